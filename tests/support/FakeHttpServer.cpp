@@ -1,0 +1,41 @@
+#include "FakeHttpServer.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace qv::test {
+
+FakeHttpServer::FakeHttpServer() = default;
+
+FakeHttpServer::~FakeHttpServer() { Stop(); }
+
+void FakeHttpServer::Start()
+{
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("FakeHttpServer: no free loopback port");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // listen_after_bind() flips is_running() once it accepts; wait for that.
+    while (!server_.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void FakeHttpServer::Stop()
+{
+    if (thread_.joinable()) {
+        server_.stop();
+        thread_.join();
+    }
+}
+
+QString FakeHttpServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+}
+
+std::string FakeHttpServer::urlStd(const std::string &path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+} // namespace qv::test

@@ -1,0 +1,15 @@
+#pragma once
+// Every test program runs with HOME and the XDG folders inside a private temporary folder,
+// so no test reads or writes the user's real settings, documents or data.
+
+#include <QString>
+
+namespace qv::test {
+
+// The temporary home of this test program (removed when the program ends).
+QString TestHome();
+
+// Path of a file in tests/data.
+QString TestDataPath(const QString &relative);
+
+} // namespace qv::test
