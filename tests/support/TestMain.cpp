@@ -2,6 +2,8 @@
 
 #include "TestEnvironment.h"
 
+#include "qvOptions.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@ int main(int argc, char **argv)
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    ResetProgramSettings(); // defaults follow the private home set above
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
