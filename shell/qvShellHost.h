@@ -4,6 +4,7 @@
 // fills these in at start; tests leave them at their defaults (interactive, no main window).
 
 #include <QEvent>
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -24,6 +25,14 @@ enum class TaskbarState { None, Normal };
 using TaskbarProgressHandler = std::function<void(int position, int max, TaskbarState state)>;
 void SetTaskbarProgressHandler(TaskbarProgressHandler handler);
 void SetTaskbarProgress(int position, int max, TaskbarState state);
+
+// Message boxes of the kit's windows. Confirmations are Yes/No and give true for Yes; the
+// other kinds have one OK button. Tests install a handler that answers instead of a person;
+// unattended runs show nothing (a confirmation then counts as No).
+enum class MsgKind { Information, Warning, Error, Confirmation };
+using MessageHandler = std::function<bool(MsgKind kind, const QString &caption, const QString &text)>;
+void SetMessageHandler(MessageHandler handler);
+bool ShowMessage(QWidget *parent, MsgKind kind, const QString &caption, const QString &text);
 
 // Job messages that progress windows post to their owner.
 inline constexpr QEvent::Type WM_JOB_PAUSE = static_cast<QEvent::Type>(45288);
