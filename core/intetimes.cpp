@@ -1,5 +1,7 @@
 #include "intetimes.h"
 
+#include "qvClientDataSet.h"
+
 #include <QDate>
 #include <QStringList>
 #include <QTime>
@@ -74,17 +76,16 @@ double DecodeInternetDate(QString &Text)
     const QDate date(year, month, day);
     if (!date.isValid())
         return 0;
-    double result = QDate(1899, 12, 30).daysTo(date);
+    QTime time(0, 0);
     TrimLeft(Text);
     if (Text.contains(u':')) {
         const QStringList parts = FetchToken(Text, blank, true).split(u':');
-        const QTime time(NumberOr(parts.value(0), 0), NumberOr(parts.value(1), 0), NumberOr(parts.value(2), 0));
+        time = QTime(NumberOr(parts.value(0), 0), NumberOr(parts.value(1), 0), NumberOr(parts.value(2), 0));
         if (!time.isValid())
             return 0;
-        result += time.msecsSinceStartOfDay() / 86400000.0;
     }
     TrimLeft(Text);
-    return result;
+    return qv::DateTimeToDayNumber(QDateTime(date, time));
 }
 
 double ParseInternetDate(const QString &Text)

@@ -2,7 +2,7 @@
 // bodies, credentials and the configured proxy.
 
 #include "FakeHttpServer.h"
-#include "QtPrinters.h"
+#include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
 #include "ThisAndThatHttp.h"

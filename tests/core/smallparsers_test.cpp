@@ -1,6 +1,6 @@
 // Internet dates, the address-to-country table, HTML compaction and the shared lists.
 
-#include "QtPrinters.h"
+#include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
 #include "intetimes.h"

@@ -1,7 +1,7 @@
 // Temporary files, environment expansion and the "Open with" programs read from the XDG
 // MIME associations of the private test home.
 
-#include "QtPrinters.h"
+#include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
 #include "ThisAndThatSystem.h"

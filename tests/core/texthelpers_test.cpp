@@ -1,7 +1,7 @@
 // Entity and URL escapes, UTF-8 detection, e-mail syntax, common substrings and the text
 // checksum that names cached pages.
 
-#include "QtPrinters.h"
+#include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
 #include "ThisAndThatText.h"
