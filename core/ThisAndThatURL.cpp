@@ -106,7 +106,7 @@ qsizetype HostStart(const QString &authority)
 
 bool IsHexDigit(QChar c)
 {
-    return c.unicode() < 128 && isxdigit(c.toLatin1());
+    return HexDigitValue(c.unicode()) >= 0;
 }
 
 // Decodes %xx escapes; runs of escaped bytes are read as UTF-8 when they are valid UTF-8,
