@@ -1,5 +1,9 @@
 #include "qvUtilsSystem.h"
 
+#include "qvInteraction.h"
+#include "qvOptions.h"
+#include "qvUtilsFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -131,6 +135,13 @@ void PlaySoundFile(const QString &fileName)
     });
     QTimer::singleShot(kLongestSoundMs, effect, &QObject::deleteLater); // a device that never answers
     effect->setSource(QUrl::fromLocalFile(fileName));
+}
+
+void PlayEventSound(int event)
+{
+    if (g_SoundsDisabled || IsUnattendedRunning() || event < 0 || event >= g_Sounds.size())
+        return;
+    PlaySoundFile(ResolveSoundFile(g_Sounds[event], MediaFolder));
 }
 
 } // namespace qv

@@ -26,4 +26,9 @@ QString ResolveSoundFile(const QString &entry, const QString &mediaFolder);
 // Plays a sound file asynchronously; silent when the file or an audio device is missing.
 void PlaySoundFile(const QString &fileName);
 
+// Program events of g_Sounds.
+enum TSoundEvent { seProgramStart, seProgramEnd, seAnalysisComplete, seRankingComplete, seSubmissionComplete };
+// Plays the event's sound from g_Sounds; nothing in unattended runs or with sounds disabled.
+void PlayEventSound(int event);
+
 } // namespace qv
