@@ -1,22 +1,33 @@
 #pragma once
-// Small helpers for fakes that run as child processes.
+// Runs a piece of code in a forked child process and returns its exit code: the way tests
+// show what a second running copy of the program sees (file locks, shared files).
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qv::test {
 
-// Runs a program to its end; throws with its output when it fails.
-void RunOrThrow(const QString &program, const QStringList &arguments);
-
-// Waits for the "PORT <n>" line a child prints once it listens; throws when none comes.
-int ReadPortLine(QProcess &process, const char *what);
-
-// A loopback port that was free a moment ago, for servers that must be told their port.
-int FreeLoopbackPort();
-
-// Ends a child politely, then firmly.
-void StopChild(QProcess &process);
+// `body` returns the child's exit code; an escaping exception exits with 99. -1 when the
+// child could not be started or did not end normally.
+inline int RunInChildProcess(const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code); // no atexit handlers, no Qt teardown in the child
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 } // namespace qv::test

@@ -1,6 +1,6 @@
 #include "FakeFtpServer.h"
 
-#include "ChildProcess.h"
+#include "FakeServerProcess.h"
 
 #include <QDir>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "FakeSftpServer.h"
 
-#include "ChildProcess.h"
+#include "FakeServerProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>

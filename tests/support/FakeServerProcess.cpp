@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "FakeServerProcess.h"
 
 #include <QTcpServer>
 #include <stdexcept>
