@@ -1,13 +1,13 @@
 #include "zbFTPLib.h"
 
 #include "qvOptions.h"
+#include "qvUtilsFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -66,9 +66,7 @@ QString KnownHostsFileName()
     const QString configured = FTPTransferSettings().KnownHostsFile;
     if (!configured.isEmpty())
         return configured;
-    // The program's data folder (XDG data home + vendor + product).
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Kestrune/Quorvane 11/known_hosts");
+    return DataFolder + QStringLiteral("known_hosts");
 }
 
 // One libcurl handle per client: the connection and the SSH session stay open between calls.
