@@ -1,0 +1,140 @@
+#include "qvAnalysProgress.h"
+
+#include "qvProgressBarRule.h"
+#include "qvShellHost.h"
+#include "qvTextTable.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvAnalysProgress");
+QPointer<TfrmAnalysProgress> g_shared;
+
+QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+
+QLabel *ElidedLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(1);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+} // namespace
+
+TfrmAnalysProgress::TfrmAnalysProgress(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(T("Caption"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    lblMainInstruction = new QLabel(T("lblMainInstruction"), this);
+    lblMainInstruction->setWordWrap(true);
+    lblStatus = ElidedLabel(this);
+    lblStatus2 = ElidedLabel(this);
+    ProgressBar1 = new QProgressBar(this);
+    Label1 = new QLabel(T("Label1"), this);
+    ProgressBar2 = new QProgressBar(this);
+    for (QProgressBar *bar : {ProgressBar1, ProgressBar2}) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+    }
+    btnPause = new QPushButton(T("IDS_1"), this);
+    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel->setDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnPause);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblMainInstruction, lblStatus, lblStatus2,
+                                                       ProgressBar1, Label1, ProgressBar2})
+        layout->addWidget(w);
+    layout->addLayout(buttons);
+    resize(460, height());
+
+    connect(btnPause, &QPushButton::clicked, this, &TfrmAnalysProgress::btnPauseClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmAnalysProgress::btnCancelClick);
+}
+
+void TfrmAnalysProgress::btnPauseClick()
+{
+    const bool pausing = m_pauseTag == 0;
+    PostJobMessage(FParent, WM_JOB_PAUSE, pausing ? 1 : 0);
+    btnPause->setText(pausing ? T("IDS_0") : T("IDS_1"));
+    m_pauseTag = pausing ? 1 : 0;
+    repaint();
+}
+
+void TfrmAnalysProgress::btnCancelClick() { PostJobMessage(FParent, WM_JOB_CANCEL, 0); }
+
+TfrmAnalysProgress *SharedAnalysisProgress() { return g_shared.data(); }
+
+void ShowAnalysisProgress(QObject *owner, const QString &status1, const QString &status2)
+{
+    if (IsUnattendedRun())
+        return;
+    try {
+        if (!g_shared)
+            g_shared = new TfrmAnalysProgress(MainWindow());
+        g_shared->FParent = owner;
+        g_shared->lblStatus->setText(status1);
+        g_shared->lblStatus2->setText(status2);
+        g_shared->show();
+        if (QWidget *main = MainWindow())
+            main->setEnabled(false);
+        SetTaskbarProgress(0, 100, TaskbarState::Normal);
+    } catch (...) {
+    }
+}
+
+void UpdateAnalysisProgress(const QString &status1, const QString &status2, int pos1, int max1,
+                            int pos2, int max2, bool force1)
+{
+    if (IsUnattendedRun() || !g_shared)
+        return;
+    try {
+        TfrmAnalysProgress *w = g_shared;
+        if (!status1.isEmpty())
+            w->lblStatus->setText(status1);
+        if (!status2.isEmpty())
+            w->lblStatus2->setText(status2); // a plain-text label shows "&" literally as it is
+        if (pos1 != -1) {
+            const int value = force1 ? BarPercent(pos1, max1)
+                                     : AdvanceBar(w->ProgressBar1->value(), pos1, max1);
+            if (value >= 0)
+                w->ProgressBar1->setValue(value);
+        }
+        if (pos2 != -1)
+            w->ProgressBar2->setValue(AdvanceBar(w->ProgressBar2->value(), pos2, max2));
+        SetTaskbarProgress(w->ProgressBar2->value(), 100, TaskbarState::Normal);
+        w->repaint();
+        QCoreApplication::processEvents();
+    } catch (...) {
+    }
+}
+
+void HideAnalysisProgress()
+{
+    if (IsUnattendedRun())
+        return;
+    if (QWidget *main = MainWindow())
+        main->setEnabled(true);
+    SetTaskbarProgress(0, 100, TaskbarState::None);
+    if (g_shared) {
+        g_shared->hide();
+        delete g_shared.data();
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,384 @@
+#include "qvFetchURL.h"
+
+#include "qvOptions.h"
+#include "qvProgressBarRule.h"
+#include "qvShellHost.h"
+#include "qvTextTable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qv {
+
+QString g_TrafficRankSite = QStringLiteral("https://www.alexa.com");
+QString g_WebArchiveSite = QStringLiteral("https://web.archive.org");
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvFetchURL");
+QPointer<TfrmFetchURL> g_shared;
+FetchPageLoaderFactory g_loaderFactory;
+TSiteFactServices g_services;
+TFactLookups g_lookups;
+int g_settleMs = 3000;
+
+QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+
+QString SiteRoot(const QString &url)
+{
+    const QUrl u(url);
+    return u.scheme() + QStringLiteral("://") + u.host() + QLatin1Char('/');
+}
+
+void PumpOnce() { QCoreApplication::processEvents(); }
+
+// Disables the calling window for the time of a fetch operation and frees the fetch window.
+class FetchSession {
+public:
+    explicit FetchSession(QWidget *owner, bool shared) : m_owner(owner), m_shared(shared)
+    {
+        m_window = new TfrmFetchURL(nullptr);
+        if (shared)
+            g_shared = m_window;
+        if (m_owner)
+            m_owner->setEnabled(false);
+    }
+    ~FetchSession()
+    {
+        if (m_owner)
+            m_owner->setEnabled(true);
+        delete m_window;
+        if (m_shared)
+            g_shared = nullptr;
+    }
+    TfrmFetchURL *window() const { return m_window; }
+    void ShowOpening(const QString &url)
+    {
+        m_window->lblStatus->setText(T("IDS_5").arg(url));
+        m_window->show();
+        m_window->repaint();
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+    bool m_shared;
+    TfrmFetchURL *m_window;
+};
+
+} // namespace
+
+void SetFetchPageLoaderFactory(FetchPageLoaderFactory factory) { g_loaderFactory = std::move(factory); }
+void SetSiteFactServices(TSiteFactServices services) { g_services = std::move(services); }
+void SetFactLookups(TFactLookups lookups) { g_lookups = std::move(lookups); }
+void SetFetchSettleTime(int milliseconds) { g_settleMs = milliseconds; }
+
+TfrmFetchURL::TfrmFetchURL(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    lblMainInstruction = new QLabel(T("lblMainInstruction"), this);
+    lblMainInstruction->setWordWrap(true);
+    lblStatus = new QLabel(this);
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setWordWrap(true);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblMainInstruction);
+    layout->addWidget(lblStatus);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
+    resize(420, height());
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmFetchURL::btnCancelClick);
+}
+
+TfrmFetchURL::~TfrmFetchURL() { m_destroying = true; }
+
+IFetchPageLoader *TfrmFetchURL::PageLoader()
+{
+    if (!m_loader) {
+        if (!g_loaderFactory)
+            throw std::runtime_error("No page loader is available.");
+        m_loader = g_loaderFactory();
+    }
+    return m_loader.get();
+}
+
+void TfrmFetchURL::WaitStep()
+{
+    PumpOnce();
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+    repaint();
+    PumpOnce();
+    if (FAborted || QCoreApplication::closingDown())
+        throw EFetchAbort();
+}
+
+void TfrmFetchURL::WaitFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        WaitStep();
+}
+
+void TfrmFetchURL::NavigateAndWait(const QString &url)
+{
+    PageLoader()->NavigateAndWait(url, [this] { WaitStep(); });
+}
+
+void TfrmFetchURL::btnCancelClick()
+{
+    FAborted = true;
+    if (m_loader)
+        m_loader->Stop();
+    PostJobMessage(FParent, WM_JOB_CANCEL, 0);
+}
+
+void TfrmFetchURL::reject()
+{
+    if (btnCancel->isEnabled())
+        btnCancelClick();
+}
+
+void TfrmFetchURL::WebBrowserProgressChange(int progress, int progressMax)
+{
+    if (m_destroying)
+        return;
+    if (progressMax > 0) {
+        ProgressBar1->setMaximum(progressMax);
+        ProgressBar1->setValue(qBound(0, progress, progressMax));
+    }
+}
+
+bool TfrmFetchURL::RunStep(const std::function<void()> &body)
+{
+    FAborted = false;
+    m_lastStepError.clear();
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        m_lastStepError = QString::fromStdString(e.what());
+    } catch (...) {
+        m_lastStepError = QStringLiteral("Unknown error");
+    }
+    if (FAborted) {
+        FLastError = T("IDS_Aborted");
+        m_lastStepError = FLastError;
+    }
+    return false;
+}
+
+bool TfrmFetchURL::ScreenshotStep(const QString &url, const QString &fileName)
+{
+    return RunStep([&] {
+        NavigateAndWait(url);
+        WaitFor(g_settleMs);
+        PageLoader()->SavePicture(fileName);
+        PageLoader()->Clear([this] { WaitStep(); });
+        WaitStep();
+    });
+}
+
+bool TfrmFetchURL::FullPageStep(const QString &url, const QString &screenshotFile, TProjectFacts &facts)
+{
+    return RunStep([&] {
+        NavigateAndWait(url);
+        WaitFor(g_settleMs);
+        PageLoader()->SavePicture(screenshotFile);
+        ReadPageFacts(PageLoader()->Document(), g_lookups, g_Language, facts);
+        PageLoader()->Clear([] { PumpOnce(); });
+    });
+}
+
+bool TfrmFetchURL::MetaStep(const QString &url, TProjectFacts &facts)
+{
+    return RunStep([&] {
+        NavigateAndWait(url);
+        WaitFor(g_settleMs);
+        ReadPageFacts(PageLoader()->Document(), g_lookups, g_Language, facts);
+        PageLoader()->Clear([this] { WaitStep(); });
+    });
+}
+
+bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
+{
+    try {
+        const QString host = QUrl(url).host();
+        auto wait = [this] { WaitStep(); };
+        if (!g_services.subDomainMozRank || !g_services.pageRank || !g_services.domainAuthority
+            || !g_services.parseAlexaRank)
+            return false;
+        facts.domainMozRank = g_services.subDomainMozRank(SiteRoot(url));
+        WaitStep();
+        facts.pageRank = g_services.pageRank(url);
+        PageLoader()->Clear(wait);
+        NavigateAndWait(TrafficRankPageURL(g_TrafficRankSite, host));
+        facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
+        PageLoader()->Clear(wait);
+        facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));
+        WaitStep();
+        NavigateAndWait(ArchiveListingURL(g_WebArchiveSite, host));
+        const std::optional<QDate> first = ParseArchiveFirstDate(PageLoader()->DocumentSource());
+        if (!first)
+            return false;
+        facts.siteAge = *first;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+TfrmFetchURL *SharedFetchWindow() { return g_shared.data(); }
+
+bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &status)
+{
+    if (IsUnattendedRun())
+        return false;
+    try {
+        if (!g_shared)
+            g_shared = new TfrmFetchURL(MainWindow());
+        TfrmFetchURL *w = g_shared;
+        w->btnCancel->setEnabled(true);
+        w->FParent = owner;
+        w->setWindowTitle(caption);
+        w->lblStatus->setText(status);
+        w->ProgressBar1->setMaximum(100);
+        w->ProgressBar1->setValue(0);
+        w->repaint();
+        w->show();
+        if (owner)
+            owner->setEnabled(false);
+        if (QWidget *main = MainWindow())
+            main->setEnabled(false);
+        SetTaskbarProgress(0, 100, TaskbarState::Normal);
+        PumpOnce();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void UpdateFetchProgress(const QString &status, int position, int max)
+{
+    if (IsUnattendedRun() || !g_shared)
+        return;
+    try {
+        TfrmFetchURL *w = g_shared;
+        w->lblStatus->setText(status);
+        w->ProgressBar1->setMaximum(100);
+        w->ProgressBar1->setValue(AdvanceBar(w->ProgressBar1->value(), position, max));
+        SetTaskbarProgress(w->ProgressBar1->value(), 100, TaskbarState::Normal);
+        w->raise();
+        w->repaint();
+    } catch (...) {
+    }
+}
+
+bool HideFetchProgress()
+{
+    if (IsUnattendedRun())
+        return false;
+    if (!g_shared)
+        return true;
+    try {
+        SetTaskbarProgress(0, 100, TaskbarState::None);
+        if (QWidget *main = MainWindow())
+            main->setEnabled(true);
+        if (auto *owner = qobject_cast<QWidget *>(g_shared->FParent.data()))
+            owner->setEnabled(true);
+        delete g_shared.data();
+    } catch (...) {
+    }
+    return true;
+}
+
+namespace {
+
+// One fetch operation: its own shared window for the time of `step`, the error text handed back.
+bool RunFetch(QWidget *owner, const QString &url, QString &errorText,
+              const std::function<bool(TfrmFetchURL *)> &step)
+{
+    FetchSession session(owner, true);
+    session.ShowOpening(url);
+    const bool ok = step(session.window());
+    errorText = session.window()->FLastError;
+    return ok;
+}
+
+} // namespace
+
+bool FetchURLScreenshot(QWidget *owner, const QString &url, const QString &fileName, QString &errorText)
+{
+    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) { return w->ScreenshotStep(url, fileName); });
+}
+
+bool FetchNewProjectData(QWidget *owner, TProjectFacts &facts, const QString &url,
+                         QString &errorText, const QString &screenshotFile)
+{
+    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) {
+        const bool ok = w->FullPageStep(url, screenshotFile, facts);
+        w->SiteFactsStep(url, facts); // its own result does not count here
+        return ok;
+    });
+}
+
+bool FetchProjectSiteFacts(QWidget *owner, TProjectFacts &facts, const QString &url, QString &errorText)
+{
+    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) { return w->SiteFactsStep(url, facts); });
+}
+
+bool FetchProjectMetaData(QWidget *owner, TProjectFacts &facts, const QString &url, QString &errorText)
+{
+    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) { return w->MetaStep(url, facts); });
+}
+
+bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, QStringList &log)
+{
+    FetchSession session(owner, false);
+    TfrmFetchURL *w = session.window();
+    w->lblStatus->clear();
+    w->show();
+    for (TBulkProjectFetch &project : projects) {
+        PumpOnce();
+        if (w->FAborted)
+            return false;
+        QString url = project.url;
+        w->lblStatus->setText(T("IDS_5").arg(url));
+        try {
+            if (!g_services.verifyURLOrFile || !g_services.verifyURLOrFile(url))
+                throw std::runtime_error(T("IDS_WrongUrl").toStdString());
+            // A failed page step is a failure of this project, logged with its reason.
+            const bool pageLoaded = w->FullPageStep(url, project.screenshotFile, project.facts);
+            const QString stepError = w->LastStepError();
+            w->SiteFactsStep(url, project.facts);
+            if (project.facts.keywords && !project.facts.keywords->isEmpty())
+                project.facts.primaryKeyword = project.facts.keywords->first();
+            if (!pageLoaded)
+                throw std::runtime_error(stepError.toStdString());
+            log << T("IDS_BulkOK").arg(url);
+        } catch (const std::exception &e) {
+            log << T("IDS_BulkError").arg(url, QString::fromStdString(e.what()));
+        }
+    }
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,136 @@
+#pragma once
+// The fetch window: the general progress window of most tools (one status line, one bar,
+// Cancel) and the window that loads a site's home page and outside service pages through the
+// page loader to collect facts about the site into a project.
+
+#include "qvFetchFacts.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qv {
+
+// Raised by the wait step when the user cancelled or the program is ending; shown to nobody.
+class EFetchAbort : public std::runtime_error {
+public:
+    EFetchAbort() : std::runtime_error("Operation aborted") {}
+};
+
+// What the fetch window needs of the page loader. The program installs one that drives the
+// embedded browser; tests install a fake.
+class IFetchPageLoader {
+public:
+    virtual ~IFetchPageLoader() = default;
+    // Loads `url`, calling `checkCancel` between its waits (which raises EFetchAbort); raises
+    // std::exception on failure or time-out.
+    virtual void NavigateAndWait(const QString &url, const std::function<void()> &checkCancel) = 0;
+    virtual TPageDocument Document() = 0;
+    virtual QString DocumentSource() = 0;
+    // Renders the page at 1600 x 1200 into a JPEG file; false without a document.
+    virtual bool SavePicture(const QString &fileName) = 0;
+    // Loads "about:blank" and returns when it is at least interactive.
+    virtual void Clear(const std::function<void()> &checkCancel) = 0;
+    virtual void Stop() = 0;
+};
+using FetchPageLoaderFactory = std::function<std::unique_ptr<IFetchPageLoader>()>;
+void SetFetchPageLoaderFactory(FetchPageLoaderFactory factory);
+
+// Outside services the site facts ask (link metrics, toolbar rank, traffic rank parser, URL
+// check); a missing function counts as a failed step.
+struct TSiteFactServices {
+    std::function<double(const QString &siteRoot)> subDomainMozRank;
+    std::function<int(const QString &url)> pageRank;
+    std::function<double(const QString &siteRoot)> domainAuthority;
+    std::function<int(const QString &source)> parseAlexaRank;
+    std::function<bool(QString &url)> verifyURLOrFile; // canonicalises url; false rejects it
+};
+void SetSiteFactServices(TSiteFactServices services);
+void SetFactLookups(TFactLookups lookups);
+
+// How long a loaded page is given to settle before it is read (3000 ms; tests shorten it).
+void SetFetchSettleTime(int milliseconds);
+
+// Service sites the site facts load pages from; each is a setting.
+extern QString g_TrafficRankSite;
+extern QString g_WebArchiveSite;
+
+class TfrmFetchURL : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmFetchURL(QWidget *parent = nullptr);
+    ~TfrmFetchURL() override;
+
+    QLabel *lblMainInstruction = nullptr;
+    QLabel *lblStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    bool FAborted = false;
+    QPointer<QObject> FParent; // receives WM_JOB_CANCEL; set only by ShowFetchProgress
+    QString FLastError;
+
+    // Loads the address in the page loader with this window's wait step as cancel check.
+    void NavigateAndWait(const QString &url);
+    IFetchPageLoader *PageLoader();
+
+    // Pumps events for up to about 10 ms, repaints, and raises EFetchAbort when cancelled.
+    void WaitStep();
+    void WaitFor(int milliseconds);
+
+    void btnCancelClick();
+    // Loader progress notification: the bar follows it directly.
+    void WebBrowserProgressChange(int progress, int progressMax);
+
+    // Page steps; each records OK (true) or Abort (false, FLastError set when cancelled).
+    bool ScreenshotStep(const QString &url, const QString &fileName);
+    bool FullPageStep(const QString &url, const QString &screenshotFile, TProjectFacts &facts);
+    bool MetaStep(const QString &url, TProjectFacts &facts);
+    // Site facts; true only when the first archive date was found. Never raises.
+    bool SiteFactsStep(const QString &url, TProjectFacts &facts);
+    // The reason the last page step failed (the exception text); empty after success.
+    QString LastStepError() const { return m_lastStepError; }
+
+protected:
+    void reject() override; // Esc presses Cancel; the job closes the window
+
+private:
+    bool RunStep(const std::function<void()> &body);
+    std::unique_ptr<IFetchPageLoader> m_loader;
+    bool m_destroying = false;
+    QString m_lastStepError;
+};
+
+// The shared fetch window; none while no such window exists.
+TfrmFetchURL *SharedFetchWindow();
+
+bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &status);
+void UpdateFetchProgress(const QString &status, int position, int max);
+bool HideFetchProgress();
+
+// Fetch operations: each opens its own fetch window for the time of the call.
+bool FetchURLScreenshot(QWidget *owner, const QString &url, const QString &fileName,
+                        QString &errorText);
+bool FetchNewProjectData(QWidget *owner, TProjectFacts &facts, const QString &url,
+                         QString &errorText, const QString &screenshotFile);
+bool FetchProjectSiteFacts(QWidget *owner, TProjectFacts &facts, const QString &url,
+                           QString &errorText);
+bool FetchProjectMetaData(QWidget *owner, TProjectFacts &facts, const QString &url,
+                          QString &errorText);
+
+struct TBulkProjectFetch {
+    QString url;
+    QString screenshotFile;
+    TProjectFacts facts;
+};
+// False when cancelled; every project gets one log line.
+bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, QStringList &log);
+
+} // namespace qv

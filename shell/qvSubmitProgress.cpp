@@ -1,0 +1,44 @@
+#include "qvSubmitProgress.h"
+
+#include "qvTextTable.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+const QString kUnit = QStringLiteral("qvSubmitProgress");
+QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+} // namespace
+
+TfrmSubmitProgress::TfrmSubmitProgress(std::atomic<bool> *abortFlag, QWidget *parent)
+    : QDialog(parent), m_abortFlag(abortFlag)
+{
+    setWindowTitle(T("Caption"));
+    lblMainInstruction = new QLabel(T("lblMainInstruction"), this);
+    lblStatus = new QLabel(this);
+    lblStatus->setTextFormat(Qt::PlainText);
+    ProgressBar1 = new QProgressBar(this);
+    btnCancel = new QPushButton(T("btnCancel"), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblMainInstruction);
+    layout->addWidget(lblStatus);
+    layout->addWidget(ProgressBar1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmSubmitProgress::btnCancelClick);
+}
+
+void TfrmSubmitProgress::btnCancelClick()
+{
+    if (m_abortFlag)
+        *m_abortFlag = true;
+}
+
+} // namespace qv

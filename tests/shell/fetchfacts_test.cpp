@@ -1,0 +1,95 @@
+// Page facts and site facts parsing of the fetch window.
+
+#include "qvFetchFacts.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+TFactLookups Lookups()
+{
+    TFactLookups l;
+    const QHash<QString, int> countries = {{"de", 49}, {"fr", 33}, {"es", 34}, {"us", 1}, {"uk", 44}};
+    const QHash<QString, int> languages = {{"de", 2}, {"fr", 3}, {"es", 4}, {"us", 1}, {"en", 1}};
+    l.countryAbbrToID = [countries](const QString &s) { return countries.value(s.toLower(), -1); };
+    l.langAbbrToID = [languages](const QString &s) { return languages.value(s.toLower(), -1); };
+    l.categoryToID = [](const QString &s) { return s == QLatin1String("Sport") ? 7 : -1; };
+    l.siteTypeToID = [](const QString &s) { return s == QLatin1String("Shop") ? 3 : -1; };
+    return l;
+}
+
+} // namespace
+
+TEST(PageFacts, ShortDescriptionCutsAfterFirstStopOrBang)
+{
+    EXPECT_EQ(ShortDescription(QStringLiteral("First one. Second one!")), QStringLiteral("First one."));
+    EXPECT_EQ(ShortDescription(QStringLiteral("Wow! Then. more")), QStringLiteral("Wow!"));
+    EXPECT_EQ(ShortDescription(QStringLiteral("No stop here")), QStringLiteral("No stop here"));
+}
+
+TEST(PageFacts, KeywordsAreTrimmedOneALineWithoutEmptyLines)
+{
+    EXPECT_EQ(KeywordsFromMetaContent(QStringLiteral(" seo, tools,,ranking ,")),
+              QStringList({"seo", "tools", "ranking"}));
+}
+
+// Catches meta keys matched by http-equiv although the name is a key, and a missing fallback.
+TEST(PageFacts, MetaElementsAndCountryFallback)
+{
+    TPageDocument page;
+    page.hasDocument = true;
+    page.url = QStringLiteral("http://www.example.xyz/start");
+    page.title = QStringLiteral("Example");
+    page.metas = {
+        {"Description", "", " First. Second! "},
+        {"", "keywords", "a, b"},
+        {"other", "LANGUAGE", "fr"},
+        {"page-topic", "", "Sport"},
+        {"PAGE-TYPE", "", "Unknown"},
+        {"keywords", "description", "c,d"}, // a later one of the same key wins
+    };
+    TProjectFacts facts;
+    ReadPageFacts(page, Lookups(), 2, facts);
+    EXPECT_EQ(facts.title, QStringLiteral("Example"));
+    EXPECT_EQ(facts.country, 49) << "unknown top-level domain: German program language gives de";
+    EXPECT_EQ(facts.language, 3) << "the LANGUAGE meta overrides the fallback";
+    EXPECT_EQ(facts.descriptionLong, QStringLiteral("First. Second!"));
+    EXPECT_EQ(facts.descriptionShort, QStringLiteral("First."));
+    EXPECT_EQ(facts.keywords, QStringList({"c", "d"}));
+    EXPECT_EQ(facts.category, 7);
+    EXPECT_FALSE(facts.webType.has_value()) << "an unknown site type changes nothing";
+
+    TProjectFacts none;
+    ReadPageFacts(TPageDocument{}, Lookups(), 1, none);
+    EXPECT_FALSE(none.title.has_value()) << "no document, no facts";
+
+    page.url = QStringLiteral("https://shop.example.es/");
+    page.metas.clear();
+    TProjectFacts spanish;
+    ReadPageFacts(page, Lookups(), 2, spanish);
+    EXPECT_EQ(spanish.country, 34);
+    EXPECT_EQ(spanish.language, 4);
+}
+
+TEST(SiteFacts, ArchiveFirstDate)
+{
+    auto page = [](const QString &json) {
+        return QStringLiteral("<div class=\"js-tvsearch\" data-x='%1'>").arg(json);
+    };
+    EXPECT_EQ(ParseArchiveFirstDate(page(R"({"minday":"03/15/2004","maxday":"x"})")), QDate(2004, 3, 15));
+    EXPECT_EQ(ParseArchiveFirstDate(page(R"({"minday":"02/30/2004"})")), std::nullopt) << "30 February";
+    EXPECT_EQ(ParseArchiveFirstDate(page(R"({"maxday":"02/03/2004"})")), std::nullopt);
+    EXPECT_EQ(ParseArchiveFirstDate(QStringLiteral(R"(<div class="other">{"minday":"01/01/2000"}</div>)")),
+              std::nullopt);
+    EXPECT_EQ(ParseArchiveFirstDate(page(R"({"minday":)")), std::nullopt) << "no closing brace";
+}
+
+TEST(SiteFacts, ServicePagesUseTheConfiguredSites)
+{
+    EXPECT_EQ(TrafficRankPageURL(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("a.com")),
+              QStringLiteral("http://127.0.0.1:8080/siteinfo/a.com"));
+    EXPECT_EQ(ArchiveListingURL(QStringLiteral("http://127.0.0.1:8081"), QStringLiteral("a.com")),
+              QStringLiteral("http://127.0.0.1:8081/web/*/a.com"));
+}

@@ -1,0 +1,140 @@
+// Fetch operations over a fake page loader: results, error texts, the bulk log and Cancel.
+
+#include "qvFetchURL.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+TfrmFetchURL *OpenFetchWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TfrmFetchURL *>(w))
+            return f;
+    return nullptr;
+}
+
+// Serves pages from a table; "fail" addresses raise, "cancel" addresses press Cancel.
+class FakeLoader : public IFetchPageLoader {
+public:
+    static inline QStringList visited;
+    QString current;
+    void NavigateAndWait(const QString &url, const std::function<void()> &checkCancel) override
+    {
+        visited << url;
+        current = url;
+        if (url.contains(QLatin1String("cancel")))
+            OpenFetchWindow()->btnCancelClick();
+        checkCancel();
+        if (url.contains(QLatin1String("fail")))
+            throw std::runtime_error("Timeout");
+    }
+    TPageDocument Document() override
+    {
+        TPageDocument d;
+        d.hasDocument = true;
+        d.url = current;
+        d.title = QStringLiteral("Title of ") + current;
+        d.metas = {{"keywords", "", "alpha, beta"}};
+        return d;
+    }
+    QString DocumentSource() override
+    {
+        if (current.contains(QLatin1String("/web/*/")))
+            return QStringLiteral(R"(<p class="js-tvsearch" data='{"minday":"07/04/2001"}'>)");
+        return QStringLiteral("<html></html>");
+    }
+    bool SavePicture(const QString &fileName) override
+    {
+        QFile f(fileName);
+        return f.open(QIODevice::WriteOnly) && f.write("jpeg") == 4;
+    }
+    void Clear(const std::function<void()> &) override { current.clear(); }
+    void Stop() override {}
+};
+
+class FetchOperations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetFetchSettleTime(0);
+        SetFetchPageLoaderFactory([] { return std::make_unique<FakeLoader>(); });
+        TSiteFactServices s;
+        s.subDomainMozRank = [](const QString &) { return 4.5; };
+        s.pageRank = [](const QString &) { return 3; };
+        s.domainAuthority = [](const QString &) { return 21.0; };
+        s.parseAlexaRank = [](const QString &) { return 12345; };
+        s.verifyURLOrFile = [](QString &url) { return !url.contains(QLatin1String("bad")); };
+        SetSiteFactServices(s);
+        g_WebArchiveSite = QStringLiteral("http://127.0.0.1:9/");
+        FakeLoader::visited.clear();
+    }
+    // One project per site name: http://<name>.test/ with its screenshot file.
+    QList<TBulkProjectFetch> Projects(const QStringList &names)
+    {
+        QList<TBulkProjectFetch> list;
+        for (const QString &name : names)
+            list.append({QStringLiteral("http://%1.test/").arg(name), dir.filePath(name + ".jpg"), {}});
+        return list;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(FetchOperations, NewProjectGetsPageAndSiteFacts)
+{
+    TProjectFacts facts;
+    QString error;
+    const QString shot = dir.filePath(QStringLiteral("shot.jpg"));
+    ASSERT_TRUE(FetchNewProjectData(nullptr, facts, QStringLiteral("http://site.test/"), error, shot));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(QFile::exists(shot));
+    EXPECT_EQ(facts.title, QStringLiteral("Title of http://site.test/"));
+    EXPECT_EQ(facts.keywords, QStringList({"alpha", "beta"}));
+    EXPECT_EQ(facts.pageRank, 3);
+    EXPECT_EQ(facts.alexaRank, 12345);
+    EXPECT_EQ(facts.siteAge, QDate(2001, 7, 4));
+    EXPECT_TRUE(FakeLoader::visited.contains(QStringLiteral("http://127.0.0.1:9/web/*/site.test")))
+        << "the archive host is the setting";
+    EXPECT_EQ(SharedFetchWindow(), nullptr) << "the window is freed after the call";
+}
+
+TEST_F(FetchOperations, FailedStepHandsBackOnlyTheCancelText)
+{
+    TProjectFacts facts;
+    QString error;
+    EXPECT_FALSE(FetchProjectMetaData(nullptr, facts, QStringLiteral("http://fail.test/"), error));
+    EXPECT_TRUE(error.isEmpty()) << "a loader time-out is not passed on: " << error.toStdString();
+    EXPECT_FALSE(FetchURLScreenshot(nullptr, QStringLiteral("http://cancel.test/"),
+                                    dir.filePath(QStringLiteral("x.jpg")), error));
+    EXPECT_TRUE(error.contains(QLatin1String("aborted"))) << error.toStdString();
+}
+
+// Catches a failed page step logged as OK.
+TEST_F(FetchOperations, BulkLogsEveryProjectWithItsOutcome)
+{
+    QList<TBulkProjectFetch> projects = Projects({"one", "bad", "fail"});
+    QStringList log;
+    ASSERT_TRUE(FetchBulkProjectsData(nullptr, projects, log));
+    ASSERT_EQ(log.size(), 3) << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("http://one.test/ - OK"));
+    EXPECT_EQ(log[1], QStringLiteral("http://bad.test/ - Error: The application cannot validate this URL."));
+    EXPECT_EQ(log[2], QStringLiteral("http://fail.test/ - Error: Timeout"));
+    EXPECT_EQ(projects[0].facts.primaryKeyword, QStringLiteral("alpha"));
+}
+
+TEST_F(FetchOperations, BulkCancelStopsBeforeTheNextProject)
+{
+    QList<TBulkProjectFetch> projects = Projects({"one", "cancel", "three"});
+    QStringList log;
+    EXPECT_FALSE(FetchBulkProjectsData(nullptr, projects, log));
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[1].startsWith(QLatin1String("http://cancel.test/ - Error:")));
+    EXPECT_FALSE(FakeLoader::visited.contains(QStringLiteral("http://three.test/")));
+}

@@ -1,0 +1,145 @@
+// Small shared dialogs: keyword splitting, list values, password match and recent entries.
+
+#include "ModalDriver.h"
+#include "qvClipImport.h"
+#include "qvInputQueryDlg.h"
+#include "qvKeywordAssist.h"
+#include "qvKeywordLists.h"
+#include "qvMultiLineEdit.h"
+#include "qvSubmitProgress.h"
+#include "qvTaskPassword.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::WhenShown;
+
+TEST(SmallDialogs, SplitKeywordsAtTheChosenSeparators)
+{
+    struct Row { const char *text, *separators; QStringList expected; } rows[] = {
+        {"a b, c d\r\ne f, g h\r\ni j, k l", ",\r\n", {"a b", "c d", "e f", "g h", "i j", "k l"}},
+        {"one,,two", ",", {"one", "two"}},
+        {",lead, trail,", ",", {"lead", "trail"}},
+        {"x y", "", {}},
+        {"dup.dup", ".", {"dup", "dup"}},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(SplitKeywords(QString::fromLatin1(r.text), QString::fromLatin1(r.separators)), r.expected)
+            << r.text;
+}
+
+TEST(SmallDialogs, ClipImportPreviewsFifteenAndKeepsAll)
+{
+    QStringList words;
+    for (int i = 1; i <= 20; ++i)
+        words << QStringLiteral("kw%1").arg(i);
+    QApplication::clipboard()->setText(words.join(QStringLiteral(",\n")));
+    TfrmClipImport dialog;
+    ASSERT_TRUE(dialog.HasText());
+    EXPECT_EQ(dialog.KeysList, words) << "comma and line break are chosen at start";
+    EXPECT_EQ(dialog.Keys[14]->text(), QStringLiteral("kw15"));
+
+    dialog.ckbLineBreak->click(); // off, then "other" with an empty field: no separator at all
+    dialog.rbOther->click();
+    EXPECT_EQ(dialog.Separators(), QString());
+    EXPECT_EQ(dialog.Keys[0]->text(), QStringLiteral("kw1")) << "nothing recomputed";
+}
+
+TEST(SmallDialogs, SemicolonValueRoundTrip)
+{
+    const QStringList lines = SemicolonValueToLines(QStringLiteral("sid; jsessionid;;phpsessid"));
+    EXPECT_EQ(lines, QStringList({"sid", " jsessionid", "phpsessid"})) << "leading blank kept";
+    EXPECT_EQ(LinesToSemicolonValue(lines), QStringLiteral("sid; jsessionid;phpsessid"));
+}
+
+TEST(SmallDialogs, MultiLineEditorButtons)
+{
+    TfrmMultiLineEditor editor;
+    editor.Load(QStringLiteral("Skip:"), QStringLiteral("a;b"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Skip"));
+    EXPECT_EQ(editor.edtValue->text(), QStringLiteral("a")) << "first line selected and copied";
+    editor.edtValue->setText(QStringLiteral("B"));
+    EXPECT_FALSE(editor.btnAdd->isEnabled()) << "the lookup ignores letter case";
+    editor.edtValue->setText(QStringLiteral(" c "));
+    ASSERT_TRUE(editor.btnReplace->isEnabled());
+    editor.btnAdd->click();
+    EXPECT_EQ(editor.Value(), QStringLiteral("a;b;c"));
+    editor.btnDelete->click();
+    EXPECT_EQ(editor.Value(), QStringLiteral("a;b"));
+}
+
+TEST(SmallDialogs, TaskPasswordsMatchIgnoringAsciiCaseOnly)
+{
+    EXPECT_TRUE(TaskPasswordsMatch(QString(), QString()));
+    EXPECT_TRUE(TaskPasswordsMatch(QStringLiteral("Secret1"), QStringLiteral("sECRET1")));
+    EXPECT_FALSE(TaskPasswordsMatch(QStringLiteral("Äpfel"), QStringLiteral("äpfel")));
+    EXPECT_FALSE(TaskPasswordsMatch(QStringLiteral("abc"), QStringLiteral("abcd")));
+
+    QString account, password;
+    WhenShown<TfrmTaskPassword>([](TfrmTaskPassword *d) {
+        EXPECT_FALSE(d->edtAccount->text().isEmpty()) << "the running user is proposed";
+        d->edtAccount->setText(QStringLiteral("robot"));
+        d->edtPass1->setText(QStringLiteral("pw"));
+        d->edtPass2->setText(QStringLiteral("PX"));
+        EXPECT_FALSE(d->btnOK->isEnabled());
+        d->edtPass2->setText(QStringLiteral("PW"));
+        d->btnOK->click();
+    });
+    ASSERT_TRUE(ShowTaskPassword(account, password));
+    EXPECT_EQ(account, QStringLiteral("robot"));
+    EXPECT_EQ(password, QStringLiteral("pw"));
+}
+
+TEST(SmallDialogs, RecentEntriesKeepRepeatsAndOddCharacters)
+{
+    const QStringList entries = {QStringLiteral("a b"), QStringLiteral("x,\"y\""), QString(), QStringLiteral("z")};
+    EXPECT_EQ(FromCommaText(ToCommaText(entries)), entries);
+
+    for (int i = 0; i < 2; ++i) {
+        WhenShown<TfrmInputQuery>([](TfrmInputQuery *d) {
+            d->edtInput->setEditText(QStringLiteral("http://same.test/"));
+            d->btnOK->click();
+        });
+        QString value;
+        ASSERT_TRUE(InputQueryMRU(QStringLiteral("Add"), QStringLiteral("URL:"), value, QStringLiteral("TestList")));
+    }
+    EXPECT_EQ(ReadRecentEntries(QStringLiteral("TestList")),
+              QStringList({"http://same.test/", "http://same.test/"}));
+
+    WhenShown<TfrmInputQuery>([](TfrmInputQuery *d) {
+        EXPECT_EQ(d->edtInput->count(), 2);
+        d->edtInput->setEditText(QStringLiteral("   "));
+        EXPECT_FALSE(d->btnOK->isEnabled()) << "OK needs a non-blank text";
+        d->reject();
+    });
+    QString value;
+    EXPECT_FALSE(InputQueryMRU(QStringLiteral("Add"), QStringLiteral("URL:"), value, QStringLiteral("TestList")));
+}
+
+TEST(SmallDialogs, KeywordAssistFieldsAndClipboardMerge)
+{
+    QStringList keywords = {QStringLiteral(" one "), QStringLiteral("two")};
+    WhenShown<TfrmKeywordAssist>([](TfrmKeywordAssist *d) {
+        EXPECT_EQ(d->edKeys[0]->text(), QStringLiteral("one"));
+        d->MergeImported({QString(), QStringLiteral("zwei"), QStringLiteral("drei")});
+        d->edKeys[5]->setText(QStringLiteral("  "));
+        d->Button1->click();
+    });
+    ASSERT_TRUE(ShowKeywordAssist(keywords));
+    EXPECT_EQ(keywords, QStringList({"one", "zwei", "drei"}));
+}
+
+TEST(SmallDialogs, SubmitProgressCancelSetsTheViewsFlag)
+{
+    std::atomic<bool> aborted = false;
+    TfrmSubmitProgress window(&aborted);
+    window.btnCancel->click();
+    EXPECT_TRUE(aborted);
+}
