@@ -1,0 +1,421 @@
+#include "ThisAndThatText.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// Windows-1252 characters of the bytes 0x80 to 0x9F; 0 marks the five unassigned bytes,
+// which map to the control character of the same number as Windows does.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+char16_t AnsiChar(unsigned char b)
+{
+    if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
+        return kCp1252High[b - 0x80];
+    return b;
+}
+
+char AnsiByte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c)
+            return char(0x80 + i);
+    if (c >= 0x80 && c <= 0x9F)
+        return char(c);
+    return '?';
+}
+
+// The named entities decoded by DecodeEntities, for the characters 160 to 255.
+constexpr std::array<const char *, 96> kLatin1EntityNames = {
+    "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect", "uml", "copy", "ordf",
+    "laquo", "not", "shy", "reg", "macr", "deg", "plusmn", "sup2", "sup3", "acute", "micro",
+    "para", "middot", "cedil", "sup1", "ordm", "raquo", "frac14", "frac12", "frac34",
+    "iquest", "Agrave", "Aacute", "Acirc", "Atilde", "Auml", "Aring", "AElig", "Ccedil",
+    "Egrave", "Eacute", "Ecirc", "Euml", "Igrave", "Iacute", "Icirc", "Iuml", "ETH", "Ntilde",
+    "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times", "Oslash", "Ugrave", "Uacute",
+    "Ucirc", "Uuml", "Yacute", "THORN", "szlig", "agrave", "aacute", "acirc", "atilde", "auml",
+    "aring", "aelig", "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave", "iacute",
+    "icirc", "iuml", "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide",
+    "oslash", "ugrave", "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml"};
+
+// The character of a named entity (name without "&" and ";", case-sensitive), 0 when the
+// name is not one DecodeEntities handles. nbsp is a plain blank: pages use it for spacing.
+char16_t NamedEntityChar(QStringView name)
+{
+    if (name == QStringLiteral("nbsp"))
+        return u' ';
+    if (name == QStringLiteral("amp"))
+        return u'&';
+    if (name == QStringLiteral("lt"))
+        return u'<';
+    if (name == QStringLiteral("gt"))
+        return u'>';
+    if (name == QStringLiteral("euro"))
+        return 0x20AC;
+    for (size_t i = 0; i < kLatin1EntityNames.size(); ++i)
+        if (name == QLatin1StringView(kLatin1EntityNames[i]))
+            return char16_t(160 + i);
+    return 0;
+}
+
+// One pass over Text: every "&" + name + ";" that decode() accepts is replaced; scanning goes
+// on behind the replacement, so nothing is decoded twice.
+template <typename Decode>
+QString ReplaceEntityRefs(const QString &text, Decode decode)
+{
+    if (!text.contains(u'&'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype amp = text.indexOf(u'&', i);
+        if (amp < 0)
+            break;
+        out += QStringView(text).mid(i, amp - i);
+        const qsizetype semi = text.indexOf(u';', amp + 1);
+        // Entity names are short; a far ";" belongs to something else.
+        if (semi > amp + 1 && semi - amp <= 10) {
+            const char16_t c = decode(QStringView(text).mid(amp + 1, semi - amp - 1));
+            if (c != 0) {
+                out += QChar(c);
+                i = semi + 1;
+                continue;
+            }
+        }
+        out += u'&';
+        i = amp + 1;
+    }
+    out += QStringView(text).mid(i);
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QString DecodeUTF8OrEmpty(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder.decode(bytes);
+}
+
+bool HasUTF8Marker(const QByteArray &lowered)
+{
+    return lowered.contains("charset=utf-8\"") || lowered.contains("charset=\"utf-8\"");
+}
+
+bool IsAtomChar(char16_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    if (c >= 128 && c <= 255)
+        return true;
+    return QStringView(QStringLiteral("!#$%&'*+-=?^_`{|}~")).contains(QChar(c));
+}
+
+bool IsDomainChar(char16_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return QStringView(QStringLiteral("\u00C4\u00D6\u00DC\u00DF\u00E4\u00F6\u00FC")).contains(QChar(c));
+}
+
+struct CRCTable {
+    std::array<uint32_t, 256> entry{};
+    CRCTable()
+    {
+        // The reflected IEEE 802.3 polynomial: the one and only CRC constant of the program.
+        constexpr uint32_t kPolynomial = 0xEDB88320u;
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
+            entry[i] = c;
+        }
+    }
+};
+
+const CRCTable kCRCTable; // built before main, so no thread ever sees it half-filled
+
+} // namespace
+
+QByteArray ToAnsiString(const QString &Text)
+{
+    QByteArray out(Text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        out[i] = AnsiByte(Text[i].unicode());
+    return out;
+}
+
+QString AnsiToString(const QByteArray &Bytes)
+{
+    QString out(Bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < Bytes.size(); ++i)
+        out[i] = QChar(AnsiChar(static_cast<unsigned char>(Bytes[i])));
+    return out;
+}
+
+QString DecodeEntities(const QString &Text, bool UTF8)
+{
+    // Re-reading as UTF-8 comes first: entities of the Latin-1 range would otherwise turn
+    // into single bytes that are no UTF-8.
+    const QString text = UTF8 ? DecodeUTF8OrEmpty(ToAnsiString(Text)) : Text;
+    return ReplaceEntityRefs(text, NamedEntityChar);
+}
+
+QString DecodeNumericEntities(const QString &Text)
+{
+    return ReplaceEntityRefs(Text, [](QStringView ref) -> char16_t {
+        if (ref.size() < 2 || ref.size() > 4 || ref[0] != u'#' || ref[1] == u'0')
+            return 0;
+        bool ok = false;
+        const int n = ref.mid(1).toInt(&ok, 10);
+        if (!ok || n < 32 || n > 255)
+            return 0;
+        for (QChar c : ref.mid(1))
+            if (!c.isDigit())
+                return 0;
+        return char16_t(n);
+    });
+}
+
+QString XMLEncode(const QString &Text)
+{
+    QString s = Text;
+    s.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    s.replace(u'\'', QStringLiteral("&apos;")).replace(u'"', QStringLiteral("&quot;"));
+    return s;
+}
+
+QString HTMLEncode(const QString &Text)
+{
+    QString s = Text;
+    s.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    s.replace(u'"', QStringLiteral("&quot;"));
+    return s;
+}
+
+QByteArray URLEncode(const QByteArray &Bytes)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(Bytes.size() * 3);
+    for (const char ch : Bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == 0)
+            break;
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')
+            || std::string_view("!$'()*-.@_").find(char(b)) != std::string_view::npos) {
+            out += char(b);
+        } else if (b == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    out.squeeze();
+    return out;
+}
+
+QByteArray URLEncodeText(const QString &Text, bool UTF8)
+{
+    return URLEncode(UTF8 ? Text.toUtf8() : ToAnsiString(Text));
+}
+
+QByteArray URLDecode(const QByteArray &Bytes)
+{
+    QByteArray out;
+    out.reserve(Bytes.size());
+    for (qsizetype i = 0; i < Bytes.size(); ++i) {
+        const char c = Bytes[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 1 < Bytes.size() && Bytes[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else if (c == '%' && i + 2 < Bytes.size() && HexValue(Bytes[i + 1]) >= 0
+                   && HexValue(Bytes[i + 2]) >= 0) {
+            out += char(HexValue(Bytes[i + 1]) * 16 + HexValue(Bytes[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8)
+{
+    const QByteArray raw = URLDecode(Bytes);
+    return UTF8 ? DecodeUTF8OrEmpty(raw) : AnsiToString(raw);
+}
+
+QString URLDecodeText(const QString &Text, bool UTF8)
+{
+    return DecodeNumericEntities(DecodeEntities(URLDecodeBytes(ToAnsiString(Text), UTF8), false));
+}
+
+bool IsUTF8Text(const QByteArray &Bytes)
+{
+    return Bytes.startsWith("\xEF\xBB\xBF") || HasUTF8Marker(Bytes.toLower());
+}
+
+bool IsUTF8Head(const QByteArray &Bytes)
+{
+    return Bytes.startsWith("\xEF\xBB\xBF") || HasUTF8Marker(Bytes.left(128).toLower());
+}
+
+bool IsUTF8String(const QString &Text)
+{
+    if (Text.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+        return true;
+    const QString head = Text.left(128).toLower();
+    return head.contains(QStringLiteral("charset=utf-8\"")) || head.contains(QStringLiteral("charset=\"utf-8\""));
+}
+
+void LoadTextFile(QStringList &Strings, const QString &FileName)
+{
+    Strings.clear();
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return;
+    QString text;
+    if (IsUTF8Head(bytes)) {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        text = DecodeUTF8OrEmpty(bytes);
+    } else {
+        text = AnsiToString(bytes);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (!text.isEmpty() || !bytes.isEmpty())
+        Strings = text.split(u'\n');
+}
+
+bool IsValidEmail(const QString &Text)
+{
+    if (Text.size() <= 6)
+        return false;
+    int state = 0;
+    int dots = 0;
+    for (const QChar qc : Text) {
+        const char16_t c = qc.unicode();
+        switch (state) {
+        case 0:
+        case 5:
+            if (IsAtomChar(c))
+                state = 1;
+            else if (c == u'"')
+                state = 2;
+            else
+                return false;
+            break;
+        case 1:
+            if (c == u'@')
+                state = 6;
+            else if (c == u'.')
+                state = 5;
+            else if (!IsAtomChar(c))
+                return false;
+            break;
+        case 2:
+            if (c == u'"')
+                state = 4;
+            else if (c == u'\\')
+                state = 3;
+            else if (c == 13 || c > 255)
+                return false;
+            break;
+        case 3:
+            state = 2;
+            break;
+        case 4:
+            if (c == u'@')
+                state = 6;
+            else if (c == u'.')
+                state = 5;
+            else
+                return false;
+            break;
+        case 6:
+            if (!IsDomainChar(c))
+                return false;
+            state = 7;
+            break;
+        case 7:
+            if (c == u'.') {
+                state = 6;
+                ++dots;
+            } else if (c == u'-') {
+                state = 8;
+            } else if (!IsDomainChar(c)) {
+                return false;
+            }
+            break;
+        case 8:
+            if (IsDomainChar(c))
+                state = 7;
+            else if (c != u'-')
+                return false;
+            break;
+        }
+    }
+    return state == 7 && dots > 0;
+}
+
+int LongestCommonSubstring(const QString &S1, const QString &S2)
+{
+    constexpr qsizetype kMaxLength = 16384; // bounds the quadratic running time
+    const QStringView a = QStringView(S1).left(kMaxLength);
+    const QStringView b = QStringView(S2).left(kMaxLength);
+    if (a.isEmpty() || b.isEmpty())
+        return 0;
+    // Two rows of the classic table: run lengths ending at (i, j) need only row i - 1.
+    std::vector<int> previous(b.size() + 1, 0), current(b.size() + 1, 0);
+    int best = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        for (qsizetype j = 0; j < b.size(); ++j) {
+            current[j + 1] = a[i] == b[j] ? previous[j] + 1 : 0;
+            best = std::max(best, current[j + 1]);
+        }
+        std::swap(previous, current);
+    }
+    return best;
+}
+
+uint32_t StrCRC32(const QString &Text)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        crc = kCRCTable.entry[(crc ^ u) & 0xFF] ^ (crc >> 8);
+        if (u > 0xFF)
+            crc = kCRCTable.entry[(crc ^ (u >> 8)) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Text helpers of the web utility library: the single-byte ("ANSI") code page, entity and
+// URL escapes, UTF-8 page detection, e-mail syntax, longest common substring and the text
+// checksum. Free of shared writable state; safe on any thread.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The program's single-byte code page is Windows-1252 (Latin-1 with printable 0x80-0x9F),
+// which is what pages without a charset are written in. Characters outside it become "?".
+QByteArray ToAnsiString(const QString &Text);
+QString AnsiToString(const QByteArray &Bytes);
+
+// Named entities of the Latin-1 range plus nbsp (a plain blank), amp, lt, gt and euro,
+// decoded in one pass so that an escaped entity ("&amp;lt;") stays escaped once ("&lt;").
+// With UTF8 set the text is first re-read as UTF-8 (a page decoded as ANSI by mistake).
+QString DecodeEntities(const QString &Text, bool UTF8);
+// "&#N;" for N from 32 to 255 (decimal, no leading zero); other numeric forms stay.
+QString DecodeNumericEntities(const QString &Text);
+QString XMLEncode(const QString &Text);
+QString HTMLEncode(const QString &Text);
+
+// Form encoding: letters, digits and !$'()*-.@_ stay, blank is "+", the rest "%xx" (lower
+// case). A zero byte ends the input.
+QByteArray URLEncode(const QByteArray &Bytes);
+QByteArray URLEncodeText(const QString &Text, bool UTF8);
+// "%%" and "%xx" give one byte, "+" a blank; a "%" without two hex digits stays.
+QByteArray URLDecode(const QByteArray &Bytes);
+QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8);
+// Percent escapes, then named and numeric entities.
+QString URLDecodeText(const QString &Text, bool UTF8);
+
+// A page declares UTF-8 (charset=utf-8" or charset="utf-8") or starts with the UTF-8 mark.
+bool IsUTF8Text(const QByteArray &Bytes);
+bool IsUTF8Head(const QByteArray &Bytes);   // the same within the first 128 bytes
+bool IsUTF8String(const QString &Text);      // the same on text read as ANSI
+// Fills Strings with the file's lines (UTF-8 when IsUTF8Head, else ANSI); empty on failure.
+void LoadTextFile(QStringList &Strings, const QString &FileName);
+
+bool IsValidEmail(const QString &Text);
+
+// Length of the longest common run of UTF-16 units; each text is cut to 16,384 units.
+int LongestCommonSubstring(const QString &S1, const QString &S2);
+
+// CRC-32 of a text. Page-cache and task names are derived from it, so the polynomial and the
+// byte order below must never change. Each unit's low byte takes part, and its high byte
+// too when that is not zero: Latin-1 text keeps the classic single-byte value while texts
+// that differ only above Latin-1 no longer collide.
+uint32_t StrCRC32(const QString &Text);

@@ -1,0 +1,598 @@
+#include "ThisAndThatURL.h"
+
+#include "ThisAndThatText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <netdb.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <climits>
+
+namespace {
+
+// Longest canonical form handed back; longer ones count as failure, as callers expect.
+constexpr qsizetype kMaxCanonicalLength = 2048;
+constexpr qsizetype kMaxCombinedLength = 2084;
+
+TURLScheme SchemeNumber(const QString &scheme)
+{
+    if (scheme == QStringLiteral("http"))
+        return TURLScheme::HTTP;
+    if (scheme == QStringLiteral("https"))
+        return TURLScheme::HTTPS;
+    if (scheme == QStringLiteral("ftp"))
+        return TURLScheme::FTP;
+    if (scheme == QStringLiteral("file"))
+        return TURLScheme::File;
+    return TURLScheme::Unknown;
+}
+
+// A URL split without decoding anything. Query starts with "?", fragment with "#".
+struct RawURL {
+    QString scheme; // lower case
+    bool hasAuthority = false;
+    QString authority;
+    QString path;
+    QString query;
+    QString fragment;
+
+    bool hierarchical() const { return hasAuthority || SchemeNumber(scheme) != TURLScheme::Unknown; }
+    QString prefix() const { return scheme + (hasAuthority ? QStringLiteral("://") + authority : QStringLiteral(":")); }
+};
+
+// Length of "scheme:" at the start, 0 when there is none. One letter is a drive, no scheme.
+qsizetype SchemeLength(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size()
+           && (s[i].isLetter() || (i > 0 && (s[i].isDigit() || s[i] == u'+' || s[i] == u'.' || s[i] == u'-')))
+           && s[i].unicode() < 128)
+        ++i;
+    return (i >= 2 && i < s.size() && s[i] == u':') ? i : 0;
+}
+
+bool SplitRaw(const QString &url, RawURL &r)
+{
+    const qsizetype schemeLength = SchemeLength(url);
+    if (schemeLength == 0)
+        return false;
+    r = RawURL();
+    r.scheme = url.left(schemeLength).toLower();
+    QString rest = url.mid(schemeLength + 1);
+    if (SchemeNumber(r.scheme) != TURLScheme::Unknown) {
+        // Backslashes are path separators in the hierarchical schemes (pages written on
+        // Windows use them), but not inside a query or fragment.
+        qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+        if (end < 0)
+            end = rest.size();
+        for (qsizetype i = 0; i < end; ++i)
+            if (rest[i] == u'\\')
+                rest[i] = u'/';
+    }
+    if (rest.startsWith(QStringLiteral("//"))) {
+        r.hasAuthority = true;
+        qsizetype end = 2;
+        while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
+            ++end;
+        r.authority = rest.mid(2, end - 2);
+        rest = rest.mid(end);
+    }
+    const qsizetype hash = rest.indexOf(u'#');
+    if (hash >= 0) {
+        r.fragment = rest.mid(hash);
+        rest.truncate(hash);
+    }
+    const qsizetype question = rest.indexOf(u'?');
+    if (question >= 0) {
+        r.query = rest.mid(question);
+        rest.truncate(question);
+    }
+    r.path = rest;
+    return true;
+}
+
+// Position where the host starts inside an authority (behind "user:password@").
+qsizetype HostStart(const QString &authority)
+{
+    return authority.lastIndexOf(u'@') + 1;
+}
+
+bool IsHexDigit(QChar c)
+{
+    return c.unicode() < 128 && isxdigit(c.toLatin1());
+}
+
+// Decodes %xx escapes; runs of escaped bytes are read as UTF-8 when they are valid UTF-8,
+// else as single-byte text.
+QString PercentDecode(const QString &text)
+{
+    if (!text.contains(u'%'))
+        return text;
+    QString out;
+    QByteArray bytes;
+    auto flush = [&] {
+        if (bytes.isEmpty())
+            return;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(bytes);
+        out += utf8.hasError() ? AnsiToString(bytes) : decoded;
+        bytes.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2])) {
+            bytes += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            flush();
+            out += text[i];
+        }
+    }
+    flush();
+    return out;
+}
+
+bool IsUnsafe(char16_t c)
+{
+    return c <= 0x20 || c >= 0x7F || QStringView(QStringLiteral("\"<>\\^`{|}")).contains(QChar(c));
+}
+
+QString PercentEncodeUnsafe(const QString &text, unsigned flags)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const bool spacesOnly = flags & ICU_ENCODE_SPACES_ONLY;
+    const bool percent = flags & ICU_ENCODE_PERCENT;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool encode = spacesOnly ? c == u' ' : (IsUnsafe(c) || (percent && c == u'%'));
+        if (!encode) {
+            out += text[i];
+            continue;
+        }
+        const qsizetype units = (QChar::isHighSurrogate(c) && i + 1 < text.size()) ? 2 : 1;
+        for (const char b : text.mid(i, units).toUtf8()) {
+            out += u'%';
+            out += QChar(kHex[(uchar(b) >> 4) & 15]);
+            out += QChar(kHex[uchar(b) & 15]);
+        }
+        i += units - 1;
+    }
+    return out;
+}
+
+// "." and ".." segments resolved as for a relative reference.
+QString RemoveDotSegments(const QString &path)
+{
+    if (!path.contains(u'.'))
+        return path;
+    QStringList out;
+    const QStringList segments = path.split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString &s = segments[i];
+        const bool last = i == segments.size() - 1;
+        if (s == QStringLiteral(".")) {
+            if (last)
+                out << QString();
+        } else if (s == QStringLiteral("..")) {
+            if (out.size() > 1)
+                out.removeLast();
+            if (last)
+                out << QString();
+        } else {
+            out << s;
+        }
+    }
+    QString result = out.join(u'/');
+    if (path.startsWith(u'/') && !result.startsWith(u'/'))
+        result.prepend(u'/');
+    return result;
+}
+
+QString Canonical(const RawURL &in, unsigned flags)
+{
+    RawURL r = in;
+    if (!r.hierarchical())
+        return r.scheme + u':' + r.path + r.query + r.fragment;
+    const qsizetype hostStart = HostStart(r.authority);
+    r.authority = r.authority.left(hostStart) + r.authority.mid(hostStart).toLower();
+    if (r.hasAuthority && r.path.isEmpty())
+        r.path = QStringLiteral("/");
+    if (!(flags & ICU_NO_META))
+        r.path = RemoveDotSegments(r.path);
+    const bool wholeURL = !(flags & ICU_BROWSER_MODE);
+    if (flags & ICU_DECODE) {
+        r.path = PercentDecode(r.path);
+        if (wholeURL) {
+            r.query = PercentDecode(r.query);
+            r.fragment = PercentDecode(r.fragment);
+        }
+    }
+    if (!(flags & ICU_NO_ENCODE)) {
+        r.path = PercentEncodeUnsafe(r.path, flags);
+        if (wholeURL) {
+            r.query = PercentEncodeUnsafe(r.query, flags);
+            if (!r.fragment.isEmpty())
+                r.fragment = u'#' + PercentEncodeUnsafe(r.fragment.mid(1), flags);
+        }
+    }
+    return r.prefix() + r.path + r.query + r.fragment;
+}
+
+bool Combine(const QString &baseURL, const QString &relativeURL, unsigned flags, QString &result)
+{
+    RawURL base;
+    if (!SplitRaw(baseURL.trimmed(), base) || !base.hierarchical())
+        return false;
+    QString rel = relativeURL.trimmed();
+    RawURL absolute;
+    if (SplitRaw(rel, absolute)) {
+        result = Canonical(absolute, flags);
+        return result.size() <= kMaxCombinedLength;
+    }
+    for (qsizetype i = 0; i < rel.size() && rel[i] != u'?' && rel[i] != u'#'; ++i)
+        if (rel[i] == u'\\')
+            rel[i] = u'/';
+    QString composed;
+    if (rel.startsWith(QStringLiteral("//"))) {
+        composed = base.scheme + u':' + rel;
+    } else if (rel.startsWith(u'/')) {
+        composed = base.prefix() + rel;
+    } else if (rel.isEmpty()) {
+        composed = base.prefix() + base.path + base.query;
+    } else if (rel.startsWith(u'?')) {
+        composed = base.prefix() + base.path + rel;
+    } else if (rel.startsWith(u'#')) {
+        composed = base.prefix() + base.path + base.query + rel;
+    } else {
+        QString folder = base.path.left(base.path.lastIndexOf(u'/') + 1);
+        if (folder.isEmpty() && base.hasAuthority)
+            folder = QStringLiteral("/");
+        composed = base.prefix() + folder + rel;
+    }
+    RawURL r;
+    if (!SplitRaw(composed, r))
+        return false;
+    result = Canonical(r, flags);
+    return result.size() <= kMaxCombinedLength;
+}
+
+QString WithoutWWW(const QString &host)
+{
+    return host.startsWith(QStringLiteral("www.")) ? host.mid(4) : host;
+}
+
+int EffectivePort(const TURLParts &p)
+{
+    return p.HasPort ? p.Port : DefaultPort(p.SchemeNo);
+}
+
+QString PortSuffix(const TURLParts &p)
+{
+    return (p.HasPort && p.Port != DefaultPort(p.SchemeNo)) ? u':' + QString::number(p.Port) : QString();
+}
+
+// Punycode digit of value d: 0-25 as "a"-"z", 26-35 as "0"-"9".
+QChar PunycodeDigit(uint d)
+{
+    return QChar(d < 26 ? u'a' + d : u'0' + (d - 26));
+}
+
+uint PunycodeAdapt(uint delta, uint points, bool first)
+{
+    constexpr uint base = 36, tmin = 1, tmax = 26, skew = 38, damp = 700;
+    delta = first ? delta / damp : delta / 2;
+    delta += delta / points;
+    uint k = 0;
+    while (delta > ((base - tmin) * tmax) / 2) {
+        delta /= base - tmin;
+        k += base;
+    }
+    return k + (base - tmin + 1) * delta / (delta + skew);
+}
+
+} // namespace
+
+int DefaultPort(TURLScheme Scheme)
+{
+    switch (Scheme) {
+    case TURLScheme::HTTP:
+        return 80;
+    case TURLScheme::HTTPS:
+        return 443;
+    case TURLScheme::FTP:
+        return 21;
+    case TURLScheme::File:
+    case TURLScheme::Unknown:
+        return 0;
+    }
+    return 0;
+}
+
+bool CrackURL(const QString &URL, TURLParts &Parts)
+{
+    RawURL r;
+    if (!SplitRaw(URL.trimmed(), r))
+        return false;
+    TURLParts p;
+    p.Scheme = r.scheme;
+    p.SchemeNo = SchemeNumber(r.scheme);
+    const qsizetype hostStart = HostStart(r.authority);
+    if (hostStart > 0) {
+        const QString userInfo = r.authority.left(hostStart - 1);
+        p.UserName = PercentDecode(userInfo.section(u':', 0, 0));
+        p.Password = PercentDecode(userInfo.section(u':', 1));
+    }
+    QString hostPort = r.authority.mid(hostStart);
+    const qsizetype bracket = hostPort.indexOf(u']');
+    const qsizetype colon = hostPort.lastIndexOf(u':');
+    if (colon >= 0 && colon > bracket) {
+        const QString port = hostPort.mid(colon + 1);
+        hostPort.truncate(colon);
+        if (!port.isEmpty()) {
+            bool ok = false;
+            p.Port = port.toInt(&ok);
+            if (!ok || p.Port <= 0 || p.Port > 65535 || !port[0].isDigit())
+                return false;
+            p.HasPort = true;
+        }
+    }
+    p.Host = PercentDecode(hostPort);
+    if (!p.HasPort)
+        p.Port = DefaultPort(p.SchemeNo);
+    const bool needsHost = p.SchemeNo == TURLScheme::HTTP || p.SchemeNo == TURLScheme::HTTPS
+                           || p.SchemeNo == TURLScheme::FTP;
+    if (needsHost && p.Host.isEmpty())
+        return false;
+    p.Path = PercentDecode(r.path + r.query + r.fragment);
+    Parts = p;
+    return true;
+}
+
+bool IsWebURL(const QString &URL)
+{
+    TURLParts p;
+    return CrackURL(URL, p)
+           && (p.SchemeNo == TURLScheme::HTTP || p.SchemeNo == TURLScheme::HTTPS || p.SchemeNo == TURLScheme::File);
+}
+
+QString CanonicalizeURL(const QString &URL, unsigned Flags)
+{
+    RawURL r;
+    if (!SplitRaw(URL.trimmed(), r))
+        return URL;
+    const QString result = Canonical(r, Flags);
+    return result.size() <= kMaxCanonicalLength ? result : URL;
+}
+
+QString EncodeURLSpaces(const QString &URL)
+{
+    return CanonicalizeURL(URL, ICU_ESCAPE | ICU_BROWSER_MODE);
+}
+
+QString CombineURL(const QString &BaseURL, const QString &RelativeURL)
+{
+    QString result;
+    return Combine(BaseURL, RelativeURL, ICU_NO_ENCODE | ICU_DECODE, result) ? result : RelativeURL;
+}
+
+QString CombineURLRaw(const QString &BaseURL, const QString &RelativeURL)
+{
+    QString result;
+    return Combine(BaseURL, RelativeURL, ICU_ENCODE_SPACES_ONLY, result) ? result : QString();
+}
+
+QString SiteRoot(const QString &URL)
+{
+    TURLParts p;
+    if (!CrackURL(URL, p))
+        return QString();
+    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + p.Host + PortSuffix(p), ICU_DECODE);
+}
+
+QString ExtractHost(const QString &URL)
+{
+    TURLParts p;
+    if (!CrackURL(URL, p))
+        return URL;
+    if (p.SchemeNo == TURLScheme::File)
+        return QFileInfo(p.Path).dir().dirName();
+    return WithoutWWW(p.Host);
+}
+
+bool SameHost(const QString &URL1, const QString &URL2)
+{
+    TURLParts p1, p2;
+    if (!CrackURL(URL1, p1))
+        return false;
+    const bool cracked2 = CrackURL(URL2, p2);
+    // Host names are case-insensitive, so is their "www." label.
+    auto bare = [](const QString &host) { return host.startsWith(QStringLiteral("www."), Qt::CaseInsensitive) ? host.mid(4) : host; };
+    const QString h1 = bare(p1.Host);
+    const QString h2 = bare(cracked2 ? p2.Host : URL2);
+    if (h1.compare(h2, Qt::CaseInsensitive) != 0)
+        return false;
+    return !cracked2 || EffectivePort(p1) == EffectivePort(p2);
+}
+
+QString RelativeURL(const QString &BaseURL, const QString &URL)
+{
+    TURLParts base, target;
+    if (!CrackURL(BaseURL, base) || !CrackURL(URL, target)
+        || base.Host.compare(target.Host, Qt::CaseInsensitive) != 0 || EffectivePort(base) != EffectivePort(target))
+        return URL;
+    QString basePath = base.Path.section(u'?', 0, 0).section(u'#', 0, 0);
+    QStringList from = basePath.left(basePath.lastIndexOf(u'/')).split(u'/', Qt::SkipEmptyParts);
+    QStringList to = target.Path.split(u'/', Qt::SkipEmptyParts);
+    const bool targetIsFolder = target.Path.endsWith(u'/');
+    // Only folders are compared; the last segment of the target is its file (and query).
+    qsizetype common = 0;
+    const qsizetype targetFolders = targetIsFolder ? to.size() : to.size() - 1;
+    while (common < from.size() && common < targetFolders && from[common] == to[common])
+        ++common;
+    QString result;
+    for (qsizetype i = common; i < from.size(); ++i)
+        result += QStringLiteral("../");
+    result += to.mid(common).join(u'/');
+    if (targetIsFolder && common < to.size())
+        result += u'/';
+    return result;
+}
+
+QString URLPath(const QString &URL, const QString &DefaultDoc)
+{
+    TURLParts p;
+    if (!CrackURL(URL, p) || p.Path.isEmpty())
+        return DefaultDoc;
+    if (p.SchemeNo == TURLScheme::File)
+        return p.Path;
+    return p.Path.endsWith(u'/') ? p.Path + DefaultDoc : p.Path;
+}
+
+QString URLFileName(const QString &URL, const QString &DefaultDoc)
+{
+    const QString path = URLPath(URL, DefaultDoc);
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u':'));
+    return path.mid(cut + 1);
+}
+
+QString StripURLParams(const QString &URL)
+{
+    QString s = URL;
+    s.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    for (const QChar cut : {u'?', u'#', u'&'}) {
+        const qsizetype at = s.indexOf(cut);
+        if (at >= 0)
+            s.truncate(at);
+    }
+    return s;
+}
+
+QString URLToASCII(const QString &URL)
+{
+    QString s = URL;
+    if (!s.contains(QStringLiteral("http://")) && !s.contains(QStringLiteral("https://")) && !s.contains(QStringLiteral("file://")))
+        s.prepend(QStringLiteral("http://"));
+    TURLParts p;
+    if (!CrackURL(s, p))
+        return s;
+    QString host = p.Host;
+    QString www;
+    if (host.startsWith(QStringLiteral("www."))) {
+        www = QStringLiteral("www.");
+        host = host.mid(4);
+    }
+    const qsizetype dot = host.indexOf(u'.');
+    const QString label = dot < 0 ? host : host.left(dot);
+    const QString rest = dot < 0 ? QString() : host.mid(dot);
+    const QString port = p.HasPort ? u':' + QString::number(p.Port) : QString();
+    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + www + PunycodeEncode(label) + rest + port + p.Path, ICU_NO_ENCODE);
+}
+
+QString PunycodeEncode(const QString &Label)
+{
+    constexpr uint base = 36, tmin = 1, tmax = 26;
+    QString out;
+    for (const QChar c : Label)
+        if (c.unicode() < 128)
+            out += c;
+    const uint basic = uint(out.size());
+    const uint length = uint(Label.size());
+    if (basic == length)
+        return Label;
+    if (basic > 0)
+        out += u'-';
+    uint n = 128, delta = 0, bias = 72, handled = basic;
+    while (handled < length) {
+        uint m = UINT_MAX;
+        for (const QChar c : Label)
+            if (c.unicode() >= n && c.unicode() < m)
+                m = c.unicode();
+        if (m - n > (UINT_MAX - delta) / (handled + 1))
+            return Label;
+        delta += (m - n) * (handled + 1);
+        n = m;
+        for (const QChar qc : Label) {
+            const uint c = qc.unicode();
+            if (c < n && ++delta == 0)
+                return Label;
+            if (c != n)
+                continue;
+            uint q = delta;
+            for (uint k = base;; k += base) {
+                const uint t = k <= bias ? tmin : (k >= bias + tmax ? tmax : k - bias);
+                if (q < t)
+                    break;
+                out += PunycodeDigit(t + (q - t) % (base - t));
+                q = (q - t) / (base - t);
+            }
+            out += PunycodeDigit(q);
+            bias = PunycodeAdapt(delta, handled + 1, handled == basic);
+            delta = 0;
+            ++handled;
+        }
+        ++delta;
+        ++n;
+    }
+    return QStringLiteral("xn--") + out;
+}
+
+QString ExtractDomain(const QString &Host, bool Registrable)
+{
+    if (!Registrable)
+        return WithoutWWW(Host);
+    static const QStringList kSecondLevel = {QStringLiteral("co."), QStringLiteral("com."), QStringLiteral("org."),
+                                             QStringLiteral("net."), QStringLiteral("gov.")};
+    QList<qsizetype> dots;
+    for (qsizetype i = 0; i < Host.size(); ++i)
+        if (Host[i] == u'.')
+            dots << i;
+    // From the second dot from the end leftwards: the first candidate that is not a
+    // second-level label such as "co.uk" is the registrable domain.
+    for (qsizetype k = dots.size() - 2; k >= 0; --k) {
+        const QString candidate = Host.mid(dots[k] + 1);
+        bool secondLevel = false;
+        for (const QString &label : kSecondLevel)
+            secondLevel = secondLevel || candidate.startsWith(label);
+        if (!secondLevel)
+            return candidate;
+    }
+    return Host;
+}
+
+QString ResolveHost(const QString &Host)
+{
+    QHostAddress address;
+    if (address.setAddress(Host) && address.protocol() == QAbstractSocket::IPv4Protocol)
+        return Host;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(Host.toUtf8().constData(), nullptr, &hints, &found) != 0 || !found)
+        return QString();
+    char text[INET_ADDRSTRLEN] = {};
+    const auto *in = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
+    inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    freeaddrinfo(found);
+    return QString::fromLatin1(text);
+}
+
+QString RequestURL(const QString &URL)
+{
+    QString s = URL.trimmed();
+    if (!s.contains(QStringLiteral("http://")) && !s.contains(QStringLiteral("https://")) && !s.contains(QStringLiteral("file://")))
+        s.prepend(QStringLiteral("http://"));
+    RawURL r;
+    if (!SplitRaw(s, r))
+        return s;
+    r.fragment.clear();
+    return Canonical(r, 0);
+}

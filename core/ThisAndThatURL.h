@@ -1,0 +1,58 @@
+#pragma once
+// URL helpers of the web utility library: cracking a URL into its parts, canonical forms,
+// combining, host comparison, international host names. Pure functions; safe on any thread.
+//
+// Deliberate deviation: helpers that name a site (SiteRoot, SameHost, RelativeURL) keep a
+// non-default port, because a site on :8080 is not the site on :80.
+
+#include <QString>
+
+// Canonicalisation flags; the values are those stored callers have always passed.
+inline constexpr unsigned ICU_ESCAPE = 0x80000000u;             // encode unsafe characters
+inline constexpr unsigned ICU_NO_ENCODE = 0x20000000u;          // leave unsafe characters
+inline constexpr unsigned ICU_DECODE = 0x10000000u;             // turn %xx into characters
+inline constexpr unsigned ICU_NO_META = 0x08000000u;            // keep "." and ".." segments
+inline constexpr unsigned ICU_ENCODE_SPACES_ONLY = 0x04000000u; // encode blanks only
+inline constexpr unsigned ICU_BROWSER_MODE = 0x02000000u;       // nothing after "?" or "#"
+inline constexpr unsigned ICU_ENCODE_PERCENT = 0x00001000u;     // encode "%" too
+
+enum class TURLScheme { Unknown, FTP, HTTP, HTTPS, File };
+
+// The parts of a cracked URL. Path holds everything behind the host and port: path, query
+// and fragment, with %xx escapes decoded.
+struct TURLParts {
+    TURLScheme SchemeNo = TURLScheme::Unknown;
+    QString Scheme; // lower case
+    QString UserName;
+    QString Password;
+    QString Host;   // as written
+    int Port = 0;   // the scheme's default when none is written
+    bool HasPort = false;
+    QString Path;
+};
+
+// False when the text has no scheme, a hierarchical URL has no host or its port is no number.
+bool CrackURL(const QString &URL, TURLParts &Parts);
+int DefaultPort(TURLScheme Scheme);
+
+bool IsWebURL(const QString &URL);
+QString CanonicalizeURL(const QString &URL, unsigned Flags);
+QString EncodeURLSpaces(const QString &URL);
+QString CombineURL(const QString &BaseURL, const QString &RelativeURL);
+QString CombineURLRaw(const QString &BaseURL, const QString &RelativeURL);
+QString SiteRoot(const QString &URL);
+QString ExtractHost(const QString &URL);
+bool SameHost(const QString &URL1, const QString &URL2);
+QString RelativeURL(const QString &BaseURL, const QString &URL);
+QString URLPath(const QString &URL, const QString &DefaultDoc);
+QString URLFileName(const QString &URL, const QString &DefaultDoc);
+QString StripURLParams(const QString &URL);
+QString URLToASCII(const QString &URL);
+QString PunycodeEncode(const QString &Label);
+QString ExtractDomain(const QString &Host, bool Registrable);
+QString ResolveHost(const QString &Host);
+
+// The address to put on the wire: "http://" added when no scheme is given, unsafe characters
+// percent-encoded (existing escapes kept), dot segments resolved, the fragment dropped.
+// International host names are left to the transfer library.
+QString RequestURL(const QString &URL);

@@ -1,0 +1,262 @@
+#include "htmlmisc.h"
+
+namespace {
+
+struct EntityRef {
+    QStringView name;
+    char16_t character;
+};
+
+// Named references the program understands. "nbsp" deliberately reads as a plain blank, so
+// that texts taken from pages compare and trim like typed ones. "apos" is here because
+// HTMLEscape writes it and what we write must read back.
+constexpr EntityRef kEntities[] = {
+    {u"lt", u'<'},        {u"gt", u'>'},        {u"nbsp", u' '},      {u"amp", u'&'},
+    {u"quot", u'"'},      {u"tilde", u'~'},     {u"iexcl", u'\u00A1'}, {u"cent", u'\u00A2'},
+    {u"pound", u'\u00A3'}, {u"curren", u'\u00A4'}, {u"yen", u'\u00A5'}, {u"brvbar", u'\u00A6'},
+    {u"sect", u'\u00A7'}, {u"uml", u'\u00A8'},  {u"copy", u'\u00A9'}, {u"ordf", u'\u00AA'},
+    {u"laquo", u'\u00AB'}, {u"not", u'\u00AC'}, {u"shy", u'\u00AD'},  {u"reg", u'\u00AE'},
+    {u"macr", u'\u00AF'}, {u"deg", u'\u00B0'},  {u"plusmn", u'\u00B1'}, {u"sup2", u'\u00B2'},
+    {u"sup3", u'\u00B3'}, {u"acute", u'\u00B4'}, {u"micro", u'\u00B5'}, {u"para", u'\u00B6'},
+    {u"middot", u'\u00B7'}, {u"cedil", u'\u00B8'}, {u"sup1", u'\u00B9'}, {u"ordm", u'\u00BA'},
+    {u"raquo", u'\u00BB'}, {u"frac14", u'\u00BC'}, {u"frac12", u'\u00BD'}, {u"frac34", u'\u00BE'},
+    {u"times", u'\u00D7'}, {u"apos", u'\''},
+};
+
+// Longest reference number we read: 0x10FFFF has six hex digits, 1114111 seven decimal ones;
+// more digits can only be out of range (leading zeros aside, which pages do not write).
+constexpr qsizetype kMaxNumberDigits = 8;
+
+bool IsReferenceNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+        || u == u'#' || u < 0x20;
+}
+
+bool EndsReferenceKeepingChar(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ': case u'%': case u'&': case u'+': case u'<': case u'>':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString CodePointText(char32_t code)
+{
+    // Surrogates and values past Unicode read as the replacement character, as browsers do.
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        code = 0xFFFD;
+    return QString::fromUcs4(&code, 1);
+}
+
+int DigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+QString DecodeNumericRef(QStringView digits)
+{
+    int base = 10;
+    if (!digits.isEmpty() && (digits[0] == u'x' || digits[0] == u'X' || digits[0] == u'$')) {
+        base = 16;
+        digits = digits.mid(1);
+    }
+    if (digits.isEmpty() || digits.size() > kMaxNumberDigits)
+        return {};
+    char32_t value = 0;
+    for (QChar c : digits) {
+        const int digit = DigitValue(c.unicode());
+        if (digit < 0 || digit >= base)
+            return {};
+        value = value * base + char32_t(digit);
+    }
+    if (value == 0)
+        return {};
+    return CodePointText(value);
+}
+
+bool IsTagWhiteSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+QString QuotedValue(const QString &value)
+{
+    if (!value.contains(u'"'))
+        return u'"' + value + u'"';
+    if (!value.contains(u'\''))
+        return u'\'' + value + u'\'';
+    // Both quote kinds: the double quotes become references so the tag stays well-formed.
+    return u'"' + QString(value).replace(u'"', QStringLiteral("&quot;")) + u'"';
+}
+
+} // namespace
+
+QString HTMLEscapeAttribute(const QString &text)
+{
+    QString result = text;
+    result.replace(u'&', QStringLiteral("&amp;"));
+    result.replace(u'<', QStringLiteral("&lt;"));
+    result.replace(u'>', QStringLiteral("&gt;"));
+    result.replace(u'"', QStringLiteral("&quot;"));
+    return result;
+}
+
+QString HTMLEscape(const QString &text)
+{
+    // Same result as replacing &, <, >, ', " in that order: "&apos;" holds none of <, >, ".
+    return HTMLEscapeAttribute(text).replace(u'\'', QStringLiteral("&apos;"));
+}
+
+QString DecodeEntityRef(const QString &name)
+{
+    if (name.startsWith(u'#'))
+        return DecodeNumericRef(QStringView(name).mid(1));
+    for (const EntityRef &entity : kEntities) {
+        if (QStringView(name).compare(entity.name, Qt::CaseInsensitive) == 0)
+            return QString(QChar(entity.character));
+    }
+    return {};
+}
+
+QString HTMLUnescape(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype amp = text.indexOf(u'&');
+    if (amp < 0)
+        return text;
+
+    QString result;
+    result.reserve(n);
+    qsizetype copied = 0;  // text before this index is already in result
+    while (amp >= 0) {
+        result.append(QStringView(text).mid(copied, amp - copied));
+        qsizetype end = amp + 1;
+        while (end < n && IsReferenceNameChar(text[end]))
+            ++end;
+        if (end >= n) {                    // a name running to the end stays as written
+            copied = amp;
+            break;
+        }
+        const QChar terminator = text[end];
+        const bool semicolon = terminator == u';';
+        if (semicolon || EndsReferenceKeepingChar(terminator)) {
+            const QString decoded = DecodeEntityRef(text.mid(amp + 1, end - amp - 1));
+            const qsizetype after = semicolon ? end + 1 : end;
+            if (decoded.isEmpty())
+                result.append(QStringView(text).mid(amp, after - amp));
+            else
+                result.append(decoded);
+            copied = after;
+        } else {
+            // "&" followed by any other character: kept, and reading goes on after the name.
+            result.append(QStringView(text).mid(amp, end - amp));
+            copied = end;
+        }
+        amp = text.indexOf(u'&', copied);
+    }
+    result.append(QStringView(text).mid(copied));
+    return result;
+}
+
+QString ParseTagText(const QString &text, QStringList &params)
+{
+    QStringView body(text);
+    if (body.size() > 1) {
+        if (body.startsWith(u'<'))
+            body = body.mid(1);
+        if (body.endsWith(u'>'))
+            body.chop(1);
+    }
+
+    QString name;
+    bool haveName = false;
+    QString token;
+    bool inDouble = false;
+    bool inSingle = false;
+    const auto finishToken = [&] {
+        if (token.isEmpty())
+            return;
+        if (haveName) {
+            params.append(token);
+        } else {
+            name = token;
+            haveName = true;
+        }
+        token.clear();
+    };
+
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = body[i];
+        if (c == u'"' && !inSingle) {
+            inDouble = !inDouble;
+            continue;
+        }
+        if (c == u'\'' && !inDouble) {
+            inSingle = !inSingle;
+            continue;
+        }
+        if (inDouble || inSingle) {
+            token.append(c);
+            continue;
+        }
+        if (c == u'\r')
+            continue;
+        if (c == u'=') {
+            token.append(c);
+            while (i + 1 < n && IsTagWhiteSpace(body[i + 1]))
+                ++i;
+            continue;
+        }
+        if (IsTagWhiteSpace(c)) {
+            // "src = x": blanks before an equals sign belong to the attribute, not between two.
+            qsizetype next = i + 1;
+            while (next < n && IsTagWhiteSpace(body[next]))
+                ++next;
+            if (haveName && !token.isEmpty() && next < n && body[next] == u'=') {
+                i = next - 1;
+                continue;
+            }
+            finishToken();
+            continue;
+        }
+        token.append(c);
+    }
+    finishToken();
+    return name;
+}
+
+QString BuildTagText(const QString &name, const QStringList &params)
+{
+    QString result = u'<' + name;
+    for (const QString &line : params) {
+        result += u' ';
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            result += line;
+        else
+            result += line.left(eq + 1) + QuotedValue(line.mid(eq + 1));
+    }
+    result += u'>';
+    return result;
+}
+
+QString ParamValue(const QStringList &params, QStringView name)
+{
+    for (const QString &line : params) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Small HTML helpers shared by the tree parser and the web utilities: the one table of named
+// entity references, escaping and unescaping, and splitting a start tag into name and
+// attribute lines ("name=value", or the name alone) and building it back.
+
+#include <QString>
+#include <QStringList>
+
+// Escapes &, <, >, ' and " (in that order) as entity references.
+QString HTMLEscape(const QString &text);
+
+// Escapes a value for a double-quoted attribute: &, <, > and ". Apostrophes stay as written.
+QString HTMLEscapeAttribute(const QString &text);
+
+// Replaces entity references by their characters; anything not understood stays as written.
+QString HTMLUnescape(const QString &text);
+
+// The character of one reference name ("amp", "#65", "#x41"); empty when unknown.
+QString DecodeEntityRef(const QString &name);
+
+// Splits the text of a start tag ("<a href=x>" or "a href=x") into its name, which it returns,
+// and one line per attribute, appended to params. Quotes around values are dropped.
+QString ParseTagText(const QString &text, QStringList &params);
+
+// Builds a start tag from a name and attribute lines: values in double quotes, in single
+// quotes when they hold a double quote.
+QString BuildTagText(const QString &name, const QStringList &params);
+
+// The value of attribute `name` (letter case ignored) in attribute lines; empty when absent.
+QString ParamValue(const QStringList &params, QStringView name);

@@ -1,0 +1,51 @@
+#include "qvBrowserRuntime.h"
+
+#include <QCoreApplication>
+#include <QWebEngineProfile>
+
+#include <unistd.h>
+
+namespace {
+
+// The program fetches pages for analysis; Chromium's own update, sync and telemetry traffic
+// would only add requests the user never asked for.
+const char *const kQuietFlags[] = {
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--disable-domain-reliability", "--no-first-run", "--no-default-browser-check",
+};
+
+void AppendFlag(QByteArray &flags, const QByteArray &flag)
+{
+    if (flags.contains(flag))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    flags += flag;
+}
+
+} // namespace
+
+void PrepareBrowserRuntime()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char *flag : kQuietFlags)
+        AppendFlag(flags, flag);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+QWebEngineProfile *BrowserProfile()
+{
+    static QWebEngineProfile *profile = nullptr;
+    if (!profile) {
+        PrepareBrowserRuntime();
+        // Off the record: nothing of the pages the tools visit is left on disk.
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+    }
+    return profile;
+}

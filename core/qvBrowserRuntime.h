@@ -1,0 +1,13 @@
+#pragma once
+// Process-wide set-up of the embedded Chromium: its command-line flags and the one profile that
+// every browser of the program shares (cookies of a solved captcha, the user agent).
+
+class QWebEngineProfile;
+
+// Sets the Chromium flags through the environment. Must run before the first browser exists
+// (best before QApplication); later calls change nothing. Switches the sandbox off only when
+// the process runs as root, where Chromium refuses to start with it.
+void PrepareBrowserRuntime();
+
+// Starts the runtime once per process and gives the shared profile (owned by the application).
+QWebEngineProfile *BrowserProfile();

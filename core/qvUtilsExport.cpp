@@ -1,0 +1,295 @@
+#include "qvUtilsExport.h"
+
+#include "qvRtfWriter.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QTextDocumentFragment>
+
+#include <xlsxwriter.h>
+
+#include <stdexcept>
+
+namespace qv {
+namespace {
+
+constexpr int kMaxColumnWidth = 20;
+constexpr uint32_t kDetailColour = 0xFFFFCC; // colour 19 of the classic workbook palette
+
+[[noreturn]] void Fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
+
+bool HasData(const QModelIndex &index)
+{
+    const QVariant flag = index.data(kNodeHasDataRole);
+    return !flag.isValid() || flag.toBool();
+}
+
+QStringList Captions(const QAbstractItemModel &tree)
+{
+    QStringList captions;
+    for (int c = 0; c < tree.columnCount(); ++c)
+        captions << tree.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return captions;
+}
+
+QStringList Cells(const QAbstractItemModel &tree, const QModelIndex &node)
+{
+    QStringList cells;
+    for (int c = 0; c < tree.columnCount(node.parent()); ++c)
+        cells << tree.index(node.row(), c, node.parent()).data(Qt::DisplayRole).toString();
+    return cells;
+}
+
+// Calls visit(node) for every node in tree order with its depth.
+void Walk(const QAbstractItemModel &tree, const QModelIndex &parent, int depth,
+          const std::function<void(const QModelIndex &, int)> &visit)
+{
+    for (int r = 0; r < tree.rowCount(parent); ++r) {
+        const QModelIndex node = tree.index(r, 0, parent);
+        visit(node, depth);
+        Walk(tree, node, depth + 1, visit);
+    }
+}
+
+QString HtmlToPlain(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
+}
+
+QList<int> ColumnWidths(const TExportTable &table)
+{
+    QList<int> widths;
+    for (int c = 0; c < table.Captions.size(); ++c) {
+        QStringList texts{table.Captions[c]};
+        for (const TExportRow &row : table.Rows)
+            texts << row.Cells.value(c);
+        widths << FittedColumnWidth(texts);
+    }
+    return widths;
+}
+
+QByteArray SheetName(const QString &title)
+{
+    QString name = title;
+    for (const QChar bad : QStringLiteral("[]:*?/\\"))
+        name.replace(bad, QLatin1Char('_'));
+    name = name.trimmed().left(31);
+    return (name.isEmpty() ? QStringLiteral("Sheet1") : name).toUtf8();
+}
+
+// Owns the workbook so every exit path closes it.
+struct Workbook {
+    lxw_workbook *book;
+    explicit Workbook(const QString &fileName) : book(workbook_new(QFile::encodeName(fileName).constData())) {}
+    ~Workbook() { if (book) workbook_close(book); }
+    void Close(const QString &fileName)
+    {
+        const lxw_error error = workbook_close(book);
+        book = nullptr;
+        if (error != LXW_NO_ERROR)
+            Fail(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, QString::fromUtf8(lxw_strerror(error))));
+    }
+};
+
+void Merge(lxw_worksheet *sheet, int row, int firstCol, int lastCol, const QString &text, lxw_format *format)
+{
+    if (lastCol < firstCol)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (lastCol == firstCol)
+        worksheet_write_string(sheet, row, firstCol, bytes.constData(), format);
+    else
+        worksheet_merge_range(sheet, row, firstCol, row, lastCol, bytes.constData(), format);
+}
+
+} // namespace
+
+QString CsvField(const QString &text)
+{
+    static const QString special = QStringLiteral(" ;\"\r\n");
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int FittedColumnWidth(const QStringList &texts)
+{
+    qsizetype longest = 0;
+    for (const QString &text : texts)
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            longest = std::max(longest, line.size());
+    return int(std::min<qsizetype>(longest + 1, kMaxColumnWidth));
+}
+
+TExportTable CollectTree(const QAbstractItemModel &tree, int level)
+{
+    TExportTable table;
+    table.Captions = Captions(tree);
+    Walk(tree, {}, 0, [&](const QModelIndex &node, int depth) {
+        if ((level == -1 || depth == level) && HasData(node))
+            table.Rows.append({Cells(tree, node), {}, {}});
+    });
+    return table;
+}
+
+TExportTable CollectTrees(const QAbstractItemModel &tree, const QAbstractItemModel &detail, int level,
+                          const std::function<void(const QModelIndex &)> &masterChanged)
+{
+    TExportTable table;
+    table.Captions = Captions(tree);
+    Walk(tree, {}, 0, [&](const QModelIndex &node, int depth) {
+        if ((level != -1 && depth != level) || !HasData(node))
+            return;
+        TExportRow row{Cells(tree, node), {}, {}};
+        if (masterChanged) {
+            masterChanged(node);
+            Walk(detail, {}, 0, [&](const QModelIndex &d, int) {
+                if (HasData(d))
+                    row.DetailRows.append(Cells(detail, d));
+            });
+            if (detail.rowCount() > 0)
+                row.DetailCaptions = Captions(detail);
+        }
+        table.Rows.append(row);
+    });
+    return table;
+}
+
+QStringList CollectTreeTextList(const QAbstractItemModel &tree, int level)
+{
+    QStringList lines;
+    Walk(tree, {}, 0, [&](const QModelIndex &node, int depth) {
+        if (level == -1 || depth == level)
+            lines << node.data(Qt::DisplayRole).toString();
+    });
+    return lines;
+}
+
+void WriteWorkbookFile(const QString &fileName, const QString &title, const TExportTable &table,
+                       const TExportDecoration &decoration)
+{
+    QFile::remove(fileName);
+    Workbook wb(fileName);
+    if (!wb.book)
+        Fail(QStringLiteral("Cannot create \"%1\"").arg(fileName));
+    lxw_worksheet *sheet = workbook_add_worksheet(wb.book, SheetName(title).constData());
+    const int n = int(table.Captions.size());
+
+    lxw_format *left = workbook_add_format(wb.book);
+    format_set_align(left, LXW_ALIGN_LEFT);
+    lxw_format *right = workbook_add_format(wb.book);
+    format_set_align(right, LXW_ALIGN_RIGHT);
+    format_set_text_wrap(right);
+    lxw_format *titleFormat = workbook_add_format(wb.book);
+    format_set_font_size(titleFormat, 10);
+    format_set_bold(titleFormat);
+    auto blockFormat = [&](bool bold, bool italic, bool shaded) {
+        lxw_format *f = workbook_add_format(wb.book);
+        format_set_font_size(f, 8);
+        format_set_align(f, LXW_ALIGN_LEFT);
+        format_set_border(f, LXW_BORDER_THIN);
+        if (bold)
+            format_set_bold(f);
+        if (italic)
+            format_set_italic(f);
+        if (shaded) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, kDetailColour);
+        }
+        return f;
+    };
+    lxw_format *captionFormat = blockFormat(true, false, false);
+    lxw_format *cellFormat = blockFormat(false, false, false);
+    lxw_format *detailCaptionFormat = blockFormat(true, true, true);
+    lxw_format *detailFormat = blockFormat(false, true, true);
+
+    // Row 1: logo at B1, left half merged around it, report header in the right half.
+    QImageReader logo(decoration.LogoFile);
+    const QSize logoSize = decoration.LogoFile.isEmpty() ? QSize() : logo.size();
+    if (logoSize.isValid()
+        && worksheet_insert_image(sheet, 0, 1, QFile::encodeName(decoration.LogoFile).constData()) == LXW_NO_ERROR)
+        worksheet_set_row(sheet, 0, logoSize.height() * 0.75, nullptr);
+    Merge(sheet, 0, 1, n / 2, QString(), left);
+    Merge(sheet, 0, std::max(1, n / 2 + 1), n, HtmlToPlain(decoration.HeaderHtml), right);
+    Merge(sheet, 2, 1, n, title, titleFormat);
+
+    for (int c = 0; c < n; ++c)
+        worksheet_write_string(sheet, 4, c + 1, table.Captions[c].toUtf8().constData(), captionFormat);
+    int row = 5;
+    auto writeRow = [&](const QStringList &cells, lxw_format *format) {
+        for (int c = 0; c < cells.size(); ++c)
+            worksheet_write_string(sheet, row, c + 1, cells[c].toUtf8().constData(), format);
+        ++row;
+    };
+    for (const TExportRow &r : table.Rows) {
+        writeRow(r.Cells, cellFormat);
+        if (r.DetailCaptions.isEmpty())
+            continue;
+        const int first = row;
+        writeRow(r.DetailCaptions, detailCaptionFormat);
+        for (const QStringList &detail : r.DetailRows)
+            writeRow(detail, detailFormat);
+        lxw_row_col_options grouped{0, 1, 0};
+        for (int g = first; g < row; ++g)
+            worksheet_set_row_opt(sheet, g, LXW_DEF_ROW_HEIGHT, nullptr, &grouped);
+    }
+    const QList<int> widths = ColumnWidths(table);
+    for (int c = 0; c < n; ++c)
+        worksheet_set_column(sheet, c + 1, c + 1, widths[c], nullptr);
+    Merge(sheet, row + 1, 1, n, HtmlToPlain(decoration.FooterHtml), left);
+    wb.Close(fileName);
+}
+
+void WriteRtfFile(const QString &fileName, const QString &title, const TExportTable &table,
+                  const TExportDecoration &decoration)
+{
+    TRtfWriter rtf;
+    if (!decoration.LogoFile.isEmpty())
+        rtf.AddPicture(decoration.LogoFile);
+    rtf.AddParagraph(HtmlToPlain(decoration.HeaderHtml), 8, false, TRtfWriter::TAlign::Right);
+    rtf.AddParagraph(title, 10, true);
+    const QList<int> widths = ColumnWidths(table);
+    rtf.AddTableRow(table.Captions, widths, 8, {true, false, false});
+    for (const TExportRow &row : table.Rows) {
+        rtf.AddTableRow(row.Cells, widths, 8);
+        if (row.DetailCaptions.isEmpty())
+            continue;
+        rtf.AddTableRow(row.DetailCaptions, widths, 8, {true, true, true});
+        for (const QStringList &detail : row.DetailRows)
+            rtf.AddTableRow(detail, widths, 8, {false, true, true});
+    }
+    rtf.AddParagraph(QString());
+    rtf.AddParagraph(HtmlToPlain(decoration.FooterHtml), 8);
+    rtf.SaveToFile(fileName);
+}
+
+void WriteCsvFile(const QString &fileName, const TExportTable &table)
+{
+    QStringList lines;
+    auto line = [](const QStringList &fields) {
+        QStringList quoted;
+        for (const QString &f : fields)
+            quoted << CsvField(f);
+        return quoted.join(QLatin1Char(';'));
+    };
+    lines << line(table.Captions);
+    for (const TExportRow &row : table.Rows)
+        lines << line(row.Cells);
+    WriteTextListFile(fileName, lines);
+}
+
+void WriteTextListFile(const QString &fileName, const QStringList &lines)
+{
+    QSaveFile file(fileName);
+    QByteArray bytes;
+    for (const QString &l : lines)
+        bytes += l.toLocal8Bit() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+} // namespace qv

@@ -1,0 +1,62 @@
+#pragma once
+// Exports of the result trees: workbook (xlsx), RTF document, ";"-separated file and a
+// plain list. A tree is any item model: the horizontal header gives the column captions,
+// the display text of each node its cells; nodes are walked in tree order. A node that
+// answers false to kNodeHasDataRole (folder and host nodes) is left out of the tables.
+//
+// The Write* functions only write the file and raise std::runtime_error on failure; the
+// ExportTree* functions also decorate the sheet with the report header, footer and logo,
+// open the result and show failures to the user.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemModel;
+class QModelIndex;
+
+namespace qv {
+
+constexpr int kNodeHasDataRole = 0x0100 + 0x7f00; // Qt::UserRole + 0x7f00
+
+struct TExportRow {
+    QStringList Cells;
+    QStringList DetailCaptions;     // empty: no detail block
+    QList<QStringList> DetailRows;
+};
+
+struct TExportTable {
+    QStringList Captions;
+    QList<TExportRow> Rows;
+};
+
+// Report decoration of a sheet: logo picture file, header and footer as HTML fragments.
+struct TExportDecoration {
+    QString LogoFile;
+    QString HeaderHtml;
+    QString FooterHtml;
+};
+
+// Level -1: every node; otherwise only nodes at that depth (0 = top level).
+TExportTable CollectTree(const QAbstractItemModel &tree, int level);
+// Master rows, each followed by the rows that masterChanged puts into detail for it.
+TExportTable CollectTrees(const QAbstractItemModel &tree, const QAbstractItemModel &detail, int level,
+                          const std::function<void(const QModelIndex &)> &masterChanged);
+// First-column text of every node at the level, nodes without data included.
+QStringList CollectTreeTextList(const QAbstractItemModel &tree, int level);
+
+void WriteWorkbookFile(const QString &fileName, const QString &title, const TExportTable &table,
+                       const TExportDecoration &decoration);
+void WriteRtfFile(const QString &fileName, const QString &title, const TExportTable &table,
+                  const TExportDecoration &decoration);
+void WriteCsvFile(const QString &fileName, const TExportTable &table);
+void WriteTextListFile(const QString &fileName, const QStringList &lines);
+
+// One CSV field: quoted when it holds a blank, ";", a double quote or a line break.
+QString CsvField(const QString &text);
+// Column width in characters fitted to the longest line, at most 20.
+int FittedColumnWidth(const QStringList &texts);
+
+} // namespace qv

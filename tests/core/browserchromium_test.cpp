@@ -1,0 +1,185 @@
+// The Chromium page loader against local pages: settling, retries, time-out, redirects, captcha.
+
+#include "FakeHttpServer.h"
+
+#include "qvBrowserChromium.h"
+#include "qvGoogleCaptchaChromium.h"
+#include "qvOptions.h"
+
+#include <QApplication>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using qv::test::FakeHttpServer;
+
+void Html(httplib::Response &res, const std::string &body) { res.set_content(body, "text/html"); }
+
+class BrowserChromium : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TBrowserTimings &t = BrowserTimings();
+        t.ReadyDelayMs = 100;
+        t.RetryDelayMs = 100;
+        t.CaptchaLoadDelayMs = 50;
+        t.CaptchaCheckMs = 100;
+        g_Timeout = 15;
+        // Chromium keeps connections open; closing each one lets the server stop at once.
+        server.server().set_keep_alive_max_count(1);
+    }
+    void TearDown() override
+    {
+        BrowserTimings() = TBrowserTimings();
+        ResetProgramSettings();
+    }
+    FakeHttpServer server;
+    TfrmBrowserChromium frame;
+};
+
+// Guards the real settling delay end to end: a page that takes 2 s still comes back whole.
+TEST_F(BrowserChromium, SlowPageLoadsWithTheRealTimings)
+{
+    BrowserTimings() = TBrowserTimings();
+    server.server().Get("/slow", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Html(res, "<html><head><title>Slow one</title></head><body><p>Slow content</p></body></html>");
+    });
+    server.Start();
+    ASSERT_TRUE(frame.NavigateAndWait(server.url("/slow")));
+    EXPECT_TRUE(frame.GetDocumentSource().contains("<p>Slow content</p>"));
+    EXPECT_EQ(frame.GetDocumentTitle(), "Slow one");
+    EXPECT_EQ(frame.GetDocumentText().trimmed(), "Slow content");
+}
+
+// Catches a loader that gives up early or keeps asking after content arrived.
+TEST_F(BrowserChromium, EmptyDocumentsAreRetriedUntilContentArrives)
+{
+    std::atomic<int> hits{0};
+    server.server().Get("/flaky", [&](const httplib::Request &, httplib::Response &res) {
+        Html(res, ++hits <= 3 ? "" : "<html><body>Finally</body></html>");
+    });
+    server.Start();
+    EXPECT_TRUE(frame.NavigateAndWait(server.url("/flaky")));
+    EXPECT_EQ(hits.load(), 4);
+    EXPECT_TRUE(frame.GetDocumentSource().contains("Finally"));
+}
+
+// Catches a loader that reports an empty page as loaded after its last attempt.
+TEST_F(BrowserChromium, EveryAttemptEmptyIsReportedAsNotLoaded)
+{
+    std::atomic<int> hits{0};
+    server.server().Get("/empty", [&](const httplib::Request &, httplib::Response &res) {
+        ++hits;
+        Html(res, "");
+    });
+    server.Start();
+    EXPECT_FALSE(frame.NavigateAndWait(server.url("/empty")));
+    EXPECT_EQ(hits.load(), 6);
+    EXPECT_FALSE(frame.NavigateAndWait("about:blank"));
+    EXPECT_FALSE(frame.NavigateAndWait(""));
+}
+
+// Catches a wait without end, and a cancel check whose exception is swallowed.
+TEST_F(BrowserChromium, ServerThatNeverAnswersTimesOutAndCancelPassesThrough)
+{
+    QTcpServer silent;  // accepts and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
+    g_Timeout = 2;
+    try {
+        frame.NavigateAndWait(url);
+        FAIL() << "no time-out";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Web browser timeout expired!");
+    }
+    struct Cancelled {};
+    g_Timeout = 30;
+    EXPECT_THROW(frame.NavigateAndWait(url, [] { throw Cancelled{}; }), Cancelled);
+}
+
+// Catches the settling timer of the first page firing while the redirect target loads.
+TEST_F(BrowserChromium, ScriptRedirectGivesTheFinalPage)
+{
+    BrowserTimings().ReadyDelayMs = 1000;
+    server.server().Get("/start", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><body>Intermediate<script>window.onload = function() {"
+                  " setTimeout(function() { location.href = '/final'; }, 100); };</script></body></html>");
+    });
+    server.server().Get("/final", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Html(res, "<html><body>Final page</body></html>");
+    });
+    server.Start();
+    ASSERT_TRUE(frame.NavigateAndWait(server.url("/start")));
+    const QString source = frame.GetDocumentSource();
+    EXPECT_TRUE(source.contains("Final page")) << source.toStdString();
+}
+
+TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheirPlainForm)
+{
+    server.server().Get("/meta", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><head><META NAME=\"Keywords\" CONTENT=\"a, B\">"
+                  "<meta content=\"other order\" name=\"description\"></head><body>x</body></html>");
+    });
+    server.Start();
+    ASSERT_TRUE(frame.NavigateAndWait(server.url("/meta")));
+    EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), "a, B");
+    EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "");
+}
+
+// The user solves the captcha in its window: it closes by itself, the page is loaded again, and
+// activating the window again does not reload the captcha under the user's hands.
+TEST_F(BrowserChromium, CaptchaWindowClosesAfterTheFormIsSubmitted)
+{
+    std::atomic<bool> solved{false};
+    std::atomic<int> captchaPages{0};
+    server.server().Get("/search", [&](const httplib::Request &, httplib::Response &res) {
+        if (solved) {
+            Html(res, "<html><body><div id=\"SearchResultsPage\">results</div></body></html>");
+            return;
+        }
+        ++captchaPages;
+        Html(res, "<html><body><form id=\"captcha-form\" action=\"/solve\" method=\"post\">"
+                  "<input name=\"answer\" value=\"42\"></form></body></html>");
+    });
+    server.server().Post("/solve", [&](const httplib::Request &, httplib::Response &res) {
+        solved = true;
+        res.set_redirect("/search");
+    });
+    server.Start();
+
+    bool reactivated = false;
+    QTimer solver;
+    QObject::connect(&solver, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<TfrmGoogleCaptchaChromium *>(QApplication::activeModalWidget());
+        if (!window || solved)
+            return;
+        if (captchaPages < 2)
+            return;  // the window's own load has not arrived yet
+        if (!reactivated) {
+            reactivated = true;
+            for (int i = 0; i < 2; ++i) {
+                QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+                QApplication::sendEvent(window, &deactivate);
+                QApplication::sendEvent(window, &activate);
+            }
+        }
+        window->frmBrowserChromium->ExecuteJavaScript(
+            "var f = document.getElementById('captcha-form'); if (f) f.submit();");
+    });
+    solver.start(100);
+
+    ASSERT_TRUE(frame.NavigateAndWait(server.url("/search")));
+    EXPECT_TRUE(frame.GetDocumentSource().contains("SearchResultsPage"));
+    EXPECT_EQ(captchaPages.load(), 2) << "one by the loader, one by the window";
+}
+
+} // namespace

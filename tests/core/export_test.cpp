@@ -1,0 +1,149 @@
+// Tree exports: which nodes are written, the workbook layout, CSV quoting and RTF text.
+
+#include "qvUtilsExport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace qv;
+
+namespace {
+
+// host (no data) > two pages > one link below the first page.
+std::unique_ptr<QStandardItemModel> SiteTree()
+{
+    auto model = std::make_unique<QStandardItemModel>();
+    model->setHorizontalHeaderLabels({"Address", "Title", "Status"});
+    auto row = [](const QStringList &cells) {
+        QList<QStandardItem *> items;
+        for (const QString &c : cells)
+            items << new QStandardItem(c);
+        return items;
+    };
+    auto host = row({"example.test", "", ""});
+    host[0]->setData(false, kNodeHasDataRole);
+    model->appendRow(host);
+    auto page = row({"http://example.test/a-very-long-address/that-is-wider.html", "Say \"hi\"; now", "200"});
+    host[0]->appendRow(page);
+    host[0]->appendRow(row({"http://example.test/b.html", "B", "404"}));
+    page[0]->appendRow(row({"http://example.test/c.html", "C", "200"}));
+    return model;
+}
+
+QByteArray ZipEntry(const QString &file, const char *entry)
+{
+    int error = 0;
+    zip_t *zip = zip_open(file.toUtf8().constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return {};
+    QByteArray bytes;
+    zip_stat_t st;
+    if (zip_stat(zip, entry, 0, &st) == 0) {
+        zip_file_t *f = zip_fopen(zip, entry, 0);
+        bytes.resize(qsizetype(st.size));
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_close(zip);
+    return bytes;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Catches nodes of the wrong level, folder nodes in tables, and a text list that skips them.
+TEST(TreeExport, LevelsAndNodesWithoutData)
+{
+    auto tree = SiteTree();
+    const TExportTable all = CollectTree(*tree, -1);
+    ASSERT_EQ(all.Rows.size(), 3);
+    EXPECT_EQ(all.Rows[1].Cells[0], "http://example.test/c.html") << "tree order";
+    const TExportTable second = CollectTree(*tree, 1);
+    ASSERT_EQ(second.Rows.size(), 2);
+    EXPECT_EQ(second.Rows[1].Cells[2], "404");
+    EXPECT_EQ(CollectTreeTextList(*tree, 0), QStringList({"example.test"}));
+    EXPECT_EQ(CollectTreeTextList(*tree, -1).size(), 4);
+}
+
+// Catches a workbook that does not open, missing cells, uncapped or unfitted columns,
+// details that are not grouped under their master row.
+TEST(TreeExport, WorkbookLayout)
+{
+    QTemporaryDir dir;
+    auto tree = SiteTree();
+    QStandardItemModel detail;
+    detail.setHorizontalHeaderLabels({"Link", "Anchor"});
+    TExportTable table = CollectTrees(*tree, detail, 1, [&](const QModelIndex &master) {
+        detail.removeRows(0, detail.rowCount());
+        if (master.data().toString().endsWith("b.html"))
+            detail.appendRow({new QStandardItem("http://example.test/"), new QStandardItem("Home")});
+    });
+    ASSERT_EQ(table.Rows.size(), 2);
+    EXPECT_TRUE(table.Rows[0].DetailCaptions.isEmpty());
+    EXPECT_EQ(table.Rows[1].DetailRows.size(), 1);
+
+    const QString file = dir.filePath("export.xlsx");
+    QFile::copy(":/html/DEF_LOGO.JPG", dir.filePath("logo.jpg"));
+    WriteWorkbookFile(file, "Site [check]", table, {dir.filePath("logo.jpg"), "<b>Header</b> &amp; more", "<p>Footer</p>"});
+    const QByteArray sheet = ZipEntry(file, "xl/worksheets/sheet1.xml");
+    const QByteArray strings = ZipEntry(file, "xl/sharedStrings.xml");
+    const QByteArray book = ZipEntry(file, "xl/workbook.xml");
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(book.contains("name=\"Site _check_\""));
+    for (const char *text : {"Address", "Site [check]", "Header &amp; more", "Footer", "Say \"hi\"; now", "Anchor", "Home"})
+        EXPECT_TRUE(strings.contains(text) || strings.contains(QByteArray(text).replace("\"", "&quot;"))) << text;
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"B3:D3\"/>"));
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"C1:D1\"/>"));
+    // rows 6 and 7 are pages, 8-9 the detail block, footer two rows below the last row
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"B11:D11\"/>"));
+    EXPECT_TRUE(QRegularExpression("<row r=\"8\"[^>]*outlineLevel=\"1\"").match(QString::fromUtf8(sheet)).hasMatch());
+    EXPECT_FALSE(QRegularExpression("<row r=\"7\"[^>]*outlineLevel").match(QString::fromUtf8(sheet)).hasMatch());
+    EXPECT_TRUE(sheet.contains("<drawing ")) << "logo placed";
+    // widths: the address column is capped at 20, the status column fitted to "Status"
+    EXPECT_TRUE(sheet.contains("<col min=\"2\" max=\"2\" width=\"20.7109375\""));
+    EXPECT_TRUE(sheet.contains("<col min=\"4\" max=\"4\" width=\"7.7109375\""));
+
+    EXPECT_THROW(WriteWorkbookFile(dir.filePath("no/such/dir/x.xlsx"), "T", table, {}), std::runtime_error);
+}
+
+// Catches fields that break the ";" columns and quotes that are not doubled.
+TEST(TreeExport, CsvQuoting)
+{
+    const struct { const char *in; const char *out; } cases[] = {
+        {"plain", "plain"}, {"two words", "\"two words\""}, {"a;b", "\"a;b\""},
+        {"say \"x\"", "\"say \"\"x\"\"\""}, {"line\nbreak", "\"line\nbreak\""}, {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvField(c.in), c.out) << c.in;
+
+    QTemporaryDir dir;
+    auto tree = SiteTree();
+    WriteCsvFile(dir.filePath("x.csv"), CollectTree(*tree, 2));
+    EXPECT_EQ(ReadAll(dir.filePath("x.csv")), "Address;Title;Status\nhttp://example.test/c.html;C;200\n");
+}
+
+TEST(TreeExport, RtfDocumentHoldsTheTable)
+{
+    QTemporaryDir dir;
+    auto tree = SiteTree();
+    TExportTable table = CollectTree(*tree, -1);
+    table.Rows[0].Cells[1] = QString::fromUtf8("Gr\u00fc\u00dfe {x}");
+    WriteRtfFile(dir.filePath("x.rtf"), "Links", table, {":/html/OK.PNG", "Head", "Foot"});
+    const QByteArray rtf = ReadAll(dir.filePath("x.rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.endsWith("}\n"));
+    EXPECT_TRUE(rtf.contains("Gr\\u252?\\u223?e \\{x\\}\\cell"));
+    EXPECT_TRUE(rtf.contains("\\pngblip"));
+    EXPECT_EQ(rtf.count("\\row"), 4);
+    EXPECT_EQ(rtf.count('{'), rtf.count('}') + 0) << "balanced groups";
+}

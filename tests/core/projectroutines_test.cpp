@@ -1,0 +1,81 @@
+// Keyword routines, project identifiers and the site paths behind page addresses.
+
+#include "qvClassesKeywords.h"
+#include "qvClassesServerPaths.h"
+#include "qvUtilsFolders.h"
+
+#include <gtest/gtest.h>
+
+TEST(ProjectID, NewIdentifierHasRegistryGuidForm)
+{
+    const QString id = NewProjectID();
+    EXPECT_EQ(id.size(), 38);
+    EXPECT_TRUE(IsValidProjectID(id)) << id.toStdString();
+    EXPECT_NE(id, NewProjectID());
+}
+
+TEST(Keywords, SplitDropsDelimitersAndEmptyWords)
+{
+    QStringList words{"stale"};
+    SplitKeywords(QStringLiteral("seo, tools  kit!"), words);
+    EXPECT_EQ(words, QStringList({"seo", "tools", "kit"}));
+    SplitKeywords(QStringLiteral("caf\u00e9\u2013bar 東京"), words);
+    EXPECT_EQ(words, QStringList({"caf\u00e9\u2013bar", "東京"})) << "codes above 255 are letters";
+}
+
+TEST(Keywords, NormalizeLowersAndSpellsOutUmlauts)
+{
+    EXPECT_EQ(NormalizeKeyword(QStringLiteral("Gr\u00f6\u00dfe-Web  Shop\tX")),
+              QStringLiteral("groesse web shop x"));
+}
+
+// The highlighted text goes into reports as HTML: the text must be escaped, and neither the
+// inserted tags nor an earlier mark may be matched again.
+TEST(Keywords, HighlightEscapesAndNeverRescansItsMarkup)
+{
+    struct Case { const char *text; QStringList keywords; const char *html; };
+    const Case cases[] = {
+        {"Buy SEO tools\r\nnow", {"seo"}, "Buy <strong>seo</strong> tools<br />now"},
+        {"<b>seo</b> & more", {"seo"}, "&lt;b&gt;<strong>seo</strong>&lt;/b&gt; &amp; more"},
+        {"strong seo", {"seo", "strong"}, "<strong>strong</strong> <strong>seo</strong>"},
+        {"seo tools", {"seo tools", "seo", "tools"}, "<strong>seo tools</strong>"},
+        {"a<b", {"<"}, "a<strong>&lt;</strong>b"},
+        {"plain", {}, "plain"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HighlightKeywords(QString::fromUtf8(c.text), c.keywords), QString::fromUtf8(c.html))
+            << c.text;
+}
+
+TEST(ServerPaths, FileBehindAnAddress)
+{
+    TSiteLocation local{tlLocal, QStringLiteral("/srv/site"), QString(), QStringLiteral("index.html")};
+    TSiteLocation ftp{tlFTP, QString(), QStringLiteral("/public_html"), QStringLiteral("index.html")};
+    struct Case { const TSiteLocation *site; const char *url; const char *file; };
+    const Case cases[] = {
+        {&local, "http://example.test/", "/srv/site/index.html"},
+        {&local, "http://example.test/shop/", "/srv/site/shop/index.html"},
+        {&local, "http://example.test/a/b.html?x=1", "/srv/site/a/b.html"},
+        {&local, "file:///srv/site/docs/c.html", "/srv/site/docs/c.html"},
+        {&local, "file:///srv/site/", "/srv/site/index.html"},
+        {&ftp, "http://example.test/shop/p.html", "/public_html/shop/p.html"},
+        {&ftp, "http://example.test/public_html/q.html", "/public_html/q.html"},
+        {&ftp, "http://example.test", "/public_html/index.html"},
+        // Encoded steps must not leave the site folder.
+        {&local, "http://example.test/%2e%2e/%2e%2e/etc/passwd", "/srv/site/etc/passwd"},
+        {&local, "http://example.test/a/..%2F..%2F..%2Fetc%2Fpasswd", "/srv/site/etc/passwd"},
+        {&local, "http://example.test/..%5C..%5Cetc%5Cpasswd", "/srv/site/etc/passwd"},
+        {&ftp, "http://example.test/%2e%2e/%2e%2e/home/x", "/public_html/home/x"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileNameOnServer(*c.site, QString::fromUtf8(c.url)), QString::fromUtf8(c.file)) << c.url;
+}
+
+TEST(ServerPaths, PathOfAFileName)
+{
+    TSiteLocation ftp{tlFTP, QString(), QStringLiteral("/www/"), QStringLiteral("index.php")};
+    EXPECT_EQ(PathOnServer(ftp, QString()), QStringLiteral("/www/index.php"));
+    EXPECT_EQ(PathOnServer(ftp, QStringLiteral("robots.txt")), QStringLiteral("/www/robots.txt"));
+    TSiteLocation local{tlLocal, QStringLiteral("/srv/site/"), QString(), QStringLiteral("index.html")};
+    EXPECT_EQ(PathOnServer(local, QStringLiteral("sitemap.xml")), QStringLiteral("/srv/site/sitemap.xml"));
+}

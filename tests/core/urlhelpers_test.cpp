@@ -1,0 +1,172 @@
+// URL cracking, canonical forms and host comparison: the crawl engines decide what is one
+// page and what is one site with these, so a wrong answer duplicates or loses pages.
+
+#include "ThisAndThatURL.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    QString input;
+    QString expected;
+};
+
+void ExpectEach(const char *name, QString (*f)(const QString &), const std::vector<Case> &cases)
+{
+    for (const Case &c : cases)
+        EXPECT_EQ(f(c.input), c.expected) << name << "(" << c.input.toStdString() << ")";
+}
+
+} // namespace
+
+TEST(URLHelpers, CrackSplitsPartsAndDecodesThePath)
+{
+    TURLParts p;
+    ASSERT_TRUE(CrackURL(QStringLiteral("HTTP://user:pw@Example.com:8080/a%20b/c.html?q=1#top"), p));
+    EXPECT_EQ(p.SchemeNo, TURLScheme::HTTP);
+    EXPECT_EQ(p.Host, QStringLiteral("Example.com"));
+    EXPECT_EQ(p.Port, 8080);
+    EXPECT_TRUE(p.HasPort);
+    EXPECT_EQ(p.UserName, QStringLiteral("user"));
+    EXPECT_EQ(p.Password, QStringLiteral("pw"));
+    EXPECT_EQ(p.Path, QStringLiteral("/a b/c.html?q=1#top"));
+
+    ASSERT_TRUE(CrackURL(QStringLiteral("https://example.com"), p));
+    EXPECT_EQ(p.Port, 443);
+    EXPECT_FALSE(p.HasPort);
+    EXPECT_TRUE(p.Path.isEmpty());
+
+    for (const char *bad : {"www.example.com/page", "http://", "http://host:port/", "C:\\site\\index.html"})
+        EXPECT_FALSE(CrackURL(QString::fromLatin1(bad), p)) << bad;
+    EXPECT_FALSE(IsWebURL(QStringLiteral("ftp://example.com/")));
+    EXPECT_TRUE(IsWebURL(QStringLiteral("file:///tmp/a.html")));
+}
+
+TEST(URLHelpers, CanonicalizeFollowsTheFlags)
+{
+    const QString url = QStringLiteral("HTTP://Example.COM/a/./b/../c d.html?x=1 2");
+    EXPECT_EQ(CanonicalizeURL(url, 0), QStringLiteral("http://example.com/a/c%20d.html?x=1%202"));
+    EXPECT_EQ(CanonicalizeURL(url, ICU_NO_ENCODE), QStringLiteral("http://example.com/a/c d.html?x=1 2"));
+    EXPECT_EQ(CanonicalizeURL(url, ICU_NO_META | ICU_NO_ENCODE),
+              QStringLiteral("http://example.com/a/./b/../c d.html?x=1 2"));
+    EXPECT_EQ(CanonicalizeURL(QStringLiteral("http://h/a%20b"), ICU_DECODE | ICU_NO_ENCODE), QStringLiteral("http://h/a b"));
+    EXPECT_EQ(CanonicalizeURL(QStringLiteral("http://h/%C3%BC"), ICU_DECODE | ICU_NO_ENCODE), QStringLiteral("http://h/\u00FC"));
+    EXPECT_EQ(EncodeURLSpaces(QStringLiteral("http://h/a b?c d")), QStringLiteral("http://h/a%20b?c d"));
+    EXPECT_EQ(CanonicalizeURL(QStringLiteral("http://h"), 0), QStringLiteral("http://h/"));
+    EXPECT_EQ(CanonicalizeURL(QStringLiteral("no scheme"), 0), QStringLiteral("no scheme"));
+    const QString tooLong = QStringLiteral("http://h/") + QString(2100, u'a');
+    EXPECT_EQ(CanonicalizeURL(tooLong, 0), tooLong);
+}
+
+TEST(URLHelpers, CombineResolvesRelativeReferences)
+{
+    const QString base = QStringLiteral("http://h.com/dir/page.html?x=1");
+    const std::vector<std::pair<const char *, const char *>> cases = {
+        {"other.html", "http://h.com/dir/other.html"},
+        {"../up.html", "http://h.com/up.html"},
+        {"/root.html", "http://h.com/root.html"},
+        {"//cdn.com/x.js", "http://cdn.com/x.js"},
+        {"?y=2", "http://h.com/dir/page.html?y=2"},
+        {"#part", "http://h.com/dir/page.html?x=1#part"},
+        {"sub\\file.html", "http://h.com/dir/sub/file.html"},
+        {"a%20b.html", "http://h.com/dir/a b.html"},
+        {"https://other.com/", "https://other.com/"},
+    };
+    for (const auto &[rel, expected] : cases)
+        EXPECT_EQ(CombineURL(base, QString::fromLatin1(rel)), QString::fromLatin1(expected)) << rel;
+    EXPECT_EQ(CombineURLRaw(base, QStringLiteral("a b.html")), QStringLiteral("http://h.com/dir/a%20b.html"));
+    EXPECT_EQ(CombineURL(QStringLiteral("not a url"), QStringLiteral("x.html")), QStringLiteral("x.html"));
+    EXPECT_TRUE(CombineURLRaw(QStringLiteral("not a url"), QStringLiteral("x.html")).isEmpty());
+}
+
+TEST(URLHelpers, SiteRootAndSameHostKeepNonDefaultPorts)
+{
+    // A site on :8080 is another site than the one on :80.
+    ExpectEach("SiteRoot", SiteRoot,
+               {{"http://www.Example.com/a/b?c", "http://www.example.com/"},
+                {"http://example.com:8080/a", "http://example.com:8080/"},
+                {"https://example.com:443/a", "https://example.com/"},
+                {"nothing", ""}});
+    EXPECT_TRUE(SameHost(QStringLiteral("http://www.example.com/a"), QStringLiteral("http://EXAMPLE.com/b")));
+    EXPECT_TRUE(SameHost(QStringLiteral("http://www.example.com/a"), QStringLiteral("example.com")));
+    EXPECT_TRUE(SameHost(QStringLiteral("http://example.com:80/"), QStringLiteral("http://example.com/")));
+    EXPECT_FALSE(SameHost(QStringLiteral("http://example.com:8080/"), QStringLiteral("http://example.com/")));
+    EXPECT_FALSE(SameHost(QStringLiteral("http://example.com/"), QStringLiteral("http://example.org/")));
+    EXPECT_FALSE(SameHost(QStringLiteral("example.com"), QStringLiteral("example.com")));
+}
+
+TEST(URLHelpers, HostPathAndFileNameParts)
+{
+    ExpectEach("ExtractHost", ExtractHost,
+               {{"http://www.example.com/a", "example.com"},
+                {"http://WWW.example.com/a", "WWW.example.com"},
+                {"file:///home/me/site/index.html", "site"},
+                {"not a url", "not a url"}});
+    const QString doc = QStringLiteral("index.html");
+    const std::vector<std::pair<const char *, const char *>> paths = {
+        {"http://h.com", "index.html"},
+        {"http://h.com/dir/", "/dir/index.html"},
+        {"http://h.com/a?b=1", "/a?b=1"},
+        {"file:///srv/site/a.html", "/srv/site/a.html"},
+        {"junk", "index.html"},
+    };
+    for (const auto &[url, expected] : paths)
+        EXPECT_EQ(URLPath(QString::fromLatin1(url), doc), QString::fromLatin1(expected)) << url;
+    EXPECT_EQ(URLFileName(QStringLiteral("http://h.com/dir/page.html"), doc), QStringLiteral("page.html"));
+    EXPECT_EQ(URLFileName(QStringLiteral("http://h.com/show?at=10:45"), doc), QStringLiteral("45"));
+    ExpectEach("StripURLParams", StripURLParams,
+               {{"page.php?id=1#top", "page.php"}, {"page.php&id=1", "page.php"}, {"a\\\\b.html", "a\\b.html"}});
+}
+
+TEST(URLHelpers, RelativeURLWalksFolders)
+{
+    const QString base = QStringLiteral("http://h.com/a/b/page.html");
+    EXPECT_EQ(RelativeURL(base, QStringLiteral("http://h.com/a/b/other.html")), QStringLiteral("other.html"));
+    EXPECT_EQ(RelativeURL(base, QStringLiteral("http://h.com/a/c/x.html")), QStringLiteral("../c/x.html"));
+    EXPECT_EQ(RelativeURL(base, QStringLiteral("http://H.com/x.html")), QStringLiteral("../../x.html"));
+    EXPECT_EQ(RelativeURL(base, QStringLiteral("http://h.com/a/b/sub/y.html")), QStringLiteral("sub/y.html"));
+    EXPECT_EQ(RelativeURL(base, QStringLiteral("http://other.com/a/b/z.html")), QStringLiteral("http://other.com/a/b/z.html"));
+    EXPECT_EQ(RelativeURL(base, QStringLiteral("http://h.com:8080/a/b/z.html")), QStringLiteral("http://h.com:8080/a/b/z.html"));
+}
+
+TEST(URLHelpers, InternationalHostNames)
+{
+    EXPECT_EQ(PunycodeEncode(QStringLiteral("b\u00FCcher")), QStringLiteral("xn--bcher-kva"));
+    EXPECT_EQ(PunycodeEncode(QStringLiteral("example")), QStringLiteral("example"));
+    // RFC 3492 sample (Chinese, no basic characters at all: no "-").
+    EXPECT_EQ(PunycodeEncode(QStringLiteral("\u4ED6\u4EEC\u4E3A\u4EC0\u4E48\u4E0D\u8BF4\u4E2D\u6587")),
+              QStringLiteral("xn--ihqwcrb4cv8a8dqg056pqjye"));
+    ExpectEach("URLToASCII", URLToASCII,
+               {{"http://b\u00FCcher.de/x", "http://xn--bcher-kva.de/x"},
+                {"http://www.b\u00FCcher.de/", "http://www.xn--bcher-kva.de/"},
+                {"http://b\u00FCcher.de:8080/", "http://xn--bcher-kva.de:8080/"},
+                {"example.com/a", "http://example.com/a"}});
+}
+
+TEST(URLHelpers, ExtractDomainSkipsSecondLevelLabels)
+{
+    const std::vector<std::tuple<const char *, bool, const char *>> cases = {
+        {"www.example.co.uk", true, "example.co.uk"},
+        {"a.b.example.com", true, "example.com"},
+        {"example.com", true, "example.com"},
+        {"localhost", true, "localhost"},
+        {"www.example.com", false, "example.com"},
+    };
+    for (const auto &[host, registrable, expected] : cases)
+        EXPECT_EQ(ExtractDomain(QString::fromLatin1(host), registrable), QString::fromLatin1(expected)) << host;
+}
+
+TEST(URLHelpers, ResolveHostGivesDottedAddresses)
+{
+    EXPECT_EQ(ResolveHost(QStringLiteral("10.1.2.3")), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(ResolveHost(QStringLiteral("localhost")), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(ResolveHost(QStringLiteral("no-such-host.invalid")).isEmpty());
+}
+
+TEST(URLHelpers, RequestURLEncodesWithoutDecoding)
+{
+    // An escaped "/" stays escaped: decoding it would ask for another resource.
+    EXPECT_EQ(RequestURL(QStringLiteral("http://h/a%2Fb c#frag")), QStringLiteral("http://h/a%2Fb%20c"));
+    EXPECT_EQ(RequestURL(QStringLiteral("h.com/\u00FC")), QStringLiteral("http://h.com/%C3%BC"));
+}
