@@ -3,10 +3,19 @@
 #include "qvClassesOwnerOnly.h"
 #include "qvUtilsFolders.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 
 #include <cmath>
+
+// Project files and analysis snapshots name these classes.
+static void RegisterProjectClasses()
+{
+    RegisterComponentClass<TQVProject>();
+    RegisterComponentClass<TSiteAnalysisItem>();
+}
+Q_COREAPP_STARTUP_FUNCTION(RegisterProjectClasses)
 
 TQVProject::TQVProject(QObject *owner)
     : TBaseComponentStorage(owner),
@@ -15,7 +24,7 @@ TQVProject::TQVProject(QObject *owner)
       FRankHistoryItems(new TRankHistoryItems(this)),
       FSummary(new TSummary(this))
 {
-    RegisterComponentClass<TSiteAnalysisItem>();
+    RegisterProjectClasses(); // also for projects built before the application object
     StartNewAnalysis();
 }
 

@@ -5,6 +5,7 @@
 // one child object.
 
 #include "generalutils/zbClasses.h"
+#include "generalutils/zbFTPLib.h"
 #include "qvClassesAnalysis.h"
 #include "qvClassesCollections.h"
 #include "qvClassesKeywords.h"
@@ -296,6 +297,8 @@ public:
     // The file behind a page address of the site; never outside the site's folder.
     QString GetFileNameOnServer(const QString &url) const;
     QString GetPathOnServer(const QString &fileName) const;
+    // The transfer protocol of the location; never stored.
+    TFTPServerType GetFTPProtocol() const { return FLocationType == tlSFTP ? ftpstSFTP : ftpstFTP; }
     bool IsLocal() const { return FURL.contains(QLatin1String("file://")); }
 
     // Saves the analysis as "<directory>/yyyyMMddhhmm.adb"; a second one in the same minute
