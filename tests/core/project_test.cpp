@@ -117,6 +117,27 @@ TEST(Project, SavesAndReloadsWithEqualContent)
     EXPECT_EQ(loaded.OwnedComponents().size(), 1) << "exactly one analysis after loading";
 }
 
+TEST(Project, XmlFormCarriesTheSameProperties)
+{
+    QTemporaryDir dir;
+    const QString xml = dir.filePath(QStringLiteral("shop.xml"));
+    TQVProject project;
+    FillProject(project);
+    project.ExportToXML(xml);
+    const QByteArray text = FileBytes(xml);
+    EXPECT_TRUE(text.contains(R"(name="ReportCSS")")) << text.left(400).constData();
+    EXPECT_TRUE(text.contains("rcssSilver"));
+
+    TQVProject imported;
+    imported.ImportFromXML(xml);
+    EXPECT_EQ(imported.GetReportCSS(), rcssSilver);
+    EXPECT_EQ(imported.GetLocationType(), tlFTP);
+    EXPECT_FALSE(imported.GetPassive());
+    EXPECT_EQ(imported.GetRankHistoryItems()->Count(), 30);
+    EXPECT_EQ(imported.GetSummary()->SEOErrors, 4);
+    EXPECT_EQ(imported.GetScreenshot(), project.GetScreenshot());
+}
+
 // The identifier names a folder that is created and deleted recursively.
 TEST(Project, IdentifierFromFileIsCheckedAndKept)
 {
