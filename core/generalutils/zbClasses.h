@@ -32,7 +32,7 @@
 //         // Binary data (a picture).
 //         Q_PROPERTY(QByteArray Screenshot READ GetScreenshot WRITE SetScreenshot)
 //     public:
-//         Q_INVOKABLE explicit TExampleDocument(QObject *owner = nullptr);
+//         explicit TExampleDocument(QObject *owner = nullptr);
 //         ...
 //     };
 //

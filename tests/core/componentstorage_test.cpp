@@ -209,6 +209,25 @@ TEST(ComponentStream, RoundTripsEveryPropertyKind)
     EXPECT_TRUE(bytes.contains("Summary.SEOErrors")) << "nested objects use dotted names";
 }
 
+// Catches a reader that swallows what follows its record in a shared stream.
+TEST(ComponentStream, ReadingStopsAtTheEndOfItsRecord)
+{
+    TTestDocument first, second;
+    first.Title = QStringLiteral("first");
+    second.Title = QStringLiteral("second");
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    first.SaveToStream(buffer);
+    second.SaveToStream(buffer);
+    buffer.seek(0);
+    TTestDocument a, b;
+    a.LoadFromStream(buffer);
+    b.LoadFromStream(buffer);
+    EXPECT_EQ(a.Title, "first");
+    EXPECT_EQ(b.Title, "second");
+    EXPECT_TRUE(buffer.atEnd());
+}
+
 // Catches defaults written needlessly, and the documented consequence: a stored value equal
 // to the declared default comes back as the constructor's value.
 TEST(ComponentStream, LeavesOutDeclaredDefaultsAndEmptyStrings)
