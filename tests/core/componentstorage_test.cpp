@@ -28,10 +28,17 @@ public:
 class TTestChild : public TBaseComponentStorage
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption MEMBER Caption)
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     using TBaseComponentStorage::TBaseComponentStorage;
     QString Caption;
+    bool setWhileLoading = false;
+    QString GetCaption() const { return Caption; }
+    void SetCaption(const QString &value)
+    {
+        Caption = value;
+        setWhileLoading = IsLoading();
+    }
     QStringList *loadLog = nullptr;
 
 protected:
@@ -317,6 +324,8 @@ TEST(ComponentStream, WritesAndCreatesChildComponents)
     ASSERT_EQ(loaded.OwnedComponents().size(), 2);
     EXPECT_EQ(qobject_cast<TTestChild *>(loaded.OwnedComponents().at(1))->Caption, "two");
     EXPECT_EQ(loaded.loadLog, QStringList({"document", "child:one", "child:two"}));
+    EXPECT_TRUE(qobject_cast<TTestChild *>(loaded.OwnedComponents().at(0))->setWhileLoading)
+        << "setters must see that the stream is being read";
     EXPECT_FALSE(loaded.IsLoading());
 }
 
