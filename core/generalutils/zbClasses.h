@@ -20,6 +20,7 @@
 //         Q_CLASSINFO("default:Status", "tsPending")
 //         Q_PROPERTY(TLinkTags ReportLinks READ GetReportLinks WRITE SetReportLinks) // TEnumSet
 //         Q_PROPERTY(double SiteAge READ GetSiteAge WRITE SetSiteAge)       // date-time: day number
+//                                                    (DateTimeToDayNumber, qvClientDataSet.h)
 //         // String list.
 //         Q_PROPERTY(QStringList Keywords READ GetKeywords WRITE SetKeywords)
 //         // Not stored: a public property the stream and the XML form leave out.
