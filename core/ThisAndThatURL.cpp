@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -69,10 +68,7 @@ bool SplitRaw(const QString &url, RawURL &r)
     if (SchemeNumber(r.scheme) != TURLScheme::Unknown) {
         // Backslashes are path separators in the hierarchical schemes (pages written on
         // Windows use them), but not inside a query or fragment.
-        qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-        if (end < 0)
-            end = rest.size();
-        for (qsizetype i = 0; i < end; ++i)
+        for (qsizetype i = 0; i < rest.size() && rest[i] != u'?' && rest[i] != u'#'; ++i)
             if (rest[i] == u'\\')
                 rest[i] = u'/';
     }
