@@ -98,6 +98,8 @@ TEST(UtilsText, W3CDates)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$")).match(full).hasMatch()) << full.toStdString();
     EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15T08:30:05+02:00")), Day(2024, 1, 15, 8, 30, 5));
     EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15")), Day(2024, 1, 15));
+    EXPECT_TRUE(FormatW3CDateTime(Day(2024, 7, 1, 12)).startsWith(QStringLiteral("2024-07-01T12:00:00")));
+    EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-07-01T12:00:00")) - ParseW3CDateTime(QStringLiteral("2024-07-01")), 0.5);
     EXPECT_EQ(ParseW3CDateTime(QStringLiteral("2023-02-30")), 0);
     EXPECT_EQ(ParseW3CDateTime(QStringLiteral("2023-02-10T25:00:00")), 0);
 }
