@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "ThisAndThatHttp.h"
+#include "ThisAndThatRanks.h"
 #include "qvOptions.h"
 #include "qvWebSettings.h"
 
