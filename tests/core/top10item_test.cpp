@@ -3,8 +3,10 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
+#include "generalutils/zbClasses.h"
 #include "qvRankThread.h"
 
+#include <QBuffer>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -100,16 +102,42 @@ TEST(TTop10Item, DecodesWithThePagesCharacterSet)
     EXPECT_FALSE(item.GetLoaded());
 }
 
-// Catches computed facts travelling with the item: only the address belongs to the project.
-TEST(TTop10Items, CopiesOnlyTheAddress)
+class TTop10Document : public TBaseComponentStorage
 {
-    TTop10Items items;
-    items.Add()->SetURL("http://a.example/");
-    TTop10Item analysed;
-    analysed.SetURL("http://b.example/");
-    analysed.ParseHTMLSource("<title>B</title>");
-    items.SetItem(0, analysed);
-    EXPECT_EQ(items.GetItem(0)->GetURL(), "http://b.example/");
-    EXPECT_EQ(items.GetItem(0)->GetTitle(), "");
-    EXPECT_FALSE(items.GetItem(0)->GetLoaded());
+    Q_OBJECT
+    Q_PROPERTY(TTop10Items *Top10Items READ GetTop10Items)
+public:
+    TTop10Items *GetTop10Items() { return &FItems; }
+
+private:
+    TTop10Items FItems{this};
+};
+
+// Catches computed facts travelling with the item: only the address belongs to the project.
+TEST(TTop10Items, StoresOnlyTheAddress)
+{
+    TTop10Document document;
+    TTop10Item *item = document.GetTop10Items()->Add();
+    item->SetURL("http://a.example/");
+    item->ParseHTMLSource("<title>Secret title</title>");
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    document.SaveToStream(stream);
+    EXPECT_FALSE(stream.data().contains("Secret"));
+
+    TTop10Document loaded;
+    stream.seek(0);
+    loaded.LoadFromStream(stream);
+    ASSERT_EQ(loaded.GetTop10Items()->Count(), 1);
+    EXPECT_EQ(loaded.GetTop10Items()->GetItem(0)->GetURL(), "http://a.example/");
+    EXPECT_FALSE(loaded.GetTop10Items()->GetItem(0)->GetLoaded());
+
+    TTop10Item other;
+    other.SetURL("http://b.example/");
+    other.ParseHTMLSource("<title>B</title>");
+    loaded.GetTop10Items()->SetItem(0, other);
+    EXPECT_EQ(loaded.GetTop10Items()->GetItem(0)->GetURL(), "http://b.example/");
+    EXPECT_EQ(loaded.GetTop10Items()->GetItem(0)->GetTitle(), "");
 }
+
+#include "top10item_test.moc"
