@@ -64,6 +64,20 @@ public:
     // Closes and reopens every table; errors are logged and swallowed.
     void ReloadDatabase();
 
+    // --- report support (qvDataModuleReports.cpp) ---
+    QString GetCSSString() const;
+    QString GetHeaderString() const;
+    QString GetFooterString() const;
+    QString GetLogoFileName() const;
+    QString GetLogoString() const;
+    // Writes the logo, style sheets and pictures a report needs into the folder (created).
+    // Raises std::runtime_error when a file cannot be written.
+    void PrepareReportFiles(const QString &directory) const;
+    // Converts an HTML report into a PDF file and opens it; failures are shown, not raised.
+    void HTML2PDF(const QString &inputFile, const QString &outputFile, bool landscape, double forceLScale) const;
+    // For a local address ("file://"): tells the user and ends the command with EAbort.
+    void CheckLocalURL(const QString &url) const;
+
     // The language dispatcher: 1 English .. 4 Spanish; false (and no change) for others.
     bool SetLanguage(int language);
 

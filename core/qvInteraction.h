@@ -7,8 +7,15 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 
 namespace qv {
+
+// Ends the current command silently: command handlers catch it and report nothing.
+class EAbort : public std::runtime_error {
+public:
+    EAbort() : std::runtime_error("Operation aborted") {}
+};
 
 enum class TAskKind { Information, Warning, Error, Confirmation };
 
