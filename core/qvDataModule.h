@@ -18,7 +18,7 @@ struct TDataModuleFolders {
     QString ProgramFolder;  // holds "DB/" and the seeds of the data folder files
     QString DataFolder;     // the user's data folder
     QString DatabaseFolder; // the "DatabaseFolder" setting; used when it names an existing folder
-    // The program's folder and the shared data folder.
+    // The program's folder, the shared data folder and the stored "DatabaseFolder".
     static TDataModuleFolders Default();
 };
 
@@ -100,6 +100,7 @@ extern TDM *DM;
 // Creates DM. When the tables cannot be loaded, tells the user "IDS_7" with the cause and
 // returns false: the program must end without showing its main window.
 bool CreateDataModule(const TDataModuleFolders &folders);
+// Saves the program settings and frees DM (the end of the run).
 void FreeDataModule();
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "qvInteraction.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 
 #include <QCoreApplication>
@@ -139,7 +140,7 @@ void PlaySoundFile(const QString &fileName)
 
 void PlayEventSound(int event)
 {
-    if (g_SoundsDisabled || IsUnattendedRunning() || event < 0 || event >= g_Sounds.size())
+    if (g_SoundsDisabled || IsUnattended() || event < 0 || event >= g_Sounds.size())
         return;
     PlaySoundFile(ResolveSoundFile(g_Sounds[event], MediaFolder));
 }
