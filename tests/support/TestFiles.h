@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file reads and writes for test fixtures.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace qv::test {
+
+// The file's bytes, or "<missing>" when it cannot be read (so comparisons show why).
+inline QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Creates or replaces the file; false when it could not be written completely.
+inline bool WriteBytes(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+} // namespace qv::test
