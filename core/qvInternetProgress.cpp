@@ -1,5 +1,6 @@
 #include "qvInternetProgress.h"
 
+#include "ThisAndThatHttp.h"
 #include "WebBrowser2.h"
 #include "qvBrowserChromium.h"
 #include "qvTextTable.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -190,6 +192,19 @@ void DownloadWithBrowser(TfrmInternetDlg &window, const QString &URL, const QStr
         throw std::runtime_error(("Cannot write " + LocalFile).toStdString());
 }
 
+// The answer's bytes as they came; the old file stays when anything fails.
+bool DownloadWithHttpGet(const QString &URL, const QString &LocalFile, QString &errorText)
+{
+    QByteArray data;
+    int status = 0;
+    if (!HttpGet(URL, data, status, errorText))
+        return false;
+    QSaveFile file(LocalFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw std::runtime_error(("Cannot write " + LocalFile + ": " + file.errorString()).toStdString());
+    return true;
+}
+
 } // namespace
 
 bool FTPDownloadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
@@ -214,9 +229,11 @@ bool DownloadURL(QWidget *OwnerForm, const QString &URL, const QString &LocalFil
         if (!Hidden) {
             window.show();
             window.repaint();
+            DownloadWithBrowser(window, URL, LocalFile);
+            result = true;
+        } else {
+            result = DownloadWithHttpGet(URL, LocalFile, window.FLastError);
         }
-        DownloadWithBrowser(window, URL, LocalFile);
-        result = true;
     } catch (const TSilentAbort &) {
         window.FLastError.clear();
     } catch (const std::exception &e) {

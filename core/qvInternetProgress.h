@@ -5,7 +5,8 @@
 //
 // DownloadURL writes the bytes the server sent, unchanged (no code page conversion). With the
 // window shown it downloads through the embedded browser (same cookies and user agent as the
-// program's browsers), so a navigation error carries the browser's reason, not an HTTP status.
+// program's browsers), so a navigation error carries the browser's reason, not an HTTP status;
+// hidden, it fetches with HttpGet.
 
 #include "generalutils/zbFTPLib.h"
 

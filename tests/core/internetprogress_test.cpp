@@ -53,12 +53,14 @@ struct OwnerWatch {
     OwnerWatch()
     {
         QObject::connect(&timer, &QTimer::timeout, [this] { sawDisabled |= !owner.isEnabled(); });
-        timer.start(5);
+        timer.start(0);  // at every pass of the event loop
     }
 };
 
 // Bytes a code page conversion or a rewrite of the document would change.
-const QByteArray kPage = QByteArray("<html><body>caf\xc3\xa9 \xff\xfe\r\n\r\nend</body></html>\0tail", 48);
+// Long enough to arrive in several pieces, between which the event loop runs.
+const QByteArray kPage = QByteArray("<html><body>caf\xc3\xa9 \xff\xfe\r\n\r\nend</body></html>\0tail", 48)
+                         + QByteArray(200000, '.');
 
 class DownloadUrl : public ::testing::Test {
 protected:
@@ -98,7 +100,7 @@ TEST_F(DownloadUrl, WritesTheReceivedBytesUnchangedInBothModes)
         ASSERT_TRUE(DownloadURL(&watch.owner, server.url("/page"), Local("page.html"), error, hidden))
             << error.toStdString();
         EXPECT_EQ(ReadBytes(Local("page.html")), kPage);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(error, hidden ? "OK" : "") << "hidden: the server's status text";
         EXPECT_TRUE(watch.sawDisabled);
         EXPECT_TRUE(watch.owner.isEnabled());
         EXPECT_EQ(windowSeen, !hidden);
@@ -112,6 +114,8 @@ TEST_F(DownloadUrl, FailureCancelAndTimeoutKeepTheOldFile)
     InternetTransferTimings().DownloadTimeoutMs = 5000;
     EXPECT_FALSE(DownloadURL(nullptr, server.url("/missing"), Local("keep.html"), error, false));
     EXPECT_TRUE(error.startsWith("Error: ")) << error.toStdString();
+    EXPECT_FALSE(DownloadURL(nullptr, server.url("/missing"), Local("keep.html"), error, true));
+    EXPECT_EQ(error, "Not Found");
 
     {
         CancelPresser cancel;
