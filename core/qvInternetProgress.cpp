@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -206,6 +207,20 @@ bool DownloadWithHttpGet(const QString &URL, const QString &LocalFile, QString &
 }
 
 } // namespace
+
+THostKeyAnswer AskHostKeyQuestion(const THostKeyQuestion &Question)
+{
+    QMessageBox box(QMessageBox::Warning, Text("HostKeyCaption"),
+                    Text("HostKeyText").arg(Question.Host, QString::number(Question.Port), Question.KeyType, Question.Fingerprint),
+                    QMessageBox::Yes | QMessageBox::Cancel, QApplication::activeWindow());
+    QPushButton *once = box.addButton(Text("HostKeyOnce"), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == once)
+        return THostKeyAnswer::AcceptOnce;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? THostKeyAnswer::AcceptAndRemember
+                                                                : THostKeyAnswer::Refuse;
+}
 
 bool FTPDownloadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
                      const QString &LocalFile, QString &ErrorText, bool Hidden)

@@ -60,6 +60,10 @@ private:
     bool FAbort = false;
 };
 
+// Asks the user about an SFTP server key that is not known yet (remember it, accept it once,
+// or refuse). The shell installs it with SetHostKeyDelegate in interactive runs only.
+THostKeyAnswer AskHostKeyQuestion(const THostKeyQuestion &Question);
+
 bool FTPDownloadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
                      const QString &LocalFile, QString &ErrorText, bool Hidden);
 bool FTPUploadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,

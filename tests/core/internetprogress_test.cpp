@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -176,6 +177,36 @@ TEST_F(FtpTransferWindow, RefusedLoginAndCancelGiveFalse)
     CancelPresser cancel;
     EXPECT_FALSE(FTPDownloadFile(nullptr, Server(), "big.bin", Local("big.bin"), error, false));
     EXPECT_FALSE(QFile::exists(Local("big.bin")));
+}
+
+} // namespace
+
+namespace {
+
+// Catches a question whose buttons map to the wrong answers.
+TEST(HostKeyQuestion, EachButtonGivesItsAnswer)
+{
+    const THostKeyQuestion question{"sftp.example", 2222, "ssh-ed25519", "SHA256:abc"};
+    const std::pair<QString, THostKeyAnswer> cases[] = {
+        {"Only this time", THostKeyAnswer::AcceptOnce},
+        {"&Yes", THostKeyAnswer::AcceptAndRemember},
+        {"Cancel", THostKeyAnswer::Refuse},
+    };
+    for (const auto &[button, expected] : cases) {
+        SCOPED_TRACE(button.toStdString());
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            EXPECT_TRUE(box->text().contains("SHA256:abc"));
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == button)
+                    b->click();
+        });
+        press.start(20);
+        EXPECT_EQ(AskHostKeyQuestion(question), expected);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "SEOmozAPI.h"
 #include "platform/qvRegistry.h"
 
+#include <QBuffer>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,38 @@ TEST_F(SEOmozService, CredentialsComeFromTheSettingsAndRefusalGivesZero)
 
     expectedAuth = "Basic " + QByteArray("member-own:wrong").toBase64().toStdString();
     EXPECT_DOUBLE_EQ(GetDomainAuthority("example.com"), 57.33);
+}
+
+} // namespace
+
+namespace {
+
+// Catches the secret key travelling into saved documents, and settings lost on a round trip.
+TEST(SEOmozDocument, StreamKeepsTheSettingsButNeverTheSecretKey)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        TSEOmozLinks links;
+        links.SetAccessID("member-mine");
+        links.SetSecretKey("top-secret-key");
+        links.SetTargetURL("example.com");
+        links.Scope = lsDomainToDomain;
+        links.LinkFilters = {lfNoFollow, lf301};
+        links.GetXMLUrlItems()->Add()->DomainAuthority = 12.5;
+        links.SaveToStream(buffer);
+    }
+    EXPECT_FALSE(buffer.data().contains("top-secret-key"));
+    buffer.seek(0);
+    TSEOmozLinks loaded;
+    loaded.LoadFromStream(buffer);
+    EXPECT_EQ(loaded.GetAccessID(), "member-mine");
+    EXPECT_EQ(loaded.GetTargetURL(), "example.com");
+    EXPECT_EQ(loaded.Scope, lsDomainToDomain);
+    EXPECT_TRUE(loaded.LinkFilters == TLinkFilters({lfNoFollow, lf301}));
+    ASSERT_EQ(loaded.GetXMLUrlItems()->Count(), 1);
+    EXPECT_DOUBLE_EQ(loaded.GetXMLUrlItems()->GetItem(0)->DomainAuthority, 12.5);
+    EXPECT_EQ(loaded.GetSecretKey(), "e61b09d4c7f25a8e3d0b61c9f4a7e258") << "the built-in key, not the saved one";
 }
 
 } // namespace
