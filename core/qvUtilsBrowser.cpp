@@ -1,6 +1,7 @@
 #include "qvUtilsBrowser.h"
 
 #include "qvBrowserChromium.h"
+#include "qvInteraction.h"
 #include "qvOptions.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -110,7 +110,7 @@ void SaveWithFiles(TWebBrowser2 *Browser, const QString &FileName)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
         throw std::runtime_error((file.errorString() + ": " + FileName).toStdString());
     file.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(target.absoluteFilePath()));
+    qv::OpenDocument(target.absoluteFilePath());
 }
 
 } // namespace
@@ -154,7 +154,7 @@ bool SaveDocumentWithFiles2(TWebBrowser2 *Browser, const QString &FileName, QStr
         if (ErrorText)
             *ErrorText = message;
         else
-            QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
+            qv::AskUser(qv::TAskKind::Warning, QApplication::applicationDisplayName(), message);
         return false;
     }
 }

@@ -15,7 +15,7 @@ inline void LoadHTMLIntoBrowser2(TWebBrowser2 *Browser, const QString &HTML) { L
 bool GetBrowserHTML(QWebEngineView *Browser, QString &HTML);
 
 // Saves the shown local document as FileName with its files in the folder
-// "<name>_files" next to it, pointing its references there, and opens the result. References
+// "<name>_files" next to it, pointing its references there, and opens the result (qv::OpenDocument). References
 // to web addresses stay as they are. Failures go to ErrorText when given, else to a warning box.
 bool SaveDocumentWithFiles2(TWebBrowser2 *Browser, const QString &FileName, QString *ErrorText = nullptr);
 

@@ -1,6 +1,7 @@
 #include "zbFTPLib.h"
 
 #include "qvOptions.h"
+#include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 
 #include <QCryptographicHash>
@@ -165,7 +166,8 @@ struct TransferCallbacks {
         q.Fingerprint = QStringLiteral("SHA256:") + QString::fromLatin1(digest);
         THostKeyAnswer answer = THostKeyAnswer::Refuse;
         try {
-            if (HostKeyDelegate())
+            // Nobody is there to judge the key in an unattended run.
+            if (HostKeyDelegate() && !qv::IsUnattended())
                 answer = HostKeyDelegate()(q);
         } catch (...) {
             answer = THostKeyAnswer::Refuse;

@@ -6,6 +6,7 @@
 
 #include "generalutils/zbFTPLib.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -201,6 +202,10 @@ TEST_F(SftpTransfer, UnknownHostKeyIsRefusedUnlessTheUserAccepts)
         asked << q;
         return THostKeyAnswer::AcceptAndRemember;
     });
+    qv::SetUnattended(true);  // nobody to ask, whatever is installed
+    EXPECT_FALSE(Connect());
+    qv::SetUnattended(false);
+    EXPECT_TRUE(asked.isEmpty());
     ASSERT_TRUE(Connect()) << FTPLastErrorText().toStdString();
     ASSERT_EQ(asked.size(), 1);
     const QByteArray hostKey = server->hostPublicKey().section(' ', 1).toLatin1();

@@ -2,9 +2,9 @@
 
 #include "TestFiles.h"
 
+#include "qvInteraction.h"
 #include "qvUtilsBrowser.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,17 +15,6 @@ namespace {
 
 using qv::test::ReadBytes;
 using qv::test::WriteBytes;
-
-// Takes the place of the desktop's file opener.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 TEST(BrowserDocuments, HtmlTextGoesInAndComesBackUnchanged)
 {
@@ -61,7 +50,8 @@ TEST(BrowserDocuments, SaveDocumentWithFilesCopiesLocalFilesAndRewritesTheirRefe
     browser.Navigate(QUrl::fromLocalFile(s.filePath("index.html")).toString());
     ASSERT_TRUE(loaded.wait(15000));
 
-    OpenedFiles opened;
+    QStringList opened;
+    qv::SetInteraction({.OpenDocument = [&](const QString &fileName) { opened << fileName; }});
     const QString saved = QDir(out.path()).filePath("copy.html");
     QString error;
     ASSERT_TRUE(SaveDocumentWithFiles2(&browser, saved, &error)) << error.toStdString();
@@ -74,8 +64,8 @@ TEST(BrowserDocuments, SaveDocumentWithFilesCopiesLocalFilesAndRewritesTheirRefe
     EXPECT_TRUE(text.contains("<p>pic.png stays in text</p>"));
     EXPECT_EQ(ReadBytes(QDir(out.path()).filePath("copy_files/app.js")), "var a;");
     EXPECT_EQ(ReadBytes(QDir(out.path()).filePath("copy_files/mypic.png")), "PNG2");
-    ASSERT_EQ(opened.urls.size(), 1);
-    EXPECT_EQ(opened.urls[0].toLocalFile(), saved);
+    EXPECT_EQ(opened, QStringList{saved});
+    qv::SetInteraction({});
 
     LoadHTMLIntoBrowser2(&browser, "<p>not a file</p>");
     EXPECT_FALSE(SaveDocumentWithFiles2(&browser, saved, &error));
@@ -83,5 +73,3 @@ TEST(BrowserDocuments, SaveDocumentWithFilesCopiesLocalFilesAndRewritesTheirRefe
 }
 
 } // namespace
-
-#include "utilsbrowser_test.moc"
