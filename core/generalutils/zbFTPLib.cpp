@@ -207,17 +207,6 @@ QString UrlPath(TFTPServerType protocol, const QString &currentDir, const QStrin
     return out;
 }
 
-} // namespace
-
-TZbFTPClient::TZbFTPClient(TFTPServerType AProtocol) : FProtocol(AProtocol), FSession(std::make_unique<TSession>())
-{
-    FSession->owner = this;
-    FSession->curl = curl_easy_init();
-}
-
-TZbFTPClient::~TZbFTPClient() = default;
-
-namespace {
 
 QString NormalisedDir(const QString &dir)
 {
@@ -228,14 +217,12 @@ QString NormalisedDir(const QString &dir)
     return d;
 }
 
-} // namespace
-
 struct TransferRequest {
     QString path;
     bool noBody = false;
 };
 
-static bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, QString &lastError,
+bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, QString &lastError,
                            const TransferRequest &request)
 {
     CURL *c = s.curl;
@@ -316,6 +303,16 @@ static bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, Q
         lastError = QString::fromUtf8(s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(rc));
     return false;
 }
+
+} // namespace
+
+TZbFTPClient::TZbFTPClient(TFTPServerType AProtocol) : FProtocol(AProtocol), FSession(std::make_unique<TSession>())
+{
+    FSession->owner = this;
+    FSession->curl = curl_easy_init();
+}
+
+TZbFTPClient::~TZbFTPClient() = default;
 
 bool TZbFTPClient::Connect(const QString &Host, const QString &Port, const QString &UserName,
                            const QString &Password, bool Passive)
