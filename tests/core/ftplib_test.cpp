@@ -155,19 +155,22 @@ TEST(FtpWithoutSize, DownloadStillWorksAndTheTotalStaysAsItWas)
     FinalizeFTP();
 }
 
-// Catches a TLS client that accepts any certificate.
-TEST(FtpesTransfer, CertificateIsVerified)
+// Catches a TLS client that accepts any certificate, for explicit and implicit TLS.
+TEST(FtpsTransfer, CertificateIsVerified)
 {
-    FakeFtpServer server;
-    server.Start({.Tls = true});
-    const QString port = QString::number(server.port());
-    EXPECT_FALSE(InitializeFTP(ftpstFTPES, "127.0.0.1", port, server.user(), server.password(), true));
-    EXPECT_TRUE(FTPLastErrorText().contains("certificate", Qt::CaseInsensitive)) << FTPLastErrorText().toStdString();
-    FTPTransferSettings().CAFile = server.certificate();
-    EXPECT_TRUE(InitializeFTP(ftpstFTPES, "127.0.0.1", port, server.user(), server.password(), true))
-        << FTPLastErrorText().toStdString();
-    FinalizeFTP();
-    FTPTransferSettings() = TFTPTransferSettings();
+    for (const TFTPServerType kind : {ftpstFTPES, ftpstFTPS}) {
+        SCOPED_TRACE(int(kind));
+        FakeFtpServer server;
+        server.Start({.Tls = true, .Implicit = kind == ftpstFTPS});
+        const QString port = QString::number(server.port());
+        EXPECT_FALSE(InitializeFTP(kind, "127.0.0.1", port, server.user(), server.password(), true));
+        EXPECT_TRUE(FTPLastErrorText().contains("certificate", Qt::CaseInsensitive)) << FTPLastErrorText().toStdString();
+        FTPTransferSettings().CAFile = server.certificate();
+        EXPECT_TRUE(InitializeFTP(kind, "127.0.0.1", port, server.user(), server.password(), true))
+            << FTPLastErrorText().toStdString();
+        FinalizeFTP();
+        FTPTransferSettings() = TFTPTransferSettings();
+    }
 }
 
 class SftpTransfer : public TransferTest {
