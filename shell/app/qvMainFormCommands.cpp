@@ -8,7 +8,9 @@
 #include "qvHelp.h"
 #include "qvNavigation.h"
 #include "qvOptions.h"
+#include "qvQtTranslations.h"
 #include "qvShellHooks.h"
+#include "qvShellHost.h"
 #include "qvTextTable.h"
 #include "qvUIStyle.h"
 #include "qvUnattendedRun.h"
@@ -79,6 +81,7 @@ QString TfrmMain::UpdaterPathOrDefault()
 
 void TfrmMain::SetStrings()
 {
+    qv::ApplyQtTranslations(g_Language); // key names of the shortcuts
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it)
         if (qv::TextTable::Has(QStringLiteral("qvMainForm"), it.key()))
             it.value()->setText(MainText(it.key()));
@@ -105,7 +108,7 @@ void TfrmMain::ShowHelp(int context)
 
 void TfrmMain::WMAfterShow()
 {
-    if (qv::IsUnattended())
+    if (qv::IsUnattendedRun())
         return;
     RunAutomaticUpdateCheck();
 }

@@ -4,6 +4,7 @@
 
 #include "qvBaseForm.h"
 #include "qvOptions.h"
+#include "qvShellHost.h"
 #include "qvTextTable.h"
 #include "qvViewCommands.h"
 
@@ -47,7 +48,7 @@ void TfrmMain::StartProjectOrSchedule()
     // The project list view does this on its creation; until it is there, the window does.
     if (dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
         return;
-    if (qv::IsUnattended()) {
+    if (qv::IsUnattendedRun()) {
         move(-5000, y());
         FTimerSchedule.start();
     }

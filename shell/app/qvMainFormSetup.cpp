@@ -7,6 +7,7 @@
 #include "qvOptions.h"
 #include "qvHelp.h"
 #include "qvShellHooks.h"
+#include "qvShellHost.h"
 #include "qvStatusPanels.h"
 #include "qvTextTable.h"
 
@@ -225,7 +226,7 @@ void TfrmMain::FormCreate()
     CreateStatusBar();
     CreateMenus();
     CreateToolBar();
-    if (qv::IsUnattended()) {
+    if (qv::IsUnattendedRun()) {
         setAttribute(Qt::WA_DontShowOnScreen);
     } else {
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -273,7 +274,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormDestroy()
 {
     ReleaseProject();
-    if (!qv::IsUnattended()) {
+    if (!qv::IsUnattendedRun()) {
         SaveLayout();
         FreeSharedStores();
     }

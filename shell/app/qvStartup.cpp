@@ -4,6 +4,7 @@
 #include "qvMainForm.h"
 #include "qvOptions.h"
 #include "qvRunMode.h"
+#include "qvShellHost.h"
 #include "qvSplashQV.h"
 #include "qvUIStyle.h"
 
@@ -19,12 +20,12 @@ namespace qv {
 int RunProgram(int argc, char *argv[])
 {
     std::srand(unsigned(std::time(nullptr))); // the ranking check's random pauses
-    SetUnattended(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
+    SetUnattendedRun(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
 
     platform::SingleInstanceLock instance(QString::fromLatin1(kInstanceLockName));
-    if (!IsUnattended() && !instance.TryAcquire())
+    if (!IsUnattendedRun() && !instance.TryAcquire())
         return 0; // another instance runs: end silently
-    if (IsUnattended())
+    if (IsUnattendedRun())
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed, none shown
 
     QApplication app(argc, argv);
@@ -38,22 +39,24 @@ int RunProgram(int argc, char *argv[])
     ApplyUIStyle(g_Theme);
 
     std::unique_ptr<TfrmSplashMain> splash = std::make_unique<TfrmSplashMain>();
-    if (!IsUnattended()) {
+    if (!IsUnattendedRun()) {
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents();
     }
 
     auto mainForm = std::make_unique<TfrmMain>();
+    SetMainWindow(mainForm.get());
     // The website analysis and optimisation views exist from the start.
     mainForm->GetSectionView(1, 0);
     mainForm->GetSectionView(1, 1);
     splash.reset();
 
-    if (IsUnattended())
+    if (IsUnattendedRun())
         mainForm->setAttribute(Qt::WA_DontShowOnScreen);
     mainForm->show();
     const int result = app.exec();
+    SetMainWindow(nullptr);
     mainForm.reset();
     return result;
 }
