@@ -1,8 +1,9 @@
 #include "qvFetchFacts.h"
 
+#include "ThisAndThatURL.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace qv {
 
@@ -51,20 +52,6 @@ int Lookup(const std::function<int(const QString &)> &f, const QString &text)
     return f ? f(text) : -1;
 }
 
-// Hosts of "http://..." addresses; the loader hands back full addresses.
-QString HostOf(const QString &url)
-{
-    QString rest = url;
-    const int scheme = rest.indexOf(QLatin1String("://"));
-    if (scheme >= 0)
-        rest = rest.mid(scheme + 3);
-    const int end = rest.indexOf(QRegularExpression(QStringLiteral("[/?#:]")));
-    if (end >= 0)
-        rest = rest.left(end);
-    const int at = rest.lastIndexOf(QLatin1Char('@'));
-    return at >= 0 ? rest.mid(at + 1) : rest;
-}
-
 void ApplyMeta(const QString &key, const QString &content, const TFactLookups &lookups,
                TProjectFacts &facts)
 {
@@ -107,7 +94,7 @@ void ReadPageFacts(const TPageDocument &page, const TFactLookups &lookups, int p
         return;
     facts.title = page.title;
 
-    const QString tld = TopLevelDomain(HostOf(page.url));
+    const QString tld = TopLevelDomain(ExtractHost(page.url));
     int country = Lookup(lookups.countryAbbrToID, tld);
     int language = Lookup(lookups.langAbbrToID, tld);
     if (country == -1) {

@@ -1,5 +1,7 @@
 #include "qvFetchURL.h"
 
+#include "ThisAndThatURL.h"
+#include "qvFetchPageLoader.h"
 #include "qvOptions.h"
 #include "qvProgressBarRule.h"
 #include "qvShellHost.h"
@@ -13,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -31,12 +32,6 @@ TFactLookups g_lookups;
 int g_settleMs = 3000;
 
 QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
-
-QString SiteRoot(const QString &url)
-{
-    const QUrl u(url);
-    return u.scheme() + QStringLiteral("://") + u.host() + QLatin1Char('/');
-}
 
 void PumpOnce() { QCoreApplication::processEvents(); }
 
@@ -111,9 +106,7 @@ TfrmFetchURL::~TfrmFetchURL() { m_destroying = true; }
 IFetchPageLoader *TfrmFetchURL::PageLoader()
 {
     if (!m_loader) {
-        if (!g_loaderFactory)
-            throw std::runtime_error("No page loader is available.");
-        m_loader = g_loaderFactory();
+        m_loader = g_loaderFactory ? g_loaderFactory() : NewBrowserPageLoader();
     }
     return m_loader.get();
 }
@@ -221,7 +214,7 @@ bool TfrmFetchURL::MetaStep(const QString &url, TProjectFacts &facts)
 bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
 {
     try {
-        const QString host = QUrl(url).host();
+        const QString host = ExtractHost(url);
         auto wait = [this] { WaitStep(); };
         if (!g_services.subDomainMozRank || !g_services.pageRank || !g_services.domainAuthority
             || !g_services.parseAlexaRank)

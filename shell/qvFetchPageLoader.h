@@ -1,0 +1,15 @@
+#pragma once
+// The fetch window's page loader on the embedded browser: an off-screen browser frame of
+// 1600 x 1200 pixels whose page facts, source and picture the fetch operations read.
+
+#include "qvFetchURL.h"
+
+namespace qv {
+
+// The META elements of a page source in document order (name, http-equiv, content).
+QList<TMetaElement> MetaElementsOf(const QString &source);
+
+// A loader on a new off-screen browser frame.
+std::unique_ptr<IFetchPageLoader> NewBrowserPageLoader();
+
+} // namespace qv
