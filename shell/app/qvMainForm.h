@@ -152,6 +152,7 @@ private:
     bool FFiltered = false;
     int FProgress = 0;
     int FProgressMax = 0;
+    int FNavBarWidth = 251; // kept while the bar is hidden
     bool FShownOnce = false;
     bool FLanguageNoteShown = false;
 

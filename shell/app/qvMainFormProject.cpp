@@ -55,7 +55,5 @@ void TfrmMain::StartProjectOrSchedule()
 }
 
 void TfrmMain::UpdateActions() {}
-void TfrmMain::LoadLayout() {}
-void TfrmMain::SaveLayout() {}
 void TfrmMain::FormCreateStores() {}
 void TfrmMain::FreeSharedStores() {}

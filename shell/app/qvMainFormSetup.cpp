@@ -2,6 +2,7 @@
 
 #include "qvMainForm.h"
 
+#include "platform/qvRegistry.h"
 #include "qvBaseForm.h"
 #include "qvNavigation.h"
 #include "qvOptions.h"
@@ -10,6 +11,7 @@
 #include "qvShellHost.h"
 #include "qvStatusPanels.h"
 #include "qvTextTable.h"
+#include "qvUtilsFolders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cfenv>
 
 namespace {
@@ -107,7 +110,13 @@ void TfrmMain::CreateActions()
     Connect(QStringLiteral("acEditDelete"), [] { DeleteInFocused(); });
     Connect(QStringLiteral("acBack"), [this] { GoBack(); });
     Connect(QStringLiteral("acForward"), [this] { GoForward(); });
-    Connect(QStringLiteral("acNavBar"), [this] { FNavBar->setVisible(Action(QStringLiteral("acNavBar"))->isChecked()); });
+    Connect(QStringLiteral("acNavBar"), [this] {
+        if (!FNavBar->isHidden() && FSplitter->sizes().value(0) > 0)
+            FNavBarWidth = FSplitter->sizes().value(0);
+        FNavBar->setVisible(Action(QStringLiteral("acNavBar"))->isChecked());
+        if (!FNavBar->isHidden())
+            FSplitter->setSizes({FNavBarWidth, std::max(0, FSplitter->width() - FNavBarWidth)});
+    });
     Connect(QStringLiteral("acExit"), [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     ConnectCommands();
 }
@@ -236,12 +245,33 @@ void TfrmMain::FormCreate()
         }
         LoadLayout();
     }
-    Action(QStringLiteral("acNavBar"))->setChecked(FNavBar->isVisible() || !FNavBar->isHidden());
+    Action(QStringLiteral("acNavBar"))->setChecked(!FNavBar->isHidden());
     FormCreateStores();
     SetStrings();
     ApplyQVMode();
     UpdateNavControls();
     UpdateActions();
+}
+
+void TfrmMain::LoadLayout()
+{
+    RestoreFormPosition(this, QStringLiteral("Main"));
+    const TRegistryIniFile settings;
+    FNavBarWidth = std::max(settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("NavBarWidth"), 251),
+                            FNavBar->minimumWidth());
+    FSplitter->setSizes({FNavBarWidth, this->width() - FNavBarWidth});
+    FNavBar->setVisible(settings.ReadBool(QStringLiteral("Main"), QStringLiteral("NavBarVisible"), true));
+}
+
+void TfrmMain::SaveLayout()
+{
+    TRegistryIniFile settings;
+    if (!FNavBar->isHidden() && FSplitter->sizes().value(0) > 0)
+        FNavBarWidth = FSplitter->sizes().value(0);
+    settings.WriteInteger(QStringLiteral("Main"), QStringLiteral("NavBarWidth"), FNavBarWidth);
+    settings.WriteBool(QStringLiteral("Main"), QStringLiteral("NavBarVisible"), !FNavBar->isHidden());
+    settings.UpdateFile();
+    SaveFormPosition(this, QStringLiteral("Main"));
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -1,8 +1,10 @@
 #include "qvStartup.h"
 
 #include "platform/qvSingleInstance.h"
+#include "qvDataModule.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
+#include "qvQtTranslations.h"
 #include "qvRunMode.h"
 #include "qvShellHost.h"
 #include "qvSplashQV.h"
@@ -34,7 +36,8 @@ int RunProgram(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quorvane11.svg")));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    ResetProgramSettings();
+    LoadProgramSettings();
+    ApplyQtTranslations(g_Language);
     RememberSystemStyle();
     ApplyUIStyle(g_Theme);
 
@@ -45,6 +48,8 @@ int RunProgram(int argc, char *argv[])
         QCoreApplication::processEvents();
     }
 
+    if (!CreateDataModule(TDataModuleFolders::Default()))
+        return 1; // the data module has told the user why
     auto mainForm = std::make_unique<TfrmMain>();
     SetMainWindow(mainForm.get());
     // The website analysis and optimisation views exist from the start.
@@ -58,6 +63,8 @@ int RunProgram(int argc, char *argv[])
     const int result = app.exec();
     SetMainWindow(nullptr);
     mainForm.reset();
+    FreeDataModule();
+    SaveProgramSettings(); // also after unattended runs
     return result;
 }
 

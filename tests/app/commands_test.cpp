@@ -2,6 +2,7 @@
 // About box.
 
 #include "QStringPrinter.h"
+#include "platform/qvRegistry.h"
 #include "qvAboutQV.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
@@ -113,10 +114,18 @@ TEST(AboutBox, KeepsTenPixelsInsideTheWorkArea)
         EXPECT_EQ(KeepInsideWorkArea(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
 }
 
-// Catches a missing database version showing as empty.
-TEST(AboutBox, ShowsProgramAndDefaultDatabaseVersion)
+// Catches a missing database version showing as empty, and the stored one being ignored.
+TEST(AboutBox, ShowsProgramAndDatabaseVersion)
 {
+    {
+        TfrmAbout box;
+        EXPECT_EQ(box.VersionText(), "Program Version: 11.0.0\nDatabase Version: 4.0.0");
+    }
+    TRegistryIniFile settings;
+    settings.WriteString("db.inf", "Version", "4.2.7");
+    settings.UpdateFile();
     TfrmAbout box;
-    EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.0.0")) << box.VersionText().toStdString();
-    EXPECT_TRUE(box.VersionText().startsWith("Program Version: 11.0.0\n")) << box.VersionText().toStdString();
+    EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.2.7")) << box.VersionText().toStdString();
+    settings.EraseSection("db.inf");
+    settings.UpdateFile();
 }

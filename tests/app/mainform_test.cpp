@@ -1,5 +1,6 @@
 // The main window headless: navigation bar, docking protocol, history commands, status bar.
 
+#include "platform/qvRegistry.h"
 #include "qvBaseForm.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
@@ -7,7 +8,8 @@
 #include "qvViewCommands.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -157,4 +159,24 @@ TEST_F(MainFormTest, CaptionWithoutProjectIsTheProgramName)
 {
     form->UpdateStatus();
     EXPECT_EQ(form->windowTitle(), QCoreApplication::applicationName());
+}
+
+// Catches a navigation bar layout that is not kept between runs.
+TEST(MainFormLayout, NavigationBarWidthAndVisibilityAreKept)
+{
+    {
+        TfrmMain first;
+        first.resize(1000, 700);
+        first.show();
+        static_cast<QSplitter *>(first.centralWidget())->setSizes({320, 680});
+        first.Action("acNavBar")->trigger(); // hides the bar
+    }
+    TfrmMain second;
+    second.show();
+    EXPECT_TRUE(second.NavBar()->isHidden());
+    EXPECT_FALSE(second.Action("acNavBar")->isChecked());
+    EXPECT_EQ(TRegistryIniFile().ReadInteger("Main", "NavBarWidth", 0), 320);
+    second.Action("acNavBar")->trigger(); // shows it again at the kept width
+    QApplication::processEvents();
+    EXPECT_EQ(static_cast<QSplitter *>(second.centralWidget())->sizes().value(0), 320);
 }
