@@ -15,15 +15,19 @@
 #include "qvUIStyle.h"
 #include "qvUnattendedRun.h"
 #include "qvUpdateCheck.h"
+#include "qvUtilsFolders.h"
+#include "qvUtilsSystem.h"
 #include "qvViewCommands.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -67,6 +71,7 @@ void TfrmMain::ConnectCommands()
         if (QFileInfo::exists(UpdaterPathOrDefault()))
             QProcess::startDetached(UpdaterPathOrDefault(), {});
     });
+    Connect(QStringLiteral("acConfigDirectory"), [] { QDesktopServices::openUrl(QUrl::fromLocalFile(DataFolder)); });
     Connect(QStringLiteral("acHelpContent"), [this] { ShowHelp(0); });
     Connect(QStringLiteral("acReadHelp"), [this] {
         ShowHelp(FAttachedView ? FAttachedView->HelpContext() : 0);
@@ -110,6 +115,7 @@ void TfrmMain::WMAfterShow()
 {
     if (qv::IsUnattendedRun())
         return;
+    qv::PlayEventSound(qv::seProgramStart);
     RunAutomaticUpdateCheck();
 }
 

@@ -12,9 +12,11 @@
 #include "qvStatusPanels.h"
 #include "qvTextTable.h"
 #include "qvUtilsFolders.h"
+#include "qvUtilsSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -247,11 +249,14 @@ void TfrmMain::FormCreate()
     }
     Action(QStringLiteral("acNavBar"))->setChecked(!FNavBar->isHidden());
     FormCreateStores();
+    QDir().mkpath(CacheFolder());
     SetStrings();
     ApplyQVMode();
     UpdateNavControls();
     UpdateActions();
 }
+
+QString TfrmMain::CacheFolder() { return DataFolder + QStringLiteral("Cache/"); }
 
 void TfrmMain::LoadLayout()
 {
@@ -305,7 +310,11 @@ void TfrmMain::FormDestroy()
 {
     ReleaseProject();
     if (!qv::IsUnattendedRun()) {
+        qv::PlayEventSound(qv::seProgramEnd);
         SaveLayout();
         FreeSharedStores();
+        QDir cache(CacheFolder());
+        for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
+            cache.remove(file);
     }
 }

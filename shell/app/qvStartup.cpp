@@ -2,6 +2,7 @@
 
 #include "platform/qvSingleInstance.h"
 #include "qvDataModule.h"
+#include "qvInteraction.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
 #include "qvQtTranslations.h"
@@ -11,13 +12,38 @@
 #include "qvUIStyle.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QIcon>
+#include <QUrl>
 
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
 namespace qv {
+
+namespace {
+
+// Core services ask, tell and open documents through the shell's message boxes and the
+// desktop; unattended runs show nothing.
+void InstallInteraction()
+{
+    TInteraction interaction;
+    interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
+        const MsgKind shown = kind == TAskKind::Information ? MsgKind::Information
+                              : kind == TAskKind::Warning   ? MsgKind::Warning
+                              : kind == TAskKind::Error     ? MsgKind::Error
+                                                            : MsgKind::Confirmation;
+        return ShowMessage(QApplication::activeWindow(), shown, caption, text);
+    };
+    interaction.IsUnattended = [] { return IsUnattendedRun(); };
+    interaction.OpenDocument = [](const QString &fileName) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    };
+    SetInteraction(std::move(interaction));
+}
+
+} // namespace
 
 int RunProgram(int argc, char *argv[])
 {
@@ -36,6 +62,7 @@ int RunProgram(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quorvane11.svg")));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    InstallInteraction();
     LoadProgramSettings();
     ApplyQtTranslations(g_Language);
     RememberSystemStyle();
