@@ -4,6 +4,7 @@
 #include "QStringPrinter.h"
 #include "platform/qvRegistry.h"
 #include "qvAboutQV.h"
+#include "qvHelp.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
 #include "qvUIStyle.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
@@ -128,4 +130,23 @@ TEST(AboutBox, ShowsProgramAndDatabaseVersion)
     EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.2.7")) << box.VersionText().toStdString();
     settings.EraseSection("db.inf");
     settings.UpdateFile();
+}
+
+// Catches help in the wrong language, or a language without its page.
+TEST(Help, EachLanguageHasItsOwnPage)
+{
+    QTemporaryDir dir;
+    struct Case { int language; const char *file; const char *title; };
+    const Case cases[] = {
+        {1, "Help.html", "Quorvane 11 Help"}, {2, "Hilfe.html", "Hilfe zu Quorvane 11"},
+        {3, "Aide.html", "Aide de Quorvane 11"}, {4, "Ayuda.html", "Ayuda de Quorvane 11"},
+        {7, "Help.html", "Quorvane 11 Help"},
+    };
+    for (const Case &c : cases) {
+        const QString page = qv::ExtractHelpPage(c.language, dir.path());
+        EXPECT_EQ(QFileInfo(page).fileName(), c.file) << c.language;
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.language;
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QString::fromUtf8(c.title))) << c.language;
+    }
 }
