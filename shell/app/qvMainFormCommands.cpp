@@ -5,6 +5,7 @@
 
 #include "qvAboutQV.h"
 #include "qvBaseForm.h"
+#include "qvDataModule.h"
 #include "qvHelp.h"
 #include "qvNavigation.h"
 #include "qvOptions.h"
@@ -139,6 +140,8 @@ void TfrmMain::ShowOptions()
     const int languageBefore = g_Language;
     if (!qv::Hooks().showOptions())
         return;
+    if (qv::DM)
+        qv::DM->SetLanguage(g_Language); // every window that listens switches its texts
     SetStrings();
     FMainPanel->setFocus();
     LoadUIStyle();

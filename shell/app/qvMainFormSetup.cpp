@@ -4,6 +4,7 @@
 
 #include "platform/qvRegistry.h"
 #include "qvBaseForm.h"
+#include "qvDataModule.h"
 #include "qvNavigation.h"
 #include "qvOptions.h"
 #include "qvHelp.h"
@@ -252,6 +253,11 @@ void TfrmMain::FormCreate()
     QDir().mkpath(CacheFolder());
     SetStrings();
     ApplyQVMode();
+    if (qv::DM)
+        connect(qv::DM, &qv::TDM::LanguageChanged, this, [this] {
+            SetStrings();
+            ApplyQVMode();
+        });
     UpdateNavControls();
     UpdateActions();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/qvRegistry.h"
 #include "qvBaseForm.h"
+#include "qvDataModule.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
 #include "qvPlaceholderView.h"
@@ -179,4 +180,19 @@ TEST(MainFormLayout, NavigationBarWidthAndVisibilityAreKept)
     second.Action("acNavBar")->trigger(); // shows it again at the kept width
     QApplication::processEvents();
     EXPECT_EQ(static_cast<QSplitter *>(second.centralWidget())->sizes().value(0), 320);
+}
+
+// Catches a main window that keeps its old language after the data module switched it.
+TEST(MainFormLanguage, FollowsTheDataModulesLanguageSwitch)
+{
+    qv::DM = new qv::TDM(qv::TDataModuleFolders::Default());
+    {
+        TfrmMain form;
+        qv::DM->SetLanguage(3);
+        EXPECT_EQ(form.NavBar()->topLevelItem(0)->text(0), "Projets");
+        EXPECT_EQ(form.Action("acNewProject")->text(), "Nouveau projet");
+        EXPECT_EQ(form.Action("acAbout")->text(), QString("À propos de %1").arg(QCoreApplication::applicationName()));
+        qv::DM->SetLanguage(1);
+    }
+    qv::FreeDataModule();
 }
