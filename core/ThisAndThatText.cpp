@@ -100,17 +100,6 @@ QString ReplaceEntityRefs(const QString &text, Decode decode)
     return out;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 QString DecodeUTF8OrEmpty(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -156,6 +145,17 @@ struct CRCTable {
 const CRCTable kCRCTable; // built before main, so no thread ever sees it half-filled
 
 } // namespace
+
+int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
 
 QByteArray ToAnsiString(const QString &Text)
 {
@@ -253,9 +253,9 @@ QByteArray URLDecode(const QByteArray &Bytes)
         } else if (c == '%' && i + 1 < Bytes.size() && Bytes[i + 1] == '%') {
             out += '%';
             ++i;
-        } else if (c == '%' && i + 2 < Bytes.size() && HexValue(Bytes[i + 1]) >= 0
-                   && HexValue(Bytes[i + 2]) >= 0) {
-            out += char(HexValue(Bytes[i + 1]) * 16 + HexValue(Bytes[i + 2]));
+        } else if (c == '%' && i + 2 < Bytes.size() && HexDigitValue(uchar(Bytes[i + 1])) >= 0
+                   && HexDigitValue(uchar(Bytes[i + 2])) >= 0) {
+            out += char(HexDigitValue(uchar(Bytes[i + 1])) * 16 + HexDigitValue(uchar(Bytes[i + 2])));
             i += 2;
         } else {
             out += c;

@@ -33,6 +33,9 @@ QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8);
 // Percent escapes, then named and numeric entities.
 QString URLDecodeText(const QString &Text, bool UTF8);
 
+// Value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // A page declares UTF-8 (charset=utf-8" or charset="utf-8") or starts with the UTF-8 mark.
 bool IsUTF8Text(const QByteArray &Bytes);
 bool IsUTF8Head(const QByteArray &Bytes);   // the same within the first 128 bytes

@@ -106,7 +106,7 @@ qsizetype HostStart(const QString &authority)
 
 bool IsHexDigit(QChar c)
 {
-    return c.unicode() < 128 && isxdigit(c.toLatin1());
+    return HexDigitValue(c.unicode()) >= 0;
 }
 
 // Decodes %xx escapes; runs of escaped bytes are read as UTF-8 when they are valid UTF-8,
@@ -262,6 +262,15 @@ bool Combine(const QString &baseURL, const QString &relativeURL, unsigned flags,
         return false;
     result = Canonical(r, flags);
     return result.size() <= kMaxCombinedLength;
+}
+
+// "http://" in front of an address written without a scheme ("example.com/page"). Other
+// schemes ("ftp://") are kept, so that callers can refuse them.
+QString WithScheme(const QString &url)
+{
+    const qsizetype length = SchemeLength(url);
+    const bool hasScheme = length > 0 && url.mid(length, 3) == QStringLiteral("://");
+    return hasScheme || url.contains(QStringLiteral("file://")) ? url : QStringLiteral("http://") + url;
 }
 
 QString WithoutWWW(const QString &host)
@@ -477,9 +486,7 @@ QString StripURLParams(const QString &URL)
 
 QString URLToASCII(const QString &URL)
 {
-    QString s = URL;
-    if (!s.contains(QStringLiteral("http://")) && !s.contains(QStringLiteral("https://")) && !s.contains(QStringLiteral("file://")))
-        s.prepend(QStringLiteral("http://"));
+    const QString s = WithScheme(URL);
     TURLParts p;
     if (!CrackURL(s, p))
         return s;
@@ -587,9 +594,7 @@ QString ResolveHost(const QString &Host)
 
 QString RequestURL(const QString &URL)
 {
-    QString s = URL.trimmed();
-    if (!s.contains(QStringLiteral("http://")) && !s.contains(QStringLiteral("https://")) && !s.contains(QStringLiteral("file://")))
-        s.prepend(QStringLiteral("http://"));
+    const QString s = WithScheme(URL.trimmed());
     RawURL r;
     if (!SplitRaw(s, r))
         return s;

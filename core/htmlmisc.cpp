@@ -260,3 +260,14 @@ QString ParamValue(const QStringList &params, QStringView name)
     }
     return {};
 }
+
+QString TrimText(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= u' ')
+        --end;
+    return text.mid(begin, end - begin).toString();
+}

@@ -26,5 +26,8 @@ QString ParseTagText(const QString &text, QStringList &params);
 // quotes when they hold a double quote.
 QString BuildTagText(const QString &name, const QStringList &params);
 
+// Text without leading and trailing characters up to U+0020 (blanks and control characters).
+QString TrimText(QStringView text);
+
 // The value of attribute `name` (letter case ignored) in attribute lines; empty when absent.
 QString ParamValue(const QStringList &params, QStringView name);

@@ -1,5 +1,6 @@
 #include "qvClassesKeywords.h"
 
+#include "htmlmisc.h"
 #include "qvOptions.h"
 
 #include <QUuid>
@@ -82,12 +83,12 @@ QString HighlightKeywords(const QString &text, const QStringList &keywords)
     QString html;
     qsizetype done = 0;
     for (const Mark &m : marks) {
-        html += text.mid(done, m.start - done).toHtmlEscaped();
-        html += QLatin1String("<strong>") + keywords.at(m.keyword).toHtmlEscaped()
+        html += HTMLEscape(text.mid(done, m.start - done));
+        html += QLatin1String("<strong>") + HTMLEscape(keywords.at(m.keyword))
                 + QLatin1String("</strong>");
         done = m.start + m.length;
     }
-    html += text.mid(done).toHtmlEscaped();
+    html += HTMLEscape(text.mid(done));
     html.replace(QLatin1String("\r\n"), QLatin1String("<br />"));
     return html;
 }

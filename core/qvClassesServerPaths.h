@@ -1,9 +1,9 @@
 #pragma once
 // Where a page or file of a project's site lies: in its local folder or on its server.
 
-#include <QString>
+#include "qvClassesTypes.h"
 
-enum TLocationType { tlLocal, tlFTP, tlSFTP };
+#include <QString>
 
 struct TSiteLocation
 {

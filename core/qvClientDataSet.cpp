@@ -159,6 +159,11 @@ const TFieldDef &TClientDataSet::FieldDef(const QString &name) const
     return m_fields[index];
 }
 
+TFieldDef &TClientDataSet::FieldDef(const QString &name)
+{
+    return const_cast<TFieldDef &>(std::as_const(*this).FieldDef(name));
+}
+
 void TClientDataSet::AddIndex(const TIndexDef &index) { m_indexes.append(index); }
 
 void TClientDataSet::SetIndexName(const QString &name)

@@ -81,6 +81,7 @@ public:
     const QList<TFieldDef> &FieldDefs() const { return m_fields; }
     int FieldIndex(const QString &name) const;      // -1 when unknown (ignoring case)
     const TFieldDef &FieldDef(const QString &name) const; // raises for an unknown field
+    TFieldDef &FieldDef(const QString &name);
     void AddIndex(const TIndexDef &index);
     const QList<TIndexDef> &IndexDefs() const { return m_indexes; }
     // The first auto-increment value of an empty table (the "AUTOINCVALUE" parameter).

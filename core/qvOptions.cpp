@@ -89,7 +89,7 @@ TCharSet DefaultWordDelimiters()
     return set;
 }
 
-static QString DefaultDocumentsPath()
+QString DefaultDocumentsPath()
 {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())

@@ -85,9 +85,34 @@ extern int g_PDFCommonFontSize;
 extern QString g_HTMLBrowser;
 extern QString g_HTMLEditor;
 
+// The section of the settings store that holds the options.
+inline const QString SettingsSection = QStringLiteral("Settings");
+
+// Reads every option from the settings store, each with its current value as default, and
+// creates the documents folder (with its "AppData" folder) and the reports folder. Never
+// fails: what cannot be read keeps its value, a folder that cannot be created falls back to
+// its default.
+void LoadProgramSettings();
+// Writes every option; false when the settings file could not be written.
+bool SaveProgramSettings();
+
+// True when index (from 0) lies inside flags and the character there is "1".
+bool FlagAt(const QString &flags, int index);
+// The members 32..127 of the set, in code order, as one text.
+QString CharSetToText(const TCharSet &set);
+// The set of the low bytes of the text's characters.
+TCharSet TextToCharSet(const QString &text);
+
+// Creates the hidden "AppData" folder under a documents folder; returns its path with a
+// trailing delimiter, or an empty text when it cannot be created.
+QString CreateAppDataFolder(const QString &documentsPath);
+
 // Puts every option back to its start default (the documents folder follows the XDG
 // documents folder, so tests can move it).
 void ResetProgramSettings();
+
+// The user's documents folder + "Quorvane 11/".
+QString DefaultDocumentsPath();
 
 // The default word delimiters: the blank, every ASCII punctuation character and code 127.
 TCharSet DefaultWordDelimiters();

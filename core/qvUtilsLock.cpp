@@ -1,5 +1,7 @@
 #include "qvUtilsLock.h"
 
+#include "qvClassesTypes.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
@@ -30,13 +32,6 @@ QString GetUtf16(const QByteArray &data, int offset, int units)
         text.append(QChar(unit));
     }
     return text;
-}
-
-// Local wall-clock time as a day number (days since 1899-12-30, time as the fraction).
-double NowAsDayNumber()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 } // namespace

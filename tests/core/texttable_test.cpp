@@ -14,8 +14,9 @@ TEST(TextTable, PicksLanguageColumnAndFallsBack)
 {
     const TextCase cases[] = {
         {1, "IDS_1", "Cancel"}, {2, "IDS_1", "Abbrechen"}, {3, "IDS_1", "Annuler"},
-        {4, "IDS_1", "Cancelar"}, {2, "IDS_2", "Zeile eins\nZeile zwei"},
-        {3, "IDS_2", "Line one\nLine two"}, {9, "IDS_1", "Cancel"}, {1, "IDS_404", "IDS_404"},
+        {4, "IDS_1", "Cancelar"}, {4, "IDS_3", "S\u00ed"},
+        {2, "IDS_10", "Der Vorgang konnte nicht abgeschlossen werden.\nBitte versuchen Sie es erneut."},
+        {9, "IDS_1", "Cancel"}, {1, "IDS_404", "IDS_404"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextTable::Text("qvCommon", c.key, c.language), QString::fromUtf8(c.expected))

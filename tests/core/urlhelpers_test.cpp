@@ -1,6 +1,7 @@
 // URL cracking, canonical forms and host comparison: the crawl engines decide what is one
 // page and what is one site with these, so a wrong answer duplicates or loses pages.
 
+#include "QStringPrinter.h"
 #include "ThisAndThatURL.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
-// Lets GoogleTest print QString values as readable UTF-8 in failure messages.
+// Lets GoogleTest print QString and QByteArray values as readable UTF-8 in failure messages.
 
+#include <QByteArray>
 #include <QString>
 
 #include <ostream>
@@ -8,4 +9,9 @@
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << '"' << bytes.toStdString() << '"';
 }

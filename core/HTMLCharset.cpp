@@ -1,0 +1,105 @@
+#include "HTMLCharset.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Browsers look for a META charset in the first 1024 bytes only; so do we.
+constexpr qsizetype kMetaScanBytes = 1024;
+
+// Labels that browsers read as Windows-1252: pages so labelled use its extra characters
+// (curly quotes, the euro sign), which strict Latin-1 would turn into control characters.
+constexpr std::array<QByteArrayView, 8> kWindows1252Labels = {
+    "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1", "us-ascii", "ascii", "cp1252"};
+
+QByteArray UsableLabel(QByteArray label, bool fromMeta)
+{
+    label = label.trimmed().toLower();
+    if (label.isEmpty())
+        return {};
+    if (std::find(kWindows1252Labels.begin(), kWindows1252Labels.end(), QByteArrayView(label))
+        != kWindows1252Labels.end())
+        return "windows-1252";
+    // A META that could be read as ASCII cannot be UTF-16: the page is UTF-8 (as browsers say).
+    if (fromMeta && label.startsWith("utf-16"))
+        return "UTF-8";
+    return QStringDecoder(label.constData()).isValid() ? label : QByteArray();
+}
+
+bool IsCharsetValueEnd(char c)
+{
+    return c == '"' || c == '\'' || c == ';' || c == ',' || c == '>' || c == ' ' || c == '\t'
+        || c == '\r' || c == '\n' || c == '/';
+}
+
+// The value after "charset" at `from` in lower-cased text: blanks, "=", an optional quote,
+// then everything up to a quote, blank, ";" or the end of the tag.
+QByteArray CharsetValue(QByteArrayView text, qsizetype from)
+{
+    qsizetype i = from;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= text.size() || text[i] != '=')
+        return {};
+    ++i;
+    skipBlanks();
+    if (i < text.size() && (text[i] == '"' || text[i] == '\''))
+        ++i;
+    const qsizetype begin = i;
+    while (i < text.size() && !IsCharsetValueEnd(text[i]))
+        ++i;
+    return text.sliced(begin, i - begin).toByteArray();
+}
+
+} // namespace
+
+QByteArray CharsetFromContentType(QByteArrayView contentType)
+{
+    const QByteArray lower = contentType.toByteArray().toLower();
+    const qsizetype at = lower.indexOf("charset");
+    return at < 0 ? QByteArray() : CharsetValue(lower, at + 7);
+}
+
+QByteArray CharsetFromMeta(QByteArrayView bytes)
+{
+    const QByteArray head = bytes.first(std::min(bytes.size(), kMetaScanBytes)).toByteArray().toLower();
+    for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 5)) {
+        qsizetype end = head.indexOf('>', at);
+        if (end < 0)
+            end = head.size();
+        const QByteArrayView tag = QByteArrayView(head).sliced(at, end - at);
+        // Covers both charset="x" and content="text/html; charset=x".
+        for (qsizetype c = tag.indexOf("charset"); c >= 0; c = tag.indexOf("charset", c + 7)) {
+            const QByteArray value = CharsetValue(tag, c + 7);
+            if (!value.isEmpty())
+                return value;
+        }
+    }
+    return {};
+}
+
+QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
+{
+    if (const auto bom = QStringConverter::encodingForData(bytes))
+        return QStringConverter::nameForEncoding(*bom);
+    QByteArray label = UsableLabel(CharsetFromContentType(contentType), false);
+    if (label.isEmpty())
+        label = UsableLabel(CharsetFromMeta(bytes), true);
+    if (!label.isEmpty())
+        return label;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);  // decoding happens on conversion
+    return utf8.hasError() ? QByteArray("windows-1252") : QByteArray("UTF-8");
+}
+
+QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType)
+{
+    QStringDecoder decoder(DetectHTMLCharset(bytes, contentType).constData());
+    return decoder.decode(bytes);
+}

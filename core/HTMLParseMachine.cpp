@@ -1,0 +1,386 @@
+#include "HTMLParseMachine_p.h"
+
+#include "HTMLParser.h"
+#include "htmlmisc.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+enum class State { Text, Tag, EndTag, Comment, Declaration, DeclarationComment, Bracket, RawText };
+
+// Exact names in place of the older "|name|" substring test, which also matched names
+// holding a "|".
+constexpr std::array<QStringView, 24> kBlockTags = {
+    u"p", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"ul", u"ol", u"dir", u"menu", u"pre",
+    u"dl", u"div", u"center", u"noscript", u"noframes", u"blockquote", u"form", u"isindex",
+    u"hr", u"table", u"fieldset", u"address"};
+constexpr std::array<QStringView, 14> kOptionalEndTags = {
+    u"p", u"dt", u"dd", u"li", u"option", u"thead", u"tfoot", u"colgroup", u"tr", u"th",
+    u"td", u"body", u"html", u"head"};
+constexpr std::array<QStringView, 13> kEmptyTags = {
+    u"basefont", u"br", u"area", u"link", u"img", u"param", u"hr", u"input", u"col",
+    u"frame", u"isindex", u"base", u"meta"};
+
+template <size_t N>
+bool InTable(const std::array<QStringView, N> &table, const QString &name)
+{
+    return std::find(table.begin(), table.end(), QStringView(name)) != table.end();
+}
+
+bool IsWhite(char16_t c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+
+QString TrimRight(QStringView text)
+{
+    while (!text.isEmpty() && text.back().unicode() <= u' ')
+        text.chop(1);
+    return text.toString();
+}
+
+TTagNode *NewTextNode(const QString &run)
+{
+    auto *node = new TTagNode;
+    node->SetNodeType(ntText);
+    node->SetCaption(QStringLiteral("PCDATA"));
+    node->SetText(run);
+    return node;
+}
+
+// run: the text after "<!".
+TTagNode *NewCommentNode(const QString &run)
+{
+    auto *node = new TTagNode;
+    node->SetNodeType(ntComment);
+    QStringView text = QStringView(run);
+    const QString trimmed = TrimText(text);
+    if (trimmed.startsWith(u"--")) {
+        QStringView inner = QStringView(trimmed).mid(2);
+        if (inner.endsWith(u"--"))
+            inner.chop(2);
+        node->SetCaption(QStringLiteral("!"));
+        node->SetText(TrimText(inner));
+    }
+    return node;
+}
+
+// run: the text after "<!" or "<?".
+TTagNode *NewDeclarationNode(const QString &run)
+{
+    auto *node = new TTagNode;
+    const QString text = TrimText(run);
+    if (text.isEmpty())
+        return node;
+    if (text.startsWith(u"[CDATA")) {
+        node->SetNodeType(ntCData);
+        node->SetCaption(QStringLiteral("CDATA"));
+        QStringView inner = QStringView(text).mid(6);
+        inner.chop(std::min<qsizetype>(2, inner.size()));
+        node->SetText(TrimText(inner).mid(1));
+        return node;
+    }
+    node->SetNodeType(ntDeclaration);
+    const qsizetype blank = text.indexOf(u' ');
+    node->SetCaption(u'!' + (blank < 0 ? text : text.left(blank)));
+    if (blank >= 0)
+        node->SetText(text.mid(blank + 1));
+    return node;
+}
+
+class Machine {
+public:
+    Machine(THTMLParser &parser, const QString &text, TTagNode *tree)
+        : FParser(parser), FText(text), FChars(reinterpret_cast<const char16_t *>(text.utf16())), FSize(text.size()), FTree(tree)
+    {
+    }
+
+    void Run();
+
+private:
+    // Look-ahead: the k characters after the current one equal s (letter case ignored
+    // when asked).
+    bool NextIs(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
+    {
+        return FIndex + 1 + s.size() <= FSize
+            && QStringView(FChars + FIndex + 1, s.size()).compare(s, cs) == 0;
+    }
+    bool NextCharIs(char16_t c) const { return FIndex + 1 < FSize && FChars[FIndex + 1] == c; }
+    qsizetype Pos() const { return FIndex + 1; }
+    QString CurrentRun() const { return FText.mid(FStart - 1, std::max<qsizetype>(FCount, 0)); }
+    QString TakeRun()
+    {
+        QString run = CurrentRun();
+        ResetRun();
+        return run;
+    }
+    void ResetRun()
+    {
+        FStart = Pos() + 1;
+        FCount = 0;
+    }
+
+    void Attach(TTagNode *node);
+    void OnLessThan();
+    void OnGreaterThan();
+    void MakeElement();
+    void CloseElements();
+    void TrackTagQuotes(char16_t c);
+    void Warn(TErrorType type, const QString &text);
+
+    THTMLParser &FParser;
+    const QString &FText;
+    const char16_t *FChars;
+    qsizetype FSize;
+    TTagNode *FTree;
+    TStack FStack;
+
+    State FState = State::Text;
+    qsizetype FIndex = 0;      // zero-based index of the current character (Pos - 1)
+    qsizetype FStart = 1;      // one-based start of the current run
+    qsizetype FCount = 0;      // its length; -1 right after the "<" that ends raw text
+    int FRow = 2;              // rows count from 2 for the first line
+    int FCol = 1;
+    char16_t FPrev = 0;        // 0: no previous character
+    qsizetype FLtPos = 0;      // one-based position of the last "<"
+    int FLtRow = 0;
+    int FLtCol = 0;
+    char16_t FQuote = 0;       // inside a quoted attribute value of a start tag
+    bool FValueMayStart = false;  // after "=" in a start tag: a quote opens a value
+};
+
+void Machine::Run()
+{
+    for (FIndex = 0; FIndex < FSize; ++FIndex) {
+        const char16_t c = FChars[FIndex];
+        if (FState == State::Tag && FQuote) {
+            if (c == FQuote)
+                FQuote = 0;
+            ++FCount;
+        } else {
+            if (FState == State::Tag)
+                TrackTagQuotes(c);
+            switch (c) {
+            case u'!':
+                if (FState == State::Tag && FPrev == u'<') {
+                    FState = NextIs(u"--") ? State::Comment : State::Declaration;
+                    ResetRun();
+                } else {
+                    ++FCount;
+                }
+                break;
+            case u'-':
+                if (FState == State::Declaration && IsWhite(FPrev) && NextCharIs(u'-'))
+                    FState = State::DeclarationComment;
+                else if (FState == State::DeclarationComment && NextCharIs(u'-'))
+                    FState = State::Declaration;
+                ++FCount;
+                break;
+            case u'/':
+                if (FState == State::Tag && FPrev == u'<') {
+                    FState = State::EndTag;
+                    ResetRun();
+                } else if (!(FState == State::Tag && NextCharIs(u'>'))) {
+                    ++FCount;  // the "/" of "<br/>" is not part of the run
+                }
+                break;
+            case u'<':
+                OnLessThan();
+                break;
+            case u'>':
+                OnGreaterThan();
+                break;
+            case u'?':
+                if (FState == State::Tag && FPrev == u'<') {
+                    FState = State::Declaration;
+                    ResetRun();
+                } else {
+                    ++FCount;
+                }
+                break;
+            case u'[':
+                ++FCount;
+                if (FState == State::Declaration)
+                    FState = State::Bracket;
+                break;
+            case u']':
+                if (FState == State::Bracket && NextCharIs(u'>'))
+                    FState = State::Declaration;
+                ++FCount;
+                break;
+            default:
+                ++FCount;
+                break;
+            }
+        }
+        FPrev = c;
+        if (c == u'\n') {
+            ++FRow;
+            FCol = 1;
+        } else {
+            ++FCol;
+        }
+    }
+    // Text after the last tag becomes a node too, so fragments keep their last words.
+    // Elements still open stay in the tree without an event.
+    if (FState == State::Text && FCount >= 1) {
+        FLtRow = FRow;
+        FLtCol = FCol;
+        Attach(NewTextNode(CurrentRun()));
+    }
+}
+
+void Machine::TrackTagQuotes(char16_t c)
+{
+    if ((c == u'"' || c == u'\'') && FValueMayStart)
+        FQuote = c;
+    if (c == u'=')
+        FValueMayStart = true;
+    else if (!IsWhite(c))
+        FValueMayStart = false;
+}
+
+void Machine::Attach(TTagNode *node)
+{
+    TTagNode *parent = FStack.LastNode();
+    (parent ? parent : FTree)->AddChild(node);
+    node->SetLine(FRow);
+    node->SetCol(FCol);
+    node->SetLineStart(FLtRow);
+    node->SetColStart(FLtCol);
+}
+
+void Machine::OnLessThan()
+{
+    FLtPos = Pos();
+    switch (FState) {
+    case State::Tag:
+        Warn(etULQ, QStringLiteral("Unexpected \"<\" encountered"));
+        ++FCount;
+        break;
+    case State::Comment:
+    case State::DeclarationComment:
+    case State::Bracket:
+        ++FCount;
+        break;
+    case State::RawText:
+        // Only the matching end tag ends script or style; its content is dropped.
+        if (NextIs(u"/script", Qt::CaseInsensitive) || NextIs(u"/style", Qt::CaseInsensitive)) {
+            FStart = Pos() + 2;
+            FCount = -1;
+            FState = State::EndTag;
+        }
+        break;
+    case State::Text:
+    case State::EndTag:
+    case State::Declaration:
+        if (FCount >= 1) {
+            const QString run = TakeRun();
+            FLtRow = FRow;
+            FLtCol = FCol;
+            Attach(NewTextNode(run));
+        } else {
+            FStart = Pos() + 1;
+        }
+        FState = State::Tag;
+        FQuote = 0;
+        FValueMayStart = false;
+        break;
+    }
+    FLtRow = FRow;
+    FLtCol = FCol;
+}
+
+void Machine::OnGreaterThan()
+{
+    switch (FState) {
+    case State::Tag:
+        MakeElement();
+        break;
+    case State::EndTag:
+        CloseElements();
+        FState = State::Text;
+        break;
+    case State::Comment:
+    case State::DeclarationComment:
+        if (TrimRight(QStringView(FChars + FStart - 1, std::max<qsizetype>(FCount, 0))).endsWith(u"--")) {
+            Attach(NewCommentNode(TakeRun()));
+            FState = State::Text;
+        } else {
+            ++FCount;
+        }
+        break;
+    case State::Declaration:
+        Attach(NewDeclarationNode(TakeRun()));
+        FState = State::Text;
+        break;
+    case State::Bracket:
+        ++FCount;
+        break;
+    case State::RawText:
+        break;
+    case State::Text:
+        Warn(etURQ, QStringLiteral("Unexpected \">\" encountered"));
+        ++FCount;
+        break;
+    }
+}
+
+void Machine::MakeElement()
+{
+    auto *node = new TTagNode;
+    node->SetNodeType(ntElement);
+    node->SetTagPos(int(FLtPos - 1));
+    node->SetTagEndPos(int(Pos() + 1));
+    const QString run = TakeRun();
+    node->SetInnerHTML(run);
+    node->SetCaption(ParseTagText(run, node->GetParams()));
+
+    const QString name = node->GetCaption().toLower();
+    const QString top = FStack.LastTag();
+    if ((name == top && InTable(kOptionalEndTags, top)) || (top == u"p" && InTable(kBlockTags, name)))
+        FStack.Pop();
+    Attach(node);
+
+    if (InTable(kEmptyTags, name)) {
+        node->SetTagLength(int(Pos() - node->GetTagPos() + 1));
+        node->SetIsEmptyElement(true);
+        FState = State::Text;
+        THTMLParseMachine::NotifyTag(FParser, node);
+        return;
+    }
+    FStack.Push(name, node);
+    const bool raw = (name == u"script" || name == u"style") && FPrev != u'/';
+    FState = raw ? State::RawText : State::Text;
+}
+
+void Machine::CloseElements()
+{
+    if (TTagNode *last = FStack.LastNode())
+        last->SetTagLength(int(Pos() - last->GetTagPos() + 1));
+    const QString name = TrimText(TakeRun()).toLower();
+    if (!FStack.ContainsTag(name)) {
+        Warn(etEwoS, QStringLiteral("End tag found without matching start tag: %1").arg(name));
+        return;
+    }
+    // Elements closed by an outer end tag are reported innermost first.
+    for (;;) {
+        THTMLParseMachine::NotifyTag(FParser, FStack.LastNode());
+        if (FStack.Pop() == name || FStack.IsEmpty())
+            break;
+    }
+}
+
+void Machine::Warn(TErrorType type, const QString &text)
+{
+    THTMLParseMachine::NotifySyntax(FParser, type, text, FRow, FCol);
+}
+
+} // namespace
+
+void THTMLParseMachine::Run(THTMLParser &parser, const QString &text, TTagNode *tree)
+{
+    Machine(parser, text, tree).Run();
+}

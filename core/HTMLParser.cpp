@@ -1,0 +1,127 @@
+#include "HTMLParser.h"
+
+#include "HTMLParseMachine_p.h"
+#include "htmlmisc.h"
+
+QString TStack::Pop()
+{
+    if (FEntries.empty())
+        return {};
+    QString tag = std::move(FEntries.back().first);
+    FEntries.pop_back();
+    return tag;
+}
+
+bool TStack::ContainsTag(const QString &tag) const
+{
+    const QString lower = tag.toLower();
+    return std::any_of(FEntries.begin(), FEntries.end(), [&lower](const auto &entry) { return entry.first == lower; });
+}
+
+THTMLParser::THTMLParser(QObject *owner)
+    : QObject(owner), FTree(new TTagNode)
+{
+}
+
+THTMLParser::~THTMLParser()
+{
+    delete FTree;
+}
+
+void THTMLParser::Parse(const QString &text)
+{
+    if (FParsing)
+        return;
+    FParsing = true;
+    struct ResetParsing {
+        bool &flag;
+        ~ResetParsing() { flag = false; }
+    } reset{FParsing};
+    FTree->Clear();
+    THTMLParseMachine::Run(*this, text, FTree);
+}
+
+void THTMLParser::Clear()
+{
+    // The running parse holds nodes of the tree on its stack.
+    if (!FParsing)
+        FTree->Clear();
+}
+
+void THTMLParser::NotifyTag(TTagNode *node)
+{
+    if (FOnHTMLTag)
+        FOnHTMLTag(this, node);
+}
+
+void THTMLParser::NotifySyntax(TErrorType errorType, const QString &text, int row, int col)
+{
+    if (FOnSyntaxWarning)
+        FOnSyntaxWarning(this, text + QStringLiteral(" [Row:%1,Col:%2]").arg(row).arg(col));
+    if (FOnError)
+        FOnError(this, errorType, text, row, col);
+}
+
+TTagNode *THTMLParser::FirstElement(const QString &tag) const
+{
+    TTagNodeList items;
+    FTree->GetTagsByType(tag, &items, {ntElement});
+    return items.GetItem(0);
+}
+
+QString THTMLParser::GetTitle()
+{
+    Parse(FHTML);
+    const TTagNode *title = FirstElement(QStringLiteral("title"));
+    return title ? HTMLUnescape(title->GetPCData()) : QString();
+}
+
+void THTMLParser::SetTitle(const QString &value)
+{
+    Parse(FHTML);
+    const QString element = QStringLiteral("<title>%1</title>").arg(HTMLEscape(value));
+    if (const TTagNode *title = FirstElement(QStringLiteral("title"))) {
+        // Without an end tag (TagLength 0) only the start tag is replaced.
+        const int length = title->GetTagLength() > 0 ? title->GetTagLength() - 1
+                                                     : title->GetTagEndPos() - 1 - title->GetTagPos();
+        FHTML.replace(title->GetTagPos(), length, element);
+    } else if (const TTagNode *head = FirstElement(QStringLiteral("head"))) {
+        FHTML.insert(head->GetTagEndPos() - 1, u'\n' + element);
+    }
+}
+
+TTagNode *THTMLParser::FindMeta(const QString &name) const
+{
+    TTagNodeList metas;
+    FTree->GetTagsByType(QStringLiteral("meta"), &metas, {ntElement});
+    for (TTagNode *meta : metas) {
+        if (meta->GetParam(u"name").compare(name, Qt::CaseInsensitive) == 0
+            || meta->GetParam(u"http-equiv").compare(name, Qt::CaseInsensitive) == 0)
+            return meta;
+    }
+    return nullptr;
+}
+
+QString THTMLParser::GetMeta(const QString &name)
+{
+    Parse(FHTML);
+    const TTagNode *meta = FindMeta(name);
+    return meta ? HTMLUnescape(meta->GetParam(u"content")) : QString();
+}
+
+void THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
+{
+    Parse(FHTML);
+    // Both values are escaped: a quote or "&" in them must not break the attribute.
+    const QString tag = QStringLiteral("<meta %1=\"%2\" content=\"%3\" />")
+                            .arg(httpEquiv ? QStringLiteral("http-equiv") : QStringLiteral("name"),
+                                 HTMLEscapeAttribute(name), HTMLEscapeAttribute(value));
+    if (const TTagNode *meta = FindMeta(name)) {
+        FHTML.replace(meta->GetTagPos(), meta->GetTagLength() - 1, tag);
+    } else if (const TTagNode *title = FirstElement(QStringLiteral("title"))) {
+        if (title->GetTagLength() > 0)
+            FHTML.insert(title->GetTagPos() + title->GetTagLength() - 1, u'\n' + tag);
+        else  // a TITLE without end tag: in front of it, not inside its text
+            FHTML.insert(title->GetTagPos(), tag + u'\n');
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The program's own lenient HTML parser: one pass over the text into a tree of TTagNode.
+// It is not an HTML5 tree builder. It closes elements whose end tag may be left out, closes
+// an open P when a block starts, keeps SCRIPT and STYLE content out of the tree, and reports
+// stray "<", ">" and unmatched end tags as warnings with " [Row:r,Col:c]" (rows count from 2).
+// The editors and extractors rely on its positions (TagPos, TagEndPos, TagLength) and quirks.
+// Unlike older versions, a quoted attribute value may hold "<" and ">".
+//
+// The parser also reads and rewrites TITLE and META of the document held in HTML.
+// Nodes and query results belong to the parser and die with the next Parse or Clear.
+
+#include "HTMLTree.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class THTMLParser;
+
+enum TErrorType {
+    etULQ = 0,   // unexpected "<" inside a start tag
+    etEwoS = 1,  // end tag without start tag
+    etURQ = 2,   // unexpected ">" in text
+};
+
+using THTMLTagNotifyEvent = std::function<void(THTMLParser *sender, TTagNode *node)>;
+using TSyntaxNotifyEvent = std::function<void(THTMLParser *sender, const QString &text)>;
+using TSyntaxWarningEvent =
+    std::function<void(THTMLParser *sender, TErrorType errorType, const QString &text, int line, int col)>;
+
+// The open elements of one parse: lower-cased tag names with their nodes.
+class TStack {
+public:
+    QString LastTag() const { return FEntries.empty() ? QString() : FEntries.back().first; }
+    TTagNode *LastNode() const { return FEntries.empty() ? nullptr : FEntries.back().second; }
+    void Push(const QString &tag, TTagNode *node) { FEntries.emplace_back(tag, node); }
+    // Removes the top entry and returns its name; "" when empty.
+    QString Pop();
+    bool ContainsTag(const QString &tag) const;
+    bool IsEmpty() const { return FEntries.empty(); }
+
+private:
+    std::vector<std::pair<QString, TTagNode *>> FEntries;  // nodes owned by the tree
+};
+
+class THTMLParser : public QObject {
+public:
+    explicit THTMLParser(QObject *owner = nullptr);
+    ~THTMLParser() override;
+
+    // Rebuilds Tree from text. Does nothing when called while a parse runs (from a handler).
+    // An exception of a handler ends the parse and passes on; the parser stays usable.
+    void Parse(const QString &text);
+    // Frees every node below Tree. Ignored while a parse runs.
+    void Clear();
+
+    TTagNode *GetTree() const { return FTree; }
+    bool GetParsing() const { return FParsing; }
+    const QString &GetHTML() const { return FHTML; }
+    void SetHTML(const QString &html) { FHTML = html; }
+
+    // These parse HTML (replacing Tree) and read or rewrite it; the tree is not rebuilt
+    // after a change.
+    QString GetTitle();
+    void SetTitle(const QString &value);
+    QString GetMeta(const QString &name);
+    void SetMeta(const QString &name, const QString &value, bool httpEquiv);
+
+    const THTMLTagNotifyEvent &GetOnHTMLTag() const { return FOnHTMLTag; }
+    void SetOnHTMLTag(THTMLTagNotifyEvent handler) { FOnHTMLTag = std::move(handler); }
+    const TSyntaxNotifyEvent &GetOnSyntaxWarning() const { return FOnSyntaxWarning; }
+    void SetOnSyntaxWarning(TSyntaxNotifyEvent handler) { FOnSyntaxWarning = std::move(handler); }
+    const TSyntaxWarningEvent &GetOnError() const { return FOnError; }
+    void SetOnError(TSyntaxWarningEvent handler) { FOnError = std::move(handler); }
+
+private:
+    friend class THTMLParseMachine;
+    void NotifyTag(TTagNode *node);
+    void NotifySyntax(TErrorType errorType, const QString &text, int row, int col);
+    TTagNode *FirstElement(const QString &tag) const;
+    // The first META whose NAME or HTTP-EQUIV equals name, letter case ignored.
+    TTagNode *FindMeta(const QString &name) const;
+
+    bool FParsing = false;
+    TTagNode *FTree;  // owned
+    THTMLTagNotifyEvent FOnHTMLTag;
+    TSyntaxNotifyEvent FOnSyntaxWarning;
+    TSyntaxWarningEvent FOnError;
+    QString FHTML;
+};

@@ -1,0 +1,283 @@
+#include "HTMLTree.h"
+
+#include "htmlmisc.h"
+
+#include <algorithm>
+
+namespace {
+
+// Visits the descendants of root in document order (pre-order) without recursion, so that
+// deeply nested pages cannot exhaust the stack.
+template <typename Visit>
+void ForEachDescendant(const TTagNode *root, const Visit &visit)
+{
+    std::vector<const THierarchyNode *> pending;
+    const auto pushChildren = [&pending](const THierarchyNode *node) {
+        const auto &children = node->GetChildren();
+        pending.insert(pending.end(), children.crbegin(), children.crend());
+    };
+    pushChildren(root);
+    while (!pending.empty()) {
+        const THierarchyNode *node = pending.back();
+        pending.pop_back();
+        visit(static_cast<const TTagNode *>(node));
+        pushChildren(node);
+    }
+}
+
+// The node itself when it is a text node, then every text node below it.
+template <typename Visit>
+void ForEachText(const TTagNode *node, const Visit &visit)
+{
+    if (node->GetNodeType() == ntText)
+        visit(node->GetText());
+    ForEachDescendant(node, [&visit](const TTagNode *n) {
+        if (n->GetNodeType() == ntText)
+            visit(n->GetText());
+    });
+}
+
+bool MatchesTag(const TTagNode *node, const QString &tag)
+{
+    return tag.isEmpty() || tag == u"*" || node->GetCaption().compare(tag, Qt::CaseInsensitive) == 0;
+}
+
+void WriteStartOf(const TTagNode *node, QString &out)
+{
+    switch (TNodeType(node->GetNodeType())) {
+    case ntElement:
+        out += BuildTagText(node->GetCaption(), node->GetParams());
+        break;
+    case ntComment:
+        out += QStringLiteral("<!-- ") + node->GetText() + QStringLiteral("-->");
+        break;
+    case ntDeclaration:
+        out += u'<' + node->GetCaption() + u' ' + node->GetText() + u'>';
+        break;
+    case ntCData:
+        out += QStringLiteral("<![CDATA[") + node->GetText() + QStringLiteral("]]>");
+        break;
+    case ntRoot:
+    case ntText:
+        out += node->GetText();
+        break;
+    }
+}
+
+void WriteEndOf(const TTagNode *node, QString &out)
+{
+    if (node->GetNodeType() != ntElement)
+        return;
+    if (!node->GetIsEmptyElement()) {
+        out += QStringLiteral("</") + node->GetCaption() + u'>';
+    } else if (out.endsWith(u'>')) {
+        out.chop(1);
+        out += u" />";
+    }
+}
+
+} // namespace
+
+void TTagNode::WriteNodeHTML(QString &out) const
+{
+    // Iterative: each node is entered (start tag, then its children) and left (end tag).
+    std::vector<std::pair<const TTagNode *, bool>> pending{{this, false}};  // node, leaving
+    while (!pending.empty()) {
+        const auto [node, leaving] = pending.back();
+        pending.pop_back();
+        if (leaving) {
+            WriteEndOf(node, out);
+            continue;
+        }
+        WriteStartOf(node, out);
+        pending.emplace_back(node, true);
+        const auto &children = node->GetChildren();
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            pending.emplace_back(static_cast<const TTagNode *>(*it), false);
+    }
+}
+
+QString TTagNode::OuterHTML() const
+{
+    QString out;
+    WriteNodeHTML(out);
+    return out;
+}
+
+QString TTagNode::Render() const
+{
+    QString out;
+    for (const THierarchyNode *child : GetChildren())
+        static_cast<const TTagNode *>(child)->WriteNodeHTML(out);
+    return out;
+}
+
+QString TTagNode::GetPCData() const
+{
+    QString result;
+    ForEachText(this, [&result](const QString &text) { result += text; });
+    return result;
+}
+
+int TTagNode::GetPCDataLength() const
+{
+    qsizetype length = 0;
+    ForEachText(this, [&length](const QString &text) { length += text.size(); });
+    return int(length);
+}
+
+QString TTagNode::GetPCData2() const
+{
+    QString result;
+    ForEachText(this, [&result](const QString &text) {
+        const QString trimmed = TrimText(text);
+        if (!trimmed.isEmpty())
+            result += trimmed + u' ';
+    });
+    return result;
+}
+
+QString TTagNode::InnerText() const
+{
+    QString text = GetPCData2();
+    for (QChar &c : text) {
+        if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
+            c = u' ';
+    }
+    return TrimText(text);
+}
+
+QString TTagNode::Pedigree() const
+{
+    QStringList captions;
+    for (const TTagNode *node = this; node; node = node->GetParent())
+        captions.prepend(node->GetCaption());
+    return captions.join(u'/');
+}
+
+qsizetype TTagNode::Find(const QString &tag) const
+{
+    const auto &children = GetChildren();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (children.at(i)->GetCaption().compare(tag, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+template <typename Accept>
+void TTagNode::CollectTags(const QString &tag, TTagNodeList *items, const Accept &accept) const
+{
+    if (!items)
+        return;
+    items->Clear();
+    ForEachDescendant(this, [&](const TTagNode *node) {
+        if (MatchesTag(node, tag) && accept(node))
+            items->Add(const_cast<TTagNode *>(node));
+    });
+}
+
+void TTagNode::GetTags(const QString &tag, TTagNodeList *items) const
+{
+    CollectTags(tag, items, [](const TTagNode *) { return true; });
+}
+
+void TTagNode::GetTagsByType(const QString &tag, TTagNodeList *items, TNodeTypes nodeTypes) const
+{
+    CollectTags(tag, items, [nodeTypes](const TTagNode *node) { return nodeTypes.Contains(node->GetNodeType()); });
+}
+
+void TTagNode::GetTagsByParam(const QString &tag, TTagNodeList *items, const QString &paramName,
+                              const QString &paramValue) const
+{
+    CollectTags(tag, items, [&](const TTagNode *node) {
+        return node->GetParam(paramName).compare(paramValue, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void TTagNode::SIGetTagsByParam(const QString &tag, TTagNodeList *items, const QString &paramName,
+                                const QString &paramValue) const
+{
+    const bool anyValue = paramValue == u"*";
+    CollectTags(tag, items, [&](const TTagNode *node) {
+        const QString value = node->GetParam(paramName);
+        return value.compare(paramValue, Qt::CaseInsensitive) == 0 || (anyValue && !value.isEmpty());
+    });
+}
+
+TTagNode *TTagNodeList::GetItem(qsizetype index) const
+{
+    return index >= 0 && index < GetCount() ? FItems[size_t(index)] : nullptr;
+}
+
+QString TTagNodeList::GetString(qsizetype index) const
+{
+    const TTagNode *item = GetItem(index);
+    return item ? item->GetCaption() : QString();
+}
+
+void TTagNodeList::SetString(qsizetype index, const QString &caption)
+{
+    if (TTagNode *item = GetItem(index))
+        item->SetCaption(caption);
+}
+
+qsizetype TTagNodeList::Add(TTagNode *item)
+{
+    FItems.push_back(item);
+    return GetCount() - 1;
+}
+
+void TTagNodeList::Delete(qsizetype index)
+{
+    if (index >= 0 && index < GetCount())
+        FItems.erase(FItems.begin() + index);
+}
+
+void TTagNodeList::Insert(qsizetype index, TTagNode *item)
+{
+    FItems.insert(FItems.begin() + std::clamp<qsizetype>(index, 0, GetCount()), item);
+}
+
+void TTagNodeList::Sort()
+{
+    std::sort(FItems.begin(), FItems.end(), [](const TTagNode *a, const TTagNode *b) {
+        return a->GetCaption().compare(b->GetCaption(), Qt::CaseInsensitive) < 0;
+    });
+}
+
+qsizetype TTagNodeList::IndexOf(const TTagNode *item) const
+{
+    const auto it = std::find(FItems.begin(), FItems.end(), item);
+    return it == FItems.end() ? -1 : it - FItems.begin();
+}
+
+qsizetype TTagNodeList::Occurence(const TTagNode *node) const
+{
+    if (!node)
+        return -1;
+    qsizetype count = 0;
+    for (const TTagNode *item : FItems) {
+        if (item->GetCaption().compare(node->GetCaption(), Qt::CaseInsensitive) == 0)
+            ++count;
+        if (item == node)
+            break;
+    }
+    return count - 1;
+}
+
+qsizetype TTagNodeList::GetTagCount(const QString &tag) const
+{
+    return std::count_if(FItems.begin(), FItems.end(), [&tag](const TTagNode *item) {
+        return item->GetCaption().compare(tag, Qt::CaseInsensitive) == 0;
+    });
+}
+
+TTagNode *TTagNodeList::FindTagByIndex(const QString &tag, qsizetype index) const
+{
+    for (TTagNode *item : FItems) {
+        if (item->GetCaption().compare(tag, Qt::CaseInsensitive) == 0 && index-- == 0)
+            return item;
+    }
+    return nullptr;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// Nodes of a parsed HTML page and the list that tag queries fill. Positions are those the
+// parser records: rows count from 2 for the first line of the text, columns from 1.
+// A TTagNodeList only points at nodes; its entries die with the tree (the next parse).
+
+#include "hierarchy.h"
+
+#include <initializer_list>
+#include <vector>
+
+// Kind of a tag node; stored in THierarchyNode::NodeType.
+enum TNodeType : int {
+    ntRoot = 0,         // the parser's Tree; no caption, no text
+    ntElement = 1,      // Caption: the tag name as written
+    ntText = 2,         // Caption "PCDATA"; Text as written, entities not decoded
+    ntComment = 3,      // Caption "!"; Text without the "--" marks, trimmed
+    ntDeclaration = 4,  // Caption "!" + first word ("!DOCTYPE", "!xml"); Text the rest
+    ntCData = 5,        // Caption "CDATA"; Text the section's content
+};
+
+class TNodeTypes {
+public:
+    constexpr TNodeTypes() = default;
+    constexpr TNodeTypes(std::initializer_list<TNodeType> types)
+    {
+        for (TNodeType t : types)
+            FBits |= quint8(1u << t);
+    }
+    constexpr bool Contains(int type) const { return type >= 0 && type < 8 && (FBits >> type) & 1u; }
+
+private:
+    quint8 FBits = 0;
+};
+
+class TTagNodeList;
+
+class TTagNode : public THierarchyNode {
+public:
+    TTagNode *GetParent() const override { return static_cast<TTagNode *>(THierarchyNode::GetParent()); }
+    TTagNode *GetChild(qsizetype index) const override
+    {
+        return static_cast<TTagNode *>(THierarchyNode::GetChild(index));
+    }
+    TTagNode *CreateChild(const QString &text, void *data) override
+    {
+        return static_cast<TTagNode *>(THierarchyNode::CreateChild(text, data));
+    }
+
+    // The node and its subtree as HTML.
+    QString OuterHTML() const;
+    // The children as HTML (the node's inner HTML).
+    QString Render() const;
+    // The texts of every text node below (or the node's own text), as written.
+    QString GetPCData() const;
+    int GetPCDataLength() const;
+    // Those texts trimmed, each non-empty one followed by one blank.
+    QString GetPCData2() const;
+    // GetPCData2 with control characters as blanks, trimmed.
+    QString InnerText() const;
+    // Captions from the root down to this node, joined by "/".
+    QString Pedigree() const;
+    // Index of the first child whose Caption equals tag, letter case ignored; -1 if none.
+    qsizetype Find(const QString &tag) const;
+
+    // Descendants in document order whose Caption equals tag (letter case ignored; "" and
+    // "*" match every node). Items is cleared first; nullptr items does nothing.
+    void GetTags(const QString &tag, TTagNodeList *items) const;
+    void GetTagsByType(const QString &tag, TTagNodeList *items, TNodeTypes nodeTypes) const;
+    // Only nodes whose attribute paramName equals paramValue, letter case ignored; a missing
+    // attribute reads as "".
+    void GetTagsByParam(const QString &tag, TTagNodeList *items, const QString &paramName,
+                        const QString &paramValue) const;
+    // As GetTagsByParam; paramValue "*" also takes every node whose attribute is not empty.
+    void SIGetTagsByParam(const QString &tag, TTagNodeList *items, const QString &paramName,
+                          const QString &paramValue) const;
+
+    bool GetIsEmptyElement() const { return FIsEmptyElement; }
+    void SetIsEmptyElement(bool value) { FIsEmptyElement = value; }
+    int GetLine() const { return FLine; }
+    void SetLine(int value) { FLine = value; }
+    int GetCol() const { return FCol; }
+    void SetCol(int value) { FCol = value; }
+    int GetColStart() const { return FColStart; }
+    void SetColStart(int value) { FColStart = value; }
+    int GetLineStart() const { return FLineStart; }
+    void SetLineStart(int value) { FLineStart = value; }
+    const QString &GetInnerHTML() const { return FInnerHTML; }
+    void SetInnerHTML(const QString &value) { FInnerHTML = value; }
+    int GetTagPos() const { return FTagPos; }
+    void SetTagPos(int value) { FTagPos = value; }
+    int GetTagLength() const { return FTagLength; }
+    void SetTagLength(int value) { FTagLength = value; }
+    int GetTagEndPos() const { return FTagEndPos; }
+    void SetTagEndPos(int value) { FTagEndPos = value; }
+
+protected:
+    THierarchyNode *NewNode() const override { return new TTagNode; }
+
+private:
+    void WriteNodeHTML(QString &out) const;
+    template <typename Accept>
+    void CollectTags(const QString &tag, TTagNodeList *items, const Accept &accept) const;
+
+    bool FIsEmptyElement = false;
+    int FLine = 0;        // row of the character that completed the node
+    int FCol = 0;
+    int FColStart = 0;    // column of the '<' that began it
+    int FLineStart = 0;
+    QString FInnerHTML;   // start tag text between '<' and '>'
+    int FTagPos = 0;      // zero-based offset of the start tag's '<'
+    int FTagLength = 0;   // through the element's last '>', plus one; 0 until closed
+    int FTagEndPos = 0;   // one-based position just after the start tag's '>'
+};
+
+class TTagNodeList {
+public:
+    // nullptr out of range.
+    TTagNode *GetItem(qsizetype index) const;
+    // The entry's Caption; "" out of range.
+    QString GetString(qsizetype index) const;
+    void SetString(qsizetype index, const QString &caption);
+    qsizetype GetCount() const { return qsizetype(FItems.size()); }
+
+    qsizetype Add(TTagNode *item);
+    void Clear() { FItems.clear(); }
+    void Delete(qsizetype index);
+    void Insert(qsizetype index, TTagNode *item);
+    // By Caption, letter case ignored.
+    void Sort();
+    qsizetype IndexOf(const TTagNode *item) const;
+    // Zero-based rank of node among the entries with its Caption; -1 for an empty list.
+    qsizetype Occurence(const TTagNode *node) const;
+    qsizetype GetTagCount(const QString &tag) const;
+    // The index-th entry (zero-based) with Caption tag; nullptr when there are fewer.
+    TTagNode *FindTagByIndex(const QString &tag, qsizetype index) const;
+
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    std::vector<TTagNode *> FItems;  // not owned
+};

@@ -1,0 +1,461 @@
+#include "ThisAndThatHttp.h"
+
+#include "ThisAndThatText.h"
+#include "ThisAndThatURL.h"
+#include "qvOptions.h"
+#include "qvWebSettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+#include <QThread>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr long kBufferSize = 16384;     // body chunk between two event pumps
+constexpr long kMaxAutoRedirects = 10;  // redirects a GET follows by itself
+constexpr int kMaxCheckRedirects = 5;   // 301/303 hops CheckURL follows itself
+
+thread_local QString t_lastResponseInfo; // detail of the last failure on this thread
+
+const char *ErrorMessage(int code)
+{
+    switch (code) {
+    case 0: return "The operation completed successfully";
+    case ieTimeout: return "The operation timed out";
+    case ieExtendedError: return "An extended error was returned from the server";
+    case ieInternalError: return "An internal error occurred";
+    case ieInvalidURL: return "The URL is invalid";
+    case ieUnrecognizedScheme: return "The URL does not use a recognized protocol";
+    case ieNameNotResolved: return "The server name or address could not be resolved";
+    case ieLoginFailure: return "The login attempt failed";
+    case ieOperationCancelled: return "The operation was canceled";
+    case ieCannotConnect: return "A connection with the server could not be established";
+    case ieConnectionAborted: return "The connection with the server was terminated abnormally";
+    case ieConnectionReset: return "The connection with the server was reset";
+    case ieInvalidCA: return "The certificate authority is invalid or incorrect";
+    case ieInvalidServerResponse: return "The server returned an invalid or unrecognized response";
+    case ieRedirectFailed: return "The redirection failed";
+    case ieSecurityChannelError: return "An error occurred in the secure channel support";
+    case ieDecodingFailed: return "The content could not be decoded";
+    default: return nullptr;
+    }
+}
+
+int ErrorCodeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return ieNameNotResolved;
+    case CURLE_OPERATION_TIMEDOUT: return ieTimeout;
+    case CURLE_COULDNT_CONNECT: return ieCannotConnect;
+    case CURLE_URL_MALFORMAT: return ieInvalidURL;
+    case CURLE_UNSUPPORTED_PROTOCOL: return ieUnrecognizedScheme;
+    case CURLE_TOO_MANY_REDIRECTS: return ieRedirectFailed;
+    case CURLE_SSL_CONNECT_ERROR: return ieSecurityChannelError;
+    case CURLE_PEER_FAILED_VERIFICATION: return ieInvalidCA;
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY: return ieInvalidServerResponse;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return ieConnectionAborted;
+    case CURLE_BAD_CONTENT_ENCODING: return ieDecodingFailed;
+    case CURLE_ABORTED_BY_CALLBACK: return ieOperationCancelled;
+    case CURLE_LOGIN_DENIED: return ieLoginFailure;
+    default: return ieExtendedError;
+    }
+}
+
+QString FormatError(const QString &message, int code)
+{
+    return QStringLiteral("%1 (Code %2)").arg(message.trimmed()).arg(code);
+}
+
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+enum class Redirects { Follow, Stop };
+enum class Body { Read, Skip };
+
+// One GET on its own easy handle. Status line and headers are those of the last response.
+class Transfer {
+public:
+    Transfer()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+        handle_.reset(curl_easy_init());
+    }
+
+    QByteArray body;
+    QString statusText;
+    QString location;
+    QString contentType;
+    qint64 contentLength = -1;
+    int status = 0;
+
+    // False on a transfer failure, with the error text in `error`.
+    bool Get(const QString &url, const QString &userAgent, const QString &user, const QString &password,
+             Redirects redirects, Body bodyMode, QString &error)
+    {
+        CURL *c = handle_.get();
+        if (!c) {
+            error = InternetErrorText(ieInternalError);
+            return false;
+        }
+        bodyMode_ = bodyMode;
+        const QByteArray address = RequestURL(url).toUtf8();
+        const QByteArray agent = userAgent.toUtf8();
+        curl_easy_setopt(c, CURLOPT_URL, address.constData());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1); // keeps reason phrases
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferSize);
+        if (bodyMode == Body::Read) // a header probe reports the length as stored
+            curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer_);
+        if (!agent.isEmpty())
+            curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
+        const long timeout = std::max(1, g_Timeout);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L); // no byte for `timeout` seconds
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, redirects == Redirects::Follow ? 1L : 0L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxAutoRedirects);
+        curl_slist *headers = curl_slist_append(nullptr, "Pragma: no-cache");
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        const QByteArray userBytes = user.toUtf8(), passwordBytes = password.toUtf8();
+        if (!user.isEmpty() || !password.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+            curl_easy_setopt(c, CURLOPT_USERNAME, userBytes.constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, passwordBytes.constData());
+        }
+        const QByteArray proxy = g_HTTPProxy.toUtf8(), proxyUser = g_HTTPProxyUserName.toUtf8(),
+                         proxyPassword = g_HTTPProxyPassword.toUtf8();
+        if (g_HTTPProxyType > 0 && !g_HTTPProxy.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPORT, g_HTTPProxyPort.toLong());
+            curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+            if (!proxyUser.isEmpty()) {
+                curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+                curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            }
+        }
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+        errorBuffer_[0] = 0;
+        const CURLcode result = curl_easy_perform(c);
+        curl_slist_free_all(headers);
+        long code = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+        status = int(code);
+        // Stopping at the first body byte on purpose is no failure.
+        if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && stoppedAtBody_))
+            return true;
+        t_lastResponseInfo = QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result));
+        error = InternetErrorText(ErrorCodeOf(result));
+        return false;
+    }
+
+private:
+    struct Cleanup {
+        void operator()(CURL *c) const { curl_easy_cleanup(c); }
+    };
+    std::unique_ptr<CURL, Cleanup> handle_;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    Body bodyMode_ = Body::Read;
+    bool stoppedAtBody_ = false;
+
+    static size_t OnHeader(char *data, size_t size, size_t count, void *self)
+    {
+        auto *t = static_cast<Transfer *>(self);
+        const QString line = QString::fromLatin1(data, qsizetype(size * count)).trimmed();
+        if (line.startsWith(QStringLiteral("HTTP/"))) {
+            // A new response (after a redirect or an authentication round): start afresh.
+            t->statusText = line.section(u' ', 2).trimmed();
+            t->location.clear();
+            t->contentType.clear();
+            t->contentLength = -1;
+            t->body.clear();
+        } else if (line.startsWith(QStringLiteral("location:"), Qt::CaseInsensitive)) {
+            t->location = line.mid(9).trimmed();
+        } else if (line.startsWith(QStringLiteral("content-type:"), Qt::CaseInsensitive)) {
+            t->contentType = line.mid(13).trimmed();
+        } else if (line.startsWith(QStringLiteral("content-length:"), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
+            if (ok)
+                t->contentLength = length;
+        }
+        return size * count;
+    }
+
+    static size_t OnBody(char *data, size_t size, size_t count, void *self)
+    {
+        auto *t = static_cast<Transfer *>(self);
+        if (t->bodyMode_ == Body::Skip) {
+            t->stoppedAtBody_ = true;
+            return 0;
+        }
+        t->body.append(data, qsizetype(size * count));
+        if (OnMainThread())
+            QCoreApplication::processEvents();
+        return size * count;
+    }
+};
+
+bool IsRedirect(int status)
+{
+    return status > 300 && status < 400;
+}
+
+} // namespace
+
+bool IsHttpStatusOK(int Status)
+{
+    return !(Status >= 400 && Status <= 499 && Status != 403);
+}
+
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserName,
+             const QString &Password, const QString &UserAgent, TFileURLs Files)
+{
+    const QString address = URLToASCII(URL);
+    TURLParts parts;
+    if (!CrackURL(address, parts)) {
+        StatusText = InternetErrorText(ieInvalidURL);
+        return false;
+    }
+    if (parts.SchemeNo == TURLScheme::File && Files == TFileURLs::Read) {
+        QFile file(parts.Path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            StatusText = FormatError(file.errorString(), ENOENT);
+            return false;
+        }
+        Data = file.readAll();
+        return true;
+    }
+    if (parts.SchemeNo != TURLScheme::HTTP && parts.SchemeNo != TURLScheme::HTTPS) {
+        StatusText = QStringLiteral("Invalid Protocol");
+        return false;
+    }
+    Transfer transfer;
+    QString error;
+    if (!transfer.Get(address, UserAgent, UserName, Password, Redirects::Follow, Body::Read, error)) {
+        StatusText = error;
+        return false;
+    }
+    Status = transfer.status;
+    StatusText = transfer.statusText;
+    if (!IsHttpStatusOK(Status))
+        return false;
+    Data = transfer.body;
+    return true;
+}
+
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserAgent,
+             TFileURLs Files)
+{
+    return HttpGet(URL, Data, Status, StatusText, QString(), QString(), UserAgent, Files);
+}
+
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, TFileURLs Files)
+{
+    return HttpGet(URL, Data, Status, StatusText, QString(), QString(), GetSystemUserAgent(), Files);
+}
+
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserName,
+             const QString &Password, TFileURLs Files)
+{
+    return HttpGet(URL, Data, Status, StatusText, UserName, Password, GetSystemUserAgent(), Files);
+}
+
+bool CheckURL(QString &URL, int &Status, QString &StatusText)
+{
+    QString address = URLToASCII(URL);
+    TURLParts parts;
+    if (!CrackURL(address, parts)) {
+        StatusText = InternetErrorText(ieInvalidURL);
+        return false;
+    }
+    if (parts.SchemeNo == TURLScheme::File)
+        return QFile::exists(QString(URL).remove(QStringLiteral("file://"), Qt::CaseInsensitive));
+    if (parts.SchemeNo != TURLScheme::HTTP && parts.SchemeNo != TURLScheme::HTTPS) {
+        StatusText = QStringLiteral("Invalid Protocol");
+        return false;
+    }
+    const QString agent = GetSystemUserAgent();
+    QString error;
+    auto fail = [&](const QString &text) {
+        StatusText = text;
+        return false;
+    };
+    Transfer first;
+    if (!first.Get(address, agent, {}, {}, Redirects::Stop, Body::Read, error))
+        return fail(error);
+    Status = first.status;
+    StatusText = first.statusText;
+    QString location = first.location;
+    // Permanent (301) and see-other (303) answers are followed here, so that URL ends as the
+    // address that answered.
+    QSet<QString> visited{address};
+    for (int hop = 0; (Status == 301 || Status == 303); ++hop) {
+        if (hop == kMaxCheckRedirects)
+            return fail(FormatError(QStringLiteral("Too many redirects"), ieRedirectFailed));
+        if (!location.isEmpty()) {
+            address = CombineURL(address, location);
+            URL = address;
+        }
+        if (visited.contains(address))
+            return fail(FormatError(QStringLiteral("Redirect loop"), ieRedirectFailed));
+        visited.insert(address);
+        Transfer next;
+        if (!next.Get(address, agent, {}, {}, Redirects::Stop, Body::Read, error))
+            return fail(error);
+        Status = next.status;
+        StatusText = next.statusText;
+        location = next.location;
+    }
+    if (IsRedirect(Status)) {
+        // Other redirects are followed to their end; Status keeps the 3xx code, but a broken
+        // target makes the check fail.
+        Transfer followed;
+        if (!followed.Get(address, agent, {}, {}, Redirects::Follow, Body::Read, error))
+            return fail(error);
+        StatusText = followed.statusText;
+        return IsHttpStatusOK(followed.status);
+    }
+    return IsHttpStatusOK(Status);
+}
+
+bool GetURLInfo(const QString &URL, int &Status, QString &ContentType, qint64 &ContentLength)
+{
+    const QString address = URLToASCII(URL);
+    TURLParts parts;
+    if (!CrackURL(address, parts))
+        return false;
+    if (parts.SchemeNo == TURLScheme::File)
+        return QFile::exists(parts.Path);
+    if (parts.SchemeNo != TURLScheme::HTTP && parts.SchemeNo != TURLScheme::HTTPS)
+        return false;
+    Transfer transfer;
+    QString error;
+    if (!transfer.Get(address, QString(), {}, {}, Redirects::Follow, Body::Skip, error))
+        return false;
+    Status = transfer.status;
+    if (transfer.contentLength >= 0)
+        ContentLength = transfer.contentLength;
+    if (!transfer.contentType.isEmpty())
+        ContentType = transfer.contentType;
+    return true;
+}
+
+QString InternetErrorText(int Code)
+{
+    if (Code == ieExtendedError && !t_lastResponseInfo.isEmpty())
+        return FormatError(t_lastResponseInfo, Code);
+    if (const char *message = ErrorMessage(Code))
+        return FormatError(QString::fromLatin1(message), Code);
+    if (Code > 0 && Code < 12000)
+        return FormatError(QString::fromLocal8Bit(std::strerror(Code)), Code);
+    return FormatError(QStringLiteral("Unknown error"), Code);
+}
+
+QString GetSystemUserAgent()
+{
+    // Linux has no system browser agent string; the program's own setting stands in for it.
+    return g_UserAgent;
+}
+
+QString PageRankChecksum(const QString &Host)
+{
+    uint32_t a = 5381, b = 0;
+    for (const QChar c : Host)
+        a = a * 33 + c.unicode();
+    for (const QChar c : Host)
+        b = b * 65599 + c.unicode();
+    const uint32_t h = (a & 0xF0F0F0F0u) | (b & 0x0F0F0F0Fu);
+    const QString digits = QString::number(h);
+    int sum = 0;
+    for (qsizetype position = 0; position < digits.size(); ++position) {
+        const int d = digits[digits.size() - 1 - position].digitValue();
+        const int doubled = 2 * d;
+        sum += position % 2 == 0 ? d : doubled / 10 + doubled % 10;
+    }
+    const int s = sum % 10;
+    int check = 0;
+    if (s != 0)
+        check = digits.size() % 2 == 0 ? 10 - s : (s % 2 == 1 ? (19 - s) / 2 : (10 - s) / 2);
+    return u'7' + QString::number(check) + digits;
+}
+
+QString PageRankQueryURL(const QString &URL)
+{
+    const QString host = ExtractHost(URL);
+    return g_PageRankServer
+           + QStringLiteral("/tbr?client=navclient-auto&ch=%1&features=Rank&q=info:%2&num=100&filter=0")
+                 .arg(PageRankChecksum(host), host);
+}
+
+int GetPageRank(const QString &URL)
+{
+    QByteArray data;
+    int status = 0;
+    QString statusText;
+    if (!HttpGet(PageRankQueryURL(URL), data, status, statusText,
+                 QStringLiteral("User Agent: Mozilla/4.0 (compatible; GoogleToolbar 2.0.114-big; Windows XP 5.1)")))
+        return 0;
+    const QString answer = AnsiToString(data);
+    const qsizetype colon = answer.lastIndexOf(u':');
+    return colon < 0 ? 0 : answer.mid(colon + 1, 2).trimmed().toInt();
+}
+
+int GetAlexaRank(const QString &URL)
+{
+    QByteArray data;
+    int status = 0;
+    QString statusText;
+    if (!HttpGet(g_TrafficRankServer + QStringLiteral("/siteinfo/") + ExtractHost(URL), data, status, statusText))
+        return 0;
+    return ParseAlexaRank(AnsiToString(data));
+}
+
+namespace {
+
+int NumberBetween(const QString &page, const QString &marker, const QString &endMark)
+{
+    const qsizetype start = page.indexOf(marker);
+    if (start < 0)
+        return 0;
+    const qsizetype from = start + marker.size();
+    const qsizetype end = page.indexOf(endMark, from);
+    if (end < 0)
+        return 0;
+    QString digits;
+    for (const QChar c : page.mid(from, end - from).trimmed())
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    return digits.toInt();
+}
+
+} // namespace
+
+int ParseAlexaRank(const QString &Page)
+{
+    return NumberBetween(Page, QStringLiteral("metrics-data align-vmiddle"), QStringLiteral("</"));
+}
+
+int ParseAlexaReputation(const QString &Page)
+{
+    return NumberBetween(Page, QStringLiteral("<span class=\"font-4 box1-r\">"), QStringLiteral("<"));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// HTTP helpers of the web utility library, on libcurl: one blocking GET, a URL check with
+// its own redirect handling, a status/header probe, error texts, and two outside rank
+// lookups. Every call owns its transfer handle, so any thread may call them; only on the
+// main thread are the user interface's events processed while a body arrives.
+//
+// Deliberate deviations from the classic behaviour:
+// - every transfer gives up after g_Timeout seconds without progress;
+// - local files are read only when the caller says the address names a local file;
+// - CheckURL fails for redirect loops, over-long chains and redirects to a broken target.
+
+#include <QByteArray>
+#include <QString>
+
+// Whether a "file" address may be read. Addresses found on web pages must never be.
+enum class TFileURLs { Refuse, Read };
+
+// Error codes of the transfer layer, as shown in error texts "%s (Code %d)".
+enum TInternetError : int {
+    ieTimeout = 12002,
+    ieExtendedError = 12003,
+    ieInternalError = 12004,
+    ieInvalidURL = 12005,
+    ieUnrecognizedScheme = 12006,
+    ieNameNotResolved = 12007,
+    ieLoginFailure = 12015,
+    ieOperationCancelled = 12017,
+    ieCannotConnect = 12029,
+    ieConnectionAborted = 12030,
+    ieConnectionReset = 12031,
+    ieInvalidCA = 12045,
+    ieInvalidServerResponse = 12152,
+    ieRedirectFailed = 12156,
+    ieSecurityChannelError = 12157,
+    ieDecodingFailed = 12175,
+};
+
+// False for 400 to 402 and 404 to 499; a 403 page still has a body worth reading.
+bool IsHttpStatusOK(int Status);
+
+// GET the URL. True when the body was read into Data; on a status that IsHttpStatusOK
+// refuses, False with the server's Status and StatusText and Data unchanged. Other
+// failures put an error text into StatusText. Redirects are followed.
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserName,
+             const QString &Password, const QString &UserAgent, TFileURLs Files = TFileURLs::Refuse);
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserAgent,
+             TFileURLs Files = TFileURLs::Refuse);
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText,
+             TFileURLs Files = TFileURLs::Refuse);
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserName,
+             const QString &Password, TFileURLs Files = TFileURLs::Refuse);
+
+// True when the URL answers with an OK status (a file URL: when the file exists). URL is
+// replaced by the target of 301 and 303 redirects (at most five are followed); other
+// redirects are followed without changing URL, and Status keeps their first 3xx code.
+bool CheckURL(QString &URL, int &Status, QString &StatusText);
+
+// Status, Content-Type and Content-Length without reading the body; True when the server
+// answered, whatever the status. ContentLength is left alone when the header is missing.
+bool GetURLInfo(const QString &URL, int &Status, QString &ContentType, qint64 &ContentLength);
+
+// "%s (Code %d)": the text of a transfer error code (TInternetError), or of a system
+// error number below 12000.
+QString InternetErrorText(int Code);
+
+// The user agent requests send when the caller names none.
+QString GetSystemUserAgent();
+
+int GetPageRank(const QString &URL);
+QString PageRankQueryURL(const QString &URL);
+QString PageRankChecksum(const QString &Host);
+int GetAlexaRank(const QString &URL);
+int ParseAlexaRank(const QString &Page);
+int ParseAlexaReputation(const QString &Page);

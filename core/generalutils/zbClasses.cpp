@@ -1,0 +1,191 @@
+#include "generalutils/zbClasses.h"
+
+#include "generalutils/zbComponentStream.h"
+#include "generalutils/zbSafeSave.h"
+#include "generalutils/zbXmlStorage.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+namespace {
+
+QMutex g_registryLock;
+QHash<QString, TComponentFactory> &ComponentClasses()
+{
+    static QHash<QString, TComponentFactory> classes; // guarded by g_registryLock
+    return classes;
+}
+
+TComponentFactory FindComponentClass(const QString &className)
+{
+    QMutexLocker lock(&g_registryLock);
+    return ComponentClasses().value(className);
+}
+
+} // namespace
+
+void RegisterComponentClass(const QString &className, TComponentFactory factory)
+{
+    QMutexLocker lock(&g_registryLock);
+    if (!ComponentClasses().contains(className))
+        ComponentClasses().insert(className, std::move(factory));
+}
+
+bool IsComponentClassRegistered(const QString &className)
+{
+    return bool(FindComponentClass(className));
+}
+
+// Reaches the protected streaming hooks of any document in a tree.
+struct TComponentLoader {
+    static QList<QObject *> ChildrenOf(const QObject &object)
+    {
+        const auto *storage = qobject_cast<const TBaseComponentStorage *>(&object);
+        return storage ? storage->GetChildren() : QList<QObject *>();
+    }
+
+    // Applies a record to a document and creates its children; every document filled is
+    // appended to loaded, in the order their Loaded calls are due.
+    static void Apply(const zb::TStreamObject &record, TBaseComponentStorage &document,
+                      QList<QPointer<TBaseComponentStorage>> &loaded)
+    {
+        document.FLoading = true;
+        loaded << &document;
+        zb::ApplyStreamProperties(record.properties, document);
+        for (const zb::TStreamObject &childRecord : record.children) {
+            QObject *child = document.CreateChildComponent(childRecord.className);
+            if (!child)
+                continue;
+            child->setObjectName(childRecord.name);
+            if (auto *childDocument = qobject_cast<TBaseComponentStorage *>(child))
+                Apply(childRecord, *childDocument, loaded);
+            else
+                zb::ApplyStreamProperties(childRecord.properties, *child);
+        }
+    }
+
+    static void RunLoaded(const QList<QPointer<TBaseComponentStorage>> &loaded)
+    {
+        for (const QPointer<TBaseComponentStorage> &document : loaded) {
+            if (!document)
+                continue;
+            document->FLoading = false;
+            document->Loaded();
+        }
+    }
+
+    static void EndLoading(const QList<QPointer<TBaseComponentStorage>> &loaded)
+    {
+        for (const QPointer<TBaseComponentStorage> &document : loaded)
+            if (document)
+                document->FLoading = false;
+    }
+};
+
+TBaseComponentStorage::TBaseComponentStorage(QObject *owner) : QObject(owner) {}
+
+TBaseComponentStorage::~TBaseComponentStorage() = default;
+
+void TBaseComponentStorage::SaveToStream(QIODevice &stream)
+{
+    const QByteArray data = zb::EncodeComponent(*this, &TComponentLoader::ChildrenOf);
+    if (stream.write(data) != data.size())
+        throw EStorageError(QStringLiteral("Cannot write the document. %1").arg(stream.errorString()));
+}
+
+void TBaseComponentStorage::LoadFromStream(QIODevice &stream)
+{
+    QList<QPointer<TBaseComponentStorage>> loaded;
+    try {
+        zb::TStreamObject root;
+        if (!zb::DecodeComponent(stream.readAll(), root))
+            return;
+        TComponentLoader::Apply(root, *this, loaded);
+        TComponentLoader::RunLoaded(loaded);
+    } catch (...) {
+        // A load never fails visibly: what was read stays, the rest keeps its values.
+        TComponentLoader::EndLoading(loaded);
+    }
+}
+
+void TBaseComponentStorage::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EStorageError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    LoadFromStream(file);
+    FFileName = fileName;
+    FModified = false;
+}
+
+void TBaseComponentStorage::LoadFromFile()
+{
+    if (FFileName.isEmpty() || !QFile::exists(FFileName))
+        return;
+    try {
+        LoadFromFile(FFileName);
+    } catch (...) {
+        // Documents loaded at start must not stop the program.
+    }
+}
+
+void TBaseComponentStorage::SaveToFile(const QString &fileName)
+{
+    zb::ReplaceFileSafely(fileName, [this](QIODevice &device) { SaveToStream(device); });
+    FModified = false;
+}
+
+void TBaseComponentStorage::SaveToFile()
+{
+    SaveToFile(FFileName);
+}
+
+void TBaseComponentStorage::ExportToXML(const QString &fileName)
+{
+    const QByteArray xml = zb::ExportToXml(*this);
+    zb::ReplaceFileSafely(fileName, [&xml](QIODevice &device) {
+        if (device.write(xml) != xml.size())
+            throw EStorageError(QStringLiteral("Cannot write the XML form. %1").arg(device.errorString()));
+    });
+}
+
+void TBaseComponentStorage::ImportFromXML(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EStorageError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    try {
+        zb::ImportFromXml(file.readAll(), *this);
+    } catch (const EStorageError &e) {
+        throw EStorageError(QStringLiteral("\"%1\": %2").arg(fileName, e.Message()));
+    }
+}
+
+QList<QObject *> TBaseComponentStorage::OwnedComponents() const
+{
+    QList<QObject *> result;
+    for (const QPointer<QObject> &component : FOwnedComponents)
+        if (component)
+            result << component.data();
+    return result;
+}
+
+void TBaseComponentStorage::AddOwnedComponent(QObject *component)
+{
+    if (!component)
+        return;
+    component->setParent(this);
+    if (!FOwnedComponents.contains(component))
+        FOwnedComponents << component;
+}
+
+QObject *TBaseComponentStorage::CreateChildComponent(const QString &className)
+{
+    const TComponentFactory factory = FindComponentClass(className);
+    if (!factory)
+        return nullptr;
+    QObject *component = factory(this);
+    AddOwnedComponent(component);
+    return component;
+}

@@ -1,0 +1,420 @@
+#include "generalutils/zbComponentStream.h"
+
+#include "generalutils/zbCollections.h"
+#include "generalutils/zbEnumSet.h"
+#include "generalutils/zbProperties.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <limits>
+
+namespace zb {
+
+namespace {
+
+const QByteArray kSignature = QByteArrayLiteral("TPF0");
+
+class TStreamWriter
+{
+public:
+    explicit TStreamWriter(const std::function<QList<QObject *>(const QObject &)> &childrenOf)
+        : FChildrenOf(childrenOf)
+    {
+    }
+
+    QByteArray Encode(const QObject &root)
+    {
+        FOut = kSignature;
+        WriteObject(root);
+        return FOut;
+    }
+
+private:
+    void WriteObject(const QObject &object)
+    {
+        WriteText(QString::fromLatin1(object.metaObject()->className()));
+        WriteText(object.objectName());
+        WriteProperties(object, QString());
+        WriteText(QString());
+        for (const QObject *child : FChildrenOf(object))
+            if (child)
+                WriteObject(*child);
+        WriteText(QString());
+    }
+
+    void WriteProperties(const QObject &object, const QString &prefix)
+    {
+        for (const QMetaProperty &prop : PublishedProperties(*object.metaObject())) {
+            if (!prop.isStored())
+                continue;
+            const TPropertyClass cls = ClassifyProperty(prop);
+            const QString name = prefix + QLatin1String(prop.name());
+            switch (cls) {
+            case TPropertyClass::Unsupported:
+                break;
+            case TPropertyClass::Object:
+                if (const QObject *nested = ObjectValue(object, prop))
+                    WriteProperties(*nested, name + QLatin1Char('.'));
+                break;
+            case TPropertyClass::Collection:
+                if (const auto *collection = qobject_cast<const TCollection *>(ObjectValue(object, prop))) {
+                    WriteText(name);
+                    WriteCollection(*collection);
+                }
+                break;
+            default:
+                if (prop.isWritable() && !IsDefaultValue(object, prop, cls)) {
+                    WriteText(name);
+                    WriteScalar(prop, cls, prop.read(&object));
+                }
+                break;
+            }
+        }
+    }
+
+    void WriteCollection(const TCollection &collection)
+    {
+        WriteTag(vaCollection);
+        for (int i = 0; i < collection.Count(); ++i) {
+            WriteTag(vaList);
+            WriteProperties(*collection.Item(i), QString());
+            WriteText(QString());
+        }
+        WriteTag(vaNull);
+    }
+
+    void WriteScalar(const QMetaProperty &prop, TPropertyClass cls, const QVariant &value)
+    {
+        switch (cls) {
+        case TPropertyClass::Integer:
+        case TPropertyClass::Int64: {
+            const qint64 number = value.toLongLong();
+            if (number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max()) {
+                WriteTag(vaInt32);
+                WriteNumber<qint32>(qint32(number));
+            } else {
+                WriteTag(vaInt64);
+                WriteNumber<qint64>(number);
+            }
+            break;
+        }
+        case TPropertyClass::Boolean:
+            WriteTag(value.toBool() ? vaTrue : vaFalse);
+            break;
+        case TPropertyClass::Enumeration:
+            WriteTag(vaIdent);
+            WriteText(ValueToText(prop, cls, value));
+            break;
+        case TPropertyClass::Set: {
+            const TEnumSetType *type = FindEnumSetType(prop.metaType());
+            const quint64 bits = type->toBits(value);
+            WriteTag(vaSet);
+            for (int i = 0; i < type->enumeration.keyCount(); ++i) {
+                const int ordinal = type->enumeration.value(i);
+                if (ordinal >= 0 && ordinal < 64 && (bits & (quint64(1) << ordinal)))
+                    WriteText(QString::fromLatin1(type->enumeration.key(i)));
+            }
+            WriteText(QString());
+            break;
+        }
+        case TPropertyClass::Float: {
+            WriteTag(vaDouble);
+            quint64 raw = 0;
+            const double number = value.toDouble();
+            std::memcpy(&raw, &number, sizeof raw);
+            WriteNumber<quint64>(raw);
+            break;
+        }
+        case TPropertyClass::String:
+            WriteTag(vaString);
+            WriteText(value.toString());
+            break;
+        case TPropertyClass::StringList:
+            WriteTag(vaList);
+            for (const QString &line : value.toStringList()) {
+                WriteTag(vaString);
+                WriteText(line);
+            }
+            WriteTag(vaNull);
+            break;
+        case TPropertyClass::Binary:
+            WriteTag(vaBinary);
+            WriteBytes(value.toByteArray());
+            break;
+        case TPropertyClass::Collection:
+        case TPropertyClass::Object:
+        case TPropertyClass::Unsupported:
+            Q_ASSERT(false);
+            break;
+        }
+    }
+
+    void WriteTag(TValueTag tag) { FOut.append(char(tag)); }
+
+    template <typename T>
+    void WriteNumber(T value)
+    {
+        char buffer[sizeof(T)];
+        qToLittleEndian(value, buffer);
+        FOut.append(buffer, sizeof buffer);
+    }
+
+    void WriteBytes(const QByteArray &bytes)
+    {
+        WriteNumber<quint32>(quint32(bytes.size()));
+        FOut.append(bytes);
+    }
+
+    void WriteText(const QString &text) { WriteBytes(text.toUtf8()); }
+
+    const std::function<QList<QObject *>(const QObject &)> &FChildrenOf;
+    QByteArray FOut;
+};
+
+// Thrown inside the reader only, where the data ends early or makes no sense.
+struct TStreamDamaged {};
+
+class TStreamReader
+{
+public:
+    explicit TStreamReader(const QByteArray &data) : FData(data) {}
+
+    void ReadObject(TStreamObject &object, int depth)
+    {
+        if (depth > kMaxDepth)
+            throw TStreamDamaged();
+        object.className = ReadText();
+        object.name = ReadText();
+        ReadProperties(object.properties, depth);
+        ReadChildren(object, depth);
+    }
+
+private:
+    static constexpr int kMaxDepth = 64; // guards the recursion against a hostile file
+
+    void ReadChildren(TStreamObject &object, int depth)
+    {
+        if (depth > kMaxDepth)
+            throw TStreamDamaged();
+        for (QString className = ReadText(); !className.isEmpty(); className = ReadText()) {
+            // Kept even when cut off, so the child's intact properties survive.
+            object.children.emplace_back();
+            object.children.back().className = className;
+            object.children.back().name = ReadText();
+            ReadProperties(object.children.back().properties, depth + 1);
+            ReadChildren(object.children.back(), depth + 1);
+        }
+    }
+
+    void ReadProperties(TStreamProperties &properties, int depth)
+    {
+        for (QString name = ReadText(); !name.isEmpty(); name = ReadText()) {
+            TStreamProperty property{name, {}};
+            ReadValue(property.value, depth);
+            properties.push_back(std::move(property)); // only once complete
+        }
+    }
+
+    void ReadValue(TStreamValue &value, int depth)
+    {
+        if (depth > kMaxDepth)
+            throw TStreamDamaged();
+        value.tag = static_cast<TValueTag>(ReadByte());
+        switch (value.tag) {
+        case vaInt32: value.integer = ReadNumber<qint32>(); break;
+        case vaInt64: value.integer = ReadNumber<qint64>(); break;
+        case vaDouble: {
+            const quint64 raw = ReadNumber<quint64>();
+            std::memcpy(&value.real, &raw, sizeof raw);
+            break;
+        }
+        case vaFalse:
+        case vaTrue:
+            break;
+        case vaIdent:
+        case vaString: value.text = ReadText(); break;
+        case vaBinary: value.bytes = ReadBytes(); break;
+        case vaList:
+            for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
+                if (tag != vaString)
+                    throw TStreamDamaged();
+                value.strings << ReadText();
+            }
+            break;
+        case vaSet:
+            for (QString member = ReadText(); !member.isEmpty(); member = ReadText())
+                value.strings << member;
+            break;
+        case vaCollection:
+            for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
+                if (tag != vaList)
+                    throw TStreamDamaged();
+                value.items.emplace_back();
+                ReadProperties(value.items.back(), depth + 1);
+            }
+            break;
+        case vaNull:
+        default:
+            throw TStreamDamaged();
+        }
+    }
+
+    quint8 ReadByte()
+    {
+        Need(1);
+        return quint8(FData.at(FPos++));
+    }
+
+    template <typename T>
+    T ReadNumber()
+    {
+        Need(sizeof(T));
+        const T value = qFromLittleEndian<T>(FData.constData() + FPos);
+        FPos += sizeof(T);
+        return value;
+    }
+
+    QByteArray ReadBytes()
+    {
+        const quint32 size = ReadNumber<quint32>();
+        Need(size);
+        const QByteArray bytes = FData.mid(FPos, size);
+        FPos += size;
+        return bytes;
+    }
+
+    QString ReadText() { return QString::fromUtf8(ReadBytes()); }
+
+    void Need(qint64 size) const
+    {
+        if (size > FData.size() - FPos)
+            throw TStreamDamaged();
+    }
+
+    const QByteArray &FData;
+    qint64 FPos = kSignature.size();
+};
+
+// Resolves "Summary.SEOErrors" to the nested object and its property.
+QObject *ResolveOwner(QObject &target, const QString &dottedName, QString &leafName)
+{
+    const QStringList parts = dottedName.split(QLatin1Char('.'));
+    QObject *owner = &target;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        const std::optional<QMetaProperty> prop = FindProperty(*owner->metaObject(), parts.at(i));
+        if (!prop || ClassifyProperty(*prop) != TPropertyClass::Object)
+            return nullptr;
+        owner = ObjectValue(*owner, *prop);
+        if (!owner)
+            return nullptr;
+    }
+    leafName = parts.constLast();
+    return owner;
+}
+
+std::optional<QVariant> ScalarFromStream(const QMetaProperty &prop, TPropertyClass cls, const TStreamValue &value)
+{
+    const bool isInteger = value.tag == vaInt32 || value.tag == vaInt64;
+    switch (cls) {
+    case TPropertyClass::Integer:
+        if (isInteger && value.integer >= std::numeric_limits<int>::min()
+            && value.integer <= std::numeric_limits<int>::max())
+            return QVariant(int(value.integer));
+        break;
+    case TPropertyClass::Int64:
+        if (isInteger)
+            return QVariant(value.integer);
+        break;
+    case TPropertyClass::Boolean:
+        if (value.tag == vaTrue || value.tag == vaFalse)
+            return QVariant(value.tag == vaTrue);
+        break;
+    case TPropertyClass::Enumeration:
+        if (value.tag == vaIdent)
+            return TextToValue(prop, cls, value.text);
+        break;
+    case TPropertyClass::Set:
+        if (value.tag == vaSet)
+            return TextToValue(prop, cls, value.strings.join(QLatin1Char(',')));
+        break;
+    case TPropertyClass::Float:
+        if (value.tag == vaDouble)
+            return QVariant(value.real);
+        if (isInteger)
+            return QVariant(double(value.integer));
+        break;
+    case TPropertyClass::String:
+        if (value.tag == vaString)
+            return QVariant(value.text);
+        break;
+    case TPropertyClass::StringList:
+        if (value.tag == vaList)
+            return QVariant(value.strings);
+        break;
+    case TPropertyClass::Binary:
+        if (value.tag == vaBinary)
+            return QVariant(value.bytes);
+        break;
+    case TPropertyClass::Collection:
+    case TPropertyClass::Object:
+    case TPropertyClass::Unsupported:
+        break;
+    }
+    return std::nullopt;
+}
+
+void ApplyProperty(QObject &target, const TStreamProperty &property)
+{
+    QString leafName;
+    QObject *owner = ResolveOwner(target, property.name, leafName);
+    if (!owner)
+        return;
+    const std::optional<QMetaProperty> prop = FindProperty(*owner->metaObject(), leafName);
+    if (!prop)
+        return;
+    const TPropertyClass cls = ClassifyProperty(*prop);
+    if (cls == TPropertyClass::Collection) {
+        auto *collection = qobject_cast<TCollection *>(ObjectValue(*owner, *prop));
+        if (!collection || property.value.tag != vaCollection)
+            return;
+        collection->BeginUpdate();
+        collection->Clear();
+        for (const TStreamProperties &item : property.value.items)
+            ApplyStreamProperties(item, *collection->AddItem());
+        collection->EndUpdate();
+        return;
+    }
+    if (!prop->isWritable())
+        return;
+    if (const std::optional<QVariant> value = ScalarFromStream(*prop, cls, property.value))
+        prop->write(owner, *value);
+}
+
+} // namespace
+
+QByteArray EncodeComponent(const QObject &root,
+                           const std::function<QList<QObject *>(const QObject &)> &childrenOf)
+{
+    return TStreamWriter(childrenOf).Encode(root);
+}
+
+bool DecodeComponent(const QByteArray &data, TStreamObject &root)
+{
+    if (!data.startsWith(kSignature))
+        return false;
+    try {
+        TStreamReader(data).ReadObject(root, 0);
+    } catch (const TStreamDamaged &) {
+        // What was read before the damage stays in root.
+    }
+    return true;
+}
+
+void ApplyStreamProperties(const TStreamProperties &properties, QObject &target)
+{
+    for (const TStreamProperty &property : properties)
+        ApplyProperty(target, property);
+}
+
+} // namespace zb

@@ -1,0 +1,72 @@
+#pragma once
+// The component stream: "TPF0", then one object record
+//     class name, component name, { property name, tagged value }, "",
+//     { child object record }, ""
+// Every value carries its tag, so a reader can skip a property it does not know, and a
+// truncated or damaged stream stops at the damage with everything before it kept.
+// Names and texts are a 32-bit little-endian length and UTF-8 bytes; "" ends a list.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zb {
+
+enum TValueTag : quint8 {
+    vaNull = 0,       // end of a list
+    vaList = 1,       // tagged strings up to vaNull
+    vaInt32 = 2,
+    vaInt64 = 3,
+    vaDouble = 4,     // IEEE 754, little-endian
+    vaFalse = 5,
+    vaTrue = 6,
+    vaIdent = 7,      // enumeration identifier
+    vaString = 8,
+    vaSet = 9,        // identifiers up to ""
+    vaCollection = 10, // items up to vaNull; each item vaList, its properties, ""
+    vaBinary = 11,
+};
+
+struct TStreamProperty;
+using TStreamProperties = std::vector<TStreamProperty>;
+
+struct TStreamValue {
+    TValueTag tag = vaNull;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;                          // vaString, vaIdent
+    QByteArray bytes;                      // vaBinary
+    QStringList strings;                   // vaList, vaSet
+    std::vector<TStreamProperties> items;  // vaCollection
+};
+
+struct TStreamProperty {
+    QString name; // dotted for properties of nested objects
+    TStreamValue value;
+};
+
+struct TStreamObject {
+    QString className;
+    QString name;
+    TStreamProperties properties;
+    std::vector<TStreamObject> children;
+};
+
+// Serialises the object record of root (with its signature). childrenOf names the child
+// objects of every object written.
+QByteArray EncodeComponent(const QObject &root,
+                           const std::function<QList<QObject *>(const QObject &)> &childrenOf);
+
+// Parses as much of a component stream as is intact. Returns false when the signature is
+// missing; a damaged or cut-off record keeps what was complete before the damage.
+bool DecodeComponent(const QByteArray &data, TStreamObject &root);
+
+// Assigns the decoded properties to target by name; unknown names and values that do not
+// fit the property are skipped.
+void ApplyStreamProperties(const TStreamProperties &properties, QObject &target);
+
+} // namespace zb

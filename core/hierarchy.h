@@ -1,0 +1,86 @@
+#pragma once
+// A general tree node: an ordered list of owned children, a caption, a text, attribute lines
+// and a caller's data pointer. The HTML tree parser's nodes derive from it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class THierarchyNode;
+
+using THierarchyEvent = std::function<void(THierarchyNode *sender, THierarchyNode *node)>;
+
+class THierarchyNode {
+public:
+    THierarchyNode();
+    // Detaches from the parent and frees the whole subtree.
+    virtual ~THierarchyNode();
+
+    THierarchyNode(const THierarchyNode &) = delete;
+    THierarchyNode &operator=(const THierarchyNode &) = delete;
+
+    virtual THierarchyNode *GetParent() const { return FParent; }
+    // Moves the node to the end of newParent's children; nullptr detaches it. Setting the
+    // current parent, the node itself or one of its descendants does nothing.
+    virtual void SetParent(THierarchyNode *newParent);
+    // nullptr when index is out of range.
+    virtual THierarchyNode *GetChild(qsizetype index) const;
+    virtual void AddChild(THierarchyNode *node);
+    virtual void InsertChild(qsizetype index, THierarchyNode *node);
+    // Appends a new node of this node's kind with the given text and data.
+    virtual THierarchyNode *CreateChild(const QString &text, void *data);
+    // Detaches node without freeing it.
+    virtual void DeleteChild(THierarchyNode *node);
+
+    // Frees the children, clears Params and Text, sets NodeType 0, detaches; Caption stays.
+    void Clear();
+    void ClearChildren();
+    // Index of the first child whose Text equals findText, letter case ignored; -1 if none.
+    qsizetype Find(const QString &findText) const;
+    // Fires OnEach for node and, in pre-order, for every node below it.
+    void ApplyToEach(THierarchyNode *node);
+    bool ForEach();
+    // Sorts the direct children by lower-cased Text.
+    void SortChildren();
+
+    const QList<THierarchyNode *> &GetChildren() const { return FChildren; }
+    qsizetype GetChildCount() const { return FChildren.size(); }
+    // Position among the parent's children; -1 without parent.
+    qsizetype GetIndex() const;
+    void SetIndex(qsizetype index);
+    int GetLevel() const;
+
+    int GetNodeType() const { return FNodeType; }
+    void SetNodeType(int nodeType) { FNodeType = nodeType; }
+    void *GetData() const { return FData; }
+    void SetData(void *data) { FData = data; }
+    const QString &GetCaption() const { return FCaption; }
+    void SetCaption(const QString &caption) { FCaption = caption; }
+    const QString &GetText() const { return FText; }
+    void SetText(const QString &text) { FText = text; }
+    QStringList &GetParams() { return FParams; }
+    const QStringList &GetParams() const { return FParams; }
+    // The value of one attribute line (letter case of the name ignored); empty when absent.
+    QString GetParam(QStringView name) const;
+    const THierarchyEvent &GetOnEach() const { return FOnEach; }
+    void SetOnEach(THierarchyEvent handler) { FOnEach = std::move(handler); }
+
+protected:
+    // Makes the node that CreateChild appends; derived trees return their own node class.
+    virtual THierarchyNode *NewNode() const { return new THierarchyNode; }
+
+private:
+    void AppendChild(THierarchyNode *node);
+    void RemoveChild(THierarchyNode *node);
+
+    QList<THierarchyNode *> FChildren;  // owned
+    QString FCaption;
+    QString FText;
+    void *FData = nullptr;              // not owned
+    QStringList FParams;
+    int FNodeType = 0;
+    THierarchyNode *FParent = nullptr;
+    THierarchyEvent FOnEach;
+};

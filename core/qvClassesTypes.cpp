@@ -1,0 +1,7 @@
+#include "qvClassesTypes.h"
+
+#include "qvClientDataSet.h"
+
+#include <QDateTime>
+
+double NowAsDayNumber() { return qv::DateTimeToDayNumber(QDateTime::currentDateTime()); }

@@ -1,0 +1,91 @@
+#pragma once
+// The data module: the lookup tables (loaded from the user's database folder, copied there
+// from the program's "DB" folder), their lookups, the stop words, the status pictures, the
+// engine logos and the switch of the interface language. One instance (DM) lives from
+// start to the end of the run; report services are in qvDataModuleReports.cpp.
+
+#include "qvLookupTables.h"
+
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+
+class QComboBox;
+
+namespace qv {
+
+struct TDataModuleFolders {
+    QString ProgramFolder;  // holds "DB/" and the seeds of the data folder files
+    QString DataFolder;     // the user's data folder
+    QString DatabaseFolder; // the "DatabaseFolder" setting; used when it names an existing folder
+    // The program's folder and the shared data folder.
+    static TDataModuleFolders Default();
+};
+
+class TDM : public QObject, public TLookupTables {
+    Q_OBJECT
+
+public:
+    explicit TDM(TDataModuleFolders folders, QObject *parent = nullptr);
+    ~TDM() override;
+
+    // Creation steps up to the loaded tables. False with the "IDS_7" message and the cause
+    // when a table can be loaded from neither folder.
+    bool DataModuleCreate(QString *error);
+    // Raises EDataSetError when a table is missing from both folders.
+    void LoadLookupTables();
+    QString UserDatabaseFolder() const;
+    QString ProgramDatabaseFolder() const;
+
+    // Sorted, compared ignoring letter case, without duplicates.
+    QStringList StopWords;
+    bool IsStopWord(const QString &word) const;
+    QImage pngError, pngWarning, pngOK;
+    QList<QImage> imlLogos; // index = logo identifier; null images where none is stored
+
+    // Lookups: -1 or an empty text when nothing matches or a table cannot be opened.
+    int CountryAbbrToID(const QString &abbr);
+    QString CountryAbbrToName(const QString &abbr);
+    QString IDToCountryName(int id);
+    QString IDToCountryAbbr(int id);
+    int LangAbbrToID(const QString &abbr);
+    QString LangAbbrToName(const QString &abbr);
+    QString LangNameToAbbr(const QString &name);
+    QString IDToLanguageName(int id);
+    QString IDToLanguageAbbr(int id);
+    QString IDToCategoryName(int id);
+    QString IDToWebType(int id);
+    int SiteTypeToID(const QString &name);
+    int CategoryToID(const QString &name);
+
+    // Refills the combo box with the translated names, the row ID as item data; keeps the
+    // selected ID selected.
+    void FillLookupCombo(TClientDataSet &table, QComboBox *comboBox);
+    // Closes and reopens every table; errors are logged and swallowed.
+    void ReloadDatabase();
+
+    // The language dispatcher: 1 English .. 4 Spanish; false (and no change) for others.
+    bool SetLanguage(int language);
+
+signals:
+    void LanguageChanged();
+
+private:
+    void siLangChangeLanguage();
+    void CopyMissingOrDamaged(TClientDataSet &table);
+    void LoadStopWords(const QString &fileName);
+    void LoadLogos();
+    QString TranslatedField(TClientDataSet &table, const QString &keyField, const QVariant &key, const QString &field);
+
+    TDataModuleFolders m_folders;
+};
+
+// The one data module; set while it exists.
+extern TDM *DM;
+
+// Creates DM. When the tables cannot be loaded, tells the user "IDS_7" with the cause and
+// returns false: the program must end without showing its main window.
+bool CreateDataModule(const TDataModuleFolders &folders);
+void FreeDataModule();
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#include "qvInteraction.h"
+
+#include <QDebug>
+
+namespace qv {
+namespace {
+
+TInteraction &Current()
+{
+    static TInteraction interaction;
+    return interaction;
+}
+
+} // namespace
+
+void SetInteraction(TInteraction interaction) { Current() = std::move(interaction); }
+
+bool AskUser(TAskKind kind, const QString &caption, const QString &text)
+{
+    if (Current().Ask)
+        return Current().Ask(kind, caption, text);
+    qWarning().noquote() << caption << ":" << text;
+    return kind != TAskKind::Confirmation;
+}
+
+bool IsUnattendedRunning() { return Current().IsUnattended && Current().IsUnattended(); }
+
+void OpenDocument(const QString &fileName)
+{
+    if (Current().OpenDocument)
+        Current().OpenDocument(fileName);
+}
+
+} // namespace qv

@@ -1,0 +1,228 @@
+// Moving the options between memory and the settings store (section "Settings").
+
+#include "qvOptions.h"
+
+#include "generalutils/zbStrings.h"
+#include "platform/qvFileSystem.h"
+#include "platform/qvRegistry.h"
+
+#include <variant>
+
+namespace {
+
+enum class TListForm { Comma, Lines, Delimited };
+
+struct TSetting {
+    const char *name;
+    std::variant<int *, bool *, QString *, QStringList *, TCharSet *> value;
+    TListForm listForm = TListForm::Comma; // string lists only
+};
+
+// Every option after the language and the two folders, in stored order.
+const TSetting kSettings[] = {
+    {"g_OpenLastProject", &g_OpenLastProject},
+    {"g_AutoRunQuickRating", &g_AutoRunQuickRating},
+    {"g_ValidHTMLExtensions", &g_ValidHTMLExtensions, TListForm::Comma},
+    {"g_HTTPProxyType", &g_HTTPProxyType},
+    {"g_HTTPProxy", &g_HTTPProxy},
+    {"g_HTTPProxyPort", &g_HTTPProxyPort},
+    {"g_HTTPProxyUserName", &g_HTTPProxyUserName},
+    {"g_HTTPProxyPassword", &g_HTTPProxyPassword},
+    {"g_FTPProxyType", &g_FTPProxyType},
+    {"g_FTPProxy", &g_FTPProxy},
+    {"g_FTPProxyPort", &g_FTPProxyPort},
+    {"g_FTPProxyUserName", &g_FTPProxyUserName},
+    {"g_FTPProxyPassword", &g_FTPProxyPassword},
+    {"g_MaxThreads", &g_MaxThreads},
+    {"g_Timeout", &g_Timeout},
+    {"g_SaveReplyPages", &g_SaveReplyPages},
+    {"g_MaxHistDays", &g_MaxHistDays},
+    {"g_CheckerMaxLevel", &g_CheckerMaxLevel},
+    {"g_CheckerMaxPagesCount", &g_CheckerMaxPagesCount},
+    {"g_CheckerSkipLinksText", &g_CheckerSkipLinksText},
+    {"g_CheckerFolderToSkip", &g_CheckerFolderToSkip},
+    {"g_CheckerDefaultPage", &g_CheckerDefaultPage},
+    {"g_CheckerScanSubdomains", &g_CheckerScanSubdomains},
+    {"g_ValidatorHTML", &g_ValidatorHTML},
+    {"g_ValidatorSettings", &g_ValidatorSettings},
+    {"g_LoadTimeEmbedded", &g_LoadTimeEmbedded, TListForm::Lines},
+    {"g_RankingHistory", &g_RankingHistory},
+    {"g_RankingMaxHistDays", &g_RankingMaxHistDays},
+    {"g_LinksToScan", &g_LinksToScan, TListForm::Lines},
+    {"g_SearchServices", &g_SearchServices},
+    {"g_LastUsedEngine", &g_LastUsedEngine},
+    {"g_LastProject", &g_LastProject},
+    {"g_MRU", &g_MRU},
+    {"g_BacklinksOmitInternal", &g_BacklinksOmitInternal},
+    {"g_BacklinksAuto", &g_BacklinksAuto},
+    {"g_AutoResearch", &g_AutoResearch},
+    {"g_UsernameResearch", &g_UsernameResearch},
+    {"g_PasswordResearch", &g_PasswordResearch},
+    {"g_AutoLinkMan", &g_AutoLinkMan},
+    {"g_UsernameLinkMan", &g_UsernameLinkMan},
+    {"g_PasswordLinkMan", &g_PasswordLinkMan},
+    {"WordDelimiters", &g_WordDelimiters},
+    {"g_UseSEOmoz", &g_UseSEOmoz},
+    {"g_UseOwnSeoMoz", &g_UseOwnSeoMoz},
+    {"g_SeoMozUser", &g_SeoMozUser},
+    {"g_seoMozPassword", &g_seoMozPassword},
+    {"g_Sounds", &g_Sounds, TListForm::Delimited},
+    {"g_SoundsDisabled", &g_SoundsDisabled},
+    {"g_AnkerMode", &g_AnkerMode},
+    {"g_ProxyActivate", &g_ProxyActivate},
+    {"g_ProxyRandomize", &g_ProxyRandomize},
+    {"g_ProxyMaxRequests", &g_ProxyMaxRequests},
+    {"g_Theme", &g_Theme},
+    {"g_MinDelayHome", &g_MinDelayHome},
+    {"g_MaxDelayHome", &g_MaxDelayHome},
+    {"g_MinDelayQuery", &g_MinDelayQuery},
+    {"g_MaxDelayQuery", &g_MaxDelayQuery},
+    {"g_VisitHomePage", &g_VisitHomePage},
+    {"g_UserRandomUserAgent", &g_UserRandomUserAgent},
+    {"g_UserAgent", &g_UserAgent},
+    {"g_LastCheck", &g_LastCheck},
+    {"g_UpdateInterval", &g_UpdateInterval},
+    {"g_UpdateMode", &g_UpdateMode},
+    {"g_PDFH1FontSize", &g_PDFH1FontSize},
+    {"g_PDFH2FontSize", &g_PDFH2FontSize},
+    {"g_PDFH3FontSize", &g_PDFH3FontSize},
+    {"g_PDFH4FontSize", &g_PDFH4FontSize},
+    {"g_PDFCommonFontName", &g_PDFCommonFontName},
+    {"g_PDFCommonFontSize", &g_PDFCommonFontSize},
+    {"g_HTMLBrowser", &g_HTMLBrowser},
+    {"g_HTMLEditor", &g_HTMLEditor},
+};
+
+QString ListToText(const QStringList &list, TListForm form)
+{
+    return form == TListForm::Lines ? list.join(QLatin1Char('\n')) : zb::DelimitedText(list);
+}
+
+QStringList TextToList(const QString &text, TListForm form)
+{
+    if (form != TListForm::Lines)
+        return zb::SplitDelimitedText(text);
+    QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void ReadSetting(const TRegistryIniFile &store, const TSetting &setting)
+{
+    const QString name = QString::fromLatin1(setting.name);
+    const QString &section = SettingsSection;
+    std::visit([&](auto *value) {
+        using T = std::remove_pointer_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, int>) {
+            *value = store.ReadInteger(section, name, *value);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            *value = store.ReadBool(section, name, *value);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            *value = store.ReadString(section, name, *value);
+        } else if constexpr (std::is_same_v<T, QStringList>) {
+            if (setting.listForm == TListForm::Delimited) {
+                // An empty value keeps the current list (the event sounds).
+                const QString text = store.ReadString(section, name, QString());
+                if (!text.isEmpty())
+                    *value = TextToList(text, setting.listForm);
+            } else {
+                *value = TextToList(store.ReadString(section, name, ListToText(*value, setting.listForm)),
+                                    setting.listForm);
+            }
+        } else {
+            *value = TextToCharSet(store.ReadString(section, name, CharSetToText(*value)));
+            value->set(' '); // the blank always separates words
+        }
+    }, setting.value);
+}
+
+void WriteSetting(TRegistryIniFile &store, const TSetting &setting)
+{
+    const QString name = QString::fromLatin1(setting.name);
+    const QString &section = SettingsSection;
+    std::visit([&](auto *value) {
+        using T = std::remove_pointer_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, int>)
+            store.WriteInteger(section, name, *value);
+        else if constexpr (std::is_same_v<T, bool>)
+            store.WriteBool(section, name, *value);
+        else if constexpr (std::is_same_v<T, QString>)
+            store.WriteString(section, name, *value);
+        else if constexpr (std::is_same_v<T, QStringList>)
+            store.WriteString(section, name, ListToText(*value, setting.listForm));
+        else
+            store.WriteString(section, name, CharSetToText(*value));
+    }, setting.value);
+}
+
+// A stored folder that is empty or cannot be created gives way to its fallback.
+QString ForceFolderOr(const QString &stored, const QString &fallback)
+{
+    if (ForceDirectories(stored))
+        return IncludeTrailingPathDelimiter(stored);
+    ForceDirectories(fallback);
+    return IncludeTrailingPathDelimiter(fallback);
+}
+
+} // namespace
+
+bool FlagAt(const QString &flags, int index)
+{
+    return index >= 0 && index < flags.size() && flags.at(index) == QLatin1Char('1');
+}
+
+QString CharSetToText(const TCharSet &set)
+{
+    QString text;
+    for (int code = 32; code <= 127; ++code)
+        if (set.test(code))
+            text += QChar(code);
+    return text;
+}
+
+TCharSet TextToCharSet(const QString &text)
+{
+    TCharSet set;
+    for (QChar c : text)
+        set.set(c.unicode() & 0xFF);
+    return set;
+}
+
+QString CreateAppDataFolder(const QString &documentsPath)
+{
+    const QString folder = IncludeTrailingPathDelimiter(documentsPath) + QStringLiteral("AppData/");
+    return ForceDirectories(folder) ? folder : QString();
+}
+
+void LoadProgramSettings()
+{
+    try {
+        const TRegistryIniFile store;
+        const QString &section = SettingsSection;
+        g_Language = store.ReadInteger(section, QStringLiteral("g_Language"), g_Language);
+        if (g_Language < 1 || g_Language > 4) // one column per language in the text tables
+            g_Language = 1;
+        g_DocumentsPath = ForceFolderOr(store.ReadString(section, QStringLiteral("g_DocumentsPath"), g_DocumentsPath),
+                                        DefaultDocumentsPath());
+        CreateAppDataFolder(g_DocumentsPath);
+        g_ReportFolder = ForceFolderOr(store.ReadString(section, QStringLiteral("g_ReportFolder"), g_ReportFolder),
+                                       g_DocumentsPath + QStringLiteral("Reports/"));
+        for (const TSetting &setting : kSettings)
+            ReadSetting(store, setting);
+    } catch (...) {
+        // Settings not yet read keep their defaults.
+    }
+}
+
+bool SaveProgramSettings()
+{
+    TRegistryIniFile store;
+    const QString &section = SettingsSection;
+    store.WriteInteger(section, QStringLiteral("g_Language"), g_Language);
+    store.WriteString(section, QStringLiteral("g_DocumentsPath"), g_DocumentsPath);
+    store.WriteString(section, QStringLiteral("g_ReportFolder"), g_ReportFolder);
+    for (const TSetting &setting : kSettings)
+        WriteSetting(store, setting);
+    return store.UpdateFile();
+}

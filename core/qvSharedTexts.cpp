@@ -1,0 +1,167 @@
+#include "qvSharedTexts.h"
+
+#include "qvTextTable.h"
+
+#include <QDate>
+
+QString strSRemove;
+QString strSLogOp;
+QString strSAND;
+QString strSOR;
+QString strSGreaterOrEqualThan;
+QString strSGreaterThan;
+QString strSLessOrEqual;
+QString strSLessThan;
+QString strSNotEqual;
+QString strSEqual;
+QString strSExcluding;
+QString strSContaining;
+QString strSNOSOUND;
+QString strSSUBMISSION_END;
+QString strSRANKING_END;
+QString strSANALYS_END;
+QString strSPROGRAM_END;
+QString strSPROGRAM_START;
+QString strsCustom;
+QString strSConfirmFileReplace;
+QString strSCouldntOpenFile;
+QString strSSDefault;
+QString strSUntitled;
+QString strSCannotLoadReport;
+QString strsWebsiteIndexed;
+QString strsCouldNotDetect;
+QString strsNeverSubmitted;
+QString strsLastSubmitted;
+QString ssNoSubmission;
+QString ssNoAction;
+QString ssResubmit;
+QString ssSubmitNow;
+QString strsExcluded;
+QString strsNotoptimized;
+QString strsOptimized;
+QString strsUnknown;
+QString strsVeryImportant;
+QString strsImportant;
+QString strsLessImportant;
+QString strsComment;
+QString strsSitemap;
+QString strsExclusion;
+QString strSThreadCanceled;
+QString strSThreadError;
+QString strSThreadComplete;
+QString strSThreadActive;
+QString strSThreadPending;
+QString strsFailed;
+QString strsAborted;
+QString strsCompleted;
+QString strsActive;
+QString strsPending;
+QString strsSkipExternal;
+QString strsSkipNOINDEX;
+QString strsCannotDeleteOpenProject;
+QString strsConfirmProjectsDeletion;
+QString strsCannotFindDir;
+QString strsProperties;
+QString strsNewFolder;
+QString strsNext;
+QString strsFinish;
+QString strsConfirmWizardExit;
+QString strSReportDescH;
+QString strSReportFooter;
+
+namespace qv {
+
+void LoadSharedTexts()
+{
+    static const struct { const char *key; QString *text; } texts[] = {
+        {"strSRemove", &strSRemove},
+        {"strSLogOp", &strSLogOp},
+        {"strSAND", &strSAND},
+        {"strSOR", &strSOR},
+        {"strSGreaterOrEqualThan", &strSGreaterOrEqualThan},
+        {"strSGreaterThan", &strSGreaterThan},
+        {"strSLessOrEqual", &strSLessOrEqual},
+        {"strSLessThan", &strSLessThan},
+        {"strSNotEqual", &strSNotEqual},
+        {"strSEqual", &strSEqual},
+        {"strSExcluding", &strSExcluding},
+        {"strSContaining", &strSContaining},
+        {"strSNOSOUND", &strSNOSOUND},
+        {"strSSUBMISSION_END", &strSSUBMISSION_END},
+        {"strSRANKING_END", &strSRANKING_END},
+        {"strSANALYS_END", &strSANALYS_END},
+        {"strSPROGRAM_END", &strSPROGRAM_END},
+        {"strSPROGRAM_START", &strSPROGRAM_START},
+        {"strsCustom", &strsCustom},
+        {"strSConfirmFileReplace", &strSConfirmFileReplace},
+        {"strSCouldntOpenFile", &strSCouldntOpenFile},
+        {"strSSDefault", &strSSDefault},
+        {"strSUntitled", &strSUntitled},
+        {"strSCannotLoadReport", &strSCannotLoadReport},
+        {"strsWebsiteIndexed", &strsWebsiteIndexed},
+        {"strsCouldNotDetect", &strsCouldNotDetect},
+        {"strsNeverSubmitted", &strsNeverSubmitted},
+        {"strsLastSubmitted", &strsLastSubmitted},
+        {"ssNoSubmission", &ssNoSubmission},
+        {"ssNoAction", &ssNoAction},
+        {"ssResubmit", &ssResubmit},
+        {"ssSubmitNow", &ssSubmitNow},
+        {"strsExcluded", &strsExcluded},
+        {"strsNotoptimized", &strsNotoptimized},
+        {"strsOptimized", &strsOptimized},
+        {"strsUnknown", &strsUnknown},
+        {"strsVeryImportant", &strsVeryImportant},
+        {"strsImportant", &strsImportant},
+        {"strsLessImportant", &strsLessImportant},
+        {"strsComment", &strsComment},
+        {"strsSitemap", &strsSitemap},
+        {"strsExclusion", &strsExclusion},
+        {"strSThreadCanceled", &strSThreadCanceled},
+        {"strSThreadError", &strSThreadError},
+        {"strSThreadComplete", &strSThreadComplete},
+        {"strSThreadActive", &strSThreadActive},
+        {"strSThreadPending", &strSThreadPending},
+        {"strsFailed", &strsFailed},
+        {"strsAborted", &strsAborted},
+        {"strsCompleted", &strsCompleted},
+        {"strsActive", &strsActive},
+        {"strsPending", &strsPending},
+        {"strsSkipExternal", &strsSkipExternal},
+        {"strsSkipNOINDEX", &strsSkipNOINDEX},
+        {"strsCannotDeleteOpenProject", &strsCannotDeleteOpenProject},
+        {"strsConfirmProjectsDeletion", &strsConfirmProjectsDeletion},
+        {"strsCannotFindDir", &strsCannotFindDir},
+        {"strsProperties", &strsProperties},
+        {"strsNewFolder", &strsNewFolder},
+        {"strsNext", &strsNext},
+        {"strsFinish", &strsFinish},
+        {"strsConfirmWizardExit", &strsConfirmWizardExit},
+        {"strSReportDescH", &strSReportDescH},
+        {"strSReportFooter", &strSReportFooter},
+    };
+    for (const auto &t : texts)
+        *t.text = TextTable::Text(QStringLiteral("qvDataModule"), QString::fromLatin1(t.key));
+    strSReportFooter = FormatText(strSReportFooter, {QString::number(QDate::currentDate().year())});
+}
+
+QString FormatText(const QString &pattern, const QStringList &args)
+{
+    QString out;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        const QChar marker = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
+        if (c == QLatin1Char('%') && marker == QLatin1Char('%')) {
+            out += c;
+            ++i;
+        } else if (c == QLatin1Char('%') && (marker == QLatin1Char('s') || marker == QLatin1Char('d')) && next < args.size()) {
+            out += args[next++];
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace qv

@@ -1,0 +1,147 @@
+#include "qvUtilsSystem.h"
+
+#include "qvInteraction.h"
+#include "qvOptions.h"
+#include "qvUtilsFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSoundEffect>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <zlib.h>
+
+namespace qv {
+
+bool GunzipFile(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) // window bits 31: gzip header
+        return false;
+    QByteArray input;
+    char buffer[64 * 1024];
+    int rc = Z_OK;
+    bool ok = true;
+    while (ok) {
+        if (stream.avail_in == 0) {
+            input = in.read(sizeof buffer);
+            if (input.isEmpty())
+                break;
+            stream.next_in = reinterpret_cast<Bytef *>(input.data());
+            stream.avail_in = uInt(input.size());
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+            ok = false;
+            break;
+        }
+        const qint64 produced = qint64(sizeof buffer - stream.avail_out);
+        if (produced > 0 && out.write(buffer, produced) != produced)
+            ok = false;
+        if (rc == Z_STREAM_END) {
+            // Another gzip member may follow (concatenated files).
+            if (stream.avail_in == 0 && in.atEnd())
+                break;
+            inflateReset(&stream);
+        }
+    }
+    inflateEnd(&stream);
+    if (!ok || rc != Z_STREAM_END)
+        return false;
+    return out.commit();
+}
+
+namespace {
+
+constexpr int kLongestSoundMs = 60000;
+
+// Created on first use with owner-only access; removed when the program ends.
+QTemporaryDir &TidyFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quorvane11-tidy-XXXXXX"));
+    return folder;
+}
+
+} // namespace
+
+QString TidyErrorsFileName()
+{
+    return TidyFolder().filePath(QStringLiteral("errors.txt"));
+}
+
+int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs)
+{
+    if (!TidyFolder().isValid())
+        return kTidyNotStarted;
+    QProcess tidy;
+    tidy.setWorkingDirectory(TidyFolder().path());
+    tidy.setStandardOutputFile(QProcess::nullDevice()); // the cleaned page is not wanted
+    tidy.start(program, {QStringLiteral("-quiet"), QStringLiteral("--input-encoding"), encoding,
+                         QStringLiteral("-file"), TidyErrorsFileName(), fileName});
+    if (!tidy.waitForStarted())
+        return kTidyNotStarted;
+    if (!tidy.waitForFinished(timeLimitMs)) {
+        tidy.kill();
+        tidy.waitForFinished();
+        return kTidyTimedOut;
+    }
+    return 0;
+}
+
+int RunHTMLTidy(const QString &fileName, const QString &encoding)
+{
+    return RunTidyProgram(QStringLiteral("tidy"), fileName, encoding, kTidyTimeLimitMs);
+}
+
+QString ResolveSoundFile(const QString &entry, const QString &mediaFolder)
+{
+    const QString file = entry.trimmed();
+    if (file.isEmpty())
+        return {};
+    if (!file.contains(QLatin1Char('/')))
+        return QDir(mediaFolder).filePath(file);
+    return file;
+}
+
+void PlaySoundFile(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName) || !QCoreApplication::instance())
+        return;
+    // The effect deletes itself once it stopped; without an audio device it never plays.
+    auto *effect = new QSoundEffect(QCoreApplication::instance());
+    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
+        if (!effect->isPlaying())
+            effect->deleteLater();
+    });
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+        if (effect->status() == QSoundEffect::Error)
+            effect->deleteLater();
+        else if (effect->status() == QSoundEffect::Ready)
+            effect->play();
+    });
+    QTimer::singleShot(kLongestSoundMs, effect, &QObject::deleteLater); // a device that never answers
+    effect->setSource(QUrl::fromLocalFile(fileName));
+}
+
+void PlayEventSound(int event)
+{
+    if (g_SoundsDisabled || IsUnattendedRunning() || event < 0 || event >= g_Sounds.size())
+        return;
+    PlaySoundFile(ResolveSoundFile(g_Sounds[event], MediaFolder));
+}
+
+} // namespace qv

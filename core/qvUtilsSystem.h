@@ -1,0 +1,34 @@
+#pragma once
+// Small system services: unpacking gzip files, running HTML Tidy, playing event sounds.
+
+#include <QString>
+
+namespace qv {
+
+// Decompresses a gzip file (all members) into target, which is replaced only on success.
+bool GunzipFile(const QString &source, const QString &target);
+
+// Exit codes of RunHTMLTidy besides 0 (finished in time).
+constexpr int kTidyNotStarted = 2;   // the program is missing or could not be started
+constexpr int kTidyTimedOut = 258;   // ended after the time limit
+constexpr int kTidyTimeLimitMs = 60000;
+
+// Runs the installed "tidy" over the file (encoding "utf8" or "latin1"); its list of
+// errors and warnings goes to TidyErrorsFileName(). 0 when tidy finished in time.
+// The error list lives in a folder of this process only, never in the shared temp folder.
+int RunHTMLTidy(const QString &fileName, const QString &encoding);
+int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs);
+QString TidyErrorsFileName();
+
+// The file to play for a sound entry: a bare file name is looked up in mediaFolder;
+// empty when the entry is empty.
+QString ResolveSoundFile(const QString &entry, const QString &mediaFolder);
+// Plays a sound file asynchronously; silent when the file or an audio device is missing.
+void PlaySoundFile(const QString &fileName);
+
+// Program events of g_Sounds.
+enum TSoundEvent { seProgramStart, seProgramEnd, seAnalysisComplete, seRankingComplete, seSubmissionComplete };
+// Plays the event's sound from g_Sounds; nothing in unattended runs or with sounds disabled.
+void PlayEventSound(int event);
+
+} // namespace qv

@@ -1,0 +1,358 @@
+#include "qvUtilsText.h"
+
+#include "ThisAndThatText.h"
+#include "ThisAndThatURL.h"
+#include "qvClassesKeywords.h"
+#include "qvClientDataSet.h"
+#include "qvOptions.h"
+#include "qvWebSettings.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStringList>
+#include <QStringDecoder>
+
+#include <openssl/evp.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+bool IsWordBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 256 && g_WordDelimiters.test(u))
+        return true;
+    return (u >= 9 && u <= 13) || u == 32 || u == 133 || u == 160 || (u > 255 && c.isSpace());
+}
+
+// Occurrences of needle in haystack, overlapping (each search starts one after the last find).
+int CountOverlapping(const QString &haystack, const QString &needle)
+{
+    if (needle.isEmpty())
+        return 0;
+    int count = 0;
+    for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// The pattern's decimals: "0.##" gives at least 0 and at most 2; a "," in the integer part
+// asks for group separators.
+QString FormatWithPattern(const QString &pattern, double value)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString decimals = point < 0 ? QString() : pattern.mid(point + 1);
+    const int minDecimals = int(decimals.count(u'0'));
+    const int maxDecimals = minDecimals + int(decimals.count(u'#'));
+    const double scale = std::pow(10.0, maxDecimals);
+    const double rounded = std::nearbyint(value * scale) / scale; // halves to even
+    QLocale locale;
+    if (!pattern.left(point < 0 ? pattern.size() : point).contains(u','))
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(rounded, 'f', maxDecimals);
+    if (maxDecimals > minDecimals) {
+        const QString separator = locale.decimalPoint();
+        qsizetype keep = text.size();
+        for (int i = 0; i < maxDecimals - minDecimals && text[keep - 1] == u'0'; ++i)
+            --keep;
+        text.truncate(keep);
+        if (text.endsWith(separator))
+            text.chop(separator.size());
+    }
+    return text;
+}
+
+int TwoDigits(const QString &text, int position, int length)
+{
+    bool ok = false;
+    const int n = text.mid(position - 1, length).toInt(&ok);
+    return ok ? n : 0;
+}
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+// AES-128-ECB with standard block padding over Bytes; empty on failure.
+QByteArray RunCipher(const QByteArray &bytes, bool encrypt)
+{
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
+    const QByteArray key = CipherKey();
+    if (!context
+        || EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
+                             reinterpret_cast<const unsigned char *>(key.constData()), nullptr, encrypt ? 1 : 0) != 1)
+        return QByteArray();
+    QByteArray out(bytes.size() + 32, Qt::Uninitialized);
+    int written = 0, last = 0;
+    auto *target = reinterpret_cast<unsigned char *>(out.data());
+    if (EVP_CipherUpdate(context.get(), target, &written, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                         int(bytes.size())) != 1
+        || EVP_CipherFinal_ex(context.get(), target + written, &last) != 1)
+        return QByteArray();
+    out.truncate(written + last);
+    return out;
+}
+
+} // namespace
+
+int CountWords(const QString &Text)
+{
+    int words = 0;
+    qsizetype run = 0;
+    for (const QChar c : Text) {
+        if (!IsWordBreak(c)) {
+            ++run;
+            continue;
+        }
+        words += run >= 2 ? 1 : 0;
+        run = 0;
+    }
+    return words + (run >= 2 ? 1 : 0);
+}
+
+int CountKeywordWords(const QString &Text, const QString &Keyword)
+{
+    const QString text = NormalizeKeyword(Text);
+    QStringList words;
+    SplitKeywords(NormalizeKeyword(Keyword), words);
+    int count = 0;
+    for (const QString &word : words)
+        count += CountOverlapping(text, word);
+    return count;
+}
+
+int CountKeywordPhrase(const QString &Text, const QString &Keyword)
+{
+    return CountOverlapping(NormalizeKeyword(Text), NormalizeKeyword(Keyword));
+}
+
+int KeywordCoverage(const QString &Keyword, const QString &Text, int &Count)
+{
+    Count = 0;
+    QStringList words;
+    SplitKeywords(NormalizeKeyword(Keyword), words);
+    words.removeDuplicates();
+    if (words.isEmpty())
+        return 0;
+    const QString text = NormalizeKeyword(Text);
+    double score = 100.0;
+    for (const QString &word : words) {
+        const int found = CountOverlapping(text, word);
+        if (found > 0)
+            Count += found;
+        else
+            score -= 100.0 / double(words.size());
+    }
+    return int(std::nearbyint(score));
+}
+
+QString PercentEncodeReserved(const QString &Text)
+{
+    static const QString kReserved = QStringLiteral("\"%&'+.:<>?[\\]");
+    QString out;
+    out.reserve(Text.size());
+    for (const QChar c : Text) {
+        if (c.unicode() < 32 || kReserved.contains(c))
+            out += u'%' + QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar(u'0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString PercentDecode(const QString &Text)
+{
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'+') {
+            out += u' ';
+        } else if (Text[i] == u'%') {
+            const int high = i + 1 < Text.size() ? HexDigitValue(Text[i + 1].unicode()) : -1;
+            const int low = i + 2 < Text.size() ? HexDigitValue(Text[i + 2].unicode()) : -1;
+            if (high < 0 || low < 0)
+                throw std::invalid_argument("'" + Text.mid(i, 3).toStdString() + "' is not a valid escape");
+            out += QChar(char16_t(high * 16 + low));
+            i += 2;
+        } else {
+            out += Text[i];
+        }
+    }
+    return out;
+}
+
+QString FormatW3CDateTime(double DateTime)
+{
+    const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60; // the computer's, now
+    const QString zone = QStringLiteral("%1%2:%3")
+                             .arg(QChar(offset < 0 ? u'-' : u'+'))
+                             .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+                             .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
+    return qv::DayNumberToDateTime(DateTime).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) + zone;
+}
+
+QString FormatW3CDate(double DateTime)
+{
+    return qv::DayNumberToDateTime(DateTime).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+double ParseW3CDateTime(const QString &Text)
+{
+    const QDate date(TwoDigits(Text, 1, 4), TwoDigits(Text, 6, 2), TwoDigits(Text, 9, 2));
+    const QTime time(TwoDigits(Text, 12, 2), TwoDigits(Text, 15, 2), TwoDigits(Text, 18, 2));
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    return qv::DateTimeToDayNumber(QDateTime(date, time));
+}
+
+QString UTF8ToText(const QString &Text)
+{
+    if (!IsUTF8String(Text))
+        return Text;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    return utf8.decode(ToAnsiString(Text));
+}
+
+QString ShortenURL(const QString &URL)
+{
+    constexpr qsizetype kMaxLength = 80;
+    if (URL.size() <= kMaxLength)
+        return URL;
+    if (URL.contains(u'?') || URL.contains(u'&'))
+        return URL.left(kMaxLength - 3) + QStringLiteral("...");
+    TURLParts parts;
+    if (!CrackURL(URL, parts))
+        return URL;
+    QString path = parts.Path;
+    if (path.size() > 21) {
+        // Keep the last segment, or the last 17 characters when it is longer.
+        qsizetype cut = path.size() - 2;
+        while (cut > path.size() - 17 && path[cut] != u'/' && path[cut] != u'\\')
+            --cut;
+        const QString lead = parts.SchemeNo == TURLScheme::File ? QStringLiteral("\\") : QStringLiteral("/");
+        path = lead + QStringLiteral("...") + path.mid(cut);
+    }
+    const QString port = parts.HasPort && parts.Port != DefaultPort(parts.SchemeNo) ? u':' + QString::number(parts.Port)
+                                                                                      : QString();
+    return parts.Scheme + QStringLiteral("://") + parts.Host + port + path;
+}
+
+QString FormatFileSize(const QString &Pattern, int64_t Size)
+{
+    static const char *const kUnits[] = {" B", " KB", " MB", " GB", " TB"};
+    const QString pattern = Pattern.isEmpty() ? QStringLiteral("0.##") : Pattern;
+    double value = double(Size);
+    int unit = 0;
+    while (unit < 4 && std::fabs(value) >= 1024.0) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return FormatWithPattern(pattern, value) + QLatin1StringView(kUnits[unit]);
+}
+
+QString ScreenshotFileName(const QString &URL)
+{
+    QString name = ExtractHost(URL);
+    // An address that is no URL comes back whole: it must not reach other folders.
+    for (const QChar c : {u'.', u'/', u'\\', u':'})
+        name.replace(c, u'_');
+    return name + QStringLiteral(".jpg");
+}
+
+int CompareFloats(double A, double B)
+{
+    if (std::fabs(A - B) < 0.000001)
+        return 0;
+    return A < B ? -1 : 1;
+}
+
+int CompareInt64(int64_t A, int64_t B)
+{
+    return A == B ? 0 : (A < B ? -1 : 1);
+}
+
+bool IsTextFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(FileName, file.errorString()).toStdString());
+    const QByteArray head = file.read(512);
+    if (head.contains('\0'))
+        return false;
+    qsizetype binary = 0;
+    for (const char ch : head) {
+        const auto b = uchar(ch);
+        if (!(b == 9 || b == 10 || b == 13 || b == 27 || (b >= 32 && b <= 127)))
+            ++binary;
+    }
+    return head.size() >= 3 * binary;
+}
+
+int64_t GetFileSizeByName(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    return info.exists() ? info.size() : -1;
+}
+
+QString ExpandAlternatives(const QString &Text)
+{
+    if (!Text.contains(u'{') || !Text.contains(u'}') || !Text.contains(u'|'))
+        return Text;
+    QString text = Text;
+    for (qsizetype open = text.indexOf(u'{'); open >= 0;) {
+        const qsizetype close = text.indexOf(u'}', open + 1);
+        if (close < 0)
+            break;
+        QStringList alternatives = text.mid(open + 1, close - open - 1).split(u'|');
+        for (QString &alternative : alternatives)
+            alternative = alternative.trimmed();
+        const QString chosen = alternatives.at(QRandomGenerator::global()->bounded(int(alternatives.size())));
+        text.replace(open, close - open + 1, chosen);
+        open = text.indexOf(u'{', open + chosen.size());
+    }
+    return text;
+}
+
+QString ExcludeTrailingSlash(const QString &Text)
+{
+    return Text.endsWith(u'/') ? Text.left(Text.size() - 1) : Text;
+}
+
+QString IncludeTrailingSlash(const QString &Text)
+{
+    return Text.endsWith(u'/') ? Text : Text + u'/';
+}
+
+QByteArray CipherKey()
+{
+    // A 16-byte digest of the pass phrase's single-byte text.
+    return QCryptographicHash::hash(ToAnsiString(g_CipherPassPhrase), QCryptographicHash::Md5);
+}
+
+QString EncryptString(const QString &Text)
+{
+    const QByteArray cipher = RunCipher(ToAnsiString(Text), true);
+    return cipher.isEmpty() ? QString() : QString::fromLatin1(cipher.toBase64());
+}
+
+QString DecryptString(const QString &Text)
+{
+    if (Text.isEmpty())
+        return QString();
+    const auto decoded = QByteArray::fromBase64Encoding(Text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() % 16 != 0)
+        return QString();
+    return AnsiToString(RunCipher(decoded.decoded, false));
+}
+
+uint32_t SiteValueRequestCheck(const QString &Text)
+{
+    return StrCRC32(Text + g_SiteValueCheckText);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Small text, keyword and format helpers shared by the analysis, keyword, sitemap, report
+// and crawl views, and the string cipher for stored account passwords.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Words of at least two characters between word delimiters (g_WordDelimiters) and white space.
+int CountWords(const QString &Text);
+// Occurrences of each word of the normalised Keyword in the normalised Text (substrings,
+// overlapping), summed.
+int CountKeywordWords(const QString &Text, const QString &Keyword);
+// Occurrences of the whole normalised Keyword in the normalised Text; 0 for an empty keyword.
+int CountKeywordPhrase(const QString &Text, const QString &Keyword);
+// Percentage of the keyword's distinct words found in Text (halves to even); Count gets
+// the occurrences of the words found.
+int KeywordCoverage(const QString &Keyword, const QString &Text, int &Count);
+
+// The characters "%&'+.:<>?[\] and those below 32 as "%XX"; everything else copied.
+QString PercentEncodeReserved(const QString &Text);
+// "%XX" to its character, "+" to a blank. Throws std::invalid_argument for a "%" without
+// two hexadecimal digits.
+QString PercentDecode(const QString &Text);
+
+// "YYYY-MM-DDThh:nn:ss" and the computer's current offset from UTC ("+02:00").
+QString FormatW3CDateTime(double DateTime);
+QString FormatW3CDate(double DateTime);
+// Day number from the fixed positions of such a text (zone ignored); 0 when invalid.
+double ParseW3CDateTime(const QString &Text);
+
+// Text read as single-byte characters that declares UTF-8 is decoded again as UTF-8.
+QString UTF8ToText(const QString &Text);
+// A display form of about 80 characters at most.
+QString ShortenURL(const QString &URL);
+// Size with the pattern ("0.##" when empty) and its unit: " B", " KB", " MB", " GB", " TB".
+QString FormatFileSize(const QString &Pattern, int64_t Size);
+// The URL's host as a file name: "." to "_", then ".jpg".
+QString ScreenshotFileName(const QString &URL);
+
+int CompareFloats(double A, double B);
+int CompareInt64(int64_t A, int64_t B);
+
+// The first 512 bytes hold no zero byte and mostly plain text characters. Throws
+// std::runtime_error when the file can't be read.
+bool IsTextFile(const QString &FileName);
+// Size in bytes, -1 when there is no such file.
+int64_t GetFileSizeByName(const QString &FileName);
+
+// "{a|b|c}" groups replaced by one alternative chosen at random.
+QString ExpandAlternatives(const QString &Text);
+QString ExcludeTrailingSlash(const QString &Text);
+QString IncludeTrailingSlash(const QString &Text);
+
+// The 16-byte key of the string cipher, derived from the pass phrase setting.
+QByteArray CipherKey();
+// AES-128 of the single-byte text, as Base64; empty on failure.
+QString EncryptString(const QString &Text);
+// The clear text; empty for an empty or invalid cipher text.
+QString DecryptString(const QString &Text);
+
+// The check number every request to the site value service carries.
+uint32_t SiteValueRequestCheck(const QString &Text);

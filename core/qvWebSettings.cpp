@@ -1,0 +1,21 @@
+#include "qvWebSettings.h"
+
+namespace {
+const QString kDefaultPageRankServer = QStringLiteral("http://toolbarqueries.google.com");
+const QString kDefaultTrafficRankServer = QStringLiteral("http://www.alexa.com");
+const QString kDefaultCipherPassPhrase = QStringLiteral("quilt-morvena-5");
+const QString kDefaultSiteValueCheckText = QStringLiteral("kvx-site-value-11");
+} // namespace
+
+QString g_PageRankServer = kDefaultPageRankServer;
+QString g_TrafficRankServer = kDefaultTrafficRankServer;
+QString g_CipherPassPhrase = kDefaultCipherPassPhrase;
+QString g_SiteValueCheckText = kDefaultSiteValueCheckText;
+
+void ResetWebSettings()
+{
+    g_PageRankServer = kDefaultPageRankServer;
+    g_TrafficRankServer = kDefaultTrafficRankServer;
+    g_CipherPassPhrase = kDefaultCipherPassPhrase;
+    g_SiteValueCheckText = kDefaultSiteValueCheckText;
+}

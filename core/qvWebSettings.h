@@ -1,0 +1,20 @@
+#pragma once
+// Settings of the web helpers that name outside services or hold a built-in secret. Each is
+// a plain variable with its default here, so that the settings store can load it with one
+// line and tests can point a service at a local server.
+
+#include <QString>
+
+// Toolbar rank query endpoint (scheme and host, no trailing "/"); setting "PageRankServer".
+extern QString g_PageRankServer;
+// Traffic rank site (scheme and host, no trailing "/"); setting "TrafficRankServer".
+extern QString g_TrafficRankServer;
+// Pass phrase of the string cipher for stored account passwords; setting
+// "CipherPassPhrase". Its default is the phrase every stored cipher text was made with.
+extern QString g_CipherPassPhrase;
+// Text appended to site value requests before their check number is computed; it must
+// match the site value service; setting "SiteValueCheckText".
+extern QString g_SiteValueCheckText;
+
+// Puts the values above back to their defaults.
+void ResetWebSettings();

@@ -1,0 +1,53 @@
+#include "qvHelp.h"
+
+#include "qvOptions.h"
+#include "qvTextTable.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+namespace qv {
+
+QString HelpFileBaseName(int language)
+{
+    switch (language) {
+    case 2: return QStringLiteral("Hilfe");
+    case 3: return QStringLiteral("Aide");
+    case 4: return QStringLiteral("Ayuda");
+    default: return QStringLiteral("Help");
+    }
+}
+
+QString ExtractHelpPage(int language, const QString &folder)
+{
+    const QString name = HelpFileBaseName(language) + QStringLiteral(".html");
+    QFile source(QStringLiteral(":/help/") + name);
+    if (!source.open(QIODevice::ReadOnly) || !QDir().mkpath(folder))
+        return QString();
+    const QString target = QDir(folder).filePath(name);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(source.readAll()) < 0)
+        return QString();
+    return target;
+}
+
+bool ShowHelpPage(int language, int context)
+{
+    const QString page = ExtractHelpPage(language, QDir::temp().filePath(QStringLiteral("quorvane11-help")));
+    if (page.isEmpty())
+        return false;
+    QUrl url = QUrl::fromLocalFile(page);
+    if (context != 0)
+        url.setFragment(QStringLiteral("topic-%1").arg(context));
+    return QDesktopServices::openUrl(url);
+}
+
+void OpenSupportLink(const QString &itemKey)
+{
+    const QString address = qvText(QStringLiteral("qvMainForm"), itemKey + QStringLiteral("URL"));
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+} // namespace qv

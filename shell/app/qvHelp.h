@@ -1,0 +1,22 @@
+#pragma once
+// Help in the user's language: HTML pages shipped with the program (":/help/<file>.html"),
+// copied to the temporary folder and opened in the browser; and the maker's support links.
+
+#include <QString>
+
+namespace qv {
+
+// "Help", "Hilfe", "Aide" or "Ayuda" by language (1 English .. 4 Spanish).
+QString HelpFileBaseName(int language);
+
+// Writes the help page of `language` to `folder` and returns its path; empty on failure.
+QString ExtractHelpPage(int language, const QString &folder);
+
+// Opens the help page, at the topic `context` when it is non-zero; false when it could
+// not be opened.
+bool ShowHelpPage(int language, int context);
+
+// Opens the address that the main window's text table gives for a support menu item.
+void OpenSupportLink(const QString &itemKey);
+
+} // namespace qv

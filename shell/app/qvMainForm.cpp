@@ -1,0 +1,319 @@
+#include "qvMainForm.h"
+
+#include "qvBaseForm.h"
+#include "qvNavigation.h"
+#include "qvPlaceholderView.h"
+#include "qvStatusBarPanels.h"
+#include "qvTextTable.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+TfrmMain *g_mainForm = nullptr;
+
+constexpr int kSectionRole = Qt::UserRole;
+constexpr int kViewRole = Qt::UserRole + 1;
+
+QString MainText(const char *key) { return qv::qvText(QStringLiteral("qvMainForm"), QString::fromLatin1(key)); }
+
+} // namespace
+
+TfrmMain *TfrmMain::Instance() { return g_mainForm; }
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    g_mainForm = this;
+    setObjectName(QStringLiteral("frmMain"));
+    FViews.SetFallback([](const QString &windowId) {
+        return TQVCustomForm::Create<TfrmNotAvailable>(windowId);
+    });
+    FTimerSchedule.setInterval(1000);
+    FTimerSchedule.setSingleShot(false);
+    connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+    FViews.FreeAll();
+    if (g_mainForm == this)
+        g_mainForm = nullptr;
+}
+
+void TfrmMain::CreateClientArea()
+{
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FNavBar = new QTreeWidget(FSplitter);
+    FNavBar->setObjectName(QStringLiteral("NavBar"));
+    FNavBar->setHeaderHidden(true);
+    FNavBar->setColumnCount(1);
+    FNavBar->setRootIsDecorated(false);
+    FNavBar->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FNavBar->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FNavBar->setSelectionMode(QAbstractItemView::SingleSelection);
+    FNavBar->setMinimumWidth(200);
+    connect(FNavBar, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem *> selected = FNavBar->selectedItems();
+        if (!selected.isEmpty())
+            NavBarSelectItem(selected.first());
+    });
+
+    FMainPanel = new QWidget(FSplitter);
+    FMainPanel->setObjectName(QStringLiteral("pnlMain"));
+    auto *mainLayout = new QVBoxLayout(FMainPanel);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    auto *header = new QWidget(FMainPanel);
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    header->setAutoFillBackground(true);
+    header->setBackgroundRole(QPalette::Mid);
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(8, 4, 8, 4);
+    FHeaderLabel = new QLabel(header);
+    FHeaderLabel->setObjectName(QStringLiteral("lblHeader"));
+    QFont headerFont = FHeaderLabel->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.4);
+    headerFont.setBold(true);
+    FHeaderLabel->setFont(headerFont);
+    headerLayout->addWidget(FHeaderLabel);
+    mainLayout->addWidget(header);
+    auto *viewArea = new QWidget(FMainPanel);
+    FViewLayout = new QVBoxLayout(viewArea);
+    FViewLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(viewArea, 1);
+
+    FSplitter->addWidget(FNavBar);
+    FSplitter->addWidget(FMainPanel);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setSizes({251, 769});
+    setCentralWidget(FSplitter);
+}
+
+void TfrmMain::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    FHintPanel = new QLabel(bar);
+    FHintPanel->setFixedWidth(400);
+    FMessagePanel = new QLabel(bar);
+    FFilterPanel = new qv::TFilterPanel(bar);
+    FProgressPanel = new qv::TProgressPanel(bar);
+    auto *last = new QLabel(bar);
+    last->setFixedWidth(50);
+    bar->addWidget(FHintPanel);
+    bar->addWidget(FMessagePanel, 1);
+    bar->addPermanentWidget(FFilterPanel);
+    bar->addPermanentWidget(FProgressPanel);
+    bar->addPermanentWidget(last);
+    // Panel 0 shows the hint of whatever the mouse is over (the application's hint).
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString &message) {
+        FHintPanel->setText(message);
+    });
+}
+
+QString TfrmMain::StatusText(int panel) const
+{
+    switch (panel) {
+    case 0: return FHintPanel->text();
+    case 1: return FMessagePanel->text();
+    case 3: return FProgressPanel->Text();
+    default: return QString();
+    }
+}
+
+void TfrmMain::SetFiltered(bool AValue)
+{
+    FFiltered = AValue;
+    FFilterPanel->SetFiltered(AValue);
+}
+
+void TfrmMain::SetProgress(int AValue)
+{
+    FProgress = AValue;
+    FProgressPanel->SetProgress(FProgress, FProgressMax);
+}
+
+void TfrmMain::SetProgressMax(int AValue)
+{
+    FProgressMax = AValue;
+    FProgressPanel->SetProgress(FProgress, FProgressMax);
+}
+
+void TfrmMain::ApplyQVMode()
+{
+    const QSignalBlocker block(FNavBar);
+    FNavBar->setUpdatesEnabled(false);
+    FNavBar->clear();
+    for (const qv::NavGroup &group : qv::NavigationTable()) {
+        auto *groupItem = new QTreeWidgetItem(FNavBar, {MainText(group.key)});
+        groupItem->setFlags(Qt::ItemIsEnabled);
+        groupItem->setData(0, kSectionRole, group.section);
+        groupItem->setData(0, kViewRole, -1);
+        QFont groupFont = groupItem->font(0);
+        groupFont.setBold(true);
+        groupItem->setFont(0, groupFont);
+        for (const qv::NavItem &item : group.items) {
+            auto *child = new QTreeWidgetItem(groupItem, {MainText(item.key)});
+            child->setData(0, kSectionRole, group.section);
+            child->setData(0, kViewRole, item.view);
+        }
+    }
+    FNavBar->expandAll();
+    FNavBar->setUpdatesEnabled(true);
+    UpdateNavFonts();
+}
+
+void TfrmMain::UpdateNavFonts()
+{
+    for (int g = 0; g < FNavBar->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *group = FNavBar->topLevelItem(g);
+        for (int i = 0; i < group->childCount(); ++i) {
+            QTreeWidgetItem *item = group->child(i);
+            QFont font = item->font(0);
+            font.setBold(item->data(0, kSectionRole).toInt() == FCurrentSection
+                         && item->data(0, kViewRole).toInt() == FCurrentView);
+            item->setFont(0, font);
+        }
+    }
+}
+
+void TfrmMain::SelectNavItem(int AGroup, int AView)
+{
+    const QSignalBlocker block(FNavBar);
+    FNavBar->clearSelection();
+    for (int g = 0; g < FNavBar->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *group = FNavBar->topLevelItem(g);
+        for (int i = 0; i < group->childCount(); ++i) {
+            QTreeWidgetItem *item = group->child(i);
+            if (item->data(0, kSectionRole).toInt() == AGroup && item->data(0, kViewRole).toInt() == AView) {
+                item->setSelected(true);
+                FNavBar->setCurrentItem(item);
+                NavBarSelectItem(item);
+                return;
+            }
+        }
+    }
+}
+
+void TfrmMain::NavBarSelectItem(QTreeWidgetItem *item)
+{
+    const int view = item->data(0, kViewRole).toInt();
+    if (view < 0)
+        return; // a group header
+    BeforeNavClick();
+    ShowSection(item->data(0, kSectionRole).toInt(), view);
+}
+
+void TfrmMain::BeforeNavClick()
+{
+    if (!FHistoryUpdating)
+        FHistory.DropForward();
+}
+
+TQVCustomForm *TfrmMain::GetSectionView(int ASection, int AView)
+{
+    const QString windowId = qv::WindowIdOf(ASection, AView);
+    return windowId.isEmpty() ? nullptr : FViews.View(windowId);
+}
+
+QString TfrmMain::HeaderText() const { return FHeaderLabel->text(); }
+
+void TfrmMain::ShowSection(int ASection, int AView)
+{
+    FCurrentSection = ASection;
+    FCurrentView = AView;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+    });
+    FHintPanel->clear();
+    FMessagePanel->clear();
+    SetProgress(0);
+
+    TQVCustomForm *form = nullptr;
+    try {
+        form = GetSectionView(ASection, AView);
+    } catch (...) {
+        return; // a view that cannot be built is not docked; the old one stays
+    }
+    if (AttachView(form, AView) && form) {
+        FHeaderLabel->setText(form->windowTitle());
+        form->SetActiveView(AView);
+        if (form->focusPolicy() != Qt::NoFocus)
+            form->setFocus();
+        if (!FHistoryUpdating)
+            FHistory.Visit(form->windowTitle(), qv::PackSection(ASection, AView));
+        UpdateNavControls();
+    }
+    UpdateNavFonts();
+}
+
+bool TfrmMain::AttachView(TQVCustomForm *AForm, int AView)
+{
+    try {
+        if (AForm && AForm == FAttachedView)
+            return AForm->Attach(AView);
+        if (FAttachedView && !FAttachedView->Deattach())
+            return false;
+        if (AForm && !AForm->Attach(AView))
+            return false;
+        if (FAttachedView)
+            FAttachedView->hide();
+        FAttachedView = AForm;
+        if (AForm) {
+            AForm->setWindowFlags(Qt::Widget);
+            FViewLayout->addWidget(AForm);
+            AForm->show();
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TfrmMain::GoBack(int packed) { NavigateHistory(true, packed); }
+void TfrmMain::GoForward(int packed) { NavigateHistory(false, packed); }
+
+void TfrmMain::NavigateHistory(bool back, int packed)
+{
+    FHistoryUpdating = true;
+    const auto clear = qScopeGuard([this] { FHistoryUpdating = false; });
+    if (FAttachedView && !FAttachedView->Deattach())
+        return;
+    if (FHistory.Entries().isEmpty())
+        return;
+    FHistory.SetIndex(back ? FHistory.BackTarget(packed) : FHistory.ForwardTarget(packed));
+    const int target = FHistory.Entries().at(FHistory.Index()).packed;
+    SelectNavItem(qv::UnpackSection(target), qv::UnpackView(target));
+    UpdateNavControls();
+}
+
+void TfrmMain::UpdateNavControls()
+{
+    if (!FBackMenu)
+        return;
+    FBackMenu->clear();
+    for (const qv::HistoryEntry &entry : FHistory.BackMenu()) {
+        const int packed = entry.packed;
+        FBackMenu->addAction(entry.caption, this, [this, packed] { GoBack(packed); });
+    }
+    FForwardMenu->clear();
+    for (const qv::HistoryEntry &entry : FHistory.ForwardMenu()) {
+        const int packed = entry.packed;
+        FForwardMenu->addAction(entry.caption, this, [this, packed] { GoForward(packed); });
+    }
+    Action(QStringLiteral("acBack"))->setEnabled(FHistory.CanGoBack());
+    Action(QStringLiteral("acForward"))->setEnabled(FHistory.CanGoForward());
+}

@@ -1,0 +1,164 @@
+#pragma once
+// TfrmMain: the program's only top-level window. A navigation bar on the left lists the
+// sections and their views; the right side docks one view (a TQVCustomForm) at a time under
+// a header. It owns the open project (qvMainFormProject.cpp), the shared stores and the
+// commands of its menus (qvMainFormCommands.cpp); this file holds layout, navigation,
+// docking, history and the status bar.
+
+#include "qvNavHistory.h"
+#include "qvRunMode.h"
+#include "qvViewRegistry.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class TQVCustomForm;
+class TQVProject;
+
+namespace qv {
+class TProgressPanel;
+class TFilterPanel;
+class TSharedStores;
+class TProjectLock;
+struct ShellHooks;
+}
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The program-wide main window (nullptr before it exists and after it ends).
+    static TfrmMain *Instance();
+
+    // --- navigation and views
+    qv::ViewRegistry &Views() { return FViews; }
+    void SelectNavItem(int AGroup, int AView);
+    void ShowSection(int ASection, int AView);
+    TQVCustomForm *GetSectionView(int ASection, int AView);
+    bool AttachView(TQVCustomForm *AForm, int AView);
+    TQVCustomForm *AttachedView() const { return FAttachedView; }
+    int CurrentSection() const { return FCurrentSection; }
+    int CurrentView() const { return FCurrentView; }
+    QString HeaderText() const;
+    const qv::TNavHistory &History() const { return FHistory; }
+    void GoBack(int packed = -1);
+    void GoForward(int packed = -1);
+    QTreeWidget *NavBar() const { return FNavBar; }
+
+    // --- status bar
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool AValue);
+    int Progress() const { return FProgress; }
+    void SetProgress(int AValue);
+    int ProgressMax() const { return FProgressMax; }
+    void SetProgressMax(int AValue);
+    QString StatusText(int panel) const;
+
+    // --- project lifecycle (qvMainFormProject.cpp)
+    void UpdateStatus();
+    void CloseProject();
+    void ReleaseProject();
+    bool HasProject() const;
+    void OpenProject(const QString &AFileName);
+
+    // --- commands (qvMainFormCommands.cpp)
+    QAction *Action(const QString &name) const { return FActions.value(name); }
+    void LoadUIStyle();
+    void SetStrings();
+    void ApplyQVMode();
+    // Starts the update service with "/bg" when the automatic check is due; true if started.
+    bool RunAutomaticUpdateCheck();
+    void StartWebsiteAnalysis();
+    QTimer *TimerSchedule() { return &FTimerSchedule; }
+    // The update service program; empty means "skupdater" beside this program.
+    static QString UpdaterPath;
+    static QString UpdaterPathOrDefault();
+    // Where the unattended job's steps run the open project's action.
+    void RunUnattendedAction(qv::TUnattendedAction action);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateClientArea();
+    void CreateStatusBar();
+    void LoadLayout();
+    void SaveLayout();
+    void FormCreateStores();
+    void FreeSharedStores();
+    bool FormCloseQuery();
+    void StartProjectOrSchedule();
+    void NavBarSelectItem(QTreeWidgetItem *item);
+    void BeforeNavClick();
+    void NavigateHistory(bool back, int packed);
+    void UpdateNavControls();
+    void UpdateNavFonts();
+    void UpdateActions();
+    void TimerScheduleTimer();
+    void WMAfterShow();
+    QAction *MakeAction(const QString &name, const QString &shortcut = QString());
+    void Connect(const QString &name, std::function<void()> handler);
+    void ConnectCommands();
+    void ShowOptions();
+    void ShowHelp(int context);
+    // Docks the view of a pair for an unattended command; raises when it lacks the command.
+    template <class Commands>
+    Commands *ShowViewFor(int section, int view, const char *windowId, const char *missingKey);
+
+    qv::ViewRegistry FViews;
+    QHash<QString, QAction *> FActions;
+    QTreeWidget *FNavBar = nullptr;
+    QSplitter *FSplitter = nullptr;
+    QWidget *FMainPanel = nullptr;
+    QLabel *FHeaderLabel = nullptr;
+    QVBoxLayout *FViewLayout = nullptr;
+    QLabel *FHintPanel = nullptr;
+    QLabel *FMessagePanel = nullptr;
+    qv::TFilterPanel *FFilterPanel = nullptr;
+    qv::TProgressPanel *FProgressPanel = nullptr;
+    QMenu *FBackMenu = nullptr;
+    QMenu *FForwardMenu = nullptr;
+    QMenu *FReopenMenu = nullptr;
+    QMenu *FEditPopup = nullptr; // pmSynEdit: the one edit popup of every source editor
+
+    TQVCustomForm *FAttachedView = nullptr; // owned by FViews
+    int FCurrentSection = -1;
+    int FCurrentView = -1;
+    qv::TNavHistory FHistory;
+    bool FHistoryUpdating = false;
+    bool FFiltered = false;
+    int FProgress = 0;
+    int FProgressMax = 0;
+    bool FShownOnce = false;
+    bool FLanguageNoteShown = false;
+
+    QString FCurrentFile;
+    QStringList FRecentFiles;
+    QTimer FTimerSchedule;
+
+public:
+    QMenu *EditPopup() const { return FEditPopup; }
+};

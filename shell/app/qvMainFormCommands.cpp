@@ -1,0 +1,193 @@
+// TfrmMain: the commands that open dialogs and tools, the interface style and language
+// texts, the automatic update check, and the unattended job on the schedule timer.
+
+#include "qvMainForm.h"
+
+#include "qvAboutQV.h"
+#include "qvBaseForm.h"
+#include "qvHelp.h"
+#include "qvNavigation.h"
+#include "qvOptions.h"
+#include "qvShellHooks.h"
+#include "qvTextTable.h"
+#include "qvUIStyle.h"
+#include "qvUnattendedRun.h"
+#include "qvUpdateCheck.h"
+#include "qvViewCommands.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include <stdexcept>
+
+namespace {
+
+QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
+
+QString UpdaterProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/skupdater"); }
+
+// Lets queued work run for `milliseconds`, so that views settle before a command runs.
+void ProcessMessagesFor(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+QString TfrmMain::UpdaterPath;
+
+void TfrmMain::ConnectCommands()
+{
+    const auto hookAction = [this](const char *name, auto hook, std::function<void()> run) {
+        QAction *action = Action(QString::fromLatin1(name));
+        action->setEnabled(bool(hook));
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    };
+    qv::ShellHooks &hooks = qv::Hooks();
+    hookAction("acHTMLEditor", hooks.htmlEditor, [] { qv::Hooks().htmlEditor(); });
+    hookAction("acEngineWizard", hooks.engineWizard, [] { qv::Hooks().engineWizard(); });
+    hookAction("acExportEngines", hooks.exportEngines, [] { qv::Hooks().exportEngines(); });
+    hookAction("acTestConnect", hooks.testConnection, [] { qv::Hooks().testConnection(); });
+    hookAction("acBulkProjects", hooks.bulkProjects, [this] {
+        if (qv::Hooks().bulkProjects())
+            if (auto *projects = dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
+                projects->RefreshList();
+    });
+    hookAction("acOptions", hooks.showOptions, [this] { ShowOptions(); });
+    Connect(QStringLiteral("acSearchForUpdates"), [] {
+        if (QFileInfo::exists(UpdaterPathOrDefault()))
+            QProcess::startDetached(UpdaterPathOrDefault(), {});
+    });
+    Connect(QStringLiteral("acHelpContent"), [this] { ShowHelp(0); });
+    Connect(QStringLiteral("acReadHelp"), [this] {
+        ShowHelp(FAttachedView ? FAttachedView->HelpContext() : 0);
+    });
+    Connect(QStringLiteral("acAbout"), [] { ShowAbout(); });
+}
+
+QString TfrmMain::UpdaterPathOrDefault()
+{
+    return UpdaterPath.isEmpty() ? UpdaterProgram() : UpdaterPath;
+}
+
+void TfrmMain::SetStrings()
+{
+    for (auto it = FActions.cbegin(); it != FActions.cend(); ++it)
+        if (qv::TextTable::Has(QStringLiteral("qvMainForm"), it.key()))
+            it.value()->setText(MainText(it.key()));
+    for (const qv::NavCommand &command : qv::NavigationCommands())
+        Action(QString::fromLatin1(command.name))->setText(MainText(qv::NavCaptionKey(command)));
+    Action(QStringLiteral("acAbout"))->setText(MainText(QStringLiteral("IDS_53")).arg(QCoreApplication::applicationName()));
+    Action(QStringLiteral("acExit"))->setText(MainText(QStringLiteral("ID_Exit")).arg(QCoreApplication::applicationName()));
+}
+
+void TfrmMain::LoadUIStyle()
+{
+    try {
+        qv::ApplyUIStyle(g_Theme);
+    } catch (...) {
+        // a style that fails to load leaves the current one
+    }
+}
+
+void TfrmMain::ShowHelp(int context)
+{
+    if (!qv::ShowHelpPage(g_Language, context))
+        statusBar()->showMessage(MainText(QStringLiteral("HelpMissing")), 5000);
+}
+
+void TfrmMain::WMAfterShow()
+{
+    if (qv::IsUnattended())
+        return;
+    RunAutomaticUpdateCheck();
+}
+
+bool TfrmMain::RunAutomaticUpdateCheck()
+{
+    if (!qv::IsUpdateCheckDue(qv::DayNumber(QDate::currentDate()), g_LastCheck, g_UpdateInterval, g_UpdateMode))
+        return false;
+    const QString updater = UpdaterPathOrDefault();
+    return QFileInfo::exists(updater) && QProcess::startDetached(updater, {QStringLiteral("/bg")});
+}
+
+void TfrmMain::StartWebsiteAnalysis()
+{
+    SelectNavItem(1, 0);
+    if (auto *analysis = dynamic_cast<qv::IAnalysisCommands *>(FViews.Existing(qv::kViewAnalysis)))
+        analysis->acStartAnalysisExecute();
+}
+
+void TfrmMain::ShowOptions()
+{
+    const int languageBefore = g_Language;
+    if (!qv::Hooks().showOptions())
+        return;
+    SetStrings();
+    FMainPanel->setFocus();
+    LoadUIStyle();
+    if (auto *projects = dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
+        projects->RefreshList();
+    ApplyQVMode();
+    if (g_Language != languageBefore && !FLanguageNoteShown) {
+        FLanguageNoteShown = true;
+        QMessageBox::information(this, QCoreApplication::applicationName(), MainText(QStringLiteral("IDS_61")));
+    }
+    if (auto *refreshable = dynamic_cast<qv::IRefreshableView *>(FAttachedView))
+        refreshable->Refresh();
+}
+
+template <class Commands>
+Commands *TfrmMain::ShowViewFor(int section, int view, const char *windowId, const char *missingKey)
+{
+    SelectNavItem(section, view);
+    QCoreApplication::processEvents();
+    auto *commands = dynamic_cast<Commands *>(FViews.Existing(QString::fromLatin1(windowId)));
+    if (!commands)
+        throw std::runtime_error(MainText(QString::fromLatin1(missingKey)).toStdString());
+    return commands;
+}
+
+void TfrmMain::RunUnattendedAction(qv::TUnattendedAction action)
+{
+    switch (action) {
+    case qv::TUnattendedAction::Ranking:
+        ShowViewFor<qv::IRankingCommands>(5, 0, qv::kViewRanking, "RankingMissing")->acStartQueryExecute();
+        return;
+    case qv::TUnattendedAction::Submit:
+        ShowViewFor<qv::ISubmissionCommands>(6, 10, qv::kViewSubmission, "SubmissionMissing")->acSubmitExecute();
+        return;
+    case qv::TUnattendedAction::Analysis:
+        ShowViewFor<qv::IAnalysisCommands>(1, 0, qv::kViewAnalysis, "AnalysisMissing")->acStartAnalysisExecute();
+        return;
+    case qv::TUnattendedAction::None:
+        return;
+    }
+}
+
+void TfrmMain::TimerScheduleTimer()
+{
+    FTimerSchedule.stop();
+    const QStringList args = QCoreApplication::arguments();
+    const qv::TUnattendedAction action = qv::UnattendedActionOf(args.value(1));
+    qv::UnattendedSteps steps;
+    steps.hasProject = [this] { return HasProject(); };
+    steps.closeProject = [this] { CloseProject(); };
+    steps.openProject = [this](const QString &file) { OpenProject(file); };
+    steps.settle = [] { ProcessMessagesFor(1000); };
+    steps.runAction = [this](qv::TUnattendedAction a) { RunUnattendedAction(a); };
+    try {
+        qv::RunUnattendedJob(action, args.value(2), args.value(3), steps);
+    } catch (const std::exception &) {
+        // the log itself could not be written: nothing is left to report to
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::exit(0);
+}

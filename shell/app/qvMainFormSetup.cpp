@@ -1,0 +1,280 @@
+// TfrmMain: creation, actions, menus and tool bar, showing and destruction.
+
+#include "qvMainForm.h"
+
+#include "qvBaseForm.h"
+#include "qvNavigation.h"
+#include "qvOptions.h"
+#include "qvHelp.h"
+#include "qvShellHooks.h"
+#include "qvStatusPanels.h"
+#include "qvTextTable.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cfenv>
+
+namespace {
+
+QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
+
+// The standard edit actions work on whichever editing control has the focus; line edits,
+// text editors and the source editors all offer these slots.
+void EditFocused(const char *slot)
+{
+    if (QWidget *focus = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+void DeleteInFocused()
+{
+    if (QWidget *focus = QApplication::focusWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+    }
+}
+
+} // namespace
+
+QAction *TfrmMain::MakeAction(const QString &name, const QString &shortcut)
+{
+    auto *action = new QAction(MainText(name), this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    FActions.insert(name, action);
+    return action;
+}
+
+void TfrmMain::Connect(const QString &name, std::function<void()> handler)
+{
+    connect(FActions.value(name), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+void TfrmMain::CreateActions()
+{
+    MakeAction(QStringLiteral("acNewProject"), QStringLiteral("Ctrl+N"));
+    MakeAction(QStringLiteral("acOpenProject"), QStringLiteral("Ctrl+O"));
+    MakeAction(QStringLiteral("acSaveProject"), QStringLiteral("Ctrl+S"));
+    MakeAction(QStringLiteral("acSaveProjectAs"));
+    MakeAction(QStringLiteral("acCloseProject"));
+    MakeAction(QStringLiteral("acProjectProperties"), QStringLiteral("F9"));
+    MakeAction(QStringLiteral("acImportOld"));
+    MakeAction(QStringLiteral("acExit"));
+    for (const char *name : {"acEditUndo", "acEditCut", "acEditCopy", "acEditPaste", "acEditDelete", "acEditSelectAll"})
+        MakeAction(QString::fromLatin1(name));
+    FActions[QStringLiteral("acEditUndo")]->setShortcut(QKeySequence::Undo);
+    FActions[QStringLiteral("acEditCut")]->setShortcut(QKeySequence::Cut);
+    FActions[QStringLiteral("acEditCopy")]->setShortcut(QKeySequence::Copy);
+    FActions[QStringLiteral("acEditPaste")]->setShortcut(QKeySequence::Paste);
+    FActions[QStringLiteral("acEditDelete")]->setShortcut(QKeySequence(Qt::Key_Delete));
+    FActions[QStringLiteral("acEditSelectAll")]->setShortcut(QKeySequence::SelectAll);
+    for (QAction *edit : {FActions[QStringLiteral("acEditUndo")], FActions[QStringLiteral("acEditCut")],
+                          FActions[QStringLiteral("acEditCopy")], FActions[QStringLiteral("acEditPaste")],
+                          FActions[QStringLiteral("acEditDelete")], FActions[QStringLiteral("acEditSelectAll")]})
+        edit->setShortcutContext(Qt::WidgetShortcut); // the focused editor keeps its own keys
+    MakeAction(QStringLiteral("acBack"));
+    MakeAction(QStringLiteral("acForward"));
+    MakeAction(QStringLiteral("acNavBar"))->setCheckable(true);
+    for (const qv::NavCommand &command : qv::NavigationCommands()) {
+        QAction *action = MakeAction(QString::fromLatin1(command.name));
+        action->setVisible(command.visible);
+        const int section = command.section, view = command.view;
+        connect(action, &QAction::triggered, this, [this, section, view] { SelectNavItem(section, view); });
+    }
+    for (const char *name : {"acHTMLEditor", "acEngineWizard", "acExportEngines", "acTestConnect",
+                             "acBulkProjects", "acConfigDirectory", "acHelpContent", "acReadHelp",
+                             "acSearchForUpdates", "acAbout"})
+        MakeAction(QString::fromLatin1(name));
+    MakeAction(QStringLiteral("acOptions"), QStringLiteral("F11"));
+
+    Connect(QStringLiteral("acEditUndo"), [] { EditFocused("undo"); });
+    Connect(QStringLiteral("acEditCut"), [] { EditFocused("cut"); });
+    Connect(QStringLiteral("acEditCopy"), [] { EditFocused("copy"); });
+    Connect(QStringLiteral("acEditPaste"), [] { EditFocused("paste"); });
+    Connect(QStringLiteral("acEditSelectAll"), [] { EditFocused("selectAll"); });
+    Connect(QStringLiteral("acEditDelete"), [] { DeleteInFocused(); });
+    Connect(QStringLiteral("acBack"), [this] { GoBack(); });
+    Connect(QStringLiteral("acForward"), [this] { GoForward(); });
+    Connect(QStringLiteral("acNavBar"), [this] { FNavBar->setVisible(Action(QStringLiteral("acNavBar"))->isChecked()); });
+    Connect(QStringLiteral("acExit"), [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    ConnectCommands();
+}
+
+void TfrmMain::CreateMenus()
+{
+    QMenu *file = menuBar()->addMenu(MainText(QStringLiteral("mnuFile")));
+    file->addAction(Action(QStringLiteral("acNewProject")));
+    file->addAction(Action(QStringLiteral("acOpenProject")));
+    FReopenMenu = file->addMenu(MainText(QStringLiteral("mnuReopen")));
+    file->addAction(Action(QStringLiteral("acSaveProject")));
+    file->addAction(Action(QStringLiteral("acSaveProjectAs")));
+    file->addAction(Action(QStringLiteral("acCloseProject")));
+    file->addSeparator();
+    file->addAction(Action(QStringLiteral("acProjectProperties")));
+    file->addAction(Action(QStringLiteral("acImportOld")));
+    file->addSeparator();
+    file->addAction(Action(QStringLiteral("acExit")));
+
+    QMenu *edit = menuBar()->addMenu(MainText(QStringLiteral("mnuEdit")));
+    FEditPopup = new QMenu(this);
+    FEditPopup->setObjectName(QStringLiteral("pmSynEdit"));
+    for (QMenu *menu : {edit, FEditPopup}) {
+        menu->addAction(Action(QStringLiteral("acEditUndo")));
+        menu->addSeparator();
+        menu->addAction(Action(QStringLiteral("acEditCopy")));
+        menu->addAction(Action(QStringLiteral("acEditCut")));
+        menu->addAction(Action(QStringLiteral("acEditPaste")));
+        menu->addSeparator();
+        menu->addAction(Action(QStringLiteral("acEditDelete")));
+        menu->addSeparator();
+        menu->addAction(Action(QStringLiteral("acEditSelectAll")));
+    }
+
+    QMenu *view = menuBar()->addMenu(MainText(QStringLiteral("mnuView")));
+    view->addAction(Action(QStringLiteral("acBack")));
+    view->addAction(Action(QStringLiteral("acForward")));
+    view->addAction(Action(QStringLiteral("acNavBar")));
+    int lastSection = -1;
+    QMenu *sectionMenu = nullptr;
+    for (const qv::NavCommand &command : qv::NavigationCommands()) {
+        if (command.section != lastSection) {
+            lastSection = command.section;
+            sectionMenu = view->addMenu(MainText(qv::NavigationTable().at(command.section).key));
+        }
+        sectionMenu->addAction(Action(QString::fromLatin1(command.name)));
+    }
+
+    QMenu *tools = menuBar()->addMenu(MainText(QStringLiteral("mnuTools")));
+    for (const char *name : {"acHTMLEditor", "acEngineWizard", "acExportEngines", "acTestConnect", "acBulkProjects"})
+        tools->addAction(Action(QString::fromLatin1(name)));
+    tools->addSeparator();
+    tools->addAction(Action(QStringLiteral("acConfigDirectory")));
+    tools->addAction(Action(QStringLiteral("acOptions")));
+
+    QMenu *help = menuBar()->addMenu(MainText(QStringLiteral("mnuHelp")));
+    help->addAction(Action(QStringLiteral("acHelpContent")));
+    help->addAction(Action(QStringLiteral("acReadHelp")));
+    help->addSeparator();
+    QMenu *support = help->addMenu(MainText(QStringLiteral("mnuSupport")));
+    for (const char *item : {"mnuEmail", "mnuForum", "mnuKnowledgeBase"}) {
+        const QString key = QString::fromLatin1(item);
+        support->addAction(MainText(key), this, [key] { qv::OpenSupportLink(key); });
+    }
+    QMenu *products = help->addMenu(MainText(QStringLiteral("mnuProducts")));
+    for (const char *item : {"mnuProductQuorvane", "mnuProductUpdater"}) {
+        const QString key = QString::fromLatin1(item);
+        products->addAction(MainText(key), this, [key] { qv::OpenSupportLink(key); });
+    }
+    help->addAction(Action(QStringLiteral("acSearchForUpdates")));
+    help->addSeparator();
+    help->addAction(Action(QStringLiteral("acAbout")));
+}
+
+void TfrmMain::CreateToolBar()
+{
+    QToolBar *bar = addToolBar(MainText(QStringLiteral("tbMain")));
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    Action(QStringLiteral("acBack"))->setIcon(icon(QStyle::SP_ArrowBack));
+    Action(QStringLiteral("acForward"))->setIcon(icon(QStyle::SP_ArrowForward));
+    Action(QStringLiteral("acNewProject"))->setIcon(icon(QStyle::SP_FileIcon));
+    Action(QStringLiteral("acOpenProject"))->setIcon(icon(QStyle::SP_DialogOpenButton));
+    Action(QStringLiteral("acSaveProject"))->setIcon(icon(QStyle::SP_DialogSaveButton));
+    Action(QStringLiteral("acOptions"))->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    Action(QStringLiteral("acProjectProperties"))->setIcon(icon(QStyle::SP_FileDialogInfoView));
+    FBackMenu = new QMenu(this);
+    FForwardMenu = new QMenu(this);
+    for (const auto &[name, menu] : {std::pair{QStringLiteral("acBack"), FBackMenu},
+                                     std::pair{QStringLiteral("acForward"), FForwardMenu}}) {
+        auto *button = new QToolButton(bar);
+        button->setDefaultAction(Action(name));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->addWidget(button);
+    }
+    bar->addSeparator();
+    for (const char *name : {"acNewProject", "acOpenProject", "acSaveProject", "acOptions", "acProjectProperties"})
+        bar->addAction(Action(QString::fromLatin1(name)));
+}
+
+void TfrmMain::FormCreate()
+{
+    // Floating-point faults give infinities or NaN instead of traps, rounding to nearest.
+    std::fenv_t environment;
+    std::feholdexcept(&environment);
+    std::fesetround(FE_TONEAREST);
+
+    resize(1020, 715);
+    setMinimumSize(800, 600);
+    CreateActions();
+    CreateClientArea();
+    CreateStatusBar();
+    CreateMenus();
+    CreateToolBar();
+    if (qv::IsUnattended()) {
+        setAttribute(Qt::WA_DontShowOnScreen);
+    } else {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            resize(qv::RoundHalfEven(area.width() * 0.9), qv::RoundHalfEven(area.height() * 0.9));
+            move(area.center() - rect().center());
+        }
+        LoadLayout();
+    }
+    Action(QStringLiteral("acNavBar"))->setChecked(FNavBar->isVisible() || !FNavBar->isHidden());
+    FormCreateStores();
+    SetStrings();
+    ApplyQVMode();
+    UpdateNavControls();
+    UpdateActions();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShownOnce) {
+        FShownOnce = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    ShowSection(0, 0);
+    StartProjectOrSchedule();
+    UpdateStatus();
+    QMetaObject::invokeMethod(this, &TfrmMain::WMAfterShow, Qt::QueuedConnection);
+    UpdateNavControls();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::FormDestroy()
+{
+    ReleaseProject();
+    if (!qv::IsUnattended()) {
+        SaveLayout();
+        FreeSharedStores();
+    }
+}

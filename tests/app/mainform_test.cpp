@@ -1,0 +1,160 @@
+// The main window headless: navigation bar, docking protocol, history commands, status bar.
+
+#include "qvBaseForm.h"
+#include "qvMainForm.h"
+#include "qvOptions.h"
+#include "qvPlaceholderView.h"
+#include "qvViewCommands.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A view that records the protocol calls and can refuse to be replaced.
+class ProbeView : public TQVCustomForm {
+public:
+    explicit ProbeView(const QString &caption) { setWindowTitle(caption); }
+    bool Attach(int AView) override { attached << AView; return true; }
+    bool Deattach() override { ++deattachCalls; return !busy; }
+    void LoadSettings() override { ++loads; }
+    QList<int> attached;
+    int deattachCalls = 0;
+    int loads = 0;
+    bool busy = false;
+};
+
+QStringList GroupCaptions(QTreeWidget *bar)
+{
+    QStringList captions;
+    for (int i = 0; i < bar->topLevelItemCount(); ++i)
+        captions << bar->topLevelItem(i)->text(0);
+    return captions;
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_Language = 1;
+        form = std::make_unique<TfrmMain>();
+        form->Views().Register(qv::kViewSiteChecker, [this] {
+            checker = TQVCustomForm::Create<ProbeView>(QStringLiteral("Site Checker"));
+            return checker;
+        });
+        form->Views().Register(qv::kViewRanking, [this] {
+            ranking = TQVCustomForm::Create<ProbeView>(QStringLiteral("Ranking"));
+            return ranking;
+        });
+    }
+    std::unique_ptr<TfrmMain> form;
+    ProbeView *checker = nullptr;
+    ProbeView *ranking = nullptr;
+};
+
+} // namespace
+
+// Catches a missing, misordered or untranslated navigation group.
+TEST_F(MainFormTest, NavigationBarHasTheGroupsInOrder)
+{
+    EXPECT_EQ(GroupCaptions(form->NavBar()),
+              QStringList({"Projects", "Analysis", "Optimization", "Keywords", "Backlinks", "Ranking", "Tools", "Reports"}));
+    QTreeWidgetItem *tools = form->NavBar()->topLevelItem(6);
+    ASSERT_EQ(tools->childCount(), 14);
+    EXPECT_EQ(tools->child(0)->text(0), "HTML Validator");
+    EXPECT_EQ(tools->child(13)->text(0), "Social Websites");
+    EXPECT_EQ(form->NavBar()->topLevelItem(4)->child(0)->text(0), "Backlinks List");
+
+    g_Language = 2;
+    form->ApplyQVMode();
+    EXPECT_EQ(form->NavBar()->topLevelItem(0)->text(0), "Projekte");
+    g_Language = 1;
+}
+
+// Catches a second site checker window, or a sub-view change that re-docks the window.
+TEST_F(MainFormTest, SiteCheckerToolsShareOneWindow)
+{
+    form->SelectNavItem(6, 0);
+    ASSERT_NE(checker, nullptr);
+    ProbeView *first = checker;
+    form->SelectNavItem(6, 1);
+    EXPECT_EQ(checker, first);
+    EXPECT_EQ(form->AttachedView(), first);
+    EXPECT_EQ(first->GetActiveView(), 1);
+    EXPECT_EQ(first->attached, QList<int>({0, 1}));
+    EXPECT_EQ(first->deattachCalls, 0);
+    EXPECT_EQ(first->loads, 1);
+}
+
+// Catches a busy view being replaced, and a pair without item changing the docked view.
+TEST_F(MainFormTest, RefusedDeattachAndUnknownPairKeepTheDockedView)
+{
+    form->SelectNavItem(6, 0);
+    checker->busy = true;
+    form->SelectNavItem(5, 0);
+    EXPECT_EQ(form->AttachedView(), checker);
+    EXPECT_EQ(form->HeaderText(), "Site Checker");
+
+    checker->busy = false;
+    form->SelectNavItem(5, 0);
+    EXPECT_EQ(form->AttachedView(), ranking);
+    EXPECT_FALSE(checker->isVisible() && checker->isVisibleTo(form.get()));
+
+    form->SelectNavItem(5, 2); // no item for this pair
+    EXPECT_TRUE(form->NavBar()->selectedItems().isEmpty());
+    EXPECT_EQ(form->AttachedView(), ranking);
+}
+
+// Catches views of unbuilt tools failing to dock instead of saying they are missing.
+TEST_F(MainFormTest, UnbuiltToolShowsPlaceholder)
+{
+    form->SelectNavItem(4, 1);
+    auto *placeholder = dynamic_cast<TfrmNotAvailable *>(form->AttachedView());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(form->HeaderText(), "Backlinks List");
+    EXPECT_EQ(placeholder->Message(), "Backlinks List is not available yet.");
+    form->SelectNavItem(4, 0);
+    EXPECT_EQ(form->AttachedView(), placeholder); // one window for the section
+}
+
+// Catches Back/Forward that record their own moves or lose the forward entries.
+TEST_F(MainFormTest, BackAndForwardWalkTheHistory)
+{
+    form->SelectNavItem(6, 0);
+    form->SelectNavItem(5, 0);
+    form->SelectNavItem(4, 1);
+    ASSERT_EQ(form->History().Entries().size(), 3);
+    EXPECT_FALSE(form->Action("acForward")->isEnabled());
+    form->GoBack();
+    EXPECT_EQ(form->AttachedView(), ranking);
+    form->GoBack();
+    EXPECT_EQ(form->AttachedView(), checker);
+    EXPECT_EQ(form->History().Entries().size(), 3);
+    EXPECT_FALSE(form->Action("acBack")->isEnabled());
+    EXPECT_TRUE(form->Action("acForward")->isEnabled());
+    form->GoForward();
+    EXPECT_EQ(form->AttachedView(), ranking);
+    form->SelectNavItem(6, 2); // a click drops the forward entry
+    EXPECT_EQ(form->History().Entries().size(), 3);
+    EXPECT_EQ(form->History().Entries().at(1).caption, "Ranking");
+}
+
+// Catches a status bar that ignores the view's progress or keeps it after a section change.
+TEST_F(MainFormTest, ProgressPanelFollowsTheView)
+{
+    form->SetProgressMax(200);
+    form->SetProgress(50);
+    EXPECT_EQ(form->StatusText(3), "25 %");
+    form->SelectNavItem(5, 0);
+    EXPECT_EQ(form->Progress(), 0);
+    EXPECT_EQ(form->StatusText(3), "");
+}
+
+// Catches the caption not naming the program.
+TEST_F(MainFormTest, CaptionWithoutProjectIsTheProgramName)
+{
+    form->UpdateStatus();
+    EXPECT_EQ(form->windowTitle(), QCoreApplication::applicationName());
+}

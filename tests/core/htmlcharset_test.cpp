@@ -1,0 +1,53 @@
+// Pages are decoded with their own character set: byte order mark, HTTP header, META, then
+// UTF-8 validity; never with the system's code page.
+
+#include "HTMLCharset.h"
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CharsetCase {
+    QByteArray bytes;
+    const char *contentType;
+    const char *charset;
+    const char16_t *text;
+};
+
+} // namespace
+
+// Catches the wrong source winning, an unknown label stopping detection, a META read past
+// the first 1024 bytes, and a kept byte order mark.
+TEST(DecodeHTML, UsesThePagesOwnCharacterSet)
+{
+    const QByteArray farMeta = QByteArray(1100, ' ') + "<meta charset=koi8-r>\xE4";
+    const CharsetCase cases[] = {
+        {"Gr\xC3\xB6\xC3\x9F" "e", "", "UTF-8", u"Größe"},
+        {"Gr\xF6\xDF" "e \x80", "", "windows-1252", u"Größe €"},
+        {"\xB1", "text/html; charset=ISO-8859-2", "iso-8859-2", u"ą"},
+        {"\xB1", "text/html; Charset=\"iso-8859-2\"", "iso-8859-2", u"ą"},
+        {"<META charset='windows-1251'>\xCF\xF0\xE8", "", "windows-1251", u"<META charset='windows-1251'>При"},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">\xF0",
+         "", "koi8-r", u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">П"},
+        {"<meta charset=koi8-r>\xB1", "text/html;charset=iso-8859-2", "iso-8859-2", u"<meta charset=koi8-r>ą"},
+        {"\xEF\xBB\xBFx\xC3\xA4", "text/html; charset=iso-8859-1", "UTF-8", u"xä"},
+        {QByteArray("\xFF\xFEx\0", 4), "", "UTF-16LE", u"x"},
+        {"<meta charset=utf-16>\xC3\xA4", "", "UTF-8", u"<meta charset=utf-16>ä"},
+        {"<meta charset=bogus>\xE4", "text/html; charset=nonsense", "windows-1252", u"<meta charset=bogus>ä"},
+        {"\x80", "text/html; charset=ISO-8859-1", "windows-1252", u"€"},
+        {farMeta, "", "windows-1252", nullptr},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DetectHTMLCharset(c.bytes, c.contentType), QByteArray(c.charset)) << c.bytes.toStdString();
+        if (c.text)
+            EXPECT_EQ(DecodeHTML(c.bytes, c.contentType), QString::fromUtf16(c.text)) << c.bytes.toStdString();
+    }
+}
+
+TEST(CharsetFromContentType, ReadsTheParameter)
+{
+    EXPECT_EQ(CharsetFromContentType("text/html"), "");
+    EXPECT_EQ(CharsetFromContentType("text/html; charset = 'UTF-8' ; x=y"), "utf-8");
+    EXPECT_EQ(CharsetFromContentType("text/html; charset="), "");
+}

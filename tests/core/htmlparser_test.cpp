@@ -1,0 +1,242 @@
+// The lenient HTML parser: tree shape, events, warnings with positions, title and meta editing.
+
+#include "HTMLParser.h"
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Compact picture of a subtree: elements as name[children], text as #text, comments as
+// !--text, declarations as caption:text, CDATA as CDATA:text.
+QString Shape(const TTagNode *node)
+{
+    QStringList parts;
+    for (const THierarchyNode *child : node->GetChildren()) {
+        const auto *n = static_cast<const TTagNode *>(child);
+        switch (n->GetNodeType()) {
+        case ntElement: {
+            const QString inner = Shape(n);
+            parts << (n->GetIsEmptyElement() ? n->GetCaption() : n->GetCaption() + u'[' + inner + u']');
+            break;
+        }
+        case ntText: parts << u'#' + n->GetText(); break;
+        case ntComment: parts << QStringLiteral("!--") + n->GetText(); break;
+        case ntRoot: parts << QStringLiteral("(empty)"); break;
+        default: parts << n->GetCaption() + u':' + n->GetText(); break;
+        }
+    }
+    return parts.join(u' ');
+}
+
+// Records what a parse reports.
+struct Recorder {
+    QStringList tags;      // OnHTMLTag, in order
+    QStringList warnings;  // OnSyntaxWarning texts
+    QStringList errors;    // OnError as "type|text|row|col"
+
+    void Attach(THTMLParser &parser)
+    {
+        parser.SetOnHTMLTag([this](THTMLParser *, TTagNode *node) { tags << node->GetCaption(); });
+        parser.SetOnSyntaxWarning([this](THTMLParser *, const QString &text) { warnings << text; });
+        parser.SetOnError([this](THTMLParser *, TErrorType type, const QString &text, int row, int col) {
+            errors << QStringLiteral("%1|%2|%3|%4").arg(int(type)).arg(text).arg(row).arg(col);
+        });
+    }
+};
+
+struct ShapeCase { const char *html; const char *shape; };
+
+} // namespace
+
+// Catches wrong implicit closes, script content leaking into the tree and misread markup.
+TEST(HTMLParser, BuildsTheTreeOfMalformedMarkup)
+{
+    const ShapeCase cases[] = {
+        {"<p>one<p>two", "p[#one] p[#two]"},
+        {"<p>text<div>x</div>", "p[#text] div[#x]"},
+        {"<p>a<ul><li>b</ul>", "p[#a] ul[li[#b]]"},
+        {"<li>a<li>b", "li[#a] li[#b]"},
+        {"<table><tr><td>1<td>2</table>", "table[tr[td[#1] td[#2]]]"},
+        {"<script>if (a<b) x='</p>';</script><p>y</p>", "script[] p[#y]"},
+        {"<STYLE>p>b{}</Style><i>x</i>", "STYLE[] i[#x]"},
+        {"<script src=a.js /><p>y</p>", "script[p[#y]]"},
+        {"<!-- a -- b -->", "!--a -- b"},
+        {"<!DOCTYPE html>", "!DOCTYPE:html"},
+        {"<?xml version=\"1.0\"?>", "!xml:version=\"1.0\"?"},
+        {"<![CDATA[x < y]]>", "CDATA:x < y"},
+        {"<!>", "(empty)"},
+        {"a > b<br>", "#a > b br"},
+        {"<a title=\"x > y\" href='<b>'>t</a>", "a[#t]"},
+        {"<div title=don't>x</div>", "div[#x]"},
+        {"<b><i>x</b>y", "b[i[#x]] #y"},
+    };
+    for (const auto &c : cases) {
+        THTMLParser parser;
+        parser.Parse(QString::fromUtf8(c.html));
+        EXPECT_EQ(Shape(parser.GetTree()), c.shape) << c.html;
+    }
+}
+
+struct EventCase { const char *html; QStringList tags; QStringList warnings; QStringList errors; };
+
+// Catches a wrong closing order, a lost warning, and positions counted from the wrong origin.
+TEST(HTMLParser, ReportsTagsAndWarningsWithPositions)
+{
+    const EventCase cases[] = {
+        {"<table><tr><td>1<td>2</table>", {"td", "tr", "table"}, {}, {}},
+        {"<b>x</i>", {}, {"End tag found without matching start tag: i [Row:2,Col:8]"},
+         {"1|End tag found without matching start tag: i|2|8"}},
+        {"a > b<br>", {"br"}, {"Unexpected \">\" encountered [Row:2,Col:3]"},
+         {"2|Unexpected \">\" encountered|2|3"}},
+        {"<a <b>", {}, {"Unexpected \"<\" encountered [Row:2,Col:4]"},
+         {"0|Unexpected \"<\" encountered|2|4"}},
+        {"x\n\n <i>y</i> >", {"i"}, {"Unexpected \">\" encountered [Row:4,Col:11]"},
+         {"2|Unexpected \">\" encountered|4|11"}},
+        {"<![CDATA[x < y]]><a title=\"<x>\">t</A>", {"a"}, {}, {}},
+        {"<p>x</P></p>", {"p"}, {"End tag found without matching start tag: p [Row:2,Col:12]"},
+         {"1|End tag found without matching start tag: p|2|12"}},
+    };
+    for (const auto &c : cases) {
+        THTMLParser parser;
+        Recorder recorder;
+        recorder.Attach(parser);
+        parser.Parse(QString::fromUtf8(c.html));
+        EXPECT_EQ(recorder.tags, c.tags) << c.html;
+        EXPECT_EQ(recorder.warnings, c.warnings) << c.html;
+        EXPECT_EQ(recorder.errors, c.errors) << c.html;
+    }
+}
+
+// Catches off-by-one positions, which the editors use to select and replace elements.
+TEST(HTMLParser, RecordsPositionsOfNodes)
+{
+    THTMLParser parser;
+    const QString html = QStringLiteral("<html>\n<body class=x>hi</body></html>");
+    parser.Parse(html);
+    const TTagNode *body = parser.GetTree()->GetChild(0)->GetChild(1);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetCaption(), "body");
+    EXPECT_EQ(body->GetInnerHTML(), "body class=x");
+    EXPECT_EQ(body->GetTagPos(), 7);
+    EXPECT_EQ(body->GetTagEndPos(), 22);
+    EXPECT_EQ(html.mid(body->GetTagPos(), body->GetTagLength() - 1), "<body class=x>hi</body>");
+    EXPECT_EQ((QList<int>{body->GetLineStart(), body->GetColStart(), body->GetLine(), body->GetCol()}),
+              (QList<int>{3, 1, 3, 14}));
+    const TTagNode *text = body->GetChild(0);
+    EXPECT_EQ((QList<int>{text->GetLineStart(), text->GetColStart(), text->GetLine(), text->GetCol()}),
+              (QList<int>{3, 17, 3, 17}));
+    EXPECT_EQ(parser.GetTree()->GetChild(0)->GetChild(0)->GetText(), "\n");
+
+    parser.Parse("<br/>");
+    EXPECT_EQ(parser.GetTree()->GetChild(0)->GetInnerHTML(), "br");
+    EXPECT_EQ(parser.GetTree()->GetChild(0)->GetTagLength(), 6);
+}
+
+// Catches a parse started from a handler destroying the tree that is being built.
+TEST(HTMLParser, IgnoresParseFromItsOwnHandler)
+{
+    THTMLParser parser;
+    int calls = 0;
+    parser.SetOnHTMLTag([&calls](THTMLParser *sender, TTagNode *) {
+        ++calls;
+        sender->Parse("<i>other</i>");
+        sender->Clear();
+    });
+    parser.Parse("<b>x</b><u>y</u>");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Shape(parser.GetTree()), "b[#x] u[#y]");
+    EXPECT_FALSE(parser.GetParsing());
+}
+
+// Catches a parser left marked busy (and so dead) after a handler threw.
+TEST(HTMLParser, StaysUsableAfterAHandlerThrows)
+{
+    THTMLParser parser;
+    parser.SetOnHTMLTag([](THTMLParser *, TTagNode *) { throw std::runtime_error("stop"); });
+    EXPECT_THROW(parser.Parse("<br><p>x</p>"), std::runtime_error);
+    EXPECT_FALSE(parser.GetParsing());
+    parser.SetOnHTMLTag({});
+    parser.Parse("<p>y</p>");
+    EXPECT_EQ(Shape(parser.GetTree()), "p[#y]");
+}
+
+// Catches recursion over the tree: a page nested this deep would overflow the stack.
+TEST(HTMLParser, HandlesVeryDeepNesting)
+{
+    const int depth = 200000;
+    QString html = QString("<div>").repeated(depth) + "x";
+    auto parser = std::make_unique<THTMLParser>();
+    parser->Parse(html);
+    TTagNodeList divs;
+    parser->GetTree()->GetTags("div", &divs);
+    EXPECT_EQ(divs.GetCount(), depth);
+    EXPECT_EQ(parser->GetTree()->InnerText(), "x");
+    EXPECT_EQ(parser->GetTree()->Render().size(), depth * 11 + 1);
+    parser.reset();
+}
+
+struct EditCase { const char *html; const char *value; const char *expected; };
+
+// Catches a title written in the wrong place or characters around it changed.
+TEST(HTMLParser, WritesTheTitle)
+{
+    const EditCase cases[] = {
+        {"<html><head><meta x></head></html>", "A & B",
+         "<html><head>\n<title>A &amp; B</title><meta x></head></html>"},
+        {"<HEAD>\n<Title>old</Title>\n</HEAD>", "new", "<HEAD>\n<title>new</title>\n</HEAD>"},
+        {"<head><title>open", "t", "<head><title>t</title>open"},
+        {"<p>no head</p>", "t", "<p>no head</p>"},
+    };
+    for (const auto &c : cases) {
+        THTMLParser parser;
+        parser.SetHTML(QString::fromUtf8(c.html));
+        parser.SetTitle(QString::fromUtf8(c.value));
+        EXPECT_EQ(parser.GetHTML(), c.expected) << c.html;
+    }
+}
+
+// Catches titles that do not read back as written (entities, apostrophes).
+TEST(HTMLParser, ReadsTheTitleItWrote)
+{
+    THTMLParser parser;
+    parser.SetHTML("<html><head><title>A &amp; B &lt;</title><title>2</title></head>");
+    EXPECT_EQ(parser.GetTitle(), "A & B <");
+    parser.SetTitle("It's \"x\" & <y>");
+    EXPECT_EQ(parser.GetTitle(), "It's \"x\" & <y>");
+    parser.SetHTML("<p>none</p>");
+    EXPECT_EQ(parser.GetTitle(), "");
+}
+
+// Catches a meta value that breaks its attribute, and edits that touch other characters.
+TEST(HTMLParser, ReadsAndWritesMetaTags)
+{
+    THTMLParser parser;
+    parser.SetHTML("<META NAME=\"Description\" CONTENT=\"a &amp; b\"><meta http-equiv=Refresh content=5>");
+    EXPECT_EQ(parser.GetMeta("description"), "a & b");
+    EXPECT_EQ(parser.GetMeta("REFRESH"), "5");
+    EXPECT_EQ(parser.GetMeta("keywords"), "");
+
+    const QString before = "<head><title>t</title>\n<meta name=\"robots\" content=\"INDEX\">\n</head>";
+    parser.SetHTML(before);
+    parser.SetMeta("Robots", "NOINDEX,FOLLOW", false);
+    EXPECT_EQ(parser.GetHTML(),
+              "<head><title>t</title>\n<meta name=\"Robots\" content=\"NOINDEX,FOLLOW\" />\n</head>");
+
+    parser.SetHTML("<head><title>t</title></head>");
+    const QString value = "say \"hi\" & it's <b>";
+    parser.SetMeta("description", value, false);
+    EXPECT_EQ(parser.GetHTML(), "<head><title>t</title>\n<meta name=\"description\" "
+                                "content=\"say &quot;hi&quot; &amp; it's &lt;b&gt;\" /></head>");
+    EXPECT_EQ(parser.GetMeta("description"), value);
+
+    parser.SetHTML("<title>t");
+    parser.SetMeta("content-type", "text/html", true);
+    EXPECT_EQ(parser.GetHTML(), "<meta http-equiv=\"content-type\" content=\"text/html\" />\n<title>t");
+
+    parser.SetHTML("<p>x</p>");
+    parser.SetMeta("robots", "none", false);
+    EXPECT_EQ(parser.GetHTML(), "<p>x</p>");
+}

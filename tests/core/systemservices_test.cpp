@@ -1,0 +1,94 @@
+// gzip unpacking, HTML Tidy runs and sound file lookup.
+
+#include "qvUtilsSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace qv;
+
+namespace {
+
+void WriteGzipMember(const QString &path, const QByteArray &data, const char *mode)
+{
+    gzFile gz = gzopen(path.toUtf8().constData(), mode);
+    ASSERT_NE(gz, nullptr);
+    gzwrite(gz, data.constData(), unsigned(data.size()));
+    gzclose(gz);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes, QFile::Permissions extra = {})
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (extra)
+        f.setPermissions(f.permissions() | extra);
+}
+
+} // namespace
+
+// Catches a lost second member, and a damaged file that overwrites the target.
+TEST(Gunzip, UnpacksEveryMemberAndKeepsTargetOnFailure)
+{
+    QTemporaryDir dir;
+    const QString gz = dir.filePath("sitemap.xml.gz");
+    QByteArray big(300000, 'x');
+    WriteGzipMember(gz, "<urlset>" + big, "wb");
+    WriteGzipMember(gz, "</urlset>", "ab");
+    ASSERT_TRUE(GunzipFile(gz, dir.filePath("out.xml")));
+    EXPECT_EQ(ReadAll(dir.filePath("out.xml")), "<urlset>" + big + "</urlset>");
+
+    QByteArray damaged = ReadAll(gz).left(100);
+    WriteFile(dir.filePath("bad.gz"), damaged);
+    WriteFile(dir.filePath("keep.xml"), "old");
+    EXPECT_FALSE(GunzipFile(dir.filePath("bad.gz"), dir.filePath("keep.xml")));
+    EXPECT_EQ(ReadAll(dir.filePath("keep.xml")), "old");
+    WriteFile(dir.filePath("plain.txt"), "not gzip at all");
+    EXPECT_FALSE(GunzipFile(dir.filePath("plain.txt"), dir.filePath("keep.xml")));
+    EXPECT_FALSE(GunzipFile(dir.filePath("missing.gz"), dir.filePath("keep.xml")));
+    EXPECT_EQ(ReadAll(dir.filePath("keep.xml")), "old");
+}
+
+// Catches a tidy run whose warnings land nowhere, or in the shared temporary folder.
+TEST(Tidy, WritesErrorListToAPrivateFolder)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("page.html"), "<html><head><title>t</title></head><body><p>text<blink></body></html>");
+    ASSERT_EQ(RunHTMLTidy(dir.filePath("page.html"), "utf8"), 0);
+    const QString errors = QString::fromUtf8(ReadAll(TidyErrorsFileName()));
+    EXPECT_TRUE(errors.contains("Warning:")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("line 1 column")) << errors.toStdString();
+    const QFileInfo folder(QFileInfo(TidyErrorsFileName()).path());
+    EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup), 0);
+}
+
+// Catches a hanging program that blocks forever, and a missing program taken for success.
+TEST(Tidy, TimeLimitAndMissingProgram)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("hang.sh"), "#!/bin/sh\nsleep 30\n", QFile::ExeOwner);
+    EXPECT_EQ(RunTidyProgram(dir.filePath("hang.sh"), "x.html", "utf8", 300), kTidyTimedOut);
+    EXPECT_EQ(RunTidyProgram(dir.filePath("no-such-tidy"), "x.html", "utf8", 300), kTidyNotStarted);
+}
+
+TEST(Sounds, BareNamesComeFromTheMediaFolder)
+{
+    EXPECT_EQ(ResolveSoundFile("tada.wav", "/media/sounds/"), "/media/sounds/tada.wav");
+    EXPECT_EQ(ResolveSoundFile("/home/a/ding.wav", "/media/sounds/"), "/home/a/ding.wav");
+    EXPECT_EQ(ResolveSoundFile("  ", "/media/sounds/"), "");
+    PlaySoundFile("/no/such/file.wav"); // silent, no crash
+}

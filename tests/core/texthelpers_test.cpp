@@ -1,0 +1,128 @@
+// Entity and URL escapes, UTF-8 detection, e-mail syntax, common substrings and the text
+// checksum that names cached pages.
+
+#include "QStringPrinter.h"
+#include "TestEnvironment.h"
+
+#include "ThisAndThatText.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+TEST(TextHelpers, AnsiIsWindows1252)
+{
+    EXPECT_EQ(AnsiToString(QByteArray("\x80\xE4\x93")), QStringLiteral("\u20AC\u00E4\u201C"));
+    EXPECT_EQ(ToAnsiString(QStringLiteral("\u20AC\u00E4\u4E2D")), QByteArray("\x80\xE4?"));
+}
+
+TEST(TextHelpers, EntitiesAreDecodedOnce)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("a&nbsp;b"), QStringLiteral("a b")},
+        {QStringLiteral("&lt;p&gt; &amp; &euro;"), QStringLiteral("<p> & \u20AC")},
+        {QStringLiteral("&amp;lt;"), QStringLiteral("&lt;")}, // escaped text stays escaped once
+        {QStringLiteral("&Auml;&auml;&yuml;&iexcl;"), QStringLiteral("\u00C4\u00E4\u00FF\u00A1")},
+        {QStringLiteral("&AUML; &hellip; & x;"), QStringLiteral("&AUML; &hellip; & x;")},
+    };
+    for (const auto &[input, expected] : cases)
+        EXPECT_EQ(DecodeEntities(input, false), expected) << input.toStdString();
+    // UTF-8 read as ANSI is repaired first, so a named entity keeps its character.
+    EXPECT_EQ(DecodeEntities(AnsiToString(QByteArray("gr\xC3\xBC\xC3\x9F &auml;")), true), QStringLiteral("gr\u00FC\u00DF \u00E4"));
+
+    const std::vector<std::pair<QString, QString>> numeric = {
+        {QStringLiteral("&#65;&#255;"), QStringLiteral("A\u00FF")},
+        {QStringLiteral("&#8364; &#x41; &#065; &#31;"), QStringLiteral("&#8364; &#x41; &#065; &#31;")},
+        {QStringLiteral("&#38;#60;"), QStringLiteral("&#60;")},
+    };
+    for (const auto &[input, expected] : numeric)
+        EXPECT_EQ(DecodeNumericEntities(input), expected) << input.toStdString();
+    EXPECT_EQ(XMLEncode(QStringLiteral("<a href=\"x\">'&'</a>")),
+              QStringLiteral("&lt;a href=&quot;x&quot;&gt;&apos;&amp;&apos;&lt;/a&gt;"));
+    EXPECT_EQ(HTMLEncode(QStringLiteral("<'&\">")), QStringLiteral("&lt;'&amp;&quot;&gt;"));
+}
+
+TEST(TextHelpers, URLEscapes)
+{
+    EXPECT_EQ(URLEncode(QByteArray("a b~")), QByteArray("a+b%7e"));
+    EXPECT_EQ(URLEncode(QByteArray("!$'()*-.@_/\xE4")), QByteArray("!$'()*-.@_%2f%e4"));
+    EXPECT_EQ(URLEncode(QByteArray("ab\0cd", 5)), QByteArray("ab"));
+    EXPECT_EQ(URLEncodeText(QStringLiteral("\u00E4"), true), QByteArray("%c3%a4"));
+    EXPECT_EQ(URLEncodeText(QStringLiteral("\u00E4"), false), QByteArray("%e4"));
+    EXPECT_EQ(URLDecode(QByteArray("100%25+%zz%%")), QByteArray("100% %zz%"));
+    EXPECT_EQ(URLDecode(QByteArray("50%")), QByteArray("50%"));
+    EXPECT_EQ(URLDecodeBytes(QByteArray("gr%C3%BC%C3%9Fe"), true), QStringLiteral("gr\u00FC\u00DFe"));
+    EXPECT_EQ(URLDecodeBytes(QByteArray("gr%FC"), false), QStringLiteral("gr\u00FC"));
+    EXPECT_EQ(URLDecodeText(QStringLiteral("a%26amp%3B+%26%2365%3B"), false), QStringLiteral("a& A"));
+}
+
+TEST(TextHelpers, UTF8Detection)
+{
+    const QByteArray meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=UTF-8\">";
+    EXPECT_TRUE(IsUTF8Head(meta));
+    EXPECT_TRUE(IsUTF8Head("<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(IsUTF8Head("\xEF\xBB\xBFplain"));
+    EXPECT_FALSE(IsUTF8Head("<meta content=\"text/html; charset=utf-8;\">"));
+    const QByteArray late = QByteArray(200, ' ') + meta;
+    EXPECT_FALSE(IsUTF8Head(late));
+    EXPECT_TRUE(IsUTF8Text(late));
+    EXPECT_TRUE(IsUTF8String(QStringLiteral("\u00EF\u00BB\u00BFtext")));
+    EXPECT_TRUE(IsUTF8String(QString::fromLatin1(meta)));
+}
+
+TEST(TextHelpers, LoadTextFileChoosesTheDecoding)
+{
+    const QString utf8File = qv::test::TestHome() + QStringLiteral("/utf8.txt");
+    const QString ansiFile = qv::test::TestHome() + QStringLiteral("/ansi.txt");
+    for (const auto &[name, bytes] : {std::pair{utf8File, QByteArray("\xEF\xBB\xBFgr\xC3\xBC\r\nline 2\n")},
+                                      std::pair{ansiFile, QByteArray("gr\xFC\rline 2")}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList lines;
+    LoadTextFile(lines, utf8File);
+    EXPECT_EQ(lines, QStringList({QStringLiteral("gr\u00FC"), QStringLiteral("line 2")}));
+    LoadTextFile(lines, ansiFile);
+    EXPECT_EQ(lines, QStringList({QStringLiteral("gr\u00FC"), QStringLiteral("line 2")}));
+    LoadTextFile(lines, qv::test::TestHome() + QStringLiteral("/missing.txt"));
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(TextHelpers, EmailSyntax)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QStringLiteral("a@b.de"), false}, // six characters are too short, even when well formed
+        {QStringLiteral("john.smith@example.com"), true},
+        {QStringLiteral("john@localhost"), false},
+        {QStringLiteral("john.@example.com"), false},
+        {QStringLiteral("\"jo\\\"hn\"@example.com"), true},
+        {QStringLiteral("john@m\u00FCller.de"), true},
+        {QStringLiteral("john@m\u00E9ller.de"), false},
+        {QStringLiteral("john@my--host.com"), true},
+        {QStringLiteral("john@host-.com"), false},
+        {QStringLiteral("john@@example.com"), false},
+    };
+    for (const auto &[text, valid] : cases)
+        EXPECT_EQ(IsValidEmail(text), valid) << text.toStdString();
+}
+
+TEST(TextHelpers, LongestCommonSubstring)
+{
+    EXPECT_EQ(LongestCommonSubstring(QStringLiteral("abcdef"), QStringLiteral("zcdez")), 3);
+    EXPECT_EQ(LongestCommonSubstring(QStringLiteral("abc"), QString()), 0);
+    EXPECT_EQ(LongestCommonSubstring(QStringLiteral("ABC"), QStringLiteral("abc")), 0);
+    // At the length limit the old square table took 512 MiB; the two-row table needs 128 KiB.
+    const QString big = QString(20000, u'x');
+    EXPECT_EQ(LongestCommonSubstring(big, big), 16384);
+}
+
+TEST(TextHelpers, CRC32)
+{
+    EXPECT_EQ(StrCRC32(QString()), 0u);
+    // The classic CRC-32 check value: Latin-1 text gives the single-byte result.
+    EXPECT_EQ(StrCRC32(QStringLiteral("123456789")), 0xCBF43926u);
+    EXPECT_EQ(StrCRC32(QStringLiteral("gr\u00FC\u00DF")), 0x7EA5CD6Cu); // zlib crc32 of the Latin-1 bytes
+    // Units that differ only above the low byte no longer share a checksum.
+    EXPECT_NE(StrCRC32(QStringLiteral("\u0141")), StrCRC32(QStringLiteral("A")));
+}

@@ -1,0 +1,181 @@
+// Word and keyword counts, percent coding, W3C dates, display forms, alternatives and the
+// string cipher.
+
+#include "QStringPrinter.h"
+#include "TestEnvironment.h"
+
+#include "qvClientDataSet.h"
+#include "qvOptions.h"
+#include "qvUtilsText.h"
+#include "qvWebSettings.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+double Day(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
+{
+    return qv::DateTimeToDayNumber(QDateTime(QDate(y, m, d), QTime(hh, mm, ss)));
+}
+
+QString WriteFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = qv::test::TestHome() + u'/' + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(UtilsText, CountWords)
+{
+    ResetProgramSettings();
+    const std::vector<std::pair<QString, int>> cases = {
+        {QStringLiteral("a big house"), 2},          // one-letter words do not count
+        {QStringLiteral("Welcome to our site"), 4},  // the last word needs no delimiter
+        {QStringLiteral(" ,.;- "), 0},
+        {QStringLiteral("well-known fact"), 3},      // "-" is a delimiter by default
+        {QStringLiteral("tab\tand\u00A0nbsp\u2003em"), 4},
+        {QString(), 0},
+    };
+    for (const auto &[text, words] : cases)
+        EXPECT_EQ(CountWords(text), words) << text.toStdString();
+}
+
+TEST(UtilsText, KeywordCountsAndCoverage)
+{
+    ResetProgramSettings();
+    EXPECT_EQ(CountKeywordWords(QStringLiteral("Party art, ARTS!"), QStringLiteral("art")), 3);
+    EXPECT_EQ(CountKeywordWords(QStringLiteral("Gr\u00F6\u00DFe und groesse"), QStringLiteral("Gr\u00F6\u00DFe")), 2);
+    EXPECT_EQ(CountKeywordPhrase(QStringLiteral("aaa"), QStringLiteral("aa")), 2); // overlapping
+    EXPECT_EQ(CountKeywordPhrase(QStringLiteral("New-York new york"), QStringLiteral("new york")), 2);
+    EXPECT_EQ(CountKeywordPhrase(QStringLiteral("text"), QString()), 0);
+
+    struct Row {
+        const char *keyword;
+        const char *text;
+        int coverage;
+        int count;
+    };
+    const std::vector<Row> rows = {
+        {"red car", "a red car and a red bike", 100, 3},
+        {"blue boat", "a red car", 0, 0},
+        {"red green blue", "red and green", 67, 2},
+        {"a1 b1 c1 d1 e1 f1 g1 h1", "a1 b1 c1 d1 e1", 62, 5}, // 62.5 rounds to even
+        {"red red car", "red", 50, 1},                          // duplicates count once
+        {"", "anything", 0, 0},
+    };
+    for (const Row &r : rows) {
+        int count = -1;
+        EXPECT_EQ(KeywordCoverage(QString::fromLatin1(r.keyword), QString::fromLatin1(r.text), count), r.coverage) << r.keyword;
+        EXPECT_EQ(count, r.count) << r.keyword;
+    }
+}
+
+TEST(UtilsText, PercentCoding)
+{
+    EXPECT_EQ(PercentEncodeReserved(QStringLiteral("a b/c?d=1&e.f\n\u00E4")), QStringLiteral("a b/c%3Fd=1%26e%2Ef%0A\u00E4"));
+    EXPECT_EQ(PercentDecode(QStringLiteral("%41+b%3f")), QStringLiteral("A b?"));
+    EXPECT_THROW(PercentDecode(QStringLiteral("100%")), std::invalid_argument);
+    EXPECT_THROW(PercentDecode(QStringLiteral("%4")), std::invalid_argument);
+    EXPECT_THROW(PercentDecode(QStringLiteral("% 1x")), std::invalid_argument);
+}
+
+TEST(UtilsText, W3CDates)
+{
+    EXPECT_EQ(FormatW3CDate(Day(2024, 3, 9, 14, 5)), QStringLiteral("2024-03-09"));
+    const QString full = FormatW3CDateTime(Day(2024, 1, 15, 8, 30, 5));
+    EXPECT_TRUE(full.startsWith(QStringLiteral("2024-01-15T08:30:05"))) << full.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$")).match(full).hasMatch()) << full.toStdString();
+    EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15T08:30:05+02:00")), Day(2024, 1, 15, 8, 30, 5));
+    EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15")), Day(2024, 1, 15));
+    EXPECT_EQ(ParseW3CDateTime(QStringLiteral("2023-02-30")), 0);
+    EXPECT_EQ(ParseW3CDateTime(QStringLiteral("2023-02-10T25:00:00")), 0);
+}
+
+TEST(UtilsText, DisplayForms)
+{
+    const std::vector<std::pair<int64_t, const char *>> sizes = {
+        {1023, "1023 B"}, {1024, "1 KB"}, {1536, "1.5 KB"}, {1024 * 1024 + 10, "1 MB"},
+        {int64_t(5) << 40, "5 TB"}, {int64_t(3) << 50, "3072 TB"}};
+    for (const auto &[size, text] : sizes)
+        EXPECT_EQ(FormatFileSize(QString(), size), QString::fromLatin1(text)) << size;
+    EXPECT_EQ(FormatFileSize(QStringLiteral("0.00"), 1536), QStringLiteral("1.50 KB"));
+
+    const QString shortOne = QStringLiteral("http://example.com/a");
+    EXPECT_EQ(ShortenURL(shortOne), shortOne);
+    const QString query = QStringLiteral("http://example.com/page.php?") + QString(60, u'x');
+    EXPECT_EQ(ShortenURL(query), query.left(77) + QStringLiteral("..."));
+    const QString deep = QStringLiteral("http://example.com/") + QString(70, u'd') + QStringLiteral("/page.html");
+    EXPECT_EQ(ShortenURL(deep), QStringLiteral("http://example.com/.../page.html"));
+    const QString longName = QStringLiteral("http://example.com:8080/") + QString(70, u'n') + QStringLiteral(".html");
+    EXPECT_EQ(ShortenURL(longName), QStringLiteral("http://example.com:8080/...nnnnnnnnnnnn.html"));
+
+    EXPECT_EQ(ScreenshotFileName(QStringLiteral("http://www.example.com/x")), QStringLiteral("example_com.jpg"));
+    EXPECT_EQ(ScreenshotFileName(QStringLiteral("../../etc/passwd")), QStringLiteral("______etc_passwd.jpg"));
+    EXPECT_EQ(UTF8ToText(QStringLiteral("\u00EF\u00BB\u00BFgr\u00C3\u00BC\u00C3\u009F")), QStringLiteral("gr\u00FC\u00DF"));
+    EXPECT_EQ(UTF8ToText(QStringLiteral("gr\u00C3\u00BC")), QStringLiteral("gr\u00C3\u00BC"));
+}
+
+TEST(UtilsText, SmallComparisonsAndSlashes)
+{
+    EXPECT_EQ(CompareFloats(1.0, 1.0000001), 0);
+    EXPECT_EQ(CompareFloats(1.0, 1.1), -1);
+    EXPECT_EQ(CompareFloats(2.0, 1.0), 1);
+    EXPECT_EQ(CompareInt64(int64_t(1) << 40, 1), 1);
+    EXPECT_EQ(ExcludeTrailingSlash(QStringLiteral("a//")), QStringLiteral("a/"));
+    EXPECT_EQ(IncludeTrailingSlash(QString()), QStringLiteral("/"));
+    EXPECT_EQ(IncludeTrailingSlash(QStringLiteral("a/")), QStringLiteral("a/"));
+}
+
+TEST(UtilsText, TextFilesAndSizes)
+{
+    EXPECT_TRUE(IsTextFile(WriteFile(QStringLiteral("plain.txt"), "Hello\r\n\tworld \x1b\xE4")));
+    EXPECT_FALSE(IsTextFile(WriteFile(QStringLiteral("zero.bin"), QByteArray("ab\0cd", 5))));
+    EXPECT_FALSE(IsTextFile(WriteFile(QStringLiteral("high.bin"), "ab\x80\x81\x82\x83")));
+    EXPECT_TRUE(IsTextFile(WriteFile(QStringLiteral("empty.txt"), QByteArray())));
+    EXPECT_THROW(IsTextFile(qv::test::TestHome() + QStringLiteral("/missing")), std::runtime_error);
+    EXPECT_EQ(GetFileSizeByName(WriteFile(QStringLiteral("five.txt"), "12345")), 5);
+    EXPECT_EQ(GetFileSizeByName(qv::test::TestHome() + QStringLiteral("/missing")), -1);
+}
+
+TEST(UtilsText, ExpandAlternatives)
+{
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString s = ExpandAlternatives(QStringLiteral("{Hello | Hi} world, {a|b|c}!"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^(Hello|Hi) world, [abc]!$")).match(s).hasMatch()) << s.toStdString();
+        seen.insert(s);
+    }
+    EXPECT_EQ(seen.size(), 6); // every combination comes up
+    EXPECT_EQ(ExpandAlternatives(QStringLiteral("{no choice} here")), QStringLiteral("{no choice} here"));
+    EXPECT_EQ(ExpandAlternatives(QStringLiteral("a {b} {c|c} {d")), QStringLiteral("a b c {d"));
+}
+
+TEST(UtilsText, CipherRoundTripsAndRejectsGarbage)
+{
+    ResetWebSettings();
+    const QString secret = QStringLiteral("p\u00E4ssword with 21 chars");
+    const QString cipher = EncryptString(secret);
+    ASSERT_FALSE(cipher.isEmpty());
+    EXPECT_FALSE(cipher.contains(u'\n'));
+    EXPECT_NE(cipher, secret);
+    EXPECT_EQ(DecryptString(cipher), secret);
+    EXPECT_EQ(CipherKey().size(), 16);
+    EXPECT_TRUE(DecryptString(QStringLiteral("not a cipher text")).isEmpty());
+    EXPECT_TRUE(DecryptString(QString()).isEmpty());
+    // The pass phrase is a setting: another phrase cannot read the text.
+    g_CipherPassPhrase = QStringLiteral("another phrase");
+    EXPECT_NE(DecryptString(cipher), secret);
+    ResetWebSettings();
+    EXPECT_EQ(SiteValueRequestCheck(QStringLiteral("example.com")), SiteValueRequestCheck(QStringLiteral("example.com")));
+    EXPECT_NE(SiteValueRequestCheck(QStringLiteral("example.com")), SiteValueRequestCheck(QStringLiteral("example.org")));
+}

@@ -1,0 +1,64 @@
+// libFuzzer target: the HTML parser, its queries and the head editing on arbitrary input.
+// The first byte picks how the rest becomes text: UTF-8, Latin-1, or raw UTF-16 code units
+// (lone surrogates and NULs included).
+
+#include "HTMLParser.h"
+#include "htmlmisc.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString TextOf(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return {};
+    const auto *bytes = reinterpret_cast<const char *>(data + 1);
+    const auto n = qsizetype(size - 1);
+    switch (data[0] % 3) {
+    case 0: return QString::fromUtf8(bytes, n);
+    case 1: return QString::fromLatin1(bytes, n);
+    default: return QString(reinterpret_cast<const QChar *>(bytes), n / 2);
+    }
+}
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = TextOf(data, size);
+    THTMLParser parser;
+    int events = 0;
+    parser.SetOnHTMLTag([&events](THTMLParser *, TTagNode *) { ++events; });
+    parser.SetOnSyntaxWarning([](THTMLParser *, const QString &warning) { Require(warning.contains(u"[Row:")); });
+    parser.Parse(text);
+
+    TTagNodeList nodes;
+    parser.GetTree()->GetTags("*", &nodes);
+    for (const TTagNode *node : nodes) {
+        if (node->GetNodeType() != ntElement)
+            continue;
+        // Positions must point into the parsed text: the editors cut and replace by them.
+        Require(node->GetTagPos() >= 0 && node->GetTagPos() < text.size());
+        Require(node->GetTagEndPos() > node->GetTagPos() && node->GetTagEndPos() <= text.size() + 1);
+        Require(node->GetTagLength() == 0 || node->GetTagPos() + node->GetTagLength() - 1 <= text.size());
+    }
+    Require(events <= nodes.GetCount());
+    (void)parser.GetTree()->Render();
+    (void)parser.GetTree()->InnerText();
+    (void)HTMLUnescape(text);
+
+    parser.SetHTML(text);
+    (void)parser.GetTitle();
+    (void)parser.GetMeta("description");
+    parser.SetMeta("description", text.left(40), false);
+    parser.SetTitle(text.left(40));
+    return 0;
+}
