@@ -1,6 +1,7 @@
 #include "qvProjectNames.h"
 
 #include "ThisAndThatText.h"
+#include "qvSharedTexts.h"
 #include "qvTextTable.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@ namespace qv {
 
 namespace {
 const QString kUnit = QStringLiteral("qvProjects");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
 const QString kExt = QStringLiteral(".sit");
 
 // The first of base, then numbered from 2 by `numbered`, for which `taken` is false.
@@ -29,7 +30,7 @@ QString DuplicateProjectFileName(const QString &projectFile)
     const QFileInfo info(projectFile);
     const QString stem = info.dir().filePath(info.completeBaseName());
     return FirstFree(
-        stem + T("IDS_0a") + kExt, [&](int n) { return stem + T("IDS_1").arg(n) + kExt; },
+        stem + T("IDS_0a") + kExt, [&](int n) { return stem + T("IDS_1", {QString::number(n)}) + kExt; },
         [](const QString &f) { return QFileInfo::exists(f); });
 }
 
@@ -37,7 +38,7 @@ QString NewFolderPath(const QString &parentFolder)
 {
     const QDir parent(parentFolder);
     return FirstFree(
-        parent.filePath(T("IDS_16")), [&](int n) { return parent.filePath(T("IDS_18").arg(n)); },
+        parent.filePath(T("IDS_16")), [&](int n) { return parent.filePath(T("IDS_18", {QString::number(n)})); },
         [](const QString &f) { return QFileInfo(f).isDir(); });
 }
 
@@ -64,7 +65,7 @@ QString SiteAgeToStr(const QDate &date, const QDate &today)
     if (!date.isValid() || date <= QDate(1899, 12, 31))
         return T("IDS_77");
     const int months = int(date.daysTo(today) / (365.25 / 12.0));
-    return months / 12 > 0 ? T("IDS_79").arg(months / 12) : T("IDS_78").arg(months % 12 + 1);
+    return months / 12 > 0 ? T("IDS_79", {QString::number(months / 12)}) : T("IDS_78", {QString::number(months % 12 + 1)});
 }
 
 } // namespace qv
