@@ -1,5 +1,6 @@
 #include "qvProjectFiles.h"
 
+#include "generalutils/zbComponentStream.h"
 #include "qvProjectSchedules.h"
 #include "qvSharedTexts.h"
 #include "qvTextTable.h"
@@ -29,6 +30,25 @@ bool SamePath(const QString &a, const QString &b)
 bool IsProjectFile(const QFileInfo &info) { return info.isFile() && info.suffix().compare(QLatin1String("sit"), Qt::CaseInsensitive) == 0; }
 
 } // namespace
+
+bool ReadProjectHeader(const QString &fileName, QString &title, QString &url)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    zb::TStreamObject root;
+    if (!zb::DecodeComponent(file.read(4096), root))
+        return false;
+    // By name: a project with an empty title stores its URL first, which must not become the title.
+    bool found = false;
+    for (const zb::TStreamProperty &p : root.properties) {
+        if (p.name == QLatin1String("Title"))
+            title = p.value.text, found = true;
+        else if (p.name == QLatin1String("URL"))
+            url = p.value.text, found = true;
+    }
+    return found;
+}
 
 bool DeleteProject(const QString &fileName, QString &error, const TProjectFileContext &context)
 {

@@ -17,6 +17,11 @@ struct TProjectFileContext {
     TTaskScheduler *scheduler = nullptr;                         // scheduled runs to keep in step; optional
 };
 
+// Title and URL of a project file, read from the start of its component stream only (the
+// first 4096 bytes), so listing a folder never loads whole projects. False when the start is
+// not a project stream; what was read before a damage is kept.
+bool ReadProjectHeader(const QString &fileName, QString &title, QString &url);
+
 // Deletes one project file with its data folder and scheduled runs. Refused for the open
 // project and for a project another process holds open; false with the reason in `error`.
 bool DeleteProject(const QString &fileName, QString &error, const TProjectFileContext &context);

@@ -1,6 +1,7 @@
 // Delete and move of project files: refusals, folders that keep refused projects, data
 // folders and scheduled runs kept in step.
 
+#include "generalutils/zbComponentStream.h"
 #include "platform/saTask.h"
 #include "qvProjectFiles.h"
 #include "qvProjectSchedules.h"
@@ -16,6 +17,16 @@
 using namespace qv;
 
 namespace {
+
+// The first properties of a project, as the project stream writes them.
+class HeaderProject : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Title MEMBER Title)
+    Q_PROPERTY(QString URL MEMBER URL)
+    Q_PROPERTY(QString Comments MEMBER Comments)
+public:
+    QString Title, URL, Comments;
+};
 
 class ProjectFiles : public ::testing::Test {
 protected:
@@ -55,6 +66,32 @@ protected:
 };
 
 } // namespace
+
+// Catches a header read that takes the URL for the title when the title is empty.
+TEST_F(ProjectFiles, HeaderReadsTitleAndURLByName)
+{
+    auto write = [&](const QString &name, const QString &title, const QString &url) {
+        HeaderProject p;
+        p.setObjectName(QStringLiteral("Project"));
+        p.Title = title;
+        p.URL = url;
+        p.Comments = QString(100000, QLatin1Char('x')); // far beyond what the header read takes
+        const QString path = Make(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(zb::EncodeComponent(p, [](const QObject &) { return QList<QObject *>(); }));
+        return path;
+    };
+    QString title, url;
+    ASSERT_TRUE(ReadProjectHeader(write(QStringLiteral("a.sit"), QStringLiteral("Site A"), QStringLiteral("http://a.test/")), title, url));
+    EXPECT_EQ(title, QStringLiteral("Site A"));
+    EXPECT_EQ(url, QStringLiteral("http://a.test/"));
+    title.clear(), url.clear();
+    ASSERT_TRUE(ReadProjectHeader(write(QStringLiteral("b.sit"), QString(), QStringLiteral("http://b.test/")), title, url));
+    EXPECT_TRUE(title.isEmpty());
+    EXPECT_EQ(url, QStringLiteral("http://b.test/"));
+    EXPECT_FALSE(ReadProjectHeader(Make(QStringLiteral("empty.sit")), title, url));
+}
 
 TEST_F(ProjectFiles, DeleteRemovesDataFolderAndScheduledRuns)
 {
@@ -125,3 +162,5 @@ TEST_F(ProjectFiles, MoveKeepsScheduledRunsAndRefusesToOverwrite)
     item->Activate();
     EXPECT_EQ(ScheduledRunProject(item->Parameters()), to);
 }
+
+#include "projectfiles_test.moc"
