@@ -1,8 +1,11 @@
 #include "qvProjectSchedules.h"
 
 #include "platform/saTask.h"
+#include "qvProjectNames.h"
+#include "qvTextTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 namespace qv {
@@ -79,6 +82,92 @@ int RemoveScheduledRuns(TTaskScheduler &scheduler, const QString &path)
         item->Deactivate(false);
         scheduler.DeleteTask(name);
     });
+}
+
+namespace {
+const char *const kSwitches[] = {"-ranking", "-submit"};
+} // namespace
+
+TProjectSchedules::TProjectSchedules(TTaskScheduler &scheduler, const QString &projectID, const QString &projectFile,
+                                     const QString &program, const QString &creator)
+    : m_scheduler(scheduler), m_projectID(projectID), m_projectFile(projectFile), m_program(program), m_creator(creator)
+{
+}
+
+TProjectSchedules::~TProjectSchedules() { Discard(); }
+
+QString TProjectSchedules::TaskName(Kind kind) const
+{
+    return ProjectTaskName(m_projectID, QString::fromLatin1(kSwitches[kind]));
+}
+
+void TProjectSchedules::Open()
+{
+    for (Kind kind : {Ranking, Submission}) {
+        try {
+            TTaskItem *item = m_scheduler.ActivateTask(TaskName(kind));
+            if (item) {
+                item->Activate();
+            } else {
+                item = m_scheduler.CreateNewItem(TaskName(kind));
+                item->SetApplicationName(m_program);
+            }
+            m_items[kind] = item;
+        } catch (const std::exception &e) {
+            m_errors[kind] = QString::fromUtf8(e.what());
+        }
+    }
+}
+
+QString TProjectSchedules::Label(Kind kind) const
+{
+    if (!m_items[kind])
+        return m_errors[kind];
+    try {
+        if (m_items[kind]->Triggers().Count() == 0)
+            return qvText(QStringLiteral("qvProjectProperties"), QStringLiteral("IDS_21"));
+        return m_items[kind]->TriggerString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void TProjectSchedules::Save()
+{
+    for (Kind kind : {Ranking, Submission}) {
+        TTaskItem *item = m_items[kind];
+        if (!item)
+            continue;
+        m_items[kind] = nullptr;
+        if (item->Triggers().Count() == 0) {
+            const bool stored = QFile::exists(item->CurFile());
+            item->Deactivate(false);
+            if (stored)
+                m_scheduler.DeleteTask(TaskName(kind));
+            else
+                m_scheduler.Forget(TaskName(kind));
+            continue;
+        }
+        item->SetApplicationName(m_program);
+        item->SetCreator(m_creator);
+        item->SetParameters(ScheduledRunParameters(QString::fromLatin1(kSwitches[kind]), m_projectFile));
+        item->Save();
+        item->Deactivate(false);
+    }
+}
+
+void TProjectSchedules::Discard()
+{
+    for (Kind kind : {Ranking, Submission}) {
+        TTaskItem *item = m_items[kind];
+        m_items[kind] = nullptr;
+        if (!item)
+            continue;
+        const bool stored = QFile::exists(item->CurFile());
+        item->Deactivate(false);
+        if (!stored)
+            m_scheduler.Forget(TaskName(kind)); // a new run that was never saved
+    }
 }
 
 } // namespace qv

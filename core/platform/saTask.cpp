@@ -477,6 +477,13 @@ void TTaskScheduler::DeleteTask(const QString &taskName)
         throw ETaskError(T("ErrDelete", {taskName}));
 }
 
+void TTaskScheduler::Forget(const QString &taskName)
+{
+    int index = 0;
+    if (Find(JobFileName(taskName), index))
+        m_items.erase(m_items.begin() + index);
+}
+
 void TTaskScheduler::Clear() { m_items.clear(); }
 
 TTaskItem *TTaskScheduler::GetItem(int index)

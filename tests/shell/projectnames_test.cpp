@@ -134,3 +134,49 @@ TEST(ProjectSchedules, RunsFollowTheirProjectFile)
     EXPECT_EQ(scheduler.Count(), 2);
     EXPECT_EQ(scheduler.ActivateTask(QStringLiteral("QV11A")), nullptr);
 }
+
+// Catches schedule edits that survive Cancel, and saved runs without their arguments.
+TEST(ProjectSchedules, CancelUndoesAndSaveCarriesTheArguments)
+{
+    QTemporaryDir dir;
+    TTaskScheduler scheduler(dir.filePath(QStringLiteral("tasks")));
+    scheduler.Open();
+    const QString id = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
+    auto addDaily = [](TTaskItem *item) {
+        TTrigger &t = item->Triggers().Add();
+        t.FTaskTrigger.TriggerType = TTriggerType::ttDaily;
+        t.FTaskTrigger.DaysInterval = 1;
+        SetTriggerBeginDate(t.FTaskTrigger, QDate(2026, 12, 13));
+        SetTriggerStartTime(t.FTaskTrigger, QTime(6, 0));
+    };
+    {
+        TProjectSchedules runs(scheduler, id, QStringLiteral("/docs/p.sit"), QStringLiteral("/bin/q11"), QStringLiteral("Q11"));
+        runs.Open();
+        EXPECT_EQ(runs.Label(TProjectSchedules::Ranking), QStringLiteral("Task not scheduled"));
+        addDaily(runs.Item(TProjectSchedules::Ranking));
+        runs.Discard();
+    }
+    scheduler.Refresh();
+    EXPECT_EQ(scheduler.Count(), 0) << "Cancel leaves nothing behind";
+
+    TProjectSchedules runs(scheduler, id, QStringLiteral("/docs/p.sit"), QStringLiteral("/bin/q11"), QStringLiteral("Q11"));
+    runs.Open();
+    addDaily(runs.Item(TProjectSchedules::Ranking));
+    runs.Save();
+    TTaskItem *item = scheduler.ActivateTask(ProjectTaskName(id, QStringLiteral("-ranking")));
+    ASSERT_NE(item, nullptr);
+    item->Activate();
+    EXPECT_EQ(item->ApplicationName(), QStringLiteral("/bin/q11"));
+    EXPECT_EQ(item->Parameters(), QStringLiteral("-ranking \"/docs/p.sit\""));
+    item->Deactivate(false);
+    EXPECT_EQ(scheduler.ActivateTask(ProjectTaskName(id, QStringLiteral("-submit"))), nullptr)
+        << "a run without triggers is not stored";
+
+    TProjectSchedules again(scheduler, id, QStringLiteral("/docs/p.sit"), QStringLiteral("/bin/q11"), QStringLiteral("Q11"));
+    again.Open();
+    EXPECT_EQ(again.Label(TProjectSchedules::Ranking), QStringLiteral("At 06:00 every day, starting 13/12/2026"));
+    again.Item(TProjectSchedules::Ranking)->Triggers().Clear();
+    again.Save();
+    scheduler.Refresh();
+    EXPECT_EQ(scheduler.Count(), 0) << "saving without triggers removes the run";
+}
