@@ -37,6 +37,8 @@ void FillProject(TQVProject &project)
     submission->SetID(17);
     submission->SetStatus(tsCompleted);
     project.GetSEOCheckList()->Add()->SetCheckType(seoRank2);
+    project.InitTop10();
+    project.GetTop10Items()->Add()->SetURL(QStringLiteral("https://rival.test/"));
     for (int run = 0; run < 31; ++run) {
         TEngineQueryItem *query = project.GetRankHistoryItems()->Add()->GetQueries()->Add();
         query->SetKeyword(QStringLiteral("run %1").arg(run));
@@ -104,6 +106,12 @@ TEST(Project, SavesAndReloadsWithEqualContent)
     ASSERT_EQ(loaded.GetEngineSubmissionItems()->Count(), 1);
     EXPECT_EQ(loaded.GetEngineSubmissionItems()->FindItem(17)->GetStatus(), tsCompleted);
     EXPECT_EQ(loaded.GetSEOCheckList()->GetItem(0)->GetCheckType(), seoRank2);
+    ASSERT_EQ(loaded.GetTop10Items()->Count(), 2);
+    EXPECT_EQ(loaded.GetTop10Items()->GetItem(0)->GetURL(), QStringLiteral("https://shop.example.test/"));
+    loaded.SetURL(QStringLiteral("https://moved.test/"));
+    loaded.InitTop10();
+    EXPECT_EQ(loaded.GetTop10Items()->Count(), 2);
+    EXPECT_EQ(loaded.GetTop10Items()->GetItem(0)->GetURL(), QStringLiteral("https://moved.test/"));
 
     const TRankHistoryItems &runs = *loaded.GetRankHistoryItems();
     ASSERT_EQ(runs.Count(), 30) << "the oldest of 31 runs must be gone";
