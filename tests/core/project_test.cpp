@@ -239,11 +239,16 @@ TEST(Project, AnalysisSnapshotsAndErrorCounts)
 {
     QTemporaryDir dir;
     TQVProject project;
+    project.AnalysisItem()->FindItem(1025)->SetValue(42);
     project.SaveCurrentAnalysis(dir.path());
     project.SaveCurrentAnalysis(dir.path());
     const QStringList snapshots = QDir(dir.path()).entryList({QStringLiteral("*.adb")}, QDir::Files);
     EXPECT_GE(snapshots.size(), 1);
     EXPECT_LE(snapshots.size(), 2) << "at most one per minute, two only across a minute boundary";
+    EXPECT_EQ(snapshots.first().size(), 16) << "yyyyMMddhhmm.adb";
+    TSiteAnalysisItem snapshot;
+    snapshot.LoadFromFile(QDir(dir.path()).filePath(snapshots.first()));
+    EXPECT_EQ(snapshot.FindItem(1025)->GetValue(), 42);
 
     TSiteAnalysisItem *analysis = project.AnalysisItem();
     analysis->FindItem(1793)->SetOptimizationStatus(osNotoptimized);
