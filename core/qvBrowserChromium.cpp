@@ -3,6 +3,7 @@
 #include "qvBrowserRuntime.h"
 #include "qvGoogleCaptchaChromium.h"
 #include "qvOptions.h"
+#include "qvInteraction.h"
 #include "qvRunMode.h"
 
 #include <QCoreApplication>

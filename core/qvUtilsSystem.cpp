@@ -2,7 +2,6 @@
 
 #include "qvInteraction.h"
 #include "qvOptions.h"
-#include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 
 #include <QCoreApplication>

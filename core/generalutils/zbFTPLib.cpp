@@ -1,6 +1,7 @@
 #include "zbFTPLib.h"
 
 #include "qvOptions.h"
+#include "qvInteraction.h"
 #include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 
