@@ -126,31 +126,17 @@ void EvaluateEngineSubmission(TsviValueItem *item, const TEngineSubmissionItem *
         ? FormatText(strsLastSubmitted, {QLocale().toString(DayNumberToDateTime(last).date(), QLocale::ShortFormat)})
         : strsNeverSubmitted;
     const QString resubmitText = days < kResubmitDays ? FormatText(ssResubmit, {QString::number(kResubmitDays - days)}) : ssSubmitNow;
+    const auto set = [item](int value, TOptimizationStatus status, const QString &data, const QString &recommendation) {
+        item->SetValue(value);
+        item->SetOptimizationStatus(status);
+        item->SetData(data);
+        item->SetRecommendation(recommendation);
+    };
     switch (engine->GetIndexStatus()) {
-    case isFound:
-        item->SetValue(100);
-        item->SetOptimizationStatus(osOptimized);
-        item->SetData(strsWebsiteIndexed);
-        item->SetRecommendation(ssNoAction);
-        break;
-    case isNotFound:
-        item->SetValue(0);
-        item->SetOptimizationStatus(recent ? osOptimized : osNotoptimized);
-        item->SetData(strsCouldNotDetect);
-        item->SetRecommendation(resubmitText);
-        break;
-    case isNotRecommended:
-        item->SetValue(100);
-        item->SetOptimizationStatus(osExcluded);
-        item->SetData(submittedText);
-        item->SetRecommendation(ssNoSubmission);
-        break;
-    case isUnknown:
-        item->SetValue(50);
-        item->SetOptimizationStatus(recent ? osOptimized : osUnknown);
-        item->SetData(submittedText);
-        item->SetRecommendation(resubmitText);
-        break;
+    case isFound: set(100, osOptimized, strsWebsiteIndexed, ssNoAction); break;
+    case isNotFound: set(0, recent ? osOptimized : osNotoptimized, strsCouldNotDetect, resubmitText); break;
+    case isNotRecommended: set(100, osExcluded, submittedText, ssNoSubmission); break;
+    case isUnknown: set(50, recent ? osOptimized : osUnknown, submittedText, resubmitText); break;
     }
     item->SetReady(engine->GetRankReady());
     item->SetStatus(item->GetReady() ? visCompleted : visPending);
