@@ -3,7 +3,6 @@
 #include "qvBrowserRuntime.h"
 #include "qvGoogleCaptchaChromium.h"
 #include "qvOptions.h"
-#include "qvInteraction.h"
 #include "qvRunMode.h"
 
 #include <QCoreApplication>

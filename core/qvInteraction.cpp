@@ -1,5 +1,7 @@
 #include "qvInteraction.h"
 
+#include "qvRunMode.h"
+
 #include <QDebug>
 
 namespace qv {
@@ -22,8 +24,6 @@ bool AskUser(TAskKind kind, const QString &caption, const QString &text)
     qWarning().noquote() << caption << ":" << text;
     return kind != TAskKind::Confirmation;
 }
-
-bool IsUnattended() { return Current().IsUnattended && Current().IsUnattended(); }
 
 void OpenDocument(const QString &fileName)
 {

@@ -1,9 +1,8 @@
 #pragma once
-// What core services need from the program around them: asking or telling the user,
-// whether the run is unattended, and opening a finished document. The program installs
-// handlers at start; without them (tests, tools) messages go to the log, confirmations
-// count as No, the run counts as interactive and documents are not opened. Unattended runs
-// ask nobody either.
+// What core services need from the program around them: asking or telling the user and
+// opening a finished document. The program installs handlers at start; without them
+// (tests, tools) messages go to the log, confirmations count as No and documents are not
+// opened. Unattended runs (qvRunMode) ask nobody either.
 
 #include <QString>
 
@@ -22,15 +21,12 @@ enum class TAskKind { Information, Warning, Error, Confirmation };
 
 struct TInteraction {
     std::function<bool(TAskKind kind, const QString &caption, const QString &text)> Ask;
-    std::function<bool()> IsUnattended;
     std::function<void(const QString &fileName)> OpenDocument;
 };
 
 void SetInteraction(TInteraction interaction);
 // True for Yes of a confirmation; true for the other kinds once shown.
 bool AskUser(TAskKind kind, const QString &caption, const QString &text);
-// The unattended flag as the program reports it; false without a handler.
-bool IsUnattended();
 void OpenDocument(const QString &fileName);
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "qvInteraction.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 #include "zbFTPLib.h"
 
 #include "qvOptions.h"
-#include "qvInteraction.h"
 #include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 

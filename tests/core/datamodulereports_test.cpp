@@ -32,7 +32,7 @@ protected:
                             messages.append({kind, text});
                             return false;
                         },
-                        {}, [this](const QString &file) { opened << file; }});
+                        [this](const QString &file) { opened << file; }});
     }
     void TearDown() override
     {

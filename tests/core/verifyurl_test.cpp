@@ -26,7 +26,7 @@ protected:
                             questions << text;
                             return kind == TAskKind::Confirmation && answerYes;
                         },
-                        {}, {}});
+                        {}});
     }
     void TearDown() override { SetInteraction({}); }
     test::FakeHttpServer server;
