@@ -36,9 +36,17 @@ protected:
 
 } // namespace
 
+// Catches a reload that leaves tables closed, engines stale or the open project's list unfilled.
 TEST_F(SubmissionTest, EnginesAndDefaultRatingLoadWithTheTables)
 {
     EXPECT_EQ(DM->RankEngines->GetEngines()->Count(), DM->cdSearchEngine.RecordCount());
+    TQVProject project;
+    DM->Project = &project;
+    DM->ReloadDatabase();
+    DM->Project = nullptr;
+    EXPECT_TRUE(DM->cdCountries.Active());
+    EXPECT_EQ(DM->RankEngines->GetEngines()->Count(), DM->cdSearchEngine.RecordCount());
+    EXPECT_EQ(project.GetEngineSubmissionItems()->Count(), DM->cdSearchEngine.RecordCount());
     EXPECT_GE(DM->RankEngines->GetEngines()->Find("google (de)"), 0);
     EXPECT_GT(DM->DefaultRatingItem->GetItems()->Count(), 0);
     EXPECT_TRUE(QFile::exists(data.filePath("DefRating.dat")));
