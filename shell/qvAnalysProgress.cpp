@@ -1,6 +1,7 @@
 #include "qvAnalysProgress.h"
 
 #include "qvProgressBarRule.h"
+#include "qvRunMode.h"
 #include "qvShellHost.h"
 #include "qvTextTable.h"
 
@@ -82,7 +83,7 @@ TfrmAnalysProgress *SharedAnalysisProgress() { return g_shared.data(); }
 
 void ShowAnalysisProgress(QObject *owner, const QString &status1, const QString &status2)
 {
-    if (IsUnattendedRun())
+    if (IsUnattended())
         return;
     try {
         if (!g_shared)
@@ -101,7 +102,7 @@ void ShowAnalysisProgress(QObject *owner, const QString &status1, const QString 
 void UpdateAnalysisProgress(const QString &status1, const QString &status2, int pos1, int max1,
                             int pos2, int max2, bool force1)
 {
-    if (IsUnattendedRun() || !g_shared)
+    if (IsUnattended() || !g_shared)
         return;
     try {
         TfrmAnalysProgress *w = g_shared;
@@ -126,7 +127,7 @@ void UpdateAnalysisProgress(const QString &status1, const QString &status2, int 
 
 void HideAnalysisProgress()
 {
-    if (IsUnattendedRun())
+    if (IsUnattended())
         return;
     if (QWidget *main = MainWindow())
         main->setEnabled(true);

@@ -1,7 +1,7 @@
 #include "qvClipImport.h"
 
 #include "qvKeywordLists.h"
-#include "qvShellHost.h"
+#include "qvInteraction.h"
 #include "qvTextTable.h"
 
 #include <QApplication>
@@ -139,7 +139,7 @@ bool ClipImportExecute(QWidget *parent, QStringList &keywords)
 {
     TfrmClipImport dialog(parent);
     if (!dialog.HasText())
-        ShowMessage(parent, MsgKind::Information, QString(), T("IDS_3"));
+        AskUser(TAskKind::Information, QString(), T("IDS_3"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     keywords = dialog.KeysList;

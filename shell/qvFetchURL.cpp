@@ -1,10 +1,14 @@
 #include "qvFetchURL.h"
 
+#include "ThisAndThatHttp.h"
 #include "ThisAndThatURL.h"
+#include "qvDataModule.h"
 #include "qvFetchPageLoader.h"
 #include "qvOptions.h"
 #include "qvProgressBarRule.h"
+#include "qvRunMode.h"
 #include "qvShellHost.h"
+#include "qvSharedTexts.h"
 #include "qvTextTable.h"
 
 #include <QApplication>
@@ -27,11 +31,32 @@ namespace {
 const QString kUnit = QStringLiteral("qvFetchURL");
 QPointer<TfrmFetchURL> g_shared;
 FetchPageLoaderFactory g_loaderFactory;
-TSiteFactServices g_services;
-TFactLookups g_lookups;
+// The web utilities' clients and the data module's lookups, until the program installs others.
+TSiteFactServices DefaultServices()
+{
+    TSiteFactServices s;
+    s.pageRank = [](const QString &url) { return GetPageRank(url); };
+    s.parseAlexaRank = [](const QString &page) { return ParseAlexaRank(page); };
+    s.verifyURLOrFile = [](QString &url) {
+        return IsWebURL(url) || url.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
+    };
+    return s;
+}
+
+TFactLookups DefaultLookups()
+{
+    auto viaDM = [](int (TDM::*lookup)(const QString &)) {
+        return [lookup](const QString &text) { return DM ? (DM->*lookup)(text) : -1; };
+    };
+    return {viaDM(&TDM::CountryAbbrToID), viaDM(&TDM::LangAbbrToID), viaDM(&TDM::CategoryToID),
+            viaDM(&TDM::SiteTypeToID)};
+}
+
+TSiteFactServices g_services = DefaultServices();
+TFactLookups g_lookups = DefaultLookups();
 int g_settleMs = 3000;
 
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
 
 void PumpOnce() { QCoreApplication::processEvents(); }
 
@@ -57,7 +82,7 @@ public:
     TfrmFetchURL *window() const { return m_window; }
     void ShowOpening(const QString &url)
     {
-        m_window->lblStatus->setText(T("IDS_5").arg(url));
+        m_window->lblStatus->setText(T("IDS_5", {url}));
         m_window->show();
         m_window->repaint();
     }
@@ -213,20 +238,22 @@ bool TfrmFetchURL::MetaStep(const QString &url, TProjectFacts &facts)
 
 bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
 {
+    // A service the program has no client for is left out; the others still run.
     try {
         const QString host = ExtractHost(url);
         auto wait = [this] { WaitStep(); };
-        if (!g_services.subDomainMozRank || !g_services.pageRank || !g_services.domainAuthority
-            || !g_services.parseAlexaRank)
-            return false;
-        facts.domainMozRank = g_services.subDomainMozRank(SiteRoot(url));
+        if (g_services.subDomainMozRank)
+            facts.domainMozRank = g_services.subDomainMozRank(SiteRoot(url));
         WaitStep();
-        facts.pageRank = g_services.pageRank(url);
+        if (g_services.pageRank)
+            facts.pageRank = g_services.pageRank(url);
         PageLoader()->Clear(wait);
         NavigateAndWait(TrafficRankPageURL(g_TrafficRankSite, host));
-        facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
+        if (g_services.parseAlexaRank)
+            facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
         PageLoader()->Clear(wait);
-        facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));
+        if (g_services.domainAuthority)
+            facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));
         WaitStep();
         NavigateAndWait(ArchiveListingURL(g_WebArchiveSite, host));
         const std::optional<QDate> first = ParseArchiveFirstDate(PageLoader()->DocumentSource());
@@ -243,7 +270,7 @@ TfrmFetchURL *SharedFetchWindow() { return g_shared.data(); }
 
 bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &status)
 {
-    if (IsUnattendedRun())
+    if (IsUnattended())
         return false;
     try {
         if (!g_shared)
@@ -271,7 +298,7 @@ bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &st
 
 void UpdateFetchProgress(const QString &status, int position, int max)
 {
-    if (IsUnattendedRun() || !g_shared)
+    if (IsUnattended() || !g_shared)
         return;
     try {
         TfrmFetchURL *w = g_shared;
@@ -287,7 +314,7 @@ void UpdateFetchProgress(const QString &status, int position, int max)
 
 bool HideFetchProgress()
 {
-    if (IsUnattendedRun())
+    if (IsUnattended())
         return false;
     if (!g_shared)
         return true;
@@ -354,7 +381,7 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
         if (w->FAborted)
             return false;
         QString url = project.url;
-        w->lblStatus->setText(T("IDS_5").arg(url));
+        w->lblStatus->setText(T("IDS_5", {url}));
         try {
             if (!g_services.verifyURLOrFile || !g_services.verifyURLOrFile(url))
                 throw std::runtime_error(T("IDS_WrongUrl").toStdString());
@@ -366,9 +393,9 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
                 project.facts.primaryKeyword = project.facts.keywords->first();
             if (!pageLoaded)
                 throw std::runtime_error(stepError.toStdString());
-            log << T("IDS_BulkOK").arg(url);
+            log << T("IDS_BulkOK", {url});
         } catch (const std::exception &e) {
-            log << T("IDS_BulkError").arg(url, QString::fromStdString(e.what()));
+            log << T("IDS_BulkError", {url, QString::fromStdString(e.what())});
         }
     }
     return true;

@@ -44,7 +44,7 @@ using FetchPageLoaderFactory = std::function<std::unique_ptr<IFetchPageLoader>()
 void SetFetchPageLoaderFactory(FetchPageLoaderFactory factory);
 
 // Outside services the site facts ask (link metrics, toolbar rank, traffic rank parser, URL
-// check); a missing function counts as a failed step.
+// check); a service without a function is left out. The defaults use the web utilities.
 struct TSiteFactServices {
     std::function<double(const QString &siteRoot)> subDomainMozRank;
     std::function<int(const QString &url)> pageRank;

@@ -1,6 +1,6 @@
 #include "qvWizardTemplate.h"
 
-#include "qvShellHost.h"
+#include "qvInteraction.h"
 #include "qvTextTable.h"
 
 #include <QFrame>
@@ -14,6 +14,8 @@ namespace qv {
 namespace {
 const QString kUnit = QStringLiteral("qvWizardTemplate");
 QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+// The program's shared button and question texts.
+QString SharedText(const char *key) { return qvText(QStringLiteral("qvDataModule"), QString::fromLatin1(key)); }
 } // namespace
 
 TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : QDialog(parent)
@@ -21,7 +23,7 @@ TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : QDialog(parent)
     PageControl = new QStackedWidget(this);
     btnBack = new QPushButton(T("btnBack"), this);
     btnBack->setEnabled(false);
-    btnNext = new QPushButton(T("strsNext"), this);
+    btnNext = new QPushButton(SharedText("strsNext"), this);
     btnNext->setDefault(true);
     btnCancel = new QPushButton(T("btnCancel"), this);
     auto *bevel = new QFrame(this);
@@ -81,7 +83,7 @@ void TfrmWizardTemplate::btnBackClick() { SetActivePageIndex(ActivePageIndex() -
 void TfrmWizardTemplate::UpdateButtons()
 {
     m_finishing = PageCount() > 0 && ActivePageIndex() == PageCount() - 1;
-    btnNext->setText(m_finishing ? T("strsFinish") : T("strsNext"));
+    btnNext->setText(m_finishing ? SharedText("strsFinish") : SharedText("strsNext"));
 }
 
 void TfrmWizardTemplate::showEvent(QShowEvent *event)
@@ -95,7 +97,7 @@ void TfrmWizardTemplate::done(int result)
     if (result == QDialog::Accepted) {
         if (!FWizardReady)
             return;
-    } else if (!ShowMessage(this, MsgKind::Confirmation, QString(), T("strsConfirmWizardExit"))) {
+    } else if (!AskUser(TAskKind::Confirmation, QString(), SharedText("strsConfirmWizardExit"))) {
         return;
     }
     QDialog::done(result);

@@ -1,5 +1,6 @@
 #include "saDialogs.h"
 
+#include "qvSharedTexts.h"
 #include "qvTextTable.h"
 
 #include <QCheckBox>
@@ -22,7 +23,10 @@ namespace {
 
 const QString kUnit = QStringLiteral("saDialogs");
 QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
-QString TaskText(const char *key) { return qvText(QStringLiteral("saTask"), QString::fromLatin1(key)); }
+QString TaskText(const char *key, const QStringList &args = {})
+{
+    return FormatText(qvText(QStringLiteral("saTask"), QString::fromLatin1(key)), args);
+}
 
 constexpr uint32_t kHourMs = 3600 * 1000;
 
@@ -275,7 +279,7 @@ bool TTaskPropertiesDialog::Execute(QWidget *parent)
         throw ETaskDialogError(TaskText("ErrNoScheduler"));
     TTaskItem *task = TaskScheduler->ActivateTask(TaskName);
     if (!task)
-        throw ETaskDialogError(TaskText("ErrActivateTask").arg(TaskName));
+        throw ETaskDialogError(TaskText("ErrActivateTask", {TaskName}));
     if (!task->IsActivated())
         task->Activate();
     TTaskPropertiesSheet sheet(task, Pages, parent);

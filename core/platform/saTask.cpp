@@ -1,5 +1,6 @@
 #include "saTask.h"
 
+#include "qvSharedTexts.h"
 #include "qvTextTable.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ namespace qv {
 namespace {
 
 const QString kUnit = QStringLiteral("saTask");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
 
 // Flag values in the member order of TTaskFlag.
 constexpr uint32_t kFlagValues[] = {0x1, 0x2, 0x4, 0x200, 0x2000, 0x10, 0x1000, 0x20, 0x800, 0x40, 0x80, 0x400};
@@ -163,7 +164,7 @@ TTrigger &TTriggers::Add()
 void TTriggers::CheckIndex(int index) const
 {
     if (index < 0 || index >= Count())
-        throw ETriggerError(T("ErrTriggerIndex").arg(index));
+        throw ETriggerError(T("ErrTriggerIndex", {QString::number(index)}));
 }
 
 void TTriggers::Delete(int index)
@@ -219,14 +220,14 @@ TTaskItem::TTaskItem(TTaskScheduler *manager, const QString &taskName)
 TWorkItemRecord &TTaskItem::Record()
 {
     if (!m_record)
-        throw ETaskError(T("ErrNotActivated").arg(Name()));
+        throw ETaskError(T("ErrNotActivated", {Name()}));
     return *m_record;
 }
 
 const TWorkItemRecord &TTaskItem::Record() const
 {
     if (!m_record)
-        throw ETaskError(T("ErrNotActivated").arg(Name()));
+        throw ETaskError(T("ErrNotActivated", {Name()}));
     return *m_record;
 }
 
@@ -235,7 +236,7 @@ void TTaskItem::Activate()
     FTaskManager->CheckOpen();
     QFile file(CurFile());
     if (!file.open(QIODevice::ReadOnly))
-        throw ESchedulerError(T("ErrActivate").arg(Name()));
+        throw ESchedulerError(T("ErrActivate", {Name()}));
     m_record = TWorkItemRecord::FromJson(file.readAll(), CurFile());
     FTriggers.InitTriggers(m_record->Triggers);
     m_dirty = false;
@@ -256,7 +257,7 @@ void TTaskItem::Save()
     QDir().mkpath(FTaskManager->Folder());
     QSaveFile file(CurFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(r.ToJson()) < 0 || !file.commit())
-        throw ETaskError(T("ErrSave").arg(Name()));
+        throw ETaskError(T("ErrSave", {Name()}));
     m_dirty = false;
 }
 
@@ -448,13 +449,13 @@ TTaskItem *TTaskScheduler::CreateNewItem(const QString &taskName)
     int index = 0;
     if (Find(job, index)) {
         if (FDuplicate != TTaskDuplicate::tdActivateFirst)
-            throw ETaskError(T("ErrExists").arg(taskName));
+            throw ETaskError(T("ErrExists", {taskName}));
         return m_items[index].get();
     }
     auto item = std::make_unique<TTaskItem>(this, job);
     if (RecordExists(job)) {
         if (FDuplicate != TTaskDuplicate::tdActivateFirst)
-            throw ETaskError(T("ErrExists").arg(taskName));
+            throw ETaskError(T("ErrExists", {taskName}));
         item->Activate();
     } else {
         item->m_record = TWorkItemRecord{};
@@ -473,7 +474,14 @@ void TTaskScheduler::DeleteTask(const QString &taskName)
     if (Find(job, index))
         m_items.erase(m_items.begin() + index);
     if (!QFile::remove(PathOf(job)))
-        throw ETaskError(T("ErrDelete").arg(taskName));
+        throw ETaskError(T("ErrDelete", {taskName}));
+}
+
+void TTaskScheduler::Forget(const QString &taskName)
+{
+    int index = 0;
+    if (Find(JobFileName(taskName), index))
+        m_items.erase(m_items.begin() + index);
 }
 
 void TTaskScheduler::Clear() { m_items.clear(); }
@@ -481,7 +489,7 @@ void TTaskScheduler::Clear() { m_items.clear(); }
 TTaskItem *TTaskScheduler::GetItem(int index)
 {
     if (index < 0 || index >= Count())
-        throw ESchedulerError(T("ErrTaskIndex").arg(index));
+        throw ESchedulerError(T("ErrTaskIndex", {QString::number(index)}));
     return m_items[index].get();
 }
 

@@ -200,6 +200,8 @@ public:
     TTaskItem *ActivateTask(const QString &taskName);
     TTaskItem *CreateNewItem(const QString &taskName);
     void DeleteTask(const QString &taskName);
+    // Drops the listed item of that name without touching its record (a new item never saved).
+    void Forget(const QString &taskName);
     void Clear();
     TTaskItem *GetItem(int index);
     int Count() const { return int(m_items.size()); }

@@ -1,5 +1,6 @@
 #include "saTriggers.h"
 
+#include "qvSharedTexts.h"
 #include "qvTextTable.h"
 
 #include <QStringList>
@@ -9,7 +10,7 @@ namespace qv {
 namespace {
 
 const QString kUnit = QStringLiteral("saTask");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
 
 // Far enough for the rarest trigger (29 February in a leap year every 4 weeks...).
 constexpr int kMaxDaysAhead = 366 * 30;
@@ -173,26 +174,26 @@ QString TriggerText(const TTaskTriggerRecord &r)
     QString text;
     switch (r.TriggerType) {
     case TTriggerType::ttOnce:
-        return T("Once").arg(at, starting);
+        return T("Once", {at, starting});
     case TTriggerType::ttDaily:
-        text = r.DaysInterval <= 1 ? T("Daily").arg(at) : T("EveryNDays").arg(at).arg(r.DaysInterval);
+        text = r.DaysInterval <= 1 ? T("Daily", {at}) : T("EveryNDays", {at, QString::number(r.DaysInterval)});
         break;
     case TTriggerType::ttWeekly:
-        text = r.WeeksInterval <= 1 ? T("Weekly").arg(at, WeekdayList(r.rgfDaysOfTheWeek))
-                                    : T("EveryNWeeks").arg(at, WeekdayList(r.rgfDaysOfTheWeek)).arg(r.WeeksInterval);
+        text = r.WeeksInterval <= 1 ? T("Weekly", {at, WeekdayList(r.rgfDaysOfTheWeek)})
+                                    : T("EveryNWeeks", {at, WeekdayList(r.rgfDaysOfTheWeek), QString::number(r.WeeksInterval)});
         break;
     case TTriggerType::ttMonthlyDate: {
         QStringList days;
         for (int d = 0; d < 31; ++d)
             if (Bit(r.rgfDays, d))
                 days << QString::number(d + 1);
-        text = T("MonthlyDate").arg(at, days.join(QStringLiteral(", ")), MonthList(r.rgfMonths));
+        text = T("MonthlyDate", {at, days.join(QStringLiteral(", ")), MonthList(r.rgfMonths)});
         break;
     }
     case TTriggerType::ttMonthlyDow: {
         static const char *weeks[] = {"First", "First", "Second", "Third", "Fourth", "Last"};
-        text = T("MonthlyDow").arg(at, T(weeks[qBound<int>(0, r.wWhichWeek, 5)]),
-                                   WeekdayList(r.rgfDaysOfTheWeek), MonthList(r.rgfMonths));
+        text = T("MonthlyDow", {at, T(weeks[qBound<int>(0, r.wWhichWeek, 5)]), WeekdayList(r.rgfDaysOfTheWeek),
+                                MonthList(r.rgfMonths)});
         break;
     }
     case TTriggerType::ttOnIdle:
@@ -202,7 +203,7 @@ QString TriggerText(const TTaskTriggerRecord &r)
     case TTriggerType::ttAtLogon:
         return T("AtLogon");
     }
-    return text + T("Starting").arg(starting);
+    return text + T("Starting", {starting});
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "qvAnalysProgress.h"
 #include "qvFetchURL.h"
 #include "qvProgressBarRule.h"
+#include "qvRunMode.h"
 #include "qvShellHost.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,8 @@ public:
 };
 
 struct UnattendedGuard {
-    explicit UnattendedGuard(bool on) { SetUnattendedRun(on); }
-    ~UnattendedGuard() { SetUnattendedRun(false); }
+    explicit UnattendedGuard(bool on) { SetUnattended(on); }
+    ~UnattendedGuard() { SetUnattended(false); }
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // Wizard base: Next/Finish relabelling, page skips and the quit question.
 
-#include "qvShellHost.h"
+#include "qvInteraction.h"
 #include "qvWizardTemplate.h"
 
 #include <QPushButton>
@@ -27,12 +27,14 @@ struct ScriptedAnswers {
     int asked = 0;
     explicit ScriptedAnswers(bool answer)
     {
-        SetMessageHandler([this, answer](MsgKind, const QString &, const QString &) {
+        TInteraction interaction;
+        interaction.Ask = [this, answer](TAskKind, const QString &, const QString &) {
             ++asked;
             return answer;
-        });
+        };
+        SetInteraction(interaction);
     }
-    ~ScriptedAnswers() { SetMessageHandler(nullptr); }
+    ~ScriptedAnswers() { SetInteraction({}); }
 };
 
 } // namespace

@@ -1,11 +1,14 @@
 #pragma once
-// Whole-file reads and writes for test fixtures.
+// Small files for test fixtures.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 namespace qv::test {
+
+// Writes bytes to a file of that name in TestHome() and returns its path.
+QString WriteTestFile(const QString &name, const QByteArray &bytes);
 
 // The file's bytes, or "<missing>" when it cannot be read (so comparisons show why).
 inline QByteArray ReadBytes(const QString &path)

@@ -1,0 +1,80 @@
+#include "qvConnectionTest.h"
+
+#include "generalutils/zbFTPLib.h"
+#include "qvSharedTexts.h"
+#include "qvTextTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qv {
+
+namespace {
+
+QString Text(const TConnectionTextKeys &keys, const char *key, const QStringList &args = {})
+{
+    return FormatText(qvText(QString::fromLatin1(keys.unit), QString::fromLatin1(key)), args);
+}
+
+QString TestLocal(const TAccessData &data, const TConnectionTextKeys &keys)
+{
+    const QString folder = data.LocalFolder.trimmed();
+    if (folder.isEmpty())
+        return Text(keys, keys.noLocalFolder);
+    if (!QFileInfo(folder).isDir())
+        return Text(keys, keys.folderNotFound, {folder});
+    if (!data.DefaultFile.isEmpty() && !QFileInfo::exists(QDir(folder).filePath(data.DefaultFile)))
+        return Text(keys, keys.defaultNotFound, {data.DefaultFile});
+    return QString();
+}
+
+// Frees the shared transfer client whatever happens.
+struct FTPSession {
+    ~FTPSession() { FinalizeFTP(); }
+};
+
+QString TestServer(const TAccessData &data, const TConnectionTextKeys &keys)
+{
+    const QString host = data.Host.trimmed(), path = data.Path.trimmed();
+    if (host.isEmpty())
+        return Text(keys, keys.noHost);
+    if (path.isEmpty())
+        return Text(keys, keys.noPath);
+    FTPSession session;
+    const TFTPServerType protocol = data.LocationType == TLocationType::SFTPServer ? ftpstSFTP : ftpstFTP;
+    if (!InitializeFTP(protocol, host, data.Port, data.UserName, data.Password, data.Passive))
+        return FTPLastErrorText();
+    if (!FTPChangeDir(path))
+        return Text(keys, keys.dirNotFound, {path});
+    if (!data.DefaultFile.isEmpty()) {
+        QString file = path + QLatin1Char('/') + data.DefaultFile;
+        while (file.contains(QLatin1String("//")))
+            file.replace(QLatin1String("//"), QLatin1String("/"));
+        if (!FTPFileExists(file))
+            return Text(keys, keys.defaultNotFound, {data.DefaultFile});
+    }
+    return QString();
+}
+
+} // namespace
+
+int DefaultPortOf(TLocationType type)
+{
+    switch (type) {
+    case TLocationType::FTPServer: return 21;
+    case TLocationType::SFTPServer: return 22;
+    case TLocationType::LocalSystem: return 0;
+    }
+    return 0;
+}
+
+QString TestConnection(const TAccessData &data, const TConnectionTextKeys &keys)
+{
+    try {
+        return data.LocationType == TLocationType::LocalSystem ? TestLocal(data, keys) : TestServer(data, keys);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,71 @@
+#include "qvProjectNames.h"
+
+#include "ThisAndThatText.h"
+#include "qvSharedTexts.h"
+#include "qvTextTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qv {
+
+namespace {
+const QString kUnit = QStringLiteral("qvProjects");
+QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
+const QString kExt = QStringLiteral(".sit");
+
+// The first of base, then numbered from 2 by `numbered`, for which `taken` is false.
+QString FirstFree(const QString &base, const std::function<QString(int)> &numbered,
+                  const std::function<bool(const QString &)> &taken)
+{
+    QString candidate = base;
+    for (int n = 2; taken(candidate); ++n)
+        candidate = numbered(n);
+    return candidate;
+}
+} // namespace
+
+QString DuplicateProjectFileName(const QString &projectFile)
+{
+    const QFileInfo info(projectFile);
+    const QString stem = info.dir().filePath(info.completeBaseName());
+    return FirstFree(
+        stem + T("IDS_0a") + kExt, [&](int n) { return stem + T("IDS_1", {QString::number(n)}) + kExt; },
+        [](const QString &f) { return QFileInfo::exists(f); });
+}
+
+QString NewFolderPath(const QString &parentFolder)
+{
+    const QDir parent(parentFolder);
+    return FirstFree(
+        parent.filePath(T("IDS_16")), [&](int n) { return parent.filePath(T("IDS_18", {QString::number(n)})); },
+        [](const QString &f) { return QFileInfo(f).isDir(); });
+}
+
+QString UniqueProjectFileName(const QString &folder, const QString &name)
+{
+    return FirstFree(
+        folder + name + kExt, [&](int n) { return folder + QStringLiteral("%1 (%2)").arg(name).arg(n) + kExt; },
+        [](const QString &f) { return QFileInfo::exists(f); });
+}
+
+QString ProposedProjectName(const QString &documentsFolder, const QString &host)
+{
+    return QFileInfo(UniqueProjectFileName(documentsFolder, host)).completeBaseName();
+}
+
+QString ProjectTaskName(const QString &projectID, const QString &suffix)
+{
+    return QStringLiteral("QV11") + QStringLiteral("%1").arg(StrCRC32(projectID + suffix), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QString SiteAgeToStr(const QDate &date, const QDate &today)
+{
+    // Day numbers below 1 (30 December 1899 and earlier) mean no date.
+    if (!date.isValid() || date <= QDate(1899, 12, 31))
+        return T("IDS_77");
+    const int months = int(date.daysTo(today) / (365.25 / 12.0));
+    return months / 12 > 0 ? T("IDS_79", {QString::number(months / 12)}) : T("IDS_78", {QString::number(months % 12 + 1)});
+}
+
+} // namespace qv

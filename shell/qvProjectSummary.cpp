@@ -1,0 +1,131 @@
+#include "qvProjectSummary.h"
+
+#include "ThisAndThatURL.h"
+#include "htmlmisc.h"
+#include "qvProjectNames.h"
+#include "qvTextTable.h"
+#include "qvUtilsText.h"
+
+#include <QLocale>
+#include <QUrl>
+
+namespace qv {
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvProjects");
+QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+QString E(const QString &text) { return HTMLEscape(text); }
+QString A(const QString &text) { return HTMLEscapeAttribute(text); }
+
+QString TextRow(const QString &label, const QString &value)
+{
+    return QStringLiteral("<tr><td>%1:</td><td>%2</td></tr>").arg(label, value);
+}
+
+// Labels may hold "&nbsp;" from the text table, so they are not escaped again.
+QString IntRow(const QString &label, int value)
+{
+    return QStringLiteral("<tr><td>%1:</td><td align=\"right\">%2</td></tr>").arg(label).arg(value);
+}
+
+QString RealRow(const QString &label, double value)
+{
+    return QStringLiteral("<tr><td>%1:</td><td align=\"right\">%2</td></tr>")
+        .arg(label, QString::number(value, 'f', 2));
+}
+
+QString ValueRow(const QString &label, const QString &value)
+{
+    return QStringLiteral("<tr><td>%1:</td><td align=\"right\">%2</td></tr>").arg(label, E(value));
+}
+
+QStringList Section(int number, const QString &title, const QStringList &rows)
+{
+    QStringList html;
+    html << QStringLiteral("<td>")
+         << QStringLiteral("<table class=\"summarydetails\"><thead><tr><th colspan=\"2\">%1</th></tr></thead><tbody>").arg(title)
+         << rows
+         << QStringLiteral("<tr><td class=\"last\" colspan=\"2\" align=\"right\"><a href=\"%1\">%2</a></td></tr>")
+                .arg(number).arg(T("IDS_12"))
+         << QStringLiteral("</tbody></table>") << QStringLiteral("</td>");
+    return html;
+}
+
+// A link opens outside only for web addresses; anything else is shown as text.
+QString SafeLink(const QString &url, const QString &caption)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return E(caption);
+    return QStringLiteral("<a href=\"%1\" target=\"_blank\">%2</a>").arg(A(url), caption);
+}
+
+QString CellRow(const QString &content)
+{
+    return QStringLiteral("<tr><td valign=\"top\" colspan=\"2\">%1</td></tr>").arg(content);
+}
+
+} // namespace
+
+QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
+{
+    QStringList html;
+    html << QStringLiteral("<table class=\"summarydetails\">")
+         << QStringLiteral("<thead><tr><th colspan=\"3\">%1</th></tr></thead>").arg(T("IDS_31"))
+         << QStringLiteral("<tr><td>%1:</td><td>%2</td><td width=\"160\" rowspan=\"5\" valign=\"center\"><img src=\"%3\"></td></tr>")
+                .arg(T("IDS_34"), E(d.FileName), A(QUrl::fromLocalFile(d.ScreenshotFile).toString()))
+         << TextRow(T("IDS_36"), E(d.Title))
+         << TextRow(T("sumURL"), SafeLink(d.URL, E(d.URL)));
+    if (d.FileFound) {
+        html << TextRow(T("IDS_42"), E(FormatFileSize(QString(), d.FileSize)))
+             << TextRow(T("IDS_47"), E(QLocale().toString(d.FileModified, QLocale::ShortFormat)));
+    }
+    html << QStringLiteral("</table>") << QStringLiteral("<p></p>") << QStringLiteral("<table class=\"summarytable\">")
+         << QStringLiteral("<tr>");
+
+    QString competitors;
+    for (int i = 0; i < d.Top10.size(); ++i)
+        competitors += SafeLink(d.Top10[i], QStringLiteral("#%1.&nbsp;%2").arg(i + 1).arg(E(SiteRoot(d.Top10[i]))))
+                       + QStringLiteral("<br />");
+    QString ranks;
+    for (const QString &line : d.TopRanks)
+        ranks += E(line) + QStringLiteral("<br />");
+
+    html << Section(1, T("IDS_17"), {IntRow(T("sumPageRank"), d.PageRank), RealRow(T("sumMozRank"), d.DomainMozRank),
+                                     RealRow(T("sumDomainAuthority"), d.DomainAuthority), IntRow(T("sumAlexaRank"), d.AlexaRank),
+                                     ValueRow(T("IDS_27"), SiteAgeToStr(d.SiteAge, today))})
+         << Section(2, T("IDS_28"), {IntRow(T("IDS_30"), d.HTMLErrors), IntRow(T("IDS_32"), d.BrokenLinks),
+                                     ValueRow(T("sumSitemap"), d.Sitemap), ValueRow(T("sumRobots"), d.Robots),
+                                     IntRow(T("IDS_38"), d.SEOErrors)})
+         << Section(3, T("sumBacklinks"), {IntRow(T("IDS_41"), d.Backlinks), IntRow(T("IDS_43"), d.UniqueIPs),
+                                           IntRow(T("IDS_45"), d.UniqueDomains), IntRow(T("IDS_83"), d.NoFollowLinks),
+                                           RealRow(T("IDS_49"), d.AverageDomainAuthority)})
+         << QStringLiteral("</tr>") << QStringLiteral("<tr>")
+         << Section(4, T("IDS_52"), {CellRow(competitors)})
+         << Section(5, T("IDS_55"), {CellRow(ranks)})
+         << Section(6, T("IDS_58"), {IntRow(T("IDS_60"), d.TotalLinks), IntRow(T("IDS_62"), d.ExternalLinks),
+                                     IntRow(T("IDS_64"), d.ExternalDomains)})
+         << QStringLiteral("</tr>") << QStringLiteral("</table>");
+    return html.join(QLatin1Char('\n'));
+}
+
+TSummaryCommand SummaryLinkCommand(const QUrl &target, const QUrl &summaryPage)
+{
+    if (target.scheme() != summaryPage.scheme() || target.host() != summaryPage.host()
+        || target.adjusted(QUrl::RemoveFilename) != summaryPage.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery | QUrl::RemoveFragment))
+        return TSummaryCommand::None;
+    bool ok = false;
+    const int section = target.fileName().toInt(&ok);
+    switch (ok ? section : 0) {
+    case 1:
+    case 2:
+    case 4: return TSummaryCommand::WebsiteAnalysis;
+    case 3: return TSummaryCommand::BacklinksDetails;
+    case 5: return TSummaryCommand::RankingQuery;
+    case 6: return TSummaryCommand::CheckLinks;
+    default: return TSummaryCommand::None;
+    }
+}
+
+} // namespace qv

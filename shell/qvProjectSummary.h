@@ -1,0 +1,55 @@
+#pragma once
+// The project summary shown below the project list: an HTML fragment of the open project's
+// data and summary values. Every outside text (titles, addresses, file names, top ranks and
+// competitor addresses) is escaped where it goes into the page.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace qv {
+
+// What the summary shows, taken from the open project and its file.
+struct TSummaryData {
+    QString FileName;
+    QString ScreenshotFile;
+    QString Title;
+    QString URL;
+    bool FileFound = false;
+    qint64 FileSize = 0;
+    QDateTime FileModified;
+    // the project's summary
+    int PageRank = 0;
+    double DomainMozRank = 0;
+    double DomainAuthority = 0;
+    int AlexaRank = 0;
+    QDate SiteAge;
+    int HTMLErrors = 0;
+    int BrokenLinks = 0;
+    QString Sitemap;
+    QString Robots;
+    int SEOErrors = 0;
+    int Backlinks = 0;
+    int UniqueIPs = 0;
+    int UniqueDomains = 0;
+    int NoFollowLinks = 0;
+    double AverageDomainAuthority = 0;
+    QStringList Top10;
+    QStringList TopRanks;
+    int TotalLinks = 0;
+    int ExternalLinks = 0;
+    int ExternalDomains = 0;
+};
+
+// The summary fragment (the report's content); `today` dates the site age.
+QString BuildSummaryHTML(const TSummaryData &data, const QDate &today = QDate::currentDate());
+
+// The summary's own commands are the links "1" to "6" next to the summary page. Only those are
+// commands: an outside address that happens to end in a number opens normally.
+enum class TSummaryCommand { None, WebsiteAnalysis, BacklinksDetails, RankingQuery, CheckLinks };
+// The command of a link target clicked in `summaryPage`; None lets the navigation proceed.
+TSummaryCommand SummaryLinkCommand(const QUrl &target, const QUrl &summaryPage);
+
+} // namespace qv

@@ -1,0 +1,68 @@
+// The project summary page: outside texts escaped, only web addresses linked, and the
+// summary's own command links.
+
+#include "qvProjectSummary.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+// Catches outside data written into the page as markup.
+TEST(ProjectSummary, OutsideTextsAreEscaped)
+{
+    TSummaryData d;
+    d.FileName = QStringLiteral("/docs/a<b>.sit");
+    d.Title = QStringLiteral("<script>alert(1)</script>");
+    d.URL = QStringLiteral("http://example.com/?a=\"x\"&b=<y>");
+    d.Top10 = {QStringLiteral("http://rival.test/\"><img src=x onerror=alert(2)>"),
+               QStringLiteral("javascript:alert(3)")};
+    d.TopRanks = {QStringLiteral("#1 <b>keyword</b>")};
+    d.Sitemap = QStringLiteral("<i>found</i>");
+    const QString html = BuildSummaryHTML(d, QDate(2026, 12, 13));
+    for (const char *raw : {"<script>", "<b>keyword", "<i>found", "a<b>.sit", "onerror=alert(2)>", "\"x\""})
+        EXPECT_FALSE(html.contains(QString::fromLatin1(raw))) << raw;
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"http://example.com/?a=&quot;x&quot;&amp;b=&lt;y&gt;\" target=\"_blank\"")));
+    EXPECT_FALSE(html.contains(QStringLiteral("href=\"javascript:"))) << "only web addresses become links";
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"4\">Update</a>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Project file size"))) << "no file, no size row";
+}
+
+TEST(ProjectSummary, SectionsAndValues)
+{
+    TSummaryData d;
+    d.PageRank = 4;
+    d.DomainMozRank = 5.5;
+    d.Top10 = {QStringLiteral("http://www.rival.test/page")};
+    d.FileFound = true;
+    d.FileSize = 2048;
+    const QString html = BuildSummaryHTML(d, QDate(2026, 12, 13));
+    EXPECT_TRUE(html.contains(QStringLiteral("<tr><td>Google PageRank:</td><td align=\"right\">4</td></tr>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"right\">5.50</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("#1.&nbsp;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Site Age:</td><td align=\"right\">Unknown")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Project file size")));
+    for (int section = 1; section <= 6; ++section)
+        EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"%1\">").arg(section))) << section;
+}
+
+// Catches a competitor section that runs another command than the website analysis, and
+// ordinary links that are swallowed.
+TEST(ProjectSummary, LinkCommands)
+{
+    struct Row { const char *target; TSummaryCommand command; } rows[] = {
+        {"file:///tmp/1", TSummaryCommand::WebsiteAnalysis},
+        {"file:///tmp/2", TSummaryCommand::WebsiteAnalysis},
+        {"file:///tmp/4", TSummaryCommand::WebsiteAnalysis},
+        {"file:///tmp/3", TSummaryCommand::BacklinksDetails},
+        {"file:///tmp/5", TSummaryCommand::RankingQuery},
+        {"file:///tmp/6", TSummaryCommand::CheckLinks},
+        {"http://rival.test/", TSummaryCommand::None},
+        {"http://rival.test/page", TSummaryCommand::None},
+        {"http://rival.test/4", TSummaryCommand::None},
+        {"file:///other/3", TSummaryCommand::None},
+    };
+    const QUrl page(QStringLiteral("file:///tmp/summary.html"));
+    for (const Row &r : rows)
+        EXPECT_EQ(SummaryLinkCommand(QUrl(QString::fromLatin1(r.target)), page), r.command) << r.target;
+}
