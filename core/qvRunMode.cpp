@@ -1,6 +1,11 @@
 #include "qvRunMode.h"
 
+#include <atomic>
+
 namespace qv {
+namespace {
+std::atomic<bool> g_unattended{false}; // written once at start, read by every thread
+}
 
 TUnattendedAction UnattendedActionOf(const QString &firstArgument)
 {
@@ -12,5 +17,8 @@ TUnattendedAction UnattendedActionOf(const QString &firstArgument)
         return TUnattendedAction::Submit;
     return TUnattendedAction::None;
 }
+
+bool IsUnattended() { return g_unattended.load(); }
+void SetUnattended(bool value) { g_unattended.store(value); }
 
 } // namespace qv

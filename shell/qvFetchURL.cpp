@@ -1,6 +1,7 @@
 #include "qvFetchURL.h"
 
 #include "ThisAndThatHttp.h"
+#include "ThisAndThatRanks.h"
 #include "ThisAndThatURL.h"
 #include "qvDataModule.h"
 #include "qvFetchPageLoader.h"

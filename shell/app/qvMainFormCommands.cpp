@@ -114,7 +114,7 @@ void TfrmMain::ShowHelp(int context)
 
 void TfrmMain::WMAfterShow()
 {
-    if (qv::IsUnattendedRun())
+    if (qv::IsUnattended())
         return;
     qv::PlayEventSound(qv::seProgramStart);
     RunAutomaticUpdateCheck();

@@ -48,7 +48,7 @@ void TfrmMain::StartProjectOrSchedule()
     // The project list view does this on its creation; until it is there, the window does.
     if (dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
         return;
-    if (qv::IsUnattendedRun()) {
+    if (qv::IsUnattended()) {
         move(-5000, y());
         FTimerSchedule.start();
     }

@@ -238,7 +238,7 @@ void TfrmMain::FormCreate()
     CreateStatusBar();
     CreateMenus();
     CreateToolBar();
-    if (qv::IsUnattendedRun()) {
+    if (qv::IsUnattended()) {
         setAttribute(Qt::WA_DontShowOnScreen);
     } else {
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -315,7 +315,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormDestroy()
 {
     ReleaseProject();
-    if (!qv::IsUnattendedRun()) {
+    if (!qv::IsUnattended()) {
         qv::PlayEventSound(qv::seProgramEnd);
         SaveLayout();
         FreeSharedStores();

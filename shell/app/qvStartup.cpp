@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QIcon>
+#include <QMessageBox>
 #include <QUrl>
 
 #include <cstdlib>
@@ -30,13 +31,24 @@ void InstallInteraction()
 {
     TInteraction interaction;
     interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
-        const MsgKind shown = kind == TAskKind::Information ? MsgKind::Information
-                              : kind == TAskKind::Warning   ? MsgKind::Warning
-                              : kind == TAskKind::Error     ? MsgKind::Error
-                                                            : MsgKind::Confirmation;
-        return ShowMessage(QApplication::activeWindow(), shown, caption, text);
+        QWidget *parent = QApplication::activeWindow();
+        const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+        switch (kind) {
+        case TAskKind::Information:
+            QMessageBox::information(parent, title, text);
+            return true;
+        case TAskKind::Warning:
+            QMessageBox::warning(parent, title, text);
+            return true;
+        case TAskKind::Error:
+            QMessageBox::critical(parent, title, text);
+            return true;
+        case TAskKind::Confirmation:
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
+        }
+        return false;
     };
-    interaction.IsUnattended = [] { return IsUnattendedRun(); };
     interaction.OpenDocument = [](const QString &fileName) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     };
@@ -48,12 +60,12 @@ void InstallInteraction()
 int RunProgram(int argc, char *argv[])
 {
     std::srand(unsigned(std::time(nullptr))); // the ranking check's random pauses
-    SetUnattendedRun(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
+    SetUnattended(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
 
     platform::SingleInstanceLock instance(QString::fromLatin1(kInstanceLockName));
-    if (!IsUnattendedRun() && !instance.TryAcquire())
+    if (!IsUnattended() && !instance.TryAcquire())
         return 0; // another instance runs: end silently
-    if (IsUnattendedRun())
+    if (IsUnattended())
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed, none shown
 
     QApplication app(argc, argv);
@@ -69,7 +81,7 @@ int RunProgram(int argc, char *argv[])
     ApplyUIStyle(g_Theme);
 
     std::unique_ptr<TfrmSplashMain> splash = std::make_unique<TfrmSplashMain>();
-    if (!IsUnattendedRun()) {
+    if (!IsUnattended()) {
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents();
@@ -84,7 +96,7 @@ int RunProgram(int argc, char *argv[])
     mainForm->GetSectionView(1, 1);
     splash.reset();
 
-    if (IsUnattendedRun())
+    if (IsUnattended())
         mainForm->setAttribute(Qt::WA_DontShowOnScreen);
     mainForm->show();
     const int result = app.exec();
