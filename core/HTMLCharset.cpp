@@ -84,7 +84,10 @@ QByteArray CharsetFromMeta(QByteArrayView bytes)
     return {};
 }
 
-QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
+namespace {
+
+// The charset name; when that rests on the UTF-8 check, *utf8Text receives the decoded text.
+QByteArray Detect(QByteArrayView bytes, QByteArrayView contentType, QString *utf8Text)
 {
     if (const auto bom = QStringConverter::encodingForData(bytes))
         return QStringConverter::nameForEncoding(*bom);
@@ -94,12 +97,27 @@ QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
     if (!label.isEmpty())
         return label;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes);  // decoding happens on conversion
-    return utf8.hasError() ? QByteArray("windows-1252") : QByteArray("UTF-8");
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return "windows-1252";
+    if (utf8Text)
+        *utf8Text = std::move(text);
+    return "UTF-8";
+}
+
+} // namespace
+
+QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
+{
+    return Detect(bytes, contentType, nullptr);
 }
 
 QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType)
 {
-    QStringDecoder decoder(DetectHTMLCharset(bytes, contentType).constData());
+    QString utf8Text;
+    const QByteArray charset = Detect(bytes, contentType, &utf8Text);
+    if (!utf8Text.isNull() || bytes.isEmpty())
+        return utf8Text;
+    QStringDecoder decoder(charset.constData());
     return decoder.decode(bytes);
 }

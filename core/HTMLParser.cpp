@@ -38,7 +38,9 @@ void THTMLParser::Parse(const QString &text)
         ~ResetParsing() { flag = false; }
     } reset{FParsing};
     FTree->Clear();
-    THTMLParseMachine::Run(*this, text, FTree);
+    // A shared copy: a handler may replace the string passed in (HTML, say) while we read it.
+    const QString source = text;
+    THTMLParseMachine::Run(*this, source, FTree);
 }
 
 void THTMLParser::Clear()

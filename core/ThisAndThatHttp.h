@@ -1,8 +1,8 @@
 #pragma once
 // HTTP helpers of the web utility library, on libcurl: one blocking GET, a URL check with
-// its own redirect handling, a status/header probe, error texts, and two outside rank
-// lookups. Every call owns its transfer handle, so any thread may call them; only on the
-// main thread are the user interface's events processed while a body arrives.
+// its own redirect handling, a status/header probe and error texts. Every call owns its
+// transfer handle, so any thread may call them; only on the main thread are the user
+// interface's events processed while a body arrives.
 //
 // Deliberate deviations from the classic behaviour:
 // - every transfer gives up after g_Timeout seconds without progress;
@@ -65,10 +65,3 @@ QString InternetErrorText(int Code);
 
 // The user agent requests send when the caller names none.
 QString GetSystemUserAgent();
-
-int GetPageRank(const QString &URL);
-QString PageRankQueryURL(const QString &URL);
-QString PageRankChecksum(const QString &Host);
-int GetAlexaRank(const QString &URL);
-int ParseAlexaRank(const QString &Page);
-int ParseAlexaReputation(const QString &Page);

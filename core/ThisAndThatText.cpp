@@ -68,6 +68,21 @@ char16_t NamedEntityChar(QStringView name)
     return 0;
 }
 
+// The character of "#N" for N from 32 to 255 written in decimal without a leading zero;
+// 0 for any other reference.
+char16_t NumericEntityChar(QStringView ref)
+{
+    if (ref.size() < 2 || ref.size() > 4 || ref[0] != u'#' || ref[1] == u'0')
+        return 0;
+    int n = 0;
+    for (const QChar c : ref.mid(1)) {
+        if (!c.isDigit() || c.unicode() > 127)
+            return 0;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n >= 32 && n <= 255 ? char16_t(n) : 0;
+}
+
 // One pass over Text: every "&" + name + ";" that decode() accepts is replaced; scanning goes
 // on behind the replacement, so nothing is decoded twice.
 template <typename Decode>
@@ -183,18 +198,7 @@ QString DecodeEntities(const QString &Text, bool UTF8)
 
 QString DecodeNumericEntities(const QString &Text)
 {
-    return ReplaceEntityRefs(Text, [](QStringView ref) -> char16_t {
-        if (ref.size() < 2 || ref.size() > 4 || ref[0] != u'#' || ref[1] == u'0')
-            return 0;
-        bool ok = false;
-        const int n = ref.mid(1).toInt(&ok, 10);
-        if (!ok || n < 32 || n > 255)
-            return 0;
-        for (QChar c : ref.mid(1))
-            if (!c.isDigit())
-                return 0;
-        return char16_t(n);
-    });
+    return ReplaceEntityRefs(Text, NumericEntityChar);
 }
 
 QString XMLEncode(const QString &Text)
@@ -272,7 +276,10 @@ QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8)
 
 QString URLDecodeText(const QString &Text, bool UTF8)
 {
-    return DecodeNumericEntities(DecodeEntities(URLDecodeBytes(ToAnsiString(Text), UTF8), false));
+    // Named and numeric references in one pass, so that "&amp;#65;" stays "&#65;".
+    return ReplaceEntityRefs(URLDecodeBytes(ToAnsiString(Text), UTF8), [](QStringView ref) {
+        return ref.startsWith(u'#') ? NumericEntityChar(ref) : NamedEntityChar(ref);
+    });
 }
 
 bool IsUTF8Text(const QByteArray &Bytes)

@@ -1,5 +1,7 @@
 #include "htmlmisc.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 struct EntityRef {
@@ -180,16 +182,19 @@ QString ParseTagText(const QString &text, QStringList &params)
 
     QString name;
     bool haveName = false;
-    QString token;
+    // Characters gather here and become one exactly sized string per token: a parse splits
+    // every start tag of a page.
+    QVarLengthArray<QChar, 128> token;
     bool inDouble = false;
     bool inSingle = false;
     const auto finishToken = [&] {
         if (token.isEmpty())
             return;
+        QString text(token.constData(), token.size());
         if (haveName) {
-            params.append(token);
+            params.append(std::move(text));
         } else {
-            name = token;
+            name = std::move(text);
             haveName = true;
         }
         token.clear();

@@ -3,6 +3,7 @@
 #include "qvBrowserRuntime.h"
 #include "qvGoogleCaptchaChromium.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -136,7 +137,8 @@ bool TfrmBrowserChromium::NavigateAndWait(const QString &AUrl, TCheckCancel AChe
         if (loaded || attempt > timings.MaxRetries)
             break;
     }
-    if (FDocumentSource.contains(QLatin1String(kCaptchaMarker))
+    // An unattended run has nobody to solve the captcha; its caller gets the captcha page.
+    if (FDocumentSource.contains(QLatin1String(kCaptchaMarker)) && !qv::IsUnattended()
         && TfrmGoogleCaptchaChromium::Execute(AUrl, {QStringLiteral("SearchResultsPage"),
                                                      QStringLiteral("advanced_search")}))
         return NavigateAndWait(AUrl, FCheckCancel);

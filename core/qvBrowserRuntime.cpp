@@ -35,6 +35,10 @@ void PrepareBrowserRuntime()
     for (const char *flag : kQuietFlags)
         AppendFlag(flags, flag);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // Chromium inside widgets shares the GL contexts; the attribute counts only before the
+    // application object exists.
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

@@ -4,8 +4,9 @@
 
 class QWebEngineProfile;
 
-// Sets the Chromium flags through the environment. Must run before the first browser exists
-// (best before QApplication); later calls change nothing. Switches the sandbox off only when
+// Sets the Chromium flags through the environment and, before QApplication exists, the shared
+// GL contexts. Must run before the first browser exists (best first thing in main); later calls
+// change nothing. Switches the sandbox off only when
 // the process runs as root, where Chromium refuses to start with it.
 void PrepareBrowserRuntime();
 

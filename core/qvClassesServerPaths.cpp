@@ -1,15 +1,12 @@
 #include "qvClassesServerPaths.h"
 
+#include "platform/qvFileSystem.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
-
-QString WithDelimiter(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 QString CollapseSlashes(QString path, int passes)
 {
@@ -44,7 +41,7 @@ QString FileNameOnServer(const TSiteLocation &site, const QString &url)
     const QUrl parsed(url);
     QString path = parsed.isValid() ? parsed.path(QUrl::FullyDecoded) : QString();
     if (url.contains(QLatin1String("file://"))) {
-        const QString folder = WithDelimiter(site.LocalFolder);
+        const QString folder = IncludeTrailingPathDelimiter(site.LocalFolder);
         if (!site.LocalFolder.isEmpty())
             path.remove(folder, Qt::CaseInsensitive);
     }
@@ -53,7 +50,7 @@ QString FileNameOnServer(const TSiteLocation &site, const QString &url)
 
     switch (site.LocationType) {
     case tlLocal:
-        return WithDelimiter(site.LocalFolder) + ConfinedPath(path);
+        return IncludeTrailingPathDelimiter(site.LocalFolder) + ConfinedPath(path);
     case tlFTP:
     case tlSFTP: {
         const QString base = CollapseSlashes(QLatin1Char('/') + site.HostDir + QLatin1Char('/'), 1);
@@ -71,7 +68,7 @@ QString PathOnServer(const TSiteLocation &site, const QString &fileName)
     const QString name = fileName.isEmpty() ? site.DefaultPage : fileName;
     switch (site.LocationType) {
     case tlLocal: {
-        QString path = WithDelimiter(site.LocalFolder) + name;
+        QString path = IncludeTrailingPathDelimiter(site.LocalFolder) + name;
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         return CollapseSlashes(path, 1);
     }

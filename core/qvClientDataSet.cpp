@@ -11,7 +11,7 @@
 namespace qv {
 namespace {
 
-const QDateTime kDayZero(QDate(1899, 12, 30), QTime(0, 0));
+const QDate kDayZero(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 
 QString Quoted(const QString &name)
@@ -99,14 +99,20 @@ bool SameValue(const QVariant &a, const QVariant &b, bool caseInsensitive = fals
 
 } // namespace
 
+// Wall-clock arithmetic on date and time parts: no time-zone conversion per value. Before
+// day zero the time still counts as a positive fraction (-1.25 is 29 Dec 1899, 06:00).
 double DateTimeToDayNumber(const QDateTime &value)
 {
-    return double(kDayZero.msecsTo(value)) / kMsPerDay;
+    const qint64 day = value.date().toJulianDay() - kDayZero.toJulianDay();
+    const double fraction = value.time().msecsSinceStartOfDay() / kMsPerDay;
+    return day < 0 ? double(day) - fraction : double(day) + fraction;
 }
 
 QDateTime DayNumberToDateTime(double days)
 {
-    return kDayZero.addMSecs(qint64(std::llround(days * kMsPerDay)));
+    const double whole = std::trunc(days);
+    const int ms = int(std::llround(std::fabs(days - whole) * kMsPerDay)) % int(kMsPerDay);
+    return QDateTime(QDate::fromJulianDay(kDayZero.toJulianDay() + qint64(whole)), QTime::fromMSecsSinceStartOfDay(ms));
 }
 
 TClientDataSet::TClientDataSet(QString tableName) : m_tableName(std::move(tableName)) {}

@@ -5,6 +5,7 @@
 #include "qvSharedTexts.h"
 #include "qvTextTable.h"
 #include "qvUtilsFolders.h"
+#include "platform/qvRegistry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -63,7 +64,9 @@ int IDOfAbbr(TClientDataSet &table, const QString &abbr)
 
 TDataModuleFolders TDataModuleFolders::Default()
 {
-    return {WithSlash(QCoreApplication::applicationDirPath()), ::DataFolder, QString()};
+    const TRegistryIniFile settings;
+    return {WithSlash(QCoreApplication::applicationDirPath()), ::DataFolder,
+            settings.ReadString(QString(), QStringLiteral("DatabaseFolder"), QString())};
 }
 
 TDM::TDM(TDataModuleFolders folders, QObject *parent) : QObject(parent), m_folders(std::move(folders))
@@ -327,6 +330,10 @@ bool CreateDataModule(const TDataModuleFolders &folders)
 
 void FreeDataModule()
 {
+    if (!DM)
+        return;
+    if (!SaveProgramSettings())
+        qCWarning(lcDataModule) << "The program settings could not be saved.";
     delete DM;
     DM = nullptr;
 }

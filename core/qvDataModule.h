@@ -18,7 +18,7 @@ struct TDataModuleFolders {
     QString ProgramFolder;  // holds "DB/" and the seeds of the data folder files
     QString DataFolder;     // the user's data folder
     QString DatabaseFolder; // the "DatabaseFolder" setting; used when it names an existing folder
-    // The program's folder and the shared data folder.
+    // The program's folder, the shared data folder and the stored "DatabaseFolder".
     static TDataModuleFolders Default();
 };
 
@@ -64,6 +64,20 @@ public:
     // Closes and reopens every table; errors are logged and swallowed.
     void ReloadDatabase();
 
+    // --- report support (qvDataModuleReports.cpp) ---
+    QString GetCSSString() const;
+    QString GetHeaderString() const;
+    QString GetFooterString() const;
+    QString GetLogoFileName() const;
+    QString GetLogoString() const;
+    // Writes the logo, style sheets and pictures a report needs into the folder (created).
+    // Raises std::runtime_error when a file cannot be written.
+    void PrepareReportFiles(const QString &directory) const;
+    // Converts an HTML report into a PDF file and opens it; failures are shown, not raised.
+    void HTML2PDF(const QString &inputFile, const QString &outputFile, bool landscape, double forceLScale) const;
+    // For a local address ("file://"): tells the user and ends the command with EAbort.
+    void CheckLocalURL(const QString &url) const;
+
     // The language dispatcher: 1 English .. 4 Spanish; false (and no change) for others.
     bool SetLanguage(int language);
 
@@ -86,6 +100,7 @@ extern TDM *DM;
 // Creates DM. When the tables cannot be loaded, tells the user "IDS_7" with the cause and
 // returns false: the program must end without showing its main window.
 bool CreateDataModule(const TDataModuleFolders &folders);
+// Saves the program settings and frees DM (the end of the run).
 void FreeDataModule();
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "qvInteraction.h"
 
+#include "qvRunMode.h"
+
 #include <QDebug>
 
 namespace qv {
@@ -17,13 +19,11 @@ void SetInteraction(TInteraction interaction) { Current() = std::move(interactio
 
 bool AskUser(TAskKind kind, const QString &caption, const QString &text)
 {
-    if (Current().Ask)
+    if (Current().Ask && !IsUnattended())
         return Current().Ask(kind, caption, text);
     qWarning().noquote() << caption << ":" << text;
     return kind != TAskKind::Confirmation;
 }
-
-bool IsUnattendedRunning() { return Current().IsUnattended && Current().IsUnattended(); }
 
 void OpenDocument(const QString &fileName)
 {

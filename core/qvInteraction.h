@@ -1,27 +1,32 @@
 #pragma once
-// What core services need from the program around them: asking or telling the user,
-// whether the run is unattended, and opening a finished document. The program installs
-// handlers at start; without them (tests, tools) messages go to the log, confirmations
-// count as No, the run counts as interactive and documents are not opened.
+// What core services need from the program around them: asking or telling the user and
+// opening a finished document. The program installs handlers at start; without them
+// (tests, tools, unattended runs) messages go to the log, confirmations count as No and
+// documents are not opened.
 
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 
 namespace qv {
+
+// Ends the current command silently: command handlers catch it and report nothing.
+class EAbort : public std::runtime_error {
+public:
+    EAbort() : std::runtime_error("Operation aborted") {}
+};
 
 enum class TAskKind { Information, Warning, Error, Confirmation };
 
 struct TInteraction {
     std::function<bool(TAskKind kind, const QString &caption, const QString &text)> Ask;
-    std::function<bool()> IsUnattended;
     std::function<void(const QString &fileName)> OpenDocument;
 };
 
 void SetInteraction(TInteraction interaction);
 // True for Yes of a confirmation; true for the other kinds once shown.
 bool AskUser(TAskKind kind, const QString &caption, const QString &text);
-bool IsUnattendedRunning();
 void OpenDocument(const QString &fileName);
 
 } // namespace qv

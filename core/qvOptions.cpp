@@ -1,5 +1,7 @@
 #include "qvOptions.h"
 
+#include "qvWebSettings.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -99,6 +101,7 @@ QString DefaultDocumentsPath()
 
 void ResetProgramSettings()
 {
+    ResetWebSettings();
     g_Language = 1;
     g_DocumentsPath = DefaultDocumentsPath();
     g_ReportFolder = g_DocumentsPath + QStringLiteral("Reports/");

@@ -1,6 +1,7 @@
 // Moving the options between memory and the settings store (section "Settings").
 
 #include "qvOptions.h"
+#include "qvWebSettings.h"
 
 #include "generalutils/zbStrings.h"
 #include "platform/qvFileSystem.h"
@@ -91,6 +92,10 @@ const TSetting kSettings[] = {
     {"g_PDFCommonFontSize", &g_PDFCommonFontSize},
     {"g_HTMLBrowser", &g_HTMLBrowser},
     {"g_HTMLEditor", &g_HTMLEditor},
+    {"PageRankServer", &g_PageRankServer},
+    {"TrafficRankServer", &g_TrafficRankServer},
+    {"CipherPassPhrase", &g_CipherPassPhrase},
+    {"SiteValueCheckText", &g_SiteValueCheckText},
 };
 
 QString ListToText(const QStringList &list, TListForm form)

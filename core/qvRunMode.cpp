@@ -1,11 +1,6 @@
 #include "qvRunMode.h"
 
-#include <atomic>
-
 namespace qv {
-namespace {
-std::atomic<bool> g_unattended{false}; // written once at start, read by every thread
-}
 
 TUnattendedAction UnattendedActionOf(const QString &firstArgument)
 {
@@ -17,8 +12,5 @@ TUnattendedAction UnattendedActionOf(const QString &firstArgument)
         return TUnattendedAction::Submit;
     return TUnattendedAction::None;
 }
-
-bool IsUnattended() { return g_unattended.load(); }
-void SetUnattended(bool value) { g_unattended.store(value); }
 
 } // namespace qv

@@ -1,7 +1,6 @@
 #pragma once
-// The unattended flag: set once at start when the program runs a scheduled job (first
-// argument "-analysis", "-ranking" or "-submit"). Windows and tools consult it: no message
-// boxes (failures raise instead), no progress windows, no sounds, no layout saved at exit.
+// The actions of unattended runs: a scheduled task starts the program with the first
+// argument "-analysis", "-ranking" or "-submit" (the flag itself is qv::IsUnattendedRun).
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +11,5 @@ enum class TUnattendedAction { None, Analysis, Ranking, Submit };
 
 // The action a first command-line argument selects; the switches ignore letter case.
 TUnattendedAction UnattendedActionOf(const QString &firstArgument);
-
-bool IsUnattended();
-void SetUnattended(bool value);
 
 } // namespace qv

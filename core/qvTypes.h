@@ -70,7 +70,7 @@ class TLinkRef : public TCollectionItem
     Q_PROPERTY(QString Ancor READ GetAncor WRITE SetAncor)
     Q_PROPERTY(QString Attr READ GetAttr WRITE SetAttr)
 public:
-    Q_INVOKABLE explicit TLinkRef(QObject *parent = nullptr) : TCollectionItem(parent) {}
+    explicit TLinkRef(QObject *parent = nullptr) : TCollectionItem(parent) {}
 
     QString GetTag() const { return FTag; }
     void SetTag(const QString &value) { FTag = value; }
@@ -103,7 +103,7 @@ class TLinkItem : public TCollectionItem
     Q_PROPERTY(TLinkRefs *LinkRefs READ GetLinkRefs)
     Q_PROPERTY(bool IsLinkEmbedded READ GetIsLinkEmbedded WRITE SetIsLinkEmbedded STORED false)
 public:
-    Q_INVOKABLE explicit TLinkItem(QObject *parent = nullptr);
+    explicit TLinkItem(QObject *parent = nullptr);
 
     QString GetURL() const { return FURL; }
     void SetURL(const QString &value) { FURL = value; }

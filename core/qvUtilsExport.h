@@ -54,6 +54,18 @@ void WriteRtfFile(const QString &fileName, const QString &title, const TExportTa
 void WriteCsvFile(const QString &fileName, const TExportTable &table);
 void WriteTextListFile(const QString &fileName, const QStringList &lines);
 
+// The exports of the result views: write the file, open it, and show any failure in a
+// warning box (the plain list lets its failure reach the caller). The workbook and RTF
+// sheets carry the report logo, header and footer of the data module.
+void ExportTreeToWorkbook(const QAbstractItemModel &tree, const QString &fileName, const QString &title, int level);
+void ExportTreeToWorkbookFormat(const QAbstractItemModel &tree, const QString &fileName, const QString &title, int level);
+void ExportTreesToWorkbook(const QAbstractItemModel &tree, const QAbstractItemModel &detailTree, const QString &fileName,
+                           int level, const QString &title, const std::function<void(const QModelIndex &)> &masterChanged);
+void ExportTreeToCSV(const QAbstractItemModel &tree, const QString &fileName, int level);
+void ExportTreeToTextList(const QAbstractItemModel &tree, const QString &fileName, int level);
+// The report decoration of the data module (support files written to the temporary folder).
+TExportDecoration ReportDecoration();
+
 // One CSV field: quoted when it holds a blank, ";", a double quote or a line break.
 QString CsvField(const QString &text);
 // Column width in characters fitted to the longest line, at most 20.

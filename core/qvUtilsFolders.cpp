@@ -1,5 +1,8 @@
 #include "qvUtilsFolders.h"
 
+#include "platform/qvFileSystem.h"
+#include "generalutils/zbStrings.h"
+#include "platform/qvRegistry.h"
 #include "qvOptions.h"
 
 #include <QCoreApplication>
@@ -7,7 +10,6 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -24,20 +26,7 @@ namespace {
 
 const QString kVendorFolder = QStringLiteral("Kestrune/Quorvane 11/");
 
-QString WithDelimiter(const QString &path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-
-// The program's settings file (one INI file under the XDG configuration folder).
-std::unique_ptr<QSettings> OpenSettingsStore()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return std::make_unique<QSettings>(folder + QStringLiteral("/Kestrune/Quorvane 11.ini"),
-                                       QSettings::IniFormat);
-}
-
-QString ProgramFolder() { return WithDelimiter(QCoreApplication::applicationDirPath()); }
+QString ProgramFolder() { return IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath()); }
 
 QString &CachedUserDataFolder()
 {
@@ -58,8 +47,8 @@ QString GetUserDataFolder()
     for (const QString &base : bases) {
         if (base.isEmpty())
             continue;
-        const QString folder = WithDelimiter(base) + kVendorFolder;
-        if (QDir().mkpath(folder)) {
+        const QString folder = IncludeTrailingPathDelimiter(base) + kVendorFolder;
+        if (ForceDirectories(folder)) {
             cached = folder;
             return cached;
         }
@@ -70,7 +59,7 @@ QString GetUserDataFolder()
 QString GetDocumentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? ProgramFolder() : WithDelimiter(documents);
+    return documents.isEmpty() ? ProgramFolder() : IncludeTrailingPathDelimiter(documents);
 }
 
 QString GetSystemFolder() { return QStringLiteral("/usr/lib/"); }
@@ -78,11 +67,11 @@ QString GetSystemFolder() { return QStringLiteral("/usr/lib/"); }
 void InitSharedFolders()
 {
     CachedUserDataFolder().clear();
-    DataFolder = WithDelimiter(GetUserDataFolder());
+    DataFolder = IncludeTrailingPathDelimiter(GetUserDataFolder());
     StopWordsFileName = DataFolder + QStringLiteral("stopwords.txt");
     RobotsFileName = DataFolder + QStringLiteral("robots.dat");
     DefRatingFileName = DataFolder + QStringLiteral("DefRating.dat");
-    TempFolder = WithDelimiter(QDir::tempPath());
+    TempFolder = IncludeTrailingPathDelimiter(QDir::tempPath());
     MediaFolder = QStringLiteral("/usr/share/sounds/");
 }
 
@@ -91,8 +80,8 @@ Q_COREAPP_STARTUP_FUNCTION(InitSharedFolders)
 
 void InitAppDataFolder()
 {
-    AppDataFolder = WithDelimiter(g_DocumentsPath) + QStringLiteral("AppData/");
-    QDir().mkpath(AppDataFolder);
+    AppDataFolder = IncludeTrailingPathDelimiter(g_DocumentsPath) + QStringLiteral("AppData/");
+    CreateAppDataFolder(g_DocumentsPath);
 }
 
 bool IsValidProjectID(const QString &id)
@@ -138,31 +127,39 @@ void AddToRecentList(QStringList &list, const QString &text, int max)
         list.removeLast();
 }
 
+void SaveRecentList(const QStringList &list, const QString &ident)
+{
+    TRegistryIniFile store;
+    store.WriteString(QStringLiteral("MRU"), ident, zb::CommaText(list));
+    store.UpdateFile();
+}
+
+void LoadRecentList(QStringList &list, const QString &ident)
+{
+    list = zb::SplitCommaText(TRegistryIniFile().ReadString(QStringLiteral("MRU"), ident, zb::CommaText(list)));
+}
+
 void SaveFormPosition(const QWidget *form, const QString &section)
 {
-    auto store = OpenSettingsStore();
-    store->beginGroup(section);
+    TRegistryIniFile store;
     const Qt::WindowStates state = form->windowState();
     const int showCmd = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
-    store->setValue(QStringLiteral("ShowCmd"), showCmd);
+    store.WriteInteger(section, QStringLiteral("ShowCmd"), showCmd);
     // A maximised or minimised window keeps the normal bounds stored last time.
     if (showCmd == 0) {
-        store->setValue(QStringLiteral("PosLeft"), form->x());
-        store->setValue(QStringLiteral("PosTop"), form->y());
-        store->setValue(QStringLiteral("PosRight"), form->width());   // sizes, despite the names
-        store->setValue(QStringLiteral("PosBottom"), form->height());
+        store.WriteInteger(section, QStringLiteral("PosLeft"), form->x());
+        store.WriteInteger(section, QStringLiteral("PosTop"), form->y());
+        store.WriteInteger(section, QStringLiteral("PosRight"), form->width());   // sizes, despite the names
+        store.WriteInteger(section, QStringLiteral("PosBottom"), form->height());
     }
-    store->endGroup();
+    store.UpdateFile();
 }
 
 void RestoreFormPosition(QWidget *form, const QString &section)
 {
-    auto store = OpenSettingsStore();
-    store->beginGroup(section);
+    const TRegistryIniFile store;
     auto read = [&](const char *key, int current) {
-        bool ok = false;
-        const int value = store->value(QLatin1String(key)).toInt(&ok);
-        return ok ? value : current;
+        return store.ReadInteger(section, QLatin1String(key), current);
     };
     const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
@@ -179,8 +176,7 @@ void RestoreFormPosition(QWidget *form, const QString &section)
     form->move(left, top);
     form->resize(width, height);
 
-    const int currentCmd = form->isMaximized() ? 2 : 0;
-    const int showCmd = read("ShowCmd", currentCmd);
+    const int showCmd = read("ShowCmd", form->isMaximized() ? 2 : 0);
+    // A window never comes back minimised.
     form->setWindowState(showCmd == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-    store->endGroup();
 }

@@ -38,6 +38,11 @@ bool DeleteProjectDataFolderOf(const QString &projectID);
 // Moves `text` to the top of `list`, keeping at most `max` entries; blank texts are ignored.
 void AddToRecentList(QStringList &list, const QString &text, int max);
 
+// The list as comma text in value `ident` of the settings section "MRU", and back (the list's
+// current content is the default).
+void SaveRecentList(const QStringList &list, const QString &ident);
+void LoadRecentList(QStringList &list, const QString &ident);
+
 // Window state and bounds under the window's own settings section.
 void SaveFormPosition(const QWidget *form, const QString &section);
 void RestoreFormPosition(QWidget *form, const QString &section);

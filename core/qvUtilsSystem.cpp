@@ -2,9 +2,13 @@
 
 #include "qvInteraction.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,9 +143,60 @@ void PlaySoundFile(const QString &fileName)
 
 void PlayEventSound(int event)
 {
-    if (g_SoundsDisabled || IsUnattendedRunning() || event < 0 || event >= g_Sounds.size())
+    if (g_SoundsDisabled || IsUnattended() || event < 0 || event >= g_Sounds.size())
         return;
     PlaySoundFile(ResolveSoundFile(g_Sounds[event], MediaFolder));
+}
+
+void OpenURL(const QString &URL)
+{
+    const QString browser = g_HTMLBrowser.trimmed();
+    if (browser.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromUserInput(URL));
+    else
+        QProcess::startDetached(browser, {URL}); // the address is one argument, never shell text
+}
+
+void GetSystemProxy(const QString &scheme, QString &host, QString &port)
+{
+    host.clear();
+    port.clear();
+    const QByteArray name = scheme.toLower().toLatin1() + "_proxy";
+    QString value = QString::fromLocal8Bit(qgetenv(name.constData())).trimmed();
+    if (value.isEmpty())
+        value = QString::fromLocal8Bit(qgetenv(name.toUpper().constData())).trimmed();
+    if (value.isEmpty())
+        return;
+    if (const qsizetype at = value.indexOf(QLatin1String("://")); at >= 0)
+        value = value.mid(at + 3);
+    value = value.section(QLatin1Char('/'), 0, 0);
+    value = value.section(QLatin1Char('@'), -1); // drop "user:password@"
+    const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && !value.endsWith(QLatin1Char(']'))) {
+        host = value.left(colon);
+        port = value.mid(colon + 1);
+    } else {
+        host = value;
+    }
+}
+
+bool SetSessionProxy(const QString &proxy)
+{
+    const qsizetype colon = proxy.lastIndexOf(QLatin1Char(':'));
+    const QString host = colon >= 0 ? proxy.left(colon) : proxy;
+    bool ok = true;
+    const int port = colon >= 0 ? proxy.mid(colon + 1).toInt(&ok) : 80;
+    if (host.trimmed().isEmpty() || !ok || port <= 0 || port > 65535)
+        return false;
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host.trimmed(), quint16(port)));
+    return true;
+}
+
+bool ClearSessionProxy()
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    return true;
 }
 
 } // namespace qv

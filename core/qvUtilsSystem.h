@@ -31,4 +31,16 @@ enum TSoundEvent { seProgramStart, seProgramEnd, seAnalysisComplete, seRankingCo
 // Plays the event's sound from g_Sounds; nothing in unattended runs or with sounds disabled.
 void PlayEventSound(int event);
 
+// Opens an address in the browser of g_HTMLBrowser, or with the desktop's default when
+// that setting is empty.
+void OpenURL(const QString &URL);
+
+// The proxy the system sets for a scheme ("http", "https", "ftp"), from the environment
+// ("<scheme>_proxy" as "host:port" or "scheme://host:port/"); empty texts when none.
+void GetSystemProxy(const QString &scheme, QString &host, QString &port);
+// The process-wide proxy of the embedded browsers and Qt's network classes ("host:port").
+bool SetSessionProxy(const QString &proxy);
+// Back to the system's configuration.
+bool ClearSessionProxy();
+
 } // namespace qv

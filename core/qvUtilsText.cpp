@@ -1,10 +1,12 @@
 #include "qvUtilsText.h"
 
+#include "HTMLParser.h"
 #include "ThisAndThatText.h"
 #include "ThisAndThatURL.h"
 #include "qvClassesKeywords.h"
 #include "qvClientDataSet.h"
 #include "qvOptions.h"
+#include "qvSharedTexts.h"
 #include "qvWebSettings.h"
 
 #include <QCryptographicHash>
@@ -244,6 +246,38 @@ QString ShortenURL(const QString &URL)
     return parts.Scheme + QStringLiteral("://") + parts.Host + port + path;
 }
 
+QString StatusIconName(TOptimizationStatus OptimizationStatus, int Value)
+{
+    if (OptimizationStatus == osOptimized || OptimizationStatus == osExcluded)
+        return QStringLiteral("OK.PNG");
+    if (Value < 50)
+        return QStringLiteral("ERROR.PNG");
+    return Value < 75 ? QStringLiteral("WARNING.PNG") : QStringLiteral("OK.PNG");
+}
+
+QString LinkStatusText(TThreadStatus Status, int StatusCode, const QString &StatusText)
+{
+    switch (Status) {
+    case tsCompleted:
+        return StatusCode == 0 ? StatusText : QStringLiteral("%1 %2").arg(StatusCode).arg(StatusText);
+    case tsFailed:
+        return StatusCode == 0 ? QStringLiteral("%1: %2").arg(strsFailed, StatusText)
+                               : QStringLiteral("%1: %2 %3").arg(strsFailed).arg(StatusCode).arg(StatusText);
+    case tsSkipNOINDEX:
+        return (StatusCode == 0 ? StatusText : QStringLiteral("%1 %2").arg(StatusCode).arg(StatusText))
+               + QStringLiteral(" (NOINDEX)");
+    case tsPending:
+        return strsPending;
+    case tsActive:
+        return strsActive;
+    case tsAborted:
+        return strsAborted;
+    case tsSkipExternal:
+        return strsSkipExternal;
+    }
+    return QString();
+}
+
 QString FormatFileSize(const QString &Pattern, int64_t Size)
 {
     static const char *const kUnits[] = {" B", " KB", " MB", " GB", " TB"};
@@ -264,6 +298,29 @@ QString ScreenshotFileName(const QString &URL)
     for (const QChar c : {u'.', u'/', u'\\', u':'})
         name.replace(c, u'_');
     return name + QStringLiteral(".jpg");
+}
+
+namespace {
+
+template <typename Read>
+QString ReadFragment(const QString &html, Read read)
+{
+    THTMLParser parser;
+    parser.Parse(QStringLiteral("<html>") + html + QStringLiteral("</html>"));
+    const TTagNode *tree = parser.GetTree();
+    return tree ? DecodeEntities(read(tree), false).trimmed() : QString();
+}
+
+} // namespace
+
+QString HTMLToText(const QString &HTML)
+{
+    return ReadFragment(HTML, [](const TTagNode *tree) { return tree->InnerText(); });
+}
+
+QString HTMLToPCData(const QString &HTML)
+{
+    return ReadFragment(HTML, [](const TTagNode *tree) { return tree->GetPCData(); });
 }
 
 int CompareFloats(double A, double B)

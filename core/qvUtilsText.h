@@ -2,6 +2,9 @@
 // Small text, keyword and format helpers shared by the analysis, keyword, sitemap, report
 // and crawl views, and the string cipher for stored account passwords.
 
+#include "qvClassesTypes.h"
+#include "qvTypes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,10 +37,19 @@ double ParseW3CDateTime(const QString &Text);
 QString UTF8ToText(const QString &Text);
 // A display form of about 80 characters at most.
 QString ShortenURL(const QString &URL);
+// Report image of a scored check: "OK.PNG" when optimised or excluded, else by its value
+// (below 50 "ERROR.PNG", below 75 "WARNING.PNG", else "OK.PNG").
+QString StatusIconName(TOptimizationStatus OptimizationStatus, int Value);
+// Status text of a tested link from its state, status code and status text.
+QString LinkStatusText(TThreadStatus Status, int StatusCode, const QString &StatusText);
 // Size with the pattern ("0.##" when empty) and its unit: " B", " KB", " MB", " GB", " TB".
 QString FormatFileSize(const QString &Pattern, int64_t Size);
 // The URL's host as a file name: "." to "_", then ".jpg".
 QString ScreenshotFileName(const QString &URL);
+
+// Inner text and character data of an HTML fragment, trimmed, named entities decoded.
+QString HTMLToText(const QString &HTML);
+QString HTMLToPCData(const QString &HTML);
 
 int CompareFloats(double A, double B);
 int CompareInt64(int64_t A, int64_t B);

@@ -1,7 +1,7 @@
 #pragma once
-// Settings of the web helpers that name outside services or hold a built-in secret. Each is
-// a plain variable with its default here, so that the settings store can load it with one
-// line and tests can point a service at a local server.
+// Settings of the web helpers that name outside services or hold a built-in secret, stored in
+// the section "Settings" with the other options (ResetProgramSettings resets them too), so
+// that tests can point a service at a local server.
 
 #include <QString>
 

@@ -98,8 +98,14 @@ void TBaseComponentStorage::LoadFromStream(QIODevice &stream)
 {
     QList<QPointer<TBaseComponentStorage>> loaded;
     try {
+        const qint64 start = stream.pos();
         zb::TStreamObject root;
-        if (!zb::DecodeComponent(stream.readAll(), root))
+        qint64 consumed = 0;
+        const bool decoded = zb::DecodeComponent(stream.readAll(), root, &consumed);
+        // Leave a shared stream just behind this record, as the writer left it.
+        if (!stream.isSequential())
+            stream.seek(start + consumed);
+        if (!decoded)
             return;
         TComponentLoader::Apply(root, *this, loaded);
         TComponentLoader::RunLoaded(loaded);

@@ -20,6 +20,7 @@
 //         Q_CLASSINFO("default:Status", "tsPending")
 //         Q_PROPERTY(TLinkTags ReportLinks READ GetReportLinks WRITE SetReportLinks) // TEnumSet
 //         Q_PROPERTY(double SiteAge READ GetSiteAge WRITE SetSiteAge)       // date-time: day number
+//                                                    (DateTimeToDayNumber, qvClientDataSet.h)
 //         // String list.
 //         Q_PROPERTY(QStringList Keywords READ GetKeywords WRITE SetKeywords)
 //         // Not stored: a public property the stream and the XML form leave out.
@@ -32,14 +33,16 @@
 //         // Binary data (a picture).
 //         Q_PROPERTY(QByteArray Screenshot READ GetScreenshot WRITE SetScreenshot)
 //     public:
-//         Q_INVOKABLE explicit TExampleDocument(QObject *owner = nullptr);
+//         explicit TExampleDocument(QObject *owner = nullptr);
 //         ...
 //     };
 //
 // Supported property types: int, qint64, bool, double, QString, QStringList, QByteArray, Q_ENUM
 // enumerations (stored by identifier), TEnumSet<E>, TCollection subclasses and other QObject
 // subclasses (pointers owned by the document). Declared defaults are given in the XML text form
-// ("True", "tsPending", "[ltA,ltAREA]", "0.5"). A read-only scalar (no WRITE) is not streamed.
+// ("True", "tsPending", "[ltA,ltAREA]", "0.5"). A read-only scalar (no WRITE) is not streamed
+// but appears in the XML export. zb::AssignProperties (zbProperties.h) copies every property
+// of one object to another, for editors that work on a copy.
 //
 // Owned components that travel as child objects after the properties: override GetChildren,
 // and register their classes with RegisterComponentClass so a load can create them; those

@@ -190,6 +190,8 @@ public:
         ReadChildren(object, depth);
     }
 
+    qint64 Position() const { return FPos; }
+
 private:
     static constexpr int kMaxDepth = 64; // guards the recursion against a hostile file
 
@@ -399,12 +401,17 @@ QByteArray EncodeComponent(const QObject &root,
     return TStreamWriter(childrenOf).Encode(root);
 }
 
-bool DecodeComponent(const QByteArray &data, TStreamObject &root)
+bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consumed)
 {
+    if (consumed)
+        *consumed = data.size();
     if (!data.startsWith(kSignature))
         return false;
+    TStreamReader reader(data);
     try {
-        TStreamReader(data).ReadObject(root, 0);
+        reader.ReadObject(root, 0);
+        if (consumed)
+            *consumed = reader.Position();
     } catch (const TStreamDamaged &) {
         // What was read before the damage stays in root.
     }

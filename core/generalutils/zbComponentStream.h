@@ -62,8 +62,9 @@ QByteArray EncodeComponent(const QObject &root,
                            const std::function<QList<QObject *>(const QObject &)> &childrenOf);
 
 // Parses as much of a component stream as is intact. Returns false when the signature is
-// missing; a damaged or cut-off record keeps what was complete before the damage.
-bool DecodeComponent(const QByteArray &data, TStreamObject &root);
+// missing; a damaged or cut-off record keeps what was complete before the damage. consumed
+// gets the length of the record (all of data when it is damaged).
+bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consumed = nullptr);
 
 // Assigns the decoded properties to target by name; unknown names and values that do not
 // fit the property are skipped.

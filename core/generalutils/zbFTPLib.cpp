@@ -1,6 +1,7 @@
 #include "zbFTPLib.h"
 
 #include "qvOptions.h"
+#include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 
 #include <QCryptographicHash>
@@ -165,7 +166,8 @@ struct TransferCallbacks {
         q.Fingerprint = QStringLiteral("SHA256:") + QString::fromLatin1(digest);
         THostKeyAnswer answer = THostKeyAnswer::Refuse;
         try {
-            if (HostKeyDelegate())
+            // Nobody is there to judge the key in an unattended run.
+            if (HostKeyDelegate() && !qv::IsUnattended())
                 answer = HostKeyDelegate()(q);
         } catch (...) {
             answer = THostKeyAnswer::Refuse;
@@ -205,17 +207,6 @@ QString UrlPath(TFTPServerType protocol, const QString &currentDir, const QStrin
     return out;
 }
 
-} // namespace
-
-TZbFTPClient::TZbFTPClient(TFTPServerType AProtocol) : FProtocol(AProtocol), FSession(std::make_unique<TSession>())
-{
-    FSession->owner = this;
-    FSession->curl = curl_easy_init();
-}
-
-TZbFTPClient::~TZbFTPClient() = default;
-
-namespace {
 
 QString NormalisedDir(const QString &dir)
 {
@@ -226,14 +217,12 @@ QString NormalisedDir(const QString &dir)
     return d;
 }
 
-} // namespace
-
 struct TransferRequest {
     QString path;
     bool noBody = false;
 };
 
-static bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, QString &lastError,
+bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, QString &lastError,
                            const TransferRequest &request)
 {
     CURL *c = s.curl;
@@ -314,6 +303,16 @@ static bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, Q
         lastError = QString::fromUtf8(s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(rc));
     return false;
 }
+
+} // namespace
+
+TZbFTPClient::TZbFTPClient(TFTPServerType AProtocol) : FProtocol(AProtocol), FSession(std::make_unique<TSession>())
+{
+    FSession->owner = this;
+    FSession->curl = curl_easy_init();
+}
+
+TZbFTPClient::~TZbFTPClient() = default;
 
 bool TZbFTPClient::Connect(const QString &Host, const QString &Port, const QString &UserName,
                            const QString &Password, bool Passive)

@@ -17,6 +17,9 @@ QList<QMetaProperty> PublishedProperties(const QMetaObject &meta)
 
 std::optional<QMetaProperty> FindProperty(const QMetaObject &meta, const QString &name)
 {
+    const int exact = meta.indexOfProperty(name.toLatin1().constData());
+    if (exact >= QObject::staticMetaObject.propertyCount())
+        return meta.property(exact);
     for (const QMetaProperty &prop : PublishedProperties(meta))
         if (name.compare(QLatin1String(prop.name()), Qt::CaseInsensitive) == 0)
             return prop;

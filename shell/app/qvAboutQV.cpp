@@ -1,5 +1,6 @@
 #include "qvAboutQV.h"
 
+#include "platform/qvRegistry.h"
 #include "platform/qvVersionRecord.h"
 #include "qvTextTable.h"
 
@@ -109,4 +110,7 @@ void ShowAbout()
     box.exec();
 }
 
-QString AboutDatabaseVersion() { return QStringLiteral("4.0.0"); }
+QString AboutDatabaseVersion()
+{
+    return TRegistryIniFile().ReadString(QStringLiteral("db.inf"), QStringLiteral("Version"), QStringLiteral("4.0.0"));
+}

@@ -89,6 +89,8 @@ public:
     // The update service program; empty means "skupdater" beside this program.
     static QString UpdaterPath;
     static QString UpdaterPathOrDefault();
+    // The page cache: emptied when the interactive program ends.
+    static QString CacheFolder();
     // Where the unattended job's steps run the open project's action.
     void RunUnattendedAction(qv::TUnattendedAction action);
 
@@ -152,6 +154,7 @@ private:
     bool FFiltered = false;
     int FProgress = 0;
     int FProgressMax = 0;
+    int FNavBarWidth = 251; // kept while the bar is hidden
     bool FShownOnce = false;
     bool FLanguageNoteShown = false;
 

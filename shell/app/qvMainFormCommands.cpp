@@ -5,23 +5,30 @@
 
 #include "qvAboutQV.h"
 #include "qvBaseForm.h"
+#include "qvDataModule.h"
 #include "qvHelp.h"
 #include "qvNavigation.h"
 #include "qvOptions.h"
+#include "qvQtTranslations.h"
 #include "qvShellHooks.h"
+#include "qvShellHost.h"
 #include "qvTextTable.h"
 #include "qvUIStyle.h"
 #include "qvUnattendedRun.h"
 #include "qvUpdateCheck.h"
+#include "qvUtilsFolders.h"
+#include "qvUtilsSystem.h"
 #include "qvViewCommands.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -65,6 +72,7 @@ void TfrmMain::ConnectCommands()
         if (QFileInfo::exists(UpdaterPathOrDefault()))
             QProcess::startDetached(UpdaterPathOrDefault(), {});
     });
+    Connect(QStringLiteral("acConfigDirectory"), [] { QDesktopServices::openUrl(QUrl::fromLocalFile(DataFolder)); });
     Connect(QStringLiteral("acHelpContent"), [this] { ShowHelp(0); });
     Connect(QStringLiteral("acReadHelp"), [this] {
         ShowHelp(FAttachedView ? FAttachedView->HelpContext() : 0);
@@ -79,6 +87,7 @@ QString TfrmMain::UpdaterPathOrDefault()
 
 void TfrmMain::SetStrings()
 {
+    qv::ApplyQtTranslations(g_Language); // key names of the shortcuts
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it)
         if (qv::TextTable::Has(QStringLiteral("qvMainForm"), it.key()))
             it.value()->setText(MainText(it.key()));
@@ -105,8 +114,9 @@ void TfrmMain::ShowHelp(int context)
 
 void TfrmMain::WMAfterShow()
 {
-    if (qv::IsUnattended())
+    if (qv::IsUnattendedRun())
         return;
+    qv::PlayEventSound(qv::seProgramStart);
     RunAutomaticUpdateCheck();
 }
 
@@ -130,6 +140,8 @@ void TfrmMain::ShowOptions()
     const int languageBefore = g_Language;
     if (!qv::Hooks().showOptions())
         return;
+    if (qv::DM)
+        qv::DM->SetLanguage(g_Language); // every window that listens switches its texts
     SetStrings();
     FMainPanel->setFocus();
     LoadUIStyle();

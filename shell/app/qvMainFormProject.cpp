@@ -4,6 +4,7 @@
 
 #include "qvBaseForm.h"
 #include "qvOptions.h"
+#include "qvShellHost.h"
 #include "qvTextTable.h"
 #include "qvViewCommands.h"
 
@@ -47,14 +48,12 @@ void TfrmMain::StartProjectOrSchedule()
     // The project list view does this on its creation; until it is there, the window does.
     if (dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
         return;
-    if (qv::IsUnattended()) {
+    if (qv::IsUnattendedRun()) {
         move(-5000, y());
         FTimerSchedule.start();
     }
 }
 
 void TfrmMain::UpdateActions() {}
-void TfrmMain::LoadLayout() {}
-void TfrmMain::SaveLayout() {}
 void TfrmMain::FormCreateStores() {}
 void TfrmMain::FreeSharedStores() {}

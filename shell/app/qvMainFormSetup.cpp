@@ -2,16 +2,22 @@
 
 #include "qvMainForm.h"
 
+#include "platform/qvRegistry.h"
 #include "qvBaseForm.h"
+#include "qvDataModule.h"
 #include "qvNavigation.h"
 #include "qvOptions.h"
 #include "qvHelp.h"
 #include "qvShellHooks.h"
+#include "qvShellHost.h"
 #include "qvStatusPanels.h"
 #include "qvTextTable.h"
+#include "qvUtilsFolders.h"
+#include "qvUtilsSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +28,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cfenv>
 
 namespace {
@@ -106,7 +113,13 @@ void TfrmMain::CreateActions()
     Connect(QStringLiteral("acEditDelete"), [] { DeleteInFocused(); });
     Connect(QStringLiteral("acBack"), [this] { GoBack(); });
     Connect(QStringLiteral("acForward"), [this] { GoForward(); });
-    Connect(QStringLiteral("acNavBar"), [this] { FNavBar->setVisible(Action(QStringLiteral("acNavBar"))->isChecked()); });
+    Connect(QStringLiteral("acNavBar"), [this] {
+        if (!FNavBar->isHidden() && FSplitter->sizes().value(0) > 0)
+            FNavBarWidth = FSplitter->sizes().value(0);
+        FNavBar->setVisible(Action(QStringLiteral("acNavBar"))->isChecked());
+        if (!FNavBar->isHidden())
+            FSplitter->setSizes({FNavBarWidth, std::max(0, FSplitter->width() - FNavBarWidth)});
+    });
     Connect(QStringLiteral("acExit"), [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     ConnectCommands();
 }
@@ -225,7 +238,7 @@ void TfrmMain::FormCreate()
     CreateStatusBar();
     CreateMenus();
     CreateToolBar();
-    if (qv::IsUnattended()) {
+    if (qv::IsUnattendedRun()) {
         setAttribute(Qt::WA_DontShowOnScreen);
     } else {
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -235,12 +248,41 @@ void TfrmMain::FormCreate()
         }
         LoadLayout();
     }
-    Action(QStringLiteral("acNavBar"))->setChecked(FNavBar->isVisible() || !FNavBar->isHidden());
+    Action(QStringLiteral("acNavBar"))->setChecked(!FNavBar->isHidden());
     FormCreateStores();
+    QDir().mkpath(CacheFolder());
     SetStrings();
     ApplyQVMode();
+    if (qv::DM)
+        connect(qv::DM, &qv::TDM::LanguageChanged, this, [this] {
+            SetStrings();
+            ApplyQVMode();
+        });
     UpdateNavControls();
     UpdateActions();
+}
+
+QString TfrmMain::CacheFolder() { return DataFolder + QStringLiteral("Cache/"); }
+
+void TfrmMain::LoadLayout()
+{
+    RestoreFormPosition(this, QStringLiteral("Main"));
+    const TRegistryIniFile settings;
+    FNavBarWidth = std::max(settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("NavBarWidth"), 251),
+                            FNavBar->minimumWidth());
+    FSplitter->setSizes({FNavBarWidth, this->width() - FNavBarWidth});
+    FNavBar->setVisible(settings.ReadBool(QStringLiteral("Main"), QStringLiteral("NavBarVisible"), true));
+}
+
+void TfrmMain::SaveLayout()
+{
+    TRegistryIniFile settings;
+    if (!FNavBar->isHidden() && FSplitter->sizes().value(0) > 0)
+        FNavBarWidth = FSplitter->sizes().value(0);
+    settings.WriteInteger(QStringLiteral("Main"), QStringLiteral("NavBarWidth"), FNavBarWidth);
+    settings.WriteBool(QStringLiteral("Main"), QStringLiteral("NavBarVisible"), !FNavBar->isHidden());
+    settings.UpdateFile();
+    SaveFormPosition(this, QStringLiteral("Main"));
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -273,8 +315,12 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormDestroy()
 {
     ReleaseProject();
-    if (!qv::IsUnattended()) {
+    if (!qv::IsUnattendedRun()) {
+        qv::PlayEventSound(qv::seProgramEnd);
         SaveLayout();
         FreeSharedStores();
+        QDir cache(CacheFolder());
+        for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
+            cache.remove(file);
     }
 }

@@ -1,14 +1,20 @@
 #include "qvStartup.h"
 
 #include "platform/qvSingleInstance.h"
+#include "qvDataModule.h"
+#include "qvInteraction.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
+#include "qvQtTranslations.h"
 #include "qvRunMode.h"
+#include "qvShellHost.h"
 #include "qvSplashQV.h"
 #include "qvUIStyle.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QIcon>
+#include <QUrl>
 
 #include <cstdlib>
 #include <ctime>
@@ -16,15 +22,38 @@
 
 namespace qv {
 
+namespace {
+
+// Core services ask, tell and open documents through the shell's message boxes and the
+// desktop; unattended runs show nothing.
+void InstallInteraction()
+{
+    TInteraction interaction;
+    interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
+        const MsgKind shown = kind == TAskKind::Information ? MsgKind::Information
+                              : kind == TAskKind::Warning   ? MsgKind::Warning
+                              : kind == TAskKind::Error     ? MsgKind::Error
+                                                            : MsgKind::Confirmation;
+        return ShowMessage(QApplication::activeWindow(), shown, caption, text);
+    };
+    interaction.IsUnattended = [] { return IsUnattendedRun(); };
+    interaction.OpenDocument = [](const QString &fileName) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    };
+    SetInteraction(std::move(interaction));
+}
+
+} // namespace
+
 int RunProgram(int argc, char *argv[])
 {
     std::srand(unsigned(std::time(nullptr))); // the ranking check's random pauses
-    SetUnattended(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
+    SetUnattendedRun(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
 
     platform::SingleInstanceLock instance(QString::fromLatin1(kInstanceLockName));
-    if (!IsUnattended() && !instance.TryAcquire())
+    if (!IsUnattendedRun() && !instance.TryAcquire())
         return 0; // another instance runs: end silently
-    if (IsUnattended())
+    if (IsUnattendedRun())
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed, none shown
 
     QApplication app(argc, argv);
@@ -33,28 +62,36 @@ int RunProgram(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quorvane11.svg")));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    ResetProgramSettings();
+    InstallInteraction();
+    LoadProgramSettings();
+    ApplyQtTranslations(g_Language);
     RememberSystemStyle();
     ApplyUIStyle(g_Theme);
 
     std::unique_ptr<TfrmSplashMain> splash = std::make_unique<TfrmSplashMain>();
-    if (!IsUnattended()) {
+    if (!IsUnattendedRun()) {
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents();
     }
 
+    if (!CreateDataModule(TDataModuleFolders::Default()))
+        return 1; // the data module has told the user why
     auto mainForm = std::make_unique<TfrmMain>();
+    SetMainWindow(mainForm.get());
     // The website analysis and optimisation views exist from the start.
     mainForm->GetSectionView(1, 0);
     mainForm->GetSectionView(1, 1);
     splash.reset();
 
-    if (IsUnattended())
+    if (IsUnattendedRun())
         mainForm->setAttribute(Qt::WA_DontShowOnScreen);
     mainForm->show();
     const int result = app.exec();
+    SetMainWindow(nullptr);
     mainForm.reset();
+    FreeDataModule();
+    SaveProgramSettings(); // also after unattended runs
     return result;
 }
 

@@ -1,13 +1,16 @@
 // The main window headless: navigation bar, docking protocol, history commands, status bar.
 
+#include "platform/qvRegistry.h"
 #include "qvBaseForm.h"
+#include "qvDataModule.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
 #include "qvPlaceholderView.h"
 #include "qvViewCommands.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -157,4 +160,39 @@ TEST_F(MainFormTest, CaptionWithoutProjectIsTheProgramName)
 {
     form->UpdateStatus();
     EXPECT_EQ(form->windowTitle(), QCoreApplication::applicationName());
+}
+
+// Catches a navigation bar layout that is not kept between runs.
+TEST(MainFormLayout, NavigationBarWidthAndVisibilityAreKept)
+{
+    {
+        TfrmMain first;
+        first.resize(1000, 700);
+        first.show();
+        static_cast<QSplitter *>(first.centralWidget())->setSizes({320, 680});
+        first.Action("acNavBar")->trigger(); // hides the bar
+    }
+    TfrmMain second;
+    second.show();
+    EXPECT_TRUE(second.NavBar()->isHidden());
+    EXPECT_FALSE(second.Action("acNavBar")->isChecked());
+    EXPECT_EQ(TRegistryIniFile().ReadInteger("Main", "NavBarWidth", 0), 320);
+    second.Action("acNavBar")->trigger(); // shows it again at the kept width
+    QApplication::processEvents();
+    EXPECT_EQ(static_cast<QSplitter *>(second.centralWidget())->sizes().value(0), 320);
+}
+
+// Catches a main window that keeps its old language after the data module switched it.
+TEST(MainFormLanguage, FollowsTheDataModulesLanguageSwitch)
+{
+    qv::DM = new qv::TDM(qv::TDataModuleFolders::Default());
+    {
+        TfrmMain form;
+        qv::DM->SetLanguage(3);
+        EXPECT_EQ(form.NavBar()->topLevelItem(0)->text(0), "Projets");
+        EXPECT_EQ(form.Action("acNewProject")->text(), "Nouveau projet");
+        EXPECT_EQ(form.Action("acAbout")->text(), QString("À propos de %1").arg(QCoreApplication::applicationName()));
+        qv::DM->SetLanguage(1);
+    }
+    qv::FreeDataModule();
 }

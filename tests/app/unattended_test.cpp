@@ -1,6 +1,7 @@
 // The unattended job: which entries it runs, what it logs, and how it ends.
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "qvUnattendedRun.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <stdexcept>
 
 using qv::TUnattendedAction;
+using qv::test::ReadFile;
+using qv::test::WriteFile;
 
 namespace {
 
@@ -33,20 +36,6 @@ struct FakeSteps {
         return steps;
     }
 };
-
-QString WriteFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
-}
-
-QString ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
 
 } // namespace
 

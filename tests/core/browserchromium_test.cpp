@@ -5,6 +5,7 @@
 #include "qvBrowserChromium.h"
 #include "qvGoogleCaptchaChromium.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 
 #include <QApplication>
 #include <QTcpServer>
@@ -121,6 +122,30 @@ TEST_F(BrowserChromium, ScriptRedirectGivesTheFinalPage)
     ASSERT_TRUE(frame.NavigateAndWait(server.url("/start")));
     const QString source = frame.GetDocumentSource();
     EXPECT_TRUE(source.contains("Final page")) << source.toStdString();
+}
+
+// Catches a modal window that would wait forever in a scheduled run.
+TEST_F(BrowserChromium, UnattendedRunKeepsTheCaptchaPageWithoutAWindow)
+{
+    server.server().Get("/search", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><body><form id=\"captcha-form\"></form></body></html>");
+    });
+    server.Start();
+    bool windowOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            windowOpened = true;
+            w->close();
+        }
+    });
+    watch.start(50);
+    qv::SetUnattended(true);
+    const bool loaded = frame.NavigateAndWait(server.url("/search"));
+    qv::SetUnattended(false);
+    EXPECT_FALSE(windowOpened);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(frame.GetDocumentSource().contains("captcha-form"));
 }
 
 TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheirPlainForm)

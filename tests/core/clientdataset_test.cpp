@@ -83,6 +83,9 @@ TEST(ClientDataSet, DayNumbersMatchTheFileFormat)
 {
     EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
     EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1900, 1, 1), QTime(18, 0))), 2.75);
+    EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_EQ(DayNumberToDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(DayNumberToDateTime(45351.5), QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
 }
 
 // Catches a case-sensitive name order or a wrong direction of a named sort order.

@@ -28,10 +28,17 @@ public:
 class TTestChild : public TBaseComponentStorage
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption MEMBER Caption)
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     using TBaseComponentStorage::TBaseComponentStorage;
     QString Caption;
+    bool setWhileLoading = false;
+    QString GetCaption() const { return Caption; }
+    void SetCaption(const QString &value)
+    {
+        Caption = value;
+        setWhileLoading = IsLoading();
+    }
     QStringList *loadLog = nullptr;
 
 protected:
@@ -209,6 +216,25 @@ TEST(ComponentStream, RoundTripsEveryPropertyKind)
     EXPECT_TRUE(bytes.contains("Summary.SEOErrors")) << "nested objects use dotted names";
 }
 
+// Catches a reader that swallows what follows its record in a shared stream.
+TEST(ComponentStream, ReadingStopsAtTheEndOfItsRecord)
+{
+    TTestDocument first, second;
+    first.Title = QStringLiteral("first");
+    second.Title = QStringLiteral("second");
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    first.SaveToStream(buffer);
+    second.SaveToStream(buffer);
+    buffer.seek(0);
+    TTestDocument a, b;
+    a.LoadFromStream(buffer);
+    b.LoadFromStream(buffer);
+    EXPECT_EQ(a.Title, "first");
+    EXPECT_EQ(b.Title, "second");
+    EXPECT_TRUE(buffer.atEnd());
+}
+
 // Catches defaults written needlessly, and the documented consequence: a stored value equal
 // to the declared default comes back as the constructor's value.
 TEST(ComponentStream, LeavesOutDeclaredDefaultsAndEmptyStrings)
@@ -298,6 +324,8 @@ TEST(ComponentStream, WritesAndCreatesChildComponents)
     ASSERT_EQ(loaded.OwnedComponents().size(), 2);
     EXPECT_EQ(qobject_cast<TTestChild *>(loaded.OwnedComponents().at(1))->Caption, "two");
     EXPECT_EQ(loaded.loadLog, QStringList({"document", "child:one", "child:two"}));
+    EXPECT_TRUE(qobject_cast<TTestChild *>(loaded.OwnedComponents().at(0))->setWhileLoading)
+        << "setters must see that the stream is being read";
     EXPECT_FALSE(loaded.IsLoading());
 }
 

@@ -66,6 +66,18 @@ TEST(RecentList, MovesToTopAndKeepsTheLimit)
     }
 }
 
+TEST(RecentList, SavedListsComeBackWithQuotedEntries)
+{
+    const QStringList list = {QStringLiteral("/p/My Shop.sit"), QStringLiteral("a,b"), QStringLiteral("plain")};
+    SaveRecentList(list, QStringLiteral("Projects"));
+    QStringList back;
+    LoadRecentList(back, QStringLiteral("Projects"));
+    EXPECT_EQ(back, list);
+    QStringList untouched = {QStringLiteral("keep")};
+    LoadRecentList(untouched, QStringLiteral("NeverSaved"));
+    EXPECT_EQ(untouched, QStringList({"keep"}));
+}
+
 TEST(FormPosition, MaximisedKeepsNormalBoundsAndOffscreenComesBack)
 {
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();

@@ -2,9 +2,11 @@
 
 #include "FakeFtpServer.h"
 #include "FakeSftpServer.h"
+#include "TestFiles.h"
 
 #include "generalutils/zbFTPLib.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,20 +19,9 @@
 namespace {
 
 using qv::test::FakeFtpServer;
+using qv::test::ReadBytes;
+using qv::test::WriteBytes;
 using qv::test::FakeSftpServer;
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // Bytes that a text-mode transfer or a code page conversion would change.
 QByteArray BinarySample(int size)
@@ -74,20 +65,20 @@ FakeFtpServer *FtpTransfer::server = nullptr;
 TEST_F(FtpTransfer, UploadThenDownloadGivesTheSameBytes)
 {
     const QByteArray data = BinarySample(300000);
-    WriteFile(Local("up.bin"), data);
+    ASSERT_TRUE(WriteBytes(Local("up.bin"), data));
     ASSERT_TRUE(Connect()) << FTPLastErrorText().toStdString();
     qint64 lastUpTotal = -1;
     ASSERT_TRUE(FTPUpload(Local("up.bin"), "copy.bin", [&](qint64, qint64 total, bool &) { lastUpTotal = total; }))
         << FTPLastErrorText().toStdString();
     EXPECT_EQ(lastUpTotal, data.size());
-    EXPECT_EQ(ReadFile(server->root() + "/copy.bin"), data);
+    EXPECT_EQ(ReadBytes(server->root() + "/copy.bin"), data);
 
     qint64 lastCurrent = 0, lastTotal = 0;
     ASSERT_TRUE(FTPDownload(Local("down.bin"), "/copy.bin", [&](qint64 current, qint64 total, bool &) {
         lastCurrent = current;
         lastTotal = total;
     }));
-    EXPECT_EQ(ReadFile(Local("down.bin")), data);
+    EXPECT_EQ(ReadBytes(Local("down.bin")), data);
     EXPECT_EQ(lastTotal, data.size());
     EXPECT_EQ(lastCurrent, data.size());
     EXPECT_TRUE(FTPLastErrorText().startsWith("226")) << FTPLastErrorText().toStdString();
@@ -98,7 +89,7 @@ TEST_F(FtpTransfer, UploadThenDownloadGivesTheSameBytes)
 TEST_F(FtpTransfer, ChangeDirAndFileExistsFollowTheServer)
 {
     QDir(server->root()).mkpath("site/blog");
-    WriteFile(server->root() + "/site/blog/post one.html", "<p>post</p>");
+    ASSERT_TRUE(WriteBytes(server->root() + "/site/blog/post one.html", "<p>post</p>"));
     ASSERT_TRUE(Connect());
     EXPECT_TRUE(FTPFileExists("site/blog/post one.html"));
     EXPECT_FALSE(FTPFileExists("site/blog/none.html"));
@@ -108,21 +99,21 @@ TEST_F(FtpTransfer, ChangeDirAndFileExistsFollowTheServer)
     ASSERT_TRUE(FTPChangeDir("blog"));
     EXPECT_TRUE(FTPFileExists("post one.html"));
     ASSERT_TRUE(FTPDownload(Local("post.html"), "post one.html"));
-    EXPECT_EQ(ReadFile(Local("post.html")), "<p>post</p>");
+    EXPECT_EQ(ReadBytes(Local("post.html")), "<p>post</p>");
 }
 
 // Catches a failed or cancelled download that destroys the local copy the user had.
 TEST_F(FtpTransfer, FailedOrCancelledDownloadKeepsTheLocalFile)
 {
-    WriteFile(server->root() + "/big.bin", BinarySample(4 << 20));
-    WriteFile(Local("keep.html"), "mine");
+    ASSERT_TRUE(WriteBytes(server->root() + "/big.bin", BinarySample(4 << 20)));
+    ASSERT_TRUE(WriteBytes(Local("keep.html"), "mine"));
     ASSERT_TRUE(Connect());
     EXPECT_FALSE(FTPDownload(Local("keep.html"), "absent.html"));
     EXPECT_TRUE(FTPLastErrorText().startsWith("550")) << FTPLastErrorText().toStdString();
     EXPECT_FALSE(FTPDownload(Local("keep.html"), "big.bin", [](qint64 current, qint64, bool &close) {
         close = current > 0;
     }));
-    EXPECT_EQ(ReadFile(Local("keep.html")), "mine");
+    EXPECT_EQ(ReadBytes(Local("keep.html")), "mine");
 }
 
 TEST_F(FtpTransfer, ErrorsComeBackAsTextNotExceptions)
@@ -153,30 +144,33 @@ TEST(FtpWithoutSize, DownloadStillWorksAndTheTotalStaysAsItWas)
     FakeFtpServer server;
     server.Start({.NoSize = true});
     QTemporaryDir local;
-    WriteFile(server.root() + "/a.txt", "abcdef");
+    ASSERT_TRUE(WriteBytes(server.root() + "/a.txt", "abcdef"));
     ASSERT_TRUE(InitializeFTP(ftpstFTP, "127.0.0.1", QString::number(server.port()), server.user(),
                               server.password(), true));
     qint64 total = -1;
     ASSERT_TRUE(FTPDownload(local.filePath("a.txt"), "a.txt", [&](qint64, qint64 t, bool &) { total = t; }))
         << FTPLastErrorText().toStdString();
-    EXPECT_EQ(ReadFile(local.filePath("a.txt")), "abcdef");
+    EXPECT_EQ(ReadBytes(local.filePath("a.txt")), "abcdef");
     EXPECT_EQ(total, 0);
     FinalizeFTP();
 }
 
-// Catches a TLS client that accepts any certificate.
-TEST(FtpesTransfer, CertificateIsVerified)
+// Catches a TLS client that accepts any certificate, for explicit and implicit TLS.
+TEST(FtpsTransfer, CertificateIsVerified)
 {
-    FakeFtpServer server;
-    server.Start({.Tls = true});
-    const QString port = QString::number(server.port());
-    EXPECT_FALSE(InitializeFTP(ftpstFTPES, "127.0.0.1", port, server.user(), server.password(), true));
-    EXPECT_TRUE(FTPLastErrorText().contains("certificate", Qt::CaseInsensitive)) << FTPLastErrorText().toStdString();
-    FTPTransferSettings().CAFile = server.certificate();
-    EXPECT_TRUE(InitializeFTP(ftpstFTPES, "127.0.0.1", port, server.user(), server.password(), true))
-        << FTPLastErrorText().toStdString();
-    FinalizeFTP();
-    FTPTransferSettings() = TFTPTransferSettings();
+    for (const TFTPServerType kind : {ftpstFTPES, ftpstFTPS}) {
+        SCOPED_TRACE(int(kind));
+        FakeFtpServer server;
+        server.Start({.Tls = true, .Implicit = kind == ftpstFTPS});
+        const QString port = QString::number(server.port());
+        EXPECT_FALSE(InitializeFTP(kind, "127.0.0.1", port, server.user(), server.password(), true));
+        EXPECT_TRUE(FTPLastErrorText().contains("certificate", Qt::CaseInsensitive)) << FTPLastErrorText().toStdString();
+        FTPTransferSettings().CAFile = server.certificate();
+        EXPECT_TRUE(InitializeFTP(kind, "127.0.0.1", port, server.user(), server.password(), true))
+            << FTPLastErrorText().toStdString();
+        FinalizeFTP();
+        FTPTransferSettings() = TFTPTransferSettings();
+    }
 }
 
 class SftpTransfer : public TransferTest {
@@ -211,6 +205,10 @@ TEST_F(SftpTransfer, UnknownHostKeyIsRefusedUnlessTheUserAccepts)
         asked << q;
         return THostKeyAnswer::AcceptAndRemember;
     });
+    qv::SetUnattended(true);  // nobody to ask, whatever is installed
+    EXPECT_FALSE(Connect());
+    qv::SetUnattended(false);
+    EXPECT_TRUE(asked.isEmpty());
     ASSERT_TRUE(Connect()) << FTPLastErrorText().toStdString();
     ASSERT_EQ(asked.size(), 1);
     const QByteArray hostKey = server->hostPublicKey().section(' ', 1).toLatin1();
@@ -218,7 +216,7 @@ TEST_F(SftpTransfer, UnknownHostKeyIsRefusedUnlessTheUserAccepts)
     expected.chop(1);  // the one "=" of a 32-byte digest
     EXPECT_EQ(asked[0].Fingerprint, "SHA256:" + QString::fromLatin1(expected));
     EXPECT_EQ(asked[0].KeyType, "ssh-ed25519");
-    EXPECT_TRUE(ReadFile(Local("known_hosts")).contains(hostKey));
+    EXPECT_TRUE(ReadBytes(Local("known_hosts")).contains(hostKey));
 
     SetHostKeyDelegate({});  // as in an unattended run: the remembered key is enough
     EXPECT_TRUE(Connect()) << FTPLastErrorText().toStdString();
@@ -227,9 +225,9 @@ TEST_F(SftpTransfer, UnknownHostKeyIsRefusedUnlessTheUserAccepts)
 TEST_F(SftpTransfer, ChangedHostKeyIsAlwaysRefused)
 {
     // An entry for this server with another ed25519 key.
-    WriteFile(Local("known_hosts"), QStringLiteral("[127.0.0.1]:%1 ssh-ed25519 "
+    ASSERT_TRUE(WriteBytes(Local("known_hosts"), QStringLiteral("[127.0.0.1]:%1 ssh-ed25519 "
                                                    "AAAAC3NzaC1lZDI1NTE5AAAAIHWn2q9Dq3tB5L0mFJ8l0bq7r5c2a1kYh9pZQ0J2xW1a\n")
-                                        .arg(server->port()).toLatin1());
+                                        .arg(server->port()).toLatin1()));
     SetHostKeyDelegate([](const THostKeyQuestion &) { return THostKeyAnswer::AcceptAndRemember; });
     EXPECT_FALSE(Connect());
     EXPECT_TRUE(FTPLastErrorText().contains("changed")) << FTPLastErrorText().toStdString();
@@ -240,20 +238,20 @@ TEST_F(SftpTransfer, UploadDownloadChangeDirAndFileExists)
     SetHostKeyDelegate([](const THostKeyQuestion &) { return THostKeyAnswer::AcceptOnce; });
     ASSERT_TRUE(Connect()) << FTPLastErrorText().toStdString();
     const QByteArray data = BinarySample(200000);
-    WriteFile(Local("up.bin"), data);
+    ASSERT_TRUE(WriteBytes(Local("up.bin"), data));
     const QString remote = server->root() + "/up load.bin";
     qint64 total = 0;
     ASSERT_TRUE(FTPUpload(Local("up.bin"), remote, [&](qint64, qint64 t, bool &) { total = t; }))
         << FTPLastErrorText().toStdString();
     EXPECT_EQ(total, data.size());
-    EXPECT_EQ(ReadFile(remote), data);
+    EXPECT_EQ(ReadBytes(remote), data);
     EXPECT_TRUE(FTPFileExists(remote));
     EXPECT_FALSE(FTPFileExists(server->root() + "/nothing.bin"));
     EXPECT_FALSE(FTPLastErrorText().isEmpty());
     EXPECT_TRUE(FTPChangeDir(server->root()));
     EXPECT_FALSE(FTPChangeDir(server->root() + "/no-such-folder"));
     ASSERT_TRUE(FTPDownload(Local("down.bin"), remote));
-    EXPECT_EQ(ReadFile(Local("down.bin")), data);
+    EXPECT_EQ(ReadBytes(Local("down.bin")), data);
 }
 
 TEST_F(SftpTransfer, PortThatIsNoNumberMeansPort22)

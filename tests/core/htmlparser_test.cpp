@@ -151,6 +151,16 @@ TEST(HTMLParser, IgnoresParseFromItsOwnHandler)
     EXPECT_FALSE(parser.GetParsing());
 }
 
+// Catches the parse reading a string that a handler has just replaced.
+TEST(HTMLParser, KeepsReadingTheTextAHandlerReplaces)
+{
+    THTMLParser parser;
+    parser.SetHTML("<title>" + QString("x").repeated(1000) + "</title><br><b>y</b>");
+    parser.SetOnHTMLTag([](THTMLParser *sender, TTagNode *) { sender->SetHTML(QString()); });
+    EXPECT_EQ(parser.GetTitle(), QString("x").repeated(1000));
+    EXPECT_EQ(parser.GetTree()->GetChildCount(), 3);
+}
+
 // Catches a parser left marked busy (and so dead) after a handler threw.
 TEST(HTMLParser, StaysUsableAfterAHandlerThrows)
 {

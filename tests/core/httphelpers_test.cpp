@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "ThisAndThatHttp.h"
+#include "ThisAndThatRanks.h"
 #include "qvOptions.h"
 #include "qvWebSettings.h"
 
@@ -241,7 +242,7 @@ TEST_F(HttpHelpers, GetGoesThroughTheConfiguredProxy)
     EXPECT_NE(askedFor.find("site.test"), std::string::npos) << askedFor;
 }
 
-TEST_F(HttpHelpers, MainThreadKeepsProcessingEventsWorkersDoNot)
+TEST_F(HttpHelpers, MainThreadKeepsProcessingEventsAndWorkersFetchInParallel)
 {
     bool timerFired = false;
     QTimer::singleShot(0, [&] { timerFired = true; });

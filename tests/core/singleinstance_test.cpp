@@ -1,5 +1,6 @@
 // The single-instance lock: one holder at a time, and a crashed holder does not block.
 
+#include "ChildProcess.h"
 #include "TestEnvironment.h"
 #include "platform/qvSingleInstance.h"
 
@@ -10,16 +11,21 @@
 
 using qv::platform::SingleInstanceLock;
 
-// Catches a lock that lets a second holder in while the first still runs.
-TEST(SingleInstanceLock, SecondHolderIsRefusedUntilReleased)
+// Catches a lock that lets a second process in while the first still runs.
+TEST(SingleInstanceLock, SecondProcessIsRefusedUntilReleased)
 {
     QTemporaryDir dir;
+    const auto childTries = [&dir] {
+        return qv::test::RunInChildProcess([&dir] {
+            SingleInstanceLock second(QStringLiteral("QV11Mutex"), dir.path());
+            return second.TryAcquire() ? 1 : 0;
+        });
+    };
     SingleInstanceLock first(QStringLiteral("QV11Mutex"), dir.path());
-    SingleInstanceLock second(QStringLiteral("QV11Mutex"), dir.path());
     ASSERT_TRUE(first.TryAcquire());
-    EXPECT_FALSE(second.TryAcquire());
+    EXPECT_EQ(childTries(), 0);
     first.Release();
-    EXPECT_TRUE(second.TryAcquire());
+    EXPECT_EQ(childTries(), 1);
 }
 
 // Catches a lock file left by a crash that keeps the program from ever starting again.

@@ -1,6 +1,10 @@
 // gzip unpacking, HTML Tidy runs and sound file lookup.
 
+#include "qvOptions.h"
 #include "qvUtilsSystem.h"
+
+#include <QNetworkProxy>
+#include <QThread>
 
 #include <QDir>
 #include <QFile>
@@ -91,4 +95,44 @@ TEST(Sounds, BareNamesComeFromTheMediaFolder)
     EXPECT_EQ(ResolveSoundFile("/home/a/ding.wav", "/media/sounds/"), "/home/a/ding.wav");
     EXPECT_EQ(ResolveSoundFile("  ", "/media/sounds/"), "");
     PlaySoundFile("/no/such/file.wav"); // silent, no crash
+}
+
+// Catches a proxy setting read with its scheme, credentials or path still attached.
+TEST(SystemProxy, ReadsTheEnvironment)
+{
+    const struct { const char *value; const char *host; const char *port; } cases[] = {
+        {"proxy.example.test:8080", "proxy.example.test", "8080"},
+        {"http://user:secret@proxy.example.test:3128/", "proxy.example.test", "3128"},
+        {"http://proxy.example.test/", "proxy.example.test", ""},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        qputenv("ftp_proxy", c.value);
+        QString host, port;
+        GetSystemProxy("FTP", host, port);
+        EXPECT_EQ(host, c.host) << c.value;
+        EXPECT_EQ(port, c.port) << c.value;
+    }
+    qunsetenv("ftp_proxy");
+
+    EXPECT_TRUE(SetSessionProxy("proxy.example.test:8080"));
+    EXPECT_EQ(QNetworkProxy::applicationProxy().hostName(), "proxy.example.test");
+    EXPECT_EQ(QNetworkProxy::applicationProxy().port(), 8080);
+    EXPECT_FALSE(SetSessionProxy("proxy.example.test:http"));
+    EXPECT_TRUE(ClearSessionProxy());
+    EXPECT_NE(QNetworkProxy::applicationProxy().hostName(), "proxy.example.test");
+}
+
+// Catches an address handed to a shell, where "; touch x" would run.
+TEST(OpenURL, ConfiguredBrowserGetsTheAddressAsOneArgument)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("args.txt");
+    WriteFile(dir.filePath("browser.sh"), ("#!/bin/sh\nprintf '%s|' \"$@\" > '" + log + "'\n").toUtf8(), QFile::ExeOwner);
+    g_HTMLBrowser = " " + dir.filePath("browser.sh") + " ";
+    OpenURL("http://example.test/?a=1&b=2; touch x");
+    for (int i = 0; i < 100 && !QFile::exists(log); ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(ReadAll(log), "http://example.test/?a=1&b=2; touch x|");
+    g_HTMLBrowser.clear();
 }

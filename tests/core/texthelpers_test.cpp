@@ -54,6 +54,7 @@ TEST(TextHelpers, URLEscapes)
     EXPECT_EQ(URLDecodeBytes(QByteArray("gr%C3%BC%C3%9Fe"), true), QStringLiteral("gr\u00FC\u00DFe"));
     EXPECT_EQ(URLDecodeBytes(QByteArray("gr%FC"), false), QStringLiteral("gr\u00FC"));
     EXPECT_EQ(URLDecodeText(QStringLiteral("a%26amp%3B+%26%2365%3B"), false), QStringLiteral("a& A"));
+    EXPECT_EQ(URLDecodeText(QStringLiteral("%26amp%3B%2365%3B"), false), QStringLiteral("&#65;")); // decoded once
 }
 
 TEST(TextHelpers, UTF8Detection)

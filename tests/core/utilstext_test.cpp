@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "qvClientDataSet.h"
+#include "qvSharedTexts.h"
 #include "qvOptions.h"
 #include "qvUtilsText.h"
 #include "qvWebSettings.h"
@@ -97,6 +98,8 @@ TEST(UtilsText, W3CDates)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$")).match(full).hasMatch()) << full.toStdString();
     EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15T08:30:05+02:00")), Day(2024, 1, 15, 8, 30, 5));
     EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15")), Day(2024, 1, 15));
+    EXPECT_TRUE(FormatW3CDateTime(Day(2024, 7, 1, 12)).startsWith(QStringLiteral("2024-07-01T12:00:00")));
+    EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-07-01T12:00:00")) - ParseW3CDateTime(QStringLiteral("2024-07-01")), 0.5);
     EXPECT_EQ(ParseW3CDateTime(QStringLiteral("2023-02-30")), 0);
     EXPECT_EQ(ParseW3CDateTime(QStringLiteral("2023-02-10T25:00:00")), 0);
 }
@@ -178,4 +181,29 @@ TEST(UtilsText, CipherRoundTripsAndRejectsGarbage)
     ResetWebSettings();
     EXPECT_EQ(SiteValueRequestCheck(QStringLiteral("example.com")), SiteValueRequestCheck(QStringLiteral("example.com")));
     EXPECT_NE(SiteValueRequestCheck(QStringLiteral("example.com")), SiteValueRequestCheck(QStringLiteral("example.org")));
+}
+
+TEST(UtilsText, StatusTextsAndIcons)
+{
+    const std::vector<std::tuple<TOptimizationStatus, int, const char *>> icons = {
+        {osOptimized, 10, "OK.PNG"}, {osExcluded, 0, "OK.PNG"}, {osNotoptimized, 49, "ERROR.PNG"},
+        {osUnknown, 50, "WARNING.PNG"}, {osNotoptimized, 74, "WARNING.PNG"}, {osUnknown, 75, "OK.PNG"}};
+    for (const auto &[status, value, icon] : icons)
+        EXPECT_EQ(StatusIconName(status, value), QString::fromLatin1(icon)) << value;
+
+    const QString notFound = QStringLiteral("Not Found");
+    EXPECT_EQ(LinkStatusText(tsCompleted, 200, QStringLiteral("OK")), QStringLiteral("200 OK"));
+    EXPECT_EQ(LinkStatusText(tsCompleted, 0, QStringLiteral("exists")), QStringLiteral("exists"));
+    EXPECT_EQ(LinkStatusText(tsFailed, 404, notFound), strsFailed + QStringLiteral(": 404 Not Found"));
+    EXPECT_EQ(LinkStatusText(tsFailed, 0, notFound), strsFailed + QStringLiteral(": Not Found"));
+    EXPECT_EQ(LinkStatusText(tsSkipNOINDEX, 200, QStringLiteral("OK")), QStringLiteral("200 OK (NOINDEX)"));
+    EXPECT_EQ(LinkStatusText(tsSkipNOINDEX, 0, QStringLiteral("OK")), QStringLiteral("OK (NOINDEX)"));
+    EXPECT_EQ(LinkStatusText(tsPending, 0, QString()), strsPending);
+}
+
+TEST(UtilsText, HTMLFragmentsToText)
+{
+    EXPECT_EQ(HTMLToText(QStringLiteral("  <b>Fish</b> &amp; <i>chips</i>&nbsp;")), QStringLiteral("Fish & chips"));
+    // Entities are decoded once: an escaped entity stays escaped.
+    EXPECT_EQ(HTMLToPCData(QStringLiteral("<p>a &amp;lt; b</p>")), QStringLiteral("a &lt; b"));
 }

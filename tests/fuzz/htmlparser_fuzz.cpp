@@ -1,10 +1,13 @@
-// libFuzzer target: the HTML parser, its queries and the head editing on arbitrary input.
+// libFuzzer target: the HTML parser, its queries, the head editing and the character set
+// detection on arbitrary input.
 // The first byte picks how the rest becomes text: UTF-8, Latin-1, or raw UTF-16 code units
 // (lone surrogates and NULs included).
 
+#include "HTMLCharset.h"
 #include "HTMLParser.h"
 #include "htmlmisc.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,6 +36,10 @@ void Require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // The same bytes as a page and as a Content-Type value for the character set detection.
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    (void)DecodeHTML(bytes, QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64)));
+
     const QString text = TextOf(data, size);
     THTMLParser parser;
     int events = 0;

@@ -37,6 +37,8 @@ void FakeFtpServer::Start(const Options &options)
         QString withKey;
         certificate_ = MakeSelfSignedCertificate(work_.path(), &withKey);
         args << "--tls-cert" << withKey;
+        if (options.Implicit)
+            args << "--implicit";
     }
     if (options.NoSize)
         args << "--no-size";

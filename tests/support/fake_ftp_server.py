@@ -5,7 +5,7 @@ With TLS only the control channel is usable: Debian's pyftpdlib 1.5.7 with pyOpe
 every secured data connection.
 
 Prints "PORT <n>" once it listens on 127.0.0.1, then serves until it is terminated.
-Options: --root DIR --user NAME --password TEXT [--tls-cert PEM] [--no-size]
+Options: --root DIR --user NAME --password TEXT [--tls-cert PEM [--implicit]] [--no-size]
 """
 import argparse
 import sys
@@ -21,6 +21,7 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--tls-cert")
+    parser.add_argument("--implicit", action="store_true")
     parser.add_argument("--no-size", action="store_true")
     args = parser.parse_args()
 
@@ -29,7 +30,13 @@ def main():
     base = TLS_FTPHandler if args.tls_cert else FTPHandler
 
     class Handler(base):
-        pass
+        if args.implicit:
+            # Implicit TLS: the handshake comes before the greeting.
+            def handle(self):
+                self.secure_connection(self.ssl_context)
+
+            def handle_ssl_established(self):
+                base.handle(self)
 
     if args.tls_cert:
         Handler.certfile = args.tls_cert

@@ -1,0 +1,152 @@
+// The main window's own commands: the automatic update check, interface styles and the
+// About box.
+
+#include "QStringPrinter.h"
+#include "platform/qvRegistry.h"
+#include "qvAboutQV.h"
+#include "qvHelp.h"
+#include "qvMainForm.h"
+#include "qvOptions.h"
+#include "qvUIStyle.h"
+#include "qvUpdateCheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in update service that writes its arguments to a file.
+class FakeUpdater {
+public:
+    FakeUpdater()
+    {
+        TfrmMain::UpdaterPath = dir.filePath("skupdater");
+        QFile script(TfrmMain::UpdaterPath);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\necho \"started $*\" > \"$(dirname \"$0\")/args.txt\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~FakeUpdater() { TfrmMain::UpdaterPath.clear(); }
+    // The arguments it was started with; empty when it was not started within two seconds.
+    QString Arguments() const
+    {
+        QFile args(dir.filePath("args.txt"));
+        for (int i = 0; i < 20 && !args.exists(); ++i)
+            QThread::msleep(100);
+        return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// Catches a check that starts too early, too late, or despite the "never" mode.
+TEST(UpdateCheck, DueAfterTheIntervalUnlessModeIsNever)
+{
+    struct Case { int today, last, interval, mode; bool due; };
+    const Case cases[] = {
+        {46000, 45999, 1, 0, true}, {46000, 46000, 1, 0, false}, {46000, 45993, 7, 1, true},
+        {46000, 45994, 7, 1, false}, {46000, 0, 1, 2, false},
+        {46000, -2147483647, 2147483647, 0, true}, // no overflow on a damaged setting
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qv::IsUpdateCheckDue(c.today, c.last, c.interval, c.mode), c.due)
+            << c.today << " " << c.last << " " << c.interval << " " << c.mode;
+}
+
+// Catches the update service started without "/bg", or started when not due.
+TEST(UpdateCheck, MainWindowStartsTheServiceInTheBackgroundWhenDue)
+{
+    TfrmMain form;
+    {
+        FakeUpdater updater;
+        g_UpdateMode = 0;
+        g_UpdateInterval = 1;
+        g_LastCheck = qv::DayNumber(QDate::currentDate());
+        EXPECT_FALSE(form.RunAutomaticUpdateCheck());
+        g_LastCheck -= 1;
+        EXPECT_TRUE(form.RunAutomaticUpdateCheck());
+        EXPECT_EQ(updater.Arguments(), "started /bg");
+    }
+    {
+        FakeUpdater updater;
+        g_UpdateMode = 2;
+        EXPECT_FALSE(form.RunAutomaticUpdateCheck());
+        form.Action("acSearchForUpdates")->trigger(); // the menu command still works
+        EXPECT_EQ(updater.Arguments(), "started");
+    }
+    ResetProgramSettings();
+}
+
+// Catches "Default" in other letter cases loading a named style, and names with blanks not found.
+TEST(UIStyle, DefaultIsTheSystemStyleAndBlanksAreIgnored)
+{
+    qv::RememberSystemStyle();
+    const QString system = QApplication::style()->name();
+    EXPECT_TRUE(qv::ApplyUIStyle("Fusion Dark"));
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(53, 53, 53));
+    EXPECT_TRUE(qv::ApplyUIStyle("DEFAULT"));
+    EXPECT_EQ(QApplication::style()->name(), system);
+    EXPECT_TRUE(qv::ApplyUIStyle("fusiondark"));
+    EXPECT_FALSE(qv::ApplyUIStyle("Carbon Glass"));
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion"); // unknown name changes nothing
+    qv::ApplyUIStyle("Default");
+}
+
+// Catches a box that can be pushed off the screen, or a correction on the wrong edge.
+TEST(AboutBox, KeepsTenPixelsInsideTheWorkArea)
+{
+    const QRect area(0, 0, 1000, 800);
+    struct Case { QRect frame; QPoint expected; };
+    const Case cases[] = {
+        {QRect(100, 100, 300, 200), QPoint(100, 100)},
+        {QRect(900, 100, 300, 200), QPoint(690, 100)},
+        {QRect(-50, 700, 300, 200), QPoint(10, 590)},
+        {QRect(5, 2, 300, 200), QPoint(10, 10)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeepInsideWorkArea(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
+}
+
+// Catches a missing database version showing as empty, and the stored one being ignored.
+TEST(AboutBox, ShowsProgramAndDatabaseVersion)
+{
+    {
+        TfrmAbout box;
+        EXPECT_EQ(box.VersionText(), "Program Version: 11.0.0\nDatabase Version: 4.0.0");
+    }
+    TRegistryIniFile settings;
+    settings.WriteString("db.inf", "Version", "4.2.7");
+    settings.UpdateFile();
+    TfrmAbout box;
+    EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.2.7")) << box.VersionText().toStdString();
+    settings.EraseSection("db.inf");
+    settings.UpdateFile();
+}
+
+// Catches help in the wrong language, or a language without its page.
+TEST(Help, EachLanguageHasItsOwnPage)
+{
+    QTemporaryDir dir;
+    struct Case { int language; const char *file; const char *title; };
+    const Case cases[] = {
+        {1, "Help.html", "Quorvane 11 Help"}, {2, "Hilfe.html", "Hilfe zu Quorvane 11"},
+        {3, "Aide.html", "Aide de Quorvane 11"}, {4, "Ayuda.html", "Ayuda de Quorvane 11"},
+        {7, "Help.html", "Quorvane 11 Help"},
+    };
+    for (const Case &c : cases) {
+        const QString page = qv::ExtractHelpPage(c.language, dir.path());
+        EXPECT_EQ(QFileInfo(page).fileName(), c.file) << c.language;
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.language;
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QString::fromUtf8(c.title))) << c.language;
+    }
+}

@@ -1,0 +1,163 @@
+// The analysis tree: fixed shape after initialisation, group values, clamping and the rating.
+
+#include "qvClassesAnalysis.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<int> IdsOf(const TsviValueItems &items)
+{
+    QList<int> ids;
+    for (const TsviValueItem *item : items)
+        ids.append(item->GetID());
+    return ids;
+}
+
+// A one-group tree whose checks hold the given (value, weight) pairs.
+void FillChecks(TSiteAnalysisItem &analysis, const QList<std::pair<int, int>> &checks)
+{
+    TsviValueItem *group = analysis.GetItems()->Add();
+    for (const auto &[value, weight] : checks) {
+        TsviValueItem *check = group->GetSubItems()->Add();
+        check->SetValue(value);
+        check->SetWeight(weight);
+        check->SetStatus(visCompleted);
+    }
+}
+
+} // namespace
+
+TEST(AnalysisTree, InitializeBuildsTheFixedShape)
+{
+    TSiteAnalysisItem analysis;
+    analysis.Initialize();
+    EXPECT_EQ(IdsOf(*analysis.GetItems()), QList<int>({256, 512, 1024, 1536, 1792, 2048}));
+    const QList<int> sizes = {8, 4, 1, 5, 42, 2};
+    for (int g = 0; g < sizes.size(); ++g)
+        EXPECT_EQ(analysis.GetItems()->GetItem(g)->GetSubItems()->Count(), sizes[g]) << "group " << g;
+    EXPECT_EQ(IdsOf(*analysis.GetItems()->GetItem(1)->GetSubItems()), QList<int>({517, 518, 519, 516}));
+    EXPECT_GT(analysis.GetDate(), 40000.0);
+    EXPECT_EQ(analysis.FindItem(1875)->GetValue(), 0);
+    EXPECT_EQ(analysis.FindItem(1875)->GetGroupIndex(), 5);
+    EXPECT_EQ(analysis.FindItem(1875)->ParentItem(), analysis.FindItem(1792));
+    EXPECT_EQ(analysis.FindItem(1875)->Level(), 1);
+}
+
+// Files of other versions: a misplaced check moves to its place with its results, strangers go.
+TEST(AnalysisTree, InitializeMovesMisplacedAndDropsUnknownItems)
+{
+    TSiteAnalysisItem analysis;
+    analysis.SetDate(45000.25);
+    TsviValueItem *group = analysis.GetItems()->Add();
+    group->SetID(256);
+    TsviValueItem *misplaced = group->GetSubItems()->Add();
+    misplaced->SetID(1794);
+    misplaced->SetValue(77);
+    misplaced->SetData(QStringLiteral("kept"));
+    group->GetSubItems()->Add()->SetID(4711);
+    TsviValueItem *stranger = analysis.GetItems()->Add();
+    stranger->SetID(9999);
+    stranger->GetSubItems()->Add()->SetID(258);
+
+    analysis.Initialize();
+
+    EXPECT_EQ(analysis.GetDate(), 45000.25);
+    EXPECT_EQ(IdsOf(*analysis.GetItems()), QList<int>({256, 512, 1024, 1536, 1792, 2048}));
+    EXPECT_EQ(analysis.FindItem(4711), nullptr);
+    EXPECT_EQ(analysis.FindItem(9999), nullptr);
+    EXPECT_EQ(IdsOf(*analysis.FindItem(256)->GetSubItems()),
+              QList<int>({257, 258, 259, 260, 261, 262, 263, 264}));
+    TsviValueItem *moved = analysis.FindItem(1794);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->ParentItem(), analysis.FindItem(1792));
+    EXPECT_EQ(moved->Index(), 9) << "after the six checks of sub-group 1 and three of sub-group 2";
+    EXPECT_EQ(moved->GetGroupIndex(), 3);
+    EXPECT_EQ(moved->GetValue(), 77);
+    EXPECT_EQ(moved->GetData(), QStringLiteral("kept"));
+}
+
+TEST(AnalysisTree, GroupValueIsTheMeanRoundedHalfToEven)
+{
+    struct Case { QList<int> values; int mean; };
+    for (const Case &c : {Case{{50, 51}, 50}, Case{{51, 52}, 52}, Case{{10, 20, 31}, 20}, Case{{}, 33}}) {
+        TsviValueItem group;
+        group.SetValue(33);
+        for (int v : c.values)
+            group.GetSubItems()->Add()->SetValue(v);
+        EXPECT_EQ(group.GetValue(), c.mean) << c.values.size() << " checks";
+    }
+    TsviValueItem check;
+    check.SetValue(150);
+    EXPECT_EQ(check.GetValue(), 100);
+    check.SetValue(-3);
+    EXPECT_EQ(check.GetValue(), 0);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(-0.5), 0);
+    EXPECT_EQ(RoundHalfEven(-1.5), -2);
+}
+
+TEST(AnalysisTree, RatingIsTheWeightedMeanOfAllChecks)
+{
+    TSiteAnalysisItem weighted;
+    FillChecks(weighted, {{100, 300}, {0, 100}});
+    weighted.UpdateRating();
+    EXPECT_DOUBLE_EQ(weighted.GetRating(), 75.0);
+
+    TSiteAnalysisItem weightless;
+    FillChecks(weightless, {{100, 0}, {50, 0}});
+    weightless.SetRating(12);
+    weightless.UpdateRating();
+    EXPECT_EQ(weightless.GetRating(), 0.0);
+}
+
+TEST(AnalysisTree, AllCheckedAndStatusFollowTheChecks)
+{
+    TSiteAnalysisItem analysis;
+    FillChecks(analysis, {{10, 100}});
+    TsviValueItem *check = analysis.GetItems()->GetItem(0)->GetSubItems()->GetItem(0);
+    check->SetChecked(false);
+    check->SetOptimizationStatus(osNotoptimized);
+    analysis.SetStatus(visCompleted);
+    analysis.UpdateRating();
+    EXPECT_FALSE(analysis.AllChecked());
+    EXPECT_EQ(analysis.GetStatus(), visCompleted);
+
+    check->SetOptimizationStatus(osExcluded);
+    check->SetStatus(visAborted);
+    check->Disabled = true;
+    analysis.UpdateRating();
+    EXPECT_TRUE(analysis.AllChecked());
+    EXPECT_EQ(analysis.GetStatus(), visCompleted) << "a disabled check must not reopen the analysis";
+    check->Disabled = false;
+    analysis.UpdateRating();
+    EXPECT_EQ(analysis.GetStatus(), visPending);
+}
+
+TEST(AnalysisTree, CopyTakesShapeAndWeightsOnly)
+{
+    TsviValueItem source;
+    source.SetID(256);
+    source.SetWeight(300);
+    source.SetTitle(QStringLiteral("Title"));
+    TsviValueItem *sub = source.GetSubItems()->Add();
+    sub->SetID(257);
+    sub->SetImportance(3);
+    sub->SetValue(90);
+    TsviValueItem copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.GetID(), 256);
+    EXPECT_EQ(copy.GetWeight(), 300);
+    EXPECT_TRUE(copy.GetTitle().isEmpty());
+    ASSERT_EQ(copy.GetSubItems()->Count(), 1);
+    EXPECT_EQ(copy.GetSubItems()->GetItem(0)->GetImportance(), 3);
+    EXPECT_EQ(copy.GetSubItems()->GetItem(0)->GetValue(), 0);
+
+    TSiteAnalysisItem defaults;
+    defaults.Initialize();
+    defaults.FindItem(257)->SetWeight(250);
+    TsviValueItem fresh;
+    fresh.SetID(257);
+    defaults.SetParamsTo(&fresh);
+    EXPECT_EQ(fresh.GetWeight(), 250);
+}

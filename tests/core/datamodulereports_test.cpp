@@ -1,0 +1,115 @@
+// Report support of the data module: support files, default decoration, PDF conversion
+// failures, the local-address check and the decorated exports.
+
+#include "qvDataModule.h"
+#include "qvInteraction.h"
+#include "qvSharedTexts.h"
+#include "qvUtilsExport.h"
+#include "qvUtilsFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+struct Recorded { TAskKind kind; QString text; };
+
+class ReportSupportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadSharedTexts();
+        DM = &dm;
+        SetInteraction({[this](TAskKind kind, const QString &, const QString &text) {
+                            messages.append({kind, text});
+                            return false;
+                        },
+                        [this](const QString &file) { opened << file; }});
+    }
+    void TearDown() override
+    {
+        SetInteraction({});
+        DM = nullptr;
+    }
+    TDM dm{{}};
+    QList<Recorded> messages;
+    QStringList opened;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// Catches a missing support file, upper-case names the style sheets cannot find, and a
+// default header without the program's description.
+TEST_F(ReportSupportTest, SupportFilesAndDefaultDecoration)
+{
+    const QString folder = dir.filePath("Reports/2024");
+    dm.PrepareReportFiles(folder);
+    for (const char *file : {"def_logo.jpg", "template_blue.css", "template_red.css", "template_silver.css", "ok.png",
+                             "warning.png", "error.png", "bg.png", "bg2.png", "bgr.png", "bgs.png"})
+        EXPECT_TRUE(QFile::exists(folder + "/" + file)) << file;
+    EXPECT_EQ(dm.GetCSSString(), "template_blue.css");
+    EXPECT_EQ(dm.GetLogoString(), "<img src=\"def_logo.jpg\" />");
+    EXPECT_TRUE(dm.GetHeaderString().startsWith("This report was generated with Quorvane 11.<br />\n"));
+    EXPECT_TRUE(dm.GetFooterString().contains(QString::number(QDate::currentDate().year())));
+
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(dm.PrepareReportFiles(dir.filePath("file/sub")), std::runtime_error);
+}
+
+// Catches a conversion over a PDF that cannot be replaced, and a failure raised to the caller.
+TEST_F(ReportSupportTest, HTML2PDFShowsFailuresAndOpensTheResult)
+{
+    QFile html(dir.filePath("r.html"));
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.write("<html><body><p>Report</p></body></html>");
+    html.close();
+    dm.HTML2PDF(html.fileName(), dir.filePath("r.pdf"), false, -1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(opened, QStringList{dir.filePath("r.pdf")});
+
+    QDir(dir.path()).mkdir("busy.pdf"); // a target that cannot be deleted
+    dm.HTML2PDF(html.fileName(), dir.filePath("busy.pdf"), false, -1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].kind, TAskKind::Warning);
+    dm.HTML2PDF(dir.filePath("missing.html"), dir.filePath("x.pdf"), false, -1);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(ReportSupportTest, LocalAddressEndsTheCommandSilently)
+{
+    EXPECT_NO_THROW(dm.CheckLocalURL("https://example.test/"));
+    EXPECT_THROW(dm.CheckLocalURL("FILE:///home/a/site/index.html"), EAbort);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "This function cannot be used for a local project, because the URL is unknown.");
+}
+
+// Catches exports that lose the report decoration or raise instead of warning.
+TEST_F(ReportSupportTest, ExportsCarryTheReportDecoration)
+{
+    QStandardItemModel tree;
+    tree.setHorizontalHeaderLabels({"Address"});
+    tree.appendRow(new QStandardItem("http://example.test/"));
+    ExportTreeToWorkbookFormat(tree, dir.filePath("x.rtf"), "Links", -1);
+    QFile rtf(dir.filePath("x.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray text = rtf.readAll();
+    EXPECT_TRUE(text.contains("\\jpegblip")) << "the default logo";
+    EXPECT_TRUE(text.contains("This report was generated with Quorvane 11."));
+    EXPECT_TRUE(QFile::exists(TempFolder + "def_logo.jpg"));
+    EXPECT_EQ(opened, QStringList{dir.filePath("x.rtf")});
+
+    ExportTreeToWorkbook(tree, dir.filePath("no/such/folder/x.xlsx"), "Links", -1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_THROW(ExportTreeToTextList(tree, dir.filePath("no/such/folder/x.txt"), -1), std::runtime_error);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Small files for test fixtures.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace qv::test {
+
+// Writes bytes to a file of that name in TestHome() and returns its path.
+QString WriteTestFile(const QString &name, const QByteArray &bytes);
+
+// The file's bytes, or "<missing>" when it cannot be read (so comparisons show why).
+inline QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Creates or replaces the file; false when it could not be written completely.
+inline bool WriteBytes(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+} // namespace qv::test
