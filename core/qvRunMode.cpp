@@ -2,6 +2,13 @@
 
 namespace qv {
 
+namespace {
+bool g_unattended = false;
+} // namespace
+
+bool IsUnattended() { return g_unattended; }
+void SetUnattended(bool value) { g_unattended = value; }
+
 TUnattendedAction UnattendedActionOf(const QString &firstArgument)
 {
     if (firstArgument.compare(QLatin1String("-analysis"), Qt::CaseInsensitive) == 0)

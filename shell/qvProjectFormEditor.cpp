@@ -36,6 +36,10 @@ const TEditorTextKeys kWizardTextKeys{
 
 namespace {
 
+TProjectFormChoices g_choices;
+
+QStringList Choices(const std::function<QStringList()> &source) { return source ? source() : QStringList(); }
+
 QSpinBox *Spin(QWidget *parent, int min, int max, int step)
 {
     auto *spin = new QSpinBox(parent);
@@ -77,7 +81,12 @@ TProjectFormEditor::TProjectFormEditor(QWidget *parent, const TEditorTextKeys &k
     BuildAdvancedPage();
     BuildCompetitorsPage();
     seMaxRankPages->setMaximum(maxRankResults);
+    SetEngineNames(Choices(g_choices.engineNames));
+    SetTemplateNames(Choices(g_choices.submissionTemplates), Choices(g_choices.customerTemplates),
+                     Choices(g_choices.reportTemplates));
 }
+
+void SetProjectFormChoices(TProjectFormChoices choices) { g_choices = std::move(choices); }
 
 QString TProjectFormEditor::T(const char *key, const QStringList &args) const
 {

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -31,6 +33,16 @@ struct TEditorTextKeys {
     const char *wrongData;        // "Wrong connection data!"
     const char *noScreenshot;     // "No screenshot available"
 };
+// Where the choices of the engine and template boxes come from; the main window installs
+// them with its shared stores (none in tests: the boxes stay empty).
+struct TProjectFormChoices {
+    std::function<QStringList()> engineNames;
+    std::function<QStringList()> submissionTemplates;
+    std::function<QStringList()> customerTemplates;
+    std::function<QStringList()> reportTemplates;
+};
+void SetProjectFormChoices(TProjectFormChoices choices);
+
 extern const TEditorTextKeys kPropertiesTextKeys;
 extern const TEditorTextKeys kWizardTextKeys;
 
