@@ -1,6 +1,7 @@
 #include "qvMainForm.h"
 
 #include "qvBaseForm.h"
+#include "qvClassesProject.h"
 #include "qvNavigation.h"
 #include "qvPlaceholderView.h"
 #include "qvStatusBarPanels.h"

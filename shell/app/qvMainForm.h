@@ -7,6 +7,7 @@
 
 #include "qvNavHistory.h"
 #include "qvRunMode.h"
+#include "qvUtilsLock.h"
 #include "qvViewRegistry.h"
 
 #include <QHash>
@@ -71,11 +72,38 @@ public:
     QString StatusText(int panel) const;
 
     // --- project lifecycle (qvMainFormProject.cpp)
-    void UpdateStatus();
-    void CloseProject();
-    void ReleaseProject();
+    TQVProject *CurrentProject() const { return FProject.get(); }
+    QString CurrentFile() const { return FCurrentFile; }
     bool HasProject() const;
+    bool CanCloseProject();
+    void CloseProject();
+    bool CanOpenProject(const QString &AFileName);
+    // Raises in unattended runs when the project cannot be opened; shows why otherwise.
     void OpenProject(const QString &AFileName);
+    // The open command's chain for one file: lock check, save question, close, open.
+    void OpenProjectFile(const QString &AFileName);
+    void NewProject();
+    // Raises when the project cannot be saved.
+    void SaveProject();
+    void SaveProjectAs(const QString &AFileName);
+    void InitializeProject();
+    void UpdateStatus();
+    void AddToMRU(const QString &AFileName);
+    const QStringList &RecentFiles() const { return FRecentFiles; }
+    // Takes over a project as the open one under AFileName with its lock (taken here when
+    // none is given); the project list view files new projects through it.
+    void AdoptProject(TQVProject *AProject, const QString &AFileName, TProjectLock ALock = {});
+    // Frees the open project and releases its lock, without asking or telling the views.
+    void ReleaseProject();
+    void ImportOldProject(const QString &AFileName);
+    void LoadReportTempates(QMenu *AMenu);
+    void MenuReportTemplateClick(const QString &ATemplateName);
+    // The address preset for the next new project (the keyword manager's command).
+    QString NewProjectAddress;
+    // Answers of the save-changes question.
+    static constexpr int kAnswerCancel = 0, kAnswerSave = 1, kAnswerDoNotSave = 2;
+    // Replaces the question (tests); empty means the dialog asks.
+    std::function<int()> AskSaveChanges;
 
     // --- commands (qvMainFormCommands.cpp)
     QAction *Action(const QString &name) const { return FActions.value(name); }
@@ -109,8 +137,6 @@ private:
     void CreateStatusBar();
     void LoadLayout();
     void SaveLayout();
-    void FormCreateStores();
-    void FreeSharedStores();
     bool FormCloseQuery();
     void StartProjectOrSchedule();
     void NavBarSelectItem(QTreeWidgetItem *item);
@@ -126,6 +152,11 @@ private:
     void ConnectCommands();
     void ShowOptions();
     void ShowHelp(int context);
+    void ConnectProjectCommands();
+    void RunSaveCommand(const std::function<void()> &save);
+    int AskSaveChangesDialog();
+    void UpdateReopenMenu();
+    void LoadMRU();
     // Docks the view of a pair for an unattended command; raises when it lacks the command.
     template <class Commands>
     Commands *ShowViewFor(int section, int view, const char *windowId, const char *missingKey);
@@ -158,8 +189,11 @@ private:
     bool FShownOnce = false;
     bool FLanguageNoteShown = false;
 
+    std::unique_ptr<TQVProject> FProject;
     QString FCurrentFile;
+    TProjectLock FLock;
     QStringList FRecentFiles;
+    QTimer FActionUpdater;
     QTimer FTimerSchedule;
 
 public:

@@ -2,58 +2,410 @@
 
 #include "qvMainForm.h"
 
+#include "generalutils/zbStrings.h"
 #include "qvBaseForm.h"
+#include "qvClassesProject.h"
+#include "qvClassesTemplates.h"
+#include "qvClientDataSet.h"
 #include "qvOptions.h"
+#include "qvSharedStores.h"
+#include "qvShellHooks.h"
+#include "qvInteraction.h"
 #include "qvShellHost.h"
 #include "qvTextTable.h"
+#include "qvUtilsFolders.h"
+#include "qvUtilsLock.h"
 #include "qvViewCommands.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLibrary>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <stdexcept>
 
 namespace {
+
 QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
+
+constexpr int kMaxRecentFiles = 20;
+
+// "Quorvane Projects (*.sit)|*.sit|All Files (*.*)|*.*" -> the file dialogs' filter form.
+QString DialogFilter()
+{
+    const QStringList parts = MainText(QStringLiteral("IDS_Filter_QV")).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i < parts.size(); i += 2)
+        filters << parts[i];
+    return filters.join(QStringLiteral(";;"));
 }
 
-bool TfrmMain::HasProject() const { return false; }
+QString ErrorLine(const QString &context, const std::exception &e)
+{
+    return context + QLatin1Char('\n') + MainText(QStringLiteral("IDS_3")) + QLatin1Char(' ') + QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+bool TfrmMain::HasProject() const { return FProject != nullptr; }
 
 void TfrmMain::UpdateStatus()
 {
     const QString title = QCoreApplication::applicationName();
     setWindowTitle(FCurrentFile.isEmpty() ? title : title + QStringLiteral(" - ") + FCurrentFile);
+    UpdateActions();
 }
 
-void TfrmMain::OpenProject(const QString &AFileName)
+int TfrmMain::AskSaveChangesDialog()
 {
-    throw std::runtime_error(MainText(QStringLiteral("IDS_6")).arg(AFileName).toStdString());
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), MainText(QStringLiteral("IDS_46")),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(MainText(QStringLiteral("IDS_46A")));
+    QPushButton *save = box.addButton(MainText(QStringLiteral("IDS_10")), QMessageBox::YesRole);
+    QPushButton *discard = box.addButton(MainText(QStringLiteral("IDS_11")), QMessageBox::NoRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(save);
+    box.exec();
+    if (box.clickedButton() == save)
+        return kAnswerSave;
+    if (box.clickedButton() == discard)
+        return kAnswerDoNotSave;
+    return kAnswerCancel;
 }
 
-void TfrmMain::ReleaseProject() { FCurrentFile.clear(); }
+bool TfrmMain::CanCloseProject()
+{
+    if (!FProject || !FProject->GetModified())
+        return true;
+    const int answer = AskSaveChanges ? AskSaveChanges() : AskSaveChangesDialog();
+    if (answer == kAnswerCancel)
+        return false;
+    if (answer == kAnswerSave) {
+        try {
+            SaveProject();
+        } catch (const std::exception &e) {
+            // A project that could not be saved stays open, so that no change is lost.
+            qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
+                            ErrorLine(MainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmMain::ReleaseProject()
+{
+    FProject.reset();
+    ReleaseProjectLock(FLock);
+    FCurrentFile.clear();
+}
 
 void TfrmMain::CloseProject()
 {
+    AddToMRU(FCurrentFile);
     for (TQVCustomForm *view : FViews.Views())
         view->CloseProject();
-    ReleaseProject();
+    ReleaseProject(); // the project list view may have done so already
     SelectNavItem(0, 0);
     UpdateStatus();
 }
 
-bool TfrmMain::FormCloseQuery() { return true; }
+bool TfrmMain::CanOpenProject(const QString &AFileName)
+{
+    TLockRecord record;
+    bool heldByOther = false;
+    if (!ReadProjectLock(AFileName, record, heldByOther) || !heldByOther)
+        return true;
+    const QString since = QLocale().toString(qv::DayNumberToDateTime(record.Time), QLocale::ShortFormat);
+    qv::AskUser(qv::TAskKind::Warning, MainText(QStringLiteral("IDS_59")),
+                    MainText(QStringLiteral("IDS_49")) + QLatin1Char('\n')
+                        + MainText(QStringLiteral("IDS_51")).arg(record.Holder) + QLatin1Char('\n')
+                        + MainText(QStringLiteral("IDS_55")).arg(record.Address) + QLatin1Char('\n')
+                        + MainText(QStringLiteral("IDS_57")).arg(since));
+    return false;
+}
+
+void TfrmMain::OpenProject(const QString &AFileName)
+{
+    auto project = std::make_unique<TQVProject>();
+    TProjectLock lock;
+    try {
+        project->LoadFromFile(AFileName);
+        project->SetModified(false); // just read: nothing to save yet
+        lock = CreateProjectLock(AFileName);
+    } catch (const std::exception &e) {
+        const QString message = MainText(QStringLiteral("IDS_6")).arg(AFileName) + QLatin1Char('\n') + QString::fromUtf8(e.what());
+        if (qv::IsUnattendedRun())
+            throw std::runtime_error(message.toStdString());
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), message);
+        return;
+    }
+    AdoptProject(project.release(), AFileName, std::move(lock));
+    InitializeProject();
+}
+
+void TfrmMain::AdoptProject(TQVProject *AProject, const QString &AFileName, TProjectLock ALock)
+{
+    FProject.reset(AProject);
+    FCurrentFile = AFileName;
+    FLock = ALock ? std::move(ALock) : CreateProjectLock(AFileName);
+    g_LastProject = AFileName;
+    AddToMRU(AFileName);
+    UpdateStatus();
+}
+
+void TfrmMain::OpenProjectFile(const QString &AFileName)
+{
+    // File names differ by letter case on this system, so they are compared exactly.
+    if (AFileName.isEmpty() || AFileName == FCurrentFile)
+        return;
+    if (!CanOpenProject(AFileName) || !CanCloseProject())
+        return;
+    try {
+        CloseProject();
+        OpenProject(AFileName);
+    } catch (const std::exception &e) {
+        CloseProject();
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
+                        ErrorLine(MainText(QStringLiteral("IDS_6")).arg(AFileName), e));
+    }
+    if (!QFileInfo::exists(AFileName)) {
+        FRecentFiles.removeAll(AFileName);
+        UpdateReopenMenu();
+    }
+}
+
+void TfrmMain::SaveProject()
+{
+    if (FProject) {
+        FProject->SaveToFile(FCurrentFile);
+        for (const char *windowId : {qv::kViewBackLinks, qv::kViewSiteMap})
+            if (auto *view = dynamic_cast<qv::IProjectDataView *>(FViews.Existing(QString::fromLatin1(windowId))))
+                view->SaveProject();
+    }
+    g_LastProject = FCurrentFile;
+}
+
+void TfrmMain::SaveProjectAs(const QString &AFileName)
+{
+    if (!FProject)
+        return;
+    FProject->SaveToFile(AFileName);
+    // The lock follows the project to its new file; the old file is free again.
+    TProjectLock lock = CreateProjectLock(AFileName);
+    ReleaseProjectLock(FLock);
+    FLock = std::move(lock);
+    FCurrentFile = AFileName;
+    g_LastProject = AFileName;
+    AddToMRU(AFileName);
+    UpdateStatus();
+}
+
+void TfrmMain::NewProject()
+{
+    auto project = std::make_unique<TQVProject>();
+    project->SetURL(NewProjectAddress);
+    const qv::NewProjectResult result = qv::Hooks().newProjectWizard(project.get());
+    if (result.confirmed) {
+        if (auto *projects = dynamic_cast<qv::IProjectsView *>(FViews.View(qv::kViewProjects))) {
+            projects->AddNewProject(project.release(), result.fileName);
+        } else {
+            CloseProject();
+            AdoptProject(project.release(), result.fileName);
+            SaveProject();
+            InitializeProject();
+        }
+        if (result.startAnalysis)
+            QMetaObject::invokeMethod(this, &TfrmMain::StartWebsiteAnalysis, Qt::QueuedConnection);
+    }
+    UpdateStatus();
+}
+
+void TfrmMain::InitializeProject()
+{
+    if (FProject)
+        for (TQVCustomForm *view : FViews.Views())
+            view->InitProject(FProject.get());
+    if (auto *projects = dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
+        projects->RefreshSummary();
+}
+
+void TfrmMain::AddToMRU(const QString &AFileName)
+{
+    AddToRecentList(FRecentFiles, AFileName, kMaxRecentFiles);
+    for (int i = FRecentFiles.size() - 1; i >= 0; --i)
+        if (!QFileInfo::exists(FRecentFiles[i]))
+            FRecentFiles.removeAt(i);
+    UpdateReopenMenu();
+}
+
+void TfrmMain::LoadMRU()
+{
+    for (const QString &file : zb::SplitCommaText(g_MRU))
+        if (QFileInfo::exists(file) && !FRecentFiles.contains(file) && FRecentFiles.size() < kMaxRecentFiles)
+            FRecentFiles << file;
+    UpdateReopenMenu();
+}
+
+void TfrmMain::UpdateReopenMenu()
+{
+    FReopenMenu->clear();
+    for (const QString &file : FRecentFiles) {
+        if (!QFileInfo::exists(file))
+            continue;
+        QAction *item = FReopenMenu->addAction(file, this, [this, file] { OpenProjectFile(file); });
+        item->setStatusTip(file);
+    }
+    FReopenMenu->setEnabled(!FReopenMenu->isEmpty());
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (qv::IsUnattendedRun())
+        return true;
+    g_MRU = zb::CommaText(FRecentFiles);
+    return CanCloseProject();
+}
 
 void TfrmMain::StartProjectOrSchedule()
 {
     // The project list view does this on its creation; until it is there, the window does.
     if (dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
         return;
-    if (qv::IsUnattended()) {
+    if (qv::IsUnattendedRun()) {
         move(-5000, y());
         FTimerSchedule.start();
+        return;
+    }
+    const QString first = QCoreApplication::arguments().value(1);
+    QString start;
+    if (!first.isEmpty() && QFileInfo(first).isFile())
+        start = first;
+    else if (g_OpenLastProject && QFileInfo(g_LastProject).isFile())
+        start = g_LastProject;
+    if (!start.isEmpty() && CanOpenProject(start))
+        OpenProject(start);
+}
+
+void TfrmMain::UpdateActions()
+{
+    Action(QStringLiteral("acSaveProject"))->setEnabled(FProject && FProject->GetModified());
+    for (const char *name : {"acSaveProjectAs", "acProjectProperties", "acCloseProject"})
+        Action(QString::fromLatin1(name))->setEnabled(FProject != nullptr);
+}
+
+void TfrmMain::ConnectProjectCommands()
+{
+    Connect(QStringLiteral("acNewProject"), [this] {
+        if (!CanCloseProject())
+            return;
+        try {
+            NewProject();
+        } catch (const std::exception &e) {
+            CloseProject();
+            qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
+                            ErrorLine(MainText(QStringLiteral("IDS_4")), e));
+        }
+    });
+    Action(QStringLiteral("acNewProject"))->setEnabled(bool(qv::Hooks().newProjectWizard));
+    Connect(QStringLiteral("acOpenProject"), [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), g_DocumentsPath, DialogFilter());
+        OpenProjectFile(file);
+    });
+    Connect(QStringLiteral("acSaveProject"), [this] { RunSaveCommand([this] { SaveProject(); }); });
+    Connect(QStringLiteral("acSaveProjectAs"), [this] {
+        if (!FProject)
+            return;
+        const QString file = QFileDialog::getSaveFileName(this, QString(), FCurrentFile, DialogFilter());
+        if (!file.isEmpty())
+            RunSaveCommand([this, file] { SaveProjectAs(file); });
+    });
+    Connect(QStringLiteral("acCloseProject"), [this] {
+        if (CanCloseProject())
+            CloseProject();
+    });
+    Connect(QStringLiteral("acProjectProperties"), [this] {
+        if (FProject && qv::Hooks().projectProperties && qv::Hooks().projectProperties(FProject.get(), FCurrentFile))
+            if (TQVCustomForm *analysis = FViews.Existing(qv::kViewAnalysis))
+                analysis->InitProject(FProject.get());
+    });
+}
+
+void TfrmMain::RunSaveCommand(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
+                        ErrorLine(MainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));
     }
 }
 
-void TfrmMain::UpdateActions() {}
-void TfrmMain::FormCreateStores() {}
-void TfrmMain::FreeSharedStores() {}
+void TfrmMain::ImportOldProject(const QString &AFileName)
+{
+    // The converter of the earlier product generation is an outside library; it is looked
+    // up by name and may well be missing.
+    QLibrary library(QStringLiteral("radIrazare"));
+    using ConvertSIT = int (*)(const char *source, const char *target);
+    try {
+        const auto convert = library.load() ? reinterpret_cast<ConvertSIT>(library.resolve("ConvertSIT")) : nullptr;
+        if (!convert)
+            throw std::runtime_error(MainText(QStringLiteral("IDS_27")).toStdString());
+        QString target = g_DocumentsPath + QFileInfo(AFileName).fileName();
+        if (QFileInfo::exists(target)) {
+            const auto answer = QMessageBox::warning(this, QCoreApplication::applicationName(),
+                                                     MainText(QStringLiteral("IDS_30")).arg(target),
+                                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (answer == QMessageBox::Cancel)
+                return;
+            if (answer == QMessageBox::No) {
+                target = QFileDialog::getSaveFileName(this, QString(), target, DialogFilter());
+                if (target.isEmpty())
+                    return;
+            }
+        }
+        if (!CanCloseProject())
+            return;
+        CloseProject();
+        if (convert(AFileName.toLocal8Bit().constData(), target.toLocal8Bit().constData()) == 0)
+            throw std::runtime_error(MainText(QStringLiteral("IDS_32")).toStdString());
+        qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(),
+                        MainText(QStringLiteral("IDS_31")).arg(target));
+        SelectNavItem(0, 0);
+        if (auto *projects = dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
+            projects->RefreshList();
+        OpenProject(target);
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+        CloseProject();
+    }
+}
+
+void TfrmMain::LoadReportTempates(QMenu *AMenu)
+{
+    AMenu->clear();
+    const qv::TSharedStores *stores = qv::SharedStores();
+    if (!stores || !stores->Reports)
+        return;
+    TReportTemplates *templates = stores->Reports->Items();
+    for (int i = 0; i < templates->Count(); ++i) {
+        const QString name = templates->GetItem(i)->GetName();
+        QAction *item = AMenu->addAction(name, this, [this, name] { MenuReportTemplateClick(name); });
+        item->setCheckable(true);
+        item->setChecked(FProject && name.compare(FProject->GetReportTemplate(), Qt::CaseInsensitive) == 0);
+    }
+}
+
+void TfrmMain::MenuReportTemplateClick(const QString &ATemplateName)
+{
+    if (!FProject)
+        return;
+    if (!ATemplateName.isEmpty())
+        FProject->SetReportTemplate(ATemplateName);
+    FProject->SetModified(true);
+}

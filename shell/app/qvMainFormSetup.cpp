@@ -8,6 +8,7 @@
 #include "qvNavigation.h"
 #include "qvOptions.h"
 #include "qvHelp.h"
+#include "qvSharedStores.h"
 #include "qvShellHooks.h"
 #include "qvShellHost.h"
 #include "qvStatusPanels.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QSessionManager>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,6 +125,14 @@ void TfrmMain::CreateActions()
     });
     Connect(QStringLiteral("acExit"), [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     ConnectCommands();
+    ConnectProjectCommands();
+    Connect(QStringLiteral("acImportOld"), [this] {
+        const QStringList files = qv::Hooks().importProjects
+            ? qv::Hooks().importProjects()
+            : QFileDialog::getOpenFileNames(this, QString(), g_DocumentsPath, QStringLiteral("*.sit"));
+        for (const QString &file : files)
+            ImportOldProject(file);
+    });
 }
 
 void TfrmMain::CreateMenus()
@@ -247,9 +258,17 @@ void TfrmMain::FormCreate()
             move(area.center() - rect().center());
         }
         LoadLayout();
+        LoadMRU();
+        // Enabling of the project commands follows the project's modified flag.
+        connect(&FActionUpdater, &QTimer::timeout, this, &TfrmMain::UpdateActions);
+        FActionUpdater.start(250);
+        connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+            if (!CanCloseProject())
+                manager.cancel();
+        });
     }
     Action(QStringLiteral("acNavBar"))->setChecked(!FNavBar->isHidden());
-    FormCreateStores();
+    qv::CreateSharedStores();
     QDir().mkpath(CacheFolder());
     SetStrings();
     ApplyQVMode();
@@ -318,7 +337,7 @@ void TfrmMain::FormDestroy()
     if (!qv::IsUnattended()) {
         qv::PlayEventSound(qv::seProgramEnd);
         SaveLayout();
-        FreeSharedStores();
+        qv::FreeSharedStores();
         QDir cache(CacheFolder());
         for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
             cache.remove(file);

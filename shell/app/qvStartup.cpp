@@ -5,6 +5,7 @@
 #include "qvInteraction.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
+#include "qvProjectDialogs.h"
 #include "qvQtTranslations.h"
 #include "qvRunMode.h"
 #include "qvShellHost.h"
@@ -59,6 +60,10 @@ void InstallInteraction()
 
 int RunProgram(int argc, char *argv[])
 {
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]).compare(QLatin1String("-runtasks"), Qt::CaseInsensitive) == 0) {
+        QCoreApplication tasks(argc, argv); // the scheduler's timer: start the due runs, no window
+        return RunDueTasksMain();
+    }
     std::srand(unsigned(std::time(nullptr))); // the ranking check's random pauses
     SetUnattended(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
 
@@ -75,6 +80,7 @@ int RunProgram(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
 
     InstallInteraction();
+    InstallProjectDialogs();
     LoadProgramSettings();
     ApplyQtTranslations(g_Language);
     RememberSystemStyle();

@@ -3,7 +3,8 @@
 
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
-#include "TestFiles.h"
+#include "qvClassesProject.h"
+#include "AppTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,8 +73,13 @@ TEST(Program, SecondInteractiveStartEndsAndUnattendedRunStillRuns)
 TEST(Program, UnattendedListRunLogsEveryEntryAndLeavesNoLocks)
 {
     QTemporaryDir dir;
-    const QString a = WriteFile(dir.filePath("a.sit"), "not a project yet");
-    const QString c = WriteFile(dir.filePath("c.sit"), "not a project yet");
+    const auto project = [&dir](const char *name) {
+        TQVProject saved;
+        saved.SetURL("https://example.org/");
+        saved.SaveToFile(dir.filePath(name));
+        return dir.filePath(name);
+    };
+    const QString a = project("a.sit"), c = project("c.sit");
     const QString missing = dir.filePath("b.sit");
     const QString list = WriteFile(dir.filePath("night.txt"), (a + "\n" + missing + "\n" + c + "\n").toUtf8());
 
@@ -82,13 +88,14 @@ TEST(Program, UnattendedListRunLogsEveryEntryAndLeavesNoLocks)
     run.start(ProgramPath(), {"-ranking", list, "_suffix"});
     ASSERT_TRUE(run.waitForFinished(90000));
 
+    // The failure message names the file and, on its next line, the reason.
     const QStringList lines = LogLines(list + "_suffix.log");
-    ASSERT_EQ(lines.size(), 8) << lines.join("|").toStdString();
+    ASSERT_EQ(lines.size(), 9) << lines.join("|").toStdString();
     EXPECT_EQ(lines[0], a);
     EXPECT_EQ(lines[2], missing);
-    EXPECT_TRUE(lines[3].contains(missing)) << lines[3].toStdString();
-    EXPECT_EQ(lines[4], c);
-    EXPECT_EQ(lines[6], "");
-    EXPECT_EQ(lines[7], "-1");
+    EXPECT_EQ(lines[3], QString("Could not load project \"%1\".").arg(missing));
+    EXPECT_EQ(lines[5], c);
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[8], "-1");
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.~lock"}, QDir::Files | QDir::Hidden).isEmpty());
 }

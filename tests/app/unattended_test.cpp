@@ -1,7 +1,7 @@
 // The unattended job: which entries it runs, what it logs, and how it ends.
 
 #include "TestEnvironment.h"
-#include "TestFiles.h"
+#include "AppTestFiles.h"
 #include "qvUnattendedRun.h"
 
 #include <QDir>
