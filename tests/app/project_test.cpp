@@ -5,7 +5,11 @@
 #include "qvClassesProject.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
+#include "qvSharedStores.h"
 #include "qvShellHooks.h"
+#include "TestFiles.h"
+#include "qvClassesTemplates.h"
+#include "qvUtilsFolders.h"
 #include "qvInteraction.h"
 #include "qvUtilsLock.h"
 
@@ -192,4 +196,23 @@ TEST_F(ProjectLifecycleTest, RecentListLoadsOnlyExistingFiles)
     TfrmMain fresh;
     EXPECT_EQ(fresh.RecentFiles(), QStringList({a, b}));
     g_MRU.clear();
+}
+
+// Catches shared stores that are not loaded at start, or exclusions kept unsorted with duplicates.
+TEST(SharedStores, LoadedWhenTheMainWindowIsCreated)
+{
+    ASSERT_TRUE(qv::test::WriteBytes(DataFolder + "proxies.cfg", "10.0.0.1:8080\n10.0.0.2:3128\n"));
+    ASSERT_TRUE(qv::test::WriteBytes(DataFolder + "analysis.exclude", "1805\n1793\n1805\n"));
+    {
+        TfrmMain form;
+        const qv::TSharedStores *stores = qv::SharedStores();
+        ASSERT_NE(stores, nullptr);
+        EXPECT_EQ(ProxyList, QStringList({"10.0.0.1:8080", "10.0.0.2:3128"}));
+        EXPECT_EQ(stores->AnalysisExclusions, QStringList({"1793", "1805"}));
+        ASSERT_NE(stores->Reports, nullptr);
+        EXPECT_EQ(stores->Access->GetFileName(), AppDataFolder + "Accesss.template");
+    }
+    EXPECT_EQ(qv::SharedStores(), nullptr);
+    QFile::remove(DataFolder + "proxies.cfg");
+    QFile::remove(DataFolder + "analysis.exclude");
 }
