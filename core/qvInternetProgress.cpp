@@ -2,6 +2,7 @@
 
 #include "ThisAndThatHttp.h"
 #include "WebBrowser2.h"
+#include "qvClassesProject.h"
 #include "qvBrowserChromium.h"
 #include "qvTextTable.h"
 
@@ -207,6 +208,25 @@ bool DownloadWithHttpGet(const QString &URL, const QString &LocalFile, QString &
 }
 
 } // namespace
+
+TFTPConnection FTPConnectionOf(const TQVProject &Project)
+{
+    return {Project.GetLocationType() == tlSFTP ? ftpstSFTP : ftpstFTP, Project.GetHostName(),
+            QString::number(Project.GetHostPort()), Project.GetFTPUserName(), Project.GetPassword(),
+            Project.GetPassive()};
+}
+
+bool FTPDownloadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
+                     const QString &LocalFile, QString &ErrorText, bool Hidden)
+{
+    return FTPDownloadFile(OwnerForm, FTPConnectionOf(Project), RemoteFile, LocalFile, ErrorText, Hidden);
+}
+
+bool FTPUploadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
+                   const QString &LocalFile, QString &ErrorText, bool Hidden)
+{
+    return FTPUploadFile(OwnerForm, FTPConnectionOf(Project), RemoteFile, LocalFile, ErrorText, Hidden);
+}
 
 THostKeyAnswer AskHostKeyQuestion(const THostKeyQuestion &Question)
 {
