@@ -142,6 +142,10 @@ bool FTPTransferFile(QWidget *OwnerForm, const TFTPConnection &Server, const QSt
 // so a failed download leaves the old file alone and the name is never altered.
 void DownloadWithBrowser(TfrmInternetDlg &window, const QString &URL, const QString &LocalFile)
 {
+    // Chromium starts no download for other addresses; the wait would only run into the time-out.
+    const QString scheme = QUrl(URL).scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        throw std::runtime_error("Error: Invalid Protocol");
     window.WebBrowser = new TWebBrowser2(&window);
     window.WebBrowser->hide();
     const QFileInfo target(LocalFile);

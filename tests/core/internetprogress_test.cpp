@@ -118,6 +118,8 @@ TEST_F(DownloadUrl, FailureCancelAndTimeoutKeepTheOldFile)
     EXPECT_TRUE(error.startsWith("Error: ")) << error.toStdString();
     EXPECT_FALSE(DownloadURL(nullptr, server.url("/missing"), Local("keep.html"), error, true));
     EXPECT_EQ(error, "Not Found");
+    EXPECT_FALSE(DownloadURL(nullptr, "mailto:someone@example.com", Local("keep.html"), error, false));
+    EXPECT_EQ(error, "Error: Invalid Protocol");
 
     {
         CancelPresser cancel;
