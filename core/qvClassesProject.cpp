@@ -3,19 +3,29 @@
 #include "qvClassesOwnerOnly.h"
 #include "qvUtilsFolders.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 
 #include <cmath>
 
+// Project files and analysis snapshots name these classes.
+static void RegisterProjectClasses()
+{
+    RegisterComponentClass<TQVProject>();
+    RegisterComponentClass<TSiteAnalysisItem>();
+}
+Q_COREAPP_STARTUP_FUNCTION(RegisterProjectClasses)
+
 TQVProject::TQVProject(QObject *owner)
     : TBaseComponentStorage(owner),
       FEngineSubmissionItems(new TEngineSubmissionItems(this)),
+      FTop10Items(new TTop10Items(this)),
       FSEOCheckList(new TSEOCheckList(this)),
       FRankHistoryItems(new TRankHistoryItems(this)),
       FSummary(new TSummary(this))
 {
-    RegisterComponentClass<TSiteAnalysisItem>();
+    RegisterProjectClasses(); // also for projects built before the application object
     StartNewAnalysis();
 }
 
@@ -97,6 +107,13 @@ QString TQVProject::GetFileNameOnServer(const QString &url) const { return FileN
 QString TQVProject::GetPathOnServer(const QString &fileName) const
 {
     return PathOnServer(LocationOf(*this), fileName);
+}
+
+void TQVProject::InitTop10()
+{
+    if (FTop10Items->IsEmpty())
+        FTop10Items->Add();
+    FTop10Items->GetItem(0)->SetURL(FURL);
 }
 
 void TQVProject::SaveCurrentAnalysis(const QString &directory)

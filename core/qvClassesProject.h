@@ -5,12 +5,14 @@
 // one child object.
 
 #include "generalutils/zbClasses.h"
+#include "generalutils/zbFTPLib.h"
 #include "qvClassesAnalysis.h"
 #include "qvClassesCollections.h"
 #include "qvClassesKeywords.h"
 #include "qvClassesServerPaths.h"
 #include "qvClassesTypes.h"
 #include "qvProjectTasks.h"
+#include "qvRankThread.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -61,6 +63,7 @@ class TQVProject : public TBaseComponentStorage
     Q_PROPERTY(QStringList ExcludedItems READ GetExcludedItems WRITE SetExcludedItems)
     Q_PROPERTY(QString DefaultPage READ GetDefaultPage WRITE SetDefaultPage)
     Q_PROPERTY(TEngineSubmissionItems *EngineSubmissionItems READ GetEngineSubmissionItems)
+    Q_PROPERTY(TTop10Items *Top10Items READ GetTop10Items)
     Q_PROPERTY(int MaxScanLevel READ GetMaxScanLevel WRITE SetMaxScanLevel)
     Q_PROPERTY(int MaxScanPages READ GetMaxScanPages WRITE SetMaxScanPages)
     Q_PROPERTY(int MaxRankPages READ GetMaxRankPages WRITE SetMaxRankPages)
@@ -204,6 +207,7 @@ public:
     QString GetDefaultPage() const { return FDefaultPage; }
     void SetDefaultPage(const QString &value) { FDefaultPage = value; }
     TEngineSubmissionItems *GetEngineSubmissionItems() const { return FEngineSubmissionItems; }
+    TTop10Items *GetTop10Items() const { return FTop10Items; }
     int GetMaxScanLevel() const { return FMaxScanLevel; }
     void SetMaxScanLevel(int value);
     int GetMaxScanPages() const { return FMaxScanPages; }
@@ -296,7 +300,12 @@ public:
     // The file behind a page address of the site; never outside the site's folder.
     QString GetFileNameOnServer(const QString &url) const;
     QString GetPathOnServer(const QString &fileName) const;
+    // The transfer protocol of the location; never stored.
+    TFTPServerType GetFTPProtocol() const { return FLocationType == tlSFTP ? ftpstSFTP : ftpstFTP; }
     bool IsLocal() const { return FURL.contains(QLatin1String("file://")); }
+
+    // The first top-ten page is the project's own home page.
+    void InitTop10();
 
     // Saves the analysis as "<directory>/yyyyMMddhhmm.adb"; a second one in the same minute
     // replaces the first.
@@ -366,6 +375,7 @@ private:
     QStringList FExcludedItems;
     QString FDefaultPage;
     TEngineSubmissionItems *FEngineSubmissionItems; // owned (child)
+    TTop10Items *FTop10Items; // owned (child)
     int FMaxScanLevel = 65535;
     int FMaxScanPages = 500;
     int FMaxRankPages = 10;

@@ -1,11 +1,12 @@
 #include "qvRankEngines_v7.h"
 
+#include "generalutils/zbClasses.h"
 #include "generalutils/zbComponentStream.h"
 #include "generalutils/zbStorageError.h"
 #include "generalutils/zbStrings.h"
 #include "qvClientDataSet.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 
 bool TClientDataSetEngineTable::Active() const { return FDataSet.Active(); }
@@ -124,6 +125,9 @@ int TEnginesCollection::Find(const QString &text) const
             return item->Index();
     return -1;
 }
+
+static void RegisterRankEnginesClass() { RegisterComponentClass<TRankEngines>(); }
+Q_COREAPP_STARTUP_FUNCTION(RegisterRankEnginesClass)
 
 TRankEngines::TRankEngines(QObject *owner) : QObject(owner), FEngines(new TEnginesCollection(this)) {}
 

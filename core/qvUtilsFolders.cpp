@@ -1,6 +1,7 @@
 #include "qvUtilsFolders.h"
 
 #include "platform/qvFileSystem.h"
+#include "ThisAndThatSystem.h"
 #include "generalutils/zbStrings.h"
 #include "platform/qvRegistry.h"
 #include "qvOptions.h"
@@ -71,7 +72,7 @@ void InitSharedFolders()
     StopWordsFileName = DataFolder + QStringLiteral("stopwords.txt");
     RobotsFileName = DataFolder + QStringLiteral("robots.dat");
     DefRatingFileName = DataFolder + QStringLiteral("DefRating.dat");
-    TempFolder = IncludeTrailingPathDelimiter(QDir::tempPath());
+    TempFolder = GetTempDir();
     MediaFolder = QStringLiteral("/usr/share/sounds/");
 }
 

@@ -37,6 +37,8 @@ void FillProject(TQVProject &project)
     submission->SetID(17);
     submission->SetStatus(tsCompleted);
     project.GetSEOCheckList()->Add()->SetCheckType(seoRank2);
+    project.InitTop10();
+    project.GetTop10Items()->Add()->SetURL(QStringLiteral("https://rival.test/"));
     for (int run = 0; run < 31; ++run) {
         TEngineQueryItem *query = project.GetRankHistoryItems()->Add()->GetQueries()->Add();
         query->SetKeyword(QStringLiteral("run %1").arg(run));
@@ -104,6 +106,12 @@ TEST(Project, SavesAndReloadsWithEqualContent)
     ASSERT_EQ(loaded.GetEngineSubmissionItems()->Count(), 1);
     EXPECT_EQ(loaded.GetEngineSubmissionItems()->FindItem(17)->GetStatus(), tsCompleted);
     EXPECT_EQ(loaded.GetSEOCheckList()->GetItem(0)->GetCheckType(), seoRank2);
+    ASSERT_EQ(loaded.GetTop10Items()->Count(), 2);
+    EXPECT_EQ(loaded.GetTop10Items()->GetItem(0)->GetURL(), QStringLiteral("https://shop.example.test/"));
+    loaded.SetURL(QStringLiteral("https://moved.test/"));
+    loaded.InitTop10();
+    EXPECT_EQ(loaded.GetTop10Items()->Count(), 2);
+    EXPECT_EQ(loaded.GetTop10Items()->GetItem(0)->GetURL(), QStringLiteral("https://moved.test/"));
 
     const TRankHistoryItems &runs = *loaded.GetRankHistoryItems();
     ASSERT_EQ(runs.Count(), 30) << "the oldest of 31 runs must be gone";
@@ -115,6 +123,27 @@ TEST(Project, SavesAndReloadsWithEqualContent)
     EXPECT_EQ(loaded.AnalysisItem()->FindItem(257)->GetWeight(), 300);
     EXPECT_EQ(loaded.AnalysisItem()->GetItems()->Count(), 6);
     EXPECT_EQ(loaded.OwnedComponents().size(), 1) << "exactly one analysis after loading";
+}
+
+TEST(Project, XmlFormCarriesTheSameProperties)
+{
+    QTemporaryDir dir;
+    const QString xml = dir.filePath(QStringLiteral("shop.xml"));
+    TQVProject project;
+    FillProject(project);
+    project.ExportToXML(xml);
+    const QByteArray text = FileBytes(xml);
+    EXPECT_TRUE(text.contains(R"(name="ReportCSS")")) << text.left(400).constData();
+    EXPECT_TRUE(text.contains("rcssSilver"));
+
+    TQVProject imported;
+    imported.ImportFromXML(xml);
+    EXPECT_EQ(imported.GetReportCSS(), rcssSilver);
+    EXPECT_EQ(imported.GetLocationType(), tlFTP);
+    EXPECT_FALSE(imported.GetPassive());
+    EXPECT_EQ(imported.GetRankHistoryItems()->Count(), 30);
+    EXPECT_EQ(imported.GetSummary()->SEOErrors, 4);
+    EXPECT_EQ(imported.GetScreenshot(), project.GetScreenshot());
 }
 
 // The identifier names a folder that is created and deleted recursively.
@@ -210,11 +239,16 @@ TEST(Project, AnalysisSnapshotsAndErrorCounts)
 {
     QTemporaryDir dir;
     TQVProject project;
+    project.AnalysisItem()->FindItem(1025)->SetValue(42);
     project.SaveCurrentAnalysis(dir.path());
     project.SaveCurrentAnalysis(dir.path());
     const QStringList snapshots = QDir(dir.path()).entryList({QStringLiteral("*.adb")}, QDir::Files);
     EXPECT_GE(snapshots.size(), 1);
     EXPECT_LE(snapshots.size(), 2) << "at most one per minute, two only across a minute boundary";
+    EXPECT_EQ(snapshots.first().size(), 16) << "yyyyMMddhhmm.adb";
+    TSiteAnalysisItem snapshot;
+    snapshot.LoadFromFile(QDir(dir.path()).filePath(snapshots.first()));
+    EXPECT_EQ(snapshot.FindItem(1025)->GetValue(), 42);
 
     TSiteAnalysisItem *analysis = project.AnalysisItem();
     analysis->FindItem(1793)->SetOptimizationStatus(osNotoptimized);
