@@ -531,10 +531,22 @@ QVariant TClientDataSet::Lookup(const QString &keyField, const QVariant &key, co
     const int resultIndex = FieldIndex(resultField);
     if (keyIndex < 0 || resultIndex < 0 || key.isNull())
         return {};
-    for (int r = 0; r < int(m_records.size()); ++r)
-        if (SameValue(Value(r, keyIndex), key))
-            return Value(r, resultIndex);
-    return {};
+    if (m_fields[keyIndex].Kind != TFieldKind::fkData || m_fields[keyIndex].Type == TFieldType::ftBlob) {
+        for (int r = 0; r < int(m_records.size()); ++r)
+            if (SameValue(Value(r, keyIndex), key))
+                return Value(r, resultIndex);
+        return {};
+    }
+    // Stored keys are found through a hash of their text, built on first use.
+    auto index = m_keyIndex.find(keyIndex);
+    if (index == m_keyIndex.end()) {
+        index = m_keyIndex.insert(keyIndex, {});
+        for (int r = int(m_records.size()) - 1; r >= 0; --r)
+            if (!m_records[r][keyIndex].isNull())
+                index->insert(m_records[r][keyIndex].toString(), r);
+    }
+    const auto hit = index->constFind(Coerce(m_fields[keyIndex], key).toString());
+    return hit == index->constEnd() ? QVariant() : Value(*hit, resultIndex);
 }
 
 void TClientDataSet::Append()

@@ -11,6 +11,7 @@
 // (Value(rec, field)) address stored rows directly and ignore all three.
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -147,7 +148,11 @@ private:
     using Record = std::vector<QVariant>;
     QVariant StoredValue(const Record &record, int field) const;
     void CheckActive() const;
-    void Invalidate() { m_viewValid = false; }
+    void Invalidate()
+    {
+        m_viewValid = false;
+        m_keyIndex.clear();
+    }
     const std::vector<int> &View() const;
     QVariant MasterKey() const;
     static QString SqlType(const TFieldDef &field);
@@ -175,6 +180,8 @@ private:
     mutable std::vector<int> m_view;
     mutable bool m_viewValid = false;
     mutable QVariant m_viewMasterKey;
+    // Lookup cache: stored field -> key text -> first record; cleared with the view.
+    mutable QHash<int, QHash<QString, int>> m_keyIndex;
 };
 
 // Day numbers of the file format (days since 1899-12-30, local time, time as the fraction).

@@ -1,9 +1,12 @@
 #include "qvDataModule.h"
 
+#include "qvClassesAnalysis.h"
+#include "qvClassesProject.h"
 #include "qvInteraction.h"
 #include "qvOptions.h"
 #include "qvSharedTexts.h"
 #include "qvTextTable.h"
+#include "qvRankEngines_v7.h"
 #include "qvUtilsFolders.h"
 #include "platform/qvRegistry.h"
 
@@ -69,10 +72,13 @@ TDataModuleFolders TDataModuleFolders::Default()
             settings.ReadString(QString(), QStringLiteral("DatabaseFolder"), QString())};
 }
 
-TDM::TDM(TDataModuleFolders folders, QObject *parent) : QObject(parent), m_folders(std::move(folders))
+TDM::TDM(TDataModuleFolders folders, QObject *parent)
+    : QObject(parent), m_folders(std::move(folders)), m_engineTable(std::make_unique<TClientDataSetEngineTable>(cdSearchEngine))
 {
     m_folders.ProgramFolder = WithSlash(m_folders.ProgramFolder);
     m_folders.DataFolder = WithSlash(m_folders.DataFolder);
+    RankEngines = new TRankEngines(this);
+    DefaultRatingItem = new TSiteAnalysisItem(this);
 }
 
 TDM::~TDM()
@@ -151,6 +157,27 @@ void TDM::LoadLookupTables()
     for (TClientDataSet *table : Tables())
         table->Open();
     LoadLogos();
+    LoadRankEngines();
+    LoadDefaultRating();
+}
+
+void TDM::LoadRankEngines()
+{
+    RankEngines->LoadFromDataSet(m_engineTable.get());
+    cdSearchEngine.First();
+}
+
+void TDM::LoadDefaultRating()
+{
+    const QString file = m_folders.DataFolder + QStringLiteral("DefRating.dat");
+    if (!QFile::exists(file))
+        CopySeed(m_folders.ProgramFolder + QStringLiteral("DefRating.dat"), file);
+    try {
+        DefaultRatingItem->LoadFromFile(file);
+    } catch (const std::exception &e) {
+        qCWarning(lcDataModule).noquote() << "DefRating.dat:" << e.what(); // the built-in defaults stay
+    }
+    DefaultRatingItem->Initialize();
 }
 
 void TDM::LoadStopWords(const QString &fileName)
@@ -311,8 +338,11 @@ void TDM::ReloadDatabase()
         for (TClientDataSet *table : Tables())
             table->Open();
         LoadLogos();
-    } catch (const EDataSetError &e) {
-        qCWarning(lcDataModule).noquote() << e.Message();
+        LoadRankEngines();
+        if (Project)
+            LoadEnginesToSubmission(Project, Project->GetEngineSubmissionItems());
+    } catch (const std::exception &e) {
+        qCWarning(lcDataModule).noquote() << e.what();
     }
 }
 

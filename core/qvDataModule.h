@@ -10,7 +10,18 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class QComboBox;
+class TClientDataSetEngineTable;
+class TEngineSubmissionItem;
+class TEngineSubmissionItems;
+class TQVProject;
+class TRankEngines;
+class TReportTemplateItem;
+class TReportTemplatesStorage;
+class TSiteAnalysisItem;
+class TsviValueItem;
 
 namespace qv {
 
@@ -41,6 +52,11 @@ public:
     QStringList StopWords;
     bool IsStopWord(const QString &word) const;
     QImage pngError, pngWarning, pngOK;
+    TRankEngines *RankEngines = nullptr;            // owned: the definitions of cdSearchEngine
+    TSiteAnalysisItem *DefaultRatingItem = nullptr; // owned: default weights of the analysis checks
+    // Set by the main window (not owned): the open project and the report template store.
+    TQVProject *Project = nullptr;
+    TReportTemplatesStorage *ReportTemplates = nullptr;
     QList<QImage> imlLogos; // index = logo identifier; null images where none is stored
 
     // Lookups: -1 or an empty text when nothing matches or a table cannot be opened.
@@ -78,6 +94,13 @@ public:
     // For a local address ("file://"): tells the user and ends the command with EAbort.
     void CheckLocalURL(const QString &url) const;
 
+    // --- submission state (qvDataModuleSubmission.cpp) ---
+    // Fills the project's engine submission items from the engine table; items of engines
+    // no longer in the table are removed. Loaded is set in every case.
+    void LoadEnginesToSubmission(TQVProject *project, TEngineSubmissionItems *items);
+    // Evaluates every sub-item against its engine and sums them up in item.
+    void UpdateSubmissionStatus(TsviValueItem *item);
+
     // The language dispatcher: 1 English .. 4 Spanish; false (and no change) for others.
     bool SetLanguage(int language);
 
@@ -86,13 +109,23 @@ signals:
 
 private:
     void siLangChangeLanguage();
+    const TReportTemplateItem *CurrentReportTemplate() const;
+    void LoadRankEngines();
+    void LoadDefaultRating();
     void CopyMissingOrDamaged(TClientDataSet &table);
     void LoadStopWords(const QString &fileName);
     void LoadLogos();
     QString TranslatedField(TClientDataSet &table, const QString &keyField, const QVariant &key, const QString &field);
 
     TDataModuleFolders m_folders;
+    std::unique_ptr<TClientDataSetEngineTable> m_engineTable; // over cdSearchEngine
 };
+
+// The addresses of the "url(...)" references of a style sheet, in order, without quotes.
+QStringList StyleSheetReferences(const QString &styleSheet);
+
+// Sets the item's value, status and texts from one engine's submission state.
+void EvaluateEngineSubmission(TsviValueItem *item, const TEngineSubmissionItem *engine);
 
 // The one data module; set while it exists.
 extern TDM *DM;

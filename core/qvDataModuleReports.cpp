@@ -4,6 +4,8 @@
 #include "qvDataModule.h"
 
 #include "htmlmisc.h"
+#include "qvClassesProject.h"
+#include "qvClassesTemplates.h"
 #include "qvInteraction.h"
 #include "qvPDFWriter.h"
 #include "qvSharedTexts.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -38,6 +41,19 @@ void WriteResource(const QString &resource, const QString &target)
         throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()).toStdString());
 }
 
+// Copies a file into the folder under its own name, replacing; false when it cannot.
+bool CopyReplacing(const QString &file, const QDir &folder)
+{
+    const QFileInfo source(file);
+    if (!source.isFile())
+        return false;
+    const QString target = folder.filePath(source.fileName());
+    if (QFileInfo(target).absoluteFilePath() == source.absoluteFilePath())
+        return true;
+    QFile::remove(target);
+    return QFile::copy(source.absoluteFilePath(), target);
+}
+
 QString AppTitle()
 {
     return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Quorvane 11") : QCoreApplication::applicationName();
@@ -45,10 +61,44 @@ QString AppTitle()
 
 } // namespace
 
-QString TDM::GetCSSString() const { return QStringLiteral("template_blue.css"); }
-QString TDM::GetHeaderString() const { return strSReportDescH; }
-QString TDM::GetFooterString() const { return strSReportFooter; }
-QString TDM::GetLogoFileName() const { return kDefaultLogo; }
+const TReportTemplateItem *TDM::CurrentReportTemplate() const
+{
+    if (!Project || !ReportTemplates || Project->GetReportTemplate().isEmpty())
+        return nullptr;
+    return qobject_cast<const TReportTemplateItem *>(ReportTemplates->GetTemplates()->FindByName(Project->GetReportTemplate()));
+}
+
+QString TDM::GetCSSString() const
+{
+    const TReportTemplateItem *t = CurrentReportTemplate();
+    if (!t)
+        return QStringLiteral("template_blue.css");
+    switch (t->ReportCSS) {
+    case rcssCustom: return QFileInfo(t->ReportCustomCSS).fileName();
+    case rcssRed: return QStringLiteral("template_red.css");
+    case rcssSilver: return QStringLiteral("template_silver.css");
+    case rcssBlue: break;
+    }
+    return QStringLiteral("template_blue.css");
+}
+
+QString TDM::GetHeaderString() const
+{
+    const TReportTemplateItem *t = CurrentReportTemplate();
+    return t && !t->ReportDesc.isEmpty() ? t->ReportDesc : strSReportDescH;
+}
+
+QString TDM::GetFooterString() const
+{
+    const TReportTemplateItem *t = CurrentReportTemplate();
+    return t && !t->ReportFooter.isEmpty() ? t->ReportFooter : strSReportFooter;
+}
+
+QString TDM::GetLogoFileName() const
+{
+    const TReportTemplateItem *t = CurrentReportTemplate();
+    return t && !t->ReportLogo.isEmpty() ? QFileInfo(t->ReportLogo).fileName() : kDefaultLogo;
+}
 
 QString TDM::GetLogoString() const
 {
@@ -64,6 +114,40 @@ void TDM::PrepareReportFiles(const QString &directory) const
     WriteResource(QStringLiteral("DEF_LOGO.JPG"), dir.filePath(kDefaultLogo));
     for (const char *name : kReportResources)
         WriteResource(QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name).toLower()));
+
+    const TReportTemplateItem *t = CurrentReportTemplate();
+    if (!t)
+        return;
+    if (!t->ReportLogo.isEmpty())
+        CopyReplacing(t->ReportLogo, dir);
+    if (t->ReportCSS != rcssCustom || !CopyReplacing(t->ReportCustomCSS, dir))
+        return;
+    QFile css(t->ReportCustomCSS);
+    if (!css.open(QIODevice::ReadOnly))
+        return;
+    const QDir cssFolder = QFileInfo(t->ReportCustomCSS).absoluteDir();
+    for (const QString &reference : StyleSheetReferences(QString::fromUtf8(css.readAll())))
+        CopyReplacing(cssFolder.filePath(reference), dir);
+}
+
+QStringList StyleSheetReferences(const QString &styleSheet)
+{
+    QStringList references;
+    const QString lower = styleSheet.toLower();
+    for (qsizetype at = lower.indexOf(QLatin1String("url(")); at >= 0; at = lower.indexOf(QLatin1String("url("), at + 1)) {
+        const qsizetype start = at + 4;
+        const qsizetype end = styleSheet.indexOf(QLatin1Char(')'), start);
+        if (end < 0)
+            break;
+        QString reference = styleSheet.mid(start, end - start).trimmed();
+        // Quotes around the address are part of the CSS syntax, not of the file name.
+        if (reference.size() >= 2 && (reference.front() == QLatin1Char('"') || reference.front() == QLatin1Char('\''))
+            && reference.back() == reference.front())
+            reference = reference.mid(1, reference.size() - 2).trimmed();
+        if (!reference.isEmpty())
+            references << reference;
+    }
+    return references;
 }
 
 void TDM::HTML2PDF(const QString &inputFile, const QString &outputFile, bool landscape, double forceLScale) const

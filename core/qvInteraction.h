@@ -1,8 +1,8 @@
 #pragma once
 // What core services need from the program around them: asking or telling the user and
 // opening a finished document. The program installs handlers at start; without them
-// (tests, tools, unattended runs) messages go to the log, confirmations count as No and
-// documents are not opened.
+// (tests, tools) messages go to the log, confirmations count as No and documents are not
+// opened. Unattended runs (qvRunMode) ask nobody either.
 
 #include <QString>
 

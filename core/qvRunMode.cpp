@@ -7,6 +7,13 @@ namespace {
 std::atomic<bool> g_unattended{false}; // written once at start, read by every thread
 }
 
+namespace {
+bool g_unattended = false;
+} // namespace
+
+bool IsUnattended() { return g_unattended; }
+void SetUnattended(bool value) { g_unattended = value; }
+
 TUnattendedAction UnattendedActionOf(const QString &firstArgument)
 {
     if (firstArgument.compare(QLatin1String("-analysis"), Qt::CaseInsensitive) == 0)

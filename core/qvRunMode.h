@@ -1,7 +1,7 @@
 #pragma once
-// The unattended flag: set once at start when the program runs a scheduled job (first
-// argument "-analysis", "-ranking" or "-submit"). Windows and tools consult it: no message
-// boxes, no progress windows, no sounds, no questions to the user.
+// The unattended flag and the actions of unattended runs: a scheduled task starts the program
+// with the first argument "-analysis", "-ranking" or "-submit". Windows and tools consult the
+// flag: no message boxes (failures raise instead), no progress windows, no sounds.
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,7 @@ enum class TUnattendedAction { None, Analysis, Ranking, Submit };
 // The action a first command-line argument selects; the switches ignore letter case.
 TUnattendedAction UnattendedActionOf(const QString &firstArgument);
 
+// The one process-wide flag; every library reads it here.
 bool IsUnattended();
 void SetUnattended(bool value);
 

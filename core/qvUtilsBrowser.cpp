@@ -64,7 +64,8 @@ bool IsLocalReference(const QString &reference)
     return !reference.trimmed().isEmpty() && (url.isRelative() || url.isLocalFile());
 }
 
-void SaveWithFiles(TWebBrowser2 *Browser, const QString &FileName)
+// Saves the document and its files; gives the path of the saved document.
+QString SaveWithFiles(QWebEngineView *Browser, const QString &FileName)
 {
     const QUrl location = Browser->url();
     if (!location.isLocalFile())
@@ -110,7 +111,23 @@ void SaveWithFiles(TWebBrowser2 *Browser, const QString &FileName)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
         throw std::runtime_error((file.errorString() + ": " + FileName).toStdString());
     file.close();
-    qv::OpenDocument(target.absoluteFilePath());
+    return target.absoluteFilePath();
+}
+
+template <class Open>
+bool SaveAndOpen(QWebEngineView *Browser, const QString &FileName, QString *ErrorText, Open open)
+{
+    try {
+        open(SaveWithFiles(Browser, FileName));
+        return true;
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        if (ErrorText)
+            *ErrorText = message;
+        else
+            qv::AskUser(qv::TAskKind::Warning, QApplication::applicationDisplayName(), message);
+        return false;
+    }
 }
 
 } // namespace
@@ -144,19 +161,15 @@ bool GetBrowserHTML(QWebEngineView *Browser, QString &HTML)
     return true;
 }
 
+bool SaveDocumentWithFiles(QWebEngineView *Browser, const QString &FileName, QString *ErrorText)
+{
+    return SaveAndOpen(Browser, FileName, ErrorText,
+                       [](const QString &saved) { OpenURL(QUrl::fromLocalFile(saved).toString()); });
+}
+
 bool SaveDocumentWithFiles2(TWebBrowser2 *Browser, const QString &FileName, QString *ErrorText)
 {
-    try {
-        SaveWithFiles(Browser, FileName);
-        return true;
-    } catch (const std::exception &e) {
-        const QString message = QString::fromUtf8(e.what());
-        if (ErrorText)
-            *ErrorText = message;
-        else
-            qv::AskUser(qv::TAskKind::Warning, QApplication::applicationDisplayName(), message);
-        return false;
-    }
+    return SaveAndOpen(Browser, FileName, ErrorText, [](const QString &saved) { qv::OpenDocument(saved); });
 }
 
 void OpenURL(const QString &URL)

@@ -18,6 +18,8 @@ bool GetBrowserHTML(QWebEngineView *Browser, QString &HTML);
 // "<name>_files" next to it, pointing its references there, and opens the result (qv::OpenDocument). References
 // to web addresses stay as they are. Failures go to ErrorText when given, else to a warning box.
 bool SaveDocumentWithFiles2(TWebBrowser2 *Browser, const QString &FileName, QString *ErrorText = nullptr);
+// The same for any browser control, opening the result with OpenURL.
+bool SaveDocumentWithFiles(QWebEngineView *Browser, const QString &FileName, QString *ErrorText = nullptr);
 
 // Opens the address in g_HTMLBrowser, or in the desktop's browser when none is set.
 void OpenURL(const QString &URL);

@@ -1,12 +1,12 @@
 #include "qvUtilsExport.h"
 
 #include "qvRtfWriter.h"
+#include "qvUtilsText.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QImageReader>
 #include <QSaveFile>
-#include <QTextDocumentFragment>
 
 #include <xlsxwriter.h>
 
@@ -51,11 +51,6 @@ void Walk(const QAbstractItemModel &tree, const QModelIndex &parent, int depth,
         visit(node, depth);
         Walk(tree, node, depth + 1, visit);
     }
-}
-
-QString HtmlToPlain(const QString &html)
-{
-    return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
 }
 
 QList<int> ColumnWidths(const TExportTable &table)
@@ -214,7 +209,7 @@ void WriteWorkbookFile(const QString &fileName, const QString &title, const TExp
         && worksheet_insert_image(sheet, 0, 1, QFile::encodeName(decoration.LogoFile).constData()) == LXW_NO_ERROR)
         worksheet_set_row(sheet, 0, logoSize.height() * 0.75, nullptr);
     Merge(sheet, 0, 1, n / 2, QString(), left);
-    Merge(sheet, 0, std::max(1, n / 2 + 1), n, HtmlToPlain(decoration.HeaderHtml), right);
+    Merge(sheet, 0, std::max(1, n / 2 + 1), n, HTMLToPCData(decoration.HeaderHtml), right);
     Merge(sheet, 2, 1, n, title, titleFormat);
 
     for (int c = 0; c < n; ++c)
@@ -240,7 +235,7 @@ void WriteWorkbookFile(const QString &fileName, const QString &title, const TExp
     const QList<int> widths = ColumnWidths(table);
     for (int c = 0; c < n; ++c)
         worksheet_set_column(sheet, c + 1, c + 1, widths[c], nullptr);
-    Merge(sheet, row + 1, 1, n, HtmlToPlain(decoration.FooterHtml), left);
+    Merge(sheet, row + 1, 1, n, HTMLToText(decoration.FooterHtml), left);
     wb.Close(fileName);
 }
 
@@ -250,7 +245,7 @@ void WriteRtfFile(const QString &fileName, const QString &title, const TExportTa
     TRtfWriter rtf;
     if (!decoration.LogoFile.isEmpty())
         rtf.AddPicture(decoration.LogoFile);
-    rtf.AddParagraph(HtmlToPlain(decoration.HeaderHtml), 8, false, TRtfWriter::TAlign::Right);
+    rtf.AddParagraph(HTMLToPCData(decoration.HeaderHtml), 8, false, TRtfWriter::TAlign::Right);
     rtf.AddParagraph(title, 10, true);
     const QList<int> widths = ColumnWidths(table);
     rtf.AddTableRow(table.Captions, widths, 8, {true, false, false});
@@ -263,7 +258,7 @@ void WriteRtfFile(const QString &fileName, const QString &title, const TExportTa
             rtf.AddTableRow(detail, widths, 8, {false, true, true});
     }
     rtf.AddParagraph(QString());
-    rtf.AddParagraph(HtmlToPlain(decoration.FooterHtml), 8);
+    rtf.AddParagraph(HTMLToText(decoration.FooterHtml), 8);
     rtf.SaveToFile(fileName);
 }
 

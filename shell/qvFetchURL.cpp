@@ -1,6 +1,5 @@
 #include "qvFetchURL.h"
 
-#include "ThisAndThatHttp.h"
 #include "ThisAndThatRanks.h"
 #include "ThisAndThatURL.h"
 #include "qvDataModule.h"
@@ -98,6 +97,7 @@ private:
 
 void SetFetchPageLoaderFactory(FetchPageLoaderFactory factory) { g_loaderFactory = std::move(factory); }
 void SetSiteFactServices(TSiteFactServices services) { g_services = std::move(services); }
+TSiteFactServices CurrentSiteFactServices() { return g_services; }
 void SetFactLookups(TFactLookups lookups) { g_lookups = std::move(lookups); }
 void SetFetchSettleTime(int milliseconds) { g_settleMs = milliseconds; }
 

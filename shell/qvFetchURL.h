@@ -53,6 +53,7 @@ struct TSiteFactServices {
     std::function<bool(QString &url)> verifyURLOrFile; // canonicalises url; false rejects it
 };
 void SetSiteFactServices(TSiteFactServices services);
+TSiteFactServices CurrentSiteFactServices();
 void SetFactLookups(TFactLookups lookups);
 
 // How long a loaded page is given to settle before it is read (3000 ms; tests shorten it).

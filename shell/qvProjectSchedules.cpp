@@ -1,5 +1,6 @@
 #include "qvProjectSchedules.h"
 
+#include "platform/saActivationHook.h"
 #include "platform/saTask.h"
 #include "qvProjectNames.h"
 #include "qvTextTable.h"
@@ -153,6 +154,7 @@ void TProjectSchedules::Save()
         item->SetParameters(ScheduledRunParameters(QString::fromLatin1(kSwitches[kind]), m_projectFile));
         item->Save();
         item->Deactivate(false);
+        EnsureActivationHook(); // the timer that starts scheduled runs
     }
 }
 

@@ -154,6 +154,16 @@ TEST(ClientDataSet, MasterDetailAndLookupFields)
     EXPECT_EQ(accepted.FieldInt("Engine_ID"), 32000);
     EXPECT_EQ(accepted.FieldText("Language_Name"), "Deutsch");
     EXPECT_EQ(languages.Lookup("ID", 1, "tName").toString(), "Englisch");
+    // The lookup cache follows edits and new rows.
+    languages.Locate("ID", 1);
+    languages.SetField("Name", "English;Englisch (GB)");
+    languages.Post();
+    languages.Append();
+    languages.SetField("Name", "French;Franz\u00f6sisch");
+    languages.Post();
+    EXPECT_EQ(languages.Lookup("ID", "1", "tName").toString(), "Englisch (GB)");
+    EXPECT_EQ(languages.Lookup("ID", 3, "Name").toString(), "French;Franz\u00f6sisch");
+    EXPECT_FALSE(languages.Lookup("ID", 4, "Name").isValid());
     EXPECT_THROW(accepted.SetField("Language_Name", "x"), EDataSetError);
 }
 

@@ -1,6 +1,8 @@
 // Report support of the data module: support files, default decoration, PDF conversion
 // failures, the local-address check and the decorated exports.
 
+#include "qvClassesProject.h"
+#include "qvClassesTemplates.h"
 #include "qvDataModule.h"
 #include "qvInteraction.h"
 #include "qvSharedTexts.h"
@@ -112,4 +114,50 @@ TEST_F(ReportSupportTest, ExportsCarryTheReportDecoration)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_THROW(ExportTreeToTextList(tree, dir.filePath("no/such/folder/x.txt"), -1), std::runtime_error);
+}
+
+// Catches a custom style sheet whose pictures stay behind (also quoted references), and a
+// template file name that breaks the logo markup.
+TEST_F(ReportSupportTest, ProjectTemplateDecidesStyleLogoAndTexts)
+{
+    QDir(dir.path()).mkpath("style/images");
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("style/my.css", "body { background: URL( images/bg.gif ); }\nh1 { background: url('images/h1.png') }\n"
+                          "p { background: url(http://example.test/x.png) }\n");
+    write("style/images/bg.gif", "GIF89a");
+    write("style/images/h1.png", "png");
+    write("logo \"x\".png", "png");
+
+    TReportTemplatesStorage store;
+    TReportTemplateItem *t = store.Items()->Add();
+    t->SetName("Customer");
+    t->ReportCSS = rcssCustom;
+    t->ReportCustomCSS = dir.filePath("style/my.css");
+    t->ReportLogo = dir.filePath("logo \"x\".png");
+    t->ReportFooter = "Our footer";
+    TQVProject project;
+    project.SetReportTemplate("customer");
+    dm.Project = &project;
+    dm.ReportTemplates = &store;
+
+    EXPECT_EQ(dm.GetCSSString(), "my.css");
+    EXPECT_EQ(dm.GetLogoString(), "<img src=\"logo &quot;x&quot;.png\" />");
+    EXPECT_EQ(dm.GetFooterString(), "Our footer");
+    EXPECT_EQ(dm.GetHeaderString(), strSReportDescH) << "empty description keeps the default";
+    const QString out = dir.filePath("out");
+    dm.PrepareReportFiles(out);
+    for (const char *file : {"my.css", "bg.gif", "h1.png", "logo \"x\".png", "def_logo.jpg", "template_blue.css"})
+        EXPECT_TRUE(QFile::exists(out + "/" + file)) << file;
+
+    t->ReportCSS = rcssSilver;
+    EXPECT_EQ(dm.GetCSSString(), "template_silver.css");
+    project.SetReportTemplate("No such template");
+    EXPECT_EQ(dm.GetCSSString(), "template_blue.css");
+    EXPECT_EQ(dm.GetLogoFileName(), "def_logo.jpg");
+    dm.Project = nullptr;
+    dm.ReportTemplates = nullptr;
 }

@@ -1,7 +1,9 @@
 // Build step: turns the text seeds of resources/db into the shipped ".cds" tables of the
-// program's "DB" folder and copies the data folder seeds next to the program.
+// program's "DB" folder, writes the default analysis ratings ("DefRating.dat") and copies
+// the data folder seeds next to the program.
 //   qvseeddb <seed folder> <program folder>
 
+#include "qvClassesAnalysis.h"
 #include "qvLookupTables.h"
 
 #include <QCoreApplication>
@@ -34,6 +36,15 @@ int main(int argc, char **argv)
         }
     } catch (const qv::EDataSetError &e) {
         std::fprintf(stderr, "qvseeddb: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    try {
+        // The default weights and switches of the analysis checks: the fixed check tree.
+        TSiteAnalysisItem rating;
+        rating.Initialize();
+        rating.SaveToFile(program.filePath(QStringLiteral("DefRating.dat")));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "qvseeddb: DefRating.dat: %s\n", e.what());
         return 1;
     }
     for (const char *name : {"stopwords.txt", "robots.dat"}) {

@@ -1,0 +1,263 @@
+#include "qvNewProjectWizard.h"
+
+#include "ThisAndThatURL.h"
+#include "qvClassesKeywords.h"
+#include "qvClassesProject.h"
+#include "qvFetchURL.h"
+#include "qvInteraction.h"
+#include "qvOptions.h"
+#include "qvProjectFacts.h"
+#include "qvProjectNames.h"
+#include "qvSharedTexts.h"
+#include "qvTextTable.h"
+#include "qvUtilsFolders.h"
+#include "qvUtilsText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvNewProjectWizard");
+QString T(const char *key, const QStringList &args = {})
+{
+    return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
+}
+
+// The address history: the last 10 addresses under the box's own name.
+const QString kHistoryKey = QStringLiteral("MRU/TfrmNewProjectWizard.edtURL");
+constexpr int kHistorySize = 10;
+
+QWidget *Headed(QWidget *page, const QString &heading, QWidget *content)
+{
+    auto *layout = new QVBoxLayout(page);
+    auto *title = new QLabel(QStringLiteral("<b>%1</b>").arg(heading.toHtmlEscaped()), page);
+    layout->addWidget(title);
+    if (content)
+        layout->addWidget(content, 1);
+    return page;
+}
+
+bool IsLocalAddress(const QString &url) { return url.contains(QLatin1String("file://"), Qt::CaseInsensitive); }
+
+} // namespace
+
+TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
+    : TfrmWizardTemplate(parent), FProject(project)
+{
+    setWindowTitle(T("Caption"));
+    Editor = new TProjectFormEditor(this, kWizardTextKeys, 50);
+    Editor->SetSplitKeywordsWhileTyping(true);
+
+    auto *welcome = new QWidget;
+    edtURL = new QComboBox(welcome);
+    edtURL->setEditable(true);
+    edtURL->addItems(QSettings().value(kHistoryKey).toStringList());
+    edtURL->setEditText(QString());
+    auto *localFile = new QPushButton(T("btnLocalFile"), welcome);
+    auto *welcomeForm = new QFormLayout(welcome);
+    welcomeForm->addRow(new QLabel(T("lblWelcome"), welcome));
+    welcomeForm->addRow(T("lblURL"), edtURL);
+    welcomeForm->addRow(QString(), localFile);
+    connect(localFile, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), T("filterHTML"));
+        if (!file.isEmpty())
+            edtURL->setEditText(CanonicalizeURL(QStringLiteral("file://") + file, ICU_NO_ENCODE));
+    });
+
+    auto *completed = new QWidget;
+    edtProjectName = new QLineEdit(completed);
+    chkStartAnalysis = new QCheckBox(T("chkStartAnalysis"), completed);
+    chkStartAnalysis->setChecked(true);
+    auto *completedForm = new QFormLayout(completed);
+    completedForm->addRow(T("lblProjectName"), edtProjectName);
+    completedForm->addRow(chkStartAnalysis);
+
+    const QList<QPair<const char *, QWidget *>> pages = {
+        {"pgWelcome", welcome}, {"pgWebsite", Editor->WebsitePage}, {"pgKeywords", Editor->KeywordsPage},
+        {"pgSubmission", nullptr}, {"pgAccess", Editor->AccessPage}, {"pgAdvanced", Editor->AdvancedPage},
+        {"pgCompetitors", Editor->CompetitorsPage}, {"pgCompleted", completed}};
+    for (const auto &[heading, content] : pages)
+        Headed(AddPage(), T(heading), content);
+
+    m_actionTimer = new QTimer(this);
+    connect(m_actionTimer, &QTimer::timeout, this, &TfrmNewProjectWizard::UpdateActions);
+    m_actionTimer->start(100);
+    SetActivePageIndex(pgWelcome);
+}
+
+QString TfrmNewProjectWizard::ScreenshotFile() const
+{
+    return TempFolder + ScreenshotFileName(edtURL->currentText().trimmed());
+}
+
+void TfrmNewProjectWizard::FillControls()
+{
+    Editor->Fill(ReadProjectForm(*FProject));
+    Editor->ShowScreenshot(ScreenshotFile());
+}
+
+bool TfrmNewProjectWizard::CanGoNext() const
+{
+    const TProjectForm f = Editor->Collect();
+    switch (ActivePageIndex()) {
+    case pgWelcome:
+        return !edtURL->currentText().trimmed().isEmpty();
+    case pgWebsite:
+        return !f.Title.trimmed().isEmpty() && !f.DescriptionShort.trimmed().isEmpty() && f.Language >= 0
+               && f.Country >= 0;
+    case pgKeywords:
+        return !f.PrimaryKeyword.trimmed().isEmpty() && !f.Keywords.join(QString()).trimmed().isEmpty()
+               && !f.PrimaryEngines.isEmpty();
+    case pgAccess:
+        if (f.NoAccess)
+            return true;
+        if (f.Access.LocationType == TLocationType::LocalSystem)
+            return QFileInfo(f.Access.LocalFolder).isDir();
+        return !f.Access.Host.trimmed().isEmpty() && !f.Access.Path.trimmed().isEmpty();
+    default:
+        return true;
+    }
+}
+
+void TfrmNewProjectWizard::UpdateActions()
+{
+    btnNext->setEnabled(CanGoNext());
+    btnBack->setEnabled(ActivePageIndex() > 0);
+}
+
+int TfrmNewProjectWizard::GoForward()
+{
+    switch (ActivePageIndex()) {
+    case pgWelcome: return AddressStep() ? 1 : 0;
+    case pgKeywords: return 2; // the submission page is never shown
+    case pgCompetitors: return CompetitorsStep() ? 1 : 0;
+    default: return TfrmWizardTemplate::GoForward();
+    }
+}
+
+int TfrmNewProjectWizard::GoBack()
+{
+    return ActivePageIndex() == pgAccess ? 2 : TfrmWizardTemplate::GoBack();
+}
+
+bool TfrmNewProjectWizard::AddressStep()
+{
+    QString url = edtURL->currentText().trimmed();
+    setEnabled(false);
+    TSiteFactServices services = CurrentSiteFactServices();
+    const bool valid = services.verifyURLOrFile && services.verifyURLOrFile(url);
+    setEnabled(true);
+    if (!valid) {
+        AskUser(TAskKind::Warning, QString(), T("IDS_WrongURL2", {url}));
+        return false;
+    }
+    url = CanonicalizeURL(url, ICU_NO_ENCODE);
+    edtURL->setEditText(url);
+    if (url.compare(FProject->GetURL(), Qt::CaseInsensitive) == 0)
+        return true; // back on the first page with the same address: keep the edits
+
+    FFileName = ProposedProjectName(g_DocumentsPath, ExtractHost(url));
+    edtProjectName->setText(FFileName);
+
+    TProjectFacts facts;
+    QString error;
+    if (!FetchNewProjectData(this, facts, url, error, ScreenshotFile())) {
+        AskUser(TAskKind::Warning, QString(), T("IDS_0") + QLatin1Char('\n') + error);
+        return false;
+    }
+    ApplyProjectFacts(facts, *FProject);
+    FProject->SetURL(url);
+    FillControls();
+    SelectPreferredEngine();
+
+    const bool local = IsLocalAddress(url);
+    chkStartAnalysis->setEnabled(!local);
+    chkStartAnalysis->setChecked(!local);
+    Editor->chkNoAccess->setChecked(!local);
+    if (local) {
+        Editor->cbLocationType->setCurrentIndex(int(TLocationType::LocalSystem));
+        Editor->edtLocalFolder->setText(QFileInfo(QString(url).remove(QStringLiteral("file://"), Qt::CaseInsensitive)).path());
+    }
+    return true;
+}
+
+void TfrmNewProjectWizard::SelectPreferredEngine()
+{
+    QComboBox *engines = Editor->cbPreferredEngine;
+    engines->setCurrentIndex(engines->findText(g_LastUsedEngine));
+    if (engines->currentIndex() >= 0)
+        return;
+    static const char *byLanguage[] = {"Google", "Google", "Google (DE)", "Google (FR)", "Google (ES)"};
+    engines->setCurrentIndex(engines->findText(QString::fromLatin1(byLanguage[qBound(0, g_Language, 4)])));
+}
+
+bool TfrmNewProjectWizard::CompetitorsStep()
+{
+    if (!Editor->rbCompetManual->isChecked())
+        return true;
+    QStringList lines = Editor->Collect().CompetitorURLs;
+    const TSiteFactServices services = CurrentSiteFactServices();
+    const bool ok = CheckCompetitors(lines, [&](QString &url) {
+        if (!services.verifyURLOrFile || !services.verifyURLOrFile(url))
+            return false;
+        url = CanonicalizeURL(url, ICU_NO_ENCODE);
+        return true;
+    }, false);
+    Editor->memCompetitors->setPlainText(lines.join(QLatin1Char('\n')));
+    return ok;
+}
+
+void TfrmNewProjectWizard::StoreControls()
+{
+    const TProjectForm form = Editor->Collect();
+    WriteProjectForm(form, *FProject);
+    const QString url = edtURL->currentText().trimmed();
+    FProject->SetURL(url); // as typed
+    LoadProjectScreenshot(*FProject, ScreenshotFile());
+    FProject->SetSelectedKeywords(FProject->GetKeywords());
+    if (!form.PrimaryEngines.isEmpty()) {
+        FProject->SetSelectedEngines({form.PrimaryEngines});
+        FProject->SetSelectedPowerEngines({form.PrimaryEngines});
+        g_LastUsedEngine = form.PrimaryEngines;
+    }
+    QStringList history = QSettings().value(kHistoryKey).toStringList();
+    AddToRecentList(history, url, kHistorySize);
+    QSettings().setValue(kHistoryKey, history);
+    FFileName = edtProjectName->text().trimmed();
+}
+
+bool ShowNewProjectWizard(TQVProject *project, bool &startAnalysis, QString &fileName)
+{
+    fileName.clear();
+    project->SetProjectID(NewProjectID());
+    project->SetNoAccess(true);
+    project->SetDefaultPage(QStringLiteral("index.htm"));
+    project->SetExternalLinks(true);
+    TfrmNewProjectWizard wizard(project, QApplication::activeWindow());
+    wizard.FillControls();
+    if (wizard.exec() != QDialog::Accepted)
+        return false;
+    wizard.StoreControls();
+    startAnalysis = wizard.chkStartAnalysis->isChecked();
+    fileName = wizard.FFileName;
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,55 @@
+#pragma once
+// The new project wizard: from a site's address to a filled project. The address step fetches
+// the home page (screenshot, meta data, site facts) to prefill the project; the user completes
+// website data, keywords, access, analysis settings and competitors, and confirms a name.
+
+#include "qvProjectFormEditor.h"
+#include "qvWizardTemplate.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTimer;
+class TQVProject;
+
+namespace qv {
+
+class TfrmNewProjectWizard : public TfrmWizardTemplate {
+    Q_OBJECT
+public:
+    enum Page { pgWelcome, pgWebsite, pgKeywords, pgSubmission, pgAccess, pgAdvanced, pgCompetitors, pgCompleted };
+
+    TfrmNewProjectWizard(TQVProject *project, QWidget *parent = nullptr);
+
+    QComboBox *edtURL = nullptr; // the address with its history
+    QLineEdit *edtProjectName = nullptr;
+    QCheckBox *chkStartAnalysis = nullptr;
+    TProjectFormEditor *Editor = nullptr;
+
+    TQVProject *FProject; // not owned
+    QString FFileName;    // the proposed name, without folder or extension
+
+    void FillControls();
+    // Stores the controls into the project (OK).
+    void StoreControls();
+    // Whether "Next" may be pressed on the current page.
+    bool CanGoNext() const;
+    void UpdateActions();
+
+protected:
+    int GoForward() override;
+    int GoBack() override;
+
+private:
+    bool AddressStep();
+    bool CompetitorsStep();
+    void SelectPreferredEngine();
+    QString ScreenshotFile() const;
+    QTimer *m_actionTimer = nullptr;
+};
+
+// True on OK: the project is filled, `startAnalysis` and `fileName` (a name without folder or
+// extension) are set. The caller owns the project either way.
+bool ShowNewProjectWizard(TQVProject *project, bool &startAnalysis, QString &fileName);
+
+} // namespace qv

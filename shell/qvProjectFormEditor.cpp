@@ -1,0 +1,490 @@
+#include "qvProjectFormEditor.h"
+
+#include "qvDataModule.h"
+#include "qvInteraction.h"
+#include "qvKeywordAssist.h"
+#include "qvMultiLineEdit.h"
+#include "qvSharedTexts.h"
+#include "qvTextTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace qv {
+
+const TEditorTextKeys kPropertiesTextKeys{
+    {"qvProjectProperties", "IDS_4", "IDS_5", "IDS_6", "IDS_7", "IDS_8", "IDS_9"},
+    "IDS_3", "IDS_11", "IDS_12", "IDS_13", "IDS_14", "IDS_15", "IDS_16", "IDS_2"};
+const TEditorTextKeys kWizardTextKeys{
+    {"qvNewProjectWizard", "IDS_3", "IDS_4", "IDS_5", "IDS_6", "IDS_7", "IDS_8"},
+    "IDS_2", "IDS_10", "IDS_11", "IDS_12", "IDS_13", "IDS_14", "IDS_15", "IDS_1"};
+
+namespace {
+
+TProjectFormChoices g_choices;
+
+QStringList Choices(const std::function<QStringList()> &source) { return source ? source() : QStringList(); }
+
+QSpinBox *Spin(QWidget *parent, int min, int max, int step)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setRange(min, max);
+    spin->setSingleStep(step);
+    return spin;
+}
+
+int SelectedID(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
+}
+
+void SelectID(QComboBox *combo, int id) { combo->setCurrentIndex(combo->findData(id)); }
+
+// Fills a lookup box from a data module table, the row ID as item data.
+void FillLookup(QComboBox *combo, TClientDataSet TLookupTables::*table)
+{
+    if (DM)
+        DM->FillLookupCombo(DM->*table, combo);
+}
+
+QStringList Lines(const QPlainTextEdit *edit)
+{
+    QStringList lines = edit->toPlainText().split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+TProjectFormEditor::TProjectFormEditor(QWidget *parent, const TEditorTextKeys &keys, int maxRankResults)
+    : QObject(parent), m_keys(keys)
+{
+    BuildWebsitePage();
+    BuildKeywordsPage();
+    BuildAccessPage();
+    BuildAdvancedPage();
+    BuildCompetitorsPage();
+    seMaxRankPages->setMaximum(maxRankResults);
+    SetEngineNames(Choices(g_choices.engineNames));
+    SetTemplateNames(Choices(g_choices.submissionTemplates), Choices(g_choices.customerTemplates),
+                     Choices(g_choices.reportTemplates));
+}
+
+void SetProjectFormChoices(TProjectFormChoices choices) { g_choices = std::move(choices); }
+
+QString TProjectFormEditor::T(const char *key, const QStringList &args) const
+{
+    return FormatText(qvText(QString::fromLatin1(m_keys.connection.unit), QString::fromLatin1(key)), args);
+}
+
+QString TProjectFormEditor::L(const char *key) { return qvText(QStringLiteral("qvProjectForm"), QString::fromLatin1(key)); }
+
+void TProjectFormEditor::BuildWebsitePage()
+{
+    WebsitePage = new QWidget;
+    edtTitle = new QLineEdit(WebsitePage);
+    edtURL = new QLineEdit(WebsitePage);
+    cbLanguage = new QComboBox(WebsitePage);
+    edtDescriptionShort = new QLineEdit(WebsitePage);
+    cbCountry = new QComboBox(WebsitePage);
+    reComments = new QPlainTextEdit(WebsitePage);
+    imgScreenshot = new QLabel(WebsitePage);
+    imgScreenshot->setFixedSize(200, 150);
+    imgScreenshot->setAlignment(Qt::AlignCenter);
+    FillLookup(cbLanguage, &TLookupTables::cdLanguages);
+    FillLookup(cbCountry, &TLookupTables::cdCountries);
+    edtTitle->setPlaceholderText(L("hintTitle"));
+    auto *form = new QFormLayout;
+    form->addRow(L("lblTitle"), edtTitle);
+    form->addRow(L("lblURL"), edtURL);
+    form->addRow(L("lblLanguage"), cbLanguage);
+    form->addRow(L("lblDescription"), edtDescriptionShort);
+    form->addRow(L("lblCountry"), cbCountry);
+    form->addRow(L("lblComments"), reComments);
+    auto *layout = new QHBoxLayout(WebsitePage);
+    layout->addLayout(form, 1);
+    layout->addWidget(imgScreenshot, 0, Qt::AlignTop);
+}
+
+void TProjectFormEditor::BuildKeywordsPage()
+{
+    KeywordsPage = new QWidget;
+    cbPreferredEngine = new QComboBox(KeywordsPage);
+    cbPrimaryKeyword = new QComboBox(KeywordsPage);
+    cbPrimaryKeyword->setEditable(true);
+    memKeywords = new QPlainTextEdit(KeywordsPage);
+    memKeywords->setPlaceholderText(L("memKeywords"));
+    seMaxTop100 = Spin(KeywordsPage, 10, 100, 10);
+    btnAddKeywords = new QPushButton(L("btnAddKeywords"), KeywordsPage);
+    btnLoadFromFile = new QPushButton(L("btnLoadFromFile"), KeywordsPage);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnAddKeywords);
+    buttons->addWidget(btnLoadFromFile);
+    buttons->addStretch();
+    auto *form = new QFormLayout(KeywordsPage);
+    form->addRow(L("lblEngine"), cbPreferredEngine);
+    form->addRow(L("lblPrimaryKeyword"), cbPrimaryKeyword);
+    form->addRow(L("lblKeywords"), memKeywords);
+    form->addRow(QString(), buttons);
+    form->addRow(L("lblMaxTop100"), seMaxTop100);
+
+    connect(memKeywords, &QPlainTextEdit::textChanged, this, &TProjectFormEditor::KeywordsChanged);
+    connect(btnAddKeywords, &QPushButton::clicked, this, [this] {
+        QStringList keywords;
+        for (const QString &line : Lines(memKeywords))
+            if (!line.trimmed().isEmpty())
+                keywords << line.trimmed();
+        if (ShowKeywordAssist(keywords))
+            memKeywords->setPlainText(keywords.join(QLatin1Char('\n')));
+    });
+    connect(btnLoadFromFile, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(KeywordsPage, QString(), QString(), L("filterKeywords"));
+        QFile f(file);
+        if (!file.isEmpty() && f.open(QIODevice::ReadOnly))
+            memKeywords->setPlainText(KeywordsFromFileText(QString::fromUtf8(f.readAll())).join(QLatin1Char('\n')));
+    });
+}
+
+void TProjectFormEditor::BuildAccessPage()
+{
+    AccessPage = new QWidget;
+    cbLocationType = new QComboBox(AccessPage);
+    cbLocationType->addItems({L("locLocal"), L("locFTP"), L("locSFTP")});
+    m_localGroup = new QGroupBox(L("grpLocal"), AccessPage);
+    edtLocalFolder = new QLineEdit(m_localGroup);
+    auto *localForm = new QFormLayout(m_localGroup);
+    localForm->addRow(L("lblLocalFolder"), edtLocalFolder);
+    m_serverGroup = new QGroupBox(L("grpServer"), AccessPage);
+    edtHost = new QLineEdit(m_serverGroup);
+    edtPort = new QLineEdit(m_serverGroup);
+    edtPort->setValidator(new QIntValidator(1, 65535, edtPort));
+    edtPath = new QLineEdit(m_serverGroup);
+    edtUserName = new QLineEdit(m_serverGroup);
+    edtPassword = new QLineEdit(m_serverGroup);
+    chkMaskPassword = new QCheckBox(L("chkMaskPassword"), m_serverGroup);
+    chkPasvMode = new QCheckBox(L("chkPasvMode"), m_serverGroup);
+    auto *serverForm = new QFormLayout(m_serverGroup);
+    serverForm->addRow(L("lblHost"), edtHost);
+    serverForm->addRow(L("lblPort"), edtPort);
+    serverForm->addRow(L("lblPath"), edtPath);
+    serverForm->addRow(L("lblUserName"), edtUserName);
+    serverForm->addRow(L("lblPassword"), edtPassword);
+    serverForm->addRow(chkMaskPassword, chkPasvMode);
+    cbDefFileName = new QComboBox(AccessPage);
+    cbDefFileName->setEditable(true);
+    cbDefFileName->addItems({"index.htm", "index.html", "default.htm", "default.html", "home.htm", "home.html",
+                             "start.htm", "start.html", "index.php", "default.asp", "default.aspx"});
+    chkNoAccess = new QCheckBox(L("chkNoAccess"), AccessPage);
+    btnTestConnection = new QPushButton(L("btnTestConnection"), AccessPage);
+    lblVerified = new QLabel(AccessPage);
+    auto *test = new QHBoxLayout;
+    test->addWidget(btnTestConnection);
+    test->addWidget(lblVerified, 1);
+    auto *layout = new QFormLayout(AccessPage);
+    layout->addRow(L("lblLocationType"), cbLocationType);
+    layout->addRow(m_localGroup);
+    layout->addRow(m_serverGroup);
+    layout->addRow(L("lblDefFileName"), cbDefFileName);
+    layout->addRow(test);
+    layout->addRow(chkNoAccess);
+
+    connect(cbLocationType, &QComboBox::currentIndexChanged, this, &TProjectFormEditor::LocationTypeChanged);
+    for (QLineEdit *e : {edtLocalFolder, edtHost, edtPath, edtUserName, edtPassword})
+        connect(e, &QLineEdit::textEdited, this, &TProjectFormEditor::AccessEdited);
+    connect(chkPasvMode, &QCheckBox::toggled, this, &TProjectFormEditor::AccessEdited);
+    connect(cbDefFileName, &QComboBox::editTextChanged, this, &TProjectFormEditor::AccessEdited);
+    connect(chkMaskPassword, &QCheckBox::toggled, this, [this](bool mask) {
+        edtPassword->setEchoMode(mask ? QLineEdit::Password : QLineEdit::Normal);
+    });
+    chkMaskPassword->setChecked(true);
+    connect(chkNoAccess, &QCheckBox::toggled, this, &TProjectFormEditor::NoAccessChanged);
+    connect(btnTestConnection, &QPushButton::clicked, this, &TProjectFormEditor::TestConnectionClick);
+}
+
+void TProjectFormEditor::BuildAdvancedPage()
+{
+    AdvancedPage = new QWidget;
+    chkLimitMaxScan = new QCheckBox(L("chkLimitMaxScan"), AdvancedPage);
+    seMaxScanLevel = Spin(AdvancedPage, 1, 1000, 1);
+    seMaxScanPages = Spin(AdvancedPage, 100, 10000, 100);
+    seMaxRankPages = Spin(AdvancedPage, 10, 500, 10);
+    chkScanSubdomains = new QCheckBox(L("chkScanSubdomains"), AdvancedPage);
+    chkExternalLinks = new QCheckBox(L("chkExternalLinks"), AdvancedPage);
+    cbSkipURL = new QComboBox(AdvancedPage);
+    cbSkipURL->setEditable(true);
+    cbSessionIDs = new QComboBox(AdvancedPage);
+    cbSessionIDs->setEditable(true);
+    cbSessionIDs->setEditText(QStringLiteral("sid;jsessionid"));
+    cbSubmissionTemplates = new QComboBox(AdvancedPage);
+    cbCustomerTemplates = new QComboBox(AdvancedPage);
+    cbReportTemplates = new QComboBox(AdvancedPage);
+    chkLogActive = new QCheckBox(AdvancedPage);
+    chkLogActive->hide();
+    auto listEditor = [this](QComboBox *combo, const QString &caption) {
+        auto *row = new QHBoxLayout;
+        auto *button = new QPushButton(QStringLiteral("..."), AdvancedPage);
+        button->setFixedWidth(32);
+        row->addWidget(combo, 1);
+        row->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [combo, caption] {
+            QString value = combo->currentText();
+            if (ShowMultiLineEditor(caption, value))
+                combo->setEditText(value);
+        });
+        return row;
+    };
+    auto *form = new QFormLayout(AdvancedPage);
+    form->addRow(chkLimitMaxScan, seMaxScanLevel);
+    form->addRow(L("lblMaxScanPages"), seMaxScanPages);
+    form->addRow(L("lblMaxRankPages"), seMaxRankPages);
+    form->addRow(chkScanSubdomains);
+    form->addRow(chkExternalLinks);
+    form->addRow(L("lblSkipURL"), listEditor(cbSkipURL, L("lblSkipURL")));
+    form->addRow(L("lblSessionIDs"), listEditor(cbSessionIDs, L("lblSessionIDs")));
+    form->addRow(L("lblSubmissionTemplate"), cbSubmissionTemplates);
+    form->addRow(L("lblCustomerTemplate"), cbCustomerTemplates);
+    form->addRow(L("lblReportTemplate"), cbReportTemplates);
+    connect(chkLimitMaxScan, &QCheckBox::toggled, seMaxScanLevel, &QWidget::setEnabled);
+}
+
+void TProjectFormEditor::BuildCompetitorsPage()
+{
+    CompetitorsPage = new QWidget;
+    rbCompetAuto = new QRadioButton(L("rbCompetAuto"), CompetitorsPage);
+    rbCompetManual = new QRadioButton(L("rbCompetManual"), CompetitorsPage);
+    rbCompetNone = new QRadioButton(L("rbCompetNone"), CompetitorsPage);
+    memCompetitors = new QPlainTextEdit(CompetitorsPage);
+    auto *layout = new QVBoxLayout(CompetitorsPage);
+    for (QWidget *w : std::initializer_list<QWidget *>{rbCompetAuto, rbCompetManual, memCompetitors, rbCompetNone})
+        layout->addWidget(w);
+    connect(rbCompetManual, &QRadioButton::toggled, memCompetitors, &QWidget::setEnabled);
+    connect(memCompetitors, &QPlainTextEdit::textChanged, this, [this] {
+        const QStringList lines = Lines(memCompetitors);
+        if (lines.size() > kMaxCompetitorLines)
+            memCompetitors->setPlainText(LimitLines(lines, kMaxCompetitorLines).join(QLatin1Char('\n')));
+    });
+    rbCompetAuto->setChecked(true);
+    memCompetitors->setEnabled(false);
+}
+
+void TProjectFormEditor::SetEngineNames(const QStringList &names)
+{
+    cbPreferredEngine->clear();
+    cbPreferredEngine->addItems(names);
+    cbPreferredEngine->setCurrentIndex(-1);
+}
+
+void TProjectFormEditor::SetTemplateNames(const QStringList &submission, const QStringList &customer,
+                                          const QStringList &report)
+{
+    const QList<QPair<QComboBox *, QStringList>> boxes = {
+        {cbSubmissionTemplates, submission}, {cbCustomerTemplates, customer}, {cbReportTemplates, report}};
+    for (const auto &[box, names] : boxes) {
+        box->clear();
+        box->addItem(QString()); // the first, empty entry: no template
+        box->addItems(names);
+    }
+}
+
+void TProjectFormEditor::Fill(const TProjectForm &form)
+{
+    m_loading = true;
+    m_form = form;
+    edtTitle->setText(form.Title);
+    edtURL->setText(form.URL);
+    SelectID(cbLanguage, form.Language);
+    edtDescriptionShort->setText(form.DescriptionShort);
+    SelectID(cbCountry, form.Country);
+    reComments->setPlainText(form.Comments);
+    cbPreferredEngine->setCurrentIndex(cbPreferredEngine->findText(form.PrimaryEngines));
+    memKeywords->setPlainText(form.Keywords.join(QLatin1Char('\n')));
+    cbPrimaryKeyword->setEditText(form.PrimaryKeyword);
+    seMaxTop100->setValue(form.MaxTop100);
+    cbLocationType->setCurrentIndex(int(form.Access.LocationType));
+    edtLocalFolder->setText(form.Access.LocalFolder);
+    edtHost->setText(form.Access.Host);
+    edtPort->setText(form.Access.Port);
+    edtPath->setText(form.Access.Path);
+    edtUserName->setText(form.Access.UserName);
+    edtPassword->setText(form.Access.Password);
+    chkPasvMode->setChecked(form.Access.Passive);
+    cbDefFileName->setEditText(form.Access.DefaultFile);
+    chkNoAccess->setChecked(form.NoAccess);
+    chkLimitMaxScan->setChecked(form.LimitMaxScan);
+    seMaxScanLevel->setValue(form.MaxScanLevel);
+    seMaxScanLevel->setEnabled(form.LimitMaxScan);
+    seMaxScanPages->setValue(form.MaxScanPages);
+    seMaxRankPages->setValue(form.MaxRankPages);
+    chkScanSubdomains->setChecked(form.ScanSubdomains);
+    chkExternalLinks->setChecked(form.ExternalLinks);
+    cbSkipURL->setEditText(form.TextToSkip);
+    cbSessionIDs->setEditText(form.CleanSessionID);
+    cbSubmissionTemplates->setCurrentIndex(qMax(0, cbSubmissionTemplates->findText(form.SubmissionTemplate)));
+    cbCustomerTemplates->setCurrentIndex(qMax(0, cbCustomerTemplates->findText(form.CustomerTemplate)));
+    cbReportTemplates->setCurrentIndex(qMax(0, cbReportTemplates->findText(form.ReportTemplate)));
+    chkLogActive->setChecked(form.LogActive);
+    rbCompetManual->setChecked(form.CompetitorMode == TCompetitorModeValue::Manual);
+    rbCompetNone->setChecked(form.CompetitorMode == TCompetitorModeValue::None);
+    rbCompetAuto->setChecked(form.CompetitorMode == TCompetitorModeValue::Auto);
+    memCompetitors->setPlainText(form.CompetitorURLs.join(QLatin1Char('\n')));
+    UpdateLocationGroups();
+    NoAccessChanged();
+    UpdateVerifiedLabel();
+    m_loading = false;
+}
+
+TProjectForm TProjectFormEditor::Collect() const
+{
+    TProjectForm f = m_form;
+    f.Title = edtTitle->text();
+    f.URL = edtURL->text();
+    f.Language = SelectedID(cbLanguage);
+    f.DescriptionShort = edtDescriptionShort->text();
+    f.Country = SelectedID(cbCountry);
+    f.Comments = reComments->toPlainText();
+    f.PrimaryEngines = cbPreferredEngine->currentText();
+    f.Keywords = LimitLines(Lines(memKeywords), kMaxKeywordLines);
+    f.PrimaryKeyword = cbPrimaryKeyword->currentText();
+    f.MaxTop100 = seMaxTop100->value();
+    f.Access.LocationType = TLocationType(qMax(0, cbLocationType->currentIndex()));
+    f.Access.LocalFolder = edtLocalFolder->text();
+    f.Access.Host = edtHost->text();
+    f.Access.Port = edtPort->text();
+    f.Access.Path = edtPath->text();
+    f.Access.UserName = edtUserName->text();
+    f.Access.Password = edtPassword->text();
+    f.Access.Passive = chkPasvMode->isChecked();
+    f.Access.DefaultFile = cbDefFileName->currentText();
+    f.NoAccess = chkNoAccess->isChecked();
+    f.LimitMaxScan = chkLimitMaxScan->isChecked();
+    f.MaxScanLevel = seMaxScanLevel->value();
+    f.MaxScanPages = seMaxScanPages->value();
+    f.MaxRankPages = seMaxRankPages->value();
+    f.ScanSubdomains = chkScanSubdomains->isChecked();
+    f.ExternalLinks = chkExternalLinks->isChecked();
+    f.TextToSkip = cbSkipURL->currentText();
+    f.CleanSessionID = cbSessionIDs->currentText();
+    f.SubmissionTemplate = cbSubmissionTemplates->currentText();
+    f.CustomerTemplate = cbCustomerTemplates->currentText();
+    f.ReportTemplate = cbReportTemplates->currentText();
+    f.LogActive = chkLogActive->isChecked();
+    f.CompetitorMode = rbCompetManual->isChecked() ? TCompetitorModeValue::Manual
+                       : rbCompetNone->isChecked() ? TCompetitorModeValue::None : TCompetitorModeValue::Auto;
+    f.CompetitorURLs = Lines(memCompetitors);
+    return f;
+}
+
+void TProjectFormEditor::AccessEdited()
+{
+    if (m_loading)
+        return;
+    m_form.LocationVerified = 0;
+    UpdateVerifiedLabel();
+}
+
+void TProjectFormEditor::LocationTypeChanged(int index)
+{
+    UpdateLocationGroups();
+    if (m_loading || index < 0)
+        return;
+    TProjectForm form = Collect();
+    ChooseLocationType(form, TLocationType(index));
+    m_form.LocationVerified = form.LocationVerified;
+    if (form.Access.LocationType != TLocationType::LocalSystem)
+        edtPort->setText(form.Access.Port);
+    UpdateVerifiedLabel();
+}
+
+void TProjectFormEditor::UpdateLocationGroups()
+{
+    const bool local = cbLocationType->currentIndex() <= 0;
+    m_localGroup->setVisible(local);
+    m_serverGroup->setVisible(!local);
+}
+
+void TProjectFormEditor::NoAccessChanged()
+{
+    // Everything of the access page but the default file name follows the box.
+    const bool enabled = !chkNoAccess->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{cbLocationType, m_localGroup, m_serverGroup, btnTestConnection})
+        w->setEnabled(enabled);
+}
+
+void TProjectFormEditor::KeywordsChanged()
+{
+    if (m_splitWhileTyping) {
+        const QString text = memKeywords->toPlainText();
+        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';'))) {
+            QString split = text;
+            split.replace(QLatin1Char(','), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
+            memKeywords->setPlainText(split);
+            memKeywords->moveCursor(QTextCursor::End);
+            return; // the change above runs this again
+        }
+    }
+    QStringList lines = Lines(memKeywords);
+    if (lines.size() > kMaxKeywordLines) {
+        memKeywords->setPlainText(LimitLines(lines, kMaxKeywordLines).join(QLatin1Char('\n')));
+        return;
+    }
+    const QString primary = cbPrimaryKeyword->currentText();
+    cbPrimaryKeyword->clear();
+    for (const QString &line : lines)
+        if (!line.trimmed().isEmpty())
+            cbPrimaryKeyword->addItem(line.trimmed());
+    cbPrimaryKeyword->setEditText(primary);
+}
+
+void TProjectFormEditor::UpdateVerifiedLabel()
+{
+    const char *key = m_form.LocationVerified == 1 ? m_keys.verified
+                      : m_form.LocationVerified == 2 ? m_keys.wrongData : m_keys.notVerified;
+    lblVerified->setText(T(key));
+}
+
+void TProjectFormEditor::TestConnectionClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lblVerified->setText(T(m_keys.pleaseWait));
+    lblVerified->repaint();
+    const QString reason = TestConnection(Collect().Access, m_keys.connection);
+    QApplication::restoreOverrideCursor();
+    m_form.LocationVerified = reason.isEmpty() ? 1 : 2;
+    UpdateVerifiedLabel();
+    if (reason.isEmpty())
+        AskUser(TAskKind::Information, QString(), T(m_keys.success));
+    else
+        AskUser(TAskKind::Error, QString(), T(m_keys.failed) + QLatin1Char('\n') + T(m_keys.error) + QLatin1Char(' ') + reason);
+}
+
+void TProjectFormEditor::ShowScreenshot(const QString &fileName)
+{
+    QPixmap picture(fileName);
+    if (picture.isNull()) {
+        QPixmap blank(imgScreenshot->size());
+        blank.fill(Qt::white);
+        QPainter painter(&blank);
+        painter.drawText(blank.rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, T(m_keys.noScreenshot));
+        imgScreenshot->setPixmap(blank);
+        return;
+    }
+    imgScreenshot->setPixmap(picture.scaled(imgScreenshot->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace qv

@@ -1,0 +1,145 @@
+#pragma once
+// The pages of project data that the project properties dialog and the new project wizard
+// share: website data, keywords, access data, advanced settings and competitors. The editor
+// binds its controls to a TProjectForm; the two windows arrange the pages and add their own.
+
+#include "qvProjectForm.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+
+namespace qv {
+
+// The window's own text keys for the messages the editor shows (the two windows number them apart).
+struct TEditorTextKeys {
+    TConnectionTextKeys connection;
+    const char *pleaseWait;       // "Please wait..."
+    const char *success;          // "Connection successful!"
+    const char *failed;           // "Connection failed."
+    const char *error;            // "Error:"
+    const char *notVerified;      // "Connection is not verified."
+    const char *verified;         // "Connection verified."
+    const char *wrongData;        // "Wrong connection data!"
+    const char *noScreenshot;     // "No screenshot available"
+};
+// Where the choices of the engine and template boxes come from; the main window installs
+// them with its shared stores (none in tests: the boxes stay empty).
+struct TProjectFormChoices {
+    std::function<QStringList()> engineNames;
+    std::function<QStringList()> submissionTemplates;
+    std::function<QStringList()> customerTemplates;
+    std::function<QStringList()> reportTemplates;
+};
+void SetProjectFormChoices(TProjectFormChoices choices);
+
+extern const TEditorTextKeys kPropertiesTextKeys;
+extern const TEditorTextKeys kWizardTextKeys;
+
+class TProjectFormEditor : public QObject {
+    Q_OBJECT
+public:
+    TProjectFormEditor(QWidget *parent, const TEditorTextKeys &keys, int maxRankResults);
+
+    QWidget *WebsitePage = nullptr;
+    QWidget *KeywordsPage = nullptr;
+    QWidget *AccessPage = nullptr;
+    QWidget *AdvancedPage = nullptr;
+    QWidget *CompetitorsPage = nullptr;
+
+    // Website data
+    QLineEdit *edtTitle = nullptr;
+    QLineEdit *edtURL = nullptr;
+    QComboBox *cbLanguage = nullptr;
+    QLineEdit *edtDescriptionShort = nullptr;
+    QComboBox *cbCountry = nullptr;
+    QPlainTextEdit *reComments = nullptr;
+    QLabel *imgScreenshot = nullptr;
+    // Keywords
+    QComboBox *cbPreferredEngine = nullptr;
+    QComboBox *cbPrimaryKeyword = nullptr;
+    QPlainTextEdit *memKeywords = nullptr;
+    QSpinBox *seMaxTop100 = nullptr;
+    QPushButton *btnAddKeywords = nullptr;
+    QPushButton *btnLoadFromFile = nullptr;
+    // Access data
+    QComboBox *cbLocationType = nullptr;
+    QLineEdit *edtLocalFolder = nullptr;
+    QLineEdit *edtHost = nullptr;
+    QLineEdit *edtPort = nullptr;
+    QLineEdit *edtPath = nullptr;
+    QLineEdit *edtUserName = nullptr;
+    QLineEdit *edtPassword = nullptr;
+    QCheckBox *chkMaskPassword = nullptr;
+    QCheckBox *chkPasvMode = nullptr;
+    QComboBox *cbDefFileName = nullptr;
+    QCheckBox *chkNoAccess = nullptr;
+    QPushButton *btnTestConnection = nullptr;
+    QLabel *lblVerified = nullptr;
+    // Advanced
+    QCheckBox *chkLimitMaxScan = nullptr;
+    QSpinBox *seMaxScanLevel = nullptr;
+    QSpinBox *seMaxScanPages = nullptr;
+    QSpinBox *seMaxRankPages = nullptr;
+    QCheckBox *chkScanSubdomains = nullptr;
+    QCheckBox *chkExternalLinks = nullptr;
+    QComboBox *cbSkipURL = nullptr;
+    QComboBox *cbSessionIDs = nullptr;
+    QComboBox *cbSubmissionTemplates = nullptr;
+    QComboBox *cbCustomerTemplates = nullptr;
+    QComboBox *cbReportTemplates = nullptr;
+    QCheckBox *chkLogActive = nullptr;
+    // Competitors
+    QRadioButton *rbCompetNone = nullptr;
+    QRadioButton *rbCompetAuto = nullptr;
+    QRadioButton *rbCompetManual = nullptr;
+    QPlainTextEdit *memCompetitors = nullptr;
+
+    // Engine names for the preferred engine, template names for the three template boxes.
+    void SetEngineNames(const QStringList &names);
+    void SetTemplateNames(const QStringList &submission, const QStringList &customer, const QStringList &report);
+
+    void Fill(const TProjectForm &form);
+    TProjectForm Collect() const;
+    int LocationVerified() const { return m_form.LocationVerified; }
+
+    // Runs the connection test with the current access data and shows the outcome.
+    void TestConnectionClick();
+    void ShowScreenshot(const QString &fileName);
+    // The keyword editor turns "," and ";" into line breaks as they are typed (the wizard).
+    void SetSplitKeywordsWhileTyping(bool on) { m_splitWhileTyping = on; }
+
+private:
+    void BuildWebsitePage();
+    void BuildKeywordsPage();
+    void BuildAccessPage();
+    void BuildAdvancedPage();
+    void BuildCompetitorsPage();
+    void AccessEdited();
+    void LocationTypeChanged(int index);
+    void NoAccessChanged();
+    void KeywordsChanged();
+    void UpdateVerifiedLabel();
+    void UpdateLocationGroups();
+    QString T(const char *key, const QStringList &args = {}) const;
+    static QString L(const char *key);
+
+    const TEditorTextKeys &m_keys;
+    mutable TProjectForm m_form; // values of fields without a control of their own
+    bool m_loading = false;
+    bool m_splitWhileTyping = false;
+    QWidget *m_localGroup = nullptr;
+    QWidget *m_serverGroup = nullptr;
+};
+
+} // namespace qv

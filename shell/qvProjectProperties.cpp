@@ -1,0 +1,251 @@
+#include "qvProjectProperties.h"
+
+#include "ThisAndThatURL.h"
+#include "platform/saTask.h"
+#include "qvClassesAnalysis.h"
+#include "qvClassesProject.h"
+#include "qvClientDataSet.h"
+#include "qvFetchURL.h"
+#include "qvInteraction.h"
+#include "qvOptions.h"
+#include "qvProjectFacts.h"
+#include "qvProjectSchedules.h"
+#include "qvSharedTexts.h"
+#include "qvTaskPassword.h"
+#include "qvTextTable.h"
+#include "qvUtilsFolders.h"
+#include "qvUtilsText.h"
+#include "saDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvProjectProperties");
+QString T(const char *key, const QStringList &args = {})
+{
+    return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
+}
+QString L(const char *key) { return qvText(QStringLiteral("qvProjectForm"), QString::fromLatin1(key)); }
+
+} // namespace
+
+TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString &fileName, TTaskScheduler *scheduler,
+                                             QWidget *parent)
+    : QDialog(parent), FProject(project), FFileName(fileName), m_scheduler(scheduler)
+{
+    setWindowTitle(T("Caption", {QFileInfo(fileName).completeBaseName()}));
+    Editor = new TProjectFormEditor(this, kPropertiesTextKeys, 500);
+    PageControl = new QTabWidget(this);
+    PageControl->addTab(Editor->WebsitePage, L("tabWebsite"));
+    PageControl->addTab(Editor->KeywordsPage, L("tabKeywords"));
+    PageControl->addTab(Editor->AccessPage, L("tabAccess"));
+    PageControl->addTab(Editor->AdvancedPage, L("tabAdvanced"));
+    PageControl->addTab(Editor->CompetitorsPage, L("tabCompetitors"));
+
+    // Scheduled runs on the advanced page.
+    auto *schedules = new QGroupBox(L("grpSchedules"), Editor->AdvancedPage);
+    lblRanking = new QLabel(schedules);
+    lblSubmission = new QLabel(schedules);
+    btnRankingSettings = new QPushButton(L("btnSettings"), schedules);
+    btnSubmissionSettings = new QPushButton(L("btnSettings"), schedules);
+    auto *grid = new QFormLayout(schedules);
+    auto row = [](QLabel *label, QPushButton *button) {
+        auto *r = new QHBoxLayout;
+        r->addWidget(label, 1);
+        r->addWidget(button);
+        return r;
+    };
+    grid->addRow(L("lblScheduledRanking"), row(lblRanking, btnRankingSettings));
+    grid->addRow(L("lblScheduledSubmission"), row(lblSubmission, btnSubmissionSettings));
+    static_cast<QFormLayout *>(Editor->AdvancedPage->layout())->addRow(schedules);
+    connect(btnRankingSettings, &QPushButton::clicked, this, [this] { ScheduleSettings(TProjectSchedules::Ranking); });
+    connect(btnSubmissionSettings, &QPushButton::clicked, this, [this] { ScheduleSettings(TProjectSchedules::Submission); });
+
+    lblSiteAge = new QLabel(this);
+    btnUpdateScreenshot = new QPushButton(L("btnUpdateScreenshot"), this);
+    btnUpdateSiteAge = new QPushButton(L("btnUpdateSiteAge"), this);
+    auto *side = new QVBoxLayout;
+    side->addWidget(btnUpdateScreenshot);
+    side->addWidget(lblSiteAge);
+    side->addWidget(btnUpdateSiteAge);
+    side->addStretch();
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(PageControl, 1);
+    top->addLayout(side);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    connect(btnUpdateScreenshot, &QPushButton::clicked, this, [this] {
+        QString error;
+        const QString url = Editor->edtURL->text().trimmed();
+        if (!FetchURLScreenshot(this, url, ScreenshotFile(), error))
+            AskUser(TAskKind::Warning, T("IDS_0"), error);
+        Editor->ShowScreenshot(ScreenshotFile());
+    });
+    connect(btnUpdateSiteAge, &QPushButton::clicked, this, [this] {
+        TProjectFacts facts;
+        QString error;
+        const bool found = FetchProjectSiteFacts(this, facts, FProject->GetURL(), error);
+        ApplyProjectFacts(facts, *FProject);
+        if (!found)
+            AskUser(TAskKind::Warning, T("IDS_1"), error);
+        UpdateSiteAgeLabel();
+    });
+
+    if (m_scheduler) {
+        FSchedules = std::make_unique<TProjectSchedules>(*m_scheduler, project->GetProjectID(), fileName,
+                                                         QCoreApplication::applicationFilePath(),
+                                                         QApplication::applicationDisplayName());
+    }
+}
+
+TfrmProjectProperties::~TfrmProjectProperties() = default;
+
+QString TfrmProjectProperties::ScreenshotFile() const
+{
+    return TempFolder + ScreenshotFileName(Editor->edtURL->text().trimmed());
+}
+
+void TfrmProjectProperties::FillControls()
+{
+    Editor->Fill(ReadProjectForm(*FProject));
+    // The stored screenshot is shown from a file of its own.
+    const QString shot = ScreenshotFile();
+    if (!QFileInfo::exists(shot) && !FProject->GetScreenshot().isEmpty()) {
+        QFile file(shot);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(FProject->GetScreenshot());
+    }
+    Editor->ShowScreenshot(shot);
+    if (FSchedules)
+        FSchedules->Open();
+    UpdateScheduleLabels();
+    UpdateSiteAgeLabel();
+}
+
+void TfrmProjectProperties::UpdateScheduleLabels()
+{
+    const bool available = FSchedules != nullptr;
+    lblRanking->setText(available ? FSchedules->Label(TProjectSchedules::Ranking) : T("IDS_21"));
+    lblSubmission->setText(available ? FSchedules->Label(TProjectSchedules::Submission) : T("IDS_21"));
+    btnRankingSettings->setEnabled(available && FSchedules->Item(TProjectSchedules::Ranking));
+    btnSubmissionSettings->setEnabled(available && FSchedules->Item(TProjectSchedules::Submission));
+}
+
+void TfrmProjectProperties::UpdateSiteAgeLabel()
+{
+    const TSummary *summary = FProject->GetSummary();
+    const double age = summary ? summary->SiteAge : 0;
+    lblSiteAge->setText(age > 1 ? T("IDS_23", {QLocale().toString(DayNumberToDateTime(age).date(), QLocale::ShortFormat)})
+                                : T("IDS_24"));
+}
+
+void TfrmProjectProperties::ScheduleSettings(int kind)
+{
+    TTaskItem *item = FSchedules ? FSchedules->Item(TProjectSchedules::Kind(kind)) : nullptr;
+    if (!item)
+        return;
+    try {
+        TTaskPropertiesDialog dialog;
+        dialog.TaskScheduler = m_scheduler;
+        dialog.TaskName = item->Name();
+        if (!dialog.Execute(this))
+            return;
+        // The run starts as the user who owns the timer; the account is only noted.
+        if (item->Triggers().Count() > 0 && item->AccountName().isEmpty()) {
+            QString account, password;
+            if (ShowTaskPassword(account, password))
+                item->SetAccountInformation(account, password);
+        }
+    } catch (const std::exception &e) {
+        AskUser(TAskKind::Warning, QString(), QString::fromUtf8(e.what()));
+    }
+    UpdateScheduleLabels();
+}
+
+QString TfrmProjectProperties::Validate()
+{
+    const TProjectForm f = Editor->Collect();
+    const QList<TRequiredField> website = {
+        {f.Title, T("hintTitle")}, {f.URL, T("hintURL")}, {Editor->cbLanguage->currentText(), T("hintLanguage")},
+        {f.DescriptionShort, T("hintDescription")}, {Editor->cbCountry->currentText(), T("hintCountry")}};
+    const QString missing = FirstMissingField(website);
+    if (!missing.isEmpty()) {
+        PageControl->setCurrentIndex(0);
+        return T("IDS_CHECK", {missing});
+    }
+    if (f.CompetitorMode == TCompetitorModeValue::Manual) {
+        QStringList lines = f.CompetitorURLs;
+        CheckCompetitors(lines, [](QString &url) {
+            if (!IsWebURL(url))
+                return false;
+            url = CanonicalizeURL(url, ICU_NO_ENCODE);
+            return true;
+        }, true);
+        Editor->memCompetitors->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+    return QString();
+}
+
+void TfrmProjectProperties::StoreControls()
+{
+    const TProjectForm form = Editor->Collect();
+    WriteProjectForm(form, *FProject);
+    LoadProjectScreenshot(*FProject, ScreenshotFile());
+    if (!form.PrimaryEngines.isEmpty())
+        g_LastUsedEngine = form.PrimaryEngines;
+    FProject->SetModified(true);
+    if (FSchedules)
+        FSchedules->Save();
+}
+
+void TfrmProjectProperties::done(int result)
+{
+    if (result == QDialog::Accepted) {
+        const QString problem = Validate();
+        if (!problem.isEmpty()) {
+            AskUser(TAskKind::Information, QString(), problem);
+            return;
+        }
+        StoreControls();
+    } else if (FSchedules) {
+        FSchedules->Discard(); // Cancel undoes schedule edits
+    }
+    QDialog::done(result);
+}
+
+bool ShowProjectProperties(TQVProject *project, const QString &fileName)
+{
+    std::unique_ptr<TTaskScheduler> scheduler;
+    try {
+        scheduler = std::make_unique<TTaskScheduler>();
+        scheduler->Open();
+        scheduler->Refresh();
+    } catch (const std::exception &) {
+        scheduler.reset(); // the dialog then works without scheduled runs
+    }
+    TfrmProjectProperties dialog(project, fileName, scheduler.get(), QApplication::activeWindow());
+    dialog.FillControls();
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace qv

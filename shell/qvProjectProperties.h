@@ -1,0 +1,61 @@
+#pragma once
+// The project properties dialog: edits one project's data, keywords, source location with its
+// connection test, analysis limits, templates, competitors and its two scheduled runs. It
+// writes into the project only on OK; Cancel also discards the schedule edits.
+
+#include "qvProjectFormEditor.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TQVProject;
+
+namespace qv {
+
+class TTaskScheduler;
+class TProjectSchedules;
+
+class TfrmProjectProperties : public QDialog {
+    Q_OBJECT
+public:
+    // `scheduler` may be none (the dialog then works without scheduled runs); not owned.
+    TfrmProjectProperties(TQVProject *project, const QString &fileName, TTaskScheduler *scheduler,
+                          QWidget *parent = nullptr);
+    ~TfrmProjectProperties() override;
+
+    QTabWidget *PageControl = nullptr;
+    TProjectFormEditor *Editor = nullptr;
+    QLabel *lblSiteAge = nullptr;
+    QLabel *lblRanking = nullptr;
+    QLabel *lblSubmission = nullptr;
+    QPushButton *btnRankingSettings = nullptr;
+    QPushButton *btnSubmissionSettings = nullptr;
+    QPushButton *btnUpdateScreenshot = nullptr;
+    QPushButton *btnUpdateSiteAge = nullptr;
+
+    TQVProject *FProject; // not owned
+    QString FFileName;
+    std::unique_ptr<TProjectSchedules> FSchedules;
+
+    void FillControls();
+    // The first failed check's message, its page shown and its control focused; empty when fine.
+    QString Validate();
+    void StoreControls();
+    void done(int result) override;
+
+private:
+    void ScheduleSettings(int kind);
+    void UpdateScheduleLabels();
+    void UpdateSiteAgeLabel();
+    QString ScreenshotFile() const;
+    TTaskScheduler *m_scheduler;
+};
+
+// True on OK; the caller saves the project file.
+bool ShowProjectProperties(TQVProject *project, const QString &fileName);
+
+} // namespace qv
