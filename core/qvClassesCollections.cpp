@@ -41,7 +41,7 @@ TRankHistoryItem *TRankHistoryItems::Add()
 TURLRankingItem *TURLRankingItems::Find(const QString &url) const
 {
     for (TURLRankingItem *item : *this)
-        if (QString::compare(item->GetURL(), url, Qt::CaseInsensitive) == 0)
+        if (SameTextAscii(item->GetURL(), url))
             return item;
     return nullptr;
 }

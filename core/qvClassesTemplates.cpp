@@ -71,7 +71,7 @@ TBaseTemplateItem *TBaseTemplates::FindByName(const QString &name) const
 {
     for (int i = 0; i < Count(); ++i) {
         TBaseTemplateItem *item = GetItem(i);
-        if (item->GetName().compare(name, Qt::CaseInsensitive) == 0)
+        if (SameTextAscii(item->GetName(), name))
             return item;
     }
     return nullptr;

@@ -43,3 +43,7 @@ using enum QvModel::TOptimizationStatus;
 
 // Now as a day number: days since 1899-12-30 in local time, the time as the fraction.
 double NowAsDayNumber();
+
+// Equal texts when ASCII letters are compared without regard to case; other letters must match
+// exactly (names of templates, engines and addresses compare this way).
+bool SameTextAscii(const QString &a, const QString &b);

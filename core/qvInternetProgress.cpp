@@ -2,6 +2,7 @@
 
 #include "ThisAndThatHttp.h"
 #include "WebBrowser2.h"
+#include "qvClassesProject.h"
 #include "qvBrowserChromium.h"
 #include "qvTextTable.h"
 
@@ -141,6 +142,10 @@ bool FTPTransferFile(QWidget *OwnerForm, const TFTPConnection &Server, const QSt
 // so a failed download leaves the old file alone and the name is never altered.
 void DownloadWithBrowser(TfrmInternetDlg &window, const QString &URL, const QString &LocalFile)
 {
+    // Chromium starts no download for other addresses; the wait would only run into the time-out.
+    const QString scheme = QUrl(URL).scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        throw std::runtime_error("Error: Invalid Protocol");
     window.WebBrowser = new TWebBrowser2(&window);
     window.WebBrowser->hide();
     const QFileInfo target(LocalFile);
@@ -207,6 +212,25 @@ bool DownloadWithHttpGet(const QString &URL, const QString &LocalFile, QString &
 }
 
 } // namespace
+
+TFTPConnection FTPConnectionOf(const TQVProject &Project)
+{
+    return {Project.GetLocationType() == tlSFTP ? ftpstSFTP : ftpstFTP, Project.GetHostName(),
+            QString::number(Project.GetHostPort()), Project.GetFTPUserName(), Project.GetPassword(),
+            Project.GetPassive()};
+}
+
+bool FTPDownloadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
+                     const QString &LocalFile, QString &ErrorText, bool Hidden)
+{
+    return FTPDownloadFile(OwnerForm, FTPConnectionOf(Project), RemoteFile, LocalFile, ErrorText, Hidden);
+}
+
+bool FTPUploadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
+                   const QString &LocalFile, QString &ErrorText, bool Hidden)
+{
+    return FTPUploadFile(OwnerForm, FTPConnectionOf(Project), RemoteFile, LocalFile, ErrorText, Hidden);
+}
 
 THostKeyAnswer AskHostKeyQuestion(const THostKeyQuestion &Question)
 {

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class QLabel;
+class TQVProject;
 class QProgressBar;
 class QPushButton;
 class TWebBrowser2;
@@ -69,3 +70,12 @@ bool FTPDownloadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QSt
 bool FTPUploadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
                    const QString &LocalFile, QString &ErrorText, bool Hidden);
 bool DownloadURL(QWidget *OwnerForm, const QString &URL, const QString &LocalFile, QString &ErrorText, bool Hidden);
+
+// The project's server: its host, port, account and passive flag; SFTP for an SFTP location,
+// plain FTP otherwise.
+TFTPConnection FTPConnectionOf(const TQVProject &Project);
+// The entry points the tools call, with the project's publishing settings.
+bool FTPDownloadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
+                     const QString &LocalFile, QString &ErrorText, bool Hidden);
+bool FTPUploadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
+                   const QString &LocalFile, QString &ErrorText, bool Hidden);

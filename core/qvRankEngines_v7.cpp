@@ -4,6 +4,7 @@
 #include "generalutils/zbComponentStream.h"
 #include "generalutils/zbStorageError.h"
 #include "generalutils/zbStrings.h"
+#include "qvClassesTypes.h"
 #include "qvClientDataSet.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,7 @@ int TEnginesCollection::FindByDBID(int dbID) const
 int TEnginesCollection::Find(const QString &text) const
 {
     for (const TEngineInfo *item : *this)
-        if (item->GetText().compare(text, Qt::CaseInsensitive) == 0)
+        if (SameTextAscii(item->GetText(), text))
             return item->Index();
     return -1;
 }

@@ -181,7 +181,7 @@ public:
     // Index of the engine of that engine table row; -1 when none. Callers holding a table
     // identifier (a submission record's ID) use this one.
     int FindByDBID(int dbID) const;
-    // Index of the engine named so, letter case ignored; -1 when none.
+    // Index of the engine named so, ASCII letter case ignored; -1 when none.
     int Find(const QString &text) const;
     int Find(const TEngineInfo *item) const { return IndexOf(item); }
     TEngineInfo *GetItems(int index) const { return GetItem(index); }

@@ -1,7 +1,8 @@
 #include "qvUtilsWorkTimer.h"
 
+#include "qvInteraction.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <exception>
 
@@ -26,10 +27,12 @@ void TWorkTimer::TExecutionWork::Run()
     // Exceptions never cross the event loop: report here, then decide on the flag as it stands.
     try {
         FExecuteWhat(repeat);
+    } catch (const qv::EAbort &) {
+        // A cancelled step reports nothing.
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Delayed work failed:" << error.what();
+        qv::AskUser(qv::TAskKind::Error, QString(), QString::fromUtf8(error.what()));
     } catch (...) {
-        qWarning() << "Delayed work failed with an unknown error";
+        qv::AskUser(qv::TAskKind::Error, QString(), QStringLiteral("Unknown error"));
     }
     if (repeat)
         start();

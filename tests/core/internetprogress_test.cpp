@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "TestFiles.h"
 
+#include "qvClassesProject.h"
 #include "qvInternetProgress.h"
 
 #include <QApplication>
@@ -117,6 +118,8 @@ TEST_F(DownloadUrl, FailureCancelAndTimeoutKeepTheOldFile)
     EXPECT_TRUE(error.startsWith("Error: ")) << error.toStdString();
     EXPECT_FALSE(DownloadURL(nullptr, server.url("/missing"), Local("keep.html"), error, true));
     EXPECT_EQ(error, "Not Found");
+    EXPECT_FALSE(DownloadURL(nullptr, "mailto:someone@example.com", Local("keep.html"), error, false));
+    EXPECT_EQ(error, "Error: Invalid Protocol");
 
     {
         CancelPresser cancel;
@@ -163,7 +166,13 @@ TEST_F(FtpTransferWindow, UploadShownThenDownloadHidden)
     EXPECT_EQ(ReadBytes(server->root() + "/up.bin"), data);
     EXPECT_EQ(FTPClient(), nullptr) << "the client lives for one call";
 
-    ASSERT_TRUE(FTPDownloadFile(&watch.owner, Server(), "up.bin", Local("down.bin"), error, true));
+    TQVProject project;  // the tools pass the project's publishing settings
+    project.SetLocationType(tlFTP);
+    project.SetHostName("127.0.0.1");
+    project.SetHostPort(server->port());
+    project.SetFTPUserName(server->user());
+    project.SetPassword(server->password());
+    ASSERT_TRUE(FTPDownloadFile(&watch.owner, project, "up.bin", Local("down.bin"), error, true)) << error.toStdString();
     EXPECT_EQ(ReadBytes(Local("down.bin")), data);
 }
 

@@ -29,6 +29,8 @@ void FillProject(TQVProject &project)
     project.SetPassive(false);
     project.SetMaxScanPages(100);
     project.SetReportCSS(rcssSilver);
+    project.SetCustomerTemplate(QStringLiteral("Acme"));
+    project.SetReportTemplate(QStringLiteral("Agency"));
     project.SetScreenshot(QByteArray("\x89PNG\0\1", 6));
     project.SetSelectedPowerEngines({QStringLiteral("not stored")});
     project.GetSummary()->SEOErrors = 4;
@@ -99,6 +101,8 @@ TEST(Project, SavesAndReloadsWithEqualContent)
     EXPECT_EQ(loaded.GetMaxScanPages(), 100);
     EXPECT_EQ(loaded.GetMaxScanLevel(), 65535);
     EXPECT_EQ(loaded.GetReportCSS(), rcssSilver);
+    EXPECT_EQ(loaded.GetCustomerTemplate(), QStringLiteral("Acme"));
+    EXPECT_EQ(loaded.GetReportTemplate(), QStringLiteral("Agency"));
     EXPECT_EQ(loaded.GetScreenshot(), project.GetScreenshot());
     EXPECT_TRUE(loaded.GetSelectedPowerEngines().isEmpty());
     EXPECT_EQ(loaded.GetSummary()->SEOErrors, 4);

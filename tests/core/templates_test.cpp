@@ -40,6 +40,9 @@ TEST(TemplateStores, AccessStoreRoundTripsOwnerOnly)
     EXPECT_TRUE(loaded.Items()->GetItem(1)->Passive);
     EXPECT_EQ(loaded.GetTemplates()->FindByName(QStringLiteral("shop ftp")), back);
     EXPECT_EQ(loaded.GetTemplates()->FindByName(QStringLiteral("Shop")), nullptr);
+    loaded.Items()->Add()->SetName(QStringLiteral("\u00c9t\u00e9"));
+    EXPECT_EQ(loaded.GetTemplates()->FindByName(QStringLiteral("\u00e9T\u00e9")), nullptr)
+        << "only ASCII letters compare without case";
 
     TAccessTemplatesStorage missing;
     missing.SetFileName(dir.filePath(QStringLiteral("none.template")));

@@ -1,5 +1,6 @@
 // Delayed work: pooled timers, repetition on request, errors that never escape the timer.
 
+#include "qvInteraction.h"
 #include "qvUtilsWorkTimer.h"
 
 #include <QTest>
@@ -40,9 +41,16 @@ TEST(WorkTimer, RepeatFlagRunsAgainThenGoesIdle)
     EXPECT_EQ(runs, 4);
 }
 
-// A failing work must neither reach the event loop nor keep its timer busy.
+// A failing work must neither reach the event loop nor keep its timer busy; its error is
+// shown, a cancellation is not.
 TEST(WorkTimer, FailingWorkStopsUnlessItAskedToRepeat)
 {
+    QStringList shown;
+    qv::SetInteraction({[&](qv::TAskKind, const QString &, const QString &text) {
+                            shown.append(text);
+                            return true;
+                        },
+                        {}});
     struct Case { bool repeatBeforeThrow; int expectedRuns; };
     for (const Case c : {Case{false, 1}, Case{true, 2}}) {
         int runs = 0;
@@ -57,4 +65,12 @@ TEST(WorkTimer, FailingWorkStopsUnlessItAskedToRepeat)
         QTest::qWait(20);
         EXPECT_EQ(runs, c.expectedRuns) << "repeat before throw: " << c.repeatBeforeThrow;
     }
+    EXPECT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.value(0), QStringLiteral("boom"));
+    bool ran = false;
+    ScheduleWork([&](bool &) { ran = true; throw qv::EAbort(); }, 1);
+    EXPECT_TRUE(WaitUntil([&] { return ran; }));
+    QTest::qWait(10);
+    EXPECT_EQ(shown.size(), 3) << "a cancellation must stay silent";
+    qv::SetInteraction({});
 }

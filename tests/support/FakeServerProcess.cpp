@@ -14,9 +14,10 @@ void RunOrThrow(const QString &program, const QStringList &arguments)
         throw std::runtime_error((program + " failed: " + QString::fromLocal8Bit(p.readAll())).toStdString());
 }
 
+// Generous: a loaded test machine can take many seconds to start Python and make a certificate.
 int ReadPortLine(QProcess &process, const char *what)
 {
-    while (process.waitForReadyRead(15000) || process.canReadLine()) {
+    while (process.waitForReadyRead(60000) || process.canReadLine()) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
             if (line.startsWith("PORT "))
