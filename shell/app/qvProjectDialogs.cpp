@@ -2,12 +2,51 @@
 
 #include "platform/saActivationHook.h"
 #include "qvNewProjectWizard.h"
+#include "qvClassesTemplates.h"
+#include "qvDataModule.h"
+#include "qvProjectFormEditor.h"
 #include "qvProjectProperties.h"
+#include "qvRankEngines_v7.h"
+#include "qvSharedStores.h"
 #include "qvShellHooks.h"
 
 #include <QProcess>
 
 namespace qv {
+
+namespace {
+
+QStringList TemplateNames(TBaseTemplatesStorage *store)
+{
+    QStringList names;
+    if (store)
+        for (int i = 0; i < store->GetTemplates()->Count(); ++i)
+            names << store->GetTemplates()->GetItem(i)->GetName();
+    return names;
+}
+
+// The engine and template boxes of the project form read the data module and the shared
+// stores when they open, so they always show what is loaded now.
+void InstallProjectFormChoices()
+{
+    TProjectFormChoices choices;
+    choices.engineNames = [] {
+        QStringList names;
+        if (DM && DM->RankEngines)
+            for (const TEngineInfo *engine : *DM->RankEngines->GetEngines())
+                names << engine->GetText();
+        return names;
+    };
+    auto store = [](auto member) {
+        return [member] { return SharedStores() ? TemplateNames(SharedStores()->*member) : QStringList(); };
+    };
+    choices.submissionTemplates = store(&TSharedStores::Submission);
+    choices.customerTemplates = store(&TSharedStores::Customers);
+    choices.reportTemplates = store(&TSharedStores::Reports);
+    SetProjectFormChoices(std::move(choices));
+}
+
+} // namespace
 
 void InstallProjectDialogs()
 {
@@ -20,6 +59,7 @@ void InstallProjectDialogs()
         result.confirmed = ShowNewProjectWizard(project, result.startAnalysis, result.fileName);
         return result;
     };
+    InstallProjectFormChoices();
     // Scheduled runs are started by the user's systemd timer or crontab line.
     SetTaskActivationHook(NewDefaultActivationHook());
 }

@@ -1,8 +1,11 @@
 #include "qvStartup.h"
 
+#include "generalutils/zbFTPLib.h"
 #include "platform/qvSingleInstance.h"
+#include "qvBrowserRuntime.h"
 #include "qvDataModule.h"
 #include "qvInteraction.h"
+#include "qvInternetProgress.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
 #include "qvProjectDialogs.h"
@@ -73,6 +76,7 @@ int RunProgram(int argc, char *argv[])
     if (IsUnattended())
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed, none shown
 
+    PrepareBrowserRuntime(); // Chromium's switches must be in place before the application exists
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane 11"));
     QApplication::setOrganizationName(QStringLiteral("Kestrune"));
@@ -81,6 +85,8 @@ int RunProgram(int argc, char *argv[])
 
     InstallInteraction();
     InstallProjectDialogs();
+    if (!IsUnattended())
+        SetHostKeyDelegate(AskHostKeyQuestion); // unattended runs refuse unknown SFTP hosts
     LoadProgramSettings();
     ApplyQtTranslations(g_Language);
     RememberSystemStyle();
