@@ -94,6 +94,7 @@ const TSetting kSettings[] = {
     {"g_HTMLEditor", &g_HTMLEditor},
     {"PageRankServer", &g_PageRankServer},
     {"TrafficRankServer", &g_TrafficRankServer},
+    {"WebArchiveServer", &g_WebArchiveServer},
     {"CipherPassPhrase", &g_CipherPassPhrase},
     {"SiteValueCheckText", &g_SiteValueCheckText},
 };

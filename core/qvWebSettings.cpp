@@ -3,12 +3,14 @@
 namespace {
 const QString kDefaultPageRankServer = QStringLiteral("http://toolbarqueries.google.com");
 const QString kDefaultTrafficRankServer = QStringLiteral("http://www.alexa.com");
+const QString kDefaultWebArchiveServer = QStringLiteral("https://web.archive.org");
 const QString kDefaultCipherPassPhrase = QStringLiteral("quilt-morvena-5");
 const QString kDefaultSiteValueCheckText = QStringLiteral("kvx-site-value-11");
 } // namespace
 
 QString g_PageRankServer = kDefaultPageRankServer;
 QString g_TrafficRankServer = kDefaultTrafficRankServer;
+QString g_WebArchiveServer = kDefaultWebArchiveServer;
 QString g_CipherPassPhrase = kDefaultCipherPassPhrase;
 QString g_SiteValueCheckText = kDefaultSiteValueCheckText;
 
@@ -16,6 +18,7 @@ void ResetWebSettings()
 {
     g_PageRankServer = kDefaultPageRankServer;
     g_TrafficRankServer = kDefaultTrafficRankServer;
+    g_WebArchiveServer = kDefaultWebArchiveServer;
     g_CipherPassPhrase = kDefaultCipherPassPhrase;
     g_SiteValueCheckText = kDefaultSiteValueCheckText;
 }

@@ -9,6 +9,8 @@
 extern QString g_PageRankServer;
 // Traffic rank site (scheme and host, no trailing "/"); setting "TrafficRankServer".
 extern QString g_TrafficRankServer;
+// Web archive site (scheme and host, no trailing "/"); setting "WebArchiveServer".
+extern QString g_WebArchiveServer;
 // Pass phrase of the string cipher for stored account passwords; setting
 // "CipherPassPhrase". Its default is the phrase every stored cipher text was made with.
 extern QString g_CipherPassPhrase;

@@ -10,6 +10,7 @@
 #include "qvShellHost.h"
 #include "qvSharedTexts.h"
 #include "qvTextTable.h"
+#include "qvWebSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,9 +23,6 @@
 #include <QVBoxLayout>
 
 namespace qv {
-
-QString g_TrafficRankSite = QStringLiteral("https://www.alexa.com");
-QString g_WebArchiveSite = QStringLiteral("https://web.archive.org");
 
 namespace {
 
@@ -249,14 +247,14 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         if (g_services.pageRank)
             facts.pageRank = g_services.pageRank(url);
         PageLoader()->Clear(wait);
-        NavigateAndWait(TrafficRankPageURL(g_TrafficRankSite, host));
+        NavigateAndWait(TrafficRankPageURL(g_TrafficRankServer, host));
         if (g_services.parseAlexaRank)
             facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
         PageLoader()->Clear(wait);
         if (g_services.domainAuthority)
             facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));
         WaitStep();
-        NavigateAndWait(ArchiveListingURL(g_WebArchiveSite, host));
+        NavigateAndWait(ArchiveListingURL(g_WebArchiveServer, host));
         const std::optional<QDate> first = ParseArchiveFirstDate(PageLoader()->DocumentSource());
         if (!first)
             return false;

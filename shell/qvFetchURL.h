@@ -59,10 +59,6 @@ void SetFactLookups(TFactLookups lookups);
 // How long a loaded page is given to settle before it is read (3000 ms; tests shorten it).
 void SetFetchSettleTime(int milliseconds);
 
-// Service sites the site facts load pages from; each is a setting.
-extern QString g_TrafficRankSite;
-extern QString g_WebArchiveSite;
-
 class TfrmFetchURL : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "qvInputQueryDlg.h"
 
+#include "qvUtilsFolders.h"
+
 #include "qvKeywordLists.h"
 #include "qvTextTable.h"
 
@@ -11,14 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 
 namespace qv {
 
 namespace {
 const QString kUnit = QStringLiteral("qvInputQueryDlg");
 QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
-QString MRUKey(const QString &ident) { return QStringLiteral("MRU/") + ident; }
 } // namespace
 
 TfrmInputQuery::TfrmInputQuery(QWidget *parent) : QDialog(parent)
@@ -66,9 +66,9 @@ void TfrmInputQuery::keyPressEvent(QKeyEvent *event)
 
 QStringList ReadRecentEntries(const QString &ident)
 {
-    QSettings settings;
-    const QString text = settings.value(MRUKey(ident)).toString();
-    return text.isEmpty() ? QStringList() : FromCommaText(text);
+    QStringList entries;
+    LoadRecentList(entries, ident);
+    return entries;
 }
 
 bool InputQueryMRU(const QString &caption, const QString &prompt, QString &value, const QString &ident)
@@ -88,8 +88,7 @@ bool InputQueryMRU(const QString &caption, const QString &prompt, QString &value
     value = dialog.edtInput->currentText();
     if (!ident.isEmpty()) {
         recent.prepend(value); // neither de-duplicated nor limited
-        QSettings settings;
-        settings.setValue(MRUKey(ident), ToCommaText(recent));
+        SaveRecentList(recent, ident);
     }
     return true;
 }

@@ -23,8 +23,4 @@ QString LinesToSemicolonValue(const QStringList &lines);
 // Password and confirmation match when equal but for the case of the letters A-Z.
 bool TaskPasswordsMatch(const QString &password, const QString &confirmation);
 
-// A list in comma text: entries with blanks, commas or quotes are quoted ("" inside quotes).
-QString ToCommaText(const QStringList &list);
-QStringList FromCommaText(const QString &text);
-
 } // namespace qv

@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,7 +40,7 @@ QString T(const char *key, const QStringList &args = {})
 }
 
 // The address history: the last 10 addresses under the box's own name.
-const QString kHistoryKey = QStringLiteral("MRU/TfrmNewProjectWizard.edtURL");
+const QString kHistoryIdent = QStringLiteral("TfrmNewProjectWizard.edtURL");
 constexpr int kHistorySize = 10;
 
 QWidget *Headed(QWidget *page, const QString &heading, QWidget *content)
@@ -68,7 +67,9 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     auto *welcome = new QWidget;
     edtURL = new QComboBox(welcome);
     edtURL->setEditable(true);
-    edtURL->addItems(QSettings().value(kHistoryKey).toStringList());
+    QStringList history;
+    LoadRecentList(history, kHistoryIdent);
+    edtURL->addItems(history);
     edtURL->setEditText(QString());
     auto *localFile = new QPushButton(T("btnLocalFile"), welcome);
     auto *welcomeForm = new QFormLayout(welcome);
@@ -237,9 +238,10 @@ void TfrmNewProjectWizard::StoreControls()
         FProject->SetSelectedPowerEngines({form.PrimaryEngines});
         g_LastUsedEngine = form.PrimaryEngines;
     }
-    QStringList history = QSettings().value(kHistoryKey).toStringList();
+    QStringList history;
+    LoadRecentList(history, kHistoryIdent);
     AddToRecentList(history, url, kHistorySize);
-    QSettings().setValue(kHistoryKey, history);
+    SaveRecentList(history, kHistoryIdent);
     FFileName = edtProjectName->text().trimmed();
 }
 

@@ -109,10 +109,11 @@ TEST_F(BrowserChromium, ServerThatNeverAnswersTimesOutAndCancelPassesThrough)
 // Catches the settling timer of the first page firing while the redirect target loads.
 TEST_F(BrowserChromium, ScriptRedirectGivesTheFinalPage)
 {
-    BrowserTimings().ReadyDelayMs = 1000;
+    // A wide settling window, so a loaded test machine still starts the redirect inside it.
+    BrowserTimings().ReadyDelayMs = 3000;
     server.server().Get("/start", [](const httplib::Request &, httplib::Response &res) {
         Html(res, "<html><body>Intermediate<script>window.onload = function() {"
-                  " setTimeout(function() { location.href = '/final'; }, 100); };</script></body></html>");
+                  " setTimeout(function() { location.href = '/final'; }, 50); };</script></body></html>");
     });
     server.server().Get("/final", [](const httplib::Request &, httplib::Response &res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include "qvWebSettings.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -71,7 +73,7 @@ protected:
         s.parseAlexaRank = [](const QString &) { return 12345; };
         s.verifyURLOrFile = [](QString &url) { return !url.contains(QLatin1String("bad")); };
         SetSiteFactServices(s);
-        g_WebArchiveSite = QStringLiteral("http://127.0.0.1:9/");
+        g_WebArchiveServer = QStringLiteral("http://127.0.0.1:9/");
         FakeLoader::visited.clear();
     }
     // One project per site name: http://<name>.test/ with its screenshot file.

@@ -6,6 +6,7 @@
 #include "qvFetchURL.h"
 #include "qvNewProjectWizard.h"
 #include "qvOptions.h"
+#include "qvWebSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -80,8 +82,8 @@ TEST(NewProjectWizard, NewProjectFromALocalSite)
                         "text/html");
     });
     site.Start();
-    g_WebArchiveSite = site.url(QString());
-    g_TrafficRankSite = site.url(QString());
+    g_WebArchiveServer = site.url(QString());
+    g_TrafficRankServer = site.url(QString());
 
     QTemporaryDir docs;
     g_DocumentsPath = docs.path() + QLatin1Char('/');

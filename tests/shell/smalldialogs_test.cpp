@@ -8,6 +8,7 @@
 #include "qvMultiLineEdit.h"
 #include "qvSubmitProgress.h"
 #include "qvTaskPassword.h"
+#include "qvUtilsFolders.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +17,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include "qvUtilsFolders.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -100,7 +103,10 @@ TEST(SmallDialogs, TaskPasswordsMatchIgnoringAsciiCaseOnly)
 TEST(SmallDialogs, RecentEntriesKeepRepeatsAndOddCharacters)
 {
     const QStringList entries = {QStringLiteral("a b"), QStringLiteral("x,\"y\""), QString(), QStringLiteral("z")};
-    EXPECT_EQ(FromCommaText(ToCommaText(entries)), entries);
+    SaveRecentList(entries, QStringLiteral("OddEntries"));
+    QStringList loaded;
+    LoadRecentList(loaded, QStringLiteral("OddEntries"));
+    EXPECT_EQ(loaded, entries);
 
     for (int i = 0; i < 2; ++i) {
         WhenShown<TfrmInputQuery>([](TfrmInputQuery *d) {
