@@ -3,7 +3,7 @@
 // calls: navigate and wait for the page, then read its source, text, title or META tags. The
 // waits run in the main thread and pump the event loop, so a progress window's Cancel works.
 //
-// Deliberate differences from a plain port of the original loader:
+// Deliberate choices:
 // - a load that starts while the page is settling (script or meta redirect) restarts the
 //   settling, so the intermediate page is never taken for the result;
 // - NavigateAndWait returns false when every attempt brought an empty page;

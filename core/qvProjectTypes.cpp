@@ -49,7 +49,7 @@ TQVLocalItem *TQVLocalStorage::FindItem(const QString &name) const { return Find
 
 namespace {
 
-// File dates of the list keep the two-second steps of the original file dates.
+// File dates of the list keep two-second steps, as the dates stored in older lists have.
 double LastModifiedOf(const QFileInfo &info)
 {
     QDateTime time = info.lastModified();

@@ -24,5 +24,6 @@ bool SaveDocumentWithFiles(QWebEngineView *Browser, const QString &FileName, QSt
 // Opens the address in g_HTMLBrowser, or in the desktop's browser when none is set.
 void OpenURL(const QString &URL);
 
-// Chromium renders the same way everywhere; kept for the callers of the original start-up.
+// Chromium renders the same way everywhere, so there is no emulation mode to choose; the
+// start-up still calls this in its place.
 inline void SetBrowserEmulation() {}
