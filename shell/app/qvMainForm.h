@@ -69,12 +69,14 @@ public:
     int ProgressMax() const { return FProgressMax; }
     void SetProgressMax(int AValue);
     QString StatusText(int panel) const;
+    void SetMessageText(const QString &text); // panel 1
 
     // --- project lifecycle (qvMainFormProject.cpp)
     void UpdateStatus();
     void CloseProject();
     void ReleaseProject();
     bool HasProject() const;
+    QString CurrentFile() const { return FCurrentFile; }
     void OpenProject(const QString &AFileName);
 
     // --- commands (qvMainFormCommands.cpp)
