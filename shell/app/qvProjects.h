@@ -109,7 +109,6 @@ private:
     QString OpenProjectFile() const;
     bool IsOpenProjectFile(const QString &path) const;
     void UpdateStatusText();
-    void DeleteFolderEntry(TQVLocalItem *item, QString &errors);
     bool CanDropItem(TQVLocalItem *item, TQVLocalItem *target) const;
     void StartupOpening();
     void Warn(const QString &caption, const QString &text) const;

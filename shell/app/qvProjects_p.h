@@ -1,0 +1,53 @@
+#pragma once
+// Helpers shared by the units of the projects window.
+
+#include "qvClasses.h"
+#include "qvProjectFiles.h"
+#include "qvSharedTexts.h"
+#include "qvTextTable.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+namespace qv::projects {
+
+// Tree nodes and the name cell of list rows carry the entry's full path.
+inline constexpr int kPathRole = Qt::UserRole + 1;
+inline QString Unit() { return QStringLiteral("qvProjects"); }
+
+inline QString Text(const QString &key) { return qvText(Unit(), key); }
+
+inline QString T(const char *key, const QStringList &args = {})
+{
+    return FormatText(qvText(Unit(), QString::fromLatin1(key)), args);
+}
+
+inline bool SamePath(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && !b.isEmpty()
+        && QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// "Could not load project "x"." + line break + "Error:" + blank + reason.
+inline QString LoadFailure(const char *key, const QString &subject, const QString &reason)
+{
+    return T(key, {subject}) + QLatin1Char('\n') + T("IDS_3") + QLatin1Char(' ') + reason;
+}
+
+inline QString ProjectIDOf(const QString &file)
+{
+    TQVProject project;
+    project.LoadFromFile(file);
+    return project.GetProjectID();
+}
+
+inline TProjectFileContext FileContext(const QString &openFile)
+{
+    TProjectFileContext context;
+    context.openProjectFile = openFile;
+    context.projectIDOf = ProjectIDOf;
+    return context;
+}
+
+} // namespace qv::projects
