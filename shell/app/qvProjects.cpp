@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QMenu>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -118,16 +119,18 @@ void TfrmProjects::BuildUi()
         FSummary->setVisible(on);
         RefreshSummary();
     });
-    for (const char *name : {"acCreateNew", "acOpenProject", "acEditProject", "acDuplicateProject", "acRenameProject",
-                             "acDeleteProject", "acRefresh", "acViewSummary"})
-        toolBar->addAction(Action(QString::fromLatin1(name)));
 
     FVertical = new QSplitter(Qt::Vertical, this);
     FHorizontal = new QSplitter(Qt::Horizontal, FVertical);
     tvProjects = new QTreeView(FHorizontal);
     tvProjects->setObjectName(QStringLiteral("tvProjects"));
     tvProjects->setHeaderHidden(true);
-    FTreeModel = new QStandardItemModel(this);
+    auto *treeModel = new TProjectsItemModel(this);
+    treeModel->OnDrop = [this](const QStringList &paths, const QModelIndex &target) {
+        if (target.isValid() && DropItems(paths, target.data(kPathRole).toString()))
+            SelectFolder(target.data(kPathRole).toString());
+    };
+    FTreeModel = treeModel;
     tvProjects->setModel(FTreeModel);
     tvProjects->setEditTriggers(QAbstractItemView::EditKeyPressed);
     lvProjects = new QTreeView(FHorizontal);
@@ -136,7 +139,18 @@ void TfrmProjects::BuildUi()
     lvProjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvProjects->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvProjects->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    FListModel = new QStandardItemModel(this);
+    auto *listModel = new TProjectsItemModel(this);
+    listModel->OnDrop = [this](const QStringList &paths, const QModelIndex &row) {
+        DropItems(paths, ListDropTarget(row));
+    };
+    FListModel = listModel;
+    for (QTreeView *view : {tvProjects, lvProjects}) {
+        view->setDragEnabled(true);
+        view->setAcceptDrops(true);
+        view->setDropIndicatorShown(true);
+        view->setDragDropMode(QAbstractItemView::DragDrop);
+        view->setDefaultDropAction(Qt::MoveAction);
+    }
     FListModel->setHorizontalHeaderLabels({Text(QStringLiteral("colName")), Text(QStringLiteral("colURL")),
                                            Text(QStringLiteral("colTitle")), Text(QStringLiteral("colModified")),
                                            Text(QStringLiteral("colType")), Text(QStringLiteral("colSize")),
@@ -158,6 +172,7 @@ void TfrmProjects::BuildUi()
     FSummary->setMinimumHeight(30);
     FVertical->setSizes({400, 193});
     layout->addWidget(FVertical);
+    BuildMenus(toolBar);
 
     connect(tvProjects->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -189,6 +204,40 @@ void TfrmProjects::BuildUi()
         if (node->text() != oldCaption && !RenameFolder(path, node->text()))
             node->setText(oldCaption);
     });
+}
+
+void TfrmProjects::BuildMenus(QToolBar *toolBar)
+{
+    TfrmMain *main = TfrmMain::Instance();
+    auto mainAction = [main](const char *name) { return main ? main->Action(QString::fromLatin1(name)) : nullptr; };
+    auto *addMenu = new QMenu(this);
+    if (QAction *newProject = mainAction("acNewProject"))
+        addMenu->addAction(newProject);
+    addMenu->addAction(Action(QStringLiteral("acNewFolder")));
+    Action(QStringLiteral("acCreateNew"))->setMenu(addMenu);
+    auto add = [this](QWidget *target, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (!name) {
+                auto *separator = new QAction(target);
+                separator->setSeparator(true);
+                target->addAction(separator);
+            } else if (QAction *action = Action(QString::fromLatin1(name))) {
+                target->addAction(action);
+            }
+        }
+    };
+    add(toolBar, {"acCreateNew", "acOpenProject", "acEditProject", "acDuplicateProject", "acRenameProject",
+                  "acDeleteProject", nullptr, "acRefresh", "acViewSummary"});
+    for (const char *name : {"acSaveProject", "acCloseProject"})
+        if (QAction *action = mainAction(name))
+            toolBar->addAction(action);
+    lvProjects->setContextMenuPolicy(Qt::ActionsContextMenu);
+    add(lvProjects, {"acOpenProject", "acEditProject", "acDuplicateProject", "acRenameProject", "acDeleteProject",
+                     nullptr, "acClearCache", "acUpdateScreenShot", nullptr, "acRefresh"});
+    if (QAction *close = mainAction("acCloseProject"))
+        lvProjects->addAction(close);
+    tvProjects->setContextMenuPolicy(Qt::ActionsContextMenu);
+    add(tvProjects, {"acNewFolder", "acRenameProject", "acDeleteProject", nullptr, "acRefresh"});
 }
 
 QString TfrmProjects::OpenProjectFile() const { return FHost.openProjectFile ? FHost.openProjectFile() : QString(); }

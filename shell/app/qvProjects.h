@@ -86,8 +86,11 @@ public:
     // Renames a list row (`text` without ".sit"); false when refused or failed.
     bool RenameRow(const QString &path, const QString &text);
     bool RenameFolder(const QString &path, const QString &text);
-    // Moves entries into a folder under their own names.
+    // Moves entries into a folder under their own names; entries that may not go there
+    // (locked, already there, or the folder itself or one below it) are left out.
     bool DropItems(const QStringList &paths, const QString &targetFolder);
+    // The folder a drop over the list lands in: the folder row, else the selected tree folder.
+    QString ListDropTarget(const QModelIndex &row) const;
 
     QTextBrowser *SummaryBrowser() const { return FSummary; }
     QAction *Action(const QString &name) const { return FActions.value(name); }
@@ -98,6 +101,7 @@ protected:
 
 private:
     void BuildUi();
+    void BuildMenus(class QToolBar *toolBar);
     QAction *MakeAction(const QString &name, const QString &shortcut, void (TfrmProjects::*handler)());
     void BuildTree();
     void AddTreeNodes(QStandardItem *parent, TQVLocalItem *item);

@@ -223,6 +223,15 @@ bool TfrmProjects::DropItems(const QStringList &paths, const QString &targetFold
     return ok;
 }
 
+QString TfrmProjects::ListDropTarget(const QModelIndex &row) const
+{
+    TQVLocalItem *item = row.isValid() ? ItemOfRow(row.row()) : nullptr;
+    if (item && item->IsFolder)
+        return item->Name;
+    TQVLocalItem *folder = SelectedTreeItem();
+    return folder ? folder->Name : QString();
+}
+
 void TfrmProjects::acClearCacheExecute()
 {
     const QList<TQVLocalItem *> rows = SelectedRows();

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMimeData>
+#include <QUrl>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -19,6 +21,34 @@
 #include <functional>
 
 using namespace qv::projects;
+
+QStringList TProjectsItemModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData *TProjectsItemModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<QUrl> urls;
+    for (const QModelIndex &index : indexes)
+        if (index.column() == 0)
+            urls << QUrl::fromLocalFile(index.data(kPathRole).toString());
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+bool TProjectsItemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                      const QModelIndex &parent)
+{
+    Q_UNUSED(action);
+    Q_UNUSED(column);
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    // Between rows counts as no row under the cursor.
+    if (OnDrop && !paths.isEmpty())
+        OnDrop(paths, row < 0 ? parent : QModelIndex());
+    return false; // the window rescans; the view must not remove the dragged rows itself
+}
 
 void TfrmProjects::BuildTree()
 {
@@ -29,7 +59,8 @@ void TfrmProjects::BuildTree()
         return;
     auto *node = new QStandardItem(QFileInfo(QDir::cleanPath(root->Name)).fileName());
     node->setData(root->Name, kPathRole);
-    node->setEditable(false); // the root is never renamed
+    node->setEditable(false); // the root is never renamed nor moved
+    node->setDragEnabled(false);
     FTreeModel->appendRow(node);
     AddTreeNodes(node, root);
     QModelIndex selected;

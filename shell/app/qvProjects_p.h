@@ -7,8 +7,11 @@
 #include "qvTextTable.h"
 
 #include <QFileInfo>
+#include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace qv::projects {
 
@@ -49,5 +52,19 @@ inline TProjectFileContext FileContext(const QString &openFile)
     context.projectIDOf = ProjectIDOf;
     return context;
 }
+
+// The models of tree and list: entries are dragged as file URLs; a drop hands the paths and the
+// index under the cursor to the window, which decides the target folder and moves them.
+class TProjectsItemModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    std::function<void(const QStringList &paths, const QModelIndex &target)> OnDrop;
+
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+};
 
 } // namespace qv::projects

@@ -7,6 +7,7 @@
 #include "qvInteraction.h"
 #include "qvMainForm.h"
 #include "qvOptions.h"
+#include "qvProjectFiles.h"
 #include "qvProjects.h"
 #include "qvUtilsFolders.h"
 #include "qvUtilsLock.h"
@@ -14,7 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
+#include <QTreeView>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -37,6 +42,7 @@ protected:
         root = dir.path() + QStringLiteral("/Projects/");
         QDir().mkpath(root + QStringLiteral("Clients"));
         g_DocumentsPath = root;
+        InitAppDataFolder();
         TempFolder = dir.path() + QStringLiteral("/tmp/");
         QDir().mkpath(TempFolder);
         qv::SetInteraction({[this](qv::TAskKind kind, const QString &caption, const QString &text) {
@@ -322,6 +328,78 @@ TEST_F(ProjectsWindowTest, SummaryPageAndItsLinks)
     form->SummaryLinkClicked(QUrl(QStringLiteral("http://competitor.example/4")));
     EXPECT_TRUE(actions.isEmpty());
     EXPECT_EQ(outside, QList<QUrl>{QUrl(QStringLiteral("http://competitor.example/4"))});
+}
+
+// Catches a move into the folder itself or below it, a locked project moved away from its
+// holder, and a drop on a list row that ignores the folder under the cursor.
+TEST_F(ProjectsWindowTest, DropRules)
+{
+    QDir().mkpath(root + "Clients/Sub");
+    form->acRefreshExecute();
+    EXPECT_TRUE(form->DropItems({root + "Clients"}, root + "Clients/Sub"));
+    EXPECT_TRUE(QFileInfo(root + "Clients/Sub").isDir());
+
+    TProjectLock lock = CreateProjectLock(beta);
+    form->DropItems({beta}, root + "Clients");
+    EXPECT_TRUE(QFile::exists(beta));
+    ReleaseProjectLock(lock);
+
+    // Dropping on the "Clients" row of the list moves into that folder.
+    form->SelectFolder(root);
+    auto *list = form->findChild<QTreeView *>("lvProjects");
+    ASSERT_NE(list, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(alpha)});
+    ASSERT_EQ(form->Rows().at(0).at(0), "Clients");
+    list->model()->dropMimeData(&data, Qt::MoveAction, -1, -1, list->model()->index(0, 0));
+    EXPECT_TRUE(QFile::exists(root + "Clients/Alpha.sit"));
+    EXPECT_FALSE(QFile::exists(alpha));
+}
+
+// Catches a new project filed over an existing one, or not handed to the main window to open.
+TEST_F(ProjectsWindowTest, AddNewProjectFilesUniquelyInTheSelectedFolder)
+{
+    form->SelectFolder(root + "Clients");
+    for (int i = 0; i < 2; ++i) {
+        auto *project = new TQVProject;
+        project->SetTitle(QStringLiteral("Shop"));
+        project->SetURL(QStringLiteral("http://shop.example/"));
+        form->AddNewProject(project, QStringLiteral("/elsewhere/Shop.sit"));
+    }
+    const QString first = QDir::cleanPath(root + "Clients/Shop.sit"), second = QDir::cleanPath(root + "Clients/Shop (2).sit");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(QDir::cleanPath(opened[0]), first);
+    EXPECT_EQ(QDir::cleanPath(opened[1]), second);
+    EXPECT_EQ(QDir::cleanPath(g_LastProject), second);
+    EXPECT_EQ(closes, 2);
+    QString title, url;
+    ASSERT_TRUE(qv::ReadProjectHeader(second, title, url));
+    EXPECT_EQ(title, "Shop");
+}
+
+// Catches the cache of the open project cleared, or a selected project's cache left behind.
+TEST_F(ProjectsWindowTest, ClearCacheDeletesTheDataFolder)
+{
+    const QString alphaData = ProjectDataFolderOf(IDOf(alpha));
+    const QString betaData = ProjectDataFolderOf(IDOf(beta));
+    ASSERT_TRUE(QFileInfo(alphaData).isDir());
+    openFile = beta;
+    form->SelectFiles({beta});
+    form->acClearCacheExecute();
+    EXPECT_TRUE(QFileInfo(betaData).isDir());
+    form->SelectFiles({alpha});
+    form->acClearCacheExecute();
+    EXPECT_FALSE(QFileInfo(alphaData).exists());
+}
+
+// Catches a list that does not follow files another program adds to the projects folder.
+TEST_F(ProjectsWindowTest, ListFollowsTheFolderWatcher)
+{
+    WriteProject(QStringLiteral("Fresh"), QStringLiteral("F"), QStringLiteral("http://f.example/"));
+    const QDeadlineTimer deadline(10000);
+    while (!Names().contains("Fresh") && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(Names().contains("Fresh"));
 }
 
 // Catches the main window docking its placeholder instead of the projects window.
