@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QShowEvent>
@@ -190,19 +191,29 @@ void TfrmProjects::BuildUi()
             acOpenProjectExecute();
     });
     // In-place edits of the name column and of tree nodes become renames.
+    // In-place edits become renames once the editor has closed: the rename rebuilds the models.
     connect(FListModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem *cell) {
         if (cell->column() != 0)
             return;
         const QString path = cell->data(kPathRole).toString();
-        const QString oldCaption = QFileInfo(path).completeBaseName();
-        if (cell->text() != oldCaption && !RenameRow(path, cell->text()))
-            cell->setText(oldCaption);
+        const QFileInfo info(path);
+        const QString text = cell->text();
+        if (text == (info.isDir() ? info.fileName() : info.completeBaseName()))
+            return;
+        QMetaObject::invokeMethod(this, [this, path, text] {
+            if (!RenameRow(path, text))
+                ListFolder(FOpenDir); // restores the caption
+        }, Qt::QueuedConnection);
     });
     connect(FTreeModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem *node) {
         const QString path = node->data(kPathRole).toString();
-        const QString oldCaption = QFileInfo(path).fileName();
-        if (node->text() != oldCaption && !RenameFolder(path, node->text()))
-            node->setText(oldCaption);
+        const QString text = node->text();
+        if (text == QFileInfo(QDir::cleanPath(path)).fileName())
+            return;
+        QMetaObject::invokeMethod(this, [this, path, text] {
+            if (!RenameFolder(path, text))
+                BuildTree(); // restores the node text
+        }, Qt::QueuedConnection);
     });
 }
 

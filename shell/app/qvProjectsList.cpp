@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ void TfrmProjects::BuildTree()
     node->setData(root->Name, kPathRole);
     node->setEditable(false); // the root is never renamed nor moved
     node->setDragEnabled(false);
+    node->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     FTreeModel->appendRow(node);
     AddTreeNodes(node, root);
     QModelIndex selected;
@@ -92,6 +94,7 @@ void TfrmProjects::AddTreeNodes(QStandardItem *parent, TQVLocalItem *item)
             continue;
         auto *node = new QStandardItem(QFileInfo(sub->Name).fileName());
         node->setData(sub->Name, kPathRole);
+        node->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
         parent->appendRow(node);
         AddTreeNodes(node, sub);
     }
@@ -146,6 +149,7 @@ void TfrmProjects::ListFolder(const QString &folder)
         };
         QStandardItem *name = cell(entry->IsFolder ? info.fileName() : info.completeBaseName());
         name->setData(entry->Name, kPathRole);
+        name->setIcon(style()->standardIcon(entry->IsFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
         name->setEditable(true);
         cell(entry->URL);
         cell(entry->Title);

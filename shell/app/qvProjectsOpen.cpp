@@ -3,6 +3,7 @@
 #include "qvProjects.h"
 #include "qvProjects_p.h"
 
+#include "qvDataModule.h"
 #include "qvOptions.h"
 #include "qvProjectNames.h"
 #include "qvProjectSummary.h"
@@ -104,13 +105,23 @@ void TfrmProjects::RefreshSummary()
     data.TotalLinks = s.TotalLinks;
     data.ExternalLinks = s.ExternalLinks;
     data.ExternalDomains = s.ExternalDomains;
+    QString css;
+    if (qv::DM) {
+        try {
+            qv::DM->PrepareReportFiles(TempFolder);
+            css = qv::DM->GetCSSString();
+        } catch (const std::exception &) {
+            // the page shows unstyled
+        }
+    }
     const QString page = TempFolder + QStringLiteral("summary.html");
     QFile out(page);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    out.write(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+    out.write(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                             "<link rel=\"stylesheet\" type=\"text/css\" href=\"%3\"></head>"
                              "<body><div class=\"container\"><div id=\"id_content\">%2</div></div></body></html>")
-                  .arg(QCoreApplication::applicationName().toHtmlEscaped(), qv::BuildSummaryHTML(data))
+                  .arg(QCoreApplication::applicationName().toHtmlEscaped(), qv::BuildSummaryHTML(data), css.toHtmlEscaped())
                   .toUtf8());
     out.close();
     FSummary->setSource(QUrl());

@@ -330,6 +330,46 @@ TEST_F(ProjectsWindowTest, SummaryPageAndItsLinks)
     EXPECT_EQ(outside, QList<QUrl>{QUrl(QStringLiteral("http://competitor.example/4"))});
 }
 
+// Catches an in-place edit that does not reach the file, or a failed one that leaves the
+// new caption on the row.
+TEST_F(ProjectsWindowTest, InPlaceEditsRename)
+{
+    auto *list = form->findChild<QTreeView *>("lvProjects");
+    ASSERT_NE(list, nullptr);
+    const auto editRow = [&](const QString &from, const QString &to) {
+        const int row = static_cast<int>(Names().indexOf(from));
+        list->model()->setData(list->model()->index(row, 0), to);
+        QCoreApplication::processEvents();
+    };
+    editRow("Alpha", "Omega");
+    EXPECT_TRUE(QFile::exists(root + "Omega.sit"));
+    EXPECT_TRUE(Names().contains("Omega"));
+    editRow("Omega", "beta"); // taken
+    EXPECT_TRUE(Names().contains("Omega"));
+    EXPECT_EQ(messages.back().caption, "Error renaming file object.");
+}
+
+// Catches commands offered where they cannot work: duplicating several rows, clearing the
+// cache of a locked project, deleting or renaming the root folder.
+TEST_F(ProjectsWindowTest, CommandsAreEnabledByTheSelection)
+{
+    const auto enabled = [&](const char *name) { return form->Action(QString::fromLatin1(name))->isEnabled(); };
+    form->SelectFiles({alpha});
+    EXPECT_TRUE(enabled("acDuplicateProject"));
+    EXPECT_TRUE(enabled("acClearCache"));
+    EXPECT_TRUE(enabled("acDeleteProject"));
+    form->SelectFiles({alpha, beta});
+    EXPECT_FALSE(enabled("acDuplicateProject"));
+    TProjectLock lock = CreateProjectLock(beta);
+    form->acRefreshExecute();
+    form->SelectFiles({beta});
+    EXPECT_FALSE(enabled("acClearCache"));
+    ReleaseProjectLock(lock);
+    form->SelectFiles({});
+    EXPECT_FALSE(enabled("acDeleteProject"));
+    EXPECT_FALSE(enabled("acRenameProject"));
+}
+
 // Catches a move into the folder itself or below it, a locked project moved away from its
 // holder, and a drop on a list row that ignores the folder under the cursor.
 TEST_F(ProjectsWindowTest, DropRules)
