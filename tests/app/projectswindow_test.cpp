@@ -9,6 +9,7 @@
 #include "qvOptions.h"
 #include "qvProjectFiles.h"
 #include "qvProjects.h"
+#include "qvRunMode.h"
 #include "qvUtilsFolders.h"
 #include "qvUtilsLock.h"
 #include "qvViewRegistry.h"
@@ -447,4 +448,19 @@ TEST(ProjectsWindowRegistry, MainWindowDocksTheProjectsWindow)
 {
     TfrmMain main;
     EXPECT_NE(dynamic_cast<TfrmProjects *>(main.Views().View(qv::kViewProjects)), nullptr);
+}
+
+// Catches an unattended start that leaves the main window on screen or never starts the
+// schedule timer that runs the job.
+TEST(ProjectsWindowRegistry, UnattendedCreationHidesTheMainWindowAndStartsTheSchedule)
+{
+    qv::SetUnattended(true);
+    {
+        TfrmMain main;
+        ASSERT_NE(main.Views().View(qv::kViewProjects), nullptr);
+        EXPECT_EQ(main.x(), -5000);
+        EXPECT_TRUE(main.TimerSchedule()->isActive());
+        main.TimerSchedule()->stop();
+    }
+    qv::SetUnattended(false);
 }
