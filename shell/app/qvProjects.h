@@ -49,7 +49,7 @@ public:
 
     void SetHost(TProjectsHost host);
 
-    // qv::IProjectsView
+    // qv::IProjectsView; AddNewProject takes AProject over, saves it and has the main window open it.
     void AddNewProject(TQVProject *AProject, const QString &AFileName) override;
     void RefreshSummary() override;
     void RefreshList() override;

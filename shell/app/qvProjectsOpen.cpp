@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <memory>
+
 using namespace qv::projects;
 
 namespace {
@@ -32,11 +34,12 @@ void TfrmProjects::AddNewProject(TQVProject *AProject, const QString &AFileName)
 {
     const QString folder = FOpenDir.isEmpty() ? g_DocumentsPath : QDir(FOpenDir).absolutePath() + QLatin1Char('/');
     const QString file = qv::UniqueProjectFileName(folder, QFileInfo(AFileName).completeBaseName());
+    // Saved here, then opened by the main window from the file, which takes the lock.
+    const std::unique_ptr<TQVProject> project(AProject);
     try {
         if (FHost.closeProject)
             FHost.closeProject();
-        AProject->SaveToFile(file);
-        delete AProject; // the main window opens the saved file with its lock
+        project->SaveToFile(file);
         g_LastProject = file;
         FHost.openProject(file);
     } catch (const std::exception &e) {
