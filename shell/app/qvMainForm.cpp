@@ -4,6 +4,7 @@
 #include "qvClassesProject.h"
 #include "qvNavigation.h"
 #include "qvPlaceholderView.h"
+#include "qvProjects.h"
 #include "qvStatusBarPanels.h"
 #include "qvTextTable.h"
 
@@ -37,6 +38,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     FViews.SetFallback([](const QString &windowId) {
         return TQVCustomForm::Create<TfrmNotAvailable>(windowId);
     });
+    FViews.Register(qv::kViewProjects, [] { return TQVCustomForm::Create<TfrmProjects>(); });
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
@@ -131,6 +133,8 @@ QString TfrmMain::StatusText(int panel) const
     default: return QString();
     }
 }
+
+void TfrmMain::SetMessageText(const QString &text) { FMessagePanel->setText(text); }
 
 void TfrmMain::SetFiltered(bool AValue)
 {

@@ -70,6 +70,7 @@ public:
     int ProgressMax() const { return FProgressMax; }
     void SetProgressMax(int AValue);
     QString StatusText(int panel) const;
+    void SetMessageText(const QString &text); // panel 1
 
     // --- project lifecycle (qvMainFormProject.cpp)
     TQVProject *CurrentProject() const { return FProject.get(); }

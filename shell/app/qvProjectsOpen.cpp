@@ -1,0 +1,148 @@
+// TfrmProjects: the open project: taking over a new one, closing, and the summary page.
+
+#include "qvProjects.h"
+#include "qvProjects_p.h"
+
+#include "qvDataModule.h"
+#include "qvOptions.h"
+#include "qvProjectNames.h"
+#include "qvProjectSummary.h"
+#include "qvProjectTypes.h"
+#include "qvUtilsFolders.h"
+#include "qvUtilsText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QUrl>
+
+#include <memory>
+
+using namespace qv::projects;
+
+namespace {
+
+// A day number (days since 1899-12-30) of the summary as a date; invalid below day 1.
+QDate DayToDate(double day) { return day < 1 ? QDate() : QDate(1899, 12, 30).addDays(qint64(day)); }
+
+
+} // namespace
+
+void TfrmProjects::AddNewProject(TQVProject *AProject, const QString &AFileName)
+{
+    const QString folder = FOpenDir.isEmpty() ? g_DocumentsPath : QDir(FOpenDir).absolutePath() + QLatin1Char('/');
+    const QString file = qv::UniqueProjectFileName(folder, QFileInfo(AFileName).completeBaseName());
+    // Saved here, then opened by the main window from the file, which takes the lock.
+    const std::unique_ptr<TQVProject> project(AProject);
+    try {
+        if (FHost.closeProject)
+            FHost.closeProject();
+        project->SaveToFile(file);
+        g_LastProject = file;
+        FHost.openProject(file);
+    } catch (const std::exception &e) {
+        Warn(QString(), LoadFailure("IDS_6", file, QString::fromUtf8(e.what())));
+    }
+    FSelectedFile = file;
+    FSelectedFolder = FOpenDir;
+    FLocalStorage->Refresh();
+    BuildTree();
+    RefreshSummary();
+}
+
+void TfrmProjects::CloseProject()
+{
+    FSelectedFile = OpenProjectFile();
+    if (TQVLocalItem *item = FLocalStorage->FindItem(FSelectedFile))
+        item->LockedBy.clear();
+    RefreshSummary();
+    if (!FOpenDir.isEmpty())
+        ListFolder(FOpenDir);
+}
+
+void TfrmProjects::RefreshSummary()
+{
+    if (!FViewSummary || !FSummary)
+        return;
+    TQVProject *project = CurrentProject();
+    const QString file = OpenProjectFile();
+    if (!project) {
+        FSummary->clear();
+        FSummary->setSource(QUrl());
+        return;
+    }
+    qv::TSummaryData data;
+    data.FileName = file;
+    data.ScreenshotFile = TempFolder + ScreenshotFileName(project->GetURL());
+    if (!QFileInfo::exists(data.ScreenshotFile) && !project->GetScreenshot().isEmpty()) {
+        QFile shot(data.ScreenshotFile);
+        if (shot.open(QIODevice::WriteOnly))
+            shot.write(project->GetScreenshot());
+    }
+    data.Title = project->GetTitle();
+    data.URL = project->GetURL();
+    const QFileInfo info(file);
+    data.FileFound = info.isFile();
+    data.FileSize = info.size();
+    data.FileModified = info.lastModified();
+    const TSummary &s = *project->GetSummary();
+    data.PageRank = s.PageRank;
+    data.DomainMozRank = s.DomainMozRank;
+    data.DomainAuthority = s.DomainAuthority;
+    data.AlexaRank = s.AlexaRank;
+    data.SiteAge = DayToDate(s.SiteAge);
+    data.HTMLErrors = s.HTMLErrors;
+    data.BrokenLinks = s.BrokenLinks;
+    data.Sitemap = s.Sitemap;
+    data.Robots = s.Robots;
+    data.SEOErrors = s.SEOErrors;
+    data.Backlinks = s.Backlinks;
+    data.UniqueIPs = s.UniqueIPs;
+    data.UniqueDomains = s.UniqueDomains;
+    data.NoFollowLinks = s.NoFollowLinks;
+    data.AverageDomainAuthority = s.AverageDomainAuthority;
+    data.Top10 = s.Top10;
+    data.TopRanks = s.TopRanks;
+    data.TotalLinks = s.TotalLinks;
+    data.ExternalLinks = s.ExternalLinks;
+    data.ExternalDomains = s.ExternalDomains;
+    QString css;
+    if (qv::DM) {
+        try {
+            qv::DM->PrepareReportFiles(TempFolder);
+            css = qv::DM->GetCSSString();
+        } catch (const std::exception &) {
+            // the page shows unstyled
+        }
+    }
+    const QString page = TempFolder + QStringLiteral("summary.html");
+    QFile out(page);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    out.write(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                             "<link rel=\"stylesheet\" type=\"text/css\" href=\"%3\"></head>"
+                             "<body><div class=\"container\"><div id=\"id_content\">%2</div></div></body></html>")
+                  .arg(QCoreApplication::applicationName().toHtmlEscaped(), qv::BuildSummaryHTML(data), css.toHtmlEscaped())
+                  .toUtf8());
+    out.close();
+    FSummary->setSource(QUrl());
+    FSummary->setSource(QUrl::fromLocalFile(page));
+}
+
+void TfrmProjects::SummaryLinkClicked(const QUrl &url)
+{
+    const QUrl page = FSummary->source();
+    const QUrl target = page.resolved(url);
+    static const char *const actions[] = {nullptr, "acWebsiteAnalysis", "acBacklinksDetails", "acRankingQuery", "acCheckLinks"};
+    const qv::TSummaryCommand command = qv::SummaryLinkCommand(target, page);
+    if (command == qv::TSummaryCommand::None) {
+        if (FHost.openUrl)
+            FHost.openUrl(target);
+        return;
+    }
+    if (FHost.runAction)
+        FHost.runAction(QString::fromLatin1(actions[int(command)]));
+}
+
