@@ -62,6 +62,7 @@ TProjectsHost MainWindowHost()
 TfrmProjects::TfrmProjects(QWidget *parent) : TQVCustomForm(parent), FHost(MainWindowHost())
 {
     setObjectName(QStringLiteral("frmProjects"));
+    setWindowTitle(T("Caption")); // the main window's header shows it
     FLocalStorage = new TQVLocalStorage(this);
     BuildUi();
     FWatcher = new qv::TQVShellChangeNotifier(this);
