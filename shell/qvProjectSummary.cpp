@@ -2,6 +2,8 @@
 
 #include "ThisAndThatURL.h"
 #include "htmlmisc.h"
+#include "qvClassesAnalysis.h"
+#include "qvClientDataSet.h"
 #include "qvProjectNames.h"
 #include "qvTextTable.h"
 #include "qvUtilsText.h"
@@ -70,6 +72,9 @@ QString CellRow(const QString &content)
 
 QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
 {
+    const TSummary none;
+    const TSummary &s = d.Summary ? *d.Summary : none;
+    const QDate siteAge = s.SiteAge < 1 ? QDate() : DayNumberToDateTime(s.SiteAge).date();
     QStringList html;
     html << QStringLiteral("<table class=\"summarydetails\">")
          << QStringLiteral("<thead><tr><th colspan=\"3\">%1</th></tr></thead>").arg(T("IDS_31"))
@@ -85,27 +90,27 @@ QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
          << QStringLiteral("<tr>");
 
     QString competitors;
-    for (int i = 0; i < d.Top10.size(); ++i)
-        competitors += SafeLink(d.Top10[i], QStringLiteral("#%1.&nbsp;%2").arg(i + 1).arg(E(SiteRoot(d.Top10[i]))))
+    for (int i = 0; i < s.Top10.size(); ++i)
+        competitors += SafeLink(s.Top10[i], QStringLiteral("#%1.&nbsp;%2").arg(i + 1).arg(E(SiteRoot(s.Top10[i]))))
                        + QStringLiteral("<br />");
     QString ranks;
-    for (const QString &line : d.TopRanks)
+    for (const QString &line : s.TopRanks)
         ranks += E(line) + QStringLiteral("<br />");
 
-    html << Section(1, T("IDS_17"), {IntRow(T("sumPageRank"), d.PageRank), RealRow(T("sumMozRank"), d.DomainMozRank),
-                                     RealRow(T("sumDomainAuthority"), d.DomainAuthority), IntRow(T("sumAlexaRank"), d.AlexaRank),
-                                     ValueRow(T("IDS_27"), SiteAgeToStr(d.SiteAge, today))})
-         << Section(2, T("IDS_28"), {IntRow(T("IDS_30"), d.HTMLErrors), IntRow(T("IDS_32"), d.BrokenLinks),
-                                     ValueRow(T("sumSitemap"), d.Sitemap), ValueRow(T("sumRobots"), d.Robots),
-                                     IntRow(T("IDS_38"), d.SEOErrors)})
-         << Section(3, T("sumBacklinks"), {IntRow(T("IDS_41"), d.Backlinks), IntRow(T("IDS_43"), d.UniqueIPs),
-                                           IntRow(T("IDS_45"), d.UniqueDomains), IntRow(T("IDS_83"), d.NoFollowLinks),
-                                           RealRow(T("IDS_49"), d.AverageDomainAuthority)})
+    html << Section(1, T("IDS_17"), {IntRow(T("sumPageRank"), s.PageRank), RealRow(T("sumMozRank"), s.DomainMozRank),
+                                     RealRow(T("sumDomainAuthority"), s.DomainAuthority), IntRow(T("sumAlexaRank"), s.AlexaRank),
+                                     ValueRow(T("IDS_27"), SiteAgeToStr(siteAge, today))})
+         << Section(2, T("IDS_28"), {IntRow(T("IDS_30"), s.HTMLErrors), IntRow(T("IDS_32"), s.BrokenLinks),
+                                     ValueRow(T("sumSitemap"), s.Sitemap), ValueRow(T("sumRobots"), s.Robots),
+                                     IntRow(T("IDS_38"), s.SEOErrors)})
+         << Section(3, T("sumBacklinks"), {IntRow(T("IDS_41"), s.Backlinks), IntRow(T("IDS_43"), s.UniqueIPs),
+                                           IntRow(T("IDS_45"), s.UniqueDomains), IntRow(T("IDS_83"), s.NoFollowLinks),
+                                           RealRow(T("IDS_49"), s.AverageDomainAuthority)})
          << QStringLiteral("</tr>") << QStringLiteral("<tr>")
          << Section(4, T("IDS_52"), {CellRow(competitors)})
          << Section(5, T("IDS_55"), {CellRow(ranks)})
-         << Section(6, T("IDS_58"), {IntRow(T("IDS_60"), d.TotalLinks), IntRow(T("IDS_62"), d.ExternalLinks),
-                                     IntRow(T("IDS_64"), d.ExternalDomains)})
+         << Section(6, T("IDS_58"), {IntRow(T("IDS_60"), s.TotalLinks), IntRow(T("IDS_62"), s.ExternalLinks),
+                                     IntRow(T("IDS_64"), s.ExternalDomains)})
          << QStringLiteral("</tr>") << QStringLiteral("</table>");
     return html.join(QLatin1Char('\n'));
 }

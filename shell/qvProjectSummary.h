@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class TSummary;
+
 namespace qv {
 
 // What the summary shows, taken from the open project and its file.
@@ -20,27 +22,8 @@ struct TSummaryData {
     bool FileFound = false;
     qint64 FileSize = 0;
     QDateTime FileModified;
-    // the project's summary
-    int PageRank = 0;
-    double DomainMozRank = 0;
-    double DomainAuthority = 0;
-    int AlexaRank = 0;
-    QDate SiteAge;
-    int HTMLErrors = 0;
-    int BrokenLinks = 0;
-    QString Sitemap;
-    QString Robots;
-    int SEOErrors = 0;
-    int Backlinks = 0;
-    int UniqueIPs = 0;
-    int UniqueDomains = 0;
-    int NoFollowLinks = 0;
-    double AverageDomainAuthority = 0;
-    QStringList Top10;
-    QStringList TopRanks;
-    int TotalLinks = 0;
-    int ExternalLinks = 0;
-    int ExternalDomains = 0;
+    // The open project's summary; none shows every value as zero or empty.
+    const TSummary *Summary = nullptr;
 };
 
 // The summary fragment (the report's content); `today` dates the site age.

@@ -25,7 +25,6 @@ using namespace qv::projects;
 namespace {
 
 // A day number (days since 1899-12-30) of the summary as a date; invalid below day 1.
-QDate DayToDate(double day) { return day < 1 ? QDate() : QDate(1899, 12, 30).addDays(qint64(day)); }
 
 
 } // namespace
@@ -87,27 +86,7 @@ void TfrmProjects::RefreshSummary()
     data.FileFound = info.isFile();
     data.FileSize = info.size();
     data.FileModified = info.lastModified();
-    const TSummary &s = *project->GetSummary();
-    data.PageRank = s.PageRank;
-    data.DomainMozRank = s.DomainMozRank;
-    data.DomainAuthority = s.DomainAuthority;
-    data.AlexaRank = s.AlexaRank;
-    data.SiteAge = DayToDate(s.SiteAge);
-    data.HTMLErrors = s.HTMLErrors;
-    data.BrokenLinks = s.BrokenLinks;
-    data.Sitemap = s.Sitemap;
-    data.Robots = s.Robots;
-    data.SEOErrors = s.SEOErrors;
-    data.Backlinks = s.Backlinks;
-    data.UniqueIPs = s.UniqueIPs;
-    data.UniqueDomains = s.UniqueDomains;
-    data.NoFollowLinks = s.NoFollowLinks;
-    data.AverageDomainAuthority = s.AverageDomainAuthority;
-    data.Top10 = s.Top10;
-    data.TopRanks = s.TopRanks;
-    data.TotalLinks = s.TotalLinks;
-    data.ExternalLinks = s.ExternalLinks;
-    data.ExternalDomains = s.ExternalDomains;
+    data.Summary = project->GetSummary();
     QString css;
     if (qv::DM) {
         try {

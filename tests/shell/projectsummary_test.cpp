@@ -1,6 +1,7 @@
 // The project summary page: outside texts escaped, only web addresses linked, and the
 // summary's own command links.
 
+#include "qvClassesAnalysis.h"
 #include "qvProjectSummary.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,16 @@ using namespace qv;
 // Catches outside data written into the page as markup.
 TEST(ProjectSummary, OutsideTextsAreEscaped)
 {
+    TSummary s;
     TSummaryData d;
+    d.Summary = &s;
     d.FileName = QStringLiteral("/docs/a<b>.sit");
     d.Title = QStringLiteral("<script>alert(1)</script>");
     d.URL = QStringLiteral("http://example.com/?a=\"x\"&b=<y>");
-    d.Top10 = {QStringLiteral("http://rival.test/\"><img src=x onerror=alert(2)>"),
+    s.Top10 = {QStringLiteral("http://rival.test/\"><img src=x onerror=alert(2)>"),
                QStringLiteral("javascript:alert(3)")};
-    d.TopRanks = {QStringLiteral("#1 <b>keyword</b>")};
-    d.Sitemap = QStringLiteral("<i>found</i>");
+    s.TopRanks = {QStringLiteral("#1 <b>keyword</b>")};
+    s.Sitemap = QStringLiteral("<i>found</i>");
     const QString html = BuildSummaryHTML(d, QDate(2026, 12, 13));
     for (const char *raw : {"<script>", "<b>keyword", "<i>found", "a<b>.sit", "onerror=alert(2)>", "\"x\""})
         EXPECT_FALSE(html.contains(QString::fromLatin1(raw))) << raw;
@@ -30,10 +33,12 @@ TEST(ProjectSummary, OutsideTextsAreEscaped)
 
 TEST(ProjectSummary, SectionsAndValues)
 {
+    TSummary s;
+    s.PageRank = 4;
+    s.DomainMozRank = 5.5;
+    s.Top10 = {QStringLiteral("http://www.rival.test/page")};
     TSummaryData d;
-    d.PageRank = 4;
-    d.DomainMozRank = 5.5;
-    d.Top10 = {QStringLiteral("http://www.rival.test/page")};
+    d.Summary = &s;
     d.FileFound = true;
     d.FileSize = 2048;
     const QString html = BuildSummaryHTML(d, QDate(2026, 12, 13));
