@@ -161,17 +161,6 @@ const CRCTable kCRCTable; // built before main, so no thread ever sees it half-f
 
 } // namespace
 
-int HexDigitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 QByteArray ToAnsiString(const QString &Text)
 {
     QByteArray out(Text.size(), Qt::Uninitialized);

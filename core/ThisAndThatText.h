@@ -3,6 +3,8 @@
 // URL escapes, UTF-8 page detection, e-mail syntax, longest common substring and the text
 // checksum. Free of shared writable state; safe on any thread.
 
+#include "htmlmisc.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -32,9 +34,6 @@ QByteArray URLDecode(const QByteArray &Bytes);
 QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8);
 // Percent escapes, then named and numeric entities.
 QString URLDecodeText(const QString &Text, bool UTF8);
-
-// Value of a hexadecimal digit, -1 for any other character.
-int HexDigitValue(char16_t c);
 
 // A page declares UTF-8 (charset=utf-8" or charset="utf-8") or starts with the UTF-8 mark.
 bool IsUTF8Text(const QByteArray &Bytes);

@@ -54,16 +54,6 @@ QString CodePointText(char32_t code)
     return QString::fromUcs4(&code, 1);
 }
 
-int DigitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 
 QString DecodeNumericRef(QStringView digits)
 {
@@ -76,7 +66,7 @@ QString DecodeNumericRef(QStringView digits)
         return {};
     char32_t value = 0;
     for (QChar c : digits) {
-        const int digit = DigitValue(c.unicode());
+        const int digit = HexDigitValue(c.unicode());
         if (digit < 0 || digit >= base)
             return {};
         value = value * base + char32_t(digit);
@@ -102,6 +92,17 @@ QString QuotedValue(const QString &value)
 }
 
 } // namespace
+
+int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
 
 QString HTMLEscapeAttribute(const QString &text)
 {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+// Value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // Escapes &, <, >, ' and " (in that order) as entity references.
 QString HTMLEscape(const QString &text);
 
