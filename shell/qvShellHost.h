@@ -3,18 +3,12 @@
 // the main window and where taskbar progress goes (the unattended flag is qvRunMode's). The program
 // fills these in at start; tests leave them at their defaults (interactive, no main window).
 
-#include "qvRunMode.h"
-
 #include <QEvent>
 #include <functional>
 
 class QWidget;
 
 namespace qv {
-
-// The program's name for the unattended flag of qvRunMode.
-inline bool IsUnattendedRun() { return IsUnattended(); }
-inline void SetUnattendedRun(bool value) { SetUnattended(value); }
 
 // The main window, disabled while a progress window is up; none in tests.
 QWidget *MainWindow();

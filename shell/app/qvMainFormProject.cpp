@@ -8,6 +8,7 @@
 #include "qvClassesTemplates.h"
 #include "qvClientDataSet.h"
 #include "qvOptions.h"
+#include "qvRunMode.h"
 #include "qvSharedStores.h"
 #include "qvShellHooks.h"
 #include "qvInteraction.h"
@@ -140,7 +141,7 @@ void TfrmMain::OpenProject(const QString &AFileName)
         lock = CreateProjectLock(AFileName);
     } catch (const std::exception &e) {
         const QString message = MainText(QStringLiteral("IDS_6")).arg(AFileName) + QLatin1Char('\n') + QString::fromUtf8(e.what());
-        if (qv::IsUnattendedRun())
+        if (qv::IsUnattended())
             throw std::runtime_error(message.toStdString());
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), message);
         return;
@@ -266,7 +267,7 @@ void TfrmMain::UpdateReopenMenu()
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (qv::IsUnattendedRun())
+    if (qv::IsUnattended())
         return true;
     g_MRU = zb::CommaText(FRecentFiles);
     return CanCloseProject();
@@ -277,7 +278,7 @@ void TfrmMain::StartProjectOrSchedule()
     // The project list view does this on its creation; until it is there, the window does.
     if (dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
         return;
-    if (qv::IsUnattendedRun()) {
+    if (qv::IsUnattended()) {
         move(-5000, y());
         FTimerSchedule.start();
         return;

@@ -3,6 +3,7 @@
 
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include "qvClientDataSet.h"
 #include "qvSharedTexts.h"
@@ -10,7 +11,6 @@
 #include "qvUtilsText.h"
 #include "qvWebSettings.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -23,15 +23,6 @@ namespace {
 double Day(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
 {
     return qv::DateTimeToDayNumber(QDateTime(QDate(y, m, d), QTime(hh, mm, ss)));
-}
-
-QString WriteFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = qv::test::TestHome() + u'/' + name;
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
 }
 
 } // namespace
@@ -141,12 +132,12 @@ TEST(UtilsText, SmallComparisonsAndSlashes)
 
 TEST(UtilsText, TextFilesAndSizes)
 {
-    EXPECT_TRUE(IsTextFile(WriteFile(QStringLiteral("plain.txt"), "Hello\r\n\tworld \x1b\xE4")));
-    EXPECT_FALSE(IsTextFile(WriteFile(QStringLiteral("zero.bin"), QByteArray("ab\0cd", 5))));
-    EXPECT_FALSE(IsTextFile(WriteFile(QStringLiteral("high.bin"), "ab\x80\x81\x82\x83")));
-    EXPECT_TRUE(IsTextFile(WriteFile(QStringLiteral("empty.txt"), QByteArray())));
+    EXPECT_TRUE(IsTextFile(qv::test::WriteTestFile(QStringLiteral("plain.txt"), "Hello\r\n\tworld \x1b\xE4")));
+    EXPECT_FALSE(IsTextFile(qv::test::WriteTestFile(QStringLiteral("zero.bin"), QByteArray("ab\0cd", 5))));
+    EXPECT_FALSE(IsTextFile(qv::test::WriteTestFile(QStringLiteral("high.bin"), "ab\x80\x81\x82\x83")));
+    EXPECT_TRUE(IsTextFile(qv::test::WriteTestFile(QStringLiteral("empty.txt"), QByteArray())));
     EXPECT_THROW(IsTextFile(qv::test::TestHome() + QStringLiteral("/missing")), std::runtime_error);
-    EXPECT_EQ(GetFileSizeByName(WriteFile(QStringLiteral("five.txt"), "12345")), 5);
+    EXPECT_EQ(GetFileSizeByName(qv::test::WriteTestFile(QStringLiteral("five.txt"), "12345")), 5);
     EXPECT_EQ(GetFileSizeByName(qv::test::TestHome() + QStringLiteral("/missing")), -1);
 }
 
