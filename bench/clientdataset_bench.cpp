@@ -1,6 +1,6 @@
 // Client data set at the size of a ranking table: saving, loading, sorting and lookups.
 
-#include "qvClientDataSet.h"
+#include "data/qvClientDataSet.h"
 
 #include <QTemporaryDir>
 

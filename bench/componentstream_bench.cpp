@@ -1,7 +1,7 @@
 // How long saving and loading a crawl-sized document takes (link collections of many items).
 
-#include "generalutils/zbClasses.h"
-#include "qvTypes.h"
+#include "persist/zbClasses.h"
+#include "model/qvTypes.h"
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>

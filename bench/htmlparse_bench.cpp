@@ -4,7 +4,7 @@
 // comments, entities, multi-byte text and a little broken markup. Reports MB/s (bytes of
 // UTF-8 input) and pages/s. THTMLParser/Utf8 includes decoding the bytes, as callers must.
 
-#include "HTMLParser.h"
+#include "html/HTMLParser.h"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>

@@ -1,6 +1,6 @@
 // Filling a large report template: many placeholders, long replacements.
 
-#include "rprtr.h"
+#include "data/rprtr.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Cost per item of the URL work a crawl does for every link it finds: canonical form,
 // combining with the page address, and the checksum that names cached pages.
 
-#include "ThisAndThatText.h"
-#include "ThisAndThatURL.h"
+#include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QStringList>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #include "qvAnalysProgress.h"
 
 #include "qvProgressBarRule.h"
-#include "qvRunMode.h"
+#include "app/qvRunMode.h"
 #include "qvShellHost.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "qvFetchFacts.h"
 
-#include "ThisAndThatURL.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

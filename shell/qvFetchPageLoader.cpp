@@ -1,7 +1,7 @@
 #include "qvFetchPageLoader.h"
 
-#include "htmlmisc.h"
-#include "qvBrowserChromium.h"
+#include "html/htmlmisc.h"
+#include "browser/qvBrowserChromium.h"
 
 #include <QImage>
 #include <QRegularExpression>

@@ -1,16 +1,16 @@
 #include "qvFetchURL.h"
 
-#include "ThisAndThatRanks.h"
-#include "ThisAndThatURL.h"
-#include "qvDataModule.h"
+#include "web/ThisAndThatRanks.h"
+#include "web/ThisAndThatURL.h"
+#include "data/qvDataModule.h"
 #include "qvFetchPageLoader.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 #include "qvProgressBarRule.h"
-#include "qvRunMode.h"
+#include "app/qvRunMode.h"
 #include "qvShellHost.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
-#include "qvWebSettings.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "web/qvWebSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

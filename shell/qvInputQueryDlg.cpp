@@ -1,9 +1,9 @@
 #include "qvInputQueryDlg.h"
 
-#include "qvUtilsFolders.h"
+#include "app/qvUtilsFolders.h"
 
 #include "qvKeywordLists.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "qvClipImport.h"
 #include "qvKeywordLists.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "qvMultiLineEdit.h"
 
 #include "qvKeywordLists.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,17 +1,17 @@
 #include "qvNewProjectWizard.h"
 
-#include "ThisAndThatURL.h"
-#include "qvClassesKeywords.h"
-#include "qvClassesProject.h"
+#include "web/ThisAndThatURL.h"
+#include "model/qvClassesKeywords.h"
+#include "model/qvClassesProject.h"
 #include "qvFetchURL.h"
-#include "qvInteraction.h"
-#include "qvOptions.h"
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
 #include "qvProjectFacts.h"
 #include "qvProjectNames.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsText.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "app/qvUtilsFolders.h"
+#include "web/qvUtilsText.h"
 
 #include <QApplication>
 #include <QCheckBox>

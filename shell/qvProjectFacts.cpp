@@ -1,8 +1,8 @@
 #include "qvProjectFacts.h"
 
-#include "qvClassesAnalysis.h"
-#include "qvClassesProject.h"
-#include "qvClientDataSet.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+#include "data/qvClientDataSet.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #include "qvProjectFiles.h"
 
-#include "generalutils/zbComponentStream.h"
+#include "persist/zbComponentStream.h"
 #include "qvProjectSchedules.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsLock.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvUtilsLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "qvProjectForm.h"
 
-#include "ThisAndThatURL.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QVariant>
 

@@ -1,11 +1,11 @@
 #include "qvProjectFormEditor.h"
 
-#include "qvDataModule.h"
-#include "qvInteraction.h"
+#include "data/qvDataModule.h"
+#include "app/qvInteraction.h"
 #include "qvKeywordAssist.h"
 #include "qvMultiLineEdit.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QCheckBox>

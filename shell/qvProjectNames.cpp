@@ -1,8 +1,8 @@
 #include "qvProjectNames.h"
 
-#include "ThisAndThatText.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
+#include "web/ThisAndThatText.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QDir>
 #include <QFileInfo>

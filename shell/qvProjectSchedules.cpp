@@ -3,7 +3,7 @@
 #include "platform/saActivationHook.h"
 #include "platform/saTask.h"
 #include "qvProjectNames.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "qvProjectSummary.h"
 
-#include "ThisAndThatURL.h"
-#include "htmlmisc.h"
-#include "qvClassesAnalysis.h"
-#include "qvClientDataSet.h"
+#include "web/ThisAndThatURL.h"
+#include "html/htmlmisc.h"
+#include "model/qvClassesAnalysis.h"
+#include "data/qvClientDataSet.h"
 #include "qvProjectNames.h"
-#include "qvTextTable.h"
-#include "qvUtilsText.h"
+#include "data/qvTextTable.h"
+#include "web/qvUtilsText.h"
 
 #include <QLocale>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "qvSubmitProgress.h"
 
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

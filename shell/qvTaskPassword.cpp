@@ -1,7 +1,7 @@
 #include "qvTaskPassword.h"
 
 #include "qvKeywordLists.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QFormLayout>

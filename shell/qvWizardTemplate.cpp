@@ -1,7 +1,7 @@
 #include "qvWizardTemplate.h"
 
-#include "qvInteraction.h"
-#include "qvTextTable.h"
+#include "app/qvInteraction.h"
+#include "data/qvTextTable.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

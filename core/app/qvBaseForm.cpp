@@ -1,4 +1,4 @@
-#include "qvBaseForm.h"
+#include "app/qvBaseForm.h"
 
 #include <QApplication>
 #include <QLayout>

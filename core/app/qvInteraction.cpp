@@ -1,6 +1,6 @@
-#include "qvInteraction.h"
+#include "app/qvInteraction.h"
 
-#include "qvRunMode.h"
+#include "app/qvRunMode.h"
 
 #include <QDebug>
 

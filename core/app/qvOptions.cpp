@@ -1,6 +1,6 @@
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 
-#include "qvWebSettings.h"
+#include "web/qvWebSettings.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,9 +1,9 @@
 // Moving the options between memory and the settings store (section "Settings").
 
-#include "qvOptions.h"
-#include "qvWebSettings.h"
+#include "app/qvOptions.h"
+#include "web/qvWebSettings.h"
 
-#include "generalutils/zbStrings.h"
+#include "persist/zbStrings.h"
 #include "platform/qvFileSystem.h"
 #include "platform/qvRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "qvRunMode.h"
+#include "app/qvRunMode.h"
 
 #include <atomic>
 

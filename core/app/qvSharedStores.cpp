@@ -1,7 +1,7 @@
-#include "qvSharedStores.h"
+#include "app/qvSharedStores.h"
 
-#include "qvClassesTemplates.h"
-#include "qvUtilsFolders.h"
+#include "model/qvClassesTemplates.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
-#include "qvUtilsFolders.h"
+#include "app/qvUtilsFolders.h"
 
 #include "platform/qvFileSystem.h"
-#include "ThisAndThatSystem.h"
-#include "generalutils/zbStrings.h"
+#include "web/ThisAndThatSystem.h"
+#include "persist/zbStrings.h"
 #include "platform/qvRegistry.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "qvUtilsLock.h"
+#include "app/qvUtilsLock.h"
 
-#include "qvClassesTypes.h"
+#include "model/qvClassesTypes.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "qvUtilsSystem.h"
+#include "app/qvUtilsSystem.h"
 
-#include "qvInteraction.h"
-#include "qvOptions.h"
-#include "qvRunMode.h"
-#include "qvUtilsFolders.h"
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "qvUtilsWorkTimer.h"
+#include "app/qvUtilsWorkTimer.h"
 
-#include "qvInteraction.h"
+#include "app/qvInteraction.h"
 
 #include <QCoreApplication>
 

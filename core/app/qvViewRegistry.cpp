@@ -1,6 +1,6 @@
-#include "qvViewRegistry.h"
+#include "app/qvViewRegistry.h"
 
-#include "qvBaseForm.h"
+#include "app/qvBaseForm.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "WebBrowser2.h"
+#include "browser/WebBrowser2.h"
 
-#include "qvBrowserRuntime.h"
+#include "browser/qvBrowserRuntime.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>

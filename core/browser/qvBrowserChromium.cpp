@@ -1,9 +1,9 @@
-#include "qvBrowserChromium.h"
+#include "browser/qvBrowserChromium.h"
 
-#include "qvBrowserRuntime.h"
-#include "qvGoogleCaptchaChromium.h"
-#include "qvOptions.h"
-#include "qvRunMode.h"
+#include "browser/qvBrowserRuntime.h"
+#include "browser/qvGoogleCaptchaChromium.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

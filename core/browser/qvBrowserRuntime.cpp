@@ -1,4 +1,4 @@
-#include "qvBrowserRuntime.h"
+#include "browser/qvBrowserRuntime.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>

@@ -1,7 +1,7 @@
-#include "qvGoogleCaptchaChromium.h"
+#include "browser/qvGoogleCaptchaChromium.h"
 
-#include "qvBrowserChromium.h"
-#include "qvTextTable.h"
+#include "browser/qvBrowserChromium.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "qvInternetProgress.h"
+#include "browser/qvInternetProgress.h"
 
-#include "ThisAndThatHttp.h"
-#include "WebBrowser2.h"
-#include "qvClassesProject.h"
-#include "qvBrowserChromium.h"
-#include "qvTextTable.h"
+#include "web/ThisAndThatHttp.h"
+#include "browser/WebBrowser2.h"
+#include "model/qvClassesProject.h"
+#include "browser/qvBrowserChromium.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 // program's browsers), so a navigation error carries the browser's reason, not an HTTP status;
 // hidden, it fetches with HttpGet.
 
-#include "generalutils/zbFTPLib.h"
+#include "net/zbFTPLib.h"
 
 #include <QDialog>
 

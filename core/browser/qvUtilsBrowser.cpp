@@ -1,8 +1,8 @@
-#include "qvUtilsBrowser.h"
+#include "browser/qvUtilsBrowser.h"
 
-#include "qvBrowserChromium.h"
-#include "qvInteraction.h"
-#include "qvOptions.h"
+#include "browser/qvBrowserChromium.h"
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
 
 #include <QApplication>
 #include <QDesktopServices>

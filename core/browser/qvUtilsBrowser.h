@@ -3,7 +3,7 @@
 // shown local document with its pictures, scripts and style sheets, and opening an address in
 // the configured browser. All of them run in the main thread and wait by pumping events.
 
-#include "WebBrowser2.h"
+#include "browser/WebBrowser2.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Html2Pdf.h"
+#include "data/Html2Pdf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

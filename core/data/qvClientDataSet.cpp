@@ -1,4 +1,4 @@
-#include "qvClientDataSet.h"
+#include "data/qvClientDataSet.h"
 
 #include <QFileInfo>
 #include <QTimeZone>

@@ -1,13 +1,13 @@
-#include "qvDataModule.h"
+#include "data/qvDataModule.h"
 
-#include "qvClassesAnalysis.h"
-#include "qvClassesProject.h"
-#include "qvInteraction.h"
-#include "qvOptions.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
-#include "qvRankEngines_v7.h"
-#include "qvUtilsFolders.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "model/qvRankEngines_v7.h"
+#include "app/qvUtilsFolders.h"
 #include "platform/qvRegistry.h"
 
 #include <QComboBox>

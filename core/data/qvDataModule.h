@@ -4,7 +4,7 @@
 // engine logos and the switch of the interface language. One instance (DM) lives from
 // start to the end of the run; report services are in qvDataModuleReports.cpp.
 
-#include "qvLookupTables.h"
+#include "data/qvLookupTables.h"
 
 #include <QImage>
 #include <QObject>

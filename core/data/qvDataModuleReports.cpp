@@ -1,15 +1,15 @@
 // Report support of the data module: style sheet, header, footer and logo of the reports,
 // the support files next to a report, PDF conversion and the local-address check.
 
-#include "qvDataModule.h"
+#include "data/qvDataModule.h"
 
-#include "htmlmisc.h"
-#include "qvClassesProject.h"
-#include "qvClassesTemplates.h"
-#include "qvInteraction.h"
-#include "qvPDFWriter.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
+#include "html/htmlmisc.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesTemplates.h"
+#include "app/qvInteraction.h"
+#include "data/qvPDFWriter.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

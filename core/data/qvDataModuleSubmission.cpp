@@ -1,14 +1,14 @@
 // Submission state from the engine table: the project's engine submission list and the
 // submission part of the website analysis.
 
-#include "qvDataModule.h"
+#include "data/qvDataModule.h"
 
-#include "qvClassesAnalysis.h"
-#include "qvClassesCollections.h"
-#include "qvClassesProject.h"
-#include "qvClassesTypes.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesTypes.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "qvLookupTables.h"
+#include "data/qvLookupTables.h"
 
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 
 namespace qv {
 namespace {

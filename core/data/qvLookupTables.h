@@ -4,7 +4,7 @@
 // Translated names hold English;German;French;Spanish; the calculated columns tName and
 // tDescription give the entry of the interface language.
 
-#include "qvClientDataSet.h"
+#include "data/qvClientDataSet.h"
 
 #include <QByteArray>
 #include <QList>

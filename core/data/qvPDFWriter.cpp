@@ -1,6 +1,6 @@
-#include "qvPDFWriter.h"
+#include "data/qvPDFWriter.h"
 
-#include "Html2Pdf.h"
+#include "data/Html2Pdf.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "qvRtfWriter.h"
+#include "data/qvRtfWriter.h"
 
 #include <QFile>
 #include <QImageReader>

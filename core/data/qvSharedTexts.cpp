@@ -1,6 +1,6 @@
-#include "qvSharedTexts.h"
+#include "data/qvSharedTexts.h"
 
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 
 #include <QFile>
 #include <QHash>

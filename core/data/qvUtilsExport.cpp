@@ -1,7 +1,7 @@
-#include "qvUtilsExport.h"
+#include "data/qvUtilsExport.h"
 
-#include "qvRtfWriter.h"
-#include "qvUtilsText.h"
+#include "data/qvRtfWriter.h"
+#include "web/qvUtilsText.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

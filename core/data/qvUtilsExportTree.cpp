@@ -1,11 +1,11 @@
 // The export commands of the result views: the Write* functions of qvUtilsExport with the
 // report decoration, opening the result and showing failures.
 
-#include "qvUtilsExport.h"
+#include "data/qvUtilsExport.h"
 
-#include "qvDataModule.h"
-#include "qvInteraction.h"
-#include "qvUtilsFolders.h"
+#include "data/qvDataModule.h"
+#include "app/qvInteraction.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QCoreApplication>
 

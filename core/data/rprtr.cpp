@@ -1,4 +1,4 @@
-#include "rprtr.h"
+#include "data/rprtr.h"
 
 #include <QFile>
 #include <QFileInfo>

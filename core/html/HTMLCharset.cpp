@@ -1,4 +1,4 @@
-#include "HTMLCharset.h"
+#include "html/HTMLCharset.h"
 
 #include <QStringDecoder>
 

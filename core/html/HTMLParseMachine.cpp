@@ -1,7 +1,7 @@
-#include "HTMLParseMachine_p.h"
+#include "html/HTMLParseMachine_p.h"
 
-#include "HTMLParser.h"
-#include "htmlmisc.h"
+#include "html/HTMLParser.h"
+#include "html/htmlmisc.h"
 
 #include <algorithm>
 #include <array>

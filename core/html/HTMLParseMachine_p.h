@@ -1,7 +1,7 @@
 #pragma once
 // The character machine behind THTMLParser::Parse: one pass, one state per character.
 
-#include "HTMLParser.h"
+#include "html/HTMLParser.h"
 
 class THTMLParseMachine {
 public:

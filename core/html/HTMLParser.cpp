@@ -1,7 +1,7 @@
-#include "HTMLParser.h"
+#include "html/HTMLParser.h"
 
-#include "HTMLParseMachine_p.h"
-#include "htmlmisc.h"
+#include "html/HTMLParseMachine_p.h"
+#include "html/htmlmisc.h"
 
 QString TStack::Pop()
 {

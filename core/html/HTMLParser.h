@@ -9,7 +9,7 @@
 // The parser also reads and rewrites TITLE and META of the document held in HTML.
 // Nodes and query results belong to the parser and die with the next Parse or Clear.
 
-#include "HTMLTree.h"
+#include "html/HTMLTree.h"
 
 #include <QObject>
 #include <QString>

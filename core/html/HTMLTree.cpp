@@ -1,6 +1,6 @@
-#include "HTMLTree.h"
+#include "html/HTMLTree.h"
 
-#include "htmlmisc.h"
+#include "html/htmlmisc.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // parser records: rows count from 2 for the first line of the text, columns from 1.
 // A TTagNodeList only points at nodes; its entries die with the tree (the next parse).
 
-#include "hierarchy.h"
+#include "html/hierarchy.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "hierarchy.h"
+#include "html/hierarchy.h"
 
-#include "htmlmisc.h"
+#include "html/htmlmisc.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "htmlmisc.h"
+#include "html/htmlmisc.h"
 
 #include <QVarLengthArray>
 

@@ -1,10 +1,10 @@
 #pragma once
 // The project model in one include: project, collections, analysis tree, templates.
 
-#include "qvClassesAnalysis.h"
-#include "qvClassesCollections.h"
-#include "qvClassesKeywords.h"
-#include "qvClassesProject.h"
-#include "qvClassesServerPaths.h"
-#include "qvClassesTemplates.h"
-#include "qvClassesTypes.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesKeywords.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesServerPaths.h"
+#include "model/qvClassesTemplates.h"
+#include "model/qvClassesTypes.h"

@@ -1,7 +1,7 @@
-#include "qvClassesAnalysis.h"
+#include "model/qvClassesAnalysis.h"
 
-#include "generalutils/zbProperties.h"
-#include "qvClassesTypes.h"
+#include "persist/zbProperties.h"
+#include "model/qvClassesTypes.h"
 
 #include <cmath>
 

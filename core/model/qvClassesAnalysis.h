@@ -2,9 +2,9 @@
 // The result of a website analysis: a fixed two-level tree of scored checks (groups, then their
 // checks) with its overall weighted rating, and the totals of the last analysis.
 
-#include "generalutils/zbCollections.h"
-#include "generalutils/zbClasses.h"
-#include "qvClassesTypes.h"
+#include "persist/zbCollections.h"
+#include "persist/zbClasses.h"
+#include "model/qvClassesTypes.h"
 
 #include <QStringList>
 

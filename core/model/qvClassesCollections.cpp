@@ -1,4 +1,4 @@
-#include "qvClassesCollections.h"
+#include "model/qvClassesCollections.h"
 
 #include <QLocale>
 

@@ -2,9 +2,9 @@
 // The project's typed collections: submission state, ranking queries and their dated runs,
 // address rankings, researched keywords and their top addresses.
 
-#include "generalutils/zbCollections.h"
-#include "qvClassesTypes.h"
-#include "qvTypes.h"
+#include "persist/zbCollections.h"
+#include "model/qvClassesTypes.h"
+#include "model/qvTypes.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "qvClassesKeywords.h"
+#include "model/qvClassesKeywords.h"
 
-#include "htmlmisc.h"
-#include "qvOptions.h"
+#include "html/htmlmisc.h"
+#include "app/qvOptions.h"
 
 #include <QUuid>
 

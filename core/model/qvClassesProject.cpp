@@ -1,7 +1,7 @@
-#include "qvClassesProject.h"
+#include "model/qvClassesProject.h"
 
-#include "qvClassesOwnerOnly.h"
-#include "qvUtilsFolders.h"
+#include "persist/qvClassesOwnerOnly.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,15 +4,15 @@
 // tools keep in it. Stored as a ".sit" file: its properties, then the current analysis as the
 // one child object.
 
-#include "generalutils/zbClasses.h"
-#include "generalutils/zbFTPLib.h"
-#include "qvClassesAnalysis.h"
-#include "qvClassesCollections.h"
-#include "qvClassesKeywords.h"
-#include "qvClassesServerPaths.h"
-#include "qvClassesTypes.h"
-#include "qvProjectTasks.h"
-#include "qvRankThread.h"
+#include "persist/zbClasses.h"
+#include "net/zbFTPLib.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesKeywords.h"
+#include "model/qvClassesServerPaths.h"
+#include "model/qvClassesTypes.h"
+#include "model/qvProjectTasks.h"
+#include "model/qvRankThread.h"
 
 #include <QByteArray>
 #include <QStringList>

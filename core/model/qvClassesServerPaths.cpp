@@ -1,4 +1,4 @@
-#include "qvClassesServerPaths.h"
+#include "model/qvClassesServerPaths.h"
 
 #include "platform/qvFileSystem.h"
 

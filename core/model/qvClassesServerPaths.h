@@ -1,7 +1,7 @@
 #pragma once
 // Where a page or file of a project's site lies: in its local folder or on its server.
 
-#include "qvClassesTypes.h"
+#include "model/qvClassesTypes.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "qvClassesTemplates.h"
+#include "model/qvClassesTemplates.h"
 
-#include "qvClassesOwnerOnly.h"
+#include "persist/qvClassesOwnerOnly.h"
 
 #include <QFile>
 #include <QFileInfo>

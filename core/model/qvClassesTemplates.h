@@ -3,10 +3,10 @@
 // submission, customer, access and report data), one store file of each kind in the hidden
 // AppData folder. While the templates window edits a store it holds the store's ".~lock" file.
 
-#include "generalutils/zbClasses.h"
+#include "persist/zbClasses.h"
 #include "platform/qvLockFile.h"
-#include "qvClassesCollections.h"
-#include "qvClassesTypes.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesTypes.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "qvClassesTypes.h"
+#include "model/qvClassesTypes.h"
 
-#include "qvClientDataSet.h"
+#include "data/qvClientDataSet.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "qvProjectTasks.h"
+#include "model/qvProjectTasks.h"
 
 void TSEOCheckListItem::Assign(const TCollectionItem &source)
 {

@@ -4,7 +4,7 @@
 // the catalogue of task groups (TSEOComponents) with texts and commands and reads progress
 // from it.
 
-#include "generalutils/zbCollections.h"
+#include "persist/zbCollections.h"
 
 #include <QString>
 

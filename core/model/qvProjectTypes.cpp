@@ -1,6 +1,6 @@
-#include "qvProjectTypes.h"
+#include "model/qvProjectTypes.h"
 
-#include "qvClientDataSet.h"
+#include "data/qvClientDataSet.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #pragma once
 // The projects folder as a tree of sub-folders and project files, for the project list.
 
-#include "generalutils/zbClasses.h"
+#include "persist/zbClasses.h"
 
 class TQVLocalItem;
 

@@ -1,11 +1,11 @@
-#include "qvRankEngines_v7.h"
+#include "model/qvRankEngines_v7.h"
 
-#include "generalutils/zbClasses.h"
-#include "generalutils/zbComponentStream.h"
-#include "generalutils/zbStorageError.h"
-#include "generalutils/zbStrings.h"
-#include "qvClassesTypes.h"
-#include "qvClientDataSet.h"
+#include "persist/zbClasses.h"
+#include "persist/zbComponentStream.h"
+#include "persist/zbStorageError.h"
+#include "persist/zbStrings.h"
+#include "model/qvClassesTypes.h"
+#include "data/qvClientDataSet.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // the results. They live in the engine table of the data module; TRankEngines loads them from
 // it (through IEngineTable, so this unit needs no data module) and writes edits back.
 
-#include "generalutils/zbCollections.h"
+#include "persist/zbCollections.h"
 
 #include <QIODevice>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "qvRankThread.h"
+#include "model/qvRankThread.h"
 
-#include "HTMLCharset.h"
-#include "HTMLParser.h"
-#include "ThisAndThatURL.h"
-#include "htmlmisc.h"
+#include "html/HTMLCharset.h"
+#include "html/HTMLParser.h"
+#include "web/ThisAndThatURL.h"
+#include "html/htmlmisc.h"
 
 #include <QFile>
 #include <QHash>

@@ -3,7 +3,7 @@
 // texts, images, links, scripts, styles, frames, comments), and the project's list of them.
 // Only the address is stored; every figure is computed again from the page source.
 
-#include "generalutils/zbCollections.h"
+#include "persist/zbCollections.h"
 
 #include <QByteArray>
 #include <QString>

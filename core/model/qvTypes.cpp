@@ -1,4 +1,4 @@
-#include "qvTypes.h"
+#include "model/qvTypes.h"
 
 const std::array<TTagAttrib, 13> LinkTagAttribs = {{
     {QStringLiteral("A"), QStringLiteral("HREF")},

@@ -3,8 +3,8 @@
 // filters: link tags, job states, change frequencies, filter operators and the link records a
 // crawled page keeps. Enumeration ordinals are part of the file formats: never reorder them.
 
-#include "generalutils/zbCollections.h"
-#include "generalutils/zbEnumSet.h"
+#include "persist/zbCollections.h"
+#include "persist/zbEnumSet.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "zbFTPLib.h"
 
-#include "qvOptions.h"
-#include "qvRunMode.h"
-#include "qvUtilsFolders.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "qvClassesOwnerOnly.h"
+#include "persist/qvClassesOwnerOnly.h"
 
-#include "generalutils/zbSafeSave.h"
+#include "persist/zbSafeSave.h"
 
 #include <QFile>
 

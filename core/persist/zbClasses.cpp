@@ -1,8 +1,8 @@
-#include "generalutils/zbClasses.h"
+#include "persist/zbClasses.h"
 
-#include "generalutils/zbComponentStream.h"
-#include "generalutils/zbSafeSave.h"
-#include "generalutils/zbXmlStorage.h"
+#include "persist/zbComponentStream.h"
+#include "persist/zbSafeSave.h"
+#include "persist/zbXmlStorage.h"
 
 #include <QFile>
 #include <QHash>

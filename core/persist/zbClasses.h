@@ -52,9 +52,9 @@
 // A subclass overriding one LoadFromFile or SaveToFile overload should add
 // `using TBaseComponentStorage::LoadFromFile;` (likewise SaveToFile) to keep the other visible.
 
-#include "generalutils/zbCollections.h"
-#include "generalutils/zbEnumSet.h"
-#include "generalutils/zbStorageError.h"
+#include "persist/zbCollections.h"
+#include "persist/zbEnumSet.h"
+#include "persist/zbStorageError.h"
 
 #include <QIODevice>
 #include <QList>

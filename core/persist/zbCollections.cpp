@@ -1,6 +1,6 @@
-#include "generalutils/zbCollections.h"
+#include "persist/zbCollections.h"
 
-#include "generalutils/zbProperties.h"
+#include "persist/zbProperties.h"
 
 #include <QtGlobal>
 

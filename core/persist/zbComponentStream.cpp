@@ -1,8 +1,8 @@
-#include "generalutils/zbComponentStream.h"
+#include "persist/zbComponentStream.h"
 
-#include "generalutils/zbCollections.h"
-#include "generalutils/zbEnumSet.h"
-#include "generalutils/zbProperties.h"
+#include "persist/zbCollections.h"
+#include "persist/zbEnumSet.h"
+#include "persist/zbProperties.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "generalutils/zbEnumSet.h"
+#include "persist/zbEnumSet.h"
 
 #include <QHash>
 #include <QMutex>

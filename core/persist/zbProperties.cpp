@@ -1,7 +1,7 @@
-#include "generalutils/zbProperties.h"
+#include "persist/zbProperties.h"
 
-#include "generalutils/zbCollections.h"
-#include "generalutils/zbEnumSet.h"
+#include "persist/zbCollections.h"
+#include "persist/zbEnumSet.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "generalutils/zbSafeSave.h"
+#include "persist/zbSafeSave.h"
 
-#include "generalutils/zbStorageError.h"
+#include "persist/zbStorageError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "generalutils/zbStrings.h"
+#include "persist/zbStrings.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "generalutils/zbXmlStorage.h"
+#include "persist/zbXmlStorage.h"
 
-#include "generalutils/zbCollections.h"
-#include "generalutils/zbProperties.h"
-#include "generalutils/zbStorageError.h"
+#include "persist/zbCollections.h"
+#include "persist/zbProperties.h"
+#include "persist/zbStorageError.h"
 
 #include <QDomDocument>
 #include <QXmlStreamWriter>

@@ -1,6 +1,6 @@
 #include "platform/qvVersionRecord.h"
 
-#include "qvVersion.h"
+#include "app/qvVersion.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "saTask.h"
 
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SEOmozAPI.h"
+#include "web/SEOmozAPI.h"
 
-#include "ThisAndThatHttp.h"
+#include "web/ThisAndThatHttp.h"
 #include "platform/qvRegistry.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 // "SEOmoz" of the settings store) whose defaults are the built-in values. The secret key is not
 // written into streamed documents. The target address is percent-encoded in the request path.
 
-#include "generalutils/zbClasses.h"
-#include "generalutils/zbCollections.h"
-#include "generalutils/zbEnumSet.h"
+#include "persist/zbClasses.h"
+#include "persist/zbCollections.h"
+#include "persist/zbEnumSet.h"
 
 #include <QByteArray>
 #include <QJsonObject>

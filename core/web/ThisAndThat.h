@@ -1,8 +1,8 @@
 #pragma once
 // The web utility library: URL, text and checksum helpers, HTTP helpers, rank lookups and system helpers.
 
-#include "ThisAndThatHttp.h"
-#include "ThisAndThatRanks.h"
-#include "ThisAndThatSystem.h"
-#include "ThisAndThatText.h"
-#include "ThisAndThatURL.h"
+#include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatRanks.h"
+#include "web/ThisAndThatSystem.h"
+#include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"

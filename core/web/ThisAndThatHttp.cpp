@@ -1,7 +1,7 @@
-#include "ThisAndThatHttp.h"
+#include "web/ThisAndThatHttp.h"
 
-#include "ThisAndThatURL.h"
-#include "qvOptions.h"
+#include "web/ThisAndThatURL.h"
+#include "app/qvOptions.h"
 
 #include <QCoreApplication>
 #include <QFile>

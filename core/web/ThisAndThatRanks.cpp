@@ -1,9 +1,9 @@
-#include "ThisAndThatRanks.h"
+#include "web/ThisAndThatRanks.h"
 
-#include "ThisAndThatHttp.h"
-#include "ThisAndThatText.h"
-#include "ThisAndThatURL.h"
-#include "qvWebSettings.h"
+#include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"
+#include "web/qvWebSettings.h"
 
 QString PageRankChecksum(const QString &Host)
 {

@@ -1,4 +1,4 @@
-#include "ThisAndThatSystem.h"
+#include "web/ThisAndThatSystem.h"
 
 #include "platform/qvVersionRecord.h"
 

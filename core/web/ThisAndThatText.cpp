@@ -1,4 +1,4 @@
-#include "ThisAndThatText.h"
+#include "web/ThisAndThatText.h"
 
 #include <QFile>
 #include <QStringDecoder>

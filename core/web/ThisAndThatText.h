@@ -3,7 +3,7 @@
 // URL escapes, UTF-8 page detection, e-mail syntax, longest common substring and the text
 // checksum. Free of shared writable state; safe on any thread.
 
-#include "htmlmisc.h"
+#include "html/htmlmisc.h"
 
 #include <QByteArray>
 #include <QString>

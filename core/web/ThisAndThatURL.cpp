@@ -1,6 +1,6 @@
-#include "ThisAndThatURL.h"
+#include "web/ThisAndThatURL.h"
 
-#include "ThisAndThatURLSyntax_p.h"
+#include "web/ThisAndThatURLSyntax_p.h"
 
 #include <QDir>
 #include <QFileInfo>

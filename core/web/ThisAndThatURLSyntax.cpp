@@ -1,6 +1,6 @@
-#include "ThisAndThatURLSyntax_p.h"
+#include "web/ThisAndThatURLSyntax_p.h"
 
-#include "ThisAndThatText.h"
+#include "web/ThisAndThatText.h"
 
 #include <QStringDecoder>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // Internal to the URL helpers: splitting a URL without decoding anything, percent coding,
 // canonical forms and combining.
 
-#include "ThisAndThatURL.h"
+#include "web/ThisAndThatURL.h"
 
 namespace urlsyntax {
 

@@ -1,6 +1,6 @@
-#include "intetimes.h"
+#include "web/intetimes.h"
 
-#include "qvClientDataSet.h"
+#include "data/qvClientDataSet.h"
 
 #include <QDate>
 #include <QStringList>

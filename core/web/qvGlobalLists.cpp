@@ -1,4 +1,4 @@
-#include "qvGlobalLists.h"
+#include "web/qvGlobalLists.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "qvHTMLCompress.h"
+#include "web/qvHTMLCompress.h"
 
-#include "ThisAndThatText.h"
+#include "web/ThisAndThatText.h"
 
 #include <QRegularExpression>
 

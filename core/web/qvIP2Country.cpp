@@ -1,4 +1,4 @@
-#include "qvIP2Country.h"
+#include "web/qvIP2Country.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "qvUtilsText.h"
+#include "web/qvUtilsText.h"
 
-#include "HTMLParser.h"
-#include "ThisAndThatText.h"
-#include "ThisAndThatURL.h"
-#include "qvClassesKeywords.h"
-#include "qvClientDataSet.h"
-#include "qvOptions.h"
-#include "qvSharedTexts.h"
-#include "qvWebSettings.h"
+#include "html/HTMLParser.h"
+#include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"
+#include "model/qvClassesKeywords.h"
+#include "data/qvClientDataSet.h"
+#include "app/qvOptions.h"
+#include "data/qvSharedTexts.h"
+#include "web/qvWebSettings.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -2,8 +2,8 @@
 // Small text, keyword and format helpers shared by the analysis, keyword, sitemap, report
 // and crawl views, and the string cipher for stored account passwords.
 
-#include "qvClassesTypes.h"
-#include "qvTypes.h"
+#include "model/qvClassesTypes.h"
+#include "model/qvTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "qvVerifyURL.h"
+#include "web/qvVerifyURL.h"
 
-#include "ThisAndThatHttp.h"
-#include "ThisAndThatURL.h"
-#include "qvInteraction.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
+#include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatURL.h"
+#include "app/qvInteraction.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

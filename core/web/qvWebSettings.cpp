@@ -1,4 +1,4 @@
-#include "qvWebSettings.h"
+#include "web/qvWebSettings.h"
 
 namespace {
 const QString kDefaultPageRankServer = QStringLiteral("http://toolbarqueries.google.com");

@@ -2,7 +2,7 @@
 
 #include "platform/qvRegistry.h"
 #include "platform/qvVersionRecord.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "qvHelp.h"
 
-#include "qvOptions.h"
-#include "qvTextTable.h"
+#include "app/qvOptions.h"
+#include "data/qvTextTable.h"
 
 #include <QDesktopServices>
 #include <QDir>

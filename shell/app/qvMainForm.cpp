@@ -1,12 +1,12 @@
 #include "qvMainForm.h"
 
-#include "qvBaseForm.h"
-#include "qvClassesProject.h"
+#include "app/qvBaseForm.h"
+#include "model/qvClassesProject.h"
 #include "qvNavigation.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
 #include "qvStatusBarPanels.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QHeaderView>

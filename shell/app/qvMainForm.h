@@ -6,9 +6,9 @@
 // docking, history and the status bar.
 
 #include "qvNavHistory.h"
-#include "qvRunMode.h"
-#include "qvUtilsLock.h"
-#include "qvViewRegistry.h"
+#include "app/qvRunMode.h"
+#include "app/qvUtilsLock.h"
+#include "app/qvViewRegistry.h"
 
 #include <QHash>
 #include <QMainWindow>

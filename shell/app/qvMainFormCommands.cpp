@@ -4,21 +4,21 @@
 #include "qvMainForm.h"
 
 #include "qvAboutQV.h"
-#include "qvBaseForm.h"
-#include "qvDataModule.h"
+#include "app/qvBaseForm.h"
+#include "data/qvDataModule.h"
 #include "qvHelp.h"
 #include "qvNavigation.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 #include "qvQtTranslations.h"
 #include "qvShellHooks.h"
 #include "qvShellHost.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 #include "qvUIStyle.h"
 #include "qvUnattendedRun.h"
 #include "qvUpdateCheck.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsSystem.h"
-#include "qvViewCommands.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvUtilsSystem.h"
+#include "app/qvViewCommands.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

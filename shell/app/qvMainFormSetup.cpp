@@ -3,18 +3,18 @@
 #include "qvMainForm.h"
 
 #include "platform/qvRegistry.h"
-#include "qvBaseForm.h"
-#include "qvDataModule.h"
+#include "app/qvBaseForm.h"
+#include "data/qvDataModule.h"
 #include "qvNavigation.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 #include "qvHelp.h"
-#include "qvSharedStores.h"
+#include "app/qvSharedStores.h"
 #include "qvShellHooks.h"
 #include "qvShellHost.h"
 #include "qvStatusPanels.h"
-#include "qvTextTable.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsSystem.h"
+#include "data/qvTextTable.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvUtilsSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>

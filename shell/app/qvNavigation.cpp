@@ -1,6 +1,6 @@
 #include "qvNavigation.h"
 
-#include "qvViewRegistry.h"
+#include "app/qvViewRegistry.h"
 
 namespace qv {
 

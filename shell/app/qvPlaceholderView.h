@@ -2,7 +2,7 @@
 // The view docked for a tool whose part of the program is not built yet: it says so, takes
 // the caption of the navigation item it is docked for, and never refuses docking.
 
-#include "qvBaseForm.h"
+#include "app/qvBaseForm.h"
 
 class QLabel;
 

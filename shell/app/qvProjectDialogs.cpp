@@ -2,12 +2,12 @@
 
 #include "platform/saActivationHook.h"
 #include "qvNewProjectWizard.h"
-#include "qvClassesTemplates.h"
-#include "qvDataModule.h"
+#include "model/qvClassesTemplates.h"
+#include "data/qvDataModule.h"
 #include "qvProjectFormEditor.h"
 #include "qvProjectProperties.h"
-#include "qvRankEngines_v7.h"
-#include "qvSharedStores.h"
+#include "model/qvRankEngines_v7.h"
+#include "app/qvSharedStores.h"
 #include "qvShellHooks.h"
 
 #include <QProcess>

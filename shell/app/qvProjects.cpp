@@ -5,10 +5,10 @@
 
 #include "platform/qvRegistry.h"
 #include "qvMainForm.h"
-#include "qvOptions.h"
-#include "qvProjectTypes.h"
+#include "app/qvOptions.h"
+#include "model/qvProjectTypes.h"
 #include "qvShellWatch.h"
-#include "qvInteraction.h"
+#include "app/qvInteraction.h"
 
 #include <QAction>
 #include <QCoreApplication>

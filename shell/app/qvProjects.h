@@ -4,8 +4,8 @@
 // each file only), and the open project's summary below. File operations go through the shell
 // kit (qvProjectFiles, qvProjectNames), so refusals and scheduled runs follow one set of rules.
 
-#include "qvBaseForm.h"
-#include "qvViewCommands.h"
+#include "app/qvBaseForm.h"
+#include "app/qvViewCommands.h"
 
 #include <QHash>
 #include <QString>

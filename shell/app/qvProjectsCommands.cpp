@@ -5,15 +5,15 @@
 #include "qvProjects.h"
 #include "qvProjects_p.h"
 
-#include "qvClassesKeywords.h"
+#include "model/qvClassesKeywords.h"
 #include "qvFetchURL.h"
-#include "qvInteraction.h"
+#include "app/qvInteraction.h"
 #include "qvProjectNames.h"
-#include "qvProjectTypes.h"
-#include "qvRunMode.h"
+#include "model/qvProjectTypes.h"
+#include "app/qvRunMode.h"
 #include "qvShellHooks.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsText.h"
+#include "app/qvUtilsFolders.h"
+#include "web/qvUtilsText.h"
 
 #include <QCoreApplication>
 #include <QDir>

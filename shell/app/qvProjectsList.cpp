@@ -4,9 +4,9 @@
 #include "qvProjects_p.h"
 
 #include "qvProjectNames.h"
-#include "qvProjectTypes.h"
-#include "qvUtilsLock.h"
-#include "qvUtilsText.h"
+#include "model/qvProjectTypes.h"
+#include "app/qvUtilsLock.h"
+#include "web/qvUtilsText.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,13 +3,13 @@
 #include "qvProjects.h"
 #include "qvProjects_p.h"
 
-#include "qvDataModule.h"
-#include "qvOptions.h"
+#include "data/qvDataModule.h"
+#include "app/qvOptions.h"
 #include "qvProjectNames.h"
 #include "qvProjectSummary.h"
-#include "qvProjectTypes.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsText.h"
+#include "model/qvProjectTypes.h"
+#include "app/qvUtilsFolders.h"
+#include "web/qvUtilsText.h"
 
 #include <QCoreApplication>
 #include <QDir>

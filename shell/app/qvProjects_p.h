@@ -1,10 +1,10 @@
 #pragma once
 // Helpers shared by the units of the projects window.
 
-#include "qvClasses.h"
+#include "model/qvClasses.h"
 #include "qvProjectFiles.h"
-#include "qvSharedTexts.h"
-#include "qvTextTable.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QFileInfo>
 #include <QStandardItemModel>

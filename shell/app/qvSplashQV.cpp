@@ -1,7 +1,7 @@
 #include "qvSplashQV.h"
 
 #include "platform/qvVersionRecord.h"
-#include "qvTextTable.h"
+#include "data/qvTextTable.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -6,7 +6,7 @@
 // Log (UTF-8): per entry its path as listed, then the success text or the failure's message;
 // then an empty line and "0" (no failure) or "-1" (at least one), without a line end.
 
-#include "qvRunMode.h"
+#include "app/qvRunMode.h"
 
 #include <QString>
 #include <QStringList>

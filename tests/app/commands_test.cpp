@@ -6,7 +6,7 @@
 #include "qvAboutQV.h"
 #include "qvHelp.h"
 #include "qvMainForm.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 #include "qvUIStyle.h"
 #include "qvUpdateCheck.h"
 

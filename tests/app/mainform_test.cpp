@@ -1,12 +1,12 @@
 // The main window headless: navigation bar, docking protocol, history commands, status bar.
 
 #include "platform/qvRegistry.h"
-#include "qvBaseForm.h"
-#include "qvDataModule.h"
+#include "app/qvBaseForm.h"
+#include "data/qvDataModule.h"
 #include "qvMainForm.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 #include "qvPlaceholderView.h"
-#include "qvViewCommands.h"
+#include "app/qvViewCommands.h"
 
 #include <QAction>
 #include <QApplication>

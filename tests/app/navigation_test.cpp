@@ -4,7 +4,7 @@
 #include "qvNavHistory.h"
 #include "qvNavigation.h"
 #include "qvStatusPanels.h"
-#include "qvViewRegistry.h"
+#include "app/qvViewRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
-#include "qvClassesProject.h"
+#include "model/qvClassesProject.h"
 #include "AppTestFiles.h"
 
 #include <QDir>

@@ -2,16 +2,16 @@
 // recent files.
 
 #include "QStringPrinter.h"
-#include "qvClassesProject.h"
+#include "model/qvClassesProject.h"
 #include "qvMainForm.h"
-#include "qvOptions.h"
-#include "qvSharedStores.h"
+#include "app/qvOptions.h"
+#include "app/qvSharedStores.h"
 #include "qvShellHooks.h"
 #include "TestFiles.h"
-#include "qvClassesTemplates.h"
-#include "qvUtilsFolders.h"
-#include "qvInteraction.h"
-#include "qvUtilsLock.h"
+#include "model/qvClassesTemplates.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvInteraction.h"
+#include "app/qvUtilsLock.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,17 +2,17 @@
 // file headers, sort order, and duplicate, rename, delete and new folder through its commands,
 // the refusals that keep the open or locked project, and the summary page with its links.
 
-#include "qvClasses.h"
-#include "qvClassesKeywords.h"
-#include "qvInteraction.h"
+#include "model/qvClasses.h"
+#include "model/qvClassesKeywords.h"
+#include "app/qvInteraction.h"
 #include "qvMainForm.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 #include "qvProjectFiles.h"
 #include "qvProjects.h"
-#include "qvRunMode.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsLock.h"
-#include "qvViewRegistry.h"
+#include "app/qvRunMode.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvUtilsLock.h"
+#include "app/qvViewRegistry.h"
 
 #include <QDir>
 #include <QFile>

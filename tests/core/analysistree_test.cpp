@@ -1,6 +1,6 @@
 // The analysis tree: fixed shape after initialisation, group values, clamping and the rating.
 
-#include "qvClassesAnalysis.h"
+#include "model/qvClassesAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "FakeHttpServer.h"
 
-#include "qvBrowserChromium.h"
-#include "qvGoogleCaptchaChromium.h"
-#include "qvOptions.h"
-#include "qvRunMode.h"
+#include "browser/qvBrowserChromium.h"
+#include "browser/qvGoogleCaptchaChromium.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
 
 #include <QApplication>
 #include <QTcpServer>

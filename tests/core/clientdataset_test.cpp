@@ -1,6 +1,6 @@
 // The ".cds" table: file round trip, sort orders, master/detail, lookups, filters and errors.
 
-#include "qvClientDataSet.h"
+#include "data/qvClientDataSet.h"
 
 #include <QFile>
 #include <QTemporaryDir>

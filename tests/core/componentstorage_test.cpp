@@ -2,10 +2,10 @@
 
 #include "TestEnvironment.h"
 
-#include "generalutils/zbClasses.h"
-#include "generalutils/zbSafeSave.h"
-#include "generalutils/zbXmlStorage.h"
-#include "qvTypes.h"
+#include "persist/zbClasses.h"
+#include "persist/zbSafeSave.h"
+#include "persist/zbXmlStorage.h"
+#include "model/qvTypes.h"
 
 #include <QBuffer>
 #include <QDir>

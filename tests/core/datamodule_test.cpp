@@ -1,9 +1,9 @@
 // The data module on the shipped lookup tables: first start, lookups in the four languages,
 // damaged and missing tables, the database folder setting and the language switch.
 
-#include "qvDataModule.h"
-#include "qvOptions.h"
-#include "qvSharedTexts.h"
+#include "data/qvDataModule.h"
+#include "app/qvOptions.h"
+#include "data/qvSharedTexts.h"
 
 #include <QComboBox>
 #include <QDir>

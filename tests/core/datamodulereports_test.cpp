@@ -1,13 +1,13 @@
 // Report support of the data module: support files, default decoration, PDF conversion
 // failures, the local-address check and the decorated exports.
 
-#include "qvClassesProject.h"
-#include "qvClassesTemplates.h"
-#include "qvDataModule.h"
-#include "qvInteraction.h"
-#include "qvSharedTexts.h"
-#include "qvUtilsExport.h"
-#include "qvUtilsFolders.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesTemplates.h"
+#include "data/qvDataModule.h"
+#include "app/qvInteraction.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvUtilsExport.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QDir>
 #include <QFile>

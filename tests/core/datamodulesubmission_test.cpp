@@ -1,14 +1,14 @@
 // Submission state from the shipped engine table: the project's submission list, the
 // evaluation of one engine and the sum over the submission check.
 
-#include "qvClassesAnalysis.h"
-#include "qvClassesCollections.h"
-#include "qvClassesProject.h"
-#include "qvClassesTypes.h"
-#include "qvDataModule.h"
-#include "qvOptions.h"
-#include "qvRankEngines_v7.h"
-#include "qvSharedTexts.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesTypes.h"
+#include "data/qvDataModule.h"
+#include "app/qvOptions.h"
+#include "model/qvRankEngines_v7.h"
+#include "data/qvSharedTexts.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // Tree exports: which nodes are written, the workbook layout, CSV quoting and RTF text.
 
-#include "qvUtilsExport.h"
+#include "data/qvUtilsExport.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // Shared folders, project data folders, recent lists and window positions.
 
 #include "TestEnvironment.h"
-#include "qvOptions.h"
-#include "qvUtilsFolders.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "FakeSftpServer.h"
 #include "TestFiles.h"
 
-#include "generalutils/zbFTPLib.h"
-#include "qvOptions.h"
-#include "qvRunMode.h"
+#include "net/zbFTPLib.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Pages are decoded with their own character set: byte order mark, HTTP header, META, then
 // UTF-8 validity; never with the system's code page.
 
-#include "HTMLCharset.h"
+#include "html/HTMLCharset.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>

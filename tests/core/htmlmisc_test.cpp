@@ -1,7 +1,7 @@
 // Entity references, escaping and the start tag splitter.
 
 #include "QStringPrinter.h"
-#include "htmlmisc.h"
+#include "html/htmlmisc.h"
 
 #include <gtest/gtest.h>
 

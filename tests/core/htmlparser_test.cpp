@@ -1,6 +1,6 @@
 // The lenient HTML parser: tree shape, events, warnings with positions, title and meta editing.
 
-#include "HTMLParser.h"
+#include "html/HTMLParser.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>

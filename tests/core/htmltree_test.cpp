@@ -1,6 +1,6 @@
 // Tree nodes: ownership and moves, tag queries, text extraction and serialisation.
 
-#include "HTMLParser.h"
+#include "html/HTMLParser.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
-#include "ThisAndThatHttp.h"
-#include "ThisAndThatRanks.h"
-#include "qvOptions.h"
-#include "qvWebSettings.h"
+#include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatRanks.h"
+#include "app/qvOptions.h"
+#include "web/qvWebSettings.h"
 
 #include <QFile>
 #include <QTimer>

@@ -4,8 +4,8 @@
 #include "FakeHttpServer.h"
 #include "TestFiles.h"
 
-#include "qvClassesProject.h"
-#include "qvInternetProgress.h"
+#include "model/qvClassesProject.h"
+#include "browser/qvInternetProgress.h"
 
 #include <QApplication>
 #include <QFile>

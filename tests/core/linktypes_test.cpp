@@ -1,6 +1,6 @@
 // Link records, the tag table and the collection base the crawlers build on.
 
-#include "qvTypes.h"
+#include "model/qvTypes.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

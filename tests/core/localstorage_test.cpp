@@ -1,6 +1,6 @@
 // The projects folder tree: what is listed, what is left out, lookups, symbolic link loops.
 
-#include "qvProjectTypes.h"
+#include "model/qvProjectTypes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // HTML reports to PDF: A4 pages, page footers, fitting wide reports, forced scale.
 // The PDF files are read back with poppler's pdfinfo and pdftotext.
 
-#include "Html2Pdf.h"
-#include "qvPDFWriter.h"
+#include "data/Html2Pdf.h"
+#include "data/qvPDFWriter.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The project document: defaults, the file round trip, identifiers, setters with side effects
 // and the operations the views rely on.
 
-#include "qvClassesProject.h"
-#include "qvUtilsFolders.h"
+#include "model/qvClassesProject.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The project's collections: run history cap, lookups, copies of keyword items.
 
-#include "qvClassesCollections.h"
+#include "model/qvClassesCollections.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "ChildProcess.h"
 #include "TestEnvironment.h"
-#include "qvUtilsLock.h"
+#include "app/qvUtilsLock.h"
 
 #include <QDir>
 #include <QFile>

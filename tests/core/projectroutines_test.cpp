@@ -1,8 +1,8 @@
 // Keyword routines, project identifiers and the site paths behind page addresses.
 
-#include "qvClassesKeywords.h"
-#include "qvClassesServerPaths.h"
-#include "qvUtilsFolders.h"
+#include "model/qvClassesKeywords.h"
+#include "model/qvClassesServerPaths.h"
+#include "app/qvUtilsFolders.h"
 
 #include <gtest/gtest.h>
 

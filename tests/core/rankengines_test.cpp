@@ -1,7 +1,7 @@
 // Search engine definitions: loading from and writing back to the engine table, lookups, files.
 
-#include "qvClientDataSet.h"
-#include "qvRankEngines_v7.h"
+#include "data/qvClientDataSet.h"
+#include "model/qvRankEngines_v7.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

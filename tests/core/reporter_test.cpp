@@ -1,6 +1,6 @@
 // Report templates: placeholder filling, nesting, and what happens without a template.
 
-#include "rprtr.h"
+#include "data/rprtr.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The SEO check list: progress per group and overall, and storing the catalogue's done states.
 
-#include "qvProjectTasks.h"
+#include "model/qvProjectTasks.h"
 
 #include <QMetaEnum>
 #include <gtest/gtest.h>

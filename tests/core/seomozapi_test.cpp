@@ -3,7 +3,7 @@
 
 #include "FakeHttpServer.h"
 
-#include "SEOmozAPI.h"
+#include "web/SEOmozAPI.h"
 #include "platform/qvRegistry.h"
 
 #include <QBuffer>

@@ -3,9 +3,9 @@
 
 #include "TestEnvironment.h"
 
-#include "generalutils/zbStrings.h"
+#include "persist/zbStrings.h"
 #include "platform/qvRegistry.h"
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 
 #include <QDir>
 #include <QFile>

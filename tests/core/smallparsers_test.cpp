@@ -3,10 +3,10 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
-#include "intetimes.h"
-#include "qvGlobalLists.h"
-#include "qvHTMLCompress.h"
-#include "qvIP2Country.h"
+#include "web/intetimes.h"
+#include "web/qvGlobalLists.h"
+#include "web/qvHTMLCompress.h"
+#include "web/qvIP2Country.h"
 
 #include <QDate>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
-#include "ThisAndThatSystem.h"
+#include "web/ThisAndThatSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // gzip unpacking, HTML Tidy runs and sound file lookup.
 
-#include "qvOptions.h"
-#include "qvUtilsSystem.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
 
 #include <QNetworkProxy>
 #include <QThread>

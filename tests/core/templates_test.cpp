@@ -1,6 +1,6 @@
 // Template stores: files, lookups, keyword items kept across edits, locks.
 
-#include "qvClassesTemplates.h"
+#include "model/qvClassesTemplates.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
-#include "ThisAndThatText.h"
+#include "web/ThisAndThatText.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // Window texts follow g_Language and never come back empty.
 
-#include "qvOptions.h"
-#include "qvTextTable.h"
+#include "app/qvOptions.h"
+#include "data/qvTextTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
-#include "generalutils/zbClasses.h"
-#include "qvRankThread.h"
+#include "persist/zbClasses.h"
+#include "model/qvRankThread.h"
 
 #include <QBuffer>
 #include <QDir>

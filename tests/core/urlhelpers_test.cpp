@@ -2,7 +2,7 @@
 // page and what is one site with these, so a wrong answer duplicates or loses pages.
 
 #include "QStringPrinter.h"
-#include "ThisAndThatURL.h"
+#include "web/ThisAndThatURL.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "TestFiles.h"
 
-#include "qvInteraction.h"
-#include "qvUtilsBrowser.h"
+#include "app/qvInteraction.h"
+#include "browser/qvUtilsBrowser.h"
 
 #include <QDir>
 #include <QSignalSpy>

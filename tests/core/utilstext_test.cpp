@@ -5,11 +5,11 @@
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 
-#include "qvClientDataSet.h"
-#include "qvSharedTexts.h"
-#include "qvOptions.h"
-#include "qvUtilsText.h"
-#include "qvWebSettings.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvSharedTexts.h"
+#include "app/qvOptions.h"
+#include "web/qvUtilsText.h"
+#include "web/qvWebSettings.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -2,9 +2,9 @@
 // confirmation of a failing address and local files.
 
 #include "FakeHttpServer.h"
-#include "qvInteraction.h"
-#include "qvSharedTexts.h"
-#include "qvVerifyURL.h"
+#include "app/qvInteraction.h"
+#include "data/qvSharedTexts.h"
+#include "web/qvVerifyURL.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 
 #include "FakeHttpServer.h"
 
-#include "WebBrowser2.h"
+#include "browser/WebBrowser2.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "QStringPrinter.h"
 
 #include "platform/qvRegistry.h"
-#include "qvOptions.h"
-#include "qvUtilsText.h"
-#include "qvWebSettings.h"
+#include "app/qvOptions.h"
+#include "web/qvUtilsText.h"
+#include "web/qvWebSettings.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // Delayed work: pooled timers, repetition on request, errors that never escape the timer.
 
-#include "qvInteraction.h"
-#include "qvUtilsWorkTimer.h"
+#include "app/qvInteraction.h"
+#include "app/qvUtilsWorkTimer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // The first byte picks how the rest becomes text: UTF-8, Latin-1, or raw UTF-16 code units
 // (lone surrogates and NULs included).
 
-#include "HTMLCharset.h"
-#include "HTMLParser.h"
-#include "htmlmisc.h"
+#include "html/HTMLCharset.h"
+#include "html/HTMLParser.h"
+#include "html/htmlmisc.h"
 
 #include <algorithm>
 #include <cstdint>

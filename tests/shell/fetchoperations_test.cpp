@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include "qvWebSettings.h"
+#include "web/qvWebSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // name, and storing into a project that is saved and read back.
 
 #include "FakeHttpServer.h"
-#include "qvClassesProject.h"
+#include "model/qvClassesProject.h"
 #include "qvFetchURL.h"
 #include "qvNewProjectWizard.h"
-#include "qvOptions.h"
-#include "qvWebSettings.h"
+#include "app/qvOptions.h"
+#include "web/qvWebSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

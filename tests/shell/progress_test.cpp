@@ -3,7 +3,7 @@
 #include "qvAnalysProgress.h"
 #include "qvFetchURL.h"
 #include "qvProgressBarRule.h"
-#include "qvRunMode.h"
+#include "app/qvRunMode.h"
 #include "qvShellHost.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 // Delete and move of project files: refusals, folders that keep refused projects, data
 // folders and scheduled runs kept in step.
 
-#include "generalutils/zbComponentStream.h"
+#include "persist/zbComponentStream.h"
 #include "platform/saTask.h"
 #include "qvProjectFiles.h"
 #include "qvProjectSchedules.h"
-#include "qvUtilsFolders.h"
-#include "qvUtilsLock.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvUtilsLock.h"
 
 #include <QDir>
 #include <QFile>

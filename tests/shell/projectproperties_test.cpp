@@ -2,8 +2,8 @@
 // Cancel undoing schedule edits.
 
 #include "platform/saTask.h"
-#include "qvClassesProject.h"
-#include "qvInteraction.h"
+#include "model/qvClassesProject.h"
+#include "app/qvInteraction.h"
 #include "qvProjectProperties.h"
 #include "qvProjectSchedules.h"
 

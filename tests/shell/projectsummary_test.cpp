@@ -1,7 +1,7 @@
 // The project summary page: outside texts escaped, only web addresses linked, and the
 // summary's own command links.
 
-#include "qvClassesAnalysis.h"
+#include "model/qvClassesAnalysis.h"
 #include "qvProjectSummary.h"
 
 #include <gtest/gtest.h>

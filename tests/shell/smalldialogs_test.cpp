@@ -8,7 +8,7 @@
 #include "qvMultiLineEdit.h"
 #include "qvSubmitProgress.h"
 #include "qvTaskPassword.h"
-#include "qvUtilsFolders.h"
+#include "app/qvUtilsFolders.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,7 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include "qvUtilsFolders.h"
+#include "app/qvUtilsFolders.h"
 
 #include <gtest/gtest.h>
 

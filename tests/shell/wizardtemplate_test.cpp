@@ -1,6 +1,6 @@
 // Wizard base: Next/Finish relabelling, page skips and the quit question.
 
-#include "qvInteraction.h"
+#include "app/qvInteraction.h"
 #include "qvWizardTemplate.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "TestEnvironment.h"
 
-#include "qvOptions.h"
+#include "app/qvOptions.h"
 
 #include <QApplication>
 #include <QDir>

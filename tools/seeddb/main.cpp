@@ -3,8 +3,8 @@
 // the data folder seeds next to the program.
 //   qvseeddb <seed folder> <program folder>
 
-#include "qvClassesAnalysis.h"
-#include "qvLookupTables.h"
+#include "model/qvClassesAnalysis.h"
+#include "data/qvLookupTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
