@@ -1,5 +1,7 @@
 #include "qvShellHost.h"
 
+#include "app/qvBaseForm.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +11,8 @@ namespace qv {
 namespace {
 QPointer<QWidget> g_mainWindow;
 TaskbarProgressHandler g_taskbarHandler;
+ViewLookup g_viewLookup;
+HelpHandler g_helpHandler;
 } // namespace
 
 QWidget *MainWindow() { return g_mainWindow.data(); }
@@ -20,6 +24,18 @@ void SetTaskbarProgress(int position, int max, TaskbarState state)
 {
     if (g_taskbarHandler)
         g_taskbarHandler(position, max, state);
+}
+
+void SetViewLookup(ViewLookup lookup) { g_viewLookup = std::move(lookup); }
+
+TQVCustomForm *FindView(const QString &windowId) { return g_viewLookup ? g_viewLookup(windowId) : nullptr; }
+
+void SetHelpHandler(HelpHandler handler) { g_helpHandler = std::move(handler); }
+
+void ShowHelpContext(int context)
+{
+    if (g_helpHandler)
+        g_helpHandler(context);
 }
 
 void PostJobMessage(QObject *receiver, QEvent::Type type, int wParam)

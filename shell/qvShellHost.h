@@ -4,9 +4,11 @@
 // fills these in at start; tests leave them at their defaults (interactive, no main window).
 
 #include <QEvent>
+#include <QString>
 #include <functional>
 
 class QWidget;
+class TQVCustomForm;
 
 namespace qv {
 
@@ -20,6 +22,24 @@ enum class TaskbarState { None, Normal };
 using TaskbarProgressHandler = std::function<void(int position, int max, TaskbarState state)>;
 void SetTaskbarProgressHandler(TaskbarProgressHandler handler);
 void SetTaskbarProgress(int position, int max, TaskbarState state);
+
+// The feature views by window identifier (app/qvViewRegistry.h), for the shared windows that
+// read a view's data through its interface (FindViewAs needs app/qvBaseForm.h). The main
+// window installs the lookup; without it no view is found and callers use their defaults.
+using ViewLookup = std::function<TQVCustomForm *(const QString &windowId)>;
+void SetViewLookup(ViewLookup lookup);
+// The existing view of the identifier, else nullptr.
+TQVCustomForm *FindView(const QString &windowId);
+template <class Interface>
+Interface *FindViewAs(const char *windowId)
+{
+    return dynamic_cast<Interface *>(FindView(QString::fromLatin1(windowId)));
+}
+
+// Opens the help topic of a context; the program installs the handler, tests record it.
+using HelpHandler = std::function<void(int context)>;
+void SetHelpHandler(HelpHandler handler);
+void ShowHelpContext(int context);
 
 // Job messages that progress windows post to their owner.
 inline constexpr QEvent::Type WM_JOB_PAUSE = static_cast<QEvent::Type>(45288);
