@@ -5,6 +5,8 @@
 #include "qvNavigation.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
+#include "qvReports.h"
+#include "qvShellHost.h"
 #include "qvStatusBarPanels.h"
 #include "data/qvTextTable.h"
 
@@ -39,6 +41,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         return TQVCustomForm::Create<TfrmNotAvailable>(windowId);
     });
     FViews.Register(qv::kViewProjects, [] { return TQVCustomForm::Create<TfrmProjects>(); });
+    FViews.Register(qv::kViewReports, [] { return TQVCustomForm::Create<qv::TfrmReports>(); });
+    qv::SetViewLookup([this](const QString &windowId) { return FViews.Existing(windowId); });
+    qv::SetHelpHandler([this](int context) { ShowHelp(context); });
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
@@ -48,6 +53,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
+    qv::SetViewLookup({});
+    qv::SetHelpHandler({});
     FViews.FreeAll();
     if (g_mainForm == this)
         g_mainForm = nullptr;

@@ -103,9 +103,10 @@ int RunProgram(int argc, char *argv[])
         return 1; // the data module has told the user why
     auto mainForm = std::make_unique<TfrmMain>();
     SetMainWindow(mainForm.get());
-    // The website analysis and optimisation views exist from the start.
+    // The website analysis and optimisation views and the report window exist from the start.
     mainForm->GetSectionView(1, 0);
     mainForm->GetSectionView(1, 1);
+    mainForm->Views().View(QString::fromLatin1(kViewReports));
     splash.reset();
 
     if (IsUnattended())
