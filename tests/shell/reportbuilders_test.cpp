@@ -243,16 +243,20 @@ class CompleteAnalysisTest : public ReportBuildersTest, public ::testing::WithPa
 TEST_P(CompleteAnalysisTest, ListsOnlyShownItems)
 {
     for (TsviValueItem *group : *project.AnalysisItem()->GetItems())
-        group->SetIncludeInReport(group->GetID() == 0x700);
+        group->SetIncludeInReport(group->GetID() == 0x100 || group->GetID() == 0x700);
+    Item(0x100)->SetTitle(QStringLiteral("Pages"));
     Item(0x700)->SetTitle(QStringLiteral("Page <checks>"));
-    for (TsviValueItem *check : *Item(0x700)->GetSubItems())
-        check->SetTitle(QStringLiteral("Check %1").arg(check->GetID()));
+    for (const int group : {0x100, 0x700})
+        for (TsviValueItem *check : *Item(group)->GetSubItems())
+            check->SetTitle(QStringLiteral("Check %1").arg(check->GetID()));
     Item(1815)->Disabled = true;
+    Item(257)->SetGroupIndex(3);
     FakeFilter filter;
     filter.hideCompetitors = GetParam().hideCompetitors;
-    for (TsviValueItem *check : *Item(0x700)->GetSubItems())
-        if (check->GetID() != 1793 && check->GetID() != 1829 && check->GetID() != 1815)
-            filter.hiddenChecks << check->GetID();
+    for (const int group : {0x100, 0x700})
+        for (TsviValueItem *check : *Item(group)->GetSubItems())
+            if (!QList<int>{257, 1793, 1829, 1815}.contains(check->GetID()))
+                filter.hiddenChecks << check->GetID();
     project.InitTop10();
     project.GetTop10Items()->Add()->SetURL(QStringLiteral("http://rival.test/?a&b"));
     QDir().mkpath(GetProjectDataFolder(&project) + QStringLiteral("Analysis"));
@@ -265,7 +269,14 @@ TEST_P(CompleteAnalysisTest, ListsOnlyShownItems)
     const QString html = Html(BuildAnalysisTable2(&project, {&catalogue, &filter, nullptr}));
     const QString toc = html.section(QStringLiteral("<ol>"), 1).section(QStringLiteral("</ol>"), 0, 0);
     EXPECT_EQ(toc.count(QStringLiteral("<ul>")), toc.count(QStringLiteral("</ul>"))) << toc.toStdString();
-    const QStringList tocOrder = {QStringLiteral("#item1792\">Page &lt;checks&gt;"), QStringLiteral("#group1\">Cat 1"),
+    // Each group's entry stands at the top of the contents, not inside the group before it.
+    for (const QString &group : {QStringLiteral("#item256\""), QStringLiteral("#item1792\"")}) {
+        const QString before = toc.left(toc.indexOf(group));
+        EXPECT_EQ(before.count(QStringLiteral("<ul>")), before.count(QStringLiteral("</ul>"))) << group.toStdString() << "\n" << toc.toStdString();
+    }
+    const QStringList tocOrder = {QStringLiteral("#item256\">Pages"), QStringLiteral("#group3\">Cat 3"),
+                                  QStringLiteral("#item257\">Check 257"),
+                                  QStringLiteral("#item1792\">Page &lt;checks&gt;"), QStringLiteral("#group1\">Cat 1"),
                                   QStringLiteral("#item1793\">Check 1793"), QStringLiteral("#group2\">Cat 2"),
                                   QStringLiteral("#item1815\">Check 1815"), QStringLiteral("#item1829\">Check 1829")};
     qsizetype at = 0;
@@ -273,7 +284,7 @@ TEST_P(CompleteAnalysisTest, ListsOnlyShownItems)
         at = toc.indexOf(entry, at);
         ASSERT_GE(at, 0) << entry.toStdString() << "\n" << toc.toStdString();
     }
-    EXPECT_EQ(html.count(QStringLiteral("<h3>")), 2) << "a heading where the group index changes";
+    EXPECT_EQ(html.count(QStringLiteral("<h3>")), 3) << "a heading where the group index changes";
     EXPECT_TRUE(html.contains(QStringLiteral("<span style=\"color: #888;\">\r\n<a name=\"group2\"></a><h3>Cat 2</h3>\r\n"
                                              "<a name=\"item1815\"></a><h4>Check 1815</h4>\r\n<p>analysis 1815</p>\r\n</span>")));
     EXPECT_FALSE(html.contains(QStringLiteral("analysis 1794")));
@@ -281,7 +292,7 @@ TEST_P(CompleteAnalysisTest, ListsOnlyShownItems)
     EXPECT_TRUE(html.contains(QStringLiteral("<p>Note: The last analysis")));
 
     const bool shown = !GetParam().hideCompetitors;
-    EXPECT_EQ(toc.count(QStringLiteral("<li>")), shown ? 7 : 6);
+    EXPECT_EQ(toc.count(QStringLiteral("<li>")), shown ? 10 : 9);
     EXPECT_EQ(html.contains(QStringLiteral("Top10Competitors")), shown);
     EXPECT_EQ(html.contains(QStringLiteral("Top 10 Competitors")), shown);
     EXPECT_EQ(html.contains(QStringLiteral("Rival &amp;lt;1&amp;gt; page")) || html.contains(QStringLiteral("Rival &lt;1&gt; page")), shown);

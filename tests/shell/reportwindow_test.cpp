@@ -19,6 +19,7 @@
 #include <QChartView>
 #include <QLineSeries>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -197,4 +198,31 @@ TEST_F(ReportWindowTest, TemplatesFillAndConvertToPdf)
     }
     SetInteraction({});
     DM = nullptr;
+}
+
+// Catches style sheets that style none of the report's classes (or lose the summary page's),
+// and a blue sheet whose rules the PDF font edits can no longer find.
+TEST(ReportStyleSheets, StyleTheReportClasses)
+{
+    const QStringList selectors = {".container", "#id_logo", "#id_desc", "#id_content", "#id_footer", ".footertext", ".summary ",
+                                   ".spalteName", ".datatbl", ".title-cell", ".top10table", ".topzahlen", ".hervorhebung",
+                                   ".odd", ".summarydetails", ".summarytable"};
+    for (const char *sheet : {"TEMPLATE_BLUE.CSS", "TEMPLATE_RED.CSS", "TEMPLATE_SILVER.CSS"}) {
+        QFile file(QStringLiteral(":/html/") + QString::fromLatin1(sheet));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sheet;
+        const QString css = QString::fromUtf8(file.readAll());
+        for (const QString &selector : selectors)
+            EXPECT_TRUE(css.contains(selector)) << sheet << " " << selector.toStdString();
+    }
+    QFile blue(QStringLiteral(":/html/TEMPLATE_BLUE.CSS"));
+    ASSERT_TRUE(blue.open(QIODevice::ReadOnly));
+    const QString css = QString::fromUtf8(blue.readAll());
+    for (const char *rule : {"H1 {", "H2 {", "H3 {", "H4 {", "TABLE TR {", "A:link {", ".topzahlen {"}) {
+        const QString body = css.section(QString::fromLatin1(rule), 1).section(u'}', 0, 0);
+        EXPECT_TRUE(body.contains(QStringLiteral("FONT-SIZE:"))) << rule;
+        EXPECT_EQ(body.section(QStringLiteral("FONT-FAMILY:"), 1).section(u';', 0, 0).count(u','), 2) << rule << ": three fonts";
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("TABLE TR \\{[^}]*FONT-SIZE: \\d+pt \\}")).match(css).hasMatch());
+    EXPECT_LT(css.indexOf(QStringLiteral("TABLE TR {")), css.indexOf(QStringLiteral("TABLE TR.odd {")));
+    EXPECT_LT(css.indexOf(QStringLiteral("TABLE TR.odd {")), css.indexOf(QStringLiteral("TABLE TR.odd TD {")));
 }
