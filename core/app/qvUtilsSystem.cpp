@@ -84,10 +84,21 @@ QTemporaryDir &TidyFolder()
 
 QString TidyErrorsFileName()
 {
-    return TidyFolder().filePath(QStringLiteral("errors.txt"));
+    return TidyFolderFile(QStringLiteral("errors.txt"));
+}
+
+QString TidyFolderFile(const QString &name)
+{
+    return TidyFolder().filePath(name);
 }
 
 int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs)
+{
+    return RunTidyProgram(program, fileName, encoding, timeLimitMs, TidyErrorsFileName());
+}
+
+int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs,
+                   const QString &errorsFile)
 {
     if (!TidyFolder().isValid())
         return kTidyNotStarted;
@@ -95,7 +106,7 @@ int RunTidyProgram(const QString &program, const QString &fileName, const QStrin
     tidy.setWorkingDirectory(TidyFolder().path());
     tidy.setStandardOutputFile(QProcess::nullDevice()); // the cleaned page is not wanted
     tidy.start(program, {QStringLiteral("-quiet"), QStringLiteral("--input-encoding"), encoding,
-                         QStringLiteral("-file"), TidyErrorsFileName(), fileName});
+                         QStringLiteral("-file"), errorsFile, fileName});
     if (!tidy.waitForStarted())
         return kTidyNotStarted;
     if (!tidy.waitForFinished(timeLimitMs)) {

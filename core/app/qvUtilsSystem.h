@@ -19,6 +19,11 @@ constexpr int kTidyTimeLimitMs = 60000;
 int RunHTMLTidy(const QString &fileName, const QString &encoding);
 int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs);
 QString TidyErrorsFileName();
+// The same with the list going to a file of the caller's choice, for runs that overlap.
+int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs,
+                   const QString &errorsFile);
+// A file name in tidy's private working folder (owner-only, removed when the program ends).
+QString TidyFolderFile(const QString &name);
 
 // The file to play for a sound entry: a bare file name is looked up in mediaFolder;
 // empty when the entry is empty.
