@@ -5,6 +5,7 @@
 #include "qvNavigation.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
+#include "qvCrawlerRegistration.h"
 #include "qvStatusBarPanels.h"
 #include "data/qvTextTable.h"
 
@@ -39,6 +40,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         return TQVCustomForm::Create<TfrmNotAvailable>(windowId);
     });
     FViews.Register(qv::kViewProjects, [] { return TQVCustomForm::Create<TfrmProjects>(); });
+    qvCrawler::RegisterCrawler(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
