@@ -367,7 +367,7 @@ void THTTPThread::ReadLocalFile()
         FResult.CachedFile = path;
     } else {
         FResult.StatusCode = ENOENT;
-        FResult.StatusDesc = LinkCheckErrorText(ENOENT);
+        FResult.StatusDesc = QString::fromLocal8Bit(std::strerror(ENOENT));
     }
     if (!IsValidHTMLExtension(path))
         return;

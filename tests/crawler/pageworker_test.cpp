@@ -320,6 +320,7 @@ TEST(PageWorkerLocal, FilesAreReadOnlyWithAPageExtension)
     const TPageResult gone = Fetch(PageAt(QStringLiteral("file://") + dir.filePath(QStringLiteral("gone"))));
     EXPECT_EQ(gone.Status, tsCompleted);
     EXPECT_EQ(gone.StatusCode, 2);
+    EXPECT_EQ(gone.StatusDesc, QStringLiteral("No such file or directory"));
     const TPageResult gonePage = Fetch(PageAt(QStringLiteral("file://") + dir.filePath(QStringLiteral("gone.html"))));
     EXPECT_EQ(gonePage.Status, tsFailed);
 }
