@@ -4,6 +4,9 @@ namespace qvSiteMapTypes {
 
 TLinkValue &TLinkList::ForceAdd(const QString &url)
 {
+    if (FIndex.isEmpty())
+        for (int i = 0; i < FItems.size(); ++i)
+            FIndex.insert(FItems[i].URL.toCaseFolded(), i);
     const QString key = url.toCaseFolded();
     const auto found = FIndex.constFind(key);
     if (found != FIndex.constEnd())
@@ -80,6 +83,7 @@ void TLinkStore::Compact()
     if (!FView)
         return;
     FList = TLinkList::FromItems(*FView);
+    FList.ReleaseIndex();
     delete FView;
     FView = nullptr;
 }
@@ -95,6 +99,7 @@ void TLinkStore::Set(TLinkList &&list)
     delete FView;
     FView = nullptr;
     FList = std::move(list);
+    FList.ReleaseIndex();
 }
 
 void TLinkStore::Clear()

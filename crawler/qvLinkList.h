@@ -35,13 +35,15 @@ public:
     int Count() const { return int(FItems.size()); }
     int TotalLinks() const;
     void Clear();
+    // Frees the look-up index (a stored list is searched rarely); ForceAdd rebuilds it.
+    void ReleaseIndex() { FIndex = {}; }
 
     void ToItems(TLinkItems &items) const;
     static TLinkList FromItems(const TLinkItems &items);
 
 private:
     QList<TLinkValue> FItems;
-    QHash<QString, int> FIndex; // case-folded URL -> position
+    QHash<QString, int> FIndex; // case-folded URL -> position, while the list is being built
 };
 
 // A record's link collection: compact values, or the TLinkItems view while someone holds it.

@@ -154,6 +154,13 @@ TEST(SiteMapRecords, CompactLinksKeepWhatTheCollectionShows)
     EXPECT_EQ(record->GetOutLinks()->GetItem(1)->GetURL(), QStringLiteral("http://a.test/c.html"));
     record->CompactLinks();
     EXPECT_EQ(record->GetOutLinks()->FindByURL(QStringLiteral("http://a.test/c.html"))->GetLinkRefs()->Count(), 1);
+
+    // A stored list still finds its entries when one is added to again.
+    TLinkList stored = record->OutLinkStore().List();
+    stored.ReleaseIndex();
+    stored.ForceAdd(QStringLiteral("HTTP://A.TEST/C.HTML")).Refs.append({QStringLiteral("AREA"), {}, {}});
+    EXPECT_EQ(stored.Count(), 2);
+    EXPECT_EQ(stored.TotalLinks(), 2);
 }
 
 #include "records_test.moc"
