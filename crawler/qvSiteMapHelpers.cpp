@@ -23,9 +23,11 @@ QString LinkCheckErrorText(int ACode)
     return InternetErrorText(ACode);
 }
 
-int RunTidyValidator(const QString &APageFile, const QString &AErrorFile, const QString &AEncoding)
+int RunTidyValidator(const QString &APageFile, const QString &AErrorFile, const QString &AEncoding,
+                     const std::function<bool()> &ACancelled)
 {
-    return qv::RunTidyProgram(QStringLiteral("tidy"), APageFile, AEncoding, qv::kTidyTimeLimitMs, AErrorFile);
+    return qv::RunTidyProgram(QStringLiteral("tidy"), APageFile, AEncoding, qv::kTidyTimeLimitMs, AErrorFile,
+                              ACancelled);
 }
 
 bool ParseTidyLine(const QString &ALine, TValidationDetailValue &ADetail)

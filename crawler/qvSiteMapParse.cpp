@@ -244,7 +244,9 @@ void THTTPThread::Validate()
     const QString errorFile =
         qv::TidyFolderFile(QStringLiteral("errors%1.txt").arg(quintptr(QThread::currentThreadId())));
     QFile::remove(errorFile);
-    const int result = RunTidyValidator(r.CachedFile, errorFile, r.UTF8 ? QStringLiteral("utf8") : QStringLiteral("latin1"));
+    const int result = RunTidyValidator(r.CachedFile, errorFile, r.UTF8 ? QStringLiteral("utf8") : QStringLiteral("latin1"),
+                                        [this] { return IsAborted(); });
+    CheckAborted();
     if (result != 0) {
         // No verdict is no clean page: the failure shows as an error of the page.
         info.FailureText = result == qv::kTidyTimedOut ? QStringLiteral("The HTML validator did not finish in time")

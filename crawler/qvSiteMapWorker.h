@@ -47,7 +47,9 @@ inline constexpr int kErrorOperationAborted = 995;
 // "%s (Code %d)": the transfer layer's texts, plus the aborted operation (995).
 QString LinkCheckErrorText(int ACode);
 // Runs tidy over the page with its findings going to AErrorFile; 0 when tidy ran to its end.
-int RunTidyValidator(const QString &APageFile, const QString &AErrorFile, const QString &AEncoding);
+// ACancelled ends a run at once (the worker was told to stop).
+int RunTidyValidator(const QString &APageFile, const QString &AErrorFile, const QString &AEncoding,
+                     const std::function<bool()> &ACancelled = {});
 // One line of tidy's findings as a detail; false when the line gives none.
 bool ParseTidyLine(const QString &ALine, TValidationDetailValue &ADetail);
 // The page's validation from tidy's error file: every line counts, the parsable ones give details.

@@ -6,6 +6,7 @@
 #include "app/qvUtilsFolders.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -98,7 +101,7 @@ int RunTidyProgram(const QString &program, const QString &fileName, const QStrin
 }
 
 int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs,
-                   const QString &errorsFile)
+                   const QString &errorsFile, const std::function<bool()> &cancelled)
 {
     if (!TidyFolder().isValid())
         return kTidyNotStarted;
@@ -109,10 +112,15 @@ int RunTidyProgram(const QString &program, const QString &fileName, const QStrin
                          QStringLiteral("-file"), errorsFile, fileName});
     if (!tidy.waitForStarted())
         return kTidyNotStarted;
-    if (!tidy.waitForFinished(timeLimitMs)) {
-        tidy.kill();
-        tidy.waitForFinished();
-        return kTidyTimedOut;
+    constexpr int kCancelCheckMs = 100;
+    const QDeadlineTimer deadline(timeLimitMs);
+    while (!tidy.waitForFinished(int(std::min<qint64>(kCancelCheckMs, std::max<qint64>(1, deadline.remainingTime()))))) {
+        const bool stop = cancelled && cancelled();
+        if (stop || deadline.hasExpired()) {
+            tidy.kill();
+            tidy.waitForFinished();
+            return stop ? kTidyCancelled : kTidyTimedOut;
+        }
     }
     return 0;
 }
