@@ -6,6 +6,7 @@
 #include "app/qvUtilsFolders.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -84,10 +87,21 @@ QTemporaryDir &TidyFolder()
 
 QString TidyErrorsFileName()
 {
-    return TidyFolder().filePath(QStringLiteral("errors.txt"));
+    return TidyFolderFile(QStringLiteral("errors.txt"));
+}
+
+QString TidyFolderFile(const QString &name)
+{
+    return TidyFolder().filePath(name);
 }
 
 int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs)
+{
+    return RunTidyProgram(program, fileName, encoding, timeLimitMs, TidyErrorsFileName());
+}
+
+int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs,
+                   const QString &errorsFile, const std::function<bool()> &cancelled)
 {
     if (!TidyFolder().isValid())
         return kTidyNotStarted;
@@ -95,13 +109,18 @@ int RunTidyProgram(const QString &program, const QString &fileName, const QStrin
     tidy.setWorkingDirectory(TidyFolder().path());
     tidy.setStandardOutputFile(QProcess::nullDevice()); // the cleaned page is not wanted
     tidy.start(program, {QStringLiteral("-quiet"), QStringLiteral("--input-encoding"), encoding,
-                         QStringLiteral("-file"), TidyErrorsFileName(), fileName});
+                         QStringLiteral("-file"), errorsFile, fileName});
     if (!tidy.waitForStarted())
         return kTidyNotStarted;
-    if (!tidy.waitForFinished(timeLimitMs)) {
-        tidy.kill();
-        tidy.waitForFinished();
-        return kTidyTimedOut;
+    constexpr int kCancelCheckMs = 100;
+    const QDeadlineTimer deadline(timeLimitMs);
+    while (!tidy.waitForFinished(int(std::min<qint64>(kCancelCheckMs, std::max<qint64>(1, deadline.remainingTime()))))) {
+        const bool stop = cancelled && cancelled();
+        if (stop || deadline.hasExpired()) {
+            tidy.kill();
+            tidy.waitForFinished();
+            return stop ? kTidyCancelled : kTidyTimedOut;
+        }
     }
     return 0;
 }

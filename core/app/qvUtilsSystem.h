@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qv {
 
 // Decompresses a gzip file (all members) into target, which is replaced only on success.
@@ -19,6 +21,13 @@ constexpr int kTidyTimeLimitMs = 60000;
 int RunHTMLTidy(const QString &fileName, const QString &encoding);
 int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs);
 QString TidyErrorsFileName();
+// The same with the list going to a file of the caller's choice, for runs that overlap; a run
+// whose caller says `cancelled` is ended at once (kTidyCancelled).
+constexpr int kTidyCancelled = 1223;
+int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs,
+                   const QString &errorsFile, const std::function<bool()> &cancelled = {});
+// A file name in tidy's private working folder (owner-only, removed when the program ends).
+QString TidyFolderFile(const QString &name);
 
 // The file to play for a sound entry: a bare file name is looked up in mediaFolder;
 // empty when the entry is empty.

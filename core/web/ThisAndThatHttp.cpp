@@ -46,8 +46,11 @@ const char *ErrorMessage(int code)
     }
 }
 
-int ErrorCodeOf(CURLcode code)
+} // namespace
+
+int TransferErrorCode(int curlCode)
 {
+    const auto code = CURLcode(curlCode);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return ieNameNotResolved;
@@ -69,6 +72,8 @@ int ErrorCodeOf(CURLcode code)
     }
 }
 
+namespace {
+
 QString FormatError(const QString &message, int code)
 {
     return QStringLiteral("%1 (Code %2)").arg(message.trimmed()).arg(code);
@@ -89,8 +94,7 @@ public:
     Transfer()
     {
         static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
-        handle_.reset(curl_easy_init());
+        handle_.reset(NewTransferHandle());
     }
 
     QByteArray body;
@@ -111,22 +115,14 @@ public:
         }
         bodyMode_ = bodyMode;
         const QByteArray address = RequestURL(url).toUtf8();
-        const QByteArray agent = userAgent.toUtf8();
         curl_easy_setopt(c, CURLOPT_URL, address.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1); // keeps reason phrases
+        ApplyTransferOptions(c, userAgent);
         curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferSize);
         if (bodyMode == Body::Read) // a header probe reports the length as stored
             curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer_);
-        if (!agent.isEmpty())
-            curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
-        const long timeout = std::max(1, g_Timeout);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L); // no byte for `timeout` seconds
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, redirects == Redirects::Follow ? 1L : 0L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxAutoRedirects);
         curl_slist *headers = curl_slist_append(nullptr, "Pragma: no-cache");
@@ -136,17 +132,6 @@ public:
             curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
             curl_easy_setopt(c, CURLOPT_USERNAME, userBytes.constData());
             curl_easy_setopt(c, CURLOPT_PASSWORD, passwordBytes.constData());
-        }
-        const QByteArray proxy = g_HTTPProxy.toUtf8(), proxyUser = g_HTTPProxyUserName.toUtf8(),
-                         proxyPassword = g_HTTPProxyPassword.toUtf8();
-        if (g_HTTPProxyType > 0 && !g_HTTPProxy.isEmpty()) {
-            curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
-            curl_easy_setopt(c, CURLOPT_PROXYPORT, g_HTTPProxyPort.toLong());
-            curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-            if (!proxyUser.isEmpty()) {
-                curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-                curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
-            }
         }
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
@@ -162,7 +147,7 @@ public:
         if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && stoppedAtBody_))
             return true;
         t_lastResponseInfo = QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result));
-        error = InternetErrorText(ErrorCodeOf(result));
+        error = InternetErrorText(TransferErrorCode(result));
         return false;
     }
 
@@ -219,6 +204,43 @@ bool IsRedirect(int status)
 }
 
 } // namespace
+
+void *NewTransferHandle()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+    return curl_easy_init();
+}
+
+void ApplyTransferOptions(void *Handle, const QString &UserAgent)
+{
+    CURL *c = Handle;
+    // libcurl copies string options, so the temporaries below may go.
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1); // keeps reason phrases
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!UserAgent.isEmpty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.toUtf8().constData());
+    const long timeout = std::max(1, g_Timeout);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L); // no byte for `timeout` seconds
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
+    if (g_HTTPProxyType > 0 && !g_HTTPProxy.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_PROXY, g_HTTPProxy.toUtf8().constData());
+        curl_easy_setopt(c, CURLOPT_PROXYPORT, g_HTTPProxyPort.toLong());
+        curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        if (!g_HTTPProxyUserName.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, g_HTTPProxyUserName.toUtf8().constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, g_HTTPProxyPassword.toUtf8().constData());
+        }
+    }
+}
+
+void NoteTransferDetail(const QString &Detail)
+{
+    t_lastResponseInfo = Detail;
+}
 
 bool IsHttpStatusOK(int Status)
 {

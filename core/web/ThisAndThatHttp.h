@@ -63,5 +63,16 @@ bool GetURLInfo(const QString &URL, int &Status, QString &ContentType, qint64 &C
 // error number below 12000.
 QString InternetErrorText(int Code);
 
+// For callers that drive their own libcurl transfers (the crawler keeps one handle per
+// thread): a new easy handle (libcurl initialised once), and the options every transfer of
+// the program shares: user agent, g_Timeout for connecting and for silence, the configured
+// proxy, verified certificates. Handle is a CURL *.
+void *NewTransferHandle();
+void ApplyTransferOptions(void *Handle, const QString &UserAgent);
+// The TInternetError of a libcurl result code; with the detail libcurl gave, which
+// InternetErrorText (ieExtendedError) shows on this thread.
+int TransferErrorCode(int CurlCode);
+void NoteTransferDetail(const QString &Detail);
+
 // The user agent requests send when the caller names none.
 QString GetSystemUserAgent();

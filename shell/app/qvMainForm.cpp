@@ -5,6 +5,7 @@
 #include "qvNavigation.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
+#include "qvCrawlerRegistration.h"
 #include "qvReports.h"
 #include "qvShellHost.h"
 #include "qvStatusBarPanels.h"
@@ -44,6 +45,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     FViews.Register(qv::kViewReports, [] { return TQVCustomForm::Create<qv::TfrmReports>(); });
     qv::SetViewLookup([this](const QString &windowId) { return FViews.Existing(windowId); });
     qv::SetHelpHandler([this](int context) { ShowHelp(context); });
+    qvCrawler::RegisterCrawler(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);

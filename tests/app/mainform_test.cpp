@@ -6,6 +6,7 @@
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
 #include "qvPlaceholderView.h"
+#include "qvCrawlerRegistration.h"
 #include "app/qvViewCommands.h"
 
 #include <QAction>
@@ -195,4 +196,13 @@ TEST(MainFormLanguage, FollowsTheDataModulesLanguageSwitch)
         qv::DM->SetLanguage(1);
     }
     qv::FreeDataModule();
+}
+
+// Catches a program whose main window never hands the crawler its start-up (its engines
+// would then outlive the application).
+TEST(MainFormComposition, RegistersTheCrawler)
+{
+    g_Language = 1;
+    TfrmMain form;
+    EXPECT_TRUE(qvCrawler::IsCrawlerRegistered());
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,12 @@ TEST(Tidy, TimeLimitAndMissingProgram)
     WriteFile(dir.filePath("hang.sh"), "#!/bin/sh\nsleep 30\n", QFile::ExeOwner);
     EXPECT_EQ(RunTidyProgram(dir.filePath("hang.sh"), "x.html", "utf8", 300), kTidyTimedOut);
     EXPECT_EQ(RunTidyProgram(dir.filePath("no-such-tidy"), "x.html", "utf8", 300), kTidyNotStarted);
+    // A caller that stops (the program ends) does not wait for the time limit.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(RunTidyProgram(dir.filePath("hang.sh"), "x.html", "utf8", 30000, dir.filePath("e.txt"), [] { return true; }),
+              kTidyCancelled);
+    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 TEST(Sounds, BareNamesComeFromTheMediaFolder)

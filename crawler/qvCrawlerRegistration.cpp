@@ -1,0 +1,26 @@
+#include "qvCrawlerRegistration.h"
+
+#include "qvPageEngine.h"
+
+#include "app/qvViewRegistry.h"
+
+namespace qvCrawler {
+
+namespace {
+bool g_registered = false;
+}
+
+void RegisterCrawler(qv::ViewRegistry &registry)
+{
+    Q_UNUSED(registry); // the crawler's views register here once they exist
+    // Made now, so that its workers end with the application (it stops them on quit).
+    qvSiteMapTypes::TPageEngine::Default();
+    g_registered = true;
+}
+
+bool IsCrawlerRegistered()
+{
+    return g_registered;
+}
+
+} // namespace qvCrawler

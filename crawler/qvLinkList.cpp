@@ -1,0 +1,120 @@
+#include "qvLinkList.h"
+
+namespace qvSiteMapTypes {
+
+TLinkValue &TLinkList::ForceAdd(const QString &url)
+{
+    if (FIndex.isEmpty())
+        for (int i = 0; i < FItems.size(); ++i)
+            FIndex.insert(FItems[i].URL.toCaseFolded(), i);
+    const QString key = url.toCaseFolded();
+    const auto found = FIndex.constFind(key);
+    if (found != FIndex.constEnd())
+        return FItems[found.value()];
+    FIndex.insert(key, int(FItems.size()));
+    FItems.append(TLinkValue{url, {}, false, nullptr});
+    return FItems.last();
+}
+
+int TLinkList::TotalLinks() const
+{
+    int total = 0;
+    for (const TLinkValue &item : FItems)
+        total += int(item.Refs.size());
+    return total;
+}
+
+void TLinkList::Clear()
+{
+    FItems.clear();
+    FIndex.clear();
+}
+
+void TLinkList::ToItems(TLinkItems &items) const
+{
+    items.BeginUpdate();
+    items.Clear();
+    for (const TLinkValue &value : FItems) {
+        TLinkItem *item = items.Add();
+        item->SetURL(value.URL);
+        item->SetIsLinkEmbedded(value.IsLinkEmbedded);
+        item->SetData(value.Data);
+        for (const TLinkRefValue &refValue : value.Refs) {
+            TLinkRef *ref = item->GetLinkRefs()->Add();
+            ref->SetTag(refValue.Tag);
+            ref->SetAncor(refValue.Ancor);
+            ref->SetAttr(refValue.Attr);
+        }
+    }
+    items.EndUpdate();
+}
+
+TLinkList TLinkList::FromItems(const TLinkItems &items)
+{
+    TLinkList list;
+    for (const TLinkItem *item : items) {
+        TLinkValue &value = list.ForceAdd(item->GetURL());
+        value.IsLinkEmbedded = value.IsLinkEmbedded || item->GetIsLinkEmbedded();
+        if (!value.Data)
+            value.Data = item->GetData();
+        for (const TLinkRef *ref : *item->GetLinkRefs())
+            value.Refs.append(TLinkRefValue{ref->GetTag(), ref->GetAncor(), ref->GetAttr()});
+    }
+    return list;
+}
+
+TLinkStore::~TLinkStore()
+{
+    delete FView;
+}
+
+TLinkItems *TLinkStore::View()
+{
+    if (!FView) {
+        FView = new TLinkItems(FViewParent);
+        FList.ToItems(*FView);
+        FList.Clear();
+    }
+    return FView;
+}
+
+void TLinkStore::Compact()
+{
+    if (!FView)
+        return;
+    FList = TLinkList::FromItems(*FView);
+    FList.ReleaseIndex();
+    delete FView;
+    FView = nullptr;
+}
+
+const TLinkList &TLinkStore::List()
+{
+    Compact();
+    return FList;
+}
+
+void TLinkStore::Set(TLinkList &&list)
+{
+    delete FView;
+    FView = nullptr;
+    FList = std::move(list);
+    FList.ReleaseIndex();
+}
+
+void TLinkStore::Clear()
+{
+    Set(TLinkList());
+}
+
+int TLinkStore::TotalLinks() const
+{
+    return FView ? FView->TotalLinks() : FList.TotalLinks();
+}
+
+int TLinkStore::Count() const
+{
+    return FView ? FView->Count() : FList.Count();
+}
+
+} // namespace qvSiteMapTypes

@@ -1,0 +1,63 @@
+#pragma once
+// The thread pool of the general crawl engine's page workers. Records submit their worker here
+// (TXMLUrlItem::Start); each worker runs on a pool thread, which keeps one libcurl handle for
+// all its pages, and its result comes back to the main thread, where the engine moves it into
+// the record with CopyResults. A result for a record freed, cleared or restarted meanwhile is
+// dropped.
+//
+// Threading: the engine lives on the main thread. Shared with the workers are only the atomic
+// flags below and the process-wide running-worker counter.
+
+#include "qvPageResult.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+namespace qvSiteMapTypes {
+
+class TXMLUrlItem;
+class THTTPThread;
+
+class TPageEngine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TPageEngine(QObject *parent = nullptr);
+    // Ends every worker (Shutdown) before it goes.
+    ~TPageEngine() override;
+
+    // The engine of records that were given none; ended when the application quits.
+    static TPageEngine *Default();
+
+    // Runs the worker on a pool thread. Raises the running-worker counter by one; the worker
+    // lowers it when it gives up its slot.
+    void Submit(std::unique_ptr<THTTPThread> worker);
+    // Tells every worker to stop and waits for the pool: the program is ending.
+    void Shutdown();
+    bool IsEnding() const { return FEnding.load(); }
+    const std::atomic<bool> *EndingFlag() const { return &FEnding; }
+
+    // Workers of this engine in the whole process that hold a slot.
+    static int RunningWorkers();
+    // How long a worker keeps its slot after delivering, in milliseconds (one page a second
+    // per slot); tests shorten it.
+    void SetSlotHoldMs(int ms) { FSlotHoldMs = ms; }
+
+signals:
+    // A page result reached its record (the classic 1365, 1366 or 1367).
+    void PageFinished(qvSiteMapTypes::TXMLUrlItem *record, int message);
+    // A worker gave up its slot (1368): the manager may start the next pending records.
+    void SlotFreed();
+
+private:
+    void Deliver(TPageResult result);
+
+    QThreadPool FPool;
+    std::atomic<bool> FEnding{false};
+    int FSlotHoldMs = 1000;
+};
+
+} // namespace qvSiteMapTypes

@@ -1,0 +1,278 @@
+// The page worker's parse: page facts, links over the tag table, back-link texts, then the
+// link metrics and the validator.
+
+#include "qvSiteMapWorker.h"
+
+#include "app/qvUtilsFolders.h"
+#include "app/qvUtilsSystem.h"
+#include "data/qvClientDataSet.h"
+#include "html/HTMLParser.h"
+#include "web/SEOmozAPI.h"
+#include "web/ThisAndThatRanks.h"
+#include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+
+namespace qvSiteMapTypes {
+
+using qv::DateTimeToDayNumber;
+
+namespace {
+
+constexpr double kMetricsMaxAgeDays = 10;
+const QChar kTextSeparator(0x0001); // ends each anchor and target in back-link mode
+
+bool IsEmbedding(TLinkTag tag)
+{
+    return tag != ltA && tag != ltAREA;
+}
+
+QList<TTagNode *> Elements(const TTagNode *tree, const QString &tag)
+{
+    TTagNodeList list;
+    tree->GetTags(tag, &list);
+    QList<TTagNode *> nodes;
+    for (qsizetype i = 0; i < list.GetCount(); ++i)
+        nodes.append(list.GetItem(i));
+    return nodes;
+}
+
+bool IsFollowableScheme(const QString &url, bool fromLocalPage)
+{
+    TURLParts parts;
+    if (!CrackURL(url, parts))
+        return false;
+    switch (parts.SchemeNo) {
+    case TURLScheme::HTTP:
+    case TURLScheme::HTTPS: return true;
+    case TURLScheme::File: return fromLocalPage; // a web page must not send us to the disk
+    case TURLScheme::Unknown:
+    case TURLScheme::FTP: return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void THTTPThread::ParsePage(const QByteArray &bytes)
+{
+    CheckAborted();
+    TPageResult &r = FResult;
+    r.UTF8 = r.ContentType.contains(QLatin1String("charset=utf-8"), Qt::CaseInsensitive) || IsUTF8Head(bytes);
+    const auto decoded = [&](const QString &text) { return URLDecodeText(text, r.UTF8); };
+    THTMLParser parser;
+    // The bytes as they are; every text taken from the page is decoded below.
+    parser.Parse(QString::fromLatin1(bytes));
+    CheckAborted();
+    const TTagNode *tree = parser.GetTree();
+
+    const QList<TTagNode *> titles = Elements(tree, QStringLiteral("title"));
+    if (!titles.isEmpty())
+        r.Title = decoded(titles.first()->Render());
+    r.FramesCount = int(Elements(tree, QStringLiteral("frame")).size());
+    r.H1 = int(Elements(tree, QStringLiteral("h1")).size());
+    r.H2 = int(Elements(tree, QStringLiteral("h2")).size());
+    r.H3 = int(Elements(tree, QStringLiteral("h3")).size());
+    CheckAborted();
+    for (const TTagNode *script : Elements(tree, QStringLiteral("script"))) {
+        ++r.ScriptsCount;
+        if (script->GetParam(u"src").isEmpty())
+            ++r.EmbeddedScripts;
+        else
+            ++r.ExternalScripts;
+    }
+    for (const TTagNode *meta : Elements(tree, QStringLiteral("meta"))) {
+        CheckAborted();
+        const QString name = meta->GetParam(u"name");
+        if (name.compare(QLatin1String("description"), Qt::CaseInsensitive) == 0)
+            r.Description = decoded(meta->GetParam(u"content"));
+        else if (name.compare(QLatin1String("robots"), Qt::CaseInsensitive) == 0)
+            r.Robots = decoded(meta->GetParam(u"content"));
+        else if (meta->GetParam(u"http-equiv").compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
+            r.Encoding = decoded(meta->GetParam(u"content"));
+    }
+    for (const TTagNode *link : Elements(tree, QStringLiteral("link"))) {
+        const QString rel = link->GetParam(u"rel");
+        if (rel.compare(QLatin1String("alternate"), Qt::CaseInsensitive) == 0)
+            r.HREFLangs.append(QStringLiteral("%1=%2").arg(CanonicalizeURL(decoded(link->GetParam(u"href")), ICU_NO_ENCODE),
+                                                          link->GetParam(u"hreflang")));
+        else if (rel.compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) == 0)
+            ++r.ExternalCSS;
+    }
+    QString base = r.Loc;
+    const QList<TTagNode *> bases = Elements(tree, QStringLiteral("base"));
+    if (!bases.isEmpty() && !bases.first()->GetParam(u"href").isEmpty())
+        base = CanonicalizeURL(decoded(bases.first()->GetParam(u"href")), ICU_DECODE | ICU_NO_ENCODE);
+    CheckAborted();
+
+    ParseLinks(tree, base);
+    CheckAborted();
+    if (FSettings.BackLinksChecker)
+        BackLinkValues();
+    Validate();
+
+    if (IsAborted()) {
+        r.Status = tsAborted;
+        r.Message = pmPageAborted;
+    } else if (r.Robots.contains(QLatin1String("NOINDEX"), Qt::CaseInsensitive)) {
+        r.Status = tsSkipNOINDEX;
+        r.Message = pmPageDone;
+    }
+}
+
+// The address a link value names, or empty when it names no page to record.
+static QString AbsoluteLink(const QString &base, QString value, bool utf8, bool fromLocalPage)
+{
+    // The fragment goes at the raw "#", before decoding: an escaped "%23" is part of the name.
+    const qsizetype hash = value.indexOf(u'#');
+    if (hash >= 0)
+        value.truncate(hash);
+    if (value.trimmed().isEmpty())
+        return {};
+    // A "+" stays a plus (form decoding would make it a blank); a decoded "#" stays escaped.
+    value.replace(u'+', QLatin1String("%2B"));
+    value = URLDecodeText(value, utf8).replace(u'#', QLatin1String("%23"));
+    QString link = CombineURL(base, value);
+    if (link.isEmpty() || !IsFollowableScheme(link, fromLocalPage))
+        return {};
+    return link.replace(u'#', QLatin1String("%23"));
+}
+
+void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
+{
+    TPageResult &r = FResult;
+    const QString pageDomain = ExtractDomain(r.PageHost, FSettings.ScanSubDomains);
+    const bool robotsNoFollow = r.Robots.contains(QLatin1String("NOFOLLOW"), Qt::CaseInsensitive);
+    for (int row = 0; row < int(LinkTagAttribs.size()); ++row) {
+        const auto member = TLinkTag(row);
+        if (!FSettings.ReportLinks.Contains(member))
+            continue;
+        CheckAborted();
+        const TTagAttrib &tagAttrib = LinkTagAttribs[size_t(row)];
+        for (const TTagNode *element : Elements(tree, tagAttrib.Tag)) {
+            const QString value = element->GetParam(tagAttrib.Attrib);
+            if (value.isEmpty())
+                continue;
+            const QString rel = element->GetParam(u"rel").trimmed();
+            if (FSettings.SkipNoFollow &&
+                (rel.compare(QLatin1String("nofollow"), Qt::CaseInsensitive) == 0 || robotsNoFollow))
+                continue;
+            if (element->GetParam(u"href").contains(u'?'))
+                ++r.SessionIDCount;
+            if (value.startsWith(u'#'))
+                continue;
+            QString link = AbsoluteLink(base, value, r.UTF8, FRawLinkFile);
+            if (link.isEmpty())
+                continue;
+            TURLParts linkParts;
+            CrackURL(link, linkParts);
+            const bool sameDomain =
+                ExtractDomain(linkParts.Host, FSettings.ScanSubDomains).compare(pageDomain, Qt::CaseInsensitive) == 0;
+            if (!FSettings.ShowExternalLinks && !sameDomain && !IsEmbedding(member))
+                continue;
+            if (!IsURLAllowed(link))
+                continue;
+            link = RemoveSessionIDs(link);
+            if (!FSettings.DefaultPageName.isEmpty() && sameDomain) {
+                const QString page = u'/' + FSettings.DefaultPageName;
+                const qsizetype at = link.indexOf(page);
+                if (at >= 0 && at + page.size() == link.size())
+                    link.truncate(at + 1);
+            }
+            ++r.LinksCount;
+            const bool toTarget = FSettings.BackLinksChecker && SameHost(link, FSettings.TargetURL);
+            const QString anchor = URLDecodeText(element->Render(), r.UTF8);
+            if (!FSettings.BackLinksChecker || toTarget || member == ltLINK) {
+                TLinkValue &item = r.OutLinks.ForceAdd(link);
+                item.Refs.append(TLinkRefValue{tagAttrib.Tag, anchor, rel});
+                if (IsEmbedding(member))
+                    item.IsLinkEmbedded = true;
+            }
+            if (toTarget) {
+                r.AncorText += anchor + kTextSeparator;
+                r.Target += link + kTextSeparator;
+                if (!rel.isEmpty())
+                    r.Robots = rel;
+            }
+        }
+    }
+}
+
+void THTTPThread::BackLinkValues()
+{
+    TPageResult &r = FResult;
+    const double now = DateTimeToDayNumber(QDateTime::currentDateTime());
+    if (now - FSettings.seoMOZChecked > kMetricsMaxAgeDays) {
+        if (FPacer->WaitForTurn([this] { return IsAborted(); }) < 0)
+            CheckAborted();
+        double authority = 0, rank = 0, domainAuthority = 0, trust = 0;
+        if (GetURLMetrics(r.Loc, authority, rank, domainAuthority, trust)) {
+            r.MetricsFetched = true;
+            r.PageAuthority = authority;
+            r.mozRank = rank;
+            r.DomainAuthority = domainAuthority;
+            r.SubDomainMozRank = trust;
+            r.seoMOZChecked = DateTimeToDayNumber(QDateTime::currentDateTime());
+        }
+        CheckAborted();
+    }
+    if (FSettings.NeedPageRank) {
+        r.PageRankFetched = true;
+        r.PageRank = GetPageRank(r.Loc);
+    }
+    if (FSettings.NeedAlexaRank)
+        r.AlexaRank = GetAlexaRank(r.Loc);
+}
+
+void THTTPThread::Validate()
+{
+    TPageResult &r = FResult;
+    TValidationValue info;
+    info.Filename = r.Loc;
+    if (r.DocSize == 0) {
+        info.FileIsEmpty = true;
+        r.Validation = info;
+        return;
+    }
+    if (!FSettings.HTMLValidator || !r.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+        return;
+    CheckAborted();
+    const QString errorFile =
+        qv::TidyFolderFile(QStringLiteral("errors%1.txt").arg(quintptr(QThread::currentThreadId())));
+    QFile::remove(errorFile);
+    const int result = RunTidyValidator(r.CachedFile, errorFile, r.UTF8 ? QStringLiteral("utf8") : QStringLiteral("latin1"),
+                                        [this] { return IsAborted(); });
+    CheckAborted();
+    if (result != 0) {
+        // No verdict is no clean page: the failure shows as an error of the page.
+        info.FailureText = result == qv::kTidyTimedOut ? QStringLiteral("The HTML validator did not finish in time")
+                                                   : QStringLiteral("The HTML validator could not be started");
+        info.Details.append(TValidationDetailValue{0, 0, vtError, info.FailureText});
+        r.Validation = info;
+        return;
+    }
+    QFile errors(errorFile);
+    QStringList lines;
+    if (errors.exists()) {
+        if (!errors.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw ELinkCheckerException(QStringLiteral("%1: %2").arg(errorFile, errors.errorString()));
+        QTextStream in(&errors);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (!line.isEmpty() || !in.atEnd())
+                lines.append(line);
+        }
+        errors.close();
+        errors.remove();
+    }
+    int count = 0;
+    ReadTidyErrors(lines, info, count);
+    r.ErrorsCount = count;
+    r.Validation = info;
+}
+
+} // namespace qvSiteMapTypes

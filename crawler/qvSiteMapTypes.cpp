@@ -1,0 +1,291 @@
+#include "qvSiteMapTypes.h"
+
+#include "qvPageEngine.h"
+#include "qvSiteMapWorker.h"
+
+#include "data/qvClientDataSet.h"
+#include "web/ThisAndThatText.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <array>
+
+namespace qvSiteMapTypes {
+
+using qv::DateTimeToDayNumber;
+
+namespace {
+
+const std::array<const char *, 7> kChangeFreqWords = {"always", "hourly", "daily", "weekly",
+                                                      "monthly", "yearly", "never"};
+
+// Records by id, main thread only: a worker's result finds its record here or is dropped.
+QHash<quint64, TXMLUrlItem *> &Registry()
+{
+    static QHash<quint64, TXMLUrlItem *> registry;
+    return registry;
+}
+
+quint64 NextRecordId()
+{
+    static quint64 next = 0;
+    return ++next;
+}
+
+} // namespace
+
+void TValidDetails::SetItems(int index, TValidationDetail *detail)
+{
+    if (index < 0 || index >= FItems.size())
+        return;
+    delete FItems[index];
+    FItems[index] = detail;
+}
+
+TValidationDetail *TValidDetails::Add()
+{
+    FItems.append(new TValidationDetail);
+    return FItems.last();
+}
+
+TValidationInfo *TValidationInfo::FromValue(const TValidationValue &value)
+{
+    auto *info = new TValidationInfo;
+    info->Filename = value.Filename;
+    info->FileIsEmpty = value.FileIsEmpty;
+    info->FailureText = value.FailureText;
+    for (const TValidationDetailValue &d : value.Details) {
+        TValidationDetail *detail = info->FDetails.Add();
+        detail->LineNum = d.LineNum;
+        detail->ColNum = d.ColNum;
+        detail->DetailType = d.DetailType;
+        detail->ErrorText = d.ErrorText;
+    }
+    return info;
+}
+
+int TValidationInfo::GetErrorCount() const
+{
+    int count = 0;
+    for (int i = 0; i < FDetails.Count(); ++i)
+        count += FDetails.GetItems(i)->DetailType == vtError;
+    return count;
+}
+
+int TValidationInfo::GetWarningCount() const
+{
+    int count = 0;
+    for (int i = 0; i < FDetails.Count(); ++i)
+        count += FDetails.GetItems(i)->DetailType == vtWarning;
+    return count;
+}
+
+QString ChangeFreqToStr(TChangeFrequency AFreq)
+{
+    const int index = int(AFreq);
+    return index >= 0 && index < int(kChangeFreqWords.size()) ? QString::fromLatin1(kChangeFreqWords[size_t(index)])
+                                                               : QString();
+}
+
+TChangeFrequency StrToChangeFreq(const QString &AText)
+{
+    if (AText.isEmpty())
+        return cfNone;
+    for (size_t i = 0; i < kChangeFreqWords.size(); ++i)
+        if (AText.compare(QLatin1String(kChangeFreqWords[i]), Qt::CaseInsensitive) == 0)
+            return TChangeFrequency(i);
+    return cfAlways;
+}
+
+TXMLUrlItem::TXMLUrlItem(QObject *parent)
+    : TCollectionItem(parent), FInLinks(this), FOutLinks(this), FId(NextRecordId())
+{
+    ValidHTMLExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"), QStringLiteral(".asp"), QStringLiteral(".php"),
+                           QStringLiteral(".cfm"), QStringLiteral(".stm"), QStringLiteral(".jsp")};
+    AddedOn = DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));
+    Registry().insert(FId, this);
+}
+
+TXMLUrlItem::~TXMLUrlItem()
+{
+    Registry().remove(FId);
+    if (FAbortFlag)
+        FAbortFlag->store(true); // a worker still running has nobody to report to
+    delete FExtraData;
+}
+
+TXMLUrlItem *TXMLUrlItem::FindById(quint64 id)
+{
+    return Registry().value(id);
+}
+
+void TXMLUrlItem::SetExtraData(QObject *value)
+{
+    if (value == FExtraData)
+        return;
+    delete FExtraData;
+    FExtraData = value;
+}
+
+TPageEngine *TXMLUrlItem::GetEngine() const
+{
+    return FEngine ? FEngine.data() : TPageEngine::Default();
+}
+
+TPageSettings TXMLUrlItem::PageSettings() const
+{
+    TPageSettings s;
+    s.Loc = Loc;
+    s.TargetURL = TargetURL;
+    s.ReportLinks = ReportLinks;
+    s.CheckExternalLinks = CheckExternalLinks;
+    s.ShowExternalLinks = ShowExternalLinks;
+    s.IsLinkInternal = IsLinkInternal;
+    s.TextToSkip = SplitSettingList(TextToSkip);
+    s.FolderToSkip = SplitSettingList(FolderToSkip);
+    s.AutoCompress = AutoCompress;
+    s.ValidHTMLExtensions = ValidHTMLExtensions;
+    s.DefaultPageName = DefaultPageName;
+    s.SessionIDs = SessionID.split(u';');
+    s.ScanSubDomains = ScanSubDomains;
+    s.BackLinksChecker = BackLinksChecker;
+    s.HTMLValidator = HTMLValidator;
+    s.NeedAlexaRank = NeedAlexaRank;
+    s.NeedPageRank = NeedPageRank;
+    s.SkipNoFollow = SkipNoFollow;
+    s.seoMOZChecked = seoMOZChecked;
+    return s;
+}
+
+void TXMLUrlItem::Start()
+{
+    TPageEngine *engine = GetEngine();
+    Status = tsActive;
+    ++FGeneration; // a result of an earlier run is no longer this record's
+    if (FAbortFlag)
+        FAbortFlag->store(true);
+    FAbortFlag = std::make_shared<std::atomic<bool>>(false);
+    emit Started();
+    engine->Submit(std::make_unique<THTTPThread>(PageSettings(), FId, FGeneration, FAbortFlag, engine->EndingFlag()));
+}
+
+void TXMLUrlItem::Stop()
+{
+    Status = tsAborted;
+    if (FAbortFlag)
+        FAbortFlag->store(true);
+}
+
+void TXMLUrlItem::Abort()
+{
+    Status = tsAborted;
+    if (TPageEngine *engine = GetEngine())
+        emit engine->PageFinished(this, pmPageAborted);
+}
+
+void TXMLUrlItem::Clear()
+{
+    ++FGeneration;
+    ChildLinks.clear();
+    ReferencedFrom.clear();
+    FInLinks.Clear();
+    FOutLinks.Clear();
+    ValidHTMLExtensions.clear();
+}
+
+double TXMLUrlItem::AutoPriority() const
+{
+    const int next = Level + 1;
+    return std::max(0.1, 1.0 - 0.1 * double(next * next));
+}
+
+int TXMLUrlItem::GetLinksCount() const
+{
+    return LinksCount != 0 ? LinksCount : FOutLinks.TotalLinks();
+}
+
+QString TXMLUrlItem::DecodedContent() const
+{
+    if (CachedFile.isEmpty())
+        return {};
+    QFile file(CachedFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return URLDecodeText(QString::fromLatin1(bytes), IsUTF8Text(bytes.left(1024)));
+}
+
+void TXMLUrlItem::CopyResults(TPageResult &&r)
+{
+    Status = r.Status;
+    if (r.Loc != Loc) {
+        FOriginalURL = Loc;
+        Loc = r.Loc;
+        WasRedirected = true;
+    }
+    StatusCode = r.StatusCode;
+    StatusDesc = r.StatusDesc;
+    ErrorCode = r.ErrorCode;
+    ErrorDesc = r.ErrorDesc;
+    ContentType = r.ContentType;
+    Lastmod = r.Lastmod;
+    if (!r.Title.isEmpty())
+        Title = r.Title;
+    if (!r.Description.isEmpty())
+        Description = r.Description;
+    Encoding = r.Encoding;
+    Robots = r.Robots;
+    Refresh.clear();
+    Keywords.clear();
+    FramesCount = r.FramesCount;
+    H1 = r.H1;
+    H2 = r.H2;
+    H3 = r.H3;
+    ScriptsCount = r.ScriptsCount;
+    EmbeddedScripts = r.EmbeddedScripts;
+    ExternalScripts = r.ExternalScripts;
+    ExternalCSS = r.ExternalCSS;
+    SessionIDCount = r.SessionIDCount;
+    AncorText = r.AncorText.trimmed();
+    Target = r.Target.trimmed();
+    DocSize = r.DocSize;
+    CachedFile = r.CachedFile;
+    CompressedFileName = r.CompressedFileName;
+    CompressedFileSize = r.CompressedFileSize;
+    LinksCount = r.LinksCount;
+    FOutLinks.Set(std::move(r.OutLinks));
+    HREFLangs = r.HREFLangs;
+    if (BackLinksChecker) {
+        AlexaRank = r.AlexaRank;
+        if (r.MetricsFetched) {
+            PageAuthority = r.PageAuthority;
+            mozRank = r.mozRank;
+            DomainAuthority = r.DomainAuthority;
+            SubDomainMozRank = r.SubDomainMozRank;
+            seoMOZChecked = r.seoMOZChecked;
+        }
+        if (r.PageRankFetched)
+            PageRank = r.PageRank;
+    }
+    if (r.Validation)
+        SetExtraData(TValidationInfo::FromValue(*r.Validation));
+    if (r.ErrorsCount)
+        ErrorsCount = *r.ErrorsCount;
+}
+
+void TXMLUrlItem::CompactLinks()
+{
+    FInLinks.Compact();
+    FOutLinks.Compact();
+}
+
+void TXMLUrlItems::CompactLinks()
+{
+    for (TXMLUrlItem *item : *this)
+        item->CompactLinks();
+}
+
+} // namespace qvSiteMapTypes

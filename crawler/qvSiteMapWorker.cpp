@@ -1,0 +1,387 @@
+// The page worker's fetch: HTTP(S) on libcurl with one handle per thread, or a local file.
+
+#include "qvSiteMapWorker.h"
+
+#include "app/qvUtilsFolders.h"
+#include "data/qvClientDataSet.h"
+#include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatURL.h"
+#include "web/qvHTMLCompress.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace qvSiteMapTypes {
+
+using qv::DateTimeToDayNumber;
+
+namespace {
+
+constexpr long kBlockSize = 32768;  // bytes between two abort checks
+constexpr int kMaxOwnRedirects = 5; // 301/303 hops the worker follows itself
+constexpr long kMaxAutoRedirects = 10;
+
+// One easy handle per pool thread, reused across pages (connections and DNS stay warm).
+CURL *ThreadHandle()
+{
+    struct Cleanup {
+        void operator()(CURL *c) const { curl_easy_cleanup(c); }
+    };
+    thread_local std::unique_ptr<CURL, Cleanup> handle(static_cast<CURL *>(NewTransferHandle()));
+    return handle.get();
+}
+
+bool IsRedirect(int status)
+{
+    return status > 300 && status < 400;
+}
+
+// One response as its headers tell it; after automatic redirects the last response.
+struct TResponse {
+    int status = 0;
+    QString statusText;
+    QString location;
+    QString contentType;
+    qint64 contentLength = -1;
+    QString lastModified;
+};
+
+// State of one curl_easy_perform.
+struct TTransfer {
+    THTTPThread *worker = nullptr;
+    TResponse response;
+    bool wantBody = false;  // an internal page: an HTML body goes to the file
+    QSaveFile *file = nullptr;
+    bool decided = false;
+    bool stoppedAtBody = false;
+    bool writeFailed = false;
+
+    static size_t OnHeader(char *data, size_t size, size_t count, void *self)
+    {
+        auto *t = static_cast<TTransfer *>(self);
+        const QString line = QString::fromLatin1(data, qsizetype(size * count)).trimmed();
+        TResponse &r = t->response;
+        if (line.startsWith(QLatin1String("HTTP/"))) {
+            r = TResponse();
+            r.status = line.section(u' ', 1, 1).toInt();
+            r.statusText = line.section(u' ', 2).trimmed();
+            t->decided = false;
+        } else if (line.startsWith(QLatin1String("location:"), Qt::CaseInsensitive)) {
+            r.location = line.mid(9).trimmed();
+        } else if (line.startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive)) {
+            r.contentType = line.mid(13).trimmed();
+        } else if (line.startsWith(QLatin1String("content-length:"), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
+            if (ok)
+                r.contentLength = length;
+        } else if (line.startsWith(QLatin1String("last-modified:"), Qt::CaseInsensitive)) {
+            r.lastModified = line.mid(14).trimmed();
+        }
+        return size * count;
+    }
+
+    static size_t OnBody(char *data, size_t size, size_t count, void *self)
+    {
+        auto *t = static_cast<TTransfer *>(self);
+        const TResponse &r = t->response;
+        if (!t->decided) {
+            t->decided = true;
+            // Only the body of an internal HTML page is downloaded; everything else is judged
+            // by its headers, and redirect and error bodies are not wanted either.
+            if (!(t->wantBody && t->file && !IsRedirect(r.status) && IsHttpStatusOK(r.status) &&
+                  r.contentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))) {
+                t->stoppedAtBody = true;
+                return 0;
+            }
+        }
+        const qint64 bytes = qint64(size * count);
+        if (t->file->write(data, bytes) != bytes) {
+            t->writeFailed = true;
+            return 0;
+        }
+        return size * count;
+    }
+
+    static int OnProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<TTransfer *>(self)->worker->IsAborted() ? 1 : 0;
+    }
+};
+
+QString FileErrorText(const QFileDevice &file)
+{
+    return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+}
+
+} // namespace
+
+QString PageCacheFolder()
+{
+    return DataFolder + QStringLiteral("Cache/");
+}
+
+QString PageCacheFileName(const QString &AURL)
+{
+    // A hash of the whole address: the eight digits of a CRC-32 let two pages share a file.
+    const QByteArray digest = QCryptographicHash::hash(AURL.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return PageCacheFolder() + QString::fromLatin1(digest.left(40));
+}
+
+THTTPThread::THTTPThread(const TPageSettings &ASettings, quint64 ARecordId, quint32 AGeneration,
+                         std::shared_ptr<std::atomic<bool>> AAbortFlag, const std::atomic<bool> *AEngineEnding)
+    : FSettings(ASettings), FAbort(AAbortFlag ? std::move(AAbortFlag) : std::make_shared<std::atomic<bool>>(false)),
+      FEngineEnding(AEngineEnding), FPacer(&TMetricsPacer::Shared())
+{
+    FResult.RecordId = ARecordId;
+    FResult.Generation = AGeneration;
+}
+
+bool THTTPThread::IsAborted() const
+{
+    return FAbort->load() || (FEngineEnding && FEngineEnding->load());
+}
+
+void THTTPThread::CheckAborted()
+{
+    // No pause here: a page with many tag groups would otherwise wait for seconds.
+    if (IsAborted()) {
+        FResult.ErrorCode = kErrorOperationAborted;
+        throw ELinkCheckerException(LinkCheckErrorText(kErrorOperationAborted));
+    }
+}
+
+bool THTTPThread::IsValidHTMLExtension(const QString &AURL) const
+{
+    const QString extension = URLExtension(AURL);
+    if (extension.isEmpty())
+        return false;
+    for (const QString &line : FSettings.ValidHTMLExtensions)
+        if (!line.isEmpty() && extension.startsWith(line))
+            return true;
+    return false;
+}
+
+QString THTTPThread::RemoveSessionIDs(const QString &AURL) const
+{
+    return qvSiteMapTypes::RemoveSessionIDs(AURL, FSettings.SessionIDs);
+}
+
+bool THTTPThread::IsURLAllowed(const QString &AURL) const
+{
+    return qvSiteMapTypes::IsURLAllowed(AURL, FSettings.TextToSkip, FSettings.FolderToSkip);
+}
+
+TPageResult THTTPThread::Execute()
+{
+    FResult.Status = tsCompleted;
+    FResult.Message = pmPageDone;
+    FResult.Loc = FSettings.Loc;
+    try {
+        TURLParts parts;
+        if (!CrackURL(FResult.Loc, parts))
+            throw ELinkCheckerException(LinkCheckErrorText(ieInvalidURL));
+        FResult.PageHost = parts.Host;
+        CheckAborted();
+        FResult.StatusDesc = QStringLiteral("OK");
+        switch (parts.SchemeNo) {
+        case TURLScheme::HTTP:
+        case TURLScheme::HTTPS:
+            FetchHTTP();
+            break;
+        case TURLScheme::File:
+            ReadLocalFile();
+            break;
+        case TURLScheme::Unknown:
+        case TURLScheme::FTP:
+            throw ELinkCheckerException(QStringLiteral("Invalid Protocol"));
+        }
+    } catch (const ELinkCheckerException &e) {
+        FResult.ErrorDesc = e.Message();
+        FResult.StatusDesc = e.Message();
+        const bool aborted = IsAborted();
+        FResult.Aborted = aborted;
+        FResult.Status = aborted ? tsAborted : tsFailed;
+        FResult.Message = aborted ? pmPageAborted : pmPageFailed;
+    } catch (const std::exception &e) {
+        // Anything else (out of memory, a parser failure) still ends this page only.
+        FResult.ErrorDesc = FResult.StatusDesc = QString::fromLocal8Bit(e.what());
+        FResult.Status = tsFailed;
+        FResult.Message = pmPageFailed;
+    } catch (...) {
+        FResult.ErrorDesc = FResult.StatusDesc = QStringLiteral("Unexpected failure");
+        FResult.Status = tsFailed;
+        FResult.Message = pmPageFailed;
+    }
+    return std::move(FResult);
+}
+
+void THTTPThread::RaiseTransferError(int curlCode)
+{
+    const int code = curlCode == CURLE_ABORTED_BY_CALLBACK && IsAborted() ? kErrorOperationAborted
+                                                                          : TransferErrorCode(curlCode);
+    FResult.ErrorCode = code;
+    if (FResult.StatusCode == 0)
+        FResult.StatusCode = code;
+    throw ELinkCheckerException(LinkCheckErrorText(code));
+}
+
+void THTTPThread::FetchHTTP()
+{
+    CURL *c = ThreadHandle();
+    if (!c)
+        throw ELinkCheckerException(LinkCheckErrorText(ieInternalError));
+    const bool internal = FSettings.IsLinkInternal;
+    const QString cacheName = PageCacheFileName(FResult.Loc);
+    std::unique_ptr<QSaveFile> file;
+    if (internal) {
+        QDir().mkpath(PageCacheFolder());
+        // Written aside and renamed at the end, so two workers never write one file.
+        file = std::make_unique<QSaveFile>(cacheName);
+        if (!file->open(QIODevice::WriteOnly))
+            throw ELinkCheckerException(FileErrorText(*file));
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    TTransfer transfer;
+    transfer.worker = this;
+    transfer.wantBody = internal;
+    transfer.file = file.get();
+    auto perform = [&](bool follow) {
+        CheckAborted();
+        curl_easy_reset(c);
+        const QByteArray address = RequestURL(URLToASCII(FResult.Loc)).toUtf8();
+        curl_easy_setopt(c, CURLOPT_URL, address.constData());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        ApplyTransferOptions(c, GetSystemUserAgent());
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBlockSize);
+        curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxAutoRedirects);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &TTransfer::OnHeader);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TTransfer::OnBody);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TTransfer::OnProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        transfer.response = TResponse();
+        transfer.decided = transfer.stoppedAtBody = transfer.writeFailed = false;
+        errorBuffer[0] = 0;
+        const CURLcode result = curl_easy_perform(c);
+        if (transfer.writeFailed)
+            throw ELinkCheckerException(FileErrorText(*file));
+        if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stoppedAtBody)) {
+            NoteTransferDetail(QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result)));
+            RaiseTransferError(result);
+        }
+        CheckAborted();
+    };
+
+    perform(false);
+    FResult.StatusCode = transfer.response.status;
+    FResult.StatusDesc = transfer.response.statusText;
+    // Permanent and see-other answers are followed here so that Loc ends as the page's
+    // address; a sixth such answer stays the result.
+    for (int hop = 0; hop < kMaxOwnRedirects && (FResult.StatusCode == 301 || FResult.StatusCode == 303); ++hop) {
+        if (!transfer.response.location.isEmpty()) {
+            FResult.Loc = CanonicalizeURL(CombineURL(FResult.Loc, transfer.response.location), ICU_DECODE | ICU_NO_ENCODE);
+            TURLParts parts;
+            if (CrackURL(FResult.Loc, parts))
+                FResult.PageHost = parts.Host;
+        }
+        perform(false);
+        FResult.StatusCode = transfer.response.status;
+        FResult.StatusDesc = transfer.response.statusText;
+    }
+    if (IsRedirect(FResult.StatusCode) && FResult.StatusCode != 301 && FResult.StatusCode != 303) {
+        // Other redirections are left to libcurl; the first status and reason phrase stay.
+        perform(true);
+    }
+    if (!IsHttpStatusOK(FResult.StatusCode))
+        throw ELinkCheckerException(FResult.StatusDesc);
+
+    const TResponse &r = transfer.response;
+    if (r.contentLength >= 0)
+        FResult.DocSize = r.contentLength;
+    if (!r.contentType.isEmpty())
+        FResult.ContentType = r.contentType;
+    QDateTime modified;
+    if (!r.lastModified.isEmpty()) {
+        const time_t seconds = curl_getdate(r.lastModified.toLatin1().constData(), nullptr);
+        if (seconds >= 0) // the header is GMT; the program keeps local time
+            modified = QDateTime::fromSecsSinceEpoch(qint64(seconds)).toLocalTime();
+    }
+    FResult.Lastmod = DateTimeToDayNumber(modified.isValid() ? modified : QDateTime::currentDateTime());
+
+    const bool html = FResult.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive);
+    if (!internal || !html || IsRedirect(r.status))
+        return; // judged by its headers alone (a redirect without end has no page)
+    if (!file->commit())
+        throw ELinkCheckerException(FileErrorText(*file));
+    FResult.CachedFile = cacheName;
+    QFile cached(cacheName);
+    if (!cached.open(QIODevice::ReadOnly))
+        throw ELinkCheckerException(FileErrorText(cached));
+    const QByteArray bytes = cached.readAll();
+    if (FResult.DocSize == 0)
+        FResult.DocSize = bytes.size();
+    if (FSettings.AutoCompress)
+        WriteCompressedCopy(bytes, cacheName + QStringLiteral(".cmp"));
+    ParsePage(bytes);
+}
+
+void THTTPThread::WriteCompressedCopy(const QByteArray &bytes, const QString &fileName)
+{
+    CheckAborted();
+    QDir().mkpath(QFileInfo(fileName).path());
+    const QByteArray compacted = CompressHTML(QString::fromLatin1(bytes)).toLatin1();
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(compacted) != compacted.size() || !out.commit())
+        throw ELinkCheckerException(FileErrorText(out));
+    FResult.CompressedFileName = fileName;
+    FResult.CompressedFileSize = compacted.size();
+    CheckAborted();
+}
+
+void THTTPThread::ReadLocalFile()
+{
+    FRawLinkFile = true;
+    const QString path =
+        CanonicalizeURL(FResult.Loc, ICU_DECODE | ICU_NO_ENCODE).remove(QStringLiteral("file://"), Qt::CaseInsensitive);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        FResult.Lastmod = DateTimeToDayNumber(info.lastModified());
+        FResult.DocSize = info.size();
+        FResult.StatusCode = 200;
+        FResult.CachedFile = path;
+    } else {
+        FResult.StatusCode = ENOENT;
+        FResult.StatusDesc = QString::fromLocal8Bit(std::strerror(ENOENT));
+    }
+    if (!IsValidHTMLExtension(path))
+        return;
+    QFile page(path);
+    if (!page.open(QIODevice::ReadOnly))
+        throw ELinkCheckerException(FileErrorText(page));
+    const QByteArray bytes = page.readAll();
+    if (!bytes.left(1024).toLower().contains("<html"))
+        return;
+    FResult.ContentType = QStringLiteral("text/html");
+    if (FSettings.AutoCompress) // into the cache, never beside the site's own files
+        WriteCompressedCopy(bytes, PageCacheFileName(FResult.Loc) + QStringLiteral(".cmp"));
+    if (FSettings.IsLinkInternal)
+        ParsePage(bytes);
+}
+
+} // namespace qvSiteMapTypes

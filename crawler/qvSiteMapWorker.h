@@ -1,0 +1,132 @@
+#pragma once
+// THTTPThread, the page worker of the general crawl engine: fetches one address over HTTP(S)
+// with libcurl or reads a local file, caches an internal HTML page, parses it for its facts and
+// links, in back-link mode asks the link-metrics service and the rank lookups, optionally runs
+// the HTML validator, and returns one plain TPageResult.
+//
+// Deliberate deviations from the classic worker:
+// - a fragment is cut at the raw "#" before percent-decoding, so "a%23b.html" stays that page;
+// - cache names are a hash of the whole address (no collisions), written to a temporary file
+//   and renamed, so two workers never write one file;
+// - g_Timeout limits connecting and silence;
+// - a validator that times out or does not start is a validation failure, not a clean page;
+// - Last-Modified (GMT) is stored in local time;
+// - the abort check does not sleep, and a running transfer ends at once on abort;
+// - links to local files are followed only from local pages, and the compacted copy of a local
+//   page goes to the cache folder, never beside the site's own files.
+
+#include "qvPageResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class TTagNode;
+
+namespace qvSiteMapTypes {
+
+// A failure the worker detected itself; its text becomes the record's status and error text.
+// It never leaves the worker.
+class ELinkCheckerException : public std::runtime_error
+{
+public:
+    explicit ELinkCheckerException(const QString &message)
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    const QString &Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+inline constexpr int kErrorOperationAborted = 995;
+
+// "%s (Code %d)": the transfer layer's texts, plus the aborted operation (995).
+QString LinkCheckErrorText(int ACode);
+// Runs tidy over the page with its findings going to AErrorFile; 0 when tidy ran to its end.
+// ACancelled ends a run at once (the worker was told to stop).
+int RunTidyValidator(const QString &APageFile, const QString &AErrorFile, const QString &AEncoding,
+                     const std::function<bool()> &ACancelled = {});
+// One line of tidy's findings as a detail; false when the line gives none.
+bool ParseTidyLine(const QString &ALine, TValidationDetailValue &ADetail);
+// The page's validation from tidy's error file: every line counts, the parsable ones give details.
+void ReadTidyErrors(const QStringList &ALines, TValidationValue &AInfo, int &AErrorsCount);
+
+QString RemoveSessionIDs(const QString &AURL, const QStringList &AParamNames);
+bool IsURLAllowed(const QString &AURL, const QStringList &ATextToSkip, const QStringList &AFolderToSkip);
+QString NormalizeFolder(const QString &AFolder, const QString &ASeparator);
+QString URLExtension(const QString &AURL);
+// "a;b; c" as the trimmed, non-empty lines a worker uses.
+QStringList SplitSettingList(const QString &AText);
+
+// Spaces link-metrics queries of all workers of the process at least 10 s apart; a worker
+// waits no longer than 50 s. The last query time is one atomic value; the wait ends when
+// Aborted says so. Clock and sleep are injectable for tests.
+class TMetricsPacer
+{
+public:
+    using TClock = std::function<qint64()>;           // milliseconds
+    using TSleep = std::function<void(qint64 ms)>;
+    static constexpr qint64 kSpacingMs = 10000;
+    static constexpr qint64 kLongestWaitMs = 50000;
+
+    TMetricsPacer();
+    TMetricsPacer(TClock clock, TSleep sleep);
+    static TMetricsPacer &Shared();
+
+    // Waits for this worker's turn and returns the time noted as its query; -1 when Aborted
+    // said stop during the wait.
+    qint64 WaitForTurn(const std::function<bool()> &Aborted);
+
+private:
+    TClock FClock;
+    TSleep FSleep;
+    std::atomic<qint64> FLastQuery;
+};
+
+class THTTPThread
+{
+public:
+    THTTPThread(const TPageSettings &ASettings, quint64 ARecordId, quint32 AGeneration,
+                std::shared_ptr<std::atomic<bool>> AAbortFlag, const std::atomic<bool> *AEngineEnding);
+
+    // The fetch of the page; runs on the calling thread and never raises.
+    TPageResult Execute();
+    void Abort() { FAbort->store(true); }
+    bool IsAborted() const;
+    // Raises ELinkCheckerException (995) when this worker or its engine was told to stop.
+    void CheckAborted();
+
+    bool IsValidHTMLExtension(const QString &AURL) const;
+    QString RemoveSessionIDs(const QString &AURL) const;
+    bool IsURLAllowed(const QString &AURL) const;
+
+    const TPageSettings &Settings() const { return FSettings; }
+    void SetMetricsPacer(TMetricsPacer *pacer) { FPacer = pacer; }
+
+private:
+    void FetchHTTP();
+    void ReadLocalFile();
+    void ParsePage(const QByteArray &bytes);
+    void ParseLinks(const ::TTagNode *tree, const QString &base);
+    void BackLinkValues();
+    void Validate();
+    void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);
+    [[noreturn]] void RaiseTransferError(int curlCode);
+
+    TPageSettings FSettings;
+    std::shared_ptr<std::atomic<bool>> FAbort;
+    const std::atomic<bool> *FEngineEnding; // owned by the engine, which outlives its workers
+    TMetricsPacer *FPacer;
+    TPageResult FResult;
+    bool FRawLinkFile = false;
+};
+
+// The page cache's folder ("Cache/" in the data folder) and a page's file in it.
+QString PageCacheFolder();
+QString PageCacheFileName(const QString &AURL);
+
+} // namespace qvSiteMapTypes

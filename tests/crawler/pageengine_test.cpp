@@ -1,0 +1,131 @@
+// Records and their workers on the engine's pool: delivery on the main thread, results for
+// records that were freed, cleared or restarted meanwhile, and the slot counter.
+
+#include "FakeHttpServer.h"
+#include "QStringPrinter.h"
+
+#include "qvPageEngine.h"
+#include "qvSiteMapTypes.h"
+
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace qvSiteMapTypes;
+using qv::test::FakeHttpServer;
+
+namespace {
+
+class PageEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        site.server().set_keep_alive_max_count(1);
+        site.server().Get("/page.html", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html><title>Engine page</title><a href=\"/a.html\">a</a></html>", "text/html");
+        });
+        site.Start();
+        engine.SetSlotHoldMs(0);
+    }
+
+    // Processes events until the condition holds or ten seconds pass.
+    static bool WaitFor(const std::function<bool()> &condition)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!condition() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return condition();
+    }
+
+    FakeHttpServer site;
+    TPageEngine engine;
+};
+
+} // namespace
+
+// Catches results copied on the worker's thread or never delivered, and a slot never freed.
+TEST_F(PageEngine, ResultReachesTheRecordOnTheMainThread)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    record->SetEngine(&engine);
+    record->Loc = site.url(QStringLiteral("/page.html"));
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    QSignalSpy freed(&engine, &TPageEngine::SlotFreed);
+    record->Start();
+    EXPECT_EQ(record->Status, tsActive);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && freed.count() == 1; }));
+    EXPECT_EQ(finished.first().at(1).toInt(), pmPageDone);
+    EXPECT_EQ(record->Status, tsCompleted);
+    EXPECT_EQ(record->Title, QStringLiteral("Engine page"));
+    EXPECT_EQ(record->GetLinksCount(), 1);
+    EXPECT_EQ(TPageEngine::RunningWorkers(), 0);
+}
+
+// Catches a late result written into a record that was freed or cleared, or that belongs to
+// an earlier run of a restarted record.
+TEST_F(PageEngine, LateResultsAreDropped)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *freed = items.Add();
+    TXMLUrlItem *cleared = items.Add();
+    TXMLUrlItem *restarted = items.Add();
+    for (TXMLUrlItem *record : {freed, cleared, restarted}) {
+        record->SetEngine(&engine);
+        record->Loc = site.url(QStringLiteral("/page.html"));
+        record->Start();
+    }
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    items.Delete(freed->Index());
+    cleared->Clear();
+    const quint32 firstRun = restarted->Generation();
+    restarted->Start();
+    ASSERT_TRUE(WaitFor([&] { return TPageEngine::RunningWorkers() == 0; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().at(0).value<TXMLUrlItem *>(), restarted);
+    EXPECT_NE(restarted->Generation(), firstRun);
+    EXPECT_TRUE(cleared->Title.isEmpty());
+    EXPECT_EQ(cleared->Status, tsActive);
+}
+
+// Catches a stopped record whose worker goes on to the end, and an engine that does not
+// stop its workers when the program ends.
+TEST_F(PageEngine, StopAndShutdownEndTheWorkers)
+{
+    site.server().Get("/slow.html", [](const httplib::Request &, httplib::Response &res) {
+        QThread::sleep(3);
+        res.set_content("<html></html>", "text/html");
+    });
+    g_Timeout = 30;
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    record->SetEngine(&engine);
+    record->Loc = site.url(QStringLiteral("/slow.html"));
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    record->Start();
+    QThread::msleep(100);
+    record->Stop();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(record->Status, tsAborted);
+    EXPECT_EQ(record->ErrorCode, 995);
+
+    TPageEngine ending;
+    TXMLUrlItem *other = items.Add();
+    other->SetEngine(&ending);
+    other->Loc = site.url(QStringLiteral("/slow.html"));
+    other->Start();
+    QThread::msleep(100);
+    QDeadlineTimer quick(2000);
+    ending.Shutdown();
+    EXPECT_FALSE(quick.hasExpired());
+}

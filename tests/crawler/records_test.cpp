@@ -1,0 +1,166 @@
+// Page records: sitemap words, priorities, link counts, the stored form and the compact links.
+
+#include "QStringPrinter.h"
+#include "TestEnvironment.h"
+
+#include "qvSiteMapTypes.h"
+
+#include "persist/zbClasses.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qvSiteMapTypes;
+
+namespace {
+
+// The smallest document that stores a crawl, as the crawl tools keep one in a file.
+class TCrawlFile : public TBaseComponentStorage
+{
+    Q_OBJECT
+    Q_PROPERTY(qvSiteMapTypes::TXMLUrlItems *XMLUrlItems READ GetXMLUrlItems)
+public:
+    TCrawlFile() : FItems(new TXMLUrlItems(this)) {}
+    TXMLUrlItems *GetXMLUrlItems() const { return FItems; }
+
+private:
+    TXMLUrlItems *FItems;
+};
+
+QByteArray Save(TCrawlFile &file)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    file.SaveToStream(buffer);
+    return buffer.data();
+}
+
+void Load(TCrawlFile &file, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    file.LoadFromStream(buffer);
+}
+
+void AddLink(TXMLUrlItem *record, const QString &url, int refs)
+{
+    TLinkItem *item = record->GetOutLinks()->ForceAdd(url);
+    for (int i = 0; i < refs; ++i) {
+        TLinkRef *ref = item->GetLinkRefs()->Add();
+        ref->SetTag(QStringLiteral("A"));
+        ref->SetAncor(QStringLiteral("anchor %1").arg(i));
+    }
+}
+
+} // namespace
+
+// Catches a change frequency word that does not survive the sitemap round trip.
+TEST(SiteMapRecords, ChangeFrequencyWords)
+{
+    EXPECT_EQ(StrToChangeFreq(QStringLiteral("WEEKLY")), cfWeekly);
+    EXPECT_EQ(StrToChangeFreq(QString()), cfNone);
+    EXPECT_EQ(StrToChangeFreq(QStringLiteral("fortnightly")), cfAlways);
+    EXPECT_EQ(ChangeFreqToStr(cfNone), QString());
+    for (int f = cfAlways; f <= cfNever; ++f)
+        EXPECT_EQ(StrToChangeFreq(ChangeFreqToStr(TChangeFrequency(f))), TChangeFrequency(f)) << f;
+}
+
+// Catches a priority that is not clamped or not squared in whole numbers.
+TEST(SiteMapRecords, AutoPriorityFallsWithTheLevel)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    const std::pair<int, double> cases[] = {{0, 0.9}, {1, 0.6}, {2, 0.1}, {3, 0.1}};
+    for (auto [level, priority] : cases) {
+        record->Level = level;
+        EXPECT_DOUBLE_EQ(record->AutoPriority(), priority) << "level " << level;
+    }
+}
+
+// Catches a link count that ignores the references when the worker's count is missing.
+TEST(SiteMapRecords, LinksCountFallsBackToTheReferences)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    AddLink(record, QStringLiteral("http://a.test/one.html"), 2);
+    AddLink(record, QStringLiteral("http://a.test/two.html"), 1);
+    record->CompactLinks();
+    EXPECT_EQ(record->GetLinksCount(), 3);
+    record->LinksCount = 7;
+    EXPECT_EQ(record->GetLinksCount(), 7);
+}
+
+// Catches stored values that read back changed: a priority or rank of 0 must stay 0, the
+// links must keep their references, and a loaded record has no cached page to show.
+TEST(SiteMapRecords, SaveAndLoadKeepEveryValue)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page"));
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><title>x</title></html>");
+    }
+    TCrawlFile saved;
+    TXMLUrlItem *record = saved.GetXMLUrlItems()->Add();
+    record->Loc = QStringLiteral("http://a.test/");
+    record->Priority = 0;
+    record->PageRank = 0;
+    record->Changefreq = cfWeekly;
+    record->Status = tsSkipNOINDEX;
+    record->DocSize = 5000000000LL;
+    record->HREFLangs = {QStringLiteral("http://a.test/de/=de")};
+    record->CachedFile = page;
+    AddLink(record, QStringLiteral("http://a.test/one.html"), 2);
+    EXPECT_FALSE(record->DecodedContent().isEmpty());
+    TXMLUrlItem *plain = saved.GetXMLUrlItems()->Add();
+    plain->Loc = QStringLiteral("http://a.test/b.html");
+
+    TCrawlFile loaded;
+    Load(loaded, Save(saved));
+    ASSERT_EQ(loaded.GetXMLUrlItems()->Count(), 2);
+    TXMLUrlItem *back = loaded.GetXMLUrlItems()->GetItem(0);
+    loaded.GetXMLUrlItems()->CompactLinks();
+    EXPECT_EQ(back->Loc, record->Loc);
+    EXPECT_EQ(back->Priority, 0.0);
+    EXPECT_EQ(back->PageRank, 0.0);
+    EXPECT_EQ(back->Changefreq, cfWeekly);
+    EXPECT_EQ(back->Status, tsSkipNOINDEX);
+    EXPECT_EQ(back->DocSize, 5000000000LL);
+    EXPECT_EQ(back->HREFLangs, record->HREFLangs);
+    EXPECT_EQ(back->GetLinksCount(), 2);
+    EXPECT_EQ(back->GetOutLinks()->GetItem(0)->GetLinkRefs()->GetItem(1)->GetAncor(), QStringLiteral("anchor 1"));
+    EXPECT_TRUE(back->DecodedContent().isEmpty());
+    // Values equal to the constructor's read back as they were.
+    TXMLUrlItem *plainBack = loaded.GetXMLUrlItems()->GetItem(1);
+    EXPECT_EQ(plainBack->Priority, 0.5);
+    EXPECT_EQ(plainBack->PageRank, 1.0);
+}
+
+// Catches compact links that lose the embedded mark, the owner's reference or the order.
+TEST(SiteMapRecords, CompactLinksKeepWhatTheCollectionShows)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    TLinkList list;
+    list.ForceAdd(QStringLiteral("http://a.test/b.png")).IsLinkEmbedded = true;
+    list.ForceAdd(QStringLiteral("http://a.test/c.html")).Refs.append({QStringLiteral("A"), QStringLiteral("c"), {}});
+    list.ForceAdd(QStringLiteral("HTTP://A.TEST/B.PNG")).Data = record;
+    record->OutLinkStore().Set(std::move(list));
+    ASSERT_EQ(record->GetOutLinks()->Count(), 2);
+    EXPECT_TRUE(record->GetOutLinks()->GetItem(0)->GetIsLinkEmbedded());
+    EXPECT_EQ(record->GetOutLinks()->GetItem(0)->GetData(), record);
+    EXPECT_EQ(record->GetOutLinks()->GetItem(1)->GetURL(), QStringLiteral("http://a.test/c.html"));
+    record->CompactLinks();
+    EXPECT_EQ(record->GetOutLinks()->FindByURL(QStringLiteral("http://a.test/c.html"))->GetLinkRefs()->Count(), 1);
+
+    // A stored list still finds its entries when one is added to again.
+    TLinkList stored = record->OutLinkStore().List();
+    stored.ReleaseIndex();
+    stored.ForceAdd(QStringLiteral("HTTP://A.TEST/C.HTML")).Refs.append({QStringLiteral("AREA"), {}, {}});
+    EXPECT_EQ(stored.Count(), 2);
+    EXPECT_EQ(stored.TotalLinks(), 2);
+}
+
+#include "records_test.moc"
