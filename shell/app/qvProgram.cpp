@@ -115,7 +115,6 @@ void TProgram::Finish()
     FreeDataModule();
     if (ran)
         SaveProgramSettings(); // also after unattended runs
-    SetSiteFactServices({});
 }
 
 QStringList HandOverArguments(int argc, char *argv[])
