@@ -1,5 +1,6 @@
 #include "qvFetchURL.h"
 
+#include "web/SEOmozAPI.h"
 #include "web/ThisAndThatRanks.h"
 #include "web/ThisAndThatURL.h"
 #include "data/qvDataModule.h"
@@ -50,6 +51,8 @@ TFactLookups DefaultLookups()
             viaDM(&TDM::SiteTypeToID)};
 }
 
+// Tests start without the link metrics clients, which would reach the outside service; the
+// program installs DefaultSiteFactServices() at start.
 TSiteFactServices g_services = DefaultServices();
 TFactLookups g_lookups = DefaultLookups();
 int g_settleMs = 3000;
@@ -95,6 +98,14 @@ private:
 
 void SetFetchPageLoaderFactory(FetchPageLoaderFactory factory) { g_loaderFactory = std::move(factory); }
 void SetSiteFactServices(TSiteFactServices services) { g_services = std::move(services); }
+
+TSiteFactServices DefaultSiteFactServices()
+{
+    TSiteFactServices services = DefaultServices();
+    services.subDomainMozRank = [](const QString &siteRoot) { return GetSubDomainMozRank(siteRoot); };
+    services.domainAuthority = [](const QString &siteRoot) { return GetDomainAuthority(siteRoot); };
+    return services;
+}
 TSiteFactServices CurrentSiteFactServices() { return g_services; }
 void SetFactLookups(TFactLookups lookups) { g_lookups = std::move(lookups); }
 void SetFetchSettleTime(int milliseconds) { g_settleMs = milliseconds; }

@@ -53,6 +53,8 @@ struct TSiteFactServices {
     std::function<bool(QString &url)> verifyURLOrFile; // canonicalises url; false rejects it
 };
 void SetSiteFactServices(TSiteFactServices services);
+// Every client of the web utilities, the link metrics included: what the program installs.
+TSiteFactServices DefaultSiteFactServices();
 TSiteFactServices CurrentSiteFactServices();
 void SetFactLookups(TFactLookups lookups);
 

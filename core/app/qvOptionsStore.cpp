@@ -1,11 +1,14 @@
 // Moving the options between memory and the settings store (section "Settings").
 
 #include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
 #include "web/qvWebSettings.h"
 
 #include "persist/zbStrings.h"
 #include "platform/qvFileSystem.h"
 #include "platform/qvRegistry.h"
+
+#include <QHash>
 
 #include <variant>
 
@@ -17,6 +20,9 @@ struct TSetting {
     const char *name;
     std::variant<int *, bool *, QString *, QStringList *, TCharSet *> value;
     TListForm listForm = TListForm::Comma; // string lists only
+    // The update service writes it while the program runs: written back only when this run
+    // changed it, or the program's exit would undo the service's writes.
+    bool updaterOwned = false;
 };
 
 // Every option after the language and the two folders, in stored order.
@@ -81,9 +87,9 @@ const TSetting kSettings[] = {
     {"g_VisitHomePage", &g_VisitHomePage},
     {"g_UserRandomUserAgent", &g_UserRandomUserAgent},
     {"g_UserAgent", &g_UserAgent},
-    {"g_LastCheck", &g_LastCheck},
-    {"g_UpdateInterval", &g_UpdateInterval},
-    {"g_UpdateMode", &g_UpdateMode},
+    {"g_LastCheck", &g_LastCheck, TListForm::Comma, true},
+    {"g_UpdateInterval", &g_UpdateInterval, TListForm::Comma, true},
+    {"g_UpdateMode", &g_UpdateMode, TListForm::Comma, true},
     {"g_PDFH1FontSize", &g_PDFH1FontSize},
     {"g_PDFH2FontSize", &g_PDFH2FontSize},
     {"g_PDFH3FontSize", &g_PDFH3FontSize},
@@ -98,6 +104,13 @@ const TSetting kSettings[] = {
     {"CipherPassPhrase", &g_CipherPassPhrase},
     {"SiteValueCheckText", &g_SiteValueCheckText},
 };
+
+// The values of the update service's settings as last read, by name.
+QHash<QString, int> &UpdaterValuesRead()
+{
+    static QHash<QString, int> values;
+    return values;
+}
 
 QString ListToText(const QStringList &list, TListForm form)
 {
@@ -122,6 +135,8 @@ void ReadSetting(const TRegistryIniFile &store, const TSetting &setting)
         using T = std::remove_pointer_t<decltype(value)>;
         if constexpr (std::is_same_v<T, int>) {
             *value = store.ReadInteger(section, name, *value);
+            if (setting.updaterOwned)
+                UpdaterValuesRead().insert(name, *value);
         } else if constexpr (std::is_same_v<T, bool>) {
             *value = store.ReadBool(section, name, *value);
         } else if constexpr (std::is_same_v<T, QString>) {
@@ -149,9 +164,11 @@ void WriteSetting(TRegistryIniFile &store, const TSetting &setting)
     const QString &section = SettingsSection;
     std::visit([&](auto *value) {
         using T = std::remove_pointer_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, int>)
-            store.WriteInteger(section, name, *value);
-        else if constexpr (std::is_same_v<T, bool>)
+        if constexpr (std::is_same_v<T, int>) {
+            if (!setting.updaterOwned || UpdaterValuesRead().value(name, *value) != *value
+                || !store.ValueExists(section, name))
+                store.WriteInteger(section, name, *value);
+        } else if constexpr (std::is_same_v<T, bool>)
             store.WriteBool(section, name, *value);
         else if constexpr (std::is_same_v<T, QString>)
             store.WriteString(section, name, *value);
@@ -211,7 +228,7 @@ void LoadProgramSettings()
             g_Language = 1;
         g_DocumentsPath = ForceFolderOr(store.ReadString(section, QStringLiteral("g_DocumentsPath"), g_DocumentsPath),
                                         DefaultDocumentsPath());
-        CreateAppDataFolder(g_DocumentsPath);
+        InitAppDataFolder(); // the shared stores are read from it right after
         g_ReportFolder = ForceFolderOr(store.ReadString(section, QStringLiteral("g_ReportFolder"), g_ReportFolder),
                                        g_DocumentsPath + QStringLiteral("Reports/"));
         for (const TSetting &setting : kSettings)

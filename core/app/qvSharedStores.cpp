@@ -51,6 +51,8 @@ void CreateSharedStores()
 {
     FreeSharedStores();
     auto stores = std::make_unique<TSharedStores>();
+    if (AppDataFolder.isEmpty())
+        InitAppDataFolder(); // never bare names, which would land in the working folder
     ProxyList = ReadLines(DataFolder + QStringLiteral("proxies.cfg"));
     stores->SocialAccounts = Loaded(FromFactory(g_socialFactory), DataFolder + QStringLiteral("social.bookmarks"));
     stores->UserEngines = Loaded(FromFactory(g_enginesFactory), AppDataFolder + QStringLiteral("user.engines"));

@@ -26,7 +26,7 @@
 
 namespace qv {
 
-bool GunzipFile(const QString &source, const QString &target)
+bool GunzipFile(const QString &source, const QString &target, qint64 maxBytes)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -57,7 +57,9 @@ bool GunzipFile(const QString &source, const QString &target)
             break;
         }
         const qint64 produced = qint64(sizeof buffer - stream.avail_out);
-        if (produced > 0 && out.write(buffer, produced) != produced)
+        if (out.pos() + produced > maxBytes) // a small file that unpacks without end
+            ok = false;
+        else if (produced > 0 && out.write(buffer, produced) != produced)
             ok = false;
         if (rc == Z_STREAM_END) {
             // Another gzip member may follow (concatenated files).
@@ -135,15 +137,20 @@ QString ResolveSoundFile(const QString &entry, const QString &mediaFolder)
     const QString file = entry.trimmed();
     if (file.isEmpty())
         return {};
-    if (!file.contains(QLatin1Char('/')))
-        return QDir(mediaFolder).filePath(file);
-    return file;
+    if (file.contains(QLatin1Char('/')))
+        return file;
+    // The default sounds ship with the program; a file of that name in the media folder wins.
+    const QString installed = QDir(mediaFolder).filePath(file);
+    const QString shipped = QStringLiteral(":/sounds/") + file;
+    return !QFileInfo::exists(installed) && QFileInfo::exists(shipped) ? shipped : installed;
 }
 
 void PlaySoundFile(const QString &fileName)
 {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName) || !QCoreApplication::instance())
         return;
+    const QUrl source = fileName.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + fileName)
+                                                                  : QUrl::fromLocalFile(fileName);
     // The effect deletes itself once it stopped; without an audio device it never plays.
     auto *effect = new QSoundEffect(QCoreApplication::instance());
     QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
@@ -157,7 +164,7 @@ void PlaySoundFile(const QString &fileName)
             effect->play();
     });
     QTimer::singleShot(kLongestSoundMs, effect, &QObject::deleteLater); // a device that never answers
-    effect->setSource(QUrl::fromLocalFile(fileName));
+    effect->setSource(source);
 }
 
 void PlayEventSound(int event)
@@ -172,8 +179,8 @@ void OpenURL(const QString &URL)
     const QString browser = g_HTMLBrowser.trimmed();
     if (browser.isEmpty())
         QDesktopServices::openUrl(QUrl::fromUserInput(URL));
-    else
-        QProcess::startDetached(browser, {URL}); // the address is one argument, never shell text
+    else // one argument, never shell text; "--" keeps an address starting with "-" from being an option
+        QProcess::startDetached(browser, {QStringLiteral("--"), URL});
 }
 
 void GetSystemProxy(const QString &scheme, QString &host, QString &port)

@@ -2,13 +2,17 @@
 // Small system services: unpacking gzip files, running HTML Tidy, playing event sounds.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
 namespace qv {
 
 // Decompresses a gzip file (all members) into target, which is replaced only on success.
-bool GunzipFile(const QString &source, const QString &target);
+// Fails once the output would pass maxBytes: a few kilobytes of gzip can unpack to gigabytes.
+// The default is the sitemap protocol's largest file (50 MB) with room to spare.
+constexpr qint64 kMaxGunzipBytes = 64LL * 1024 * 1024;
+bool GunzipFile(const QString &source, const QString &target, qint64 maxBytes = kMaxGunzipBytes);
 
 // Exit codes of RunHTMLTidy besides 0 (finished in time).
 constexpr int kTidyNotStarted = 2;   // the program is missing or could not be started
@@ -29,8 +33,8 @@ int RunTidyProgram(const QString &program, const QString &fileName, const QStrin
 // A file name in tidy's private working folder (owner-only, removed when the program ends).
 QString TidyFolderFile(const QString &name);
 
-// The file to play for a sound entry: a bare file name is looked up in mediaFolder;
-// empty when the entry is empty.
+// The file to play for a sound entry: a bare file name is looked up in mediaFolder, then
+// among the sounds shipped with the program (":/sounds/"); empty when the entry is empty.
 QString ResolveSoundFile(const QString &entry, const QString &mediaFolder);
 // Plays a sound file asynchronously; silent when the file or an audio device is missing.
 void PlaySoundFile(const QString &fileName);

@@ -2,6 +2,8 @@
 
 #include "app/qvBaseForm.h"
 
+#include <QScopeGuard>
+
 namespace qv {
 
 ViewRegistry::~ViewRegistry() { FreeAll(); }
@@ -22,6 +24,12 @@ TQVCustomForm *ViewRegistry::View(const QString &windowId)
 {
     if (TQVCustomForm *existing = Existing(windowId))
         return existing;
+    if (FBuilding.contains(windowId)) {
+        qWarning("View \"%s\" was asked for while it was being built", qPrintable(windowId));
+        return nullptr;
+    }
+    FBuilding.append(windowId);
+    const auto built = qScopeGuard([this, &windowId] { FBuilding.removeOne(windowId); });
     TQVCustomForm *created = nullptr;
     if (auto it = FFactories.find(windowId); it != FFactories.end() && it->second)
         created = it->second();

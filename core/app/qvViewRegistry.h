@@ -56,7 +56,8 @@ public:
     bool IsRegistered(const QString &windowId) const;
 
     // The window of the identifier, created on first request; nullptr when neither a
-    // factory nor the fallback gives one.
+    // factory nor the fallback gives one, and while that window is still being built (a
+    // window whose construction asks for itself would otherwise be built without end).
     TQVCustomForm *View(const QString &windowId);
     // The window when it exists already, else nullptr.
     TQVCustomForm *Existing(const QString &windowId) const;
@@ -71,6 +72,7 @@ private:
     FallbackFactory FFallback;
     std::map<QString, TQVCustomForm *> FWindows; // owned
     QList<TQVCustomForm *> FCreated;
+    QList<QString> FBuilding;
 };
 
 } // namespace qv

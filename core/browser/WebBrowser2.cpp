@@ -9,7 +9,7 @@
 
 namespace {
 
-// The text last handed to the shared profile: one for the whole process.
+// The text last handed to the controls' profile: one for the whole process.
 QString &ProcessUserAgent()
 {
     static QString text;
@@ -19,7 +19,7 @@ QString &ProcessUserAgent()
 // A page that keeps quiet: nothing a script asks for opens a dialog.
 class TSilentPage : public QWebEnginePage {
 public:
-    TSilentPage(TWebBrowser2 *browser) : QWebEnginePage(BrowserProfile(), browser), FBrowser(browser) {}
+    TSilentPage(TWebBrowser2 *browser) : QWebEnginePage(BrowserControlProfile(), browser), FBrowser(browser) {}
 
 protected:
     void javaScriptAlert(const QUrl &, const QString &) override {}
@@ -113,7 +113,7 @@ void TWebBrowser2::ApplyUserAgent()
     if (FUserAgent == ProcessUserAgent())
         return;
     ProcessUserAgent() = FUserAgent;
-    BrowserProfile()->setHttpUserAgent(FUserAgent);
+    BrowserControlProfile()->setHttpUserAgent(FUserAgent);
 }
 
 void TWebBrowser2::Navigate(const QString &AUrl)

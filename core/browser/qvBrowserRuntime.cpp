@@ -53,3 +53,13 @@ QWebEngineProfile *BrowserProfile()
     }
     return profile;
 }
+
+QWebEngineProfile *BrowserControlProfile()
+{
+    static QWebEngineProfile *profile = nullptr;
+    if (!profile) {
+        PrepareBrowserRuntime();
+        profile = new QWebEngineProfile(QCoreApplication::instance()); // off the record too
+    }
+    return profile;
+}

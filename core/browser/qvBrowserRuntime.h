@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide set-up of the embedded Chromium: its command-line flags and the one profile that
-// every browser of the program shares (cookies of a solved captcha, the user agent).
+// Process-wide set-up of the embedded Chromium: its command-line flags, the profile that the
+// program's browsers share (cookies of a solved captcha), and the browser control's own.
 
 class QWebEngineProfile;
 
@@ -12,3 +12,7 @@ void PrepareBrowserRuntime();
 
 // Starts the runtime once per process and gives the shared profile (owned by the application).
 QWebEngineProfile *BrowserProfile();
+
+// The browser control's profile (TWebBrowser2): its user agent setting (IE11 by default) must
+// not reach the fetch window's or the result pages' loads, which use BrowserProfile().
+QWebEngineProfile *BrowserControlProfile();

@@ -3,13 +3,12 @@
 #include "browser/qvBrowserChromium.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -172,11 +171,4 @@ bool SaveDocumentWithFiles2(TWebBrowser2 *Browser, const QString &FileName, QStr
     return SaveAndOpen(Browser, FileName, ErrorText, [](const QString &saved) { qv::OpenDocument(saved); });
 }
 
-void OpenURL(const QString &URL)
-{
-    const QString browser = g_HTMLBrowser.trimmed();
-    if (browser.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromUserInput(URL));
-    else
-        QProcess::startDetached(browser, {URL});  // an argument, never a shell command line
-}
+void OpenURL(const QString &URL) { qv::OpenURL(URL); }

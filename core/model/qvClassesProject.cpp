@@ -169,6 +169,10 @@ void TQVProject::LoadFromFile(const QString &fileName)
 {
     FProjectIDRenewed = false;
     TBaseComponentStorage::LoadFromFile(fileName);
+    // Anything but a project record would open as an empty project and be saved over.
+    if (LastLoad().outcome == TLoadOutcome::NoStream
+        || LastLoad().className != QLatin1String(staticMetaObject.className()))
+        throw EStorageError(QStringLiteral("\"%1\" is not a project file.").arg(fileName));
     // A renewed identifier names the data folder from now on: it must reach the file.
     if (FProjectIDRenewed)
         SetModified(true);

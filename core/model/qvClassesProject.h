@@ -318,6 +318,8 @@ public:
 
     using TBaseComponentStorage::LoadFromFile;
     using TBaseComponentStorage::SaveToFile;
+    // Also raises EStorageError when the file holds no project record (LastLoad tells
+    // whether the record was read to its end).
     void LoadFromFile(const QString &fileName) override;
     // Written readable by the owner only: the file holds passwords as typed.
     void SaveToFile(const QString &fileName) override;

@@ -97,20 +97,24 @@ void TBaseComponentStorage::SaveToStream(QIODevice &stream)
 void TBaseComponentStorage::LoadFromStream(QIODevice &stream)
 {
     QList<QPointer<TBaseComponentStorage>> loaded;
+    FLastLoad = {TLoadOutcome::NoStream, QString()};
     try {
         const qint64 start = stream.pos();
         zb::TStreamObject root;
         qint64 consumed = 0;
-        const bool decoded = zb::DecodeComponent(stream.readAll(), root, &consumed);
+        bool complete = false;
+        const bool decoded = zb::DecodeComponent(stream.readAll(), root, &consumed, &complete);
         // Leave a shared stream just behind this record, as the writer left it.
         if (!stream.isSequential())
             stream.seek(start + consumed);
         if (!decoded)
             return;
+        FLastLoad = {complete ? TLoadOutcome::Complete : TLoadOutcome::Damaged, root.className};
         TComponentLoader::Apply(root, *this, loaded);
         TComponentLoader::RunLoaded(loaded);
     } catch (...) {
         // A load never fails visibly: what was read stays, the rest keeps its values.
+        FLastLoad.outcome = TLoadOutcome::Damaged;
         TComponentLoader::EndLoading(loaded);
     }
 }

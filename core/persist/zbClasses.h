@@ -85,7 +85,19 @@ public:
     virtual void SaveToStream(QIODevice &stream);
     // Reads a component stream into this object. Never raises: a damaged, truncated or foreign
     // stream leaves the properties read before the damage; unknown properties are skipped.
+    // LastLoad says how it went, for callers that must not take a damaged file for a whole one.
     virtual void LoadFromStream(QIODevice &stream);
+
+    enum class TLoadOutcome {
+        Complete, // the record was read to its end
+        NoStream, // no component stream at all: nothing was read
+        Damaged,  // cut off or damaged after its start: only the part before was read
+    };
+    struct TLoadResult {
+        TLoadOutcome outcome = TLoadOutcome::Complete;
+        QString className; // of the record read; empty for NoStream
+    };
+    const TLoadResult &LastLoad() const { return FLastLoad; }
 
     // Raises EStorageError when the file cannot be opened; then FileName and Modified stay.
     virtual void LoadFromFile(const QString &fileName);
@@ -121,6 +133,7 @@ private:
     friend struct TComponentLoader;
 
     QString FFileName;
+    TLoadResult FLastLoad;
     bool FModified = false;
     bool FLoading = false;
     int FTag = 0;

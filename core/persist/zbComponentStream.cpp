@@ -401,10 +401,12 @@ QByteArray EncodeComponent(const QObject &root,
     return TStreamWriter(childrenOf).Encode(root);
 }
 
-bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consumed)
+bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consumed, bool *complete)
 {
     if (consumed)
         *consumed = data.size();
+    if (complete)
+        *complete = false;
     if (!data.startsWith(kSignature))
         return false;
     TStreamReader reader(data);
@@ -412,6 +414,8 @@ bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consum
         reader.ReadObject(root, 0);
         if (consumed)
             *consumed = reader.Position();
+        if (complete)
+            *complete = true;
     } catch (const TStreamDamaged &) {
         // What was read before the damage stays in root.
     }

@@ -63,8 +63,10 @@ QByteArray EncodeComponent(const QObject &root,
 
 // Parses as much of a component stream as is intact. Returns false when the signature is
 // missing; a damaged or cut-off record keeps what was complete before the damage. consumed
-// gets the length of the record (all of data when it is damaged).
-bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consumed = nullptr);
+// gets the length of the record (all of data when it is damaged); complete tells whether the
+// record was read to its end.
+bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consumed = nullptr,
+                     bool *complete = nullptr);
 
 // Assigns the decoded properties to target by name; unknown names and values that do not
 // fit the property are skipped.

@@ -19,6 +19,9 @@ namespace {
 constexpr long kBufferSize = 16384;     // body chunk between two event pumps
 constexpr long kMaxAutoRedirects = 10;  // redirects a GET follows by itself
 constexpr int kMaxCheckRedirects = 5;   // 301/303 hops CheckURL follows itself
+// A body is kept in memory, unpacked when it came compressed: a small compressed answer must
+// not grow without end. Far above any page, sitemap or file the program fetches.
+constexpr qsizetype kMaxBodyBytes = 256LL * 1024 * 1024;
 
 thread_local QString t_lastResponseInfo; // detail of the last failure on this thread
 
@@ -191,6 +194,8 @@ private:
             t->stoppedAtBody_ = true;
             return 0;
         }
+        if (t->body.size() + qsizetype(size * count) > kMaxBodyBytes)
+            return 0; // ends the transfer as a write error
         t->body.append(data, qsizetype(size * count));
         if (OnMainThread())
             QCoreApplication::processEvents();

@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace qv {
@@ -33,9 +35,18 @@ QString ExtractHelpPage(int language, const QString &folder)
     return target;
 }
 
+QString HelpFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(QStringLiteral("quorvane11-help"));
+    static QTemporaryDir own(QDir::tempPath() + QStringLiteral("/quorvane11-help-XXXXXX")); // owner only
+    return own.path();
+}
+
 bool ShowHelpPage(int language, int context)
 {
-    const QString page = ExtractHelpPage(language, QDir::temp().filePath(QStringLiteral("quorvane11-help")));
+    const QString page = ExtractHelpPage(language, HelpFolder());
     if (page.isEmpty())
         return false;
     QUrl url = QUrl::fromLocalFile(page);

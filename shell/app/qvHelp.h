@@ -1,6 +1,6 @@
 #pragma once
 // Help in the user's language: HTML pages shipped with the program (":/help/<file>.html"),
-// copied to the temporary folder and opened in the browser; and the maker's support links.
+// copied to a folder of this user only and opened in the browser; and the maker's support links.
 
 #include <QString>
 
@@ -11,6 +11,10 @@ QString HelpFileBaseName(int language);
 
 // Writes the help page of `language` to `folder` and returns its path; empty on failure.
 QString ExtractHelpPage(int language, const QString &folder);
+
+// Where the pages are written: in the user's private runtime folder, never at a fixed name
+// in the shared temporary folder, where another user could put a page of their own first.
+QString HelpFolder();
 
 // Opens the help page, at the topic `context` when it is non-zero; false when it could
 // not be opened.

@@ -96,6 +96,8 @@ public:
     void AdoptProject(TQVProject *AProject, const QString &AFileName, TProjectLock ALock = {});
     // Frees the open project and releases its lock, without asking or telling the views.
     void ReleaseProject();
+    // True while the open project came from a damaged file: saving over it asks first.
+    bool OpenedDamaged() const { return FOpenedDamaged; }
     void ImportOldProject(const QString &AFileName);
     void LoadReportTempates(QMenu *AMenu);
     void MenuReportTemplateClick(const QString &ATemplateName);
@@ -122,6 +124,8 @@ public:
     static QString CacheFolder();
     // Where the unattended job's steps run the open project's action.
     void RunUnattendedAction(qv::TUnattendedAction action);
+    // A later start's arguments: the window comes forward and opens the project file given.
+    void ComeForward(const QStringList &arguments);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -155,6 +159,7 @@ private:
     void ShowHelp(int context);
     void ConnectProjectCommands();
     void RunSaveCommand(const std::function<void()> &save);
+    void PublishProject();
     int AskSaveChangesDialog();
     void UpdateReopenMenu();
     void LoadMRU();
@@ -193,6 +198,7 @@ private:
     std::unique_ptr<TQVProject> FProject;
     QString FCurrentFile;
     TProjectLock FLock;
+    bool FOpenedDamaged = false;
     QStringList FRecentFiles;
     QTimer FActionUpdater;
     QTimer FTimerSchedule;

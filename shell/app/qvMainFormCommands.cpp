@@ -12,6 +12,7 @@
 #include "qvQtTranslations.h"
 #include "qvShellHooks.h"
 #include "qvShellHost.h"
+#include "qvStartup.h"
 #include "data/qvTextTable.h"
 #include "qvUIStyle.h"
 #include "qvUnattendedRun.h"
@@ -30,6 +31,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -195,11 +197,28 @@ void TfrmMain::TimerScheduleTimer()
     steps.openProject = [this](const QString &file) { OpenProject(file); };
     steps.settle = [] { ProcessMessagesFor(1000); };
     steps.runAction = [this](qv::TUnattendedAction a) { RunUnattendedAction(a); };
+    bool succeeded = false;
     try {
-        qv::RunUnattendedJob(action, args.value(2), args.value(3), steps);
-    } catch (const std::exception &) {
-        // the log itself could not be written: nothing is left to report to
+        succeeded = qv::RunUnattendedJob(action, args.value(2), args.value(3), steps);
+    } catch (const std::exception &e) {
+        // The log itself could not be written: standard error is all that is left.
+        std::fprintf(stderr, "%s\n", e.what());
     }
     QCoreApplication::processEvents();
-    QCoreApplication::exit(0);
+    // The scheduler sees what the log's last line says.
+    QCoreApplication::exit(succeeded ? 0 : qv::kExitRunFailed);
+}
+
+void TfrmMain::ComeForward(const QStringList &arguments)
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    const QString file = arguments.value(1);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    // Not inside the channel's read: the opening may ask questions in modal dialogs.
+    QMetaObject::invokeMethod(this, [this, file] { OpenProjectFile(file); }, Qt::QueuedConnection);
 }

@@ -7,6 +7,7 @@
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "app/qvSharedStores.h"
@@ -89,6 +90,8 @@ bool TfrmMain::CanCloseProject()
     if (answer == kAnswerSave) {
         try {
             SaveProject();
+        } catch (const qv::EAbort &) {
+            return false; // the user chose not to write over the file
         } catch (const std::exception &e) {
             // A project that could not be saved stays open, so that no change is lost.
             qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
@@ -99,9 +102,20 @@ bool TfrmMain::CanCloseProject()
     return true;
 }
 
+// The core's helpers (keyword highlighting, reports, the submission list) and the data
+// module see the project this window has open.
+void TfrmMain::PublishProject()
+{
+    SetCurrentProject(FProject.get());
+    if (qv::DM)
+        qv::DM->Project = FProject.get();
+}
+
 void TfrmMain::ReleaseProject()
 {
     FProject.reset();
+    PublishProject();
+    FOpenedDamaged = false;
     ReleaseProjectLock(FLock);
     FCurrentFile.clear();
 }
@@ -135,9 +149,17 @@ void TfrmMain::OpenProject(const QString &AFileName)
 {
     auto project = std::make_unique<TQVProject>();
     TProjectLock lock;
+    bool damaged = false;
     try {
         project->LoadFromFile(AFileName);
         project->SetModified(false); // just read: nothing to save yet
+        damaged = project->LastLoad().outcome == TQVProject::TLoadOutcome::Damaged;
+        // A damaged file opens only when someone agrees to work with the part that was read;
+        // unattended runs have nobody to ask.
+        if (damaged && (qv::IsUnattended()
+                        || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(),
+                                        MainText(QStringLiteral("DamagedOpen")).arg(AFileName))))
+            throw std::runtime_error(MainText(QStringLiteral("DamagedRefused")).toStdString());
         lock = CreateProjectLock(AFileName);
     } catch (const std::exception &e) {
         const QString message = MainText(QStringLiteral("IDS_6")).arg(AFileName) + QLatin1Char('\n') + QString::fromUtf8(e.what());
@@ -147,12 +169,14 @@ void TfrmMain::OpenProject(const QString &AFileName)
         return;
     }
     AdoptProject(project.release(), AFileName, std::move(lock));
+    FOpenedDamaged = damaged;
     InitializeProject();
 }
 
 void TfrmMain::AdoptProject(TQVProject *AProject, const QString &AFileName, TProjectLock ALock)
 {
     FProject.reset(AProject);
+    PublishProject();
     FCurrentFile = AFileName;
     FLock = ALock ? std::move(ALock) : CreateProjectLock(AFileName);
     g_LastProject = AFileName;
@@ -184,7 +208,14 @@ void TfrmMain::OpenProjectFile(const QString &AFileName)
 void TfrmMain::SaveProject()
 {
     if (FProject) {
+        // What could not be read from a damaged file is lost for good once it is written over.
+        if (FOpenedDamaged) {
+            if (!qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(),
+                             MainText(QStringLiteral("DamagedOverwrite")).arg(FCurrentFile)))
+                throw qv::EAbort();
+        }
         FProject->SaveToFile(FCurrentFile);
+        FOpenedDamaged = false;
         for (const char *windowId : {qv::kViewBackLinks, qv::kViewSiteMap})
             if (auto *view = dynamic_cast<qv::IProjectDataView *>(FViews.Existing(QString::fromLatin1(windowId))))
                 view->SaveProject();
@@ -197,6 +228,7 @@ void TfrmMain::SaveProjectAs(const QString &AFileName)
     if (!FProject)
         return;
     FProject->SaveToFile(AFileName);
+    FOpenedDamaged = false; // the damaged file stays as it was
     // The lock follows the project to its new file; the old file is free again.
     TProjectLock lock = CreateProjectLock(AFileName);
     ReleaseProjectLock(FLock);
@@ -341,6 +373,8 @@ void TfrmMain::RunSaveCommand(const std::function<void()> &save)
 {
     try {
         save();
+    } catch (const qv::EAbort &) {
+        // declined by the user: nothing to report
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
                         ErrorLine(MainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));

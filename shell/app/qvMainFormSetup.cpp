@@ -269,6 +269,8 @@ void TfrmMain::FormCreate()
     }
     Action(QStringLiteral("acNavBar"))->setChecked(!FNavBar->isHidden());
     qv::CreateSharedStores();
+    if (qv::DM)
+        qv::DM->ReportTemplates = qv::SharedStores()->Reports; // reports follow the project's template
     QDir().mkpath(CacheFolder());
     SetStrings();
     ApplyQVMode();
@@ -334,10 +336,12 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormDestroy()
 {
     ReleaseProject();
+    if (qv::DM)
+        qv::DM->ReportTemplates = nullptr;
+    qv::FreeSharedStores();
     if (!qv::IsUnattended()) {
         qv::PlayEventSound(qv::seProgramEnd);
         SaveLayout();
-        qv::FreeSharedStores();
         QDir cache(CacheFolder());
         for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
             cache.remove(file);

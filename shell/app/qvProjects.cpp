@@ -67,7 +67,16 @@ TfrmProjects::TfrmProjects(QWidget *parent) : TQVCustomForm(parent), FHost(MainW
     BuildUi();
     FWatcher = new qv::TQVShellChangeNotifier(this);
     FWatcher->SetOnChange([this] { acRefreshExecute(); });
-    StartupOpening();
+    if (qv::IsUnattended()) {
+        if (TfrmMain *main = TfrmMain::Instance()) {
+            main->move(-5000, main->y());
+            main->TimerSchedule()->start();
+        }
+        return;
+    }
+    // Once this window is in place: the opening closes the current project, which docks this
+    // window, and a window still being built would be built again, without end.
+    QMetaObject::invokeMethod(this, &TfrmProjects::StartupOpening, Qt::QueuedConnection);
 }
 
 TfrmProjects::~TfrmProjects() = default;
@@ -193,7 +202,7 @@ void TfrmProjects::BuildUi()
     // In-place edits of the name column and of tree nodes become renames.
     // In-place edits become renames once the editor has closed: the rename rebuilds the models.
     connect(FListModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem *cell) {
-        if (cell->column() != 0)
+        if (FRebuilding || cell->column() != 0)
             return;
         const QString path = cell->data(kPathRole).toString();
         const QFileInfo info(path);
@@ -206,6 +215,8 @@ void TfrmProjects::BuildUi()
         }, Qt::QueuedConnection);
     });
     connect(FTreeModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem *node) {
+        if (FRebuilding)
+            return;
         const QString path = node->data(kPathRole).toString();
         const QString text = node->text();
         if (text == QFileInfo(QDir::cleanPath(path)).fileName())
@@ -261,13 +272,6 @@ void TfrmProjects::Warn(const QString &caption, const QString &text) const
 
 void TfrmProjects::StartupOpening()
 {
-    if (qv::IsUnattended()) {
-        if (TfrmMain *main = TfrmMain::Instance()) {
-            main->move(-5000, main->y());
-            main->TimerSchedule()->start();
-        }
-        return;
-    }
     const QStringList args = QCoreApplication::arguments();
     QString file;
     if (args.size() > 1 && QFileInfo(args.at(1)).isFile())

@@ -132,4 +132,5 @@ private:
     QString FSelectedFile;
     QString FOpenDir;
     bool FViewSummary = true;
+    bool FRebuilding = false; // the models are being refilled: their changes are no edits
 };

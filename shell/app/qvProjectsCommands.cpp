@@ -58,6 +58,9 @@ void TfrmProjects::acEditProjectExecute()
         try {
             TQVProject project;
             project.LoadFromFile(file);
+            // Saving the properties would write the part that was read over the whole file.
+            if (project.LastLoad().outcome == TQVProject::TLoadOutcome::Damaged)
+                throw std::runtime_error(qv::qvText(QStringLiteral("qvMainForm"), QStringLiteral("DamagedRefused")).toStdString());
             if (qv::Hooks().projectProperties(&project, file))
                 project.SaveToFile(file);
         } catch (const std::exception &e) {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QUrl>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -53,7 +54,9 @@ bool TProjectsItemModel::dropMimeData(const QMimeData *data, Qt::DropAction acti
 
 void TfrmProjects::BuildTree()
 {
-    const QSignalBlocker block(FTreeModel);
+    // The model tells the view (clear resets it): a view left with indexes of freed items
+    // crashes at its next paint. Only the rename handlers ignore what the rebuild changes.
+    const QScopedValueRollback<bool> rebuilding(FRebuilding, true);
     FTreeModel->clear();
     TQVLocalItem *root = FLocalStorage->Root();
     if (!root)
@@ -136,7 +139,7 @@ void TfrmProjects::ListFolder(const QString &folder)
     std::stable_sort(entries.begin(), entries.end(), [column, direction](TQVLocalItem *a, TQVLocalItem *b) {
         return qv::CompareProjectRows(*a, *b, column, direction) < 0;
     });
-    const QSignalBlocker block(FListModel);
+    const QScopedValueRollback<bool> rebuilding(FRebuilding, true);
     FListModel->removeRows(0, FListModel->rowCount());
     for (TQVLocalItem *entry : entries) {
         const QFileInfo info(entry->Name);

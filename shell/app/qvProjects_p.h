@@ -38,10 +38,15 @@ inline QString LoadFailure(const char *key, const QString &subject, const QStrin
     return T(key, {subject}) + QLatin1Char('\n') + T("IDS_3") + QLatin1Char(' ') + reason;
 }
 
+// Empty for a file that is no project: it has no data folder, and may still be deleted.
 inline QString ProjectIDOf(const QString &file)
 {
     TQVProject project;
-    project.LoadFromFile(file);
+    try {
+        project.LoadFromFile(file);
+    } catch (const EStorageError &) {
+        return QString();
+    }
     return project.GetProjectID();
 }
 

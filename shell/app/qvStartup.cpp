@@ -1,62 +1,36 @@
 #include "qvStartup.h"
 
-#include "net/zbFTPLib.h"
-#include "platform/qvSingleInstance.h"
-#include "browser/qvBrowserRuntime.h"
-#include "data/qvDataModule.h"
-#include "app/qvInteraction.h"
-#include "browser/qvInternetProgress.h"
-#include "qvMainForm.h"
-#include "app/qvOptions.h"
-#include "qvProjectDialogs.h"
-#include "qvQtTranslations.h"
 #include "app/qvRunMode.h"
-#include "qvShellHost.h"
-#include "qvSplashQV.h"
-#include "qvUIStyle.h"
+#include "browser/qvBrowserRuntime.h"
+#include "platform/qvInstanceChannel.h"
+#include "platform/qvSingleInstance.h"
+#include "qvMainForm.h"
+#include "qvProgram.h"
+#include "qvProjectDialogs.h"
+#include "qvQuitSignal.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QIcon>
-#include <QMessageBox>
-#include <QUrl>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 
 namespace qv {
 
 namespace {
 
-// Core services ask, tell and open documents through the shell's message boxes and the
-// desktop; unattended runs show nothing.
-void InstallInteraction()
+// How long a later start tries to reach the running program, which may itself be starting.
+constexpr int kHandOverTimeoutMs = 10000;
+
+// An unattended run without its project or list would write a log named ".log" into the
+// working folder and report nothing: it is refused before anything starts.
+bool CheckUnattendedArguments(int argc, char *argv[])
 {
-    TInteraction interaction;
-    interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
-        QWidget *parent = QApplication::activeWindow();
-        const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
-        switch (kind) {
-        case TAskKind::Information:
-            QMessageBox::information(parent, title, text);
-            return true;
-        case TAskKind::Warning:
-            QMessageBox::warning(parent, title, text);
-            return true;
-        case TAskKind::Error:
-            QMessageBox::critical(parent, title, text);
-            return true;
-        case TAskKind::Confirmation:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No) == QMessageBox::Yes;
-        }
-        return false;
-    };
-    interaction.OpenDocument = [](const QString &fileName) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-    };
-    SetInteraction(std::move(interaction));
+    if (argc > 2 && argv[2][0] != '\0')
+        return true;
+    std::fprintf(stderr, "%s: %s needs a project file or a list of project files.\n", argv[0], argv[1]);
+    return false;
 }
 
 } // namespace
@@ -69,10 +43,16 @@ int RunProgram(int argc, char *argv[])
     }
     std::srand(unsigned(std::time(nullptr))); // the ranking check's random pauses
     SetUnattended(argc > 1 && UnattendedActionOf(QString::fromLocal8Bit(argv[1])) != TUnattendedAction::None);
+    if (IsUnattended() && !CheckUnattendedArguments(argc, argv))
+        return kExitBadArguments;
 
     platform::SingleInstanceLock instance(QString::fromLatin1(kInstanceLockName));
-    if (!IsUnattended() && !instance.TryAcquire())
-        return 0; // another instance runs: end silently
+    if (!IsUnattended() && !instance.TryAcquire()) {
+        // Another instance runs: it comes forward and opens what this start was given.
+        QCoreApplication handOver(argc, argv); // the socket's notifiers need an application
+        platform::InstanceChannel::Send(instance.FileName(), HandOverArguments(argc, argv), kHandOverTimeoutMs);
+        return 0;
+    }
     if (IsUnattended())
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed, none shown
 
@@ -83,40 +63,18 @@ int RunProgram(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quorvane11.svg")));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    InstallInteraction();
-    InstallProjectDialogs();
-    if (!IsUnattended())
-        SetHostKeyDelegate(AskHostKeyQuestion); // unattended runs refuse unknown SFTP hosts
-    LoadProgramSettings();
-    ApplyQtTranslations(g_Language);
-    RememberSystemStyle();
-    ApplyUIStyle(g_Theme);
-
-    std::unique_ptr<TfrmSplashMain> splash = std::make_unique<TfrmSplashMain>();
-    if (!IsUnattended()) {
-        splash->show();
-        splash->repaint();
-        QCoreApplication::processEvents();
-    }
-
-    if (!CreateDataModule(TDataModuleFolders::Default()))
+    TProgram program;
+    if (!program.Start(!IsUnattended()))
         return 1; // the data module has told the user why
-    auto mainForm = std::make_unique<TfrmMain>();
-    SetMainWindow(mainForm.get());
-    // The website analysis and optimisation views and the report window exist from the start.
-    mainForm->GetSectionView(1, 0);
-    mainForm->GetSectionView(1, 1);
-    mainForm->Views().View(QString::fromLatin1(kViewReports));
-    splash.reset();
-
-    if (IsUnattended())
-        mainForm->setAttribute(Qt::WA_DontShowOnScreen);
-    mainForm->show();
+    if (!IsUnattended())
+        program.ListenForLaterStarts(instance.FileName());
+    InstallQuitSignalHandler([&program] {
+        if (TfrmMain *form = program.MainForm())
+            form->close();
+    });
+    program.MainForm()->show();
     const int result = app.exec();
-    SetMainWindow(nullptr);
-    mainForm.reset();
-    FreeDataModule();
-    SaveProgramSettings(); // also after unattended runs
+    program.Finish();
     return result;
 }
 

@@ -8,6 +8,10 @@ namespace qv {
 // The name of the single-instance lock.
 inline constexpr char kInstanceLockName[] = "QV11Mutex";
 
+// Exit codes: an unattended run with a failed entry, and a start with missing arguments.
+inline constexpr int kExitRunFailed = 1;
+inline constexpr int kExitBadArguments = 2;
+
 int RunProgram(int argc, char *argv[]);
 
 } // namespace qv

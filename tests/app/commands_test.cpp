@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStyle>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -149,4 +150,13 @@ TEST(Help, EachLanguageHasItsOwnPage)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.language;
         EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QString::fromUtf8(c.title))) << c.language;
     }
+}
+
+// Catches help pages written at a fixed name in the shared temporary folder, where another
+// user could have put a page (or a link) first.
+TEST(Help, PagesGoToThePrivateRuntimeFolder)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    ASSERT_FALSE(runtime.isEmpty());
+    EXPECT_TRUE(qv::HelpFolder().startsWith(runtime + "/")) << qv::HelpFolder().toStdString();
 }

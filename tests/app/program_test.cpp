@@ -3,11 +3,16 @@
 
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsLock.h"
 #include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+#include "qvUpdateCheck.h"
 #include "AppTestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +41,17 @@ bool WaitFor(const std::function<bool()> &condition, int milliseconds)
 }
 
 QStringList LogLines(const QString &path) { return qv::test::ReadFile(path).split('\n'); }
+
+// The programs started here run no automatic update check: it would start the update service.
+class NoUpdateCheck : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        TRegistryIniFile settings;
+        settings.WriteInteger(SettingsSection, QStringLiteral("g_UpdateMode"), qv::kUpdateModeNever);
+    }
+};
+[[maybe_unused]] const auto *const g_noUpdateCheck = ::testing::AddGlobalTestEnvironment(new NoUpdateCheck);
 
 } // namespace
 
@@ -98,4 +114,124 @@ TEST(Program, UnattendedListRunLogsEveryEntryAndLeavesNoLocks)
     EXPECT_EQ(lines[7], "");
     EXPECT_EQ(lines[8], "-1");
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.~lock"}, QDir::Files | QDir::Hidden).isEmpty());
+    // The scheduler sees the failure too, not only the log.
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+}
+
+// Catches a damaged project run as an empty or partial project, which the run then saves.
+TEST(Program, UnattendedRunRefusesDamagedProjectFiles)
+{
+    QTemporaryDir dir;
+    const QString noise = WriteFile(dir.filePath("x.sit"), QByteArray(3000, '\x5a'));
+    TQVProject saved;
+    saved.SetURL("https://example.org/");
+    saved.SaveToFile(dir.filePath("whole.sit"));
+    const QByteArray bytes = qv::test::ReadBytes(dir.filePath("whole.sit"));
+    const QString cut = WriteFile(dir.filePath("cut.sit"), bytes.left(bytes.size() / 2));
+    const QString list = WriteFile(dir.filePath("night.txt"), (noise + "\n" + cut + "\n").toUtf8());
+
+    QProcess run;
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start(ProgramPath(), {"-analysis", list});
+    ASSERT_TRUE(run.waitForFinished(90000));
+    const QStringList lines = LogLines(list + ".log");
+    ASSERT_GE(lines.size(), 6) << lines.join("|").toStdString();
+    EXPECT_TRUE(lines[2].contains("is not a project file")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[5].contains("damaged")) << lines[5].toStdString();
+    EXPECT_EQ(qv::test::ReadBytes(cut), bytes.left(bytes.size() / 2));
+    EXPECT_EQ(run.exitCode(), 1);
+}
+
+// Catches a run without its project or list that writes ".log" into the working folder and
+// ends as a success.
+TEST(Program, UnattendedRunWithoutItsFileIsRefused)
+{
+    QTemporaryDir dir;
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start(ProgramPath(), {"-analysis"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 2);
+    EXPECT_TRUE(QString::fromLocal8Bit(run.readAllStandardError()).contains("needs a project file"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+namespace {
+
+QString ProjectInDocuments(const QString &name)
+{
+    QDir documents(DefaultDocumentsPath());
+    documents.mkpath(".");
+    TQVProject project;
+    project.SetURL("https://example.org/");
+    project.SaveToFile(documents.filePath(name));
+    return documents.filePath(name);
+}
+
+// Ends the program as the session does (SIGTERM); false when it did not end cleanly.
+bool EndProgram(QProcess &program)
+{
+    program.terminate();
+    return program.waitForFinished(30000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+} // namespace
+
+// Catches the start-up loop: a start with a project (the desktop entry's form) and the next
+// start with the last project never showed the window, and grew until they crashed.
+TEST(Program, TwoStartsInARowOpenTheLastProject)
+{
+    const QString project = ProjectInDocuments("Start.sit");
+    for (const QStringList &arguments : {QStringList{project}, QStringList{}}) {
+        QProcess run;
+        run.start(ProgramPath(), arguments);
+        ASSERT_TRUE(run.waitForStarted());
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }, 30000)) << arguments.size();
+        QThread::msleep(1000);
+        ASSERT_EQ(run.state(), QProcess::Running) << arguments.size();
+        EXPECT_TRUE(EndProgram(run)) << run.exitCode();
+        EXPECT_FALSE(QFile::exists(LockFileName(project)));
+    }
+}
+
+// Catches the crash after the projects folder changed while its tree was shown (the tree's
+// model was cleared behind the view's back; the next paint used freed items).
+TEST(Program, ProjectsFolderChangeWhileTheTreeIsShown)
+{
+    const QString project = ProjectInDocuments("Watched.sit");
+    QProcess run;
+    run.start(ProgramPath(), {project});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }, 30000));
+    QDir documents(DefaultDocumentsPath());
+    for (const char *folder : {"Clients", "Clients/2027", "Archive"}) {
+        ASSERT_TRUE(documents.mkpath(folder));
+        QThread::msleep(700); // the watcher's refresh, and a paint after it
+    }
+    WriteFile(documents.filePath("Clients/copy.sit"), qv::test::ReadBytes(project));
+    QThread::msleep(1000);
+    ASSERT_EQ(run.state(), QProcess::Running) << run.exitCode();
+    EXPECT_TRUE(EndProgram(run));
+}
+
+// Catches a second start that ends without passing on its file: the running program must come
+// forward and open it (the desktop entry and file managers start the program this way).
+TEST(Program, SecondStartHandsItsFileToTheRunningProgram)
+{
+    const QString project = ProjectInDocuments("Handed.sit");
+    QProcess first;
+    first.start(ProgramPath(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitFor([] { return QFile::exists(InstanceLockFile()); }, 30000));
+
+    QProcess second;
+    second.setWorkingDirectory(QFileInfo(project).absolutePath());
+    second.start(ProgramPath(), {"Handed.sit"}); // relative to the second start's folder
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }, 30000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(EndProgram(first));
 }

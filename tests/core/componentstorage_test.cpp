@@ -269,9 +269,10 @@ TEST(ComponentStream, SkipsUnknownProperties)
 }
 
 // Catches crashes, exceptions and half-assigned values on a file cut off at any byte; what
-// precedes the damage is kept.
+// precedes the damage is kept, and the load says that it was not the whole document.
 TEST(ComponentStream, TruncatedStreamKeepsWhatPrecedesTheDamage)
 {
+    using Outcome = TBaseComponentStorage::TLoadOutcome;
     TTestDocument saved;
     Fill(saved);
     const QByteArray bytes = StreamOf(saved);
@@ -280,7 +281,12 @@ TEST(ComponentStream, TruncatedStreamKeepsWhatPrecedesTheDamage)
         LoadBytes(loaded, bytes.left(size));
         EXPECT_TRUE(loaded.Title.isEmpty() || loaded.Title == saved.Title) << size;
         EXPECT_TRUE(loaded.Keywords.isEmpty() || loaded.Keywords == saved.Keywords) << size;
+        EXPECT_EQ(loaded.LastLoad().outcome, size < 4 ? Outcome::NoStream : Outcome::Damaged) << size;
     }
+    TTestDocument whole;
+    LoadBytes(whole, bytes);
+    EXPECT_EQ(whole.LastLoad().outcome, Outcome::Complete);
+    EXPECT_EQ(whole.LastLoad().className, QString::fromLatin1(whole.metaObject()->className()));
     const int cut = bytes.indexOf("Keywords") + 10;
     TTestDocument partial;
     LoadBytes(partial, bytes.left(cut));
@@ -292,6 +298,7 @@ TEST(ComponentStream, TruncatedStreamKeepsWhatPrecedesTheDamage)
     TTestDocument foreign;
     LoadBytes(foreign, QByteArray("PK\x03\x04 not a component stream"));
     EXPECT_EQ(foreign.MaxScanPages, 500);
+    EXPECT_EQ(foreign.LastLoad().outcome, Outcome::NoStream);
 }
 
 // Catches a damaged length field that would make the reader allocate or read past the end.

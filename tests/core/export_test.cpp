@@ -116,12 +116,16 @@ TEST(TreeExport, WorkbookLayout)
     EXPECT_THROW(WriteWorkbookFile(dir.filePath("no/such/dir/x.xlsx"), "T", table, {}), std::runtime_error);
 }
 
-// Catches fields that break the ";" columns and quotes that are not doubled.
+// Catches fields that break the ";" columns, quotes that are not doubled, and cells a
+// spreadsheet would run as formulas.
 TEST(TreeExport, CsvQuoting)
 {
     const struct { const char *in; const char *out; } cases[] = {
         {"plain", "plain"}, {"two words", "\"two words\""}, {"a;b", "\"a;b\""},
         {"say \"x\"", "\"say \"\"x\"\"\""}, {"line\nbreak", "\"line\nbreak\""}, {"", ""},
+        // Cells from pages that a spreadsheet would run; numbers stay numbers.
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, {"+cmd", "\"'+cmd\""}, {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""}, {"-5", "-5"}, {"+3.25", "+3.25"}, {"a=b", "a=b"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CsvField(c.in), c.out) << c.in;

@@ -2,6 +2,7 @@
 // and the operations the views rely on.
 
 #include "model/qvClassesProject.h"
+#include "model/qvClassesTemplates.h"
 #include "app/qvUtilsFolders.h"
 
 #include <QDir>
@@ -148,6 +149,23 @@ TEST(Project, XmlFormCarriesTheSameProperties)
     EXPECT_EQ(imported.GetRankHistoryItems()->Count(), 30);
     EXPECT_EQ(imported.GetSummary()->SEOErrors, 4);
     EXPECT_EQ(imported.GetScreenshot(), project.GetScreenshot());
+}
+
+// Catches a file that is no project (random bytes, another document's stream) opening as an
+// empty project, which the next save would write over it.
+TEST(Project, OnlyAProjectRecordLoads)
+{
+    QTemporaryDir dir;
+    TWebsiteTemplatesStorage other;
+    other.SaveToFile(dir.filePath(QStringLiteral("other.sit")));
+    QFile noise(dir.filePath(QStringLiteral("noise.sit")));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(2000, '\x5a'));
+    noise.close();
+    for (const char *name : {"noise.sit", "other.sit"}) {
+        TQVProject project;
+        EXPECT_THROW(project.LoadFromFile(dir.filePath(QString::fromLatin1(name))), EStorageError) << name;
+    }
 }
 
 // The identifier names a folder that is created and deleted recursively.

@@ -45,7 +45,8 @@ void WriteFile(const QString &path, const QByteArray &bytes, QFile::Permissions 
 
 } // namespace
 
-// Catches a lost second member, and a damaged file that overwrites the target.
+// Catches a lost second member, a damaged file that overwrites the target, and unpacking
+// without a limit.
 TEST(Gunzip, UnpacksEveryMemberAndKeepsTargetOnFailure)
 {
     QTemporaryDir dir;
@@ -64,6 +65,10 @@ TEST(Gunzip, UnpacksEveryMemberAndKeepsTargetOnFailure)
     WriteFile(dir.filePath("plain.txt"), "not gzip at all");
     EXPECT_FALSE(GunzipFile(dir.filePath("plain.txt"), dir.filePath("keep.xml")));
     EXPECT_FALSE(GunzipFile(dir.filePath("missing.gz"), dir.filePath("keep.xml")));
+    EXPECT_EQ(ReadAll(dir.filePath("keep.xml")), "old");
+
+    // A file that unpacks past the limit fails instead of filling the disk.
+    EXPECT_FALSE(GunzipFile(gz, dir.filePath("keep.xml"), 100000));
     EXPECT_EQ(ReadAll(dir.filePath("keep.xml")), "old");
 }
 
@@ -98,8 +103,15 @@ TEST(Tidy, TimeLimitAndMissingProgram)
 
 TEST(Sounds, BareNamesComeFromTheMediaFolder)
 {
-    EXPECT_EQ(ResolveSoundFile("tada.wav", "/media/sounds/"), "/media/sounds/tada.wav");
+    QTemporaryDir media;
+    WriteFile(media.filePath("tada.wav"), "RIFF");
+    EXPECT_EQ(ResolveSoundFile("tada.wav", media.path()), media.filePath("tada.wav"));
+    EXPECT_EQ(ResolveSoundFile("ding.wav", "/media/sounds/"), "/media/sounds/ding.wav");
     EXPECT_EQ(ResolveSoundFile("/home/a/ding.wav", "/media/sounds/"), "/home/a/ding.wav");
+    // The default event sound exists even where the system has none of that name.
+    const QString shipped = ResolveSoundFile("tada.wav", "/media/sounds/");
+    EXPECT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
+    PlaySoundFile(shipped); // silent without an audio device, no crash
     EXPECT_EQ(ResolveSoundFile("  ", "/media/sounds/"), "");
     PlaySoundFile("/no/such/file.wav"); // silent, no crash
 }
@@ -130,7 +142,8 @@ TEST(SystemProxy, ReadsTheEnvironment)
     EXPECT_NE(QNetworkProxy::applicationProxy().hostName(), "proxy.example.test");
 }
 
-// Catches an address handed to a shell, where "; touch x" would run.
+// Catches an address handed to a shell, where "; touch x" would run, and one the browser could
+// take for an option (no "--" before it).
 TEST(OpenURL, ConfiguredBrowserGetsTheAddressAsOneArgument)
 {
     QTemporaryDir dir;
@@ -140,6 +153,6 @@ TEST(OpenURL, ConfiguredBrowserGetsTheAddressAsOneArgument)
     OpenURL("http://example.test/?a=1&b=2; touch x");
     for (int i = 0; i < 100 && !QFile::exists(log); ++i)
         QThread::msleep(20);
-    EXPECT_EQ(ReadAll(log), "http://example.test/?a=1&b=2; touch x|");
+    EXPECT_EQ(ReadAll(log), "--|http://example.test/?a=1&b=2; touch x|");
     g_HTMLBrowser.clear();
 }

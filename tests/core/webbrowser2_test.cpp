@@ -4,8 +4,10 @@
 #include "FakeHttpServer.h"
 
 #include "browser/WebBrowser2.h"
+#include "browser/qvBrowserRuntime.h"
 
 #include <QSignalSpy>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -102,6 +104,18 @@ TEST_F(WebBrowser2Test, EachControlNavigatesWithItsOwnUserAgent)
     Load(a, server.url("/agent"));
     EXPECT_TRUE(WasSeen("Agent-A"));
     EXPECT_FALSE(WasSeen("Agent-B"));
+}
+
+// Catches the control's user agent (IE11 by default) leaking into the profile that the fetch
+// window and the result pages load with.
+TEST_F(WebBrowser2Test, ControlAgentStaysOutOfTheSharedProfile)
+{
+    const QString shared = BrowserProfile()->httpUserAgent();
+    TWebBrowser2 control;
+    Load(control, server.url("/agent"));
+    EXPECT_TRUE(WasSeen(TWebBrowser2::DefaultUserAgent().toStdString()));
+    EXPECT_EQ(BrowserProfile()->httpUserAgent(), shared);
+    EXPECT_NE(BrowserProfile()->httpUserAgent(), TWebBrowser2::DefaultUserAgent());
 }
 
 } // namespace
