@@ -107,7 +107,7 @@ TEST_F(ProgramTest, StartOpensTheLastProjectAndEveryPartSeesIt)
     ASSERT_TRUE(Settle([form, file] { return form->CurrentFile() == file; })) << asked.join('|').toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(dynamic_cast<TfrmProjects *>(form->AttachedView()), nullptr);
-    EXPECT_EQ(form->Views().Views().size(), 3); // projects, analysis, optimisation: built once each
+    EXPECT_EQ(form->Views().Views().size(), 4); // projects, analysis, optimisation, reports: built once each
 
     TQVProject *open = form->CurrentProject();
     EXPECT_EQ(CurrentProject(), open);
