@@ -10,6 +10,7 @@
 #include "qvShellHost.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "web/qvVerifyURL.h"
 #include "web/qvWebSettings.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -35,9 +37,7 @@ TSiteFactServices DefaultServices()
     TSiteFactServices s;
     s.pageRank = [](const QString &url) { return GetPageRank(url); };
     s.parseAlexaRank = [](const QString &page) { return ParseAlexaRank(page); };
-    s.verifyURLOrFile = [](QString &url) {
-        return IsWebURL(url) || url.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
-    };
+    s.verifyURLOrFile = [](QString &url) { return VerifyURLOrFile(nullptr, url); };
     return s;
 }
 
@@ -95,6 +95,7 @@ private:
 
 void SetFetchPageLoaderFactory(FetchPageLoaderFactory factory) { g_loaderFactory = std::move(factory); }
 void SetSiteFactServices(TSiteFactServices services) { g_services = std::move(services); }
+TSiteFactServices DefaultSiteFactServices() { return DefaultServices(); }
 TSiteFactServices CurrentSiteFactServices() { return g_services; }
 void SetFactLookups(TFactLookups lookups) { g_lookups = std::move(lookups); }
 void SetFetchSettleTime(int milliseconds) { g_settleMs = milliseconds; }
@@ -172,6 +173,13 @@ void TfrmFetchURL::reject()
 {
     if (btnCancel->isEnabled())
         btnCancelClick();
+}
+
+void TfrmFetchURL::ShowStepsDone(int done, int total)
+{
+    ProgressBar1->setMaximum(100);
+    ProgressBar1->setValue(AdvanceBar(ProgressBar1->value(), done, total));
+    repaint();
 }
 
 void TfrmFetchURL::WebBrowserProgressChange(int progress, int progressMax)
@@ -265,6 +273,12 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
     }
 }
 
+bool IsFetchableAddress(const QString &url)
+{
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
+    return schemes.contains(QUrl(url.trimmed()).scheme(), Qt::CaseInsensitive);
+}
+
 TfrmFetchURL *SharedFetchWindow() { return g_shared.data(); }
 
 bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &status)
@@ -335,10 +349,18 @@ namespace {
 bool RunFetch(QWidget *owner, const QString &url, QString &errorText,
               const std::function<bool(TfrmFetchURL *)> &step)
 {
+    // A stored address may hold anything (a script address, a mail link): only pages load.
+    if (!IsFetchableAddress(url)) {
+        errorText = T("IDS_WrongUrl");
+        return false;
+    }
     FetchSession session(owner, true);
     session.ShowOpening(url);
     const bool ok = step(session.window());
+    // A cancel names itself; any other failed page step hands back its reason.
     errorText = session.window()->FLastError;
+    if (!ok && errorText.isEmpty())
+        errorText = session.window()->LastStepError();
     return ok;
 }
 
@@ -346,16 +368,23 @@ bool RunFetch(QWidget *owner, const QString &url, QString &errorText,
 
 bool FetchURLScreenshot(QWidget *owner, const QString &url, const QString &fileName, QString &errorText)
 {
-    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) { return w->ScreenshotStep(url, fileName); });
+    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) {
+        const bool ok = w->ScreenshotStep(url, fileName);
+        w->ShowStepsDone(1, 1);
+        return ok;
+    });
 }
 
 bool FetchNewProjectData(QWidget *owner, TProjectFacts &facts, const QString &url,
                          QString &errorText, const QString &screenshotFile)
 {
     return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) {
-        const bool ok = w->FullPageStep(url, screenshotFile, facts);
+        if (!w->FullPageStep(url, screenshotFile, facts))
+            return false;
+        w->ShowStepsDone(1, 2);
         w->SiteFactsStep(url, facts); // its own result does not count here
-        return ok;
+        w->ShowStepsDone(2, 2);
+        return true;
     });
 }
 
