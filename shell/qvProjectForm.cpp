@@ -1,6 +1,7 @@
 #include "qvProjectForm.h"
 
 #include "web/ThisAndThatURL.h"
+#include "web/qvVerifyURL.h"
 
 #include <QVariant>
 
@@ -135,12 +136,33 @@ bool CheckCompetitors(QStringList &lines, const std::function<bool(QString &url)
     return allAccepted;
 }
 
+bool VerifyCompetitorURL(QString &url) { return VerifyURL(url, false); }
+
 QString FirstMissingField(const QList<TRequiredField> &fields)
 {
     for (const TRequiredField &f : fields)
         if (f.value.trimmed().isEmpty() && !f.hint.isEmpty())
             return f.hint;
     return QString();
+}
+
+int PreferredEngineIndex(const QStringList &engines, const QString &lastUsed, int programLanguage)
+{
+    if (engines.isEmpty())
+        return -1;
+    auto find = [&](const QString &name) {
+        qsizetype at = engines.indexOf(name);
+        for (qsizetype i = 0; at < 0 && i < engines.size(); ++i)
+            if (engines[i].startsWith(name + QStringLiteral(" (")))
+                at = i;
+        return int(at);
+    };
+    if (!lastUsed.isEmpty())
+        if (const int at = find(lastUsed); at >= 0)
+            return at;
+    static const char *byLanguage[] = {"Google", "Google", "Google (DE)", "Google (FR)", "Google (ES)"};
+    const int at = find(QString::fromLatin1(byLanguage[qBound(0, programLanguage, 4)]));
+    return at >= 0 ? at : 0;
 }
 
 void ChooseLocationType(TProjectForm &form, TLocationType type)
