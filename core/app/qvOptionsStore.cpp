@@ -97,6 +97,7 @@ const TSetting kSettings[] = {
     {"WebArchiveServer", &g_WebArchiveServer},
     {"CipherPassPhrase", &g_CipherPassPhrase},
     {"SiteValueCheckText", &g_SiteValueCheckText},
+    {"MakerSite", &g_MakerSite},
 };
 
 QString ListToText(const QStringList &list, TListForm form)

@@ -97,6 +97,8 @@ public:
     // Frees the open project and releases its lock, without asking or telling the views.
     void ReleaseProject();
     void ImportOldProject(const QString &AFileName);
+    // Whether the converter of old projects is there; says which one is missing when not.
+    static bool CanImportOldProjects();
     void LoadReportTempates(QMenu *AMenu);
     void MenuReportTemplateClick(const QString &ATemplateName);
     // The address preset for the next new project (the keyword manager's command).

@@ -9,16 +9,21 @@
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
 #include "qvProjectDialogs.h"
+#include "qvProjectFiles.h"
 #include "qvQtTranslations.h"
 #include "app/qvRunMode.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 #include "qvShellHost.h"
 #include "qvSplashQV.h"
 #include "qvUIStyle.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -36,19 +41,22 @@ void InstallInteraction()
     TInteraction interaction;
     interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
         QWidget *parent = QApplication::activeWindow();
-        const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+        // Window managers may show no title at all: a text given only as caption goes into the body.
+        const bool captionOnly = text.trimmed().isEmpty();
+        const QString title = caption.isEmpty() || captionOnly ? QApplication::applicationDisplayName() : caption;
+        const QString body = captionOnly ? caption : text;
         switch (kind) {
         case TAskKind::Information:
-            QMessageBox::information(parent, title, text);
+            QMessageBox::information(parent, title, body);
             return true;
         case TAskKind::Warning:
-            QMessageBox::warning(parent, title, text);
+            QMessageBox::warning(parent, title, body);
             return true;
         case TAskKind::Error:
-            QMessageBox::critical(parent, title, text);
+            QMessageBox::critical(parent, title, body);
             return true;
         case TAskKind::Confirmation:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+            return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::No) == QMessageBox::Yes;
         }
         return false;
@@ -57,6 +65,17 @@ void InstallInteraction()
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     };
     SetInteraction(std::move(interaction));
+}
+
+// Projects, templates and reports all live in the documents folder; say so at once when
+// nothing can be saved there, instead of failing at the first save.
+void WarnUnwritableDocumentsFolder()
+{
+    const QString error = FolderWriteError(g_DocumentsPath);
+    if (!error.isEmpty())
+        AskUser(TAskKind::Warning, QString(),
+                FormatText(qvText(QStringLiteral("qvMainForm"), QStringLiteral("IDS_DocumentsReadOnly")),
+                           {QDir::toNativeSeparators(g_DocumentsPath), error}));
 }
 
 } // namespace
@@ -111,6 +130,8 @@ int RunProgram(int argc, char *argv[])
     if (IsUnattended())
         mainForm->setAttribute(Qt::WA_DontShowOnScreen);
     mainForm->show();
+    if (!IsUnattended())
+        QTimer::singleShot(0, mainForm.get(), [] { WarnUnwritableDocumentsFolder(); });
     const int result = app.exec();
     SetMainWindow(nullptr);
     mainForm.reset();
