@@ -150,19 +150,12 @@ int PreferredEngineIndex(const QStringList &engines, const QString &lastUsed, in
 {
     if (engines.isEmpty())
         return -1;
-    auto find = [&](const QString &name) {
-        qsizetype at = engines.indexOf(name);
-        for (qsizetype i = 0; at < 0 && i < engines.size(); ++i)
-            if (engines[i].startsWith(name + QStringLiteral(" (")))
-                at = i;
+    if (const qsizetype at = engines.indexOf(lastUsed); !lastUsed.isEmpty() && at >= 0)
         return int(at);
-    };
-    if (!lastUsed.isEmpty())
-        if (const int at = find(lastUsed); at >= 0)
-            return at;
-    static const char *byLanguage[] = {"Google", "Google", "Google (DE)", "Google (FR)", "Google (ES)"};
-    const int at = find(QString::fromLatin1(byLanguage[qBound(0, programLanguage, 4)]));
-    return at >= 0 ? at : 0;
+    // English speakers get the US engine: the list holds no bare "Google".
+    static const char *byLanguage[] = {"Google (US)", "Google (US)", "Google (DE)", "Google (FR)", "Google (ES)"};
+    const qsizetype at = engines.indexOf(QString::fromLatin1(byLanguage[qBound(0, programLanguage, 4)]));
+    return at >= 0 ? int(at) : 0;
 }
 
 void ChooseLocationType(TProjectForm &form, TLocationType type)

@@ -80,8 +80,8 @@ struct TRequiredField {
 QString FirstMissingField(const QList<TRequiredField> &fields);
 
 // The engine a new project starts with: the last used one, else the program language's Google
-// ("Google", "Google (DE)", "Google (FR)", "Google (ES)"; a bare name also matches its first
-// "<name> (...)" entry), else the first engine; -1 for an empty list.
+// ("Google (US)", "Google (DE)", "Google (FR)", "Google (ES)"), else the first engine; -1 for an
+// empty list.
 int PreferredEngineIndex(const QStringList &engines, const QString &lastUsed, int programLanguage);
 
 // A location type choice: the verification is reset and the port follows the type.

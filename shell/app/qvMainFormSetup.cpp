@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -64,16 +65,30 @@ bool HasSlot(const QWidget *widget, const char *slot)
     return widget && widget->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
 }
 
-// The edit items act on the focused widget, so they are enabled by what it offers.
-void UpdateEditActions(const TfrmMain &main)
-{
-    QWidget *focus = QApplication::focusWidget();
-    for (const auto &[name, slot] : {std::pair{"acEditUndo", "undo()"}, std::pair{"acEditCut", "cut()"},
-                                     std::pair{"acEditCopy", "copy()"}, std::pair{"acEditPaste", "paste()"},
-                                     std::pair{"acEditSelectAll", "selectAll()"}})
-        main.Action(QString::fromLatin1(name))->setEnabled(HasSlot(focus, slot));
-    main.Action(QStringLiteral("acEditDelete"))->setEnabled(HasSlot(focus, "cut()") || FocusedDeleteAction(focus));
-}
+// The edit items act on the focused widget, so they are enabled by what it offers. The items
+// are held apart from the window's action table: focus moves while the window is destroyed.
+struct TEditItems {
+    QList<QPair<QPointer<QAction>, const char *>> bySlot;
+    QPointer<QAction> remove;
+
+    explicit TEditItems(const TfrmMain &main)
+    {
+        for (const auto &[name, slot] : {std::pair{"acEditUndo", "undo()"}, std::pair{"acEditCut", "cut()"},
+                                         std::pair{"acEditCopy", "copy()"}, std::pair{"acEditPaste", "paste()"},
+                                         std::pair{"acEditSelectAll", "selectAll()"}})
+            bySlot.append({main.Action(QString::fromLatin1(name)), slot});
+        remove = main.Action(QStringLiteral("acEditDelete"));
+    }
+    void Update() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        for (const auto &[action, slot] : bySlot)
+            if (action)
+                action->setEnabled(HasSlot(focus, slot));
+        if (remove)
+            remove->setEnabled(HasSlot(focus, "cut()") || FocusedDeleteAction(focus));
+    }
+};
 
 void DeleteInFocused()
 {
@@ -146,8 +161,9 @@ void TfrmMain::CreateActions()
     Connect(QStringLiteral("acEditPaste"), [] { EditFocused("paste"); });
     Connect(QStringLiteral("acEditSelectAll"), [] { EditFocused("selectAll"); });
     Connect(QStringLiteral("acEditDelete"), [] { DeleteInFocused(); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEditActions(*this); });
-    UpdateEditActions(*this);
+    const TEditItems editItems(*this);
+    connect(qApp, &QApplication::focusChanged, Action(QStringLiteral("acEditDelete")), [editItems] { editItems.Update(); });
+    editItems.Update();
     Connect(QStringLiteral("acBack"), [this] { GoBack(); });
     Connect(QStringLiteral("acForward"), [this] { GoForward(); });
     Connect(QStringLiteral("acNavBar"), [this] {
@@ -187,7 +203,7 @@ void TfrmMain::CreateMenus()
     file->addAction(Action(QStringLiteral("acExit")));
 
     QMenu *edit = menuBar()->addMenu(MainText(QStringLiteral("mnuEdit")));
-    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(*this); }); // the selection may have changed
+    connect(edit, &QMenu::aboutToShow, edit, [items = TEditItems(*this)] { items.Update(); }); // the selection may have changed
     FEditPopup = new QMenu(this);
     FEditPopup->setObjectName(QStringLiteral("pmSynEdit"));
     for (QMenu *menu : {edit, FEditPopup}) {

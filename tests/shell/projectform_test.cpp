@@ -116,11 +116,11 @@ TEST(ProjectForm, CompetitorWithoutSchemeIsCompleted)
 // Catches a preferred engine preset to a name the engine list does not hold.
 TEST(ProjectForm, PreferredEngineIsOneOfTheList)
 {
-    const QStringList engines = {QStringLiteral("Bing"), QStringLiteral("Google (US)"), QStringLiteral("Google (DE)"),
-                                 QStringLiteral("Google (FR)")};
+    const QStringList engines = {QStringLiteral("Bing"), QStringLiteral("Google (US)"), QStringLiteral("Google (AT)"),
+                                 QStringLiteral("Google (DE)"), QStringLiteral("Google (FR)")};
     EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Bing"), 3), 0) << "the last used one";
-    EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Gone"), 3), 3) << "French program";
-    EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Google"), 1), 1) << "a bare name takes its first entry";
+    EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Gone"), 3), 4) << "French program";
+    EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Google"), 1), 1) << "the default setting names no engine of the list";
     EXPECT_EQ(PreferredEngineIndex(engines, QString(), 4), 0) << "no Spanish Google: the first engine";
     EXPECT_EQ(PreferredEngineIndex({}, QString(), 1), -1);
 }
