@@ -41,10 +41,7 @@ void InstallInteraction()
     TInteraction interaction;
     interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
         QWidget *parent = QApplication::activeWindow();
-        // Window managers may show no title at all: a text given only as caption goes into the body.
-        const bool captionOnly = text.trimmed().isEmpty();
-        const QString title = caption.isEmpty() || captionOnly ? QApplication::applicationDisplayName() : caption;
-        const QString body = captionOnly ? caption : text;
+        const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
         switch (kind) {
         case TAskKind::Information:
             QMessageBox::information(parent, title, body);
