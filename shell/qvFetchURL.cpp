@@ -255,9 +255,16 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         if (g_services.pageRank)
             facts.pageRank = g_services.pageRank(url);
         PageLoader()->Clear(wait);
-        NavigateAndWait(TrafficRankPageURL(g_TrafficRankServer, host));
-        if (g_services.parseAlexaRank)
-            facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
+        // The traffic rank site failing (an error page) leaves only its fact out; a cancel
+        // still ends the step.
+        try {
+            NavigateAndWait(TrafficRankPageURL(g_TrafficRankServer, host));
+            if (g_services.parseAlexaRank)
+                facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
+        } catch (const EFetchAbort &) {
+            throw;
+        } catch (const std::exception &) {
+        }
         PageLoader()->Clear(wait);
         if (g_services.domainAuthority)
             facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));

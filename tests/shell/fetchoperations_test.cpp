@@ -127,6 +127,18 @@ TEST_F(FetchOperations, FailedStepHandsBackItsReason)
     EXPECT_TRUE(error.contains(QLatin1String("aborted"))) << error.toStdString();
 }
 
+// Catches a failing traffic rank site that took the site age with it.
+TEST_F(FetchOperations, FailingTrafficRankSiteLeavesOnlyItsFactOut)
+{
+    g_TrafficRankServer = QStringLiteral("http://fail.test");
+    TProjectFacts facts;
+    QString error;
+    EXPECT_TRUE(FetchProjectSiteFacts(nullptr, facts, QStringLiteral("http://site.test/"), error));
+    EXPECT_FALSE(facts.alexaRank);
+    EXPECT_EQ(facts.siteAge, QDate(2001, 7, 4));
+    ResetWebSettings();
+}
+
 // Catches a stored script or mail address handed to the browser by Update Screenshot.
 TEST_F(FetchOperations, OnlyWebAndFileAddressesAreLoaded)
 {
