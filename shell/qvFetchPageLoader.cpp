@@ -41,13 +41,12 @@ QString HtmlLangOf(const QString &source)
 namespace {
 
 constexpr int kPictureWidth = 1600;
+constexpr int kPictureHeight = 1200;
 
 QString LoadErrorText(const QString &url, const QString &reason)
 {
     return FormatText(qvText(QStringLiteral("qvFetchURL"), QStringLiteral("IDS_LoadFailed")), {url, reason});
 }
-
-constexpr int kPictureHeight = 1200;
 
 class BrowserPageLoader : public IFetchPageLoader {
 public:

@@ -131,8 +131,8 @@ QString TfrmNewProjectWizard::MissingField() const
         return missing(!edtURL->currentText().trimmed().isEmpty(), "hintURL");
     case pgWebsite:
         return FirstMissingField({{f.Title, T("hintTitle")}, {f.DescriptionShort, T("hintDescription")},
-                                  {Editor->cbLanguage->currentIndex() >= 0 ? QStringLiteral("x") : QString(), T("hintLanguage")},
-                                  {Editor->cbCountry->currentIndex() >= 0 ? QStringLiteral("x") : QString(), T("hintCountry")}});
+                                  {Editor->cbLanguage->currentText(), T("hintLanguage")},
+                                  {Editor->cbCountry->currentText(), T("hintCountry")}});
     case pgKeywords:
         return FirstMissingField({{f.PrimaryKeyword, T("hintPrimaryKeyword")}, {f.Keywords.join(QString()), T("hintKeywords")},
                                   {f.PrimaryEngines, T("hintEngine")}});
