@@ -37,13 +37,15 @@ QStringList KeywordsFromMetaContent(const QString &content)
 
 namespace {
 
-QString FallbackAbbr(int programLanguage)
+// Country and language abbreviations by program language; English is spoken in "us" but
+// "us" is no language.
+QPair<QString, QString> FallbackAbbrs(int programLanguage)
 {
     switch (programLanguage) {
-    case 2: return QStringLiteral("de");
-    case 3: return QStringLiteral("fr");
-    case 4: return QStringLiteral("es");
-    default: return QStringLiteral("us");
+    case 2: return {QStringLiteral("de"), QStringLiteral("de")};
+    case 3: return {QStringLiteral("fr"), QStringLiteral("fr")};
+    case 4: return {QStringLiteral("es"), QStringLiteral("es")};
+    default: return {QStringLiteral("us"), QStringLiteral("en")};
     }
 }
 
@@ -93,15 +95,20 @@ void ReadPageFacts(const TPageDocument &page, const TFactLookups &lookups, int p
     if (!page.hasDocument)
         return;
     facts.title = page.title;
+    if (!page.url.isEmpty())
+        facts.finalURL = page.url;
 
     const QString tld = TopLevelDomain(ExtractHost(page.url));
     int country = Lookup(lookups.countryAbbrToID, tld);
     int language = Lookup(lookups.langAbbrToID, tld);
     if (country == -1) {
-        const QString abbr = FallbackAbbr(programLanguage);
-        country = Lookup(lookups.countryAbbrToID, abbr);
-        language = Lookup(lookups.langAbbrToID, abbr);
+        const auto [countryAbbr, languageAbbr] = FallbackAbbrs(programLanguage);
+        country = Lookup(lookups.countryAbbrToID, countryAbbr);
+        language = Lookup(lookups.langAbbrToID, languageAbbr);
     }
+    const int pageLanguage = Lookup(lookups.langAbbrToID, page.lang.section(QLatin1Char('-'), 0, 0).trimmed().toLower());
+    if (pageLanguage != -1)
+        language = pageLanguage;
     facts.country = country;
     facts.language = language;
 

@@ -26,6 +26,7 @@ struct TPageDocument {
     bool hasDocument = false;
     QString url;   // address after redirects
     QString title;
+    QString lang;              // of the <html> element, as written ("en-GB")
     QList<TMetaElement> metas; // in document order
 };
 
@@ -38,6 +39,7 @@ struct TFactLookups {
 };
 
 struct TProjectFacts {
+    std::optional<QString> finalURL; // where the page was loaded from after redirects
     std::optional<QString> title;
     std::optional<QStringList> keywords;
     std::optional<QString> descriptionLong;
@@ -64,7 +66,8 @@ QString ShortDescription(const QString &description);
 // A META keywords content as one trimmed keyword a line, without empty lines.
 QStringList KeywordsFromMetaContent(const QString &content);
 
-// Page facts of a loaded page; `programLanguage` (1-4) picks the fallback country.
+// Page facts of a loaded page; `programLanguage` (1-4) picks the fallback country and
+// language. The page's own language (<html lang>, then a META language) wins over both.
 void ReadPageFacts(const TPageDocument &page, const TFactLookups &lookups, int programLanguage,
                    TProjectFacts &facts);
 

@@ -2,6 +2,8 @@
 
 #include "html/htmlmisc.h"
 #include "browser/qvBrowserChromium.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -25,10 +27,26 @@ QList<TMetaElement> MetaElementsOf(const QString &source)
     return metas;
 }
 
+QString HtmlLangOf(const QString &source)
+{
+    static const QRegularExpression htmlTag(QStringLiteral("<html\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = htmlTag.match(source);
+    if (!match.hasMatch())
+        return {};
+    QStringList params;
+    ParseTagText(match.captured(0), params);
+    return HTMLUnescape(ParamValue(params, u"lang")).trimmed();
+}
+
 namespace {
 
 constexpr int kPictureWidth = 1600;
 constexpr int kPictureHeight = 1200;
+
+QString LoadErrorText(const QString &url, const QString &reason)
+{
+    return FormatText(qvText(QStringLiteral("qvFetchURL"), QStringLiteral("IDS_LoadFailed")), {url, reason});
+}
 
 class BrowserPageLoader : public IFetchPageLoader {
 public:
@@ -43,6 +61,12 @@ public:
     void NavigateAndWait(const QString &url, const std::function<void()> &checkCancel) override
     {
         m_hasDocument = m_frame.NavigateAndWait(url, checkCancel);
+        // Chromium's own error page and a server's error answer are no page of the site.
+        const QString error = m_frame.LoadError();
+        if (!error.isEmpty()) {
+            m_hasDocument = false;
+            throw std::runtime_error(LoadErrorText(url, error).toStdString());
+        }
     }
 
     TPageDocument Document() override
@@ -53,7 +77,9 @@ public:
             return doc;
         doc.url = m_frame.page()->url().toString();
         doc.title = m_frame.GetDocumentTitle();
-        doc.metas = MetaElementsOf(m_frame.GetDocumentSource());
+        const QString source = m_frame.GetDocumentSource();
+        doc.metas = MetaElementsOf(source);
+        doc.lang = HtmlLangOf(source);
         return doc;
     }
 

@@ -8,6 +8,8 @@ namespace qv {
 
 // The META elements of a page source in document order (name, http-equiv, content).
 QList<TMetaElement> MetaElementsOf(const QString &source);
+// The lang attribute of the page's <html> element; empty without one.
+QString HtmlLangOf(const QString &source);
 
 // A loader on a new off-screen browser frame.
 std::unique_ptr<IFetchPageLoader> NewBrowserPageLoader();

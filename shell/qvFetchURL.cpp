@@ -11,6 +11,7 @@
 #include "qvShellHost.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "web/qvVerifyURL.h"
 #include "web/qvWebSettings.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -36,9 +38,7 @@ TSiteFactServices DefaultServices()
     TSiteFactServices s;
     s.pageRank = [](const QString &url) { return GetPageRank(url); };
     s.parseAlexaRank = [](const QString &page) { return ParseAlexaRank(page); };
-    s.verifyURLOrFile = [](QString &url) {
-        return IsWebURL(url) || url.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
-    };
+    s.verifyURLOrFile = [](QString &url) { return VerifyURLOrFile(nullptr, url); };
     return s;
 }
 
@@ -185,6 +185,13 @@ void TfrmFetchURL::reject()
         btnCancelClick();
 }
 
+void TfrmFetchURL::ShowStepsDone(int done, int total)
+{
+    ProgressBar1->setMaximum(100);
+    ProgressBar1->setValue(AdvanceBar(ProgressBar1->value(), done, total));
+    repaint();
+}
+
 void TfrmFetchURL::WebBrowserProgressChange(int progress, int progressMax)
 {
     if (m_destroying)
@@ -258,9 +265,16 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         if (g_services.pageRank)
             facts.pageRank = g_services.pageRank(url);
         PageLoader()->Clear(wait);
-        NavigateAndWait(TrafficRankPageURL(g_TrafficRankServer, host));
-        if (g_services.parseAlexaRank)
-            facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
+        // The traffic rank site failing (an error page) leaves only its fact out; a cancel
+        // still ends the step.
+        try {
+            NavigateAndWait(TrafficRankPageURL(g_TrafficRankServer, host));
+            if (g_services.parseAlexaRank)
+                facts.alexaRank = g_services.parseAlexaRank(PageLoader()->DocumentSource());
+        } catch (const EFetchAbort &) {
+            throw;
+        } catch (const std::exception &) {
+        }
         PageLoader()->Clear(wait);
         if (g_services.domainAuthority)
             facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));
@@ -274,6 +288,12 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
     } catch (...) {
         return false;
     }
+}
+
+bool IsFetchableAddress(const QString &url)
+{
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
+    return schemes.contains(QUrl(url.trimmed()).scheme(), Qt::CaseInsensitive);
 }
 
 TfrmFetchURL *SharedFetchWindow() { return g_shared.data(); }
@@ -346,10 +366,18 @@ namespace {
 bool RunFetch(QWidget *owner, const QString &url, QString &errorText,
               const std::function<bool(TfrmFetchURL *)> &step)
 {
+    // A stored address may hold anything (a script address, a mail link): only pages load.
+    if (!IsFetchableAddress(url)) {
+        errorText = T("IDS_WrongUrl");
+        return false;
+    }
     FetchSession session(owner, true);
     session.ShowOpening(url);
     const bool ok = step(session.window());
+    // A cancel names itself; any other failed page step hands back its reason.
     errorText = session.window()->FLastError;
+    if (!ok && errorText.isEmpty())
+        errorText = session.window()->LastStepError();
     return ok;
 }
 
@@ -357,16 +385,23 @@ bool RunFetch(QWidget *owner, const QString &url, QString &errorText,
 
 bool FetchURLScreenshot(QWidget *owner, const QString &url, const QString &fileName, QString &errorText)
 {
-    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) { return w->ScreenshotStep(url, fileName); });
+    return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) {
+        const bool ok = w->ScreenshotStep(url, fileName);
+        w->ShowStepsDone(1, 1);
+        return ok;
+    });
 }
 
 bool FetchNewProjectData(QWidget *owner, TProjectFacts &facts, const QString &url,
                          QString &errorText, const QString &screenshotFile)
 {
     return RunFetch(owner, url, errorText, [&](TfrmFetchURL *w) {
-        const bool ok = w->FullPageStep(url, screenshotFile, facts);
+        if (!w->FullPageStep(url, screenshotFile, facts))
+            return false;
+        w->ShowStepsDone(1, 2);
         w->SiteFactsStep(url, facts); // its own result does not count here
-        return ok;
+        w->ShowStepsDone(2, 2);
+        return true;
     });
 }
 

@@ -53,7 +53,8 @@ struct TSiteFactServices {
     std::function<bool(QString &url)> verifyURLOrFile; // canonicalises url; false rejects it
 };
 void SetSiteFactServices(TSiteFactServices services);
-// Every client of the web utilities, the link metrics included: what the program installs.
+// The program's own services: every client of the web utilities, the link metrics included,
+// and the address check that asks the site.
 TSiteFactServices DefaultSiteFactServices();
 TSiteFactServices CurrentSiteFactServices();
 void SetFactLookups(TFactLookups lookups);
@@ -85,6 +86,8 @@ public:
     void WaitFor(int milliseconds);
 
     void btnCancelClick();
+    // The bar after `done` of `total` steps of an operation; it never moves back.
+    void ShowStepsDone(int done, int total);
     // Loader progress notification: the bar follows it directly.
     void WebBrowserProgressChange(int progress, int progressMax);
 
@@ -114,7 +117,11 @@ bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &st
 void UpdateFetchProgress(const QString &status, int position, int max);
 bool HideFetchProgress();
 
-// Fetch operations: each opens its own fetch window for the time of the call.
+// Whether the fetch operations load the address: http, https and file addresses only.
+bool IsFetchableAddress(const QString &url);
+
+// Fetch operations: each opens its own fetch window for the time of the call; an address
+// that is not fetchable fails at once with the "cannot validate" text.
 bool FetchURLScreenshot(QWidget *owner, const QString &url, const QString &fileName,
                         QString &errorText);
 bool FetchNewProjectData(QWidget *owner, TProjectFacts &facts, const QString &url,

@@ -7,6 +7,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "qvProjectFacts.h"
+#include "qvProjectFiles.h"
 #include "qvProjectNames.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
@@ -97,6 +98,13 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     for (const auto &[heading, content] : pages)
         Headed(AddPage(), T(heading), content);
 
+    lblMissing = new QLabel(this);
+    lblMissing->setTextFormat(Qt::PlainText);
+    lblMissing->setStyleSheet(QStringLiteral("color: palette(link)"));
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
+        box->insertWidget(1, lblMissing);
+    TargetFolder = g_DocumentsPath;
+
     m_actionTimer = new QTimer(this);
     connect(m_actionTimer, &QTimer::timeout, this, &TfrmNewProjectWizard::UpdateActions);
     m_actionTimer->start(100);
@@ -114,33 +122,58 @@ void TfrmNewProjectWizard::FillControls()
     Editor->ShowScreenshot(ScreenshotFile());
 }
 
-bool TfrmNewProjectWizard::CanGoNext() const
+QString TfrmNewProjectWizard::MissingField() const
 {
     const TProjectForm f = Editor->Collect();
+    auto missing = [](bool filled, const char *hint) { return filled ? QString() : T(hint); };
     switch (ActivePageIndex()) {
     case pgWelcome:
-        return !edtURL->currentText().trimmed().isEmpty();
+        return missing(!edtURL->currentText().trimmed().isEmpty(), "hintURL");
     case pgWebsite:
-        return !f.Title.trimmed().isEmpty() && !f.DescriptionShort.trimmed().isEmpty() && f.Language >= 0
-               && f.Country >= 0;
+        return FirstMissingField({{f.Title, T("hintTitle")}, {f.DescriptionShort, T("hintDescription")},
+                                  {Editor->cbLanguage->currentText(), T("hintLanguage")},
+                                  {Editor->cbCountry->currentText(), T("hintCountry")}});
     case pgKeywords:
-        return !f.PrimaryKeyword.trimmed().isEmpty() && !f.Keywords.join(QString()).trimmed().isEmpty()
-               && !f.PrimaryEngines.isEmpty();
+        return FirstMissingField({{f.PrimaryKeyword, T("hintPrimaryKeyword")}, {f.Keywords.join(QString()), T("hintKeywords")},
+                                  {f.PrimaryEngines, T("hintEngine")}});
     case pgAccess:
         if (f.NoAccess)
-            return true;
+            return {};
         if (f.Access.LocationType == TLocationType::LocalSystem)
-            return QFileInfo(f.Access.LocalFolder).isDir();
-        return !f.Access.Host.trimmed().isEmpty() && !f.Access.Path.trimmed().isEmpty();
+            return missing(QFileInfo(f.Access.LocalFolder).isDir(), "hintLocalFolder");
+        return FirstMissingField({{f.Access.Host, T("hintHost")}, {f.Access.Path, T("hintPath")}});
     default:
-        return true;
+        return {};
     }
 }
 
+bool TfrmNewProjectWizard::CanGoNext() const { return MissingField().isEmpty(); }
+
 void TfrmNewProjectWizard::UpdateActions()
 {
-    btnNext->setEnabled(CanGoNext());
+    const QString missing = MissingField();
+    lblMissing->setText(missing.isEmpty() ? QString() : T("IDS_Missing", {missing}));
+    btnNext->setEnabled(missing.isEmpty());
     btnBack->setEnabled(ActivePageIndex() > 0);
+}
+
+QString TfrmNewProjectWizard::TargetFolderError() const
+{
+    const QString error = FolderWriteError(TargetFolder);
+    return error.isEmpty() ? error : T("IDS_SaveFailed", {QDir::toNativeSeparators(QDir::cleanPath(TargetFolder)), error});
+}
+
+void TfrmNewProjectWizard::done(int result)
+{
+    // A project that cannot be saved would be lost with everything entered: stay open.
+    if (result == QDialog::Accepted && FWizardReady) {
+        const QString error = TargetFolderError();
+        if (!error.isEmpty()) {
+            AskUser(TAskKind::Error, windowTitle(), error);
+            return;
+        }
+    }
+    TfrmWizardTemplate::done(result);
 }
 
 int TfrmNewProjectWizard::GoForward()
@@ -160,29 +193,40 @@ int TfrmNewProjectWizard::GoBack()
 
 bool TfrmNewProjectWizard::AddressStep()
 {
-    QString url = edtURL->currentText().trimmed();
+    const QString typed = edtURL->currentText().trimmed();
+    QString url = typed;
     setEnabled(false);
     TSiteFactServices services = CurrentSiteFactServices();
     const bool valid = services.verifyURLOrFile && services.verifyURLOrFile(url);
     setEnabled(true);
     if (!valid) {
-        AskUser(TAskKind::Warning, QString(), T("IDS_WrongURL2", {url}));
+        AskUser(TAskKind::Warning, windowTitle(), T("IDS_WrongURL2", {typed}));
         return false;
     }
-    url = CanonicalizeURL(url, ICU_NO_ENCODE);
     edtURL->setEditText(url);
     if (url.compare(FProject->GetURL(), Qt::CaseInsensitive) == 0)
         return true; // back on the first page with the same address: keep the edits
 
-    FFileName = ProposedProjectName(g_DocumentsPath, ExtractHost(url));
-    edtProjectName->setText(FFileName);
-
     TProjectFacts facts;
     QString error;
     if (!FetchNewProjectData(this, facts, url, error, ScreenshotFile())) {
-        AskUser(TAskKind::Warning, QString(), T("IDS_0") + QLatin1Char('\n') + error);
+        AskUser(TAskKind::Warning, windowTitle(), T("IDS_0") + QLatin1Char('\n') + error);
         return false;
     }
+    // The browser may end elsewhere (a temporary or scripted redirect): offer that address.
+    if (facts.finalURL && IsFetchableAddress(*facts.finalURL)) {
+        const QString final = CanonicalizeURL(*facts.finalURL, ICU_NO_ENCODE);
+        if (final.compare(url, Qt::CaseInsensitive) != 0
+            && AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_Redirected", {final}))) {
+            const QString oldShot = ScreenshotFile();
+            url = final;
+            edtURL->setEditText(url);
+            QFile::remove(ScreenshotFile());
+            QFile::rename(oldShot, ScreenshotFile());
+        }
+    }
+    FFileName = ProposedProjectName(g_DocumentsPath, ExtractHost(url));
+    edtProjectName->setText(FFileName);
     ApplyProjectFacts(facts, *FProject);
     FProject->SetURL(url);
     FillControls();
@@ -202,11 +246,10 @@ bool TfrmNewProjectWizard::AddressStep()
 void TfrmNewProjectWizard::SelectPreferredEngine()
 {
     QComboBox *engines = Editor->cbPreferredEngine;
-    engines->setCurrentIndex(engines->findText(g_LastUsedEngine));
-    if (engines->currentIndex() >= 0)
-        return;
-    static const char *byLanguage[] = {"Google", "Google", "Google (DE)", "Google (FR)", "Google (ES)"};
-    engines->setCurrentIndex(engines->findText(QString::fromLatin1(byLanguage[qBound(0, g_Language, 4)])));
+    QStringList names;
+    for (int i = 0; i < engines->count(); ++i)
+        names << engines->itemText(i);
+    engines->setCurrentIndex(PreferredEngineIndex(names, g_LastUsedEngine, g_Language));
 }
 
 bool TfrmNewProjectWizard::CompetitorsStep()
@@ -214,13 +257,7 @@ bool TfrmNewProjectWizard::CompetitorsStep()
     if (!Editor->rbCompetManual->isChecked())
         return true;
     QStringList lines = Editor->Collect().CompetitorURLs;
-    const TSiteFactServices services = CurrentSiteFactServices();
-    const bool ok = CheckCompetitors(lines, [&](QString &url) {
-        if (!services.verifyURLOrFile || !services.verifyURLOrFile(url))
-            return false;
-        url = CanonicalizeURL(url, ICU_NO_ENCODE);
-        return true;
-    }, false);
+    const bool ok = CheckCompetitors(lines, VerifyCompetitorURL, false);
     Editor->memCompetitors->setPlainText(lines.join(QLatin1Char('\n')));
     return ok;
 }

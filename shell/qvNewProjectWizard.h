@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTimer;
 class TQVProject;
@@ -24,6 +25,9 @@ public:
     QComboBox *edtURL = nullptr; // the address with its history
     QLineEdit *edtProjectName = nullptr;
     QCheckBox *chkStartAnalysis = nullptr;
+    QLabel *lblMissing = nullptr; // names what keeps "Next" disabled
+    // Where the project will be saved; Finish stays on the page when nothing can be written there.
+    QString TargetFolder;
     TProjectFormEditor *Editor = nullptr;
 
     TQVProject *FProject; // not owned
@@ -32,9 +36,14 @@ public:
     void FillControls();
     // Stores the controls into the project (OK).
     void StoreControls();
-    // Whether "Next" may be pressed on the current page.
+    // The hint of the required field the current page still misses; empty when "Next" may go on.
+    QString MissingField() const;
     bool CanGoNext() const;
     void UpdateActions();
+
+    // Why no project can be saved in TargetFolder; empty when one can.
+    QString TargetFolderError() const;
+    void done(int result) override;
 
 protected:
     int GoForward() override;

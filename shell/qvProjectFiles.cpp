@@ -8,6 +8,7 @@
 #include "app/qvUtilsLock.h"
 
 #include <QDir>
+#include <QTemporaryFile>
 #include <QFile>
 #include <QFileInfo>
 
@@ -121,6 +122,15 @@ bool MoveProjectEntry(const QString &from, const QString &to, QString &error, co
     if (context.scheduler)
         RetargetScheduledRuns(*context.scheduler, from, to);
     return true;
+}
+
+QString FolderWriteError(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    if (!QDir().mkpath(path))
+        return QFileInfo(path).exists() ? QStringLiteral("Not a folder") : QStringLiteral("The folder cannot be created");
+    QTemporaryFile probe(path + QStringLiteral("/.write-test-XXXXXX"));
+    return probe.open() ? QString() : probe.errorString();
 }
 
 } // namespace qv

@@ -35,4 +35,8 @@ bool DeleteProjectFolder(const QString &folder, QString &errors, const TProjectF
 // reason in `error` (the target exists, or the move failed).
 bool MoveProjectEntry(const QString &from, const QString &to, QString &error, const TProjectFileContext &context);
 
+// Why no file can be created in `folder` (created first when missing); empty when one can.
+// Tried with a real file, since permissions alone do not tell (root, read-only mounts).
+QString FolderWriteError(const QString &folder);
+
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "qvProjectForm.h"
 
 #include "web/ThisAndThatURL.h"
+#include "web/qvVerifyURL.h"
 
 #include <QVariant>
 
@@ -135,12 +136,26 @@ bool CheckCompetitors(QStringList &lines, const std::function<bool(QString &url)
     return allAccepted;
 }
 
+bool VerifyCompetitorURL(QString &url) { return VerifyURL(url, false); }
+
 QString FirstMissingField(const QList<TRequiredField> &fields)
 {
     for (const TRequiredField &f : fields)
         if (f.value.trimmed().isEmpty() && !f.hint.isEmpty())
             return f.hint;
     return QString();
+}
+
+int PreferredEngineIndex(const QStringList &engines, const QString &lastUsed, int programLanguage)
+{
+    if (engines.isEmpty())
+        return -1;
+    if (const qsizetype at = engines.indexOf(lastUsed); !lastUsed.isEmpty() && at >= 0)
+        return int(at);
+    // English speakers get the US engine: the list holds no bare "Google".
+    static const char *byLanguage[] = {"Google (US)", "Google (US)", "Google (DE)", "Google (FR)", "Google (ES)"};
+    const qsizetype at = engines.indexOf(QString::fromLatin1(byLanguage[qBound(0, programLanguage, 4)]));
+    return at >= 0 ? int(at) : 0;
 }
 
 void ChooseLocationType(TProjectForm &form, TLocationType type)

@@ -67,6 +67,10 @@ QStringList KeywordsFromFileText(const QString &text);
 // properties dialog) and stay for correction otherwise (the wizard). False when any was rejected.
 bool CheckCompetitors(QStringList &lines, const std::function<bool(QString &url)> &verify, bool dropRejected);
 
+// A competitor address as both windows check it: without a request, "http://" added to a bare
+// name, canonicalised; a rejected one is used only when the user confirms it.
+bool VerifyCompetitorURL(QString &url);
+
 // A required field: its value and the hint that names it.
 struct TRequiredField {
     QString value;
@@ -74,6 +78,11 @@ struct TRequiredField {
 };
 // The hint of the first field whose trimmed value is empty, or empty when all are filled.
 QString FirstMissingField(const QList<TRequiredField> &fields);
+
+// The engine a new project starts with: the last used one, else the program language's Google
+// ("Google (US)", "Google (DE)", "Google (FR)", "Google (ES)"), else the first engine; -1 for an
+// empty list.
+int PreferredEngineIndex(const QStringList &engines, const QString &lastUsed, int programLanguage);
 
 // A location type choice: the verification is reset and the port follows the type.
 void ChooseLocationType(TProjectForm &form, TLocationType type);

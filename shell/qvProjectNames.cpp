@@ -49,9 +49,17 @@ QString UniqueProjectFileName(const QString &folder, const QString &name)
         [](const QString &f) { return QFileInfo::exists(f); });
 }
 
+QString ProjectNameOf(const QString &fileName)
+{
+    QString name = QFileInfo(fileName).fileName();
+    if (name.endsWith(kExt, Qt::CaseInsensitive))
+        name.chop(kExt.size());
+    return name;
+}
+
 QString ProposedProjectName(const QString &documentsFolder, const QString &host)
 {
-    return QFileInfo(UniqueProjectFileName(documentsFolder, host)).completeBaseName();
+    return ProjectNameOf(UniqueProjectFileName(documentsFolder, host));
 }
 
 QString ProjectTaskName(const QString &projectID, const QString &suffix)

@@ -13,6 +13,9 @@ QString DuplicateProjectFileName(const QString &projectFile);
 QString NewFolderPath(const QString &parentFolder);
 // "<folder>/<name>.sit", then "<name> (2).sit", ... ; `folder` ends with "/".
 QString UniqueProjectFileName(const QString &folder, const QString &name);
+// A project name from a file or project name: the folder and a ".sit" extension go, any other
+// dot stays ("www.example.com" keeps its host).
+QString ProjectNameOf(const QString &fileName);
 // The name (without folder and ".sit") the wizard proposes for a host.
 QString ProposedProjectName(const QString &documentsFolder, const QString &host);
 

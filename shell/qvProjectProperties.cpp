@@ -11,7 +11,7 @@
 #include "qvProjectFacts.h"
 #include "qvProjectSchedules.h"
 #include "data/qvSharedTexts.h"
-#include "qvTaskPassword.h"
+#include "qvProjectNames.h"
 #include "data/qvTextTable.h"
 #include "app/qvUtilsFolders.h"
 #include "web/qvUtilsText.h"
@@ -41,6 +41,11 @@ QString T(const char *key, const QStringList &args = {})
     return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
 }
 QString L(const char *key) { return qvText(QStringLiteral("qvProjectForm"), QString::fromLatin1(key)); }
+// A failure's headline with its reason on the next line (the reason may be unknown).
+QString WithReason(const QString &headline, const QString &reason)
+{
+    return reason.isEmpty() ? headline : headline + QLatin1Char('\n') + reason;
+}
 
 } // namespace
 
@@ -98,7 +103,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
         QString error;
         const QString url = Editor->edtURL->text().trimmed();
         if (!FetchURLScreenshot(this, url, ScreenshotFile(), error))
-            AskUser(TAskKind::Warning, T("IDS_0"), error);
+            AskUser(TAskKind::Warning, windowTitle(), WithReason(T("IDS_0"), error));
         Editor->ShowScreenshot(ScreenshotFile());
     });
     connect(btnUpdateSiteAge, &QPushButton::clicked, this, [this] {
@@ -107,7 +112,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
         const bool found = FetchProjectSiteFacts(this, facts, FProject->GetURL(), error);
         ApplyProjectFacts(facts, *FProject);
         if (!found)
-            AskUser(TAskKind::Warning, T("IDS_1"), error);
+            AskUser(TAskKind::Warning, windowTitle(), WithReason(T("IDS_1"), error));
         UpdateSiteAgeLabel();
     });
 
@@ -168,14 +173,13 @@ void TfrmProjectProperties::ScheduleSettings(int kind)
         TTaskPropertiesDialog dialog;
         dialog.TaskScheduler = m_scheduler;
         dialog.TaskName = item->Name();
+        dialog.Caption = T("IDS_ScheduleCaption", {ProjectNameOf(FFileName),
+                                                   QString(kind == TProjectSchedules::Ranking ? L("lblScheduledRanking") : L("lblScheduledSubmission"))
+                                                       .remove(QLatin1Char(':')).trimmed()});
+        // No account is asked for: the run starts as the user who owns the timer, so a
+        // password would be asked for and never used.
         if (!dialog.Execute(this))
             return;
-        // The run starts as the user who owns the timer; the account is only noted.
-        if (item->Triggers().Count() > 0 && item->AccountName().isEmpty()) {
-            QString account, password;
-            if (ShowTaskPassword(account, password))
-                item->SetAccountInformation(account, password);
-        }
     } catch (const std::exception &e) {
         AskUser(TAskKind::Warning, QString(), QString::fromUtf8(e.what()));
     }
@@ -193,14 +197,22 @@ QString TfrmProjectProperties::Validate()
         PageControl->setCurrentIndex(0);
         return T("IDS_CHECK", {missing});
     }
+    // A changed address is checked as the wizard checks it: reachable, or an existing local
+    // file; anything else ("javascript:...") would later be loaded by the fetch commands.
+    const QString typed = f.URL.trimmed();
+    if (typed.compare(FProject->GetURL(), Qt::CaseInsensitive) != 0) {
+        QString url = typed;
+        const TSiteFactServices services = CurrentSiteFactServices();
+        if (!services.verifyURLOrFile || !services.verifyURLOrFile(url) || !IsFetchableAddress(url)) {
+            PageControl->setCurrentIndex(0);
+            Editor->edtURL->setFocus();
+            return T("IDS_WrongURL", {typed});
+        }
+        Editor->edtURL->setText(url);
+    }
     if (f.CompetitorMode == TCompetitorModeValue::Manual) {
         QStringList lines = f.CompetitorURLs;
-        CheckCompetitors(lines, [](QString &url) {
-            if (!IsWebURL(url))
-                return false;
-            url = CanonicalizeURL(url, ICU_NO_ENCODE);
-            return true;
-        }, true);
+        CheckCompetitors(lines, VerifyCompetitorURL, true);
         Editor->memCompetitors->setPlainText(lines.join(QLatin1Char('\n')));
     }
     return QString();
@@ -214,8 +226,8 @@ void TfrmProjectProperties::StoreControls()
     if (!form.PrimaryEngines.isEmpty())
         g_LastUsedEngine = form.PrimaryEngines;
     FProject->SetModified(true);
-    if (FSchedules)
-        FSchedules->Save();
+    if (FSchedules && !FSchedules->Save())
+        AskUser(TAskKind::Warning, windowTitle(), T("IDS_NoTimer"));
 }
 
 void TfrmProjectProperties::done(int result)
@@ -223,7 +235,7 @@ void TfrmProjectProperties::done(int result)
     if (result == QDialog::Accepted) {
         const QString problem = Validate();
         if (!problem.isEmpty()) {
-            AskUser(TAskKind::Information, QString(), problem);
+            AskUser(TAskKind::Information, windowTitle(), problem);
             return;
         }
         StoreControls();

@@ -133,8 +133,9 @@ QString TProjectSchedules::Label(Kind kind) const
     }
 }
 
-void TProjectSchedules::Save()
+bool TProjectSchedules::Save()
 {
+    bool starts = true;
     for (Kind kind : {Ranking, Submission}) {
         TTaskItem *item = m_items[kind];
         if (!item)
@@ -154,8 +155,9 @@ void TProjectSchedules::Save()
         item->SetParameters(ScheduledRunParameters(QString::fromLatin1(kSwitches[kind]), m_projectFile));
         item->Save();
         item->Deactivate(false);
-        EnsureActivationHook(); // the timer that starts scheduled runs
+        starts = EnsureActivationHook() && starts; // the timer that starts scheduled runs
     }
+    return starts;
 }
 
 void TProjectSchedules::Discard()

@@ -26,7 +26,9 @@ public:
     QString TaskName(Kind kind) const;
     // The run's trigger text, "Task not scheduled", or the reason it could not be opened.
     QString Label(Kind kind) const;
-    void Save();
+    // False when a run was saved but nothing on this system starts scheduled runs (neither a
+    // systemd user instance nor cron could take the timer): it will not run by itself.
+    bool Save();
     void Discard();
 
 private:

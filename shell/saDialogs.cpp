@@ -76,6 +76,9 @@ void TTaskPropertiesSheet::BuildSchedulePage()
     edtBeginDate->setCalendarPopup(true);
     chkEndDate = new QCheckBox(T("chkEndDate"), page);
     edtEndDate = new QDateEdit(page);
+    // The trigger texts in the list above write dates this way; the editors follow them.
+    for (QDateEdit *date : {edtBeginDate, edtEndDate})
+        date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     seInterval = new QSpinBox(page);
     seInterval->setRange(1, 365);
     seMonthDay = new QSpinBox(page);

@@ -17,6 +17,13 @@ TInteraction &Current()
 
 void SetInteraction(TInteraction interaction) { Current() = std::move(interaction); }
 
+TMessageBoxTexts MessageBoxTexts(const QString &caption, const QString &text, const QString &programName)
+{
+    if (text.trimmed().isEmpty())
+        return {programName, caption};
+    return {caption.isEmpty() ? programName : caption, text};
+}
+
 bool AskUser(TAskKind kind, const QString &caption, const QString &text)
 {
     if (Current().Ask && !IsUnattended())

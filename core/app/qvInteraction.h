@@ -25,6 +25,15 @@ struct TInteraction {
 };
 
 void SetInteraction(TInteraction interaction);
+
+// The title and body a message box shows for a question: the caption is only a title, so a
+// text given as caption alone goes into the body (window managers may show no title at all),
+// and the program's name stands in for a missing title.
+struct TMessageBoxTexts {
+    QString title;
+    QString body;
+};
+TMessageBoxTexts MessageBoxTexts(const QString &caption, const QString &text, const QString &programName);
 // True for Yes of a confirmation; true for the other kinds once shown.
 bool AskUser(TAskKind kind, const QString &caption, const QString &text);
 void OpenDocument(const QString &fileName);

@@ -103,6 +103,7 @@ const TSetting kSettings[] = {
     {"WebArchiveServer", &g_WebArchiveServer},
     {"CipherPassPhrase", &g_CipherPassPhrase},
     {"SiteValueCheckText", &g_SiteValueCheckText},
+    {"MakerSite", &g_MakerSite},
 };
 
 // The values of the update service's settings as last read, by name.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -56,6 +57,15 @@ TfrmBrowserChromium::TfrmBrowserChromium(QWidget *AOwner)
     connect(FReadyTimer, &QTimer::timeout, this, [this] { FIsReady = true; });
     connect(FPage, &QWebEnginePage::loadStarted, this, &TfrmBrowserChromium::crmBrowserLoadStart);
     connect(FPage, &QWebEnginePage::loadFinished, this, &TfrmBrowserChromium::crmBrowserLoadEnd);
+    connect(FPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            FLoadError.clear();
+        else if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400)
+            FLoadError = QStringLiteral("HTTP %1").arg(info.errorCode());
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus || info.isErrorPage())
+            FLoadError = info.errorString().isEmpty() ? QStringLiteral("Error %1").arg(info.errorCode())
+                                                      : info.errorString();
+    });
     connect(FPage, &QWebEnginePage::titleChanged, this, &TfrmBrowserChromium::crmBrowserTitleChange);
 
     // The browser exists as soon as the page does.
@@ -84,6 +94,7 @@ void TfrmBrowserChromium::ClearDocument()
 void TfrmBrowserChromium::Navigate(const QString &AUrl)
 {
     ClearDocument();
+    FLoadError.clear();
     FReadyTimer->stop();
     // An empty address would start no load at all and only run into the time-out.
     FPage->load(QUrl(AUrl.isEmpty() ? QString::fromLatin1(kBlankPage) : AUrl));

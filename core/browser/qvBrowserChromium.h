@@ -66,6 +66,9 @@ public:
     void HideDevTools();
 
     bool IsReady() const { return FIsReady; }
+    // How the last load ended: empty when it succeeded, else "HTTP <status>" for an error
+    // answer of the server or Chromium's reason for its own error page.
+    QString LoadError() const { return FLoadError; }
     QWebEnginePage *page() const { return FPage; }
 
     QWebEngineView *BrowserWindow = nullptr;  // owned by the splitter
@@ -94,6 +97,7 @@ private:
     bool FIsReady = false;
     bool FIsRetrievingTextResult = false;
     QString FTextResult;
+    QString FLoadError;
 
     QWebEnginePage *FPage = nullptr;   // owned by this frame
     QTimer *FReadyTimer = nullptr;     // owned by this frame

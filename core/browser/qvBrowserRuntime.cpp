@@ -1,6 +1,7 @@
 #include "browser/qvBrowserRuntime.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QWebEngineProfile>
 
 #include <unistd.h>
@@ -14,6 +15,10 @@ const char *const kQuietFlags[] = {
     "--disable-domain-reliability", "--no-first-run", "--no-default-browser-check",
 };
 
+// Chromium's own log lines, the engine's settings dump and the pages' console messages are
+// for whoever debugs the browser; they stay off standard error unless this is set.
+const char kDebugSwitch[] = "QV_DEBUG_BROWSER";
+
 void AppendFlag(QByteArray &flags, const QByteArray &flag)
 {
     if (flags.contains(flag))
@@ -25,6 +30,8 @@ void AppendFlag(QByteArray &flags, const QByteArray &flag)
 
 } // namespace
 
+bool BrowserDebugOutput() { return qEnvironmentVariableIsSet(kDebugSwitch); }
+
 void PrepareBrowserRuntime()
 {
     static bool prepared = false;
@@ -34,6 +41,11 @@ void PrepareBrowserRuntime()
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     for (const char *flag : kQuietFlags)
         AppendFlag(flags, flag);
+    if (!BrowserDebugOutput()) {
+        AppendFlag(flags, "--log-level=3"); // fatal errors only
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                        "js.warning=false\njs.critical=false"));
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     // Chromium inside widgets shares the GL contexts; the attribute counts only before the
     // application object exists.

@@ -10,6 +10,10 @@ class QWebEngineProfile;
 // the process runs as root, where Chromium refuses to start with it.
 void PrepareBrowserRuntime();
 
+// Whether Chromium's log, the engine's settings dump and page console lines reach standard
+// error: only when the environment variable QV_DEBUG_BROWSER is set.
+bool BrowserDebugOutput();
+
 // Starts the runtime once per process and gives the shared profile (owned by the application).
 QWebEngineProfile *BrowserProfile();
 

@@ -1,6 +1,7 @@
 #include "web/ThisAndThatHttp.h"
 
 #include "web/ThisAndThatURL.h"
+#include "web/qvHostMapping.h"
 #include "app/qvOptions.h"
 
 #include <QCoreApplication>
@@ -130,6 +131,10 @@ public:
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxAutoRedirects);
         curl_slist *headers = curl_slist_append(nullptr, "Pragma: no-cache");
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        curl_slist *connectTo = nullptr;
+        for (const auto &[name, host] : qv::HostMappings())
+            connectTo = curl_slist_append(connectTo, QStringLiteral("%1::%2:").arg(name, host).toUtf8().constData());
+        curl_easy_setopt(c, CURLOPT_CONNECT_TO, connectTo);
         const QByteArray userBytes = user.toUtf8(), passwordBytes = password.toUtf8();
         if (!user.isEmpty() || !password.isEmpty()) {
             curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
@@ -143,6 +148,7 @@ public:
         errorBuffer_[0] = 0;
         const CURLcode result = curl_easy_perform(c);
         curl_slist_free_all(headers);
+        curl_slist_free_all(connectTo);
         long code = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
         status = int(code);

@@ -6,6 +6,7 @@ const QString kDefaultTrafficRankServer = QStringLiteral("http://www.alexa.com")
 const QString kDefaultWebArchiveServer = QStringLiteral("https://web.archive.org");
 const QString kDefaultCipherPassPhrase = QStringLiteral("quilt-morvena-5");
 const QString kDefaultSiteValueCheckText = QStringLiteral("kvx-site-value-11");
+const QString kDefaultMakerSite = QStringLiteral("https://kestrune.example");
 } // namespace
 
 QString g_PageRankServer = kDefaultPageRankServer;
@@ -13,6 +14,7 @@ QString g_TrafficRankServer = kDefaultTrafficRankServer;
 QString g_WebArchiveServer = kDefaultWebArchiveServer;
 QString g_CipherPassPhrase = kDefaultCipherPassPhrase;
 QString g_SiteValueCheckText = kDefaultSiteValueCheckText;
+QString g_MakerSite = kDefaultMakerSite;
 
 void ResetWebSettings()
 {
@@ -21,4 +23,5 @@ void ResetWebSettings()
     g_WebArchiveServer = kDefaultWebArchiveServer;
     g_CipherPassPhrase = kDefaultCipherPassPhrase;
     g_SiteValueCheckText = kDefaultSiteValueCheckText;
+    g_MakerSite = kDefaultMakerSite;
 }

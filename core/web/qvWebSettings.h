@@ -18,5 +18,9 @@ extern QString g_CipherPassPhrase;
 // match the site value service; setting "SiteValueCheckText".
 extern QString g_SiteValueCheckText;
 
+// The maker's web site (scheme and host, no trailing "/") that the product and knowledge base
+// links of the Help menu lead to; setting "MakerSite".
+extern QString g_MakerSite;
+
 // Puts the values above back to their defaults.
 void ResetWebSettings();

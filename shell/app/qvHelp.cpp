@@ -2,6 +2,7 @@
 
 #include "app/qvOptions.h"
 #include "data/qvTextTable.h"
+#include "web/qvWebSettings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -55,10 +56,15 @@ bool ShowHelpPage(int language, int context)
     return QDesktopServices::openUrl(url);
 }
 
-void OpenSupportLink(const QString &itemKey)
+QString SupportLinkAddress(const QString &itemKey)
 {
     const QString address = qvText(QStringLiteral("qvMainForm"), itemKey + QStringLiteral("URL"));
-    QDesktopServices::openUrl(QUrl(address));
+    // Pages of the maker's site are kept relative to it, so that the site is a setting.
+    if (QUrl(address).scheme().isEmpty())
+        return g_MakerSite + QLatin1Char('/') + address;
+    return address;
 }
+
+void OpenSupportLink(const QString &itemKey) { QDesktopServices::openUrl(QUrl(SupportLinkAddress(itemKey))); }
 
 } // namespace qv

@@ -20,7 +20,10 @@ QString HelpFolder();
 // not be opened.
 bool ShowHelpPage(int language, int context);
 
-// Opens the address that the main window's text table gives for a support menu item.
+// The address of a support menu item: the main window's text table gives it, either whole or
+// (for pages of the maker's site) relative to the setting g_MakerSite.
+QString SupportLinkAddress(const QString &itemKey);
+// Opens the address of a support menu item.
 void OpenSupportLink(const QString &itemKey);
 
 } // namespace qv

@@ -99,6 +99,8 @@ public:
     // True while the open project came from a damaged file: saving over it asks first.
     bool OpenedDamaged() const { return FOpenedDamaged; }
     void ImportOldProject(const QString &AFileName);
+    // Whether the converter of old projects is there; says which one is missing when not.
+    static bool CanImportOldProjects();
     void LoadReportTempates(QMenu *AMenu);
     void MenuReportTemplateClick(const QString &ATemplateName);
     // The address preset for the next new project (the keyword manager's command).

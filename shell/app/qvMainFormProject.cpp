@@ -381,14 +381,33 @@ void TfrmMain::RunSaveCommand(const std::function<void()> &save)
     }
 }
 
+namespace {
+
+// The converter of the earlier product generation is an outside library; it is looked up by
+// name and may well be missing.
+using ConvertSIT = int (*)(const char *source, const char *target);
+ConvertSIT LoadOldProjectConverter(QLibrary &library)
+{
+    library.setFileName(QStringLiteral("radIrazare"));
+    return library.load() ? reinterpret_cast<ConvertSIT>(library.resolve("ConvertSIT")) : nullptr;
+}
+
+} // namespace
+
+bool TfrmMain::CanImportOldProjects()
+{
+    QLibrary library;
+    if (LoadOldProjectConverter(library))
+        return true;
+    qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), MainText(QStringLiteral("IDS_27")));
+    return false;
+}
+
 void TfrmMain::ImportOldProject(const QString &AFileName)
 {
-    // The converter of the earlier product generation is an outside library; it is looked
-    // up by name and may well be missing.
-    QLibrary library(QStringLiteral("radIrazare"));
-    using ConvertSIT = int (*)(const char *source, const char *target);
+    QLibrary library;
     try {
-        const auto convert = library.load() ? reinterpret_cast<ConvertSIT>(library.resolve("ConvertSIT")) : nullptr;
+        const ConvertSIT convert = LoadOldProjectConverter(library);
         if (!convert)
             throw std::runtime_error(MainText(QStringLiteral("IDS_27")).toStdString());
         QString target = g_DocumentsPath + QFileInfo(AFileName).fileName();

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -46,9 +47,55 @@ void EditFocused(const char *slot)
         QMetaObject::invokeMethod(focus, slot);
 }
 
+// A view's own command bound to the Delete key on the focused widget (the projects list
+// deletes projects); none for text editors, which delete text themselves.
+QAction *FocusedDeleteAction(QWidget *focus)
+{
+    if (!focus)
+        return nullptr;
+    const QKeySequence key(Qt::Key_Delete);
+    for (QAction *action : focus->actions())
+        if (action->shortcut() == key && action->isEnabled())
+            return action;
+    return nullptr;
+}
+
+bool HasSlot(const QWidget *widget, const char *slot)
+{
+    return widget && widget->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
+}
+
+// The edit items act on the focused widget, so they are enabled by what it offers. The items
+// are held apart from the window's action table: focus moves while the window is destroyed.
+struct TEditItems {
+    QList<QPair<QPointer<QAction>, const char *>> bySlot;
+    QPointer<QAction> remove;
+
+    explicit TEditItems(const TfrmMain &main)
+    {
+        for (const auto &[name, slot] : {std::pair{"acEditUndo", "undo()"}, std::pair{"acEditCut", "cut()"},
+                                         std::pair{"acEditCopy", "copy()"}, std::pair{"acEditPaste", "paste()"},
+                                         std::pair{"acEditSelectAll", "selectAll()"}})
+            bySlot.append({main.Action(QString::fromLatin1(name)), slot});
+        remove = main.Action(QStringLiteral("acEditDelete"));
+    }
+    void Update() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        for (const auto &[action, slot] : bySlot)
+            if (action)
+                action->setEnabled(HasSlot(focus, slot));
+        if (remove)
+            remove->setEnabled(HasSlot(focus, "cut()") || FocusedDeleteAction(focus));
+    }
+};
+
 void DeleteInFocused()
 {
-    if (QWidget *focus = QApplication::focusWidget()) {
+    QWidget *focus = QApplication::focusWidget();
+    if (QAction *own = FocusedDeleteAction(focus)) {
+        own->trigger();
+    } else if (focus) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(focus, &press);
     }
@@ -114,6 +161,9 @@ void TfrmMain::CreateActions()
     Connect(QStringLiteral("acEditPaste"), [] { EditFocused("paste"); });
     Connect(QStringLiteral("acEditSelectAll"), [] { EditFocused("selectAll"); });
     Connect(QStringLiteral("acEditDelete"), [] { DeleteInFocused(); });
+    const TEditItems editItems(*this);
+    connect(qApp, &QApplication::focusChanged, Action(QStringLiteral("acEditDelete")), [editItems] { editItems.Update(); });
+    editItems.Update();
     Connect(QStringLiteral("acBack"), [this] { GoBack(); });
     Connect(QStringLiteral("acForward"), [this] { GoForward(); });
     Connect(QStringLiteral("acNavBar"), [this] {
@@ -127,6 +177,8 @@ void TfrmMain::CreateActions()
     ConnectCommands();
     ConnectProjectCommands();
     Connect(QStringLiteral("acImportOld"), [this] {
+        if (!CanImportOldProjects())
+            return; // before the user picks files that cannot be converted
         const QStringList files = qv::Hooks().importProjects
             ? qv::Hooks().importProjects()
             : QFileDialog::getOpenFileNames(this, QString(), g_DocumentsPath, QStringLiteral("*.sit"));
@@ -151,6 +203,7 @@ void TfrmMain::CreateMenus()
     file->addAction(Action(QStringLiteral("acExit")));
 
     QMenu *edit = menuBar()->addMenu(MainText(QStringLiteral("mnuEdit")));
+    connect(edit, &QMenu::aboutToShow, edit, [items = TEditItems(*this)] { items.Update(); }); // the selection may have changed
     FEditPopup = new QMenu(this);
     FEditPopup->setObjectName(QStringLiteral("pmSynEdit"));
     for (QMenu *menu : {edit, FEditPopup}) {

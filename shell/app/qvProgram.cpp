@@ -32,19 +32,19 @@ void InstallInteraction()
     TInteraction interaction;
     interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
         QWidget *parent = QApplication::activeWindow();
-        const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+        const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
         switch (kind) {
         case TAskKind::Information:
-            QMessageBox::information(parent, title, text);
+            QMessageBox::information(parent, title, body);
             return true;
         case TAskKind::Warning:
-            QMessageBox::warning(parent, title, text);
+            QMessageBox::warning(parent, title, body);
             return true;
         case TAskKind::Error:
-            QMessageBox::critical(parent, title, text);
+            QMessageBox::critical(parent, title, body);
             return true;
         case TAskKind::Confirmation:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+            return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::No) == QMessageBox::Yes;
         }
         return false;

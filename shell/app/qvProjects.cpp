@@ -114,7 +114,9 @@ void TfrmProjects::BuildUi()
         if (view->currentIndex().isValid())
             view->edit(view->currentIndex().siblingAtColumn(0));
     });
-    MakeAction(QStringLiteral("acDeleteProject"), {}, nullptr);
+    MakeAction(QStringLiteral("acDeleteProject"), QStringLiteral("Del"), nullptr);
+    // Only while the project list or the folder tree has the focus: elsewhere Delete edits text.
+    Action(QStringLiteral("acDeleteProject"))->setShortcutContext(Qt::WidgetShortcut);
     connect(Action(QStringLiteral("acDeleteProject")), &QAction::triggered, this,
             [this] { acDeleteProjectExecute(tvProjects->hasFocus()); });
     MakeAction(QStringLiteral("acNewFolder"), {}, &TfrmProjects::acNewFolderExecute);

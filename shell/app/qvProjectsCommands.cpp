@@ -119,7 +119,11 @@ void TfrmProjects::acDeleteProjectExecute(bool treeFocused)
         const QStringList paths = SelectedFiles();
         if (paths.isEmpty())
             return;
-        if (!qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), T("IDS_4")))
+        // One project is named, so that the user sees what goes.
+        const QString question = paths.size() == 1 && !QFileInfo(paths.first()).isDir()
+                                     ? T("IDS_DeleteProject", {qv::ProjectNameOf(paths.first())})
+                                     : T("IDS_4");
+        if (!qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), question))
             return;
         FSelectedFolder = FOpenDir;
         for (auto it = paths.crbegin(); it != paths.crend(); ++it) {

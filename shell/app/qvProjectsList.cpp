@@ -248,9 +248,9 @@ void TfrmProjects::UpdateStatusText()
     const QList<TQVLocalItem *> rows = SelectedRows();
     QString text;
     if (rows.size() == 1)
-        text = QFileInfo(rows.first()->Name).completeBaseName();
+        text = qv::ProjectNameOf(rows.first()->Name);
     else if (rows.isEmpty())
-        text = T("IDS_107", {QString::number(FListModel->rowCount())});
+        text = FListModel->rowCount() == 1 ? T("IDS_107one") : T("IDS_107", {QString::number(FListModel->rowCount())});
     else
         text = T("IDS_105", {QString::number(rows.size())});
     if (FHost.showStatus)

@@ -32,17 +32,20 @@ namespace {
 void TfrmProjects::AddNewProject(TQVProject *AProject, const QString &AFileName)
 {
     const QString folder = FOpenDir.isEmpty() ? g_DocumentsPath : QDir(FOpenDir).absolutePath() + QLatin1Char('/');
-    const QString file = qv::UniqueProjectFileName(folder, QFileInfo(AFileName).completeBaseName());
+    const QString file = qv::UniqueProjectFileName(folder, qv::ProjectNameOf(AFileName));
     // Saved here, then opened by the main window from the file, which takes the lock.
     const std::unique_ptr<TQVProject> project(AProject);
+    bool saved = false;
     try {
         if (FHost.closeProject)
             FHost.closeProject();
         project->SaveToFile(file);
+        saved = true;
         g_LastProject = file;
         FHost.openProject(file);
     } catch (const std::exception &e) {
-        Warn(QString(), LoadFailure("IDS_6", file, QString::fromUtf8(e.what())));
+        // A failed save is no failed load: say which of the two went wrong.
+        Warn(QString(), LoadFailure(saved ? "IDS_6" : "IDS_SaveNew", file, QString::fromUtf8(e.what())));
     }
     FSelectedFile = file;
     FSelectedFolder = FOpenDir;

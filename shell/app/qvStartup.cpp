@@ -1,16 +1,23 @@
 #include "qvStartup.h"
 
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "browser/qvBrowserRuntime.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 #include "platform/qvInstanceChannel.h"
 #include "platform/qvSingleInstance.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvProjectDialogs.h"
+#include "qvProjectFiles.h"
 #include "qvQuitSignal.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +38,17 @@ bool CheckUnattendedArguments(int argc, char *argv[])
         return true;
     std::fprintf(stderr, "%s: %s needs a project file or a list of project files.\n", argv[0], argv[1]);
     return false;
+}
+
+// Projects, templates and reports all live in the documents folder; say so at once when
+// nothing can be saved there, instead of failing at the first save.
+void WarnUnwritableDocumentsFolder()
+{
+    const QString error = FolderWriteError(g_DocumentsPath);
+    if (!error.isEmpty())
+        AskUser(TAskKind::Warning, QString(),
+                FormatText(qvText(QStringLiteral("qvMainForm"), QStringLiteral("IDS_DocumentsReadOnly")),
+                           {QDir::toNativeSeparators(g_DocumentsPath), error}));
 }
 
 } // namespace
@@ -73,6 +91,8 @@ int RunProgram(int argc, char *argv[])
             form->close();
     });
     program.MainForm()->show();
+    if (!IsUnattended())
+        QTimer::singleShot(0, program.MainForm(), [] { WarnUnwritableDocumentsFolder(); });
     const int result = app.exec();
     program.Finish();
     return result;

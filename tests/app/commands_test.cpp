@@ -9,6 +9,8 @@
 #include "app/qvOptions.h"
 #include "qvUIStyle.h"
 #include "qvUpdateCheck.h"
+#include "data/qvTextTable.h"
+#include "web/qvWebSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,4 +161,20 @@ TEST(Help, PagesGoToThePrivateRuntimeFolder)
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     ASSERT_FALSE(runtime.isEmpty());
     EXPECT_TRUE(qv::HelpFolder().startsWith(runtime + "/")) << qv::HelpFolder().toStdString();
+}
+
+// Catches the raw key shown as a Help > Products item and a product address fixed in the text.
+TEST(Help, ProductItemsHaveTextsAndLeadToTheMakerSite)
+{
+    for (int language = 1; language <= 4; ++language) {
+        const QString text = qv::TextTable::Text(QStringLiteral("qvMainForm"), QStringLiteral("mnuProductUpdater"), language);
+        EXPECT_FALSE(text.isEmpty() || text == QLatin1String("mnuProductUpdater")) << language;
+    }
+    const QString saved = g_MakerSite;
+    g_MakerSite = QStringLiteral("http://127.0.0.1:9");
+    for (const char *item : {"mnuProductQuorvane", "mnuProductUpdater", "mnuKnowledgeBase"})
+        EXPECT_TRUE(qv::SupportLinkAddress(QString::fromLatin1(item)).startsWith(QLatin1String("http://127.0.0.1:9/")))
+            << item << " " << qv::SupportLinkAddress(QString::fromLatin1(item)).toStdString();
+    EXPECT_TRUE(qv::SupportLinkAddress(QStringLiteral("mnuEmail")).startsWith(QLatin1String("mailto:")));
+    g_MakerSite = saved;
 }

@@ -8,9 +8,14 @@
 #include "qvPlaceholderView.h"
 #include "qvCrawlerRegistration.h"
 #include "app/qvViewCommands.h"
+#include "app/qvInteraction.h"
+#include "qvShellHooks.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -205,4 +210,66 @@ TEST(MainFormComposition, RegistersTheCrawler)
     g_Language = 1;
     TfrmMain form;
     EXPECT_TRUE(qvCrawler::IsCrawlerRegistered());
+}
+
+// Catches Edit items that were always enabled and an Edit > Delete that never reached a view's
+// own delete command.
+TEST_F(MainFormTest, EditItemsFollowTheFocusedWidget)
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    auto *list = new QTreeView(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(list);
+    int deletes = 0;
+    auto *remove = new QAction(list);
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    QObject::connect(remove, &QAction::triggered, [&] { ++deletes; });
+    list->addAction(remove);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    edit->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Action(QStringLiteral("acEditCopy"))->isEnabled());
+    EXPECT_TRUE(form->Action(QStringLiteral("acEditDelete"))->isEnabled());
+
+    list->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Action(QStringLiteral("acEditCopy"))->isEnabled()) << "a list has nothing to copy";
+    EXPECT_TRUE(form->Action(QStringLiteral("acEditSelectAll"))->isEnabled());
+    ASSERT_TRUE(form->Action(QStringLiteral("acEditDelete"))->isEnabled());
+    form->Action(QStringLiteral("acEditDelete"))->trigger();
+    EXPECT_EQ(deletes, 1);
+
+    remove->setEnabled(false);
+    edit->setFocus();
+    list->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Action(QStringLiteral("acEditDelete"))->isEnabled());
+}
+
+// Catches File > Import that let the user pick files first and only then said the converter
+// is missing.
+TEST_F(MainFormTest, ImportNamesTheMissingConverterBeforeAskingForFiles)
+{
+    QStringList texts;
+    qv::SetInteraction({[&](qv::TAskKind, const QString &, const QString &text) {
+                            texts << text;
+                            return true;
+                        },
+                        {}});
+    int fileDialogs = 0;
+    const auto saved = qv::Hooks().importProjects;
+    qv::Hooks().importProjects = [&] {
+        ++fileDialogs;
+        return QStringList();
+    };
+    form->Action(QStringLiteral("acImportOld"))->trigger();
+    qv::Hooks().importProjects = saved;
+    qv::SetInteraction({});
+    EXPECT_EQ(fileDialogs, 0);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QLatin1String("radIrazare"))) << texts[0].toStdString();
 }

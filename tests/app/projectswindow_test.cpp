@@ -464,3 +464,48 @@ TEST(ProjectsWindowRegistry, UnattendedCreationHidesTheMainWindowAndStartsTheSch
     }
     qv::SetUnattended(false);
 }
+
+// Catches a Delete key that did nothing in the project list, and a question that did not say
+// which project goes. The window is not shown: painting its folder tree crashes (a fault of the
+// projects window mended apart); the key's binding on the list is what Edit > Delete and the
+// key itself trigger.
+TEST_F(ProjectsWindowTest, DeleteKeyInTheListAsksNamingTheProject)
+{
+    QAction *deleteKey = nullptr;
+    for (QTreeView *view : form->findChildren<QTreeView *>())
+        if (!view->actions().isEmpty() && view->actions().first()->objectName() == QLatin1String("acOpenProject"))
+            for (QAction *action : view->actions())
+                if (action->shortcut() == QKeySequence(Qt::Key_Delete))
+                    deleteKey = action;
+    ASSERT_NE(deleteKey, nullptr) << "the list binds Delete";
+    EXPECT_EQ(deleteKey->shortcutContext(), Qt::WidgetShortcut) << "only while the list has the focus";
+    form->SelectFiles({beta});
+    answer = false;
+    deleteKey->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, qv::TAskKind::Confirmation);
+    EXPECT_TRUE(messages[0].text.contains(QLatin1String("\"beta\""))) << messages[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(beta)) << "No keeps it";
+    answer = true;
+    deleteKey->trigger();
+    EXPECT_FALSE(QFile::exists(beta));
+
+    QFile::remove(alpha);
+    form->acRefreshExecute();
+    form->SelectFiles({});
+    EXPECT_EQ(status, "1 item") << "not \"1 items\"";
+}
+
+// Catches a failed save of a new project reported as a failed load.
+TEST_F(ProjectsWindowTest, FailedSaveOfANewProjectSaysSave)
+{
+    QDir().mkpath(root + QStringLiteral("www.new.example.temp")); // the save's temporary file cannot be made
+    auto *project = new TQVProject;
+    project->SetProjectID(NewProjectID());
+    form->AddNewProject(project, QStringLiteral("www.new.example"));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(QLatin1String("save"))) << messages[0].text.toStdString();
+    EXPECT_FALSE(messages[0].text.contains(QLatin1String("load"))) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains(root + QStringLiteral("www.new.example.sit"))) << "the name keeps its dots";
+}

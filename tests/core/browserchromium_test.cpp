@@ -3,11 +3,14 @@
 #include "FakeHttpServer.h"
 
 #include "browser/qvBrowserChromium.h"
+#include "browser/qvBrowserRuntime.h"
 #include "browser/qvGoogleCaptchaChromium.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -16,6 +19,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -209,3 +214,55 @@ TEST_F(BrowserChromium, CaptchaWindowClosesAfterTheFormIsSubmitted)
 }
 
 } // namespace
+
+// Catches an error answer or Chromium's own error page taken for the site's page.
+TEST_F(BrowserChromium, LoadErrorTellsErrorPagesFromPages)
+{
+    server.server().Get("/ok", [](const httplib::Request &, httplib::Response &res) { Html(res, "<html><body>Fine</body></html>"); });
+    server.server().Get("/gone", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 404;
+        Html(res, "<html><head><title>Error response</title></head><body>Gone</body></html>");
+    });
+    server.Start();
+    struct Row {
+        QString url;
+        QString error; // empty: a page; else a text the error holds
+    };
+    const Row rows[] = {
+        {server.url("/ok"), {}},
+        {server.url("/gone"), QStringLiteral("404")},
+        {QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("ERR_")},
+        {server.url("/ok"), {}}, // a later good load forgets the error
+    };
+    for (const Row &row : rows) {
+        frame.NavigateAndWait(row.url);
+        if (row.error.isEmpty())
+            EXPECT_TRUE(frame.LoadError().isEmpty()) << row.url.toStdString() << ": " << frame.LoadError().toStdString();
+        else
+            EXPECT_TRUE(frame.LoadError().contains(row.error)) << row.url.toStdString() << ": " << frame.LoadError().toStdString();
+    }
+}
+
+// Catches page console lines written to standard error without the debug switch.
+TEST_F(BrowserChromium, PageConsoleStaysOffStandardError)
+{
+    ASSERT_FALSE(BrowserDebugOutput());
+    server.server().Get("/noisy", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><body>x<script>console.error('qv-console-marker'); console.warn('qv-console-marker');</script></body></html>");
+    });
+    server.Start();
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("stderr.txt"));
+    fflush(stderr);
+    const int saved = dup(2);
+    FILE *capture = fopen(log.toLocal8Bit().constData(), "w");
+    dup2(fileno(capture), 2);
+    frame.NavigateAndWait(server.url("/noisy"));
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    fclose(capture);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("qv-console-marker"));
+}

@@ -73,6 +73,37 @@ TEST(PageFacts, MetaElementsAndCountryFallback)
     EXPECT_EQ(spanish.language, 4);
 }
 
+// Catches the fallback "us" taken as a language (there is none) and the page's own language ignored.
+TEST(PageFacts, LanguageComesFromThePageBeforeTheFallback)
+{
+    const QHash<QString, int> englishOnly = {{"en", 1}, {"de", 2}};
+    TFactLookups lookups = Lookups();
+    lookups.langAbbrToID = [englishOnly](const QString &s) { return englishOnly.value(s, -1); };
+    struct Row {
+        const char *url;
+        const char *lang;
+        int programLanguage;
+        int language;
+    };
+    const Row rows[] = {
+        {"http://shop.example.xyz/", "", 1, 1},       // English program: country "us", language "en"
+        {"http://shop.example.xyz/", "de-AT", 1, 2},  // the page says German
+        {"http://shop.example.xyz/", "DE", 3, 2},
+        {"http://shop.example.de/", "en-GB", 1, 1},   // the page wins over its domain
+        {"http://shop.example.de/", "tlh", 1, 2},     // an unknown language changes nothing
+    };
+    for (const Row &row : rows) {
+        TPageDocument page;
+        page.hasDocument = true;
+        page.url = QString::fromLatin1(row.url);
+        page.lang = QString::fromLatin1(row.lang);
+        TProjectFacts facts;
+        ReadPageFacts(page, lookups, row.programLanguage, facts);
+        EXPECT_EQ(facts.language, row.language) << row.url << " lang=" << row.lang;
+        EXPECT_EQ(facts.finalURL, page.url);
+    }
+}
+
 TEST(SiteFacts, ArchiveFirstDate)
 {
     auto page = [](const QString &json) {

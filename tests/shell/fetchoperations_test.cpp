@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include "web/qvWebSettings.h"
 
@@ -25,10 +26,13 @@ TfrmFetchURL *OpenFetchWindow()
 class FakeLoader : public IFetchPageLoader {
 public:
     static inline QStringList visited;
+    static inline QList<int> bars; // the fetch window's bar at each visit
     QString current;
     void NavigateAndWait(const QString &url, const std::function<void()> &checkCancel) override
     {
         visited << url;
+        if (TfrmFetchURL *window = OpenFetchWindow())
+            bars << window->ProgressBar1->value();
         current = url;
         if (url.contains(QLatin1String("cancel")))
             OpenFetchWindow()->btnCancelClick();
@@ -75,6 +79,7 @@ protected:
         SetSiteFactServices(s);
         g_WebArchiveServer = QStringLiteral("http://127.0.0.1:9/");
         FakeLoader::visited.clear();
+        FakeLoader::bars.clear();
     }
     // One project per site name: http://<name>.test/ with its screenshot file.
     QList<TBulkProjectFetch> Projects(const QStringList &names)
@@ -105,17 +110,47 @@ TEST_F(FetchOperations, NewProjectGetsPageAndSiteFacts)
     EXPECT_TRUE(FakeLoader::visited.contains(QStringLiteral("http://127.0.0.1:9/web/*/site.test")))
         << "the archive host is the setting";
     EXPECT_EQ(SharedFetchWindow(), nullptr) << "the window is freed after the call";
+    ASSERT_GE(FakeLoader::bars.size(), 2);
+    EXPECT_GT(FakeLoader::bars.last(), FakeLoader::bars.first()) << "the bar moves with the steps";
 }
 
-TEST_F(FetchOperations, FailedStepHandsBackOnlyTheCancelText)
+// Catches a failed page step reported without its reason, which left the user a bare headline.
+TEST_F(FetchOperations, FailedStepHandsBackItsReason)
 {
     TProjectFacts facts;
     QString error;
     EXPECT_FALSE(FetchProjectMetaData(nullptr, facts, QStringLiteral("http://fail.test/"), error));
-    EXPECT_TRUE(error.isEmpty()) << "a loader time-out is not passed on: " << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Timeout"));
+    EXPECT_FALSE(facts.title) << "a failed page fills nothing";
     EXPECT_FALSE(FetchURLScreenshot(nullptr, QStringLiteral("http://cancel.test/"),
                                     dir.filePath(QStringLiteral("x.jpg")), error));
     EXPECT_TRUE(error.contains(QLatin1String("aborted"))) << error.toStdString();
+}
+
+// Catches a failing traffic rank site that took the site age with it.
+TEST_F(FetchOperations, FailingTrafficRankSiteLeavesOnlyItsFactOut)
+{
+    g_TrafficRankServer = QStringLiteral("http://fail.test");
+    TProjectFacts facts;
+    QString error;
+    EXPECT_TRUE(FetchProjectSiteFacts(nullptr, facts, QStringLiteral("http://site.test/"), error));
+    EXPECT_FALSE(facts.alexaRank);
+    EXPECT_EQ(facts.siteAge, QDate(2001, 7, 4));
+    ResetWebSettings();
+}
+
+// Catches a stored script or mail address handed to the browser by Update Screenshot.
+TEST_F(FetchOperations, OnlyWebAndFileAddressesAreLoaded)
+{
+    for (const char *address : {"javascript:alert(1)", "mailto:a@b.test", "data:text/html,<b>x</b>", "ftp://site.test/"}) {
+        QString error;
+        EXPECT_FALSE(FetchURLScreenshot(nullptr, QString::fromLatin1(address), dir.filePath(QStringLiteral("x.jpg")), error))
+            << address;
+        EXPECT_FALSE(error.isEmpty()) << address;
+    }
+    EXPECT_TRUE(FakeLoader::visited.isEmpty()) << FakeLoader::visited.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(IsFetchableAddress(QStringLiteral("HTTPS://site.test/")));
+    EXPECT_TRUE(IsFetchableAddress(QStringLiteral("file:///home/me/index.html")));
 }
 
 // Catches a failed page step logged as OK.

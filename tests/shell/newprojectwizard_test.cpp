@@ -6,14 +6,18 @@
 #include "qvFetchURL.h"
 #include "qvNewProjectWizard.h"
 #include "app/qvOptions.h"
+#include "app/qvInteraction.h"
+#include "web/qvHostMapping.h"
 #include "web/qvWebSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -116,4 +120,180 @@ TEST(NewProjectWizard, NewProjectFromALocalSite)
     reloaded.LoadFromFile(file);
     EXPECT_EQ(reloaded.GetTitle(), QStringLiteral("Loopback Shop"));
     EXPECT_EQ(reloaded.GetURL(), site.url());
+}
+
+namespace {
+
+// A site under a public name on loopback: "example.com" is mapped to 127.0.0.1 for the HTTP
+// client here and for the browser by the test's Chromium switches. The program's own address
+// check runs; no outside service is asked.
+class WizardOnLoopback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html lang=\"de-AT\"><head><title>Example Home</title>"
+                            "<meta name=\"description\" content=\"An example.\"></head><body>Hi</body></html>",
+                            "text/html");
+        });
+        site.server().Get("/moved", [](const httplib::Request &, httplib::Response &res) {
+            res.set_redirect("/home/", 302);
+        });
+        site.server().Get("/home/", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html><head><title>Moved Home</title></head><body>Hi</body></html>", "text/html");
+        });
+        site.server().Get("/missing", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 404;
+            res.set_content("<html><head><title>Error response</title></head><body>404</body></html>", "text/html");
+        });
+        site.Start();
+        SetHostMappings({{QStringLiteral("example.com"), QStringLiteral("127.0.0.1")}});
+        TSiteFactServices services = DefaultSiteFactServices();
+        services.pageRank = nullptr; // an outside service
+        SetSiteFactServices(services);
+        SetFetchSettleTime(0);
+        g_WebArchiveServer = site.url(QString());
+        g_TrafficRankServer = site.url(QString());
+        g_DocumentsPath = docs.path() + QLatin1Char('/');
+        TInteraction interaction;
+        interaction.Ask = [this](TAskKind kind, const QString &, const QString &text) {
+            messages << text;
+            return kind != TAskKind::Confirmation || answerYes;
+        };
+        SetInteraction(interaction);
+    }
+    void TearDown() override
+    {
+        SetInteraction({});
+        SetHostMappings({});
+    }
+    QString Address(const QString &path = QString()) const
+    {
+        return QStringLiteral("example.com:%1%2").arg(site.port()).arg(path);
+    }
+    // The wizard on its first page with `address` typed, after pressing Next.
+    void EnterAddress(TfrmNewProjectWizard &wizard, const QString &address)
+    {
+        wizard.FillControls();
+        wizard.show();
+        wizard.edtURL->setEditText(address);
+        wizard.btnNextClick();
+    }
+
+    qv::test::FakeHttpServer site;
+    QTemporaryDir docs;
+    QStringList messages;
+    bool answerYes = true;
+};
+
+} // namespace
+
+// Catches the syntax-only address check: a bare name was refused, an unreachable one accepted.
+TEST_F(WizardOnLoopback, BareNameIsCheckedAtTheSiteAndCompleted)
+{
+    TQVProject project;
+    TfrmNewProjectWizard wizard(&project);
+    EnterAddress(wizard, Address());
+    ASSERT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWebsite) << messages.join(QLatin1Char('|')).toStdString();
+    const QString expected = QStringLiteral("http://example.com:%1/").arg(site.port());
+    EXPECT_EQ(wizard.edtURL->currentText(), expected);
+    EXPECT_EQ(project.GetURL(), expected);
+    EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Example Home"));
+    EXPECT_EQ(wizard.edtProjectName->text(), QStringLiteral("example.com")) << "the name keeps the host's dots";
+}
+
+TEST_F(WizardOnLoopback, UnreachableAddressIsRefusedWithAMessage)
+{
+    TQVProject project;
+    TfrmNewProjectWizard wizard(&project);
+    EnterAddress(wizard, QStringLiteral("127.0.0.1:1"));
+    EXPECT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWelcome);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QLatin1String("127.0.0.1:1"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QLatin1String("www.example.com"))) << "says what to type";
+    EXPECT_FALSE(messages[0].contains(QLatin1String("properties"))) << messages[0].toStdString();
+    EXPECT_TRUE(project.GetTitle().isEmpty());
+}
+
+// Catches an error answer taken as the site: its title became the project's title.
+TEST_F(WizardOnLoopback, ErrorPageFillsNothing)
+{
+    TQVProject project;
+    TfrmNewProjectWizard wizard(&project);
+    EnterAddress(wizard, Address(QStringLiteral("/missing")));
+    EXPECT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWelcome);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(project.GetTitle().isEmpty());
+    EXPECT_TRUE(project.GetScreenshot().isEmpty());
+
+    // The page loader itself refuses it too, whatever the address check said.
+    TProjectFacts facts;
+    QString error;
+    const QString shot = docs.filePath(QStringLiteral("shot.jpg"));
+    EXPECT_FALSE(FetchNewProjectData(nullptr, facts, site.url(QStringLiteral("/missing")), error, shot));
+    EXPECT_TRUE(error.contains(QLatin1String("404"))) << error.toStdString();
+    EXPECT_FALSE(facts.title);
+    EXPECT_FALSE(QFile::exists(shot)) << "no picture of the error page";
+    EXPECT_FALSE(FetchNewProjectData(nullptr, facts, QStringLiteral("http://127.0.0.1:1/"), error, shot));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(facts.title) << "Chromium's error page is no site";
+}
+
+TEST_F(WizardOnLoopback, RedirectOffersTheFinalAddress)
+{
+    TQVProject project;
+    TfrmNewProjectWizard wizard(&project);
+    EnterAddress(wizard, Address(QStringLiteral("/moved")));
+    ASSERT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWebsite) << messages.join(QLatin1Char('|')).toStdString();
+    const QString final = QStringLiteral("http://example.com:%1/home/").arg(site.port());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(final)) << messages[0].toStdString();
+    EXPECT_EQ(wizard.edtURL->currentText(), final);
+    EXPECT_EQ(project.GetURL(), final);
+    EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Moved Home"));
+}
+
+// Catches a Finish that closed the wizard and lost everything when the project could not be saved.
+TEST_F(WizardOnLoopback, FinishInAFolderThatCannotBeWrittenKeepsTheWizardOpen)
+{
+    QFile blocker(docs.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TQVProject project;
+    project.SetURL(QStringLiteral("http://site.test/"));
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    wizard.show();
+    wizard.TargetFolder = blocker.fileName() + QStringLiteral("/projects"); // below a file: not even root writes there
+    wizard.Editor->edtTitle->setText(QStringLiteral("Typed title"));
+    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgCompleted);
+    wizard.btnNextClick();
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_NE(wizard.result(), int(QDialog::Accepted));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QLatin1String("saved"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(wizard.TargetFolder)) << messages[0].toStdString();
+    EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Typed title"));
+
+    wizard.TargetFolder = docs.path();
+    wizard.btnNextClick();
+    EXPECT_EQ(wizard.result(), int(QDialog::Accepted)) << "a writable folder finishes";
+}
+
+// Catches a disabled Next that gave no hint of what is missing.
+TEST(NewProjectWizard, NextNamesTheMissingField)
+{
+    TQVProject project;
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgWebsite);
+    wizard.Editor->edtTitle->setText(QStringLiteral("Shop"));
+    wizard.UpdateActions();
+    EXPECT_FALSE(wizard.btnNext->isEnabled());
+    EXPECT_TRUE(wizard.lblMissing->text().contains(QLatin1String("Website short description")))
+        << wizard.lblMissing->text().toStdString();
+    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgAdvanced);
+    wizard.UpdateActions();
+    EXPECT_TRUE(wizard.btnNext->isEnabled());
+    EXPECT_TRUE(wizard.lblMissing->text().isEmpty());
 }

@@ -164,3 +164,19 @@ TEST_F(ProjectFiles, MoveKeepsScheduledRunsAndRefusesToOverwrite)
 }
 
 #include "projectfiles_test.moc"
+
+// Catches a folder judged by its permission bits, which say nothing for root or a read-only
+// mount: only a real file tells.
+TEST(FolderWriteError, TriesARealFile)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(FolderWriteError(dir.path()).isEmpty());
+    const QString missing = dir.filePath(QStringLiteral("new/projects"));
+    EXPECT_TRUE(FolderWriteError(missing).isEmpty()) << "a missing folder is made";
+    EXPECT_TRUE(QFileInfo(missing).isDir());
+    EXPECT_TRUE(QDir(missing).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "the probe is removed";
+    QFile file(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(FolderWriteError(file.fileName() + QStringLiteral("/below")).isEmpty());
+}

@@ -103,3 +103,24 @@ TEST(ProjectForm, CompetitorsRequiredFieldsAndLocationType)
     ChooseLocationType(form, TLocationType::FTPServer);
     EXPECT_EQ(form.Access.Port, QStringLiteral("21"));
 }
+
+// Catches competitor lines without a scheme deleted by the properties dialog and blocking the
+// wizard: the check adds "http://" and asks nobody.
+TEST(ProjectForm, CompetitorWithoutSchemeIsCompleted)
+{
+    QStringList lines = {QStringLiteral("competitor.com"), QStringLiteral("https://Other.test/a")};
+    EXPECT_TRUE(CheckCompetitors(lines, VerifyCompetitorURL, true));
+    EXPECT_EQ(lines, QStringList({"http://competitor.com/", "https://other.test/a"}));
+}
+
+// Catches a preferred engine preset to a name the engine list does not hold.
+TEST(ProjectForm, PreferredEngineIsOneOfTheList)
+{
+    const QStringList engines = {QStringLiteral("Bing"), QStringLiteral("Google (US)"), QStringLiteral("Google (AT)"),
+                                 QStringLiteral("Google (DE)"), QStringLiteral("Google (FR)")};
+    EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Bing"), 3), 0) << "the last used one";
+    EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Gone"), 3), 4) << "French program";
+    EXPECT_EQ(PreferredEngineIndex(engines, QStringLiteral("Google"), 1), 1) << "the default setting names no engine of the list";
+    EXPECT_EQ(PreferredEngineIndex(engines, QString(), 4), 0) << "no Spanish Google: the first engine";
+    EXPECT_EQ(PreferredEngineIndex({}, QString(), 1), -1);
+}

@@ -53,6 +53,23 @@ TEST(ProjectNames, CopiesFoldersAndNewProjectsCountFromTwo)
     EXPECT_EQ(ProposedProjectName(docs, QStringLiteral("example.com")), QStringLiteral("example.com (3)"));
 }
 
+// Catches a new project's name cut at its last dot: "www.example.com" became "www.example.sit"
+// and example.com and example.de fell on one file.
+TEST(ProjectNames, OnlyTheProjectExtensionIsRemoved)
+{
+    const struct {
+        const char *given, *name;
+    } rows[] = {
+        {"www.example.com", "www.example.com"},
+        {"example.de", "example.de"},
+        {"/docs/sub/shop.example.com.sit", "shop.example.com"},
+        {"site.SIT", "site"},
+        {"example.com (2)", "example.com (2)"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ProjectNameOf(QString::fromLatin1(row.given)), QString::fromLatin1(row.name)) << row.given;
+}
+
 TEST(ProjectNames, TaskNamesAreTwelveCharacters)
 {
     for (const char *id : {"{00000000-0000-0000-0000-000000000000}", "", "x"}) {

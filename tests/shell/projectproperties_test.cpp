@@ -1,15 +1,23 @@
 // Project properties dialog: round trip into the project, the required-field check, and
 // Cancel undoing schedule edits.
 
+#include "ModalDriver.h"
+#include "platform/saActivationHook.h"
 #include "platform/saTask.h"
+#include "saDialogs.h"
 #include "model/qvClassesProject.h"
 #include "app/qvInteraction.h"
+#include "qvFetchURL.h"
 #include "qvProjectProperties.h"
 #include "qvProjectSchedules.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -68,4 +76,94 @@ TEST(ProjectProperties, CancelUndoesScheduleAndFieldEdits)
     scheduler.Refresh();
     EXPECT_EQ(scheduler.Count(), 0) << "Cancel leaves no scheduled run";
     EXPECT_EQ(project.GetTitle(), QStringLiteral("Old"));
+}
+
+// Catches any address saved by the dialog: "javascript:alert(1)" was stored and later run by
+// Update Screenshot, whose warning then showed an empty box (its text was the window title).
+TEST(ProjectProperties, AddressIsCheckedAndFailuresSayWhy)
+{
+    TSiteFactServices services;
+    services.verifyURLOrFile = [](QString &) { return true; }; // every site answers
+    SetSiteFactServices(services);
+    RecordedMessages messages;
+    TQVProject project;
+    project.SetURL(QStringLiteral("http://site.test/"));
+    project.SetTitle(QStringLiteral("Site"));
+    project.SetDescriptionShort(QStringLiteral("A site."));
+    TfrmProjectProperties dialog(&project, QStringLiteral("/docs/site.sit"), nullptr);
+    dialog.FillControls();
+    dialog.show();
+    for (QComboBox *box : {dialog.Editor->cbLanguage, dialog.Editor->cbCountry}) { // no lookup tables here
+        box->addItem(QStringLiteral("Somewhere"));
+        box->setCurrentIndex(0);
+    }
+    dialog.Editor->edtURL->setText(QStringLiteral("javascript:alert(1)"));
+    const QString problem = dialog.Validate();
+    EXPECT_TRUE(problem.contains(QLatin1String("javascript:alert(1)"))) << problem.toStdString();
+    EXPECT_EQ(dialog.PageControl->currentIndex(), 0);
+
+    dialog.btnUpdateScreenshot->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(QLatin1String("Could not update the screenshot\n")))
+        << messages.texts[0].toStdString();
+    EXPECT_GT(messages.texts[0].size(), QStringLiteral("Could not update the screenshot\n").size()) << "with the reason";
+    EXPECT_EQ(project.GetURL(), QStringLiteral("http://site.test/"));
+}
+
+namespace {
+// A system without systemd user instance and cron: the timer cannot be put in place.
+class NoTimer : public ITaskActivationHook {
+public:
+    bool Install(const QString &, const QStringList &) override { return false; }
+    bool Remove() override { return true; }
+    bool IsInstalled() const override { return false; }
+};
+} // namespace
+
+// Catches the schedule sheet titled with the raw work item name, a password asked for and never
+// used, and a schedule saved silently where nothing will ever start it.
+TEST(ProjectProperties, ScheduleIsNamedAfterTheProjectAndSaysWhenItCannotRun)
+{
+    QTemporaryDir dir;
+    TTaskScheduler scheduler(dir.path());
+    scheduler.Open();
+    SetTaskActivationHook(std::make_shared<NoTimer>());
+    RecordedMessages messages;
+    TQVProject project;
+    project.SetProjectID(QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000002}"));
+    project.SetURL(QStringLiteral("http://site.test/"));
+    project.SetTitle(QStringLiteral("Site"));
+    project.SetDescriptionShort(QStringLiteral("A site."));
+    TfrmProjectProperties dialog(&project, QStringLiteral("/docs/www.site.test.sit"), &scheduler);
+    dialog.FillControls();
+    dialog.show();
+    for (QComboBox *box : {dialog.Editor->cbLanguage, dialog.Editor->cbCountry}) {
+        box->addItem(QStringLiteral("Somewhere"));
+        box->setCurrentIndex(0);
+    }
+    QString sheetTitle;
+    int modalsAfterSheet = 0;
+    qv::test::WhenShown<TTaskPropertiesSheet>([&](TTaskPropertiesSheet *sheet) {
+        sheetTitle = sheet->windowTitle();
+        sheet->btnNewTrigger->click();
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QTimer::singleShot(50, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                ++modalsAfterSheet;
+                modal->close();
+            }
+        });
+    });
+    dialog.btnRankingSettings->click();
+    QTest::qWait(100);
+    EXPECT_EQ(sheetTitle, QStringLiteral("www.site.test - Scheduled Ranking"));
+    EXPECT_EQ(modalsAfterSheet, 0) << "no account question follows";
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nothing written before OK";
+
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "OK writes the run";
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QLatin1String("will not run by itself"))) << messages.texts[0].toStdString();
+    SetTaskActivationHook(nullptr);
 }

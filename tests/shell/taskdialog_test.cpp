@@ -5,6 +5,8 @@
 #include "saDialogs.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QListWidget>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -52,4 +54,21 @@ TEST(TaskPropertiesDialog, OkAppliesInMemoryAndCancelDiscards)
     });
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(item->Triggers().Count(), 1);
+}
+
+// Catches the schedule sheet showing one date two ways: the trigger list and the date editors.
+TEST(TaskPropertiesDialog, TriggerListAndDateEditorsWriteDatesAlike)
+{
+    QTemporaryDir dir;
+    TTaskScheduler scheduler(dir.path());
+    scheduler.Open();
+    TTaskItem *item = scheduler.CreateNewItem(QStringLiteral("QV11AAAA0002"));
+    TTaskPropertiesSheet sheet(item, {TPageType::ptSchedule});
+    sheet.btnNewTrigger->click();
+    sheet.edtBeginDate->setDate(QDate(2031, 2, 3));
+    sheet.ApplyToTask();
+    TTaskPropertiesSheet again(item, {TPageType::ptSchedule});
+    ASSERT_EQ(again.lbTriggers->count(), 1);
+    EXPECT_TRUE(again.lbTriggers->item(0)->text().contains(again.edtBeginDate->text()))
+        << again.lbTriggers->item(0)->text().toStdString() << " / " << again.edtBeginDate->text().toStdString() << " " << again.edtBeginDate->displayFormat().toStdString();
 }
