@@ -14,6 +14,8 @@ class TQVProject;
 
 namespace qv {
 
+class TProjectTemplateCommands;
+
 class TfrmNewProjectWizard : public TfrmWizardTemplate {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     QLineEdit *edtProjectName = nullptr;
     QCheckBox *chkStartAnalysis = nullptr;
     TProjectFormEditor *Editor = nullptr;
+    TProjectTemplateCommands *Templates = nullptr; // owned by the editor
 
     TQVProject *FProject; // not owned
     QString FFileName;    // the proposed name, without folder or extension
@@ -41,6 +44,8 @@ protected:
     int GoBack() override;
 
 private:
+    // The template buttons of the website, keywords, submission and access pages.
+    void AddTemplateButtons(int index, QWidget *page);
     bool AddressStep();
     bool CompetitorsStep();
     void SelectPreferredEngine();
