@@ -8,6 +8,7 @@
 #include "data/qvSharedTexts.h"
 #include "model/qvClassesTemplates.h"
 #include "qvSelectTemplate.h"
+#include "qvShellHost.h"
 #include "qvTemplateProperties.h"
 
 #include <QComboBox>
@@ -134,6 +135,11 @@ TEST_F(TemplateEditorTest, EveryFieldOfEveryKindSurvivesLoadAndStore)
         ASSERT_EQ(int(editor.Kind()), kind);
         EXPECT_TRUE(editor.PageControl->isTabVisible(kind));
         EXPECT_EQ(editor.PageControl->isTabVisible((kind + 1) % 6), false);
+        int shownHelp = -1;
+        SetHelpHandler([&shownHelp](int context) { shownHelp = context; });
+        editor.btnHelp->click();
+        SetHelpHandler({});
+        EXPECT_EQ(shownHelp, kind < 5 ? 29 - kind : -1) << "help of kind " << kind;
         for (const char *name : {"Title", "Company", "HostName", "ReportFooter"})
             if (copy->property(name).isValid())
                 copy->setProperty(name, QStringLiteral("changed")); // loaded already; storing writes it back
