@@ -1,6 +1,7 @@
 // Moving the options between memory and the settings store (section "Settings").
 
 #include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
 #include "web/qvWebSettings.h"
 
 #include "persist/zbStrings.h"
@@ -211,7 +212,7 @@ void LoadProgramSettings()
             g_Language = 1;
         g_DocumentsPath = ForceFolderOr(store.ReadString(section, QStringLiteral("g_DocumentsPath"), g_DocumentsPath),
                                         DefaultDocumentsPath());
-        CreateAppDataFolder(g_DocumentsPath);
+        InitAppDataFolder(); // the template stores and project data folders live there
         g_ReportFolder = ForceFolderOr(store.ReadString(section, QStringLiteral("g_ReportFolder"), g_ReportFolder),
                                        g_DocumentsPath + QStringLiteral("Reports/"));
         for (const TSetting &setting : kSettings)

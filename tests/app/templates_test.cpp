@@ -4,6 +4,7 @@
 #include "../shell/ModalDriver.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
+#include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "model/qvClassesProject.h"
@@ -25,10 +26,12 @@
 
 using qv::test::WhenShown;
 
-// Catches "New Template..." writing somewhere the main window's stores do not read, or the
-// template boxes not listing what those stores hold.
+// Catches stores kept in the working folder instead of the documents folder's AppData,
+// "New Template..." writing where the main window's stores do not read, or the template
+// boxes not listing what those stores hold.
 TEST(ProgramTemplates, NewReportTemplateFromThePropertiesDialogReachesTheSharedStore)
 {
+    LoadProgramSettings(); // as at start: places the stores' folder in the documents folder
     qv::InstallProjectDialogs();
     TfrmMain form;
     TQVProject project;
@@ -46,7 +49,7 @@ TEST(ProgramTemplates, NewReportTemplateFromThePropertiesDialogReachesTheSharedS
     const TReportTemplatesStorage *reports = qv::SharedStores()->Reports;
     ASSERT_EQ(reports->GetTemplates()->Count(), 1);
     EXPECT_EQ(reports->GetTemplates()->GetItem(0)->GetName(), QStringLiteral("Quarterly"));
-    EXPECT_TRUE(QFile::exists(AppDataFolder + QStringLiteral("Reports.template")));
+    EXPECT_TRUE(QFile::exists(g_DocumentsPath + QStringLiteral("AppData/Reports.template")));
 
     qv::TfrmProjectProperties next(&project, QStringLiteral("/docs/site.sit"), nullptr);
     EXPECT_NE(next.Editor->cbReportTemplates->findText(QStringLiteral("Quarterly")), -1);
