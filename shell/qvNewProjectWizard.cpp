@@ -9,6 +9,7 @@
 #include "qvProjectFacts.h"
 #include "qvProjectFiles.h"
 #include "qvProjectNames.h"
+#include "qvProjectTemplates.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "app/qvUtilsFolders.h"
@@ -91,12 +92,16 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     completedForm->addRow(T("lblProjectName"), edtProjectName);
     completedForm->addRow(chkStartAnalysis);
 
+    Templates = new TProjectTemplateCommands(
+        Editor, kWizardTemplateRules, [this] { return edtURL->currentText().trimmed(); },
+        [this] { return Editor->LocationVerified(); });
     const QList<QPair<const char *, QWidget *>> pages = {
         {"pgWelcome", welcome}, {"pgWebsite", Editor->WebsitePage}, {"pgKeywords", Editor->KeywordsPage},
-        {"pgSubmission", nullptr}, {"pgAccess", Editor->AccessPage}, {"pgAdvanced", Editor->AdvancedPage},
+        {"pgSubmission", Templates->SubmissionPage}, {"pgAccess", Editor->AccessPage}, {"pgAdvanced", Editor->AdvancedPage},
         {"pgCompetitors", Editor->CompetitorsPage}, {"pgCompleted", completed}};
+    int index = 0;
     for (const auto &[heading, content] : pages)
-        Headed(AddPage(), T(heading), content);
+        AddTemplateButtons(index++, Headed(AddPage(), T(heading), content));
 
     lblMissing = new QLabel(this);
     lblMissing->setTextFormat(Qt::PlainText);
@@ -109,6 +114,18 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     connect(m_actionTimer, &QTimer::timeout, this, &TfrmNewProjectWizard::UpdateActions);
     m_actionTimer->start(100);
     SetActivePageIndex(pgWelcome);
+}
+
+void TfrmNewProjectWizard::AddTemplateButtons(int index, QWidget *page)
+{
+    const QMap<int, TTemplateKind> kinds = {{pgWebsite, TTemplateKind::Website},
+                                            {pgKeywords, TTemplateKind::Keywords},
+                                            {pgSubmission, TTemplateKind::Submission},
+                                            {pgAccess, TTemplateKind::Access}};
+    if (!kinds.contains(index))
+        return;
+    const TTemplateKind kind = kinds.value(index);
+    page->layout()->addWidget(Templates->TemplateButtons(page, [kind] { return kind; }));
 }
 
 QString TfrmNewProjectWizard::ScreenshotFile() const

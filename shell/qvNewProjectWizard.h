@@ -15,6 +15,8 @@ class TQVProject;
 
 namespace qv {
 
+class TProjectTemplateCommands;
+
 class TfrmNewProjectWizard : public TfrmWizardTemplate {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
     // Where the project will be saved; Finish stays on the page when nothing can be written there.
     QString TargetFolder;
     TProjectFormEditor *Editor = nullptr;
+    TProjectTemplateCommands *Templates = nullptr; // owned by the editor
 
     TQVProject *FProject; // not owned
     QString FFileName;    // the proposed name, without folder or extension
@@ -50,6 +53,8 @@ protected:
     int GoBack() override;
 
 private:
+    // The template buttons of the website, keywords, submission and access pages.
+    void AddTemplateButtons(int index, QWidget *page);
     bool AddressStep();
     bool CompetitorsStep();
     void SelectPreferredEngine();

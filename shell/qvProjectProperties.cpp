@@ -10,6 +10,7 @@
 #include "app/qvOptions.h"
 #include "qvProjectFacts.h"
 #include "qvProjectSchedules.h"
+#include "qvProjectTemplates.h"
 #include "data/qvSharedTexts.h"
 #include "qvProjectNames.h"
 #include "data/qvTextTable.h"
@@ -116,6 +117,8 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
         UpdateSiteAgeLabel();
     });
 
+    AddTemplateCommands();
+
     if (m_scheduler) {
         FSchedules = std::make_unique<TProjectSchedules>(*m_scheduler, project->GetProjectID(), fileName,
                                                          QCoreApplication::applicationFilePath(),
@@ -124,6 +127,30 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
 }
 
 TfrmProjectProperties::~TfrmProjectProperties() = default;
+
+void TfrmProjectProperties::AddTemplateCommands()
+{
+    Templates = new TProjectTemplateCommands(
+        Editor, kPropertiesTemplateRules, [this] { return Editor->edtURL->text().trimmed(); },
+        [this] { return Editor->LocationVerified(); });
+    PageControl->insertTab(PageControl->indexOf(Editor->KeywordsPage) + 1, Templates->SubmissionPage,
+                           qvText(QStringLiteral("qvProjectTemplates"), QStringLiteral("tabSubmission")));
+    auto currentKind = [this] {
+        QWidget *page = PageControl->currentWidget();
+        return page == Editor->WebsitePage      ? TTemplateKind::Website
+               : page == Editor->KeywordsPage   ? TTemplateKind::Keywords
+               : page == Templates->SubmissionPage ? TTemplateKind::Submission
+               : page == Editor->AccessPage     ? TTemplateKind::Access
+                                                : TTemplateKind::Report;
+    };
+    TemplateButtons = Templates->TemplateButtons(this, currentKind);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, TemplateButtons);
+    auto update = [this, currentKind] {
+        TemplateButtons->setEnabled(TProjectTemplateCommands::HasTemplateCommands(currentKind()));
+    };
+    connect(PageControl, &QTabWidget::currentChanged, this, update);
+    update();
+}
 
 QString TfrmProjectProperties::ScreenshotFile() const
 {

@@ -18,6 +18,7 @@ namespace qv {
 
 class TTaskScheduler;
 class TProjectSchedules;
+class TProjectTemplateCommands;
 
 class TfrmProjectProperties : public QDialog {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     TQVProject *FProject; // not owned
     QString FFileName;
     std::unique_ptr<TProjectSchedules> FSchedules;
+    TProjectTemplateCommands *Templates = nullptr; // owned by the editor
+    QWidget *TemplateButtons = nullptr;            // "Save as Template", "Load from Template"
 
     void FillControls();
     // The first failed check's message, its page shown and its control focused; empty when fine.
@@ -48,6 +51,7 @@ public:
     void done(int result) override;
 
 private:
+    void AddTemplateCommands();
     void ScheduleSettings(int kind);
     void UpdateScheduleLabels();
     void UpdateSiteAgeLabel();

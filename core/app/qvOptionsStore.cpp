@@ -229,7 +229,7 @@ void LoadProgramSettings()
             g_Language = 1;
         g_DocumentsPath = ForceFolderOr(store.ReadString(section, QStringLiteral("g_DocumentsPath"), g_DocumentsPath),
                                         DefaultDocumentsPath());
-        InitAppDataFolder(); // the shared stores are read from it right after
+        InitAppDataFolder(); // the template stores and project data folders live there, read right after
         g_ReportFolder = ForceFolderOr(store.ReadString(section, QStringLiteral("g_ReportFolder"), g_ReportFolder),
                                        g_DocumentsPath + QStringLiteral("Reports/"));
         for (const TSetting &setting : kSettings)
