@@ -66,3 +66,14 @@ void BM_LinksTool(benchmark::State &state)
 BENCHMARK(BM_LinksTool)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+void BM_ToolRows(benchmark::State &state)
+{
+    const QString page = LinkPage();
+    THTMLParser parser;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::BuildToolLists(parser, page).Links.size());
+}
+BENCHMARK(BM_ToolRows)->Unit(benchmark::kMillisecond);
+} // namespace

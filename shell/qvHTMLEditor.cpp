@@ -160,6 +160,7 @@ void TfrmHTMLEditor::CreateActions()
     for (const char *name : {"acCut", "acCopy", "acPaste", "acSelectAll", "acUndo", "acRedo"})
         Action(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     Action(QStringLiteral("acProperties"))->setVisible(false); // the preview has no property sheet
+    Action(QStringLiteral("acPreview"))->setVisible(false); // offered by the modes that preview
 
     auto *tools = new QActionGroup(this);
     tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

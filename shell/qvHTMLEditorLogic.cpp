@@ -144,23 +144,45 @@ std::optional<TTidyFinding> ParseTidyLine(const QString &rawLine)
     return finding;
 }
 
+namespace {
+// The elements of the three lists in one pass over the tree, in document order; a page with
+// thousands of links would otherwise be walked once per tag.
+struct TToolElements {
+    QList<TTagNode *> Headings[6];
+    QList<TTagNode *> Links;
+    QList<TTagNode *> Images;
+};
+
+void CollectToolElements(const TTagNode *parent, TToolElements &found)
+{
+    for (THierarchyNode *child : parent->GetChildren()) {
+        auto *node = static_cast<TTagNode *>(child);
+        const QString &tag = node->GetCaption();
+        if (tag.size() == 1 && (tag[0] == u'A' || tag[0] == u'a'))
+            found.Links.append(node);
+        else if (tag.size() == 2 && (tag[0] == u'H' || tag[0] == u'h') && tag[1] >= u'1' && tag[1] <= u'6')
+            found.Headings[tag[1].unicode() - u'1'].append(node);
+        else if (tag.size() == 3 && tag.compare(u"IMG", Qt::CaseInsensitive) == 0)
+            found.Images.append(node);
+        CollectToolElements(node, found);
+    }
+}
+} // namespace
+
 TToolLists BuildToolLists(THTMLParser &parser, const QString &text)
 {
     parser.SetHTML(text);
     parser.Parse(text);
+    TToolElements found;
+    CollectToolElements(parser.GetTree(), found);
     TToolLists lists;
-    TTagNodeList found;
-    for (int level = 1; level <= 6; ++level) {
-        const QString tag = QStringLiteral("H%1").arg(level);
-        parser.GetTree()->GetTags(tag, &found);
-        for (TTagNode *node : found)
-            lists.Headings.append(RowOf(node, tag, PCDataText(node)));
-    }
-    parser.GetTree()->GetTags(QStringLiteral("A"), &found);
-    for (TTagNode *node : found)
+    for (int level = 0; level < 6; ++level)
+        for (TTagNode *node : found.Headings[level])
+            lists.Headings.append(RowOf(node, QStringLiteral("H%1").arg(level + 1), PCDataText(node)));
+    lists.Links.reserve(found.Links.size());
+    for (TTagNode *node : found.Links)
         lists.Links.append(RowOf(node, node->GetParam(u"HREF"), PCDataText(node)));
-    parser.GetTree()->GetTags(QStringLiteral("IMG"), &found);
-    for (TTagNode *node : found)
+    for (TTagNode *node : found.Images)
         lists.Images.append(RowOf(node, node->GetParam(u"SRC"), node->GetParam(u"ALT")));
     return lists;
 }

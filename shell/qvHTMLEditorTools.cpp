@@ -41,8 +41,13 @@ int g_sortColumn = 0; // shared by the tool lists, as the column last clicked
 
 QTreeWidgetItem *NewRow(const TToolRow &row)
 {
-    auto *item = new QTreeWidgetItem(
-        QStringList{row.Caption, row.Text, row.ID, QString::number(row.Line), QString::number(row.Col)});
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, row.Caption);
+    item->setText(1, row.Text);
+    item->setText(2, row.ID);
+    // Numbers as numbers: thousands of rows then cost no texts of their own.
+    item->setData(3, Qt::DisplayRole, row.Line);
+    item->setData(4, Qt::DisplayRole, row.Col);
     item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(row.Node)));
     return item;
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -329,13 +330,19 @@ TEST_F(HTMLEditorWindow, SaveCopiesOrUploadsToThePublishingLocation)
     EXPECT_FALSE(form.FModified);
 }
 
-// Catches a modified window closed on Cancel and an edit without save reported as saved.
+// Catches a modified window closed on Cancel or on No to the Esc question, and an edit
+// without save reported as saved.
 TEST_F(HTMLEditorWindow, EditHTMLFileClosesOnlyOnConfirmation)
 {
     const QString page = File("page.html", kMetaPage);
     bool stayedOpen = false;
+    bool escapeAsked = false;
     WhenShown<TfrmHTMLEditor>([&](TfrmHTMLEditor *form) {
         form->meFile->append("<!-- edit -->");
+        MessageAnswer escape(QMessageBox::No);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form->meFile, &esc);
+        escapeAsked = escape.text == "Do you want to close editor window?";
         MessageAnswer cancel(QMessageBox::Cancel);
         form->close();
         stayedOpen = form->isVisible();
@@ -344,6 +351,7 @@ TEST_F(HTMLEditorWindow, EditHTMLFileClosesOnlyOnConfirmation)
     });
     EXPECT_FALSE(EditHTMLFile(page, QString(), nullptr, QString(), QString(), 0, 0, 0, false));
     EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(escapeAsked);
     EXPECT_EQ(ReadBytes(page), kMetaPage);
 }
 
