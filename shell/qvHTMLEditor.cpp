@@ -10,6 +10,7 @@
 #include "qvHTMLEditorText.h"
 #include "qvShellHost.h"
 #include "qvSourcePrinter.h"
+#include "qvToolListModel.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -37,7 +38,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -47,14 +48,15 @@ namespace qv {
 namespace {
 const QString kSection = QStringLiteral("Tools\\HTML Editor");
 
-QTreeWidget *NewToolList(QWidget *page, const QStringList &headers)
+QTreeView *NewToolList(QWidget *page, const QStringList &headers)
 {
-    auto *list = new QTreeWidget(page);
+    auto *list = new QTreeView(page);
+    list->setModel(new TToolListModel(headers, list));
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setHeaderLabels(headers);
     list->header()->setSectionsClickable(true);
     list->setProperty("sortSign", 1);
     auto *layout = new QVBoxLayout(page);
@@ -307,9 +309,9 @@ void TfrmHTMLEditor::CreateToolsPanel()
     tsPreview = page("tsPreview");
     new QVBoxLayout(tsPreview);
     tsPreview->layout()->setContentsMargins(0, 0, 0, 0);
-    for (QTreeWidget *list : {lvHeadings, lvLinks, lvAlts, lvValidator}) {
+    for (QTreeView *list : {lvHeadings, lvLinks, lvAlts, lvValidator}) {
         connect(list->header(), &QHeaderView::sectionClicked, this, [this, list](int column) { SortList(list, column); });
-        connect(list, &QTreeWidget::itemDoubleClicked, this, &TfrmHTMLEditor::LocateProblem);
+        connect(list, &QTreeView::doubleClicked, this, &TfrmHTMLEditor::LocateProblem);
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
         list->addAction(Action(QStringLiteral("acEditTag")));
     }
@@ -400,14 +402,16 @@ void TfrmHTMLEditor::UpdateActions()
     enable("acUndo", source && meFile->isUndoAvailable());
     enable("acRedo", source && meFile->isRedoAvailable());
     enable("acExternalEditor", !g_HTMLEditor.trimmed().isEmpty());
-    QTreeWidget *list = ToolList(FTool);
-    enable("acEditTag", list && list->currentItem() && list->currentItem()->isSelected());
+    QTreeView *list = ToolList(FTool);
+    enable("acEditTag", list && list->selectionModel()->hasSelection());
     enable("acRefreshPreview", FTool != toolNone);
     enable("acSaveAs", FModified);
     enable("acSaveUpload", FModified);
 }
 
-QTreeWidget *TfrmHTMLEditor::ToolList(int tool) const
+TToolListModel *TfrmHTMLEditor::Rows(const QTreeView *list) { return static_cast<TToolListModel *>(list->model()); }
+
+QTreeView *TfrmHTMLEditor::ToolList(int tool) const
 {
     switch (tool) {
     case toolHeadings:

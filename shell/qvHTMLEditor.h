@@ -24,7 +24,7 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
-class QTreeWidget;
+class QTreeView;
 class QsciScintilla;
 class TWebBrowser2;
 class TsviValueItem;
@@ -32,6 +32,7 @@ class TsviValueItem;
 namespace qv {
 
 class TEditorSearch;
+class TToolListModel;
 class TSourcePrinter;
 
 class TfrmHTMLEditor : public QDialog {
@@ -89,10 +90,10 @@ public:
     QWidget *tsImages = nullptr;
     QWidget *tsValidator = nullptr;
     QWidget *tsPreview = nullptr;
-    QTreeWidget *lvHeadings = nullptr;
-    QTreeWidget *lvLinks = nullptr;
-    QTreeWidget *lvAlts = nullptr;
-    QTreeWidget *lvValidator = nullptr;
+    QTreeView *lvHeadings = nullptr;
+    QTreeView *lvLinks = nullptr;
+    QTreeView *lvAlts = nullptr;
+    QTreeView *lvValidator = nullptr;
     TWebBrowser2 *wbPreview = nullptr; // made when the preview is first shown
     // Optimization details
     QWidget *pnlRecommendations = nullptr;
@@ -104,8 +105,9 @@ public:
     QToolBar *ToolBar1 = nullptr;
     QToolBar *ToolBar2 = nullptr;
 
-    // The list of a tool, nullptr for none.
-    QTreeWidget *ToolList(int tool) const;
+    // The list of a tool, nullptr for none, and its rows.
+    QTreeView *ToolList(int tool) const;
+    static TToolListModel *Rows(const QTreeView *list);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,10 +130,11 @@ private:
     void RunValidator();
     void RunBrokenLinks();
     void ShowPreview();
-    void PlaceCaret(QTreeWidget *list);
+    void PlaceCaret(QTreeView *list);
     void GoTo(int line, int col);
     void MarkLines();
-    void SortList(QTreeWidget *list, int column);
+    void MarkToolRows();
+    void SortList(QTreeView *list, int column);
     void ShowDetails();
     void ApplyReadOnly();
     void SetModified();

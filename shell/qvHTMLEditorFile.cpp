@@ -9,6 +9,7 @@
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
 #include "qvSourcePrinter.h"
+#include "qvToolListModel.h"
 
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
@@ -30,7 +31,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <stdexcept>
@@ -53,8 +54,8 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
     const bool wasLoading = FLoading;
     FLoading = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (QTreeWidget *list : {lvHeadings, lvLinks, lvAlts})
-        list->clear();
+    for (QTreeView *list : {lvHeadings, lvLinks, lvAlts})
+        Rows(list)->SetRows({});
     edtTitle->clear();
     memKeywords->clear();
     memDescription->clear();

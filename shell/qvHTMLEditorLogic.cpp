@@ -19,7 +19,12 @@ TToolRow RowOf(TTagNode *node, const QString &caption, const QString &text)
     return {caption, text, node->GetParam(u"ID"), node->GetLineStart() - 1, node->GetColStart(), node};
 }
 
-QString PCDataText(const TTagNode *node) { return DecodeEntities(node->GetPCData(), false); }
+// Most link texts hold no entity; those skip the decoder's copy.
+QString PCDataText(const TTagNode *node)
+{
+    const QString text = node->GetPCData();
+    return text.contains(u'&') ? DecodeEntities(text, false) : text;
+}
 
 QString Unquoted(QString text)
 {

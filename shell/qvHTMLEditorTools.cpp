@@ -7,6 +7,7 @@
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
+#include "qvToolListModel.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -22,7 +23,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,31 +39,6 @@ constexpr int kProblemText = 0;   // white text on those lines
 const QColor kRowBackground(0xD7, 0xE4, 0xF2);
 
 int g_sortColumn = 0; // shared by the tool lists, as the column last clicked
-
-QTreeWidgetItem *NewRow(const TToolRow &row)
-{
-    auto *item = new QTreeWidgetItem;
-    item->setText(0, row.Caption);
-    item->setText(1, row.Text);
-    item->setText(2, row.ID);
-    // Numbers as numbers: thousands of rows then cost no texts of their own.
-    item->setData(3, Qt::DisplayRole, row.Line);
-    item->setData(4, Qt::DisplayRole, row.Col);
-    item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(row.Node)));
-    return item;
-}
-
-void FillList(QTreeWidget *list, const QList<TToolRow> &rows)
-{
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (const TToolRow &row : rows)
-        items.append(NewRow(row));
-    list->setUpdatesEnabled(false);
-    list->clear();
-    list->addTopLevelItems(items);
-    list->setUpdatesEnabled(true);
-}
 
 QWidget *ToolPage(const TfrmHTMLEditor &form, int tool)
 {
@@ -165,15 +141,15 @@ void TfrmHTMLEditor::FillToolLists()
 {
     FSource = meFile->text();
     const TToolLists lists = BuildToolLists(FParser, FSource);
-    FillList(lvHeadings, lists.Headings);
-    FillList(lvLinks, lists.Links);
-    FillList(lvAlts, lists.Images);
+    Rows(lvHeadings)->SetRows(lists.Headings);
+    Rows(lvLinks)->SetRows(lists.Links);
+    Rows(lvAlts)->SetRows(lists.Images);
 }
 
 void TfrmHTMLEditor::RunValidator()
 {
     FSource = meFile->text();
-    lvValidator->clear();
+    Rows(lvValidator)->SetRows({});
     // A copy in this process's own folder: the shared temporary folder is everybody's.
     const QString name = QFileInfo::exists(FLocalFile) ? QFileInfo(FLocalFile).fileName() : QStringLiteral("tmp.html");
     const QString copy = PrivateFolder() + u'/' + name;
@@ -193,10 +169,10 @@ void TfrmHTMLEditor::RunValidator()
         if (const auto finding = ParseTidyLine(line))
             rows.append({EditorText(finding->Hint ? "IDS_29" : "IDS_125"), finding->Message, QString(), finding->Line,
                          finding->Col, nullptr});
-    FillList(lvValidator, rows);
+    Rows(lvValidator)->SetRows(rows);
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].Line == FLine && rows[i].Col == FCol)
-            lvValidator->setCurrentItem(lvValidator->topLevelItem(i));
+            lvValidator->setCurrentIndex(Rows(lvValidator)->index(i, 0));
     PlaceCaret(lvValidator);
 }
 
@@ -206,7 +182,7 @@ void TfrmHTMLEditor::RunBrokenLinks()
     if (broken.isEmpty())
         return;
     FSource = meFile->text();
-    FillList(lvLinks, BrokenLinkRows(FParser, FSource, FBaseURL, broken, FUTF8));
+    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FSource, FBaseURL, broken, FUTF8));
     PlaceCaret(lvLinks);
 }
 
@@ -250,16 +226,16 @@ void TfrmHTMLEditor::GoTo(int line, int col)
     meFile->ensureCursorVisible();
 }
 
-void TfrmHTMLEditor::PlaceCaret(QTreeWidget *list)
+void TfrmHTMLEditor::PlaceCaret(QTreeView *list)
 {
     if (FLine != 0 && FCol != 0) {
         GoTo(FLine, FCol);
         FLine = 0;
         FCol = 0;
-    } else if (list->topLevelItemCount() > 0) {
-        QTreeWidgetItem *first = list->topLevelItem(0);
-        GoTo(first->text(3).toInt(), first->text(4).toInt());
-        list->setCurrentItem(first);
+    } else if (!Rows(list)->Rows().isEmpty()) {
+        const TToolRow &first = Rows(list)->Rows().first();
+        GoTo(first.Line, first.Col);
+        list->setCurrentIndex(Rows(list)->index(0, 0));
     }
     if (meFile->isVisible())
         meFile->setFocus();
@@ -267,12 +243,13 @@ void TfrmHTMLEditor::PlaceCaret(QTreeWidget *list)
 
 void TfrmHTMLEditor::LocateProblem()
 {
-    QTreeWidget *list = ToolList(FTool);
-    QTreeWidgetItem *row = list ? list->currentItem() : nullptr;
-    if (!row)
+    QTreeView *list = ToolList(FTool);
+    const int current = list ? list->currentIndex().row() : -1;
+    if (current < 0 || current >= Rows(list)->Rows().size())
         return;
+    const TToolRow &row = Rows(list)->Rows().at(current);
     PageControl->setCurrentIndex(0);
-    GoTo(row->text(3).toInt(), row->text(4).toInt());
+    GoTo(row.Line, row.Col);
     meFile->setFocus();
 }
 
@@ -285,15 +262,25 @@ void TfrmHTMLEditor::MarkLines()
         meFile->indicatorDefine(QsciScintilla::TextColorIndicator, kProblemText);
         meFile->setIndicatorForegroundColor(Qt::white, kProblemText);
     }
+    // Thousands of marks would each send a change notice that nobody here reads.
+    const long eventMask = meFile->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    meFile->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                          eventMask & ~(QsciScintillaBase::SC_MOD_CHANGEMARKER | QsciScintillaBase::SC_MOD_CHANGEINDICATOR));
+    MarkToolRows();
+    meFile->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
+}
+
+void TfrmHTMLEditor::MarkToolRows()
+{
     meFile->markerDeleteAll();
     const int lastLine = std::max(0, meFile->lines() - 1);
     meFile->clearIndicatorRange(0, 0, lastLine, meFile->lineLength(lastLine), kProblemText);
-    QTreeWidget *list = ToolList(FTool);
+    QTreeView *list = ToolList(FTool);
     if (!list)
         return;
     const bool problems = FTool == toolValidator || FTool == toolBrokenLinks;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const int line = list->topLevelItem(i)->text(3).toInt() - 1;
+    for (const TToolRow &row : Rows(list)->Rows()) {
+        const int line = row.Line - 1;
         if (line < 0 || line > lastLine)
             continue;
         meFile->markerAdd(line, problems ? kProblemMarker : kRowMarker);
@@ -302,18 +289,12 @@ void TfrmHTMLEditor::MarkLines()
     }
 }
 
-void TfrmHTMLEditor::SortList(QTreeWidget *list, int column)
+void TfrmHTMLEditor::SortList(QTreeView *list, int column)
 {
     g_sortColumn = column;
     const int sign = -list->property("sortSign").toInt();
     list->setProperty("sortSign", sign);
-    QList<QTreeWidgetItem *> items;
-    while (list->topLevelItemCount() > 0)
-        items.append(list->takeTopLevelItem(0));
-    std::stable_sort(items.begin(), items.end(), [sign](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-        return sign * QString::localeAwareCompare(a->text(g_sortColumn), b->text(g_sortColumn)) < 0;
-    });
-    list->addTopLevelItems(items);
+    Rows(list)->SortRows(g_sortColumn, sign);
     MarkLines();
 }
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,7 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +103,12 @@ TEST(HTMLEditorLogic, NamesLexersAndTidyLines)
     EXPECT_TRUE(ParseTidyLine("line 1 column 1 - Hint: x")->Hint);
     EXPECT_FALSE(ParseTidyLine("Info: Document content looks like HTML5"));
     EXPECT_FALSE(ParseTidyLine("Tidy found 1 warning and 0 errors!"));
+}
+
+// The text of a cell of a tool list, as the list shows it.
+QString Cell(const QTreeView *list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
 }
 
 class HTMLEditorWindow : public ::testing::Test {
@@ -243,7 +250,7 @@ TEST_F(HTMLEditorWindow, BrokenLinksListEachOccurrence)
     form.FBaseURL = "http://site.test/dir/page.html";
     form.FExtraData = "http://site.test/dir/gone.html\r\nhttp://site.test/img/missing.png\r\n";
     form.SetMode(16);
-    ASSERT_EQ(form.lvLinks->topLevelItemCount(), 4);
+    ASSERT_EQ(form.lvLinks->model()->rowCount(), 4);
     const struct { const char *url; const char *text; const char *id; int line; int col; } rows[] = {
         {"http://site.test/dir/gone.html", "one", "", 2, 4},
         {"http://SITE.test/img/missing.png", "two & more", "", 4, 3},
@@ -251,18 +258,39 @@ TEST_F(HTMLEditorWindow, BrokenLinksListEachOccurrence)
         {"http://site.test/dir/gone.html", "", "pic", 6, 1},
     };
     for (int i = 0; i < 4; ++i) {
-        const QTreeWidgetItem *item = form.lvLinks->topLevelItem(i);
-        EXPECT_EQ(item->text(0).toLower(), QString::fromLatin1(rows[i].url).toLower()) << "row " << i;
-        EXPECT_EQ(item->text(1), rows[i].text) << "row " << i;
-        EXPECT_EQ(item->text(2), rows[i].id) << "row " << i;
-        EXPECT_EQ(item->text(3).toInt(), rows[i].line) << "row " << i;
-        EXPECT_EQ(item->text(4).toInt(), rows[i].col) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 0).toLower(), QString::fromLatin1(rows[i].url).toLower()) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 1), rows[i].text) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 2), rows[i].id) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 3).toInt(), rows[i].line) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 4).toInt(), rows[i].col) << "row " << i;
     }
     int line = -1, index = -1;
     form.meFile->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 1);
     EXPECT_EQ(index, 3);
-    EXPECT_EQ(form.lvLinks->currentItem(), form.lvLinks->topLevelItem(0));
+    EXPECT_EQ(form.lvLinks->currentIndex().row(), 0);
+}
+
+// Catches a column click that sorts the wrong column or always in one direction.
+TEST_F(HTMLEditorWindow, ColumnClicksSortTheListBothWays)
+{
+    const QString page = File("page.html", "<a href=b>2</a>\n<a href=c>1</a>\n<a href=a>3</a>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(3);
+    auto captions = [&] {
+        QString order;
+        for (int i = 0; i < form.lvLinks->model()->rowCount(); ++i)
+            order += Cell(form.lvLinks, i, 0);
+        return order;
+    };
+    EXPECT_EQ(captions(), "bca") << "document order first";
+    emit form.lvLinks->header()->sectionClicked(0);
+    EXPECT_EQ(captions(), "cba");
+    emit form.lvLinks->header()->sectionClicked(0);
+    EXPECT_EQ(captions(), "abc");
+    emit form.lvLinks->header()->sectionClicked(1);
+    EXPECT_EQ(captions(), "abc") << "the list's own direction, now descending by text";
 }
 
 // Catches Tidy's findings lost, placed on the wrong line, or the reported one not selected.
@@ -276,15 +304,16 @@ TEST_F(HTMLEditorWindow, ValidatorListsTidyWarningsWithPositions)
     form.FLine = 4;
     form.FCol = 4;
     form.SetMode(9);
-    QTreeWidgetItem *alt = nullptr;
-    for (int i = 0; i < form.lvValidator->topLevelItemCount(); ++i)
-        if (form.lvValidator->topLevelItem(i)->text(1).contains("alt"))
-            alt = form.lvValidator->topLevelItem(i);
-    ASSERT_NE(alt, nullptr) << "rows: " << form.lvValidator->topLevelItemCount();
-    EXPECT_EQ(alt->text(0), "Warning");
-    EXPECT_EQ(alt->text(3), "4");
-    EXPECT_EQ(alt->text(4), "4");
-    EXPECT_EQ(form.lvValidator->currentItem(), alt);
+    const int rowCount = form.lvValidator->model()->rowCount();
+    int alt = -1;
+    for (int i = 0; i < rowCount; ++i)
+        if (Cell(form.lvValidator, i, 1).contains("alt"))
+            alt = i;
+    ASSERT_GE(alt, 0) << "rows: " << rowCount;
+    EXPECT_EQ(Cell(form.lvValidator, alt, 0), "Warning");
+    EXPECT_EQ(Cell(form.lvValidator, alt, 3), "4");
+    EXPECT_EQ(Cell(form.lvValidator, alt, 4), "4");
+    EXPECT_EQ(form.lvValidator->currentIndex().row(), alt);
     int line = -1, index = -1;
     form.meFile->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 3);
