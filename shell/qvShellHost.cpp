@@ -3,6 +3,7 @@
 #include "app/qvBaseForm.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,6 +14,7 @@ QPointer<QWidget> g_mainWindow;
 TaskbarProgressHandler g_taskbarHandler;
 ViewLookup g_viewLookup;
 HelpHandler g_helpHandler;
+QPointer<QMenu> g_editPopup;
 } // namespace
 
 QWidget *MainWindow() { return g_mainWindow.data(); }
@@ -37,6 +39,9 @@ void ShowHelpContext(int context)
     if (g_helpHandler)
         g_helpHandler(context);
 }
+
+QMenu *EditPopup() { return g_editPopup.data(); }
+void SetEditPopup(QMenu *popup) { g_editPopup = popup; }
 
 void PostJobMessage(QObject *receiver, QEvent::Type type, int wParam)
 {

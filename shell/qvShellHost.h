@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
 class QWidget;
 class TQVCustomForm;
 
@@ -40,6 +41,11 @@ Interface *FindViewAs(const char *windowId)
 using HelpHandler = std::function<void(int context)>;
 void SetHelpHandler(HelpHandler handler);
 void ShowHelpContext(int context);
+
+// The main window's edit popup (undo, copy, cut, paste, delete, select all on the focused
+// control) that the source editors show on a right click; none in tests.
+QMenu *EditPopup();
+void SetEditPopup(QMenu *popup);
 
 // Job messages that progress windows post to their owner.
 inline constexpr QEvent::Type WM_JOB_PAUSE = static_cast<QEvent::Type>(45288);

@@ -50,6 +50,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
     FormCreate();
+    qv::SetEditPopup(FEditPopup);
 }
 
 TfrmMain::~TfrmMain()

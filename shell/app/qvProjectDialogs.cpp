@@ -1,6 +1,7 @@
 #include "qvProjectDialogs.h"
 
 #include "platform/saActivationHook.h"
+#include "qvHTMLEditor.h"
 #include "qvNewProjectWizard.h"
 #include "model/qvClassesTemplates.h"
 #include "data/qvDataModule.h"
@@ -59,6 +60,8 @@ void InstallProjectDialogs()
         result.confirmed = ShowNewProjectWizard(project, result.startAnalysis, result.fileName);
         return result;
     };
+    // The Tools menu's editor starts on no file; the site tools open it on their own files.
+    hooks.htmlEditor = [] { EditHTMLFile({}, {}, nullptr, {}, {}, 0, 0, 0, false); };
     InstallProjectFormChoices();
     // Scheduled runs are started by the user's systemd timer or crontab line.
     SetTaskActivationHook(NewDefaultActivationHook());

@@ -1,0 +1,171 @@
+#pragma once
+// The advanced HTML editor: one file of the site as source text or as a form of its title and
+// META tags, with tool lists of its headings, links and images, Tidy's findings, the broken
+// links a crawl reported and a browser preview; saving writes the file and, for the site
+// tools, copies or uploads it to the publishing location.
+
+#include "html/HTMLParser.h"
+#include "qvHTMLEditorLogic.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class QsciScintilla;
+class TWebBrowser2;
+class TsviValueItem;
+
+namespace qv {
+
+class TEditorSearch;
+class TToolListModel;
+class TSourcePrinter;
+
+class TfrmHTMLEditor : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmHTMLEditor(QWidget *parent = nullptr);
+    ~TfrmHTMLEditor() override;
+
+    // Arguments of EditHTMLFile, set before the window is shown.
+    QString FLocalFile;
+    QString FRemoteFile;
+    bool FUpload = false;
+    TsviValueItem *FItem = nullptr; // not owned
+    QString FBaseURL;
+    QString FExtraData;
+    int FLine = 0;
+    int FCol = 0;
+    int FMode = 0;
+
+    bool FModified = false;
+    bool FUpdated = false;
+    bool FUTF8 = false;
+    bool FByteOrderMark = false;
+    int FTool = 0;
+
+    void InitializeFile(const QString &fileName);
+    void BufferToDisk(const QString &fileName);
+    void SaveFile();
+    // False when the file was not written or not uploaded (the user was told).
+    bool IntSaveFile(const QString &fileName);
+    void SaveFileAs();
+    void SetMode(int mode);
+    void UpdateTool();
+    void RunTool();
+    bool CanCloseFile();
+    void LocateProblem();
+    void UpdateActions();
+    QAction *Action(const QString &name) const { return FActions.value(name); }
+
+    // Source page
+    QTabWidget *PageControl = nullptr;
+    QsciScintilla *meFile = nullptr;
+    // Metatags page
+    QLineEdit *edtTitle = nullptr;
+    QPlainTextEdit *memKeywords = nullptr;
+    QPlainTextEdit *memDescription = nullptr;
+    QComboBox *cbRobots = nullptr;
+    QGroupBox *gbRefresh = nullptr;
+    QLineEdit *edtRefreshURL = nullptr;
+    QSpinBox *seRefreshDelay = nullptr;
+    // Tools panel
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *tsHeadings = nullptr;
+    QWidget *tsLinks = nullptr;
+    QWidget *tsImages = nullptr;
+    QWidget *tsValidator = nullptr;
+    QWidget *tsPreview = nullptr;
+    QTreeView *lvHeadings = nullptr;
+    QTreeView *lvLinks = nullptr;
+    QTreeView *lvAlts = nullptr;
+    QTreeView *lvValidator = nullptr;
+    TWebBrowser2 *wbPreview = nullptr; // made when the preview is first shown
+    // Optimization details
+    QWidget *pnlRecommendations = nullptr;
+    QLabel *lblElement = nullptr;
+    QLabel *lblDescription = nullptr;
+    QLabel *lblDetails = nullptr;
+    QLabel *lblCopyToClipboard = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QToolBar *ToolBar2 = nullptr;
+
+    // The list of a tool, nullptr for none, and its rows.
+    QTreeView *ToolList(int tool) const;
+    static TToolListModel *Rows(const QTreeView *list);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateSourcePage();
+    void CreateMetatagsPage();
+    void CreateToolsPanel();
+    void CreateDetailsPanel();
+    void CreateToolBars();
+    QAction *MakeAction(const QString &name, const QString &shortcut = {});
+    void ApplyLexer();
+    void PageChanged(int index);
+    void MetatagsToSource();
+    void SourceToMetatags();
+    void FillToolLists();
+    void RunValidator();
+    void RunBrokenLinks();
+    void ShowPreview();
+    void PlaceCaret(QTreeView *list);
+    void GoTo(int line, int col);
+    void MarkLines();
+    void MarkToolRows();
+    void SortList(QTreeView *list, int column);
+    void ShowDetails();
+    void ApplyReadOnly();
+    void SetModified();
+    void OpenFile();
+    void PreviewInBrowser();
+    void StartExternalEditor();
+    void Print(bool preview);
+    void PageSetup();
+    TSourcePrinter &Printer();
+    QString PreviewFile();
+    QString PrivateFolder();
+    void FieldChanged();
+
+    QHash<QString, QAction *> FActions;
+    QSplitter *FSplitter = nullptr;
+    QWidget *FDetailsPanel = nullptr;
+    bool FLoading = true;
+    int FLeavingPage = 0;
+    QByteArray FBytes;
+    QString FSource;
+    THTMLParser FParser;
+    // Tidy's copy of the page and the preview of an unnamed file, readable by this user only.
+    std::unique_ptr<QTemporaryDir> FPrivateFolder;
+    std::unique_ptr<TSourcePrinter> FPrinter;
+    TEditorSearch *FSearch = nullptr; // owned as a child
+};
+
+// Opens the editor modally on one file; true when at least one save succeeded. The window is
+// freed afterwards in every case.
+bool EditHTMLFile(const QString &ALocalFile, const QString &ARemoteFile, TsviValueItem *AItem,
+                  const QString &ABaseURL, const QString &AExtraData, int ALine, int ACol, int AMode,
+                  bool AUpload);
+
+} // namespace qv

@@ -1,0 +1,263 @@
+// The HTML editor's file commands: loading, saving with copy or upload to the publishing
+// location, closing, the preview, the external editor and printing.
+
+#include "qvHTMLEditor.h"
+
+#include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
+#include "browser/qvInternetProgress.h"
+#include "model/qvClassesProject.h"
+#include "qvHTMLEditorText.h"
+#include "qvSourcePrinter.h"
+#include "qvToolListModel.h"
+
+#include <Qsci/qscilexercss.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTreeView>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+const QString kFileFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
+
+void Warn(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QApplication::applicationName(), text);
+}
+
+QString ExistingOrEmpty(const QString &fileName) { return QFileInfo::exists(fileName) ? fileName : QString(); }
+} // namespace
+
+void TfrmHTMLEditor::InitializeFile(const QString &fileName)
+{
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QTreeView *list : {lvHeadings, lvLinks, lvAlts})
+        Rows(list)->SetRows({});
+    edtTitle->clear();
+    memKeywords->clear();
+    memDescription->clear();
+    cbRobots->setCurrentIndex(-1);
+    seRefreshDelay->setValue(0);
+    edtRefreshURL->clear();
+    try {
+        if (!fileName.isEmpty()) {
+            FLocalFile = fileName;
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error(file.errorString().toStdString());
+            FBytes = file.readAll();
+        }
+        const TEditorFileText decoded = DecodeEditorFile(FBytes);
+        FUTF8 = decoded.UTF8;
+        FByteOrderMark = decoded.ByteOrderMark;
+        meFile->setText(decoded.Text);
+        FSource = meFile->text();
+        ApplyLexer();
+        PageControl->setCurrentIndex(0);
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        Warn(this, QString::fromStdString(e.what()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FBytes.clear();
+        FSource.clear();
+        meFile->clear();
+        // Save then asks for a name instead of overwriting the file that could not be read.
+        FLocalFile.clear();
+    }
+    meFile->setModified(false);
+    FModified = false;
+    FLoading = wasLoading;
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmHTMLEditor::ApplyLexer()
+{
+    QsciLexer *old = meFile->lexer();
+    QsciLexer *lexer = nullptr;
+    switch (LexerForFile(FLocalFile)) {
+    case TSourceLexer::HTML:
+    case TSourceLexer::PHP: // the HTML lexer colours embedded PHP
+        lexer = new QsciLexerHTML(meFile);
+        break;
+    case TSourceLexer::CSS:
+        lexer = new QsciLexerCSS(meFile);
+        break;
+    case TSourceLexer::XML:
+        lexer = new QsciLexerXML(meFile);
+        break;
+    case TSourceLexer::None:
+        break;
+    }
+    if (lexer)
+        lexer->setDefaultFont(meFile->font());
+    meFile->setLexer(lexer);
+    delete old;
+}
+
+void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
+{
+    FBytes = EncodeEditorFile(meFile->text(), FUTF8, FByteOrderMark);
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(FBytes) != FBytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+}
+
+void TfrmHTMLEditor::SaveFile()
+{
+    if (FLocalFile.isEmpty())
+        SaveFileAs();
+    else
+        IntSaveFile(FLocalFile);
+}
+
+bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
+{
+    try {
+        if (PageControl->currentIndex() == 1)
+            MetatagsToSource();
+        BufferToDisk(fileName);
+        if (FUpload || FItem) {
+            TQVProject *project = CurrentProject();
+            if (project && (project->GetLocationType() == tlFTP || project->GetLocationType() == tlSFTP)) {
+                QString error;
+                if (!FTPUploadFile(this, *project, FRemoteFile, fileName, error, false)) {
+                    Warn(this, EditorText("IDS_1") + u'\n' + error + u'\n');
+                    return false;
+                }
+            } else if (!FRemoteFile.isEmpty()
+                       && QFileInfo(FRemoteFile).absoluteFilePath() != QFileInfo(fileName).absoluteFilePath()) {
+                QFile::remove(FRemoteFile);
+                QFile source(fileName);
+                if (!source.copy(FRemoteFile))
+                    throw std::runtime_error(QStringLiteral("%1: %2").arg(FRemoteFile, source.errorString()).toStdString());
+            }
+        }
+    } catch (const std::exception &e) {
+        Warn(this, EditorText("IDS_4") + u'\n' + QString::fromStdString(e.what()));
+        return false;
+    }
+    FModified = false;
+    FUpdated = true;
+    return true;
+}
+
+void TfrmHTMLEditor::SaveFileAs()
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, QString(), ExistingOrEmpty(FLocalFile), kFileFilter,
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty())
+        return;
+    if (IntSaveFile(chosen)) {
+        FLocalFile = chosen;
+        ApplyLexer();
+    }
+}
+
+void TfrmHTMLEditor::OpenFile()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), ExistingOrEmpty(FLocalFile), kFileFilter,
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
+    if (!chosen.isEmpty()) {
+        InitializeFile(chosen);
+        RunTool();
+    }
+}
+
+bool TfrmHTMLEditor::CanCloseFile()
+{
+    if (!FModified)
+        return true;
+    const auto answer = QMessageBox::question(this, QApplication::applicationName(), EditorText("IDS_5"),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        SaveFile();
+    return true;
+}
+
+QString TfrmHTMLEditor::PreviewFile()
+{
+    if (!FLocalFile.isEmpty())
+        return PreviewFileName(FLocalFile);
+    return PrivateFolder() + QStringLiteral("/tmp~.html");
+}
+
+QString TfrmHTMLEditor::PrivateFolder()
+{
+    if (!FPrivateFolder)
+        FPrivateFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvane11-editor-XXXXXX"));
+    return FPrivateFolder->path();
+}
+
+void TfrmHTMLEditor::PreviewInBrowser()
+{
+    try {
+        const QString file = PreviewFile();
+        BufferToDisk(file);
+        OpenURL(QUrl::fromLocalFile(file).toString());
+    } catch (const std::exception &) {
+        // the preview is a convenience; the source stays as it is
+    }
+}
+
+void TfrmHTMLEditor::StartExternalEditor()
+{
+    // The file is one argument of the program, never a line for a shell.
+    QProcess::startDetached(g_HTMLEditor.trimmed(), {FLocalFile});
+}
+
+TSourcePrinter &TfrmHTMLEditor::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<TSourcePrinter>();
+    FPrinter->Title = FLocalFile;
+    FPrinter->setDocName(QFileInfo(FLocalFile).fileName());
+    return *FPrinter;
+}
+
+void TfrmHTMLEditor::Print(bool preview)
+{
+    TSourcePrinter &printer = Printer();
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &printer] { printer.printRange(meFile); });
+        dialog.exec();
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            printer.printRange(meFile);
+    }
+}
+
+void TfrmHTMLEditor::PageSetup()
+{
+    QPageSetupDialog dialog(&Printer(), this);
+    dialog.exec();
+}
+
+} // namespace qv

@@ -1,0 +1,222 @@
+#include "qvHTMLEditorLogic.h"
+
+#include "html/HTMLParser.h"
+#include "model/qvTypes.h"
+#include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace qv {
+
+namespace {
+const QByteArray kUTF8Mark("\xEF\xBB\xBF");
+
+// The parser counts rows from 2 for the first line.
+TToolRow RowOf(TTagNode *node, const QString &caption, const QString &text)
+{
+    return {caption, text, node->GetParam(u"ID"), node->GetLineStart() - 1, node->GetColStart(), node};
+}
+
+// Most link texts hold no entity; those skip the decoder's copy.
+QString PCDataText(const TTagNode *node)
+{
+    const QString text = node->GetPCData();
+    return text.contains(u'&') ? DecodeEntities(text, false) : text;
+}
+
+QString Unquoted(QString text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front())
+        text = text.mid(1, text.size() - 2).trimmed();
+    return text;
+}
+} // namespace
+
+TEditorFileText DecodeEditorFile(const QByteArray &bytes)
+{
+    TEditorFileText result;
+    if (IsUTF8Head(bytes)) {
+        const bool mark = bytes.startsWith(kUTF8Mark);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = decoder(mark ? bytes.mid(kUTF8Mark.size()) : bytes);
+        if (!decoder.hasError() && !text.trimmed().isEmpty())
+            return {text, true, mark};
+        // Blank or damaged UTF-8: read as single-byte text, which keeps every byte.
+        return {AnsiToString(mark ? bytes.mid(kUTF8Mark.size()) : bytes), false, false};
+    }
+    result.Text = AnsiToString(bytes);
+    return result;
+}
+
+QByteArray EncodeEditorFile(const QString &text, bool utf8, bool byteOrderMark)
+{
+    if (!utf8)
+        return ToAnsiString(text);
+    return byteOrderMark ? kUTF8Mark + text.toUtf8() : text.toUtf8();
+}
+
+TSourceLexer LexerForFile(const QString &fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == u"html" || ext == u"htm" || ext == u"shtml")
+        return TSourceLexer::HTML;
+    if (ext == u"css")
+        return TSourceLexer::CSS;
+    if (ext == u"php" || ext == u"php2" || ext == u"php3" || ext == u"php4")
+        return TSourceLexer::PHP;
+    if (ext == u"xml")
+        return TSourceLexer::XML;
+    return TSourceLexer::None;
+}
+
+QString PreviewFileName(const QString &localFile)
+{
+    const qsizetype dot = localFile.lastIndexOf(u'.');
+    if (dot < 0 || dot < localFile.lastIndexOf(u'/'))
+        return localFile + u'~';
+    return localFile.left(dot) + u'~' + localFile.mid(dot);
+}
+
+TEditorModeLayout ModeLayout(int mode)
+{
+    switch (mode) {
+    case 1: case 19: case 20: case 21: case 22:
+        return {0, toolBrowser};
+    case 2:
+        return {0, toolHeadings};
+    case 3:
+        return {0, toolLinks};
+    case 4:
+        return {0, toolImages};
+    case 5:
+        return {1, toolNone};
+    case 9:
+        return {0, toolValidator};
+    case 16:
+        return {0, toolBrokenLinks};
+    default:
+        return {0, toolNone};
+    }
+}
+
+TRefreshContent ParseRefreshContent(const QString &content)
+{
+    TRefreshContent result;
+    const qsizetype semicolon = content.indexOf(u';');
+    bool ok = false;
+    const int delay = content.left(semicolon < 0 ? content.size() : semicolon).trimmed().toInt(&ok);
+    result.Delay = ok ? delay : 0;
+    if (semicolon < 0)
+        return result;
+    QString rest = content.mid(semicolon + 1).trimmed();
+    if (rest.startsWith(u"url", Qt::CaseInsensitive)) {
+        const QString afterName = rest.mid(3).trimmed();
+        if (afterName.startsWith(u'='))
+            rest = afterName.mid(1);
+    }
+    result.URL = Unquoted(rest);
+    return result;
+}
+
+QString RefreshContent(int delay, const QString &url)
+{
+    const QString address = url.trimmed();
+    return address.isEmpty() ? QString::number(delay) : QString::number(delay) + QStringLiteral(";URL=") + address;
+}
+
+std::optional<TTidyFinding> ParseTidyLine(const QString &rawLine)
+{
+    const QString line = rawLine.trimmed();
+    qsizetype blanks[4];
+    qsizetype from = 0;
+    for (qsizetype &blank : blanks) {
+        blank = line.indexOf(u' ', from);
+        if (blank < 0)
+            return std::nullopt;
+        from = blank + 1;
+    }
+    const qsizetype colon = line.indexOf(u':', blanks[3]);
+    if (colon < 0)
+        return std::nullopt;
+    TTidyFinding finding;
+    finding.Hint = line.contains(u"HINT", Qt::CaseInsensitive);
+    finding.Line = line.mid(blanks[0] + 1, blanks[1] - blanks[0] - 1).toInt();
+    finding.Col = line.mid(blanks[2] + 1, blanks[3] - blanks[2] - 1).toInt();
+    finding.Message = line.mid(colon + 1).trimmed();
+    return finding;
+}
+
+namespace {
+// The elements of the three lists in one pass over the tree, in document order; a page with
+// thousands of links would otherwise be walked once per tag.
+struct TToolElements {
+    QList<TTagNode *> Headings[6];
+    QList<TTagNode *> Links;
+    QList<TTagNode *> Images;
+};
+
+void CollectToolElements(const TTagNode *parent, TToolElements &found)
+{
+    for (THierarchyNode *child : parent->GetChildren()) {
+        auto *node = static_cast<TTagNode *>(child);
+        const QString &tag = node->GetCaption();
+        if (tag.size() == 1 && (tag[0] == u'A' || tag[0] == u'a'))
+            found.Links.append(node);
+        else if (tag.size() == 2 && (tag[0] == u'H' || tag[0] == u'h') && tag[1] >= u'1' && tag[1] <= u'6')
+            found.Headings[tag[1].unicode() - u'1'].append(node);
+        else if (tag.size() == 3 && tag.compare(u"IMG", Qt::CaseInsensitive) == 0)
+            found.Images.append(node);
+        CollectToolElements(node, found);
+    }
+}
+} // namespace
+
+TToolLists BuildToolLists(THTMLParser &parser, const QString &text)
+{
+    parser.SetHTML(text);
+    parser.Parse(text);
+    TToolElements found;
+    CollectToolElements(parser.GetTree(), found);
+    TToolLists lists;
+    for (int level = 0; level < 6; ++level)
+        for (TTagNode *node : found.Headings[level])
+            lists.Headings.append(RowOf(node, QStringLiteral("H%1").arg(level + 1), PCDataText(node)));
+    lists.Links.reserve(found.Links.size());
+    for (TTagNode *node : found.Links)
+        lists.Links.append(RowOf(node, node->GetParam(u"HREF"), PCDataText(node)));
+    for (TTagNode *node : found.Images)
+        lists.Images.append(RowOf(node, node->GetParam(u"SRC"), node->GetParam(u"ALT")));
+    return lists;
+}
+
+QList<TToolRow> BrokenLinkRows(THTMLParser &parser, const QString &text, const QString &baseURL,
+                               const QStringList &brokenURLs, bool utf8)
+{
+    parser.SetHTML(text);
+    parser.Parse(text);
+    QList<TToolRow> rows;
+    TTagNodeList found;
+    QString base = baseURL;
+    parser.GetTree()->GetTags(QStringLiteral("BASE"), &found);
+    if (found.GetCount() > 0 && !found.GetItem(0)->GetParam(u"HREF").isEmpty())
+        base = CanonicalizeURL(found.GetItem(0)->GetParam(u"HREF"), ICU_NO_ENCODE);
+    for (const TTagAttrib &pair : LinkTagAttribs) {
+        parser.GetTree()->GetTags(pair.Tag, &found);
+        for (TTagNode *node : found) {
+            const QString value = node->GetParam(pair.Attrib);
+            // An element without the address would otherwise stand for the page itself.
+            if (value.trimmed().isEmpty())
+                continue;
+            const QString address = CombineURL(base, URLDecodeText(value, utf8));
+            for (const QString &broken : brokenURLs)
+                if (address.compare(broken, Qt::CaseInsensitive) == 0)
+                    rows.append(RowOf(node, address, PCDataText(node)));
+        }
+    }
+    return rows;
+}
+
+} // namespace qv

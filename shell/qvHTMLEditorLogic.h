@@ -1,0 +1,93 @@
+#pragma once
+// The HTML editor's rules that need no window: how a file's bytes become editor text and back,
+// which lexer an extension gets, what each opening mode shows, the REFRESH content, Tidy's
+// report lines and the rows of the tool lists.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class THTMLParser;
+class TTagNode;
+
+namespace qv {
+
+// The editor text of a file. A UTF-8 file keeps its byte-order mark on saving, but the editor
+// never shows it (dropping it would change how a browser reads a page without a charset).
+struct TEditorFileText {
+    QString Text;
+    bool UTF8 = false;
+    bool ByteOrderMark = false;
+};
+// UTF-8 when the head says so; a UTF-8 file whose text is blank is read as single-byte text.
+TEditorFileText DecodeEditorFile(const QByteArray &bytes);
+QByteArray EncodeEditorFile(const QString &text, bool utf8, bool byteOrderMark);
+
+enum class TSourceLexer { None, HTML, CSS, PHP, XML };
+TSourceLexer LexerForFile(const QString &fileName);
+
+// "page.html" -> "page~.html" in the same folder.
+QString PreviewFileName(const QString &localFile);
+
+// Tool numbers of the tools panel.
+enum TEditorTool : int {
+    toolNone = -1,
+    toolHeadings = 2,
+    toolLinks = 3,
+    toolImages = 4,
+    toolValidator = 5,
+    toolBrowser = 6,
+    toolBrokenLinks = 7,
+};
+
+// What an opening mode shows: the page (0 source, 1 Metatags) and the tool (toolNone for none).
+struct TEditorModeLayout {
+    int Page = 0;
+    int Tool = toolNone;
+};
+TEditorModeLayout ModeLayout(int mode);
+
+// META REFRESH content "5; URL=address": the delay and the address without quotes.
+struct TRefreshContent {
+    int Delay = 0;
+    QString URL;
+};
+TRefreshContent ParseRefreshContent(const QString &content);
+// The content written back: "5" or "5;URL=address".
+QString RefreshContent(int delay, const QString &url);
+
+// One line of Tidy's report ("line 3 column 7 - Warning: message"); none for other lines.
+struct TTidyFinding {
+    bool Hint = false;
+    QString Message;
+    int Line = 0;
+    int Col = 0;
+};
+std::optional<TTidyFinding> ParseTidyLine(const QString &line);
+
+// A row of a tool list: editor line (1-based) and column of the element's start tag.
+struct TToolRow {
+    QString Caption;
+    QString Text;
+    QString ID;
+    int Line = 0;
+    int Col = 0;
+    TTagNode *Node = nullptr; // owned by the parser, valid until its next parse
+};
+struct TToolLists {
+    QList<TToolRow> Headings;
+    QList<TToolRow> Links;
+    QList<TToolRow> Images;
+};
+// Parses text with parser and lists its H1..H6, A and IMG elements.
+TToolLists BuildToolLists(THTMLParser &parser, const QString &text);
+
+// Every link of the page (the link tag table's tag and attribute pairs) whose address,
+// combined with the page's base, equals one of the broken addresses (letter case ignored).
+QList<TToolRow> BrokenLinkRows(THTMLParser &parser, const QString &text, const QString &baseURL,
+                               const QStringList &brokenURLs, bool utf8);
+
+} // namespace qv

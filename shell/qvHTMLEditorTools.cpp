@@ -1,0 +1,357 @@
+// The HTML editor's tools panel and the Metatags page: opening modes, the tool lists, Tidy's
+// findings, broken links, the preview, and the exchange between source and META fields.
+
+#include "qvHTMLEditor.h"
+
+#include "app/qvUtilsSystem.h"
+#include "browser/WebBrowser2.h"
+#include "model/qvClassesProject.h"
+#include "qvHTMLEditorText.h"
+#include "qvToolListModel.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+// Markers and indicator of the editor's line marks.
+constexpr int kRowMarker = 1;     // a line the active list names
+constexpr int kProblemMarker = 2; // a line with a Tidy finding or a broken link
+constexpr int kProblemText = 0;   // white text on those lines
+// The light blue of inactive caption gradients, which the tool rows have always used.
+const QColor kRowBackground(0xD7, 0xE4, 0xF2);
+
+int g_sortColumn = 0; // shared by the tool lists, as the column last clicked
+
+QWidget *ToolPage(const TfrmHTMLEditor &form, int tool)
+{
+    switch (tool) {
+    case toolHeadings:
+        return form.tsHeadings;
+    case toolLinks:
+    case toolBrokenLinks:
+        return form.tsLinks;
+    case toolImages:
+        return form.tsImages;
+    case toolValidator:
+        return form.tsValidator;
+    case toolBrowser:
+        return form.tsPreview;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void TfrmHTMLEditor::SetMode(int mode)
+{
+    ShowDetails();
+    const TEditorModeLayout layout = ModeLayout(mode);
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabVisible(i, false);
+    PageControl1->setTabText(PageControl1->indexOf(tsLinks),
+                             EditorText(layout.Tool == toolBrokenLinks ? "IDS_25" : "tsLinks"));
+    FTool = layout.Tool;
+    if (QWidget *page = ToolPage(*this, FTool)) {
+        PageControl1->setTabVisible(PageControl1->indexOf(page), true);
+        PageControl1->setCurrentWidget(page);
+        PageControl1->show();
+        FSplitter->setSizes({FSplitter->height() * 2 / 3, FSplitter->height() / 3});
+    } else {
+        PageControl1->hide();
+    }
+    if (FTool == toolBrowser)
+        Action(QStringLiteral("acPreview"))->setVisible(true);
+    PageControl->setCurrentIndex(layout.Page);
+    ApplyReadOnly();
+    RunTool();
+}
+
+void TfrmHTMLEditor::ApplyReadOnly()
+{
+    const TQVProject *project = CurrentProject();
+    const bool readOnly = project && project->GetNoAccess();
+    meFile->setReadOnly(readOnly);
+    edtTitle->setReadOnly(readOnly);
+    memKeywords->setReadOnly(readOnly);
+    memDescription->setReadOnly(readOnly);
+    edtRefreshURL->setReadOnly(readOnly);
+    cbRobots->setEnabled(!readOnly);
+    seRefreshDelay->setEnabled(!readOnly);
+    if (readOnly && !windowTitle().endsWith(EditorText("IDS_27")))
+        setWindowTitle(windowTitle() + u' ' + EditorText("IDS_27"));
+}
+
+void TfrmHTMLEditor::UpdateTool()
+{
+    QWidget *active = ToolPage(*this, FTool);
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabVisible(i, PageControl1->widget(i) == active);
+    if (!active) {
+        PageControl1->hide();
+        MarkLines();
+        return;
+    }
+    PageControl1->setCurrentWidget(active);
+    PageControl1->show();
+    RunTool();
+}
+
+void TfrmHTMLEditor::RunTool()
+{
+    switch (FTool) {
+    case toolHeadings:
+    case toolLinks:
+    case toolImages:
+        FillToolLists();
+        break;
+    case toolValidator:
+        RunValidator();
+        break;
+    case toolBrowser:
+        ShowPreview();
+        break;
+    case toolBrokenLinks:
+        RunBrokenLinks();
+        break;
+    default:
+        break;
+    }
+    MarkLines();
+}
+
+void TfrmHTMLEditor::FillToolLists()
+{
+    FSource = meFile->text();
+    const TToolLists lists = BuildToolLists(FParser, FSource);
+    Rows(lvHeadings)->SetRows(lists.Headings);
+    Rows(lvLinks)->SetRows(lists.Links);
+    Rows(lvAlts)->SetRows(lists.Images);
+}
+
+void TfrmHTMLEditor::RunValidator()
+{
+    FSource = meFile->text();
+    Rows(lvValidator)->SetRows({});
+    // A copy in this process's own folder: the shared temporary folder is everybody's.
+    const QString name = QFileInfo::exists(FLocalFile) ? QFileInfo(FLocalFile).fileName() : QStringLiteral("tmp.html");
+    const QString copy = PrivateFolder() + u'/' + name;
+    try {
+        BufferToDisk(copy);
+    } catch (const std::exception &) {
+        return;
+    }
+    if (RunHTMLTidy(copy, FUTF8 ? QStringLiteral("utf8") : QStringLiteral("latin1")) != 0)
+        return;
+    QFile report(TidyErrorsFileName());
+    if (!report.open(QIODevice::ReadOnly))
+        return;
+    QList<TToolRow> rows;
+    const QStringList lines = QString::fromUtf8(report.readAll()).split(u'\n');
+    for (const QString &line : lines)
+        if (const auto finding = ParseTidyLine(line))
+            rows.append({EditorText(finding->Hint ? "IDS_29" : "IDS_125"), finding->Message, QString(), finding->Line,
+                         finding->Col, nullptr});
+    Rows(lvValidator)->SetRows(rows);
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].Line == FLine && rows[i].Col == FCol)
+            lvValidator->setCurrentIndex(Rows(lvValidator)->index(i, 0));
+    PlaceCaret(lvValidator);
+}
+
+void TfrmHTMLEditor::RunBrokenLinks()
+{
+    const QStringList broken = FExtraData.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
+    if (broken.isEmpty())
+        return;
+    FSource = meFile->text();
+    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FSource, FBaseURL, broken, FUTF8));
+    PlaceCaret(lvLinks);
+}
+
+void TfrmHTMLEditor::ShowPreview()
+{
+    // A tool that fixes a script or style reference opens on its first one.
+    const QString tag = FMode == 22 ? QStringLiteral("STYLE") : FMode == 21 ? QStringLiteral("SCRIPT") : QString();
+    if (!tag.isEmpty()) {
+        FSource = meFile->text();
+        FParser.SetHTML(FSource);
+        FParser.Parse(FSource);
+        TTagNodeList found;
+        FParser.GetTree()->GetTags(tag, &found);
+        for (TTagNode *node : found)
+            if (!node->GetParam(u"SRC").isEmpty()) {
+                GoTo(node->GetLineStart() - 1, node->GetColStart());
+                break;
+            }
+    }
+    if (!PageControl1->isTabVisible(PageControl1->indexOf(tsPreview)))
+        return;
+    if (!wbPreview) {
+        wbPreview = new TWebBrowser2(tsPreview);
+        tsPreview->layout()->addWidget(wbPreview);
+    }
+    try {
+        const QString file = PreviewFile();
+        BufferToDisk(file);
+        wbPreview->Navigate(QUrl::fromLocalFile(file).toString());
+    } catch (const std::exception &) {
+        wbPreview->Navigate(QStringLiteral("about:blank"));
+    }
+}
+
+void TfrmHTMLEditor::GoTo(int line, int col)
+{
+    // Editor lines and columns count from 0; the lists' from 1.
+    const int row = std::max(0, line - 1);
+    meFile->setCursorPosition(row, std::max(0, col - 1));
+    meFile->setFirstVisibleLine(std::max(0, row - 2)); // the caret line third from the top
+    meFile->ensureCursorVisible();
+}
+
+void TfrmHTMLEditor::PlaceCaret(QTreeView *list)
+{
+    if (FLine != 0 && FCol != 0) {
+        GoTo(FLine, FCol);
+        FLine = 0;
+        FCol = 0;
+    } else if (!Rows(list)->Rows().isEmpty()) {
+        const TToolRow &first = Rows(list)->Rows().first();
+        GoTo(first.Line, first.Col);
+        list->setCurrentIndex(Rows(list)->index(0, 0));
+    }
+    if (meFile->isVisible())
+        meFile->setFocus();
+}
+
+void TfrmHTMLEditor::LocateProblem()
+{
+    QTreeView *list = ToolList(FTool);
+    const int current = list ? list->currentIndex().row() : -1;
+    if (current < 0 || current >= Rows(list)->Rows().size())
+        return;
+    const TToolRow &row = Rows(list)->Rows().at(current);
+    PageControl->setCurrentIndex(0);
+    GoTo(row.Line, row.Col);
+    meFile->setFocus();
+}
+
+void TfrmHTMLEditor::MarkLines()
+{
+    if (meFile->markerDefine(QsciScintilla::Background, kRowMarker) >= 0) {
+        meFile->setMarkerBackgroundColor(kRowBackground, kRowMarker);
+        meFile->markerDefine(QsciScintilla::Background, kProblemMarker);
+        meFile->setMarkerBackgroundColor(Qt::red, kProblemMarker);
+        meFile->indicatorDefine(QsciScintilla::TextColorIndicator, kProblemText);
+        meFile->setIndicatorForegroundColor(Qt::white, kProblemText);
+    }
+    // Thousands of marks would each send a change notice that nobody here reads.
+    const long eventMask = meFile->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    meFile->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                          eventMask & ~(QsciScintillaBase::SC_MOD_CHANGEMARKER | QsciScintillaBase::SC_MOD_CHANGEINDICATOR));
+    MarkToolRows();
+    meFile->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
+}
+
+void TfrmHTMLEditor::MarkToolRows()
+{
+    meFile->markerDeleteAll();
+    const int lastLine = std::max(0, meFile->lines() - 1);
+    meFile->clearIndicatorRange(0, 0, lastLine, meFile->lineLength(lastLine), kProblemText);
+    QTreeView *list = ToolList(FTool);
+    if (!list)
+        return;
+    const bool problems = FTool == toolValidator || FTool == toolBrokenLinks;
+    for (const TToolRow &row : Rows(list)->Rows()) {
+        const int line = row.Line - 1;
+        if (line < 0 || line > lastLine)
+            continue;
+        meFile->markerAdd(line, problems ? kProblemMarker : kRowMarker);
+        if (problems)
+            meFile->fillIndicatorRange(line, 0, line, meFile->lineLength(line), kProblemText);
+    }
+}
+
+void TfrmHTMLEditor::SortList(QTreeView *list, int column)
+{
+    g_sortColumn = column;
+    const int sign = -list->property("sortSign").toInt();
+    list->setProperty("sortSign", sign);
+    Rows(list)->SortRows(g_sortColumn, sign);
+    MarkLines();
+}
+
+void TfrmHTMLEditor::PageChanged(int index)
+{
+    const int left = FLeavingPage;
+    FLeavingPage = index;
+    ToolBar1->setVisible(index == 0);
+    ToolBar2->setVisible(index == 1);
+    if (FLoading || left == index)
+        return;
+    FLoading = true;
+    if (left == 0)
+        FSource = meFile->text();
+    else
+        MetatagsToSource();
+    if (index == 0) {
+        if (meFile->text() != FSource)
+            meFile->setText(FSource);
+        FLoading = false;
+        RunTool();
+    } else {
+        SourceToMetatags();
+    }
+    FLoading = false;
+}
+
+void TfrmHTMLEditor::MetatagsToSource()
+{
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    FParser.SetHTML(FSource);
+    FParser.SetTitle(edtTitle->text());
+    FParser.SetMeta(QStringLiteral("Description"), memDescription->toPlainText(), false);
+    FParser.SetMeta(QStringLiteral("Keywords"), memKeywords->toPlainText(), false);
+    if (cbRobots->currentIndex() >= 0)
+        FParser.SetMeta(QStringLiteral("Robots"), cbRobots->currentText(), false);
+    if (seRefreshDelay->value() > 0)
+        FParser.SetMeta(QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), edtRefreshURL->text()), true);
+    FSource = FParser.GetHTML();
+    // Saving from this page writes the editor's text.
+    if (meFile->text() != FSource)
+        meFile->setText(FSource);
+    FLoading = wasLoading;
+}
+
+void TfrmHTMLEditor::SourceToMetatags()
+{
+    FParser.SetHTML(FSource);
+    edtTitle->setText(FParser.GetTitle());
+    memDescription->setPlainText(FParser.GetMeta(QStringLiteral("DESCRIPTION")));
+    memKeywords->setPlainText(FParser.GetMeta(QStringLiteral("KEYWORDS")));
+    cbRobots->setCurrentIndex(cbRobots->findText(FParser.GetMeta(QStringLiteral("ROBOTS")).trimmed(), Qt::MatchFixedString));
+    const TRefreshContent refresh = ParseRefreshContent(FParser.GetMeta(QStringLiteral("REFRESH")));
+    seRefreshDelay->setValue(refresh.Delay);
+    edtRefreshURL->setText(refresh.URL);
+    edtRefreshURL->setEnabled(refresh.Delay > 0);
+}
+
+} // namespace qv

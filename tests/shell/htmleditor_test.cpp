@@ -1,0 +1,387 @@
+// The HTML editor: file bytes and text, opening modes, META fields, tool lists, Tidy's findings,
+// broken links, saving with copy or upload, and closing.
+
+#include "FakeFtpServer.h"
+#include "ModalDriver.h"
+#include "QStringPrinter.h"
+#include "TestFiles.h"
+
+#include "model/qvClassesProject.h"
+#include "qvHTMLEditor.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qv;
+using qv::test::ReadBytes;
+using qv::test::WhenShown;
+using qv::test::WriteBytes;
+
+// Presses a button of the next message box and keeps its text.
+struct MessageAnswer {
+    QString text;
+    explicit MessageAnswer(QMessageBox::StandardButton button)
+    {
+        WhenShown<QMessageBox>([this, button](QMessageBox *box) {
+            text = box->text();
+            box->button(button)->click();
+        });
+    }
+};
+
+// Catches an address read from the wrong place of the content ("5; URL=x" giving "=x").
+TEST(HTMLEditorLogic, RefreshContentGivesDelayAndAddress)
+{
+    const struct { const char *content; int delay; const char *url; } cases[] = {
+        {"5;URL=x", 5, "x"},     {"5; URL=x", 5, "x"},   {"5; url='x'", 5, "x"},
+        {"5", 5, ""},            {" 0 ; URL = \"a b\"", 0, "a b"},
+        {"soon;URL=x", 0, "x"},  {"3;http://h/", 3, "http://h/"},
+    };
+    for (const auto &c : cases) {
+        const TRefreshContent refresh = ParseRefreshContent(QString::fromUtf8(c.content));
+        EXPECT_EQ(refresh.Delay, c.delay) << c.content;
+        EXPECT_EQ(refresh.URL, QString::fromUtf8(c.url)) << c.content;
+    }
+    EXPECT_EQ(RefreshContent(5, " x "), "5;URL=x");
+    EXPECT_EQ(RefreshContent(5, ""), "5");
+}
+
+// Catches text lost or changed between the file's bytes and the editor, the mark of a UTF-8
+// file dropped on saving, and blank UTF-8 files kept as UTF-8.
+TEST(HTMLEditorLogic, FileBytesRoundTrip)
+{
+    const struct { QByteArray bytes; const char *text; bool utf8; bool mark; } cases[] = {
+        {"\xEF\xBB\xBF<p>\xC3\xA9</p>", "<p>\xC3\xA9</p>", true, true},
+        {"<meta charset=\"utf-8\"><p>\xC3\xA9</p>", "<meta charset=\"utf-8\"><p>\xC3\xA9</p>", true, false},
+        {"<p>caf\xE9</p>\r\n", "<p>caf\xC3\xA9</p>\r\n", false, false},
+        {"\xEF\xBB\xBF \r\n", " \r\n", false, false},
+    };
+    for (const auto &c : cases) {
+        const TEditorFileText decoded = DecodeEditorFile(c.bytes);
+        EXPECT_EQ(decoded.Text, QString::fromUtf8(c.text)) << c.bytes.toStdString();
+        EXPECT_EQ(decoded.UTF8, c.utf8) << c.bytes.toStdString();
+        EXPECT_EQ(decoded.ByteOrderMark, c.mark) << c.bytes.toStdString();
+        if (c.utf8 || !c.bytes.startsWith("\xEF"))
+            EXPECT_EQ(EncodeEditorFile(decoded.Text, decoded.UTF8, decoded.ByteOrderMark), c.bytes);
+    }
+}
+
+// Catches a wrong lexer or preview name and misread Tidy lines.
+TEST(HTMLEditorLogic, NamesLexersAndTidyLines)
+{
+    EXPECT_EQ(LexerForFile("/a/Page.SHTML"), TSourceLexer::HTML);
+    EXPECT_EQ(LexerForFile("x.php3"), TSourceLexer::PHP);
+    EXPECT_EQ(LexerForFile("x.css"), TSourceLexer::CSS);
+    EXPECT_EQ(LexerForFile("x.xml"), TSourceLexer::XML);
+    EXPECT_EQ(LexerForFile("x.txt"), TSourceLexer::None);
+    EXPECT_EQ(LexerForFile(""), TSourceLexer::None);
+    EXPECT_EQ(PreviewFileName("/site/page.html"), "/site/page~.html");
+    EXPECT_EQ(PreviewFileName("/site.d/page"), "/site.d/page~");
+
+    const auto warning = ParseTidyLine("line 12 column 7 - Warning: <img> lacks \"alt\" attribute\r");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->Line, 12);
+    EXPECT_EQ(warning->Col, 7);
+    EXPECT_FALSE(warning->Hint);
+    EXPECT_EQ(warning->Message, "<img> lacks \"alt\" attribute");
+    EXPECT_TRUE(ParseTidyLine("line 1 column 1 - Hint: x")->Hint);
+    EXPECT_FALSE(ParseTidyLine("Info: Document content looks like HTML5"));
+    EXPECT_FALSE(ParseTidyLine("Tidy found 1 warning and 0 errors!"));
+}
+
+// The text of a cell of a tool list, as the list shows it.
+QString Cell(const QTreeView *list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+class HTMLEditorWindow : public ::testing::Test {
+protected:
+    void TearDown() override { SetCurrentProject(nullptr); }
+    QString File(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+const QByteArray kMetaPage =
+    "<html><head>\n<title>Old title</title>\n"
+    "<meta name=\"description\" content=\"About us\">\n<meta name=\"keywords\" content=\"a, b\">\n"
+    "<meta name=\"robots\" content=\"noindex,follow\">\n"
+    "<meta http-equiv=\"refresh\" content=\"5; URL=http://site.test/new.html\">\n"
+    "</head>\n<body>\n<script>var x = \"<b>\";</script>\n<p>Body &amp; text</p>\n</body></html>\n";
+
+// Catches a mode that shows the wrong page, tab or tool.
+TEST_F(HTMLEditorWindow, ModesShowTheirPageAndTool)
+{
+    const QString page = File("page.html", kMetaPage);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    const struct { int mode; int page; QWidget *TfrmHTMLEditor::*tab; int tool; } cases[] = {
+        {0, 0, nullptr, toolNone},
+        {1, 0, &TfrmHTMLEditor::tsPreview, toolBrowser},
+        {2, 0, &TfrmHTMLEditor::tsHeadings, toolHeadings},
+        {3, 0, &TfrmHTMLEditor::tsLinks, toolLinks},
+        {4, 0, &TfrmHTMLEditor::tsImages, toolImages},
+        {5, 1, nullptr, toolNone},
+        {9, 0, &TfrmHTMLEditor::tsValidator, toolValidator},
+        {16, 0, &TfrmHTMLEditor::tsLinks, toolBrokenLinks},
+        {22, 0, &TfrmHTMLEditor::tsPreview, toolBrowser},
+        {8, 0, nullptr, toolNone},
+    };
+    for (const auto &c : cases) {
+        form.SetMode(c.mode);
+        EXPECT_EQ(form.PageControl->currentIndex(), c.page) << "mode " << c.mode;
+        EXPECT_EQ(form.FTool, c.tool) << "mode " << c.mode;
+        for (int i = 0; i < form.PageControl1->count(); ++i) {
+            const bool shown = c.tab && form.PageControl1->widget(i) == form.*(c.tab);
+            EXPECT_EQ(form.PageControl1->isTabVisible(i), shown) << "mode " << c.mode << " tab " << i;
+        }
+        EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->indexOf(form.tsLinks)),
+                  c.mode == 16 ? "Broken Links" : "Links");
+    }
+    EXPECT_FALSE(form.FModified) << "switching modes is no edit";
+}
+
+// Catches META values read wrongly on opening and a save from the form that rewrites more
+// than the head.
+TEST_F(HTMLEditorWindow, MetatagsModeShowsValuesAndSaveKeepsTheRest)
+{
+    const QString page = File("page.html", kMetaPage);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(5);
+    EXPECT_EQ(form.edtTitle->text(), "Old title");
+    EXPECT_EQ(form.memDescription->toPlainText(), "About us");
+    EXPECT_EQ(form.memKeywords->toPlainText(), "a, b");
+    EXPECT_EQ(form.cbRobots->currentText(), "NOINDEX,FOLLOW");
+    EXPECT_EQ(form.seRefreshDelay->value(), 5);
+    EXPECT_EQ(form.edtRefreshURL->text(), "http://site.test/new.html");
+    EXPECT_FALSE(form.FModified);
+
+    form.edtTitle->setText("New title");
+    EXPECT_TRUE(form.FModified);
+    form.SaveFile();
+    EXPECT_FALSE(form.FModified);
+    EXPECT_TRUE(form.FUpdated);
+    const QByteArray saved = ReadBytes(page);
+    EXPECT_TRUE(saved.contains("<title>New title</title>")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("Old title"));
+    EXPECT_EQ(saved.mid(saved.indexOf("</head>")), kMetaPage.mid(kMetaPage.indexOf("</head>")));
+    EXPECT_TRUE(saved.contains("content=\"About us\"")) << saved.toStdString();
+}
+
+// Catches a blank UTF-8 file kept as UTF-8, and a byte-order mark shown or dropped.
+TEST_F(HTMLEditorWindow, SavesInTheEncodingItWasRead)
+{
+    TfrmHTMLEditor form;
+    const QString blank = File("blank.html", "\xEF\xBB\xBF \r\n");
+    form.InitializeFile(blank);
+    EXPECT_FALSE(form.FUTF8);
+    form.meFile->setText(QString::fromUtf8("caf\xC3\xA9"));
+    form.SaveFile();
+    EXPECT_EQ(ReadBytes(blank), QByteArray("caf\xE9"));
+
+    const QString marked = File("marked.html", "\xEF\xBB\xBF<p>\xC3\xA9</p>");
+    form.InitializeFile(marked);
+    EXPECT_EQ(form.meFile->text(), QString::fromUtf8("<p>\xC3\xA9</p>"));
+    form.meFile->append("\n");
+    form.SaveFile();
+    EXPECT_EQ(ReadBytes(marked), QByteArray("\xEF\xBB\xBF<p>\xC3\xA9</p>\n"));
+}
+
+// Catches Save writing over a file that could not be read instead of asking for a name.
+TEST_F(HTMLEditorWindow, SaveAfterUnreadableFileAsksForAName)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.html"));
+    TfrmHTMLEditor form;
+    MessageAnswer warning(QMessageBox::Ok);
+    form.InitializeFile(dir.filePath("folder.html"));
+    EXPECT_FALSE(warning.text.isEmpty());
+    EXPECT_TRUE(form.meFile->text().isEmpty());
+
+    form.meFile->setText("<p>new</p>");
+    const QString chosen = dir.filePath("chosen.html");
+    bool asked = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        asked = true;
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    form.SaveFile();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ReadBytes(chosen), QByteArray("<p>new</p>"));
+    EXPECT_EQ(form.FLocalFile, chosen);
+}
+
+// Catches broken links missed in one of the tags, one row for several, and the caret left
+// at the start.
+TEST_F(HTMLEditorWindow, BrokenLinksListEachOccurrence)
+{
+    const QString page = File("page.html",
+                              "<html><body>\n"
+                              "<p><a href=\"gone.html\">one</a></p>\n"
+                              "<img src=\"/img/missing%2Epng\">\n"
+                              "  <a href=\"http://SITE.test/img/missing.png\">two &amp; more</a>\n"
+                              "<a href=\"ok.html\">fine</a>\n"
+                              "<img src=\"gone.html\" id=\"pic\">\n"
+                              "</body></html>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.FBaseURL = "http://site.test/dir/page.html";
+    form.FExtraData = "http://site.test/dir/gone.html\r\nhttp://site.test/img/missing.png\r\n";
+    form.SetMode(16);
+    ASSERT_EQ(form.lvLinks->model()->rowCount(), 4);
+    const struct { const char *url; const char *text; const char *id; int line; int col; } rows[] = {
+        {"http://site.test/dir/gone.html", "one", "", 2, 4},
+        {"http://SITE.test/img/missing.png", "two & more", "", 4, 3},
+        {"http://site.test/img/missing.png", "", "", 3, 1},
+        {"http://site.test/dir/gone.html", "", "pic", 6, 1},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Cell(form.lvLinks, i, 0).toLower(), QString::fromLatin1(rows[i].url).toLower()) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 1), rows[i].text) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 2), rows[i].id) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 3).toInt(), rows[i].line) << "row " << i;
+        EXPECT_EQ(Cell(form.lvLinks, i, 4).toInt(), rows[i].col) << "row " << i;
+    }
+    int line = -1, index = -1;
+    form.meFile->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(form.lvLinks->currentIndex().row(), 0);
+}
+
+// Catches a column click that sorts the wrong column or always in one direction.
+TEST_F(HTMLEditorWindow, ColumnClicksSortTheListBothWays)
+{
+    const QString page = File("page.html", "<a href=b>2</a>\n<a href=c>1</a>\n<a href=a>3</a>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(3);
+    auto captions = [&] {
+        QString order;
+        for (int i = 0; i < form.lvLinks->model()->rowCount(); ++i)
+            order += Cell(form.lvLinks, i, 0);
+        return order;
+    };
+    EXPECT_EQ(captions(), "bca") << "document order first";
+    emit form.lvLinks->header()->sectionClicked(0);
+    EXPECT_EQ(captions(), "cba");
+    emit form.lvLinks->header()->sectionClicked(0);
+    EXPECT_EQ(captions(), "abc");
+    emit form.lvLinks->header()->sectionClicked(1);
+    EXPECT_EQ(captions(), "abc") << "the list's own direction, now descending by text";
+}
+
+// Catches Tidy's findings lost, placed on the wrong line, or the reported one not selected.
+TEST_F(HTMLEditorWindow, ValidatorListsTidyWarningsWithPositions)
+{
+    const QString page = File("page.html",
+                              "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n"
+                              "<p>text</p>\n   <img src=\"a.png\">\n</body></html>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.FLine = 4;
+    form.FCol = 4;
+    form.SetMode(9);
+    const int rowCount = form.lvValidator->model()->rowCount();
+    int alt = -1;
+    for (int i = 0; i < rowCount; ++i)
+        if (Cell(form.lvValidator, i, 1).contains("alt"))
+            alt = i;
+    ASSERT_GE(alt, 0) << "rows: " << rowCount;
+    EXPECT_EQ(Cell(form.lvValidator, alt, 0), "Warning");
+    EXPECT_EQ(Cell(form.lvValidator, alt, 3), "4");
+    EXPECT_EQ(Cell(form.lvValidator, alt, 4), "4");
+    EXPECT_EQ(form.lvValidator->currentIndex().row(), alt);
+    int line = -1, index = -1;
+    form.meFile->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(form.FLine, 0) << "the given position is used once";
+}
+
+// Catches a lost upload, a failed one reported as saved, and a local copy that does not
+// replace the remote file.
+TEST_F(HTMLEditorWindow, SaveCopiesOrUploadsToThePublishingLocation)
+{
+    test::FakeFtpServer server;
+    server.Start();
+    TQVProject project;
+    project.SetLocationType(tlFTP);
+    project.SetHostName("127.0.0.1");
+    project.SetHostPort(server.port());
+    project.SetFTPUserName(server.user());
+    project.SetPassword(server.password());
+    SetCurrentProject(&project);
+
+    TfrmHTMLEditor form;
+    form.FUpload = true;
+    form.FRemoteFile = "page.html";
+    form.InitializeFile(File("page.html", "<p>one</p>"));
+    form.meFile->setText("<p>two</p>");
+    form.SaveFile();
+    EXPECT_EQ(ReadBytes(server.root() + "/page.html"), QByteArray("<p>two</p>"));
+    EXPECT_FALSE(form.FModified);
+
+    project.SetPassword("wrong");
+    form.meFile->setText("<p>three</p>");
+    MessageAnswer refused(QMessageBox::Ok);
+    form.SaveFile();
+    EXPECT_TRUE(refused.text.startsWith("Could not upload the file to server.\n")) << refused.text.toStdString();
+    EXPECT_TRUE(form.FModified);
+    EXPECT_EQ(ReadBytes(dir.filePath("page.html")), QByteArray("<p>three</p>")) << "the local file is written";
+
+    project.SetLocationType(tlLocal);
+    form.FRemoteFile = File("remote.html", "old remote");
+    form.SaveFile();
+    EXPECT_EQ(ReadBytes(form.FRemoteFile), QByteArray("<p>three</p>"));
+    EXPECT_FALSE(form.FModified);
+}
+
+// Catches a modified window closed on Cancel or on No to the Esc question, and an edit
+// without save reported as saved.
+TEST_F(HTMLEditorWindow, EditHTMLFileClosesOnlyOnConfirmation)
+{
+    const QString page = File("page.html", kMetaPage);
+    bool stayedOpen = false;
+    bool escapeAsked = false;
+    WhenShown<TfrmHTMLEditor>([&](TfrmHTMLEditor *form) {
+        form->meFile->append("<!-- edit -->");
+        MessageAnswer escape(QMessageBox::No);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form->meFile, &esc);
+        escapeAsked = escape.text == "Do you want to close editor window?";
+        MessageAnswer cancel(QMessageBox::Cancel);
+        form->close();
+        stayedOpen = form->isVisible();
+        MessageAnswer no(QMessageBox::No);
+        form->close();
+    });
+    EXPECT_FALSE(EditHTMLFile(page, QString(), nullptr, QString(), QString(), 0, 0, 0, false));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(escapeAsked);
+    EXPECT_EQ(ReadBytes(page), kMetaPage);
+}
+
+} // namespace
