@@ -34,11 +34,12 @@ bool IsWhite(char16_t c)
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
-QString TrimRight(QStringView text)
+// A view, not a copy: a comment left open is checked again at each ">" inside it.
+QStringView TrimRight(QStringView text)
 {
     while (!text.isEmpty() && text.back().unicode() <= u' ')
         text.chop(1);
-    return text.toString();
+    return text;
 }
 
 TTagNode *NewTextNode(const QString &run)
