@@ -1,38 +1,17 @@
 // libFuzzer target: the HTML parser, its queries, the head editing and the character set
 // detection on arbitrary input.
-// The first byte picks how the rest becomes text: UTF-8, Latin-1, or raw UTF-16 code units
-// (lone surrogates and NULs included).
+// The first byte picks how the rest becomes text (see FuzzInput.h).
 
+#include "FuzzInput.h"
 #include "html/HTMLCharset.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
-namespace {
-
-QString TextOf(const uint8_t *data, size_t size)
-{
-    if (size == 0)
-        return {};
-    const auto *bytes = reinterpret_cast<const char *>(data + 1);
-    const auto n = qsizetype(size - 1);
-    switch (data[0] % 3) {
-    case 0: return QString::fromUtf8(bytes, n);
-    case 1: return QString::fromLatin1(bytes, n);
-    default: return QString(reinterpret_cast<const QChar *>(bytes), n / 2);
-    }
-}
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using qv::fuzz::Require;
+using qv::fuzz::TextOf;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
