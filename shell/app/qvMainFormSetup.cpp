@@ -334,10 +334,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormDestroy()
 {
     ReleaseProject();
+    // Unattended runs made the stores too.
+    qv::FreeSharedStores();
     if (!qv::IsUnattended()) {
         qv::PlayEventSound(qv::seProgramEnd);
         SaveLayout();
-        qv::FreeSharedStores();
         QDir cache(CacheFolder());
         for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
             cache.remove(file);
