@@ -337,7 +337,9 @@ void Machine::MakeElement()
     node->SetTagEndPos(int(Pos() + 1));
     const QString run = TakeRun();
     node->SetInnerHTML(run);
-    node->SetCaption(ParseTagText(run, node->GetParams()));
+    const QString caption = ParseTagText(run, node->GetParams());
+    // A bare tag ("p", "li") shares its text with the caption: one string fewer per element.
+    node->SetCaption(caption == run ? run : caption);
 
     const QString name = node->GetCaption().toLower();
     const QString top = FStack.LastTag();
