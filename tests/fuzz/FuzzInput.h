@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qv::fuzz {
@@ -24,10 +25,13 @@ inline QString TextOf(const uint8_t *data, size_t size)
     }
 }
 
-inline void Require(bool condition)
+// what: the rule broken, printed before the abort.
+inline void Require(bool condition, const char *what)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "broken rule: %s\n", what);
+    std::abort();
 }
 
 } // namespace qv::fuzz

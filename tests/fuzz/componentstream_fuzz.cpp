@@ -1,6 +1,6 @@
 // libFuzzer target: a project file (a component stream with an analysis as its child) loaded,
 // rated, saved and loaded again. Loading never raises and keeps what precedes any damage, so
-// whatever was loaded must save, and the saved stream must load to the same stream again.
+// whatever was loaded must save, and a saved stream must load to the same stream again.
 
 #include "FuzzInput.h"
 #include "model/qvClassesProject.h"
@@ -48,8 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)project.TotalErrorsCount();
     const QByteArray first = Saved(project);
 
+    // A project read without an identifier is given one as it loads; from then on a save
+    // and a load change nothing.
     TQVProject again;
     Load(again, first);
-    Require(Saved(again) == first);
+    const QByteArray second = Saved(again);
+    TQVProject third;
+    Load(third, second);
+    Require(Saved(third) == second, "a saved project loads to the same stream");
     return 0;
 }

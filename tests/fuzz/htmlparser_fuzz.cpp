@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     THTMLParser parser;
     int events = 0;
     parser.SetOnHTMLTag([&events](THTMLParser *, TTagNode *) { ++events; });
-    parser.SetOnSyntaxWarning([](THTMLParser *, const QString &warning) { Require(warning.contains(u"[Row:")); });
+    parser.SetOnSyntaxWarning([](THTMLParser *, const QString &warning) { Require(warning.contains(u"[Row:"), "a warning names its row"); });
     parser.Parse(text);
 
     TTagNodeList nodes;
@@ -32,11 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (node->GetNodeType() != ntElement)
             continue;
         // Positions must point into the parsed text: the editors cut and replace by them.
-        Require(node->GetTagPos() >= 0 && node->GetTagPos() < text.size());
-        Require(node->GetTagEndPos() > node->GetTagPos() && node->GetTagEndPos() <= text.size() + 1);
-        Require(node->GetTagLength() == 0 || node->GetTagPos() + node->GetTagLength() - 1 <= text.size());
+        Require(node->GetTagPos() >= 0 && node->GetTagPos() < text.size(), "TagPos inside the text");
+        Require(node->GetTagEndPos() > node->GetTagPos() && node->GetTagEndPos() <= text.size() + 1,
+                "TagEndPos after TagPos, inside the text");
+        Require(node->GetTagLength() == 0 || node->GetTagPos() + node->GetTagLength() - 1 <= text.size(),
+                "TagLength inside the text");
     }
-    Require(events <= nodes.GetCount());
+    Require(events <= nodes.GetCount(), "at most one event per node");
     (void)parser.GetTree()->Render();
     (void)parser.GetTree()->InnerText();
     (void)HTMLUnescape(text);

@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString fileName = folder.filePath(QStringLiteral("project.sit"));
 
     QFile file(fileName);
-    qv::fuzz::Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    qv::fuzz::Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the scratch file opens");
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     file.close();
     QString title;
     QString url;
-    if (!ReadProjectHeader(fileName, title, url))
-        qv::fuzz::Require(title.isEmpty() && url.isEmpty());
+    if (!qv::ReadProjectHeader(fileName, title, url))
+        qv::fuzz::Require(title.isEmpty() && url.isEmpty(), "a refused header sets nothing");
     return 0;
 }

@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)LongestCommonSubstring(text.left(512), url.left(512));
     (void)StrCRC32(text);
     (void)URLDecodeText(text, true);
-    const QByteArray untilZero = bytes.left(bytes.indexOf('\0'));  // encoding stops at a zero byte
-    Require(URLDecode(URLEncode(bytes)) == untilZero);
+    const qsizetype zero = bytes.indexOf('\0');  // encoding stops at a zero byte
+    const QByteArray untilZero = zero < 0 ? bytes : bytes.first(zero);
+    Require(URLDecode(URLEncode(bytes)) == untilZero, "URLDecode reads back what URLEncode wrote");
 
     QString rest = text;
     (void)DecodeInternetDate(rest);
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (!tokens.isEmpty()) {
         const qsizetype before = tokens.size();
         (void)FetchToken(tokens, QStringLiteral(","), true);
-        Require(tokens.size() < before);
+        Require(tokens.size() < before, "FetchToken takes something off");
     }
     return 0;
 }
