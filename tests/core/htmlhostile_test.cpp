@@ -108,9 +108,16 @@ TEST(HostilePages, ParseTimeGrowsLinearlyWithEachKindOfPage)
     for (const HostileKind &kind : kKinds) {
         const QString small = kind.page(kSmall);
         const QString large = kind.page(kLarge);
-        const qint64 smallTime = ParseNanoseconds(small);
-        const qint64 largeTime = ParseNanoseconds(large);
-        const double ratio = double(largeTime) / double(smallTime);
+        // Other work on the machine can push one measurement past the bound; a quadratic
+        // step stays far beyond it every time, so a ratio above it is measured again.
+        double ratio = std::numeric_limits<double>::max();
+        qint64 smallTime = 0;
+        qint64 largeTime = 0;
+        for (int attempt = 0; attempt < 3 && ratio > kMaxRatio; ++attempt) {
+            smallTime = ParseNanoseconds(small);
+            largeTime = ParseNanoseconds(large);
+            ratio = std::min(ratio, double(largeTime) / double(smallTime));
+        }
         EXPECT_LE(ratio, kMaxRatio) << kind.name << ": " << smallTime / 1000 << " us for "
                                     << small.size() << " characters, " << largeTime / 1000
                                     << " us for " << large.size();
