@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 namespace {
 
@@ -62,3 +63,13 @@ static void BM_StrCRC32(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
 }
 BENCHMARK(BM_StrCRC32)->Arg(80)->Arg(2048);
+
+// zlib's own crc32 over as many bytes: the speed StrCRC32 is held to.
+static void BM_ZlibCRC32(benchmark::State &state)
+{
+    const QByteArray bytes(int(state.range(0)), 'a');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZlibCRC32)->Arg(80)->Arg(2048);

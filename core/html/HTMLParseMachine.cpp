@@ -34,11 +34,12 @@ bool IsWhite(char16_t c)
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
-QString TrimRight(QStringView text)
+// A view, not a copy: a comment left open is checked again at each ">" inside it.
+QStringView TrimRight(QStringView text)
 {
     while (!text.isEmpty() && text.back().unicode() <= u' ')
         text.chop(1);
-    return text.toString();
+    return text;
 }
 
 TTagNode *NewTextNode(const QString &run)
@@ -336,7 +337,9 @@ void Machine::MakeElement()
     node->SetTagEndPos(int(Pos() + 1));
     const QString run = TakeRun();
     node->SetInnerHTML(run);
-    node->SetCaption(ParseTagText(run, node->GetParams()));
+    const QString caption = ParseTagText(run, node->GetParams());
+    // A bare tag ("p", "li") shares its text with the caption: one string fewer per element.
+    node->SetCaption(caption == run ? run : caption);
 
     const QString name = node->GetCaption().toLower();
     const QString top = FStack.LastTag();

@@ -3,19 +3,27 @@
 #include "html/HTMLParseMachine_p.h"
 #include "html/htmlmisc.h"
 
+void TStack::Push(const QString &tag, TTagNode *node)
+{
+    FEntries.emplace_back(tag, node);
+    ++FOpenCounts[tag];
+}
+
 QString TStack::Pop()
 {
     if (FEntries.empty())
         return {};
     QString tag = std::move(FEntries.back().first);
     FEntries.pop_back();
+    const auto it = FOpenCounts.find(tag);
+    if (--it.value() == 0)
+        FOpenCounts.erase(it);
     return tag;
 }
 
 bool TStack::ContainsTag(const QString &tag) const
 {
-    const QString lower = tag.toLower();
-    return std::any_of(FEntries.begin(), FEntries.end(), [&lower](const auto &entry) { return entry.first == lower; });
+    return FOpenCounts.contains(tag.toLower());
 }
 
 THTMLParser::THTMLParser(QObject *owner)

@@ -11,6 +11,7 @@
 
 #include "html/HTMLTree.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -36,14 +37,16 @@ class TStack {
 public:
     QString LastTag() const { return FEntries.empty() ? QString() : FEntries.back().first; }
     TTagNode *LastNode() const { return FEntries.empty() ? nullptr : FEntries.back().second; }
-    void Push(const QString &tag, TTagNode *node) { FEntries.emplace_back(tag, node); }
+    void Push(const QString &tag, TTagNode *node);
     // Removes the top entry and returns its name; "" when empty.
     QString Pop();
+    // Constant time: a page of stray end tags against deep nesting asks this for each of them.
     bool ContainsTag(const QString &tag) const;
     bool IsEmpty() const { return FEntries.empty(); }
 
 private:
     std::vector<std::pair<QString, TTagNode *>> FEntries;  // nodes owned by the tree
+    QHash<QString, int> FOpenCounts;                       // entries per name, for ContainsTag
 };
 
 class THTMLParser : public QObject {

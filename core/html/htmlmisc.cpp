@@ -226,14 +226,13 @@ QString ParseTagText(const QString &text, QStringList &params)
         }
         if (IsTagWhiteSpace(c)) {
             // "src = x": blanks before an equals sign belong to the attribute, not between two.
+            // The whole run of blanks is passed at once, so a long one is read only once.
             qsizetype next = i + 1;
             while (next < n && IsTagWhiteSpace(body[next]))
                 ++next;
-            if (haveName && !token.isEmpty() && next < n && body[next] == u'=') {
-                i = next - 1;
-                continue;
-            }
-            finishToken();
+            if (!(haveName && !token.isEmpty() && next < n && body[next] == u'='))
+                finishToken();
+            i = next - 1;
             continue;
         }
         token.append(c);

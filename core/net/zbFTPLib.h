@@ -13,7 +13,8 @@
 #include <functional>
 #include <memory>
 
-enum TFTPServerType { ftpstFTP = 0, ftpstSFTP = 1, ftpstFTPS = 2, ftpstFTPES = 3 };
+// A fixed underlying type: a value read from a file or setting may lie outside the four.
+enum TFTPServerType : int { ftpstFTP = 0, ftpstSFTP = 1, ftpstFTPS = 2, ftpstFTPES = 3 };
 
 // Bytes so far, bytes in all; the handler sets AClose to stop the transfer.
 using TFTPProgressEvent = std::function<void(qint64 ACurrent, qint64 ATotal, bool &AClose)>;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -142,22 +144,29 @@ bool IsDomainChar(char16_t c)
     return QStringView(QStringLiteral("\u00C4\u00D6\u00DC\u00DF\u00E4\u00F6\u00FC")).contains(QChar(c));
 }
 
-struct CRCTable {
-    std::array<uint32_t, 256> entry{};
-    CRCTable()
-    {
-        // The reflected IEEE 802.3 polynomial: the one and only CRC constant of the program.
-        constexpr uint32_t kPolynomial = 0xEDB88320u;
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
-            entry[i] = c;
-        }
-    }
-};
 
-const CRCTable kCRCTable; // built before main, so no thread ever sees it half-filled
+constexpr qsizetype kCRCBlock = 1024;  // units per call of crc32
+
+// The bytes StrCRC32 hashes for units: the low byte of each, then its high byte when that
+// is not zero. Returns their number.
+inline uInt UnitBytes(const char16_t *units, qsizetype count, Bytef *bytes)
+{
+    // Latin-1 first, in one pass; a high byte anywhere sends the block the long way.
+    char16_t all = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        all |= units[i];
+        bytes[i] = Bytef(units[i]);
+    }
+    if (all <= 0xFF)
+        return uInt(count);
+    uInt length = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        bytes[length++] = Bytef(units[i] & 0xFF);
+        if (units[i] > 0xFF)
+            bytes[length++] = Bytef(units[i] >> 8);
+    }
+    return length;
+}
 
 } // namespace
 
@@ -406,12 +415,15 @@ int LongestCommonSubstring(const QString &S1, const QString &S2)
 
 uint32_t StrCRC32(const QString &Text)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        crc = kCRCTable.entry[(crc ^ u) & 0xFF] ^ (crc >> 8);
-        if (u > 0xFF)
-            crc = kCRCTable.entry[(crc ^ (u >> 8)) & 0xFF] ^ (crc >> 8);
-    }
-    return crc ^ 0xFFFFFFFFu;
+    // The units become their bytes in blocks, and zlib's crc32 (the IEEE polynomial) hashes
+    // each block at table speed. A full block has a fixed length, which lets the compiler
+    // vectorise the Latin-1 case.
+    std::array<Bytef, 2 * kCRCBlock> bytes;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const char16_t *units = reinterpret_cast<const char16_t *>(Text.utf16());
+    qsizetype from = 0;
+    for (; from + kCRCBlock <= Text.size(); from += kCRCBlock)
+        crc = crc32(crc, bytes.data(), UnitBytes(units + from, kCRCBlock, bytes.data()));
+    crc = crc32(crc, bytes.data(), UnitBytes(units + from, Text.size() - from, bytes.data()));
+    return uint32_t(crc);
 }

@@ -391,6 +391,7 @@ void TfrmMain::FormDestroy()
     ReleaseProject();
     if (qv::DM)
         qv::DM->ReportTemplates = nullptr;
+    // Unattended runs made the stores too.
     qv::FreeSharedStores();
     if (!qv::IsUnattended()) {
         qv::PlayEventSound(qv::seProgramEnd);

@@ -61,8 +61,8 @@ struct OwnerWatch {
 
 // Bytes a code page conversion or a rewrite of the document would change.
 // Long enough to arrive in several pieces, between which the event loop runs.
-const QByteArray kPage = QByteArray("<html><body>caf\xc3\xa9 \xff\xfe\r\n\r\nend</body></html>\0tail", 48)
-                         + QByteArray(200000, '.');
+constexpr char kPageHead[] = "<html><body>caf\xc3\xa9 \xff\xfe\r\n\r\nend</body></html>\0tail";
+const QByteArray kPage = QByteArray(kPageHead, sizeof kPageHead - 1) + QByteArray(200000, '.');
 
 class DownloadUrl : public ::testing::Test {
 protected:
@@ -204,7 +204,7 @@ TEST(HostKeyQuestion, EachButtonGivesItsAnswer)
     for (const auto &[button, expected] : cases) {
         SCOPED_TRACE(button.toStdString());
         QTimer press;
-        QObject::connect(&press, &QTimer::timeout, [&] {
+        QObject::connect(&press, &QTimer::timeout, [&, &button = button] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;

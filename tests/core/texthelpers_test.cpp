@@ -126,4 +126,6 @@ TEST(TextHelpers, CRC32)
     EXPECT_EQ(StrCRC32(QStringLiteral("gr\u00FC\u00DF")), 0x7EA5CD6Cu); // zlib crc32 of the Latin-1 bytes
     // Units that differ only above the low byte no longer share a checksum.
     EXPECT_NE(StrCRC32(QStringLiteral("\u0141")), StrCRC32(QStringLiteral("A")));
+    // Longer than the blocks the bytes are hashed in, with two-byte units across the seams.
+    EXPECT_EQ(StrCRC32(QStringLiteral("a\u0141").repeated(1500)), 0x2E7FEA3Cu); // bytes 61 41 01, 1500 times
 }

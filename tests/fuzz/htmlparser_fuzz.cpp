@@ -1,38 +1,17 @@
 // libFuzzer target: the HTML parser, its queries, the head editing and the character set
 // detection on arbitrary input.
-// The first byte picks how the rest becomes text: UTF-8, Latin-1, or raw UTF-16 code units
-// (lone surrogates and NULs included).
+// The first byte picks how the rest becomes text (see FuzzInput.h).
 
+#include "FuzzInput.h"
 #include "html/HTMLCharset.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
-namespace {
-
-QString TextOf(const uint8_t *data, size_t size)
-{
-    if (size == 0)
-        return {};
-    const auto *bytes = reinterpret_cast<const char *>(data + 1);
-    const auto n = qsizetype(size - 1);
-    switch (data[0] % 3) {
-    case 0: return QString::fromUtf8(bytes, n);
-    case 1: return QString::fromLatin1(bytes, n);
-    default: return QString(reinterpret_cast<const QChar *>(bytes), n / 2);
-    }
-}
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using qv::fuzz::Require;
+using qv::fuzz::TextOf;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -44,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     THTMLParser parser;
     int events = 0;
     parser.SetOnHTMLTag([&events](THTMLParser *, TTagNode *) { ++events; });
-    parser.SetOnSyntaxWarning([](THTMLParser *, const QString &warning) { Require(warning.contains(u"[Row:")); });
+    parser.SetOnSyntaxWarning([](THTMLParser *, const QString &warning) { Require(warning.contains(u"[Row:"), "a warning names its row"); });
     parser.Parse(text);
 
     TTagNodeList nodes;
@@ -53,11 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (node->GetNodeType() != ntElement)
             continue;
         // Positions must point into the parsed text: the editors cut and replace by them.
-        Require(node->GetTagPos() >= 0 && node->GetTagPos() < text.size());
-        Require(node->GetTagEndPos() > node->GetTagPos() && node->GetTagEndPos() <= text.size() + 1);
-        Require(node->GetTagLength() == 0 || node->GetTagPos() + node->GetTagLength() - 1 <= text.size());
+        Require(node->GetTagPos() >= 0 && node->GetTagPos() < text.size(), "TagPos inside the text");
+        Require(node->GetTagEndPos() > node->GetTagPos() && node->GetTagEndPos() <= text.size() + 1,
+                "TagEndPos after TagPos, inside the text");
+        Require(node->GetTagLength() == 0 || node->GetTagPos() + node->GetTagLength() - 1 <= text.size(),
+                "TagLength inside the text");
     }
-    Require(events <= nodes.GetCount());
+    Require(events <= nodes.GetCount(), "at most one event per node");
     (void)parser.GetTree()->Render();
     (void)parser.GetTree()->InnerText();
     (void)HTMLUnescape(text);

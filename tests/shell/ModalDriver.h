@@ -10,17 +10,21 @@
 
 namespace qv::test {
 
+// Each poll schedules the next with its own copy of `act`: nothing refers to itself, so
+// nothing is left behind once the dialog has been handled.
+template <typename Dialog>
+void PollForDialog(const std::function<void(Dialog *)> &act)
+{
+    if (auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget()))
+        act(d);
+    else
+        QTimer::singleShot(5, [act] { PollForDialog<Dialog>(act); });
+}
+
 template <typename Dialog>
 void WhenShown(std::function<void(Dialog *)> act)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget()))
-            act(d);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [act = std::move(act)] { PollForDialog<Dialog>(act); });
 }
 
 } // namespace qv::test
