@@ -169,7 +169,8 @@ void TfrmHTMLEditor::CreateActions()
     const std::pair<const char *, int> toolActions[] = {
         {"acHeadings", toolHeadings}, {"acLinks", toolLinks}, {"acImages", toolImages},
         {"acValidator", toolValidator}, {"acPreview", toolBrowser}};
-    for (const auto &[name, tool] : toolActions) {
+    for (const auto &[name, toolNumber] : toolActions) {
+        const int tool = toolNumber; // a lambda may not capture a structured binding (C++20 before clang 16)
         QAction *action = Action(QString::fromLatin1(name));
         action->setCheckable(true);
         tools->addAction(action);
@@ -196,8 +197,8 @@ void TfrmHTMLEditor::CreateActions()
     const std::pair<const char *, const char *> editCommands[] = {
         {"acCut", "cut"}, {"acCopy", "copy"}, {"acPaste", "paste"}, {"acSelectAll", "selectAll"},
         {"acUndo", "undo"}, {"acRedo", "redo"}};
-    for (const auto &[name, slot] : editCommands)
-        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, slot] {
+    for (const auto &[name, slotName] : editCommands)
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, slot = slotName] {
             if (PageControl->currentIndex() == 0)
                 QMetaObject::invokeMethod(meFile, slot);
             else
