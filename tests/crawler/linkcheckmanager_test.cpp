@@ -314,3 +314,19 @@ TEST_F(LinkCheckManager, ACrawlSavesAndLoadsTheSameRecords)
         EXPECT_EQ(loaded.IndexOfURL(b->Loc), i); // the loaded records are in the address index
     }
 }
+
+// Catches a rescan that returns before its page is back, or that does not fetch it again.
+TEST_F(LinkCheckManager, RescanFetchesTheRecordAgainAndWaits)
+{
+    TCountingSite site({{"/", Links({"/a.html"})}, {"/a.html", Links({})}});
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.Start();
+    ASSERT_TRUE(crawl.Finish(engine));
+    TXMLUrlItem *page = crawl.manager.FindItemByURL(site.site.url(QStringLiteral("/a.html")));
+    ASSERT_TRUE(page);
+    page->Title.clear();
+    crawl.manager.RescanItem(page);
+    EXPECT_EQ(page->Status, tsCompleted);
+    EXPECT_EQ(site.Requests(), 3);
+    EXPECT_EQ(crawl.manager.GetXMLUrlItems()->Count(), 2);
+}
