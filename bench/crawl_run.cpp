@@ -98,20 +98,24 @@ void CompareWithTools(const qv::test::GeneratedSite &site)
     QTemporaryDir dir;
     const TToolRun wget = RunTool({QStringLiteral("wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
                                    QStringLiteral("-l"), QStringLiteral("inf"), QStringLiteral("-nv"),
-                                   QStringLiteral("-e"), QStringLiteral("robots=off"), site.StartURL()},
+                                   QStringLiteral("-e"), QStringLiteral("robots=off"), QStringLiteral("-P"),
+                                   dir.path(), site.StartURL()},
                                   dir.filePath(QStringLiteral("wget.log")));
-    const int wgetPages = int(wget.output.count(QRegularExpression(QStringLiteral("URL: ?\\S+ 200"))));
+    // One "URL:" line per address wget fetched or checked.
+    const int wgetPages = int(wget.output.count(QRegularExpression(QStringLiteral("\\bURL: ?http"))));
     std::printf("wget --spider -r: %.1f s, %d pages found, peak RSS %ld KiB\n", wget.wallSeconds, wgetPages,
                 wget.peakKiB);
+    std::fflush(stdout);
     const TToolRun checker = RunTool({QStringLiteral("linkchecker"), QStringLiteral("--no-status"),
                                       QStringLiteral("--no-robots"), site.StartURL()},
                                      dir.filePath(QStringLiteral("linkchecker.log")));
-    const QString checked = QRegularExpression(QStringLiteral("(\\d+) URLs? checked|in (\\d+) URLs"))
-                                .match(checker.output)
-                                .capturedTexts()
-                                .join(u' ');
+    // Its summary: "That's it. N links in M URLs checked."
+    const QRegularExpressionMatch summary =
+        QRegularExpression(QStringLiteral("(\\d+) links? in (\\d+) URLs? checked")).match(checker.output);
+    const QString checked = summary.hasMatch() ? summary.captured(2) + QStringLiteral(" URLs checked") : checker.output.right(200);
     std::printf("linkchecker: %.1f s, %s, peak RSS %ld KiB\n", checker.wallSeconds, qPrintable(checked.simplified()),
                 checker.peakKiB);
+    std::fflush(stdout);
 }
 
 void Crawl(int pages, int threads)
