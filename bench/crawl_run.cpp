@@ -22,11 +22,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <fcntl.h>
 
 extern char **environ;
@@ -57,7 +58,7 @@ struct TToolRun {
     QString output;
 };
 
-// Runs a program with its output in a file; the peak memory comes from the kernel's account.
+// Runs a program with its output in a file.
 TToolRun RunTool(const QStringList &command, const QString &outputFile)
 {
     TToolRun run;
@@ -82,11 +83,17 @@ TToolRun RunTool(const QStringList &command, const QString &outputFile)
         return run;
     }
     posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    // The kernel's account of a spawned child starts in this process's memory, and a finished
+    // child has no memory to report: its peak is read while it runs.
+    const QRegularExpression peak(QStringLiteral("^VmHWM:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    int code = 0;
+    while (waitpid(pid, &code, WNOHANG) == 0) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly))
+            run.peakKiB = std::max(run.peakKiB, peak.match(QString::fromLatin1(status.readAll())).captured(1).toLong());
+        usleep(50000);
+    }
     run.wallSeconds = clock.elapsed() / 1000.0;
-    run.peakKiB = usage.ru_maxrss;
     QFile file(outputFile);
     if (file.open(QIODevice::ReadOnly))
         run.output = QString::fromLocal8Bit(file.readAll());
