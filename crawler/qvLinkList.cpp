@@ -2,11 +2,23 @@
 
 namespace qvSiteMapTypes {
 
-TLinkValue &TLinkList::ForceAdd(const QString &url)
+TLinkValue *TLinkList::Find(const QString &url)
+{
+    BuildIndex();
+    const auto found = FIndex.constFind(url.toCaseFolded());
+    return found != FIndex.constEnd() ? &FItems[found.value()] : nullptr;
+}
+
+void TLinkList::BuildIndex()
 {
     if (FIndex.isEmpty())
         for (int i = 0; i < FItems.size(); ++i)
             FIndex.insert(FItems[i].URL.toCaseFolded(), i);
+}
+
+TLinkValue &TLinkList::ForceAdd(const QString &url)
+{
+    BuildIndex();
     const QString key = url.toCaseFolded();
     const auto found = FIndex.constFind(key);
     if (found != FIndex.constEnd())
@@ -89,6 +101,12 @@ void TLinkStore::Compact()
 }
 
 const TLinkList &TLinkStore::List()
+{
+    Compact();
+    return FList;
+}
+
+TLinkList &TLinkStore::Edit()
 {
     Compact();
     return FList;

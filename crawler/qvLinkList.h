@@ -31,6 +31,8 @@ class TLinkList {
 public:
     // The entry of url (letter case ignored), appended when missing.
     TLinkValue &ForceAdd(const QString &url);
+    // The entry of url (letter case ignored); nullptr when missing.
+    TLinkValue *Find(const QString &url);
     const QList<TLinkValue> &Items() const { return FItems; }
     int Count() const { return int(FItems.size()); }
     int TotalLinks() const;
@@ -42,6 +44,8 @@ public:
     static TLinkList FromItems(const TLinkItems &items);
 
 private:
+    void BuildIndex();
+
     QList<TLinkValue> FItems;
     QHash<QString, int> FIndex; // case-folded URL -> position, while the list is being built
 };
@@ -57,6 +61,8 @@ public:
     // Folds a built view back into values and frees its objects.
     void Compact();
     const TLinkList &List();
+    // The values for changing in place (a built view is folded back first).
+    TLinkList &Edit();
     void Set(TLinkList &&list);
     void Clear();
     int TotalLinks() const;

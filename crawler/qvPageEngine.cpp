@@ -4,10 +4,10 @@
 #include "qvSiteMapWorker.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QRunnable>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -15,55 +15,30 @@ namespace qvSiteMapTypes {
 
 namespace {
 
-// Workers of this engine kind in the whole process that hold a slot.
-std::atomic<int> g_RunningWorkers{0};
-
-void ReleaseSlot()
-{
-    // Never below zero, even when a slot is released twice.
-    int current = g_RunningWorkers.load();
-    while (!g_RunningWorkers.compare_exchange_weak(current, std::max(0, current - 1))) {
-    }
-}
-
 class TWorkerTask : public QRunnable
 {
 public:
-    TWorkerTask(TPageEngine *engine, std::unique_ptr<THTTPThread> worker, int holdMs,
-                std::function<void(TPageResult)> deliver, std::function<void()> slotFreed)
-        : FEngine(engine), FWorker(std::move(worker)), FHoldMs(holdMs), FDeliver(std::move(deliver)),
-          FSlotFreed(std::move(slotFreed))
+    TWorkerTask(std::unique_ptr<THTTPThread> worker, std::function<void(TPageResult)> deliver)
+        : FWorker(std::move(worker)), FDeliver(std::move(deliver))
     {
     }
 
-    void run() override
-    {
-        FDeliver(FWorker->Execute());
-        // The slot is held a while after each page, which paces every slot to about a page a
-        // second; the program's end cuts the wait short and then nobody is told.
-        const QDeadlineTimer hold(FHoldMs);
-        const std::atomic<bool> *ending = FEngine->EndingFlag();
-        while (!hold.hasExpired() && !ending->load())
-            QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, hold.remainingTime())));
-        ReleaseSlot();
-        if (!ending->load())
-            FSlotFreed();
-    }
+    void run() override { FDeliver(FWorker->Execute()); }
 
 private:
-    TPageEngine *FEngine; // outlives the task: its destructor waits for the pool
     std::unique_ptr<THTTPThread> FWorker;
-    int FHoldMs;
     std::function<void(TPageResult)> FDeliver;
-    std::function<void()> FSlotFreed;
 };
+
+// Pool threads the engine keeps at least; a manager with a higher cap raises it.
+constexpr int kMinPoolThreads = 64;
 
 } // namespace
 
 TPageEngine::TPageEngine(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<qvSiteMapTypes::TXMLUrlItem *>();
-    FPool.setMaxThreadCount(64);
+    FPool.setMaxThreadCount(kMinPoolThreads);
     FPool.setExpiryTimeout(-1); // threads stay, and with them their transfer handles
 }
 
@@ -83,30 +58,42 @@ TPageEngine *TPageEngine::Default()
     return engine;
 }
 
-int TPageEngine::RunningWorkers()
+void TPageEngine::ReserveThreads(int count)
 {
-    return g_RunningWorkers.load();
+    if (count > FPool.maxThreadCount())
+        FPool.setMaxThreadCount(count);
+}
+
+void TPageEngine::ReleaseSlot()
+{
+    // Never below zero, even when a slot is released twice.
+    int current = FRunningWorkers.load();
+    while (!FRunningWorkers.compare_exchange_weak(current, std::max(0, current - 1))) {
+    }
 }
 
 void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
 {
-    ++g_RunningWorkers;
+    ++FRunningWorkers;
     QPointer<TPageEngine> self(this);
+    // One queued call per page; the slot is then held on a main-thread timer (about a page a
+    // second per slot) and released with SlotFreed.
     auto deliver = [self](TPageResult result) {
         QMetaObject::invokeMethod(
             self.data(), [self, r = std::move(result)]() mutable {
-                if (self)
-                    self->Deliver(std::move(r));
+                if (!self)
+                    return;
+                self->Deliver(std::move(r));
+                QTimer::singleShot(self->FSlotHoldMs, self.data(), [self] {
+                    if (!self || self->IsEnding())
+                        return;
+                    self->ReleaseSlot();
+                    emit self->SlotFreed();
+                });
             },
             Qt::QueuedConnection);
     };
-    auto slotFreed = [self] {
-        QMetaObject::invokeMethod(self.data(), [self] {
-            if (self)
-                emit self->SlotFreed();
-        }, Qt::QueuedConnection);
-    };
-    FPool.start(new TWorkerTask(this, std::move(worker), FSlotHoldMs, std::move(deliver), std::move(slotFreed)));
+    FPool.start(new TWorkerTask(std::move(worker), std::move(deliver)));
 }
 
 void TPageEngine::Shutdown()

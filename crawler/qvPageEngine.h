@@ -6,7 +6,9 @@
 // dropped.
 //
 // Threading: the engine lives on the main thread. Shared with the workers are only the atomic
-// flags below and the process-wide running-worker counter.
+// flags below and the engine's running-worker counter. A worker holds its slot a while after
+// its page was delivered; the hold is a timer on the main thread, so no pool thread sleeps
+// through it.
 
 #include "qvPageResult.h"
 
@@ -40,11 +42,14 @@ public:
     bool IsEnding() const { return FEnding.load(); }
     const std::atomic<bool> *EndingFlag() const { return &FEnding; }
 
-    // Workers of this engine in the whole process that hold a slot.
-    static int RunningWorkers();
+    // Workers of this engine that hold a slot (running, or in the hold after their page).
+    int RunningWorkers() const { return FRunningWorkers.load(); }
     // How long a worker keeps its slot after delivering, in milliseconds (one page a second
     // per slot); tests shorten it.
     void SetSlotHoldMs(int ms) { FSlotHoldMs = ms; }
+    int SlotHoldMs() const { return FSlotHoldMs; }
+    // Lets at least count transfers run at once (a manager's thread cap).
+    void ReserveThreads(int count);
 
 signals:
     // A page result reached its record (the classic 1365, 1366 or 1367).
@@ -54,9 +59,11 @@ signals:
 
 private:
     void Deliver(TPageResult result);
+    void ReleaseSlot();
 
     QThreadPool FPool;
     std::atomic<bool> FEnding{false};
+    std::atomic<int> FRunningWorkers{0};
     int FSlotHoldMs = 1000;
 };
 

@@ -112,6 +112,10 @@ TXMLUrlItem::TXMLUrlItem(QObject *parent)
 TXMLUrlItem::~TXMLUrlItem()
 {
     Registry().remove(FId);
+    if (auto *items = qobject_cast<TXMLUrlItems *>(Collection())) {
+        items->Unfile(this, Loc);
+        items->Unfile(this, FOriginalURL);
+    }
     if (FAbortFlag)
         FAbortFlag->store(true); // a worker still running has nobody to report to
     delete FExtraData;
@@ -222,8 +226,8 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
 {
     Status = r.Status;
     if (r.Loc != Loc) {
-        FOriginalURL = Loc;
-        Loc = r.Loc;
+        SetOriginalURL(Loc);
+        SetLoc(r.Loc);
         WasRedirected = true;
     }
     StatusCode = r.StatusCode;

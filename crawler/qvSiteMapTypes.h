@@ -18,6 +18,7 @@
 #include "persist/zbCollections.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -94,7 +95,7 @@ TChangeFrequency StrToChangeFreq(const QString &AText);
 class TXMLUrlItem : public TCollectionItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString Loc MEMBER Loc)
+    Q_PROPERTY(QString Loc MEMBER Loc WRITE SetLoc)
     Q_PROPERTY(double Lastmod MEMBER Lastmod)
     Q_CLASSINFO("default:Lastmod", "0")
     Q_PROPERTY(double LastmodCustom MEMBER LastmodCustom)
@@ -166,7 +167,8 @@ public:
     explicit TXMLUrlItem(QObject *parent = nullptr);
     ~TXMLUrlItem() override;
 
-    // Persisted values (the properties above).
+    // Persisted values (the properties above). Loc is read directly but written with SetLoc,
+    // which keeps the collection's address index in step.
     QString Loc;
     double Lastmod = 0;
     double LastmodCustom = 0;
@@ -205,7 +207,7 @@ public:
     qint64 CompressedFileSize = 0;
     QString TargetURL;
     bool BackLinksChecker = false;
-    QString FOriginalURL; // the address before a redirection
+    QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
 
     // Scan settings the manager copies in (ReinitItem); not persisted.
     bool CheckExternalLinks = false;
@@ -218,6 +220,9 @@ public:
     bool ScanSubDomains = false;
     bool HTMLValidator = false;
     bool SkipNoFollow = false;
+
+    void SetLoc(const QString &value);
+    void SetOriginalURL(const QString &value);
 
     TLinkItems *GetInLinks() { return FInLinks.View(); }
     TLinkItems *GetOutLinks() { return FOutLinks.View(); }
@@ -261,15 +266,47 @@ private:
     quint32 FGeneration = 0;
     QPointer<TPageEngine> FEngine;
     std::shared_ptr<std::atomic<bool>> FAbortFlag; // shared with the running worker
+    friend class TXMLUrlItems;
+    // Changes Loc or FOriginalURL and refiles the record in its collection's index.
+    void SetAddress(QString TXMLUrlItem::*field, const QString &value);
+    mutable int FPosition = -1; // last known position in the collection (TXMLUrlItems::PositionOf)
 };
 
+// The records with an index of their addresses (Loc and FOriginalURL, case-folded), so a
+// look-up costs the same in a crawl of ten pages and of a hundred thousand. The index follows
+// every add, delete, load and address change made through SetLoc and SetOriginalURL.
 class TXMLUrlItems : public TTypedCollection<TXMLUrlItem>
 {
     Q_OBJECT
 public:
     using TTypedCollection::TTypedCollection;
+    ~TXMLUrlItems() override;
     // Folds every record's link views back into plain values (after a save or a load).
     void CompactLinks();
+
+    // The first record in collection order whose Loc or FOriginalURL equals url, trimmed,
+    // letter case ignored for ASCII letters only; -1 when none.
+    int IndexOfURL(const QString &url) const;
+    // The record IndexOfURL finds, without its position.
+    TXMLUrlItem *FindByURL(const QString &url) const;
+    // The first record other than except whose Loc is exactly loc.
+    TXMLUrlItem *FindExactLoc(const QString &loc, const TXMLUrlItem *except) const;
+    // The first record whose Loc or FOriginalURL equals url (not trimmed), letter case ignored
+    // by Unicode case folding; nullptr when none.
+    TXMLUrlItem *FindItemByURL(const QString &url) const;
+    // The record's position without a walk while positions hold (appends keep them).
+    int PositionOf(const TXMLUrlItem *item) const;
+
+private:
+    friend class TXMLUrlItem;
+    enum class TMatch { Ascii, Unicode };
+    TXMLUrlItem *FirstMatch(const QString &url, TMatch rule) const;
+    void File(TXMLUrlItem *item, const QString &address);
+    void Unfile(TXMLUrlItem *item, const QString &address);
+
+    // case-folded address -> records filed under it (Loc and FOriginalURL); empty addresses
+    // are not filed (a look-up of "" walks the records).
+    QHash<QString, QList<TXMLUrlItem *>> FIndex;
 };
 
 } // namespace qvSiteMapTypes

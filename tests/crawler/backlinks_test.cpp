@@ -59,7 +59,7 @@ protected:
     {
         TXMLUrlItem *record = items.Add();
         record->SetEngine(&engine);
-        record->Loc = site.url(QStringLiteral("/links.html"));
+        record->SetLoc(site.url(QStringLiteral("/links.html")));
         record->BackLinksChecker = true;
         record->TargetURL = QStringLiteral("http://target.test/");
         return record;

@@ -58,7 +58,7 @@ TEST_F(PageEngine, ResultReachesTheRecordOnTheMainThread)
     TXMLUrlItems items;
     TXMLUrlItem *record = items.Add();
     record->SetEngine(&engine);
-    record->Loc = site.url(QStringLiteral("/page.html"));
+    record->SetLoc(site.url(QStringLiteral("/page.html")));
     QSignalSpy finished(&engine, &TPageEngine::PageFinished);
     QSignalSpy freed(&engine, &TPageEngine::SlotFreed);
     record->Start();
@@ -68,7 +68,7 @@ TEST_F(PageEngine, ResultReachesTheRecordOnTheMainThread)
     EXPECT_EQ(record->Status, tsCompleted);
     EXPECT_EQ(record->Title, QStringLiteral("Engine page"));
     EXPECT_EQ(record->GetLinksCount(), 1);
-    EXPECT_EQ(TPageEngine::RunningWorkers(), 0);
+    EXPECT_EQ(engine.RunningWorkers(), 0);
 }
 
 // Catches a late result written into a record that was freed or cleared, or that belongs to
@@ -81,7 +81,7 @@ TEST_F(PageEngine, LateResultsAreDropped)
     TXMLUrlItem *restarted = items.Add();
     for (TXMLUrlItem *record : {freed, cleared, restarted}) {
         record->SetEngine(&engine);
-        record->Loc = site.url(QStringLiteral("/page.html"));
+        record->SetLoc(site.url(QStringLiteral("/page.html")));
         record->Start();
     }
     QSignalSpy finished(&engine, &TPageEngine::PageFinished);
@@ -89,7 +89,7 @@ TEST_F(PageEngine, LateResultsAreDropped)
     cleared->Clear();
     const quint32 firstRun = restarted->Generation();
     restarted->Start();
-    ASSERT_TRUE(WaitFor([&] { return TPageEngine::RunningWorkers() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return engine.RunningWorkers() == 0; }));
     QCoreApplication::processEvents();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().at(0).value<TXMLUrlItem *>(), restarted);
@@ -110,7 +110,7 @@ TEST_F(PageEngine, StopAndShutdownEndTheWorkers)
     TXMLUrlItems items;
     TXMLUrlItem *record = items.Add();
     record->SetEngine(&engine);
-    record->Loc = site.url(QStringLiteral("/slow.html"));
+    record->SetLoc(site.url(QStringLiteral("/slow.html")));
     QSignalSpy finished(&engine, &TPageEngine::PageFinished);
     record->Start();
     QThread::msleep(100);
@@ -122,7 +122,7 @@ TEST_F(PageEngine, StopAndShutdownEndTheWorkers)
     TPageEngine ending;
     TXMLUrlItem *other = items.Add();
     other->SetEngine(&ending);
-    other->Loc = site.url(QStringLiteral("/slow.html"));
+    other->SetLoc(site.url(QStringLiteral("/slow.html")));
     other->Start();
     QThread::msleep(100);
     QDeadlineTimer quick(2000);

@@ -104,7 +104,7 @@ TEST(SiteMapRecords, SaveAndLoadKeepEveryValue)
     }
     TCrawlFile saved;
     TXMLUrlItem *record = saved.GetXMLUrlItems()->Add();
-    record->Loc = QStringLiteral("http://a.test/");
+    record->SetLoc(QStringLiteral("http://a.test/"));
     record->Priority = 0;
     record->PageRank = 0;
     record->Changefreq = cfWeekly;
@@ -115,7 +115,7 @@ TEST(SiteMapRecords, SaveAndLoadKeepEveryValue)
     AddLink(record, QStringLiteral("http://a.test/one.html"), 2);
     EXPECT_FALSE(record->DecodedContent().isEmpty());
     TXMLUrlItem *plain = saved.GetXMLUrlItems()->Add();
-    plain->Loc = QStringLiteral("http://a.test/b.html");
+    plain->SetLoc(QStringLiteral("http://a.test/b.html"));
 
     TCrawlFile loaded;
     Load(loaded, Save(saved));

@@ -1,0 +1,188 @@
+// The crawl benchmark: a generated site on loopback, crawled end to end by the general crawl
+// engine with the Link Validator's settings and a tree model, at 10,000 pages (100 threads)
+// and 100,000 pages (250 threads). For each size it prints the wall time, the throttle bound
+// (pages / threads seconds: every slot is held a second after its page), pages per second, the
+// main thread's CPU time per page and the resident memory per address; at 10,000 pages it also
+// runs `wget --spider -r` and `linkchecker` on the same site.
+//
+// Usage: crawl_run [pages threads]...   (default: 10000 100 100000 250)
+
+#include "GeneratedSite.h"
+
+#include "qvLinkCheckManager.h"
+
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+extern char **environ;
+
+using namespace qvSiteMapTypes;
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+qint64 ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QStringLiteral("^VmRSS:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+struct TToolRun {
+    double wallSeconds = 0;
+    long peakKiB = 0;
+    QString output;
+};
+
+// Runs a program with its output in a file.
+TToolRun RunTool(const QStringList &command, const QString &outputFile)
+{
+    TToolRun run;
+    std::vector<QByteArray> args;
+    for (const QString &arg : command)
+        args.push_back(arg.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray out = outputFile.toLocal8Bit();
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        run.output = QStringLiteral("(not installed)");
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    // The kernel's account of a spawned child starts in this process's memory, and a finished
+    // child has no memory to report: its peak is read while it runs.
+    const QRegularExpression peak(QStringLiteral("^VmHWM:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    int code = 0;
+    while (waitpid(pid, &code, WNOHANG) == 0) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly))
+            run.peakKiB = std::max(run.peakKiB, peak.match(QString::fromLatin1(status.readAll())).captured(1).toLong());
+        usleep(50000);
+    }
+    run.wallSeconds = clock.elapsed() / 1000.0;
+    QFile file(outputFile);
+    if (file.open(QIODevice::ReadOnly))
+        run.output = QString::fromLocal8Bit(file.readAll());
+    return run;
+}
+
+void CompareWithTools(const qv::test::GeneratedSite &site)
+{
+    QTemporaryDir dir;
+    const TToolRun wget = RunTool({QStringLiteral("wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
+                                   QStringLiteral("-l"), QStringLiteral("inf"), QStringLiteral("-nv"),
+                                   QStringLiteral("-e"), QStringLiteral("robots=off"), QStringLiteral("-P"),
+                                   dir.path(), site.StartURL()},
+                                  dir.filePath(QStringLiteral("wget.log")));
+    // One "URL:" line per address wget fetched or checked.
+    const int wgetPages = int(wget.output.count(QRegularExpression(QStringLiteral("\\bURL: ?http"))));
+    std::printf("wget --spider -r: %.1f s, %d pages found, peak RSS %ld KiB\n", wget.wallSeconds, wgetPages,
+                wget.peakKiB);
+    std::fflush(stdout);
+    const TToolRun checker = RunTool({QStringLiteral("linkchecker"), QStringLiteral("--no-status"),
+                                      QStringLiteral("--no-robots"), site.StartURL()},
+                                     dir.filePath(QStringLiteral("linkchecker.log")));
+    // Its summary: "That's it. N links in M URLs checked."
+    const QRegularExpressionMatch summary =
+        QRegularExpression(QStringLiteral("(\\d+) links? in (\\d+) URLs? checked")).match(checker.output);
+    const QString checked = summary.hasMatch() ? summary.captured(2) + QStringLiteral(" URLs checked") : checker.output.right(200);
+    std::printf("linkchecker: %.1f s, %s, peak RSS %ld KiB\n", checker.wallSeconds, qPrintable(checked.simplified()),
+                checker.peakKiB);
+    std::fflush(stdout);
+}
+
+void Crawl(int pages, int threads)
+{
+    qv::test::GeneratedSite site(pages);
+    site.Start();
+    TCrawlTreeModel tree;
+    TLinkCheckManager manager;
+    // The Link Validator's settings.
+    manager.SetBaseURL(site.StartURL());
+    manager.MaxThreadsCount = threads;
+    manager.MaxScanLevel = 1000000;
+    manager.MaxPagesCount = pages + 100;
+    manager.ShowExternalLinks = true;
+    manager.CheckExternalLinks = false;
+    manager.ReportLinks = TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME, ltLINK};
+    manager.SetVirtualTree(&tree);
+    QEventLoop crawling;
+    manager.OnScanCompleted = [&](QObject *) { crawling.quit(); };
+
+    const qint64 rssBefore = ResidentKiB();
+    const double cpuBefore = ThreadCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    manager.Start();
+    if (manager.Scanning)
+        crawling.exec();
+    const double wall = clock.elapsed() / 1000.0;
+    const double cpu = ThreadCpuSeconds() - cpuBefore;
+    const int urls = manager.GetXMLUrlItems()->Count();
+    const qint64 rssAfter = ResidentKiB();
+    const double bound = double(pages) / threads;
+    std::printf("%d pages, %d threads: %d addresses, wall %.1f s, bound %.1f s (%.2f x), %.0f pages/s, "
+                "main thread %.3f ms CPU per page, %.2f KiB RSS per address\n",
+                pages, threads, urls, wall, bound, wall / bound, urls / wall, cpu * 1000.0 / urls,
+                double(rssAfter - rssBefore) / urls);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    ResetProgramSettings();
+    InitSharedFolders();
+    QList<std::pair<int, int>> runs;
+    for (int i = 1; i + 1 < argc; i += 2)
+        runs.append({std::atoi(argv[i]), std::atoi(argv[i + 1])});
+    if (runs.isEmpty())
+        runs = {{10000, 100}, {100000, 250}};
+    for (const auto &[pages, threads] : runs) {
+        Crawl(pages, threads);
+        if (pages == 10000) {
+            qv::test::GeneratedSite site(pages);
+            site.Start();
+            CompareWithTools(site);
+        }
+    }
+    TPageEngine::Default()->Shutdown();
+    return 0;
+}

@@ -1,0 +1,202 @@
+#include "qvCrawlTreeModel.h"
+
+#include "qvSiteMapTypes.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace qvSiteMapTypes {
+
+TCrawlTreeModel::TCrawlTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+TCrawlTreeModel::~TCrawlTreeModel() = default;
+
+TTreeNode *TCrawlTreeModel::AddChild(TTreeNode *parent, bool checkBox)
+{
+    TTreeNode *owner = NodeOrRoot(parent);
+    auto node = std::make_unique<TTreeNode>();
+    node->Parent = owner;
+    node->HasCheckBox = checkBox;
+    owner->Children.push_back(std::move(node));
+    FGrown.insert(owner);
+    if (!FFlushQueued) {
+        FFlushQueued = true;
+        QTimer::singleShot(0, this, &TCrawlTreeModel::Flush);
+    }
+    return owner->Children.back().get();
+}
+
+void TCrawlTreeModel::Flush()
+{
+    FFlushQueued = false;
+    const QSet<TTreeNode *> grown = std::exchange(FGrown, {});
+    for (TTreeNode *parent : grown) {
+        const int count = int(parent->Children.size());
+        if (count <= parent->Shown)
+            continue;
+        // A parent not shown itself is announced with its own row; its children come with it.
+        if (parent != &FRoot && parent->Parent && RowOf(parent) >= parent->Parent->Shown) {
+            parent->Shown = count;
+            continue;
+        }
+        beginInsertRows(IndexOf(parent), parent->Shown, count - 1);
+        parent->Shown = count;
+        endInsertRows();
+    }
+}
+
+void TCrawlTreeModel::DeleteNode(TTreeNode *node)
+{
+    if (!node || node == &FRoot)
+        return;
+    Flush();
+    TTreeNode *owner = node->Parent;
+    const int row = RowOf(node);
+    beginRemoveRows(IndexOf(owner), row, row);
+    owner->Children.erase(owner->Children.begin() + row);
+    owner->Shown = std::min(owner->Shown, int(owner->Children.size()));
+    endRemoveRows();
+    // Parents below the deleted node are gone with it.
+    for (auto it = FGrown.begin(); it != FGrown.end();) {
+        bool inside = false;
+        for (const TTreeNode *p = *it; p; p = p->Parent)
+            inside = inside || p == node;
+        it = inside ? FGrown.erase(it) : std::next(it);
+    }
+}
+
+void TCrawlTreeModel::Clear()
+{
+    beginResetModel();
+    FRoot.Children.clear();
+    FRoot.Shown = 0;
+    FGrown.clear();
+    endResetModel();
+}
+
+TTreeNode *TCrawlTreeModel::TopLevel(int index) const
+{
+    return index >= 0 && index < TopLevelCount() ? FRoot.Children[size_t(index)].get() : nullptr;
+}
+
+TTreeNode *TCrawlTreeModel::FindChild(TTreeNode *parent, const QString &caption, Qt::CaseSensitivity cs) const
+{
+    const TTreeNode *owner = parent ? parent : &FRoot;
+    for (const auto &child : owner->Children)
+        if (child->Caption.compare(caption, cs) == 0)
+            return child.get();
+    return nullptr;
+}
+
+void TCrawlTreeModel::ForEach(const std::function<void(TTreeNode *)> &visit) const
+{
+    std::vector<TTreeNode *> stack;
+    for (auto it = FRoot.Children.rbegin(); it != FRoot.Children.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        TTreeNode *node = stack.back();
+        stack.pop_back();
+        visit(node);
+        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+int TCrawlTreeModel::RowOf(const TTreeNode *node) const
+{
+    const auto &siblings = node->Parent->Children;
+    // New nodes are appended, so the last rows are the likely ones.
+    for (int i = int(siblings.size()) - 1; i >= 0; --i)
+        if (siblings[size_t(i)].get() == node)
+            return i;
+    return -1;
+}
+
+QModelIndex TCrawlTreeModel::IndexOf(const TTreeNode *node) const
+{
+    if (!node || node == &FRoot || !node->Parent)
+        return {};
+    const int row = RowOf(node);
+    return row < node->Parent->Shown ? createIndex(row, 0, const_cast<TTreeNode *>(node)) : QModelIndex();
+}
+
+TTreeNode *TCrawlTreeModel::NodeAt(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<TTreeNode *>(index.internalPointer()) : nullptr;
+}
+
+void TCrawlTreeModel::NodeChanged(const TTreeNode *node)
+{
+    const QModelIndex index = IndexOf(node);
+    if (index.isValid())
+        emit dataChanged(index, index);
+}
+
+QModelIndex TCrawlTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const TTreeNode *owner = parent.isValid() ? NodeAt(parent) : &FRoot;
+    if (column != 0 || row < 0 || row >= owner->Shown)
+        return {};
+    return createIndex(row, 0, owner->Children[size_t(row)].get());
+}
+
+QModelIndex TCrawlTreeModel::parent(const QModelIndex &child) const
+{
+    const TTreeNode *node = NodeAt(child);
+    return node ? IndexOf(node->Parent) : QModelIndex();
+}
+
+int TCrawlTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const TTreeNode *owner = parent.isValid() ? NodeAt(parent) : &FRoot;
+    return owner->Shown;
+}
+
+int TCrawlTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
+{
+    const TTreeNode *node = NodeAt(index);
+    if (!node)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return node->Record ? node->Record->Loc : node->Caption;
+    case Qt::CheckStateRole:
+        return node->HasCheckBox ? QVariant(int(node->Check)) : QVariant();
+    case Qt::UserRole:
+        return QVariant::fromValue<QObject *>(node->Record.data());
+    default:
+        return {};
+    }
+}
+
+bool TCrawlTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TTreeNode *node = NodeAt(index);
+    if (!node || role != Qt::CheckStateRole || !node->HasCheckBox)
+        return false;
+    node->Check = Qt::CheckState(value.toInt());
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags TCrawlTreeModel::flags(const QModelIndex &index) const
+{
+    const TTreeNode *node = NodeAt(index);
+    if (!node)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (node->HasCheckBox)
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+} // namespace qvSiteMapTypes

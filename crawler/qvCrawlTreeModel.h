@@ -1,0 +1,73 @@
+#pragma once
+// The tree a crawl manager fills while it crawls, as a Qt item model for any QTreeView. Each
+// node carries its page record (none for folder and host nodes), a caption and an optional
+// check box. Nodes added during a crawl become visible in batches (one row insertion per
+// parent per event-loop turn), so a view is not told about every page on its own.
+
+#include "qvSiteMapTypes.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qvSiteMapTypes {
+
+struct TTreeNode {
+    QPointer<TXMLUrlItem> Record; // cleared when the record is freed
+    QString Caption;
+    bool HasCheckBox = false;
+    Qt::CheckState Check = Qt::Unchecked;
+    TTreeNode *Parent = nullptr;
+    std::vector<std::unique_ptr<TTreeNode>> Children; // owned
+    int Shown = 0; // children the views have been told about
+};
+
+class TCrawlTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    explicit TCrawlTreeModel(QObject *parent = nullptr);
+    ~TCrawlTreeModel() override;
+
+    // A new last child of parent (nullptr: the top level).
+    TTreeNode *AddChild(TTreeNode *parent, bool checkBox = true);
+    void DeleteNode(TTreeNode *node);
+    void Clear();
+    int TopLevelCount() const { return int(FRoot.Children.size()); }
+    TTreeNode *TopLevel(int index) const;
+    // The child of parent (nullptr: top level) with this caption; nullptr when none.
+    TTreeNode *FindChild(TTreeNode *parent, const QString &caption, Qt::CaseSensitivity cs) const;
+    // Every node, depth first.
+    void ForEach(const std::function<void(TTreeNode *)> &visit) const;
+    // Tells the views about nodes added since the last call (also done on the next turn of
+    // the event loop).
+    void Flush();
+    QModelIndex IndexOf(const TTreeNode *node) const;
+    TTreeNode *NodeAt(const QModelIndex &index) const;
+    // Repaints the node's row.
+    void NodeChanged(const TTreeNode *node);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    TTreeNode *NodeOrRoot(TTreeNode *node) { return node ? node : &FRoot; }
+    int RowOf(const TTreeNode *node) const;
+
+    TTreeNode FRoot;
+    QSet<TTreeNode *> FGrown; // parents with children not yet shown
+    bool FFlushQueued = false;
+};
+
+} // namespace qvSiteMapTypes

@@ -1,0 +1,392 @@
+#include "qvLinkCheckManager.h"
+
+#include "qvSiteMapWorker.h"
+
+#include "data/qvClientDataSet.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace qvSiteMapTypes {
+
+void TURLList::Add(const QString &url, TXMLUrlItem *record)
+{
+    FEntries.try_emplace(url.toCaseFolded(), TEntry{url, record});
+}
+
+QStringList TURLList::Strings() const
+{
+    QStringList result;
+    for (const TEntry &entry : Entries())
+        result.append(entry.URL);
+    return result;
+}
+
+QList<TURLList::TEntry> TURLList::Entries() const
+{
+    QList<TEntry> result;
+    result.reserve(int(FEntries.size()));
+    for (const auto &[key, entry] : FEntries)
+        result.append(entry);
+    return result;
+}
+
+TLinkCheckManager::TLinkCheckManager(QObject *owner)
+    : TBaseComponentStorage(owner), FXMLUrlItems(new TXMLUrlItems(this))
+{
+    LastmodCustom = qv::DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));
+    ValidHTMLExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"), QStringLiteral(".asp"), QStringLiteral(".php"),
+                           QStringLiteral(".cfm"), QStringLiteral(".stm"), QStringLiteral(".jsp")};
+    // Records appended by other tools (or a load) are pending work the queue does not know.
+    connect(FXMLUrlItems, &TCollection::Changed, this, [this] { FPendingStale = true; });
+    SetEngine(TPageEngine::Default());
+}
+
+TLinkCheckManager::~TLinkCheckManager()
+{
+    ClearList();
+}
+
+void TLinkCheckManager::SetEngine(TPageEngine *engine)
+{
+    if (FEngine)
+        disconnect(FEngine, nullptr, this, nullptr);
+    FEngine = engine;
+    if (!engine)
+        return;
+    // Every manager of the engine hears every freed slot: one whose walk stopped at the cap
+    // while another manager held the slots must not wait for a worker of its own.
+    connect(engine, &TPageEngine::PageFinished, this, &TLinkCheckManager::PageFinished);
+    connect(engine, &TPageEngine::SlotFreed, this, &TLinkCheckManager::SlotFreed);
+    for (TXMLUrlItem *item : *FXMLUrlItems)
+        item->SetEngine(engine);
+}
+
+void TLinkCheckManager::SetVirtualTree(TCrawlTreeModel *tree)
+{
+    if (tree == FTree)
+        return;
+    FTree = tree;
+    FNodes.clear();
+}
+
+void TLinkCheckManager::SetBaseURL(const QString &value)
+{
+    FBaseURL = CanonicalizeURL(value, ICU_DECODE | ICU_NO_ENCODE);
+    TURLParts parts;
+    CrackURL(FBaseURL, parts);
+    FBaseHost = parts.Host;
+    FBasePath = parts.Path;
+    DeriveBaseDomain();
+}
+
+void TLinkCheckManager::SetScanSubDomains(bool value)
+{
+    FScanSubDomains = value;
+    // The tools set BaseURL first; a base domain kept from the old value would leave every
+    // page of a sub-domain site outside the site.
+    DeriveBaseDomain();
+}
+
+void TLinkCheckManager::DeriveBaseDomain()
+{
+    FBaseDomain = ExtractDomain(FBaseHost, FScanSubDomains);
+}
+
+void TLinkCheckManager::SetPaused(bool value)
+{
+    if (value == FPaused)
+        return;
+    FPaused = value;
+    CheckPendingTask();
+}
+
+bool TLinkCheckManager::Owns(const TXMLUrlItem *record) const
+{
+    return record && record->Collection() == FXMLUrlItems;
+}
+
+void TLinkCheckManager::ReinitItem(TXMLUrlItem *item) const
+{
+    item->ReportLinks = ReportLinks;
+    item->CheckExternalLinks = CheckExternalLinks;
+    item->ShowExternalLinks = ShowExternalLinks;
+    item->FolderToSkip = FolderToSkip;
+    item->TextToSkip = TextToSkip;
+    item->AutoCompress = AutoCompress;
+    item->ValidHTMLExtensions = ValidHTMLExtensions;
+    item->DefaultPageName = DefaultPageName;
+    if (BackLinksChecker)
+        item->TargetURL = FBaseURL;
+    item->BackLinksChecker = BackLinksChecker;
+    item->HTMLValidator = HTMLValidator;
+    item->SessionID = SessionID;
+    item->ScanSubDomains = FScanSubDomains;
+    item->SkipNoFollow = SkipNoFollow;
+}
+
+TXMLUrlItem *TLinkCheckManager::NewNode(const QString &url, TTreeNode *node)
+{
+    const QSignalBlocker quiet(FXMLUrlItems); // the queue learns of this record below
+    TXMLUrlItem *item = FXMLUrlItems->Add();
+    item->SetEngine(FEngine);
+    item->SetLoc(url);
+    item->SetOriginalURL(url);
+    item->Priority = DefPriority;
+    item->Changefreq = DefChangeFreq;
+    item->LastmodMode = LastmodMode;
+    if (LastmodMode == 2)
+        item->LastmodCustom = LastmodCustom;
+    ReinitItem(item);
+    AttachNode(item, node);
+    FPending.push_back(item->Id());
+    return item;
+}
+
+void TLinkCheckManager::AttachNode(TXMLUrlItem *record, TTreeNode *node)
+{
+    if (!node)
+        return;
+    node->Record = record;
+    FNodes.insert(record, node);
+}
+
+void TLinkCheckManager::UpdateTreeNode(TTreeNode *node)
+{
+    if (FTree && node)
+        FTree->NodeChanged(node);
+    if (OnUpdateTreeNode)
+        OnUpdateTreeNode(this, FTree, node);
+}
+
+void TLinkCheckManager::Forget(TXMLUrlItem *record)
+{
+    FActive.remove(record->Id());
+    FNodes.remove(record);
+    // In-links this page gave to others point back at it through their data.
+    for (const TLinkValue &link : record->OutLinkStore().List().Items())
+        if (TXMLUrlItem *target = FXMLUrlItems->FindByURL(link.URL))
+            if (TLinkValue *in = target->InLinkStore().Edit().Find(record->Loc); in && in->Data == record)
+                in->Data = nullptr;
+}
+
+void TLinkCheckManager::FreeRecord(TXMLUrlItem *record)
+{
+    Forget(record);
+    FXMLUrlItems->Delete(FXMLUrlItems->PositionOf(record));
+}
+
+void TLinkCheckManager::DeleteURL(int index)
+{
+    if (index < 0 || index >= FXMLUrlItems->Count())
+        return;
+    FreeRecord(FXMLUrlItems->GetItem(index));
+}
+
+void TLinkCheckManager::ClearList()
+{
+    if (FTree)
+        FTree->Clear();
+    FNodes.clear();
+    FPending.clear();
+    FActive.clear();
+    // Last to first: each delete is then at the end of the list.
+    const QSignalBlocker quiet(FXMLUrlItems);
+    for (int i = FXMLUrlItems->Count() - 1; i >= 0; --i)
+        FXMLUrlItems->Delete(i);
+    FPendingStale = false;
+    FBrokenLinks.Clear();
+    FBrokenPages.Clear();
+    FValidLinks.Clear();
+    FMovedLinks.Clear();
+}
+
+void TLinkCheckManager::Start()
+{
+    FCompleted = 0;
+    Stopped = false;
+    Scanning = true;
+    if (OnScanStarted)
+        OnScanStarted(this);
+    ClearList();
+    TTreeNode *node = FTree ? FTree->AddChild(nullptr) : nullptr;
+    FRootItem = NewNode(FBaseURL, node);
+    UpdateTreeNode(node);
+    CheckPendingTask();
+}
+
+void TLinkCheckManager::Stop()
+{
+    Scanning = false;
+    Stopped = true;
+    FPending.clear();
+    for (int i = 0; i < FXMLUrlItems->Count(); ++i) {
+        TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
+        if (item->Status == tsPending)
+            item->Abort();
+        else if (item->Status == tsActive)
+            item->Stop();
+    }
+    if (OnScanCompleted)
+        OnScanCompleted(this);
+}
+
+void TLinkCheckManager::RequeuePending()
+{
+    FPending.clear();
+    for (TXMLUrlItem *item : *FXMLUrlItems)
+        if (item->Status == tsPending)
+            FPending.push_back(item->Id());
+    FPendingStale = false;
+}
+
+bool TLinkCheckManager::HasActiveRecords()
+{
+    for (auto it = FActive.begin(); it != FActive.end();) {
+        const TXMLUrlItem *item = TXMLUrlItem::FindById(*it);
+        it = Owns(item) && item->Status == tsActive ? std::next(it) : FActive.erase(it);
+    }
+    return !FActive.isEmpty();
+}
+
+void TLinkCheckManager::StartRecord(TXMLUrlItem *record)
+{
+    record->Start();
+    FActive.insert(record->Id());
+    UpdateTreeNode(FNodes.value(record));
+}
+
+void TLinkCheckManager::CheckPendingTask()
+{
+    if (FXMLUrlItems->IsEmpty()) {
+        Scanning = false;
+        return;
+    }
+    if (!Scanning && !Stopped && OnScanStarted)
+        OnScanStarted(this);
+    if (!Stopped) {
+        if (FPendingStale)
+            RequeuePending();
+        if (FEngine)
+            FEngine->ReserveThreads(MaxThreadsCount);
+        bool busy = false;
+        while (!FPending.empty()) {
+            TXMLUrlItem *item = TXMLUrlItem::FindById(FPending.front());
+            if (!Owns(item) || item->Status != tsPending) {
+                FPending.pop_front();
+                continue;
+            }
+            busy = true;
+            if (FPaused || !FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
+                break;
+            FPending.pop_front();
+            StartRecord(item);
+        }
+        Scanning = busy || HasActiveRecords();
+    } else {
+        Scanning = false;
+    }
+    if (!Scanning && !Stopped && OnScanCompleted)
+        OnScanCompleted(this);
+}
+
+void TLinkCheckManager::SlotFreed()
+{
+    // Only a crawl under way takes new work from a freed slot; after its end a late slot
+    // must not announce a second start and completion.
+    if (!Stopped && Scanning)
+        CheckPendingTask();
+}
+
+void TLinkCheckManager::PageFinished(TXMLUrlItem *record, int message)
+{
+    if (!Owns(record))
+        return;
+    FActive.remove(record->Id());
+    try {
+        if (message == pmPageDone) {
+            PageDone(record);
+        } else if (!Stopped) {
+            UpdateTreeNode(FNodes.value(record));
+            if (OnURLProcessed)
+                OnURLProcessed(this, record->Loc);
+        }
+    } catch (...) {
+        // A failure with one page must not end the crawl.
+    }
+    if (Stopped)
+        Scanning = false;
+}
+
+void TLinkCheckManager::RescanItem(TXMLUrlItem *item)
+{
+    if (!Owns(item))
+        return;
+    Stopped = false;
+    Scanning = true;
+    ReinitItem(item);
+    StartRecord(item);
+    QEventLoop wait;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (item->Status != tsActive || Stopped || !FEngine || FEngine->IsEnding())
+            wait.quit();
+    });
+    poll.start(20);
+    const QPointer<TXMLUrlItem> guard(item);
+    if (item->Status == tsActive)
+        wait.exec();
+    Q_UNUSED(guard);
+}
+
+bool TLinkCheckManager::IsInternalURL(const QString &url) const
+{
+    TURLParts parts;
+    CrackURL(url, parts);
+    if (ExtractDomain(parts.Host, FScanSubDomains).compare(FBaseDomain, Qt::CaseInsensitive) != 0)
+        return false;
+    if (parts.SchemeNo == TURLScheme::File) {
+        const auto folder = [](const QString &path) { return path.left(path.lastIndexOf(u'/') + 1); };
+        return folder(parts.Path).startsWith(folder(FBasePath));
+    }
+    return parts.Path.startsWith(FBasePath);
+}
+
+bool TLinkCheckManager::IsValidHTMLExtension(const QString &url) const
+{
+    const QString extension = URLExtension(url);
+    if (extension.isEmpty())
+        return true;
+    for (const QString &valid : ValidHTMLExtensions)
+        if (extension.startsWith(valid))
+            return true;
+    return false;
+}
+
+int TLinkCheckManager::AnalyzedURLs() const
+{
+    int count = 0;
+    for (const TXMLUrlItem *item : *FXMLUrlItems)
+        count += item->Status == tsCompleted || item->Status == tsFailed || item->Status == tsSkipExternal ||
+                 item->Status == tsSkipNOINDEX;
+    return count;
+}
+
+double TLinkCheckManager::Progress() const
+{
+    return FXMLUrlItems->IsEmpty() ? 0.0 : FCompleted * 100.0 / FXMLUrlItems->Count();
+}
+
+void TLinkCheckManager::Loaded()
+{
+    FPendingStale = true;
+    FNodes.clear();
+    for (TXMLUrlItem *item : *FXMLUrlItems)
+        item->SetEngine(FEngine);
+    FXMLUrlItems->CompactLinks();
+}
+
+} // namespace qvSiteMapTypes

@@ -1,0 +1,217 @@
+#pragma once
+// TLinkCheckManager, the manager of the general crawl engine: given a start address it fetches
+// that page and every page reachable from it, level by level, one worker per page on its
+// engine's pool, keeps one TXMLUrlItem per address, fills a tree model while it runs, sorts the
+// results by outcome, computes an internal link rank, and saves and loads the whole crawl.
+//
+// Threading: everything here runs on the main thread. Workers report through the engine's
+// queued PageFinished (one call per page) and SlotFreed (a slot's hold ended); no handler
+// processes events itself, so nothing changes the collection under a walk.
+//
+// Deliberate deviations from the classic manager:
+// - a freed slot prompts every manager of the engine with pending records, not only the
+//   worker's own, so a manager whose walk stopped at the cap does not stall;
+// - a freed slot that arrives after the crawl completed fires no second started/completed;
+// - pending records are kept in a queue (collection order) and addresses in a hash index, so
+//   the main thread's cost per page does not grow with the crawl;
+// - the base domain follows ScanSubDomains whenever either changes;
+// - CalculatePageRanks iterates until no record's rank moves by more than 0.001;
+// - PrepareStatistics puts a record never fetched into no outcome list;
+// - a freed record leaves no reference in tree nodes, in-links or the statistics lists;
+// - CalculatePageRanks on an empty collection does nothing.
+
+#include "qvCrawlTreeModel.h"
+#include "qvSiteMapTypes.h"
+
+#include "persist/zbClasses.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace qvSiteMapTypes {
+
+// A sorted list of addresses without duplicates (letter case ignored), each with its record.
+class TURLList
+{
+public:
+    struct TEntry {
+        QString URL;
+        QPointer<TXMLUrlItem> Record;
+    };
+    void Add(const QString &url, TXMLUrlItem *record);
+    void Clear() { FEntries.clear(); }
+    int Count() const { return int(FEntries.size()); }
+    QStringList Strings() const;
+    QList<TEntry> Entries() const;
+    bool Contains(const QString &url) const { return FEntries.count(url.toCaseFolded()) > 0; }
+
+private:
+    std::map<QString, TEntry> FEntries; // case-folded address -> entry
+};
+
+class TLinkCheckManager : public TBaseComponentStorage
+{
+    Q_OBJECT
+    Q_PROPERTY(QString BaseURL READ GetBaseURL WRITE SetBaseURL)
+    Q_PROPERTY(int MaxThreadsCount MEMBER MaxThreadsCount)
+    Q_PROPERTY(int MaxScanLevel MEMBER MaxScanLevel)
+    Q_PROPERTY(bool CheckExternalLinks MEMBER CheckExternalLinks)
+    Q_PROPERTY(bool ShowExternalLinks MEMBER ShowExternalLinks)
+    Q_PROPERTY(TLinkTags ReportLinks MEMBER ReportLinks)
+    Q_PROPERTY(double DefPriority MEMBER DefPriority)
+    Q_CLASSINFO("default:DefPriority", "0")
+    Q_PROPERTY(TChangeFrequency DefChangeFreq MEMBER DefChangeFreq)
+    Q_CLASSINFO("default:DefChangeFreq", "cfNone")
+    Q_PROPERTY(double LastmodCustom MEMBER LastmodCustom)
+    Q_CLASSINFO("default:LastmodCustom", "0")
+    Q_PROPERTY(int LastmodMode MEMBER LastmodMode)
+    Q_PROPERTY(QString FolderToSkip MEMBER FolderToSkip)
+    Q_PROPERTY(QString TextToSkip MEMBER TextToSkip)
+    Q_PROPERTY(bool AutoCompress MEMBER AutoCompress)
+    Q_PROPERTY(QStringList ValidHTMLExtensions MEMBER ValidHTMLExtensions)
+    Q_PROPERTY(QString DefaultPageName MEMBER DefaultPageName)
+    Q_PROPERTY(int MaxPagesCount MEMBER MaxPagesCount)
+    Q_PROPERTY(bool ScanSubDomains READ GetScanSubDomains WRITE SetScanSubDomains)
+    Q_PROPERTY(bool LoadTimeChecker MEMBER LoadTimeChecker)
+    Q_PROPERTY(bool BackLinksChecker MEMBER BackLinksChecker)
+    Q_PROPERTY(bool HTMLValidator MEMBER HTMLValidator)
+    Q_PROPERTY(QString SessionID MEMBER SessionID)
+    Q_PROPERTY(TXMLUrlItems *XMLUrlItems READ GetXMLUrlItems)
+    Q_PROPERTY(bool SkipNoFollow MEMBER SkipNoFollow)
+public:
+    explicit TLinkCheckManager(QObject *owner = nullptr);
+    ~TLinkCheckManager() override;
+
+    // Persisted settings (the properties above).
+    int MaxThreadsCount = 10;
+    int MaxScanLevel = 10;
+    bool CheckExternalLinks = false;
+    bool ShowExternalLinks = true;
+    TLinkTags ReportLinks{ltA, ltAREA, ltFRAME, ltIFRAME};
+    double DefPriority = 0.5;
+    TChangeFrequency DefChangeFreq = cfNone;
+    double LastmodCustom = 0; // today, set by the constructor
+    int LastmodMode = 0;
+    QString FolderToSkip, TextToSkip;
+    bool AutoCompress = false;
+    QStringList ValidHTMLExtensions;
+    QString DefaultPageName;
+    int MaxPagesCount = 1000;
+    bool LoadTimeChecker = false;
+    bool BackLinksChecker = false;
+    bool HTMLValidator = false;
+    QString SessionID;
+    bool SkipNoFollow = false;
+
+    // Public, not persisted.
+    bool Scanning = false;
+    bool Stopped = false;
+    bool HTMLPagesOnly = false;
+    std::function<void(QObject *sender)> OnScanStarted;
+    std::function<void(QObject *sender)> OnScanCompleted;
+    std::function<void(QObject *sender, TCrawlTreeModel *tree, TTreeNode *node)> OnUpdateTreeNode;
+    std::function<void(QObject *sender, const QString &url)> OnURLProcessed;
+    std::function<void(QObject *sender, TXMLUrlItem *item, bool &filter)> OnFilter;
+
+    QString GetBaseURL() const { return FBaseURL; }
+    void SetBaseURL(const QString &value);
+    bool GetScanSubDomains() const { return FScanSubDomains; }
+    void SetScanSubDomains(bool value);
+    TXMLUrlItems *GetXMLUrlItems() const { return FXMLUrlItems; }
+    TXMLUrlItem *RootItem() const { return FRootItem; }
+    TCrawlTreeModel *VirtualTree() const { return FTree; }
+    void SetVirtualTree(TCrawlTreeModel *tree);
+    // The node of a record in the manager's tree; nullptr when it has none.
+    TTreeNode *NodeOf(const TXMLUrlItem *item) const { return FNodes.value(item); }
+    bool Paused() const { return FPaused; }
+    void SetPaused(bool value);
+    // The engine whose workers fetch the pages (the program's own unless set).
+    TPageEngine *Engine() const { return FEngine; }
+    void SetEngine(TPageEngine *engine);
+
+    void Start();
+    void Stop();
+    // Starts pending records up to the cap. Tools call it after adding records with NewNode.
+    void CheckPendingTask();
+    // Fetches one record again and waits for it.
+    void RescanItem(TXMLUrlItem *item);
+    void ReinitItem(TXMLUrlItem *item) const;
+    TXMLUrlItem *NewNode(const QString &url, TTreeNode *node);
+    void DeleteURL(int index);
+    void ClearList();
+    int IndexOfURL(const QString &url) const { return FXMLUrlItems->IndexOfURL(url); }
+    TXMLUrlItem *FindItemByURL(const QString &url) const { return FXMLUrlItems->FindItemByURL(url); }
+    bool IsInternalURL(const QString &url) const;
+    bool IsValidHTMLExtension(const QString &url) const;
+    int AnalyzedURLs() const;
+    double Progress() const;
+
+    // Statistics (PrepareStatistics).
+    void PrepareStatistics();
+    int TotalLinks() const { return FTotalLinks; }
+    const TURLList &ValidLinks() const { return FValidLinks; }
+    const TURLList &MovedLinks() const { return FMovedLinks; }
+    const TURLList &BrokenLinks() const { return FBrokenLinks; }
+    const TURLList &ExternalLinks() const { return FExternalLinks; }
+    const TURLList &BrokenPages() const { return FBrokenPages; }
+    const TURLList &ExternalDomains() const { return FExternalDomains; }
+    int LinksCount() const { return FLinksCount; }
+    int ExternalLinksCount() const { return FExternalLinksCount; }
+
+    void CalculatePageRanks(double damping);
+
+    // Trees.
+    void LoadTree(TCrawlTreeModel *tree);
+    void LoadGrouppedTree(TCrawlTreeModel *tree);
+    void LoadHierTree(TCrawlTreeModel *tree);
+    TTreeNode *ForceAddNode(TCrawlTreeModel *tree, const QString &url);
+    TTreeNode *AddNodebyDomain(TCrawlTreeModel *tree, const QString &url);
+
+protected:
+    void Loaded() override;
+
+private:
+    void PageFinished(TXMLUrlItem *record, int message);
+    void SlotFreed();
+    void PageDone(TXMLUrlItem *record);
+    void FollowLinks(TXMLUrlItem *record);
+    void AddInLink(TXMLUrlItem *target, TXMLUrlItem *from, const TLinkValue &link);
+    void StartRecord(TXMLUrlItem *record);
+    // Frees a record and every reference the manager keeps to it.
+    void FreeRecord(TXMLUrlItem *record);
+    void Forget(TXMLUrlItem *record);
+    void AttachNode(TXMLUrlItem *record, TTreeNode *node);
+    void UpdateTreeNode(TTreeNode *node);
+    void DeriveBaseDomain();
+    void RequeuePending();
+    bool HasActiveRecords();
+    bool Owns(const TXMLUrlItem *record) const;
+    // Whether OnFilter leaves the record out of a flat or grouped tree.
+    bool IsFiltered(TXMLUrlItem *item);
+
+    QString FBaseURL;
+    bool FScanSubDomains = false;
+    QString FBaseHost, FBaseDomain, FBasePath;
+    TXMLUrlItems *FXMLUrlItems; // owned (child)
+    QPointer<TXMLUrlItem> FRootItem;
+    QPointer<TCrawlTreeModel> FTree; // not owned
+    QHash<const TXMLUrlItem *, TTreeNode *> FNodes; // records' nodes in FTree
+    QPointer<TPageEngine> FEngine;
+    bool FPaused = false;
+    int FCompleted = 0;
+    std::deque<quint64> FPending; // ids of records made pending, in collection order
+    bool FPendingStale = false;   // records came in by other ways: rebuild FPending
+    QSet<quint64> FActive;        // ids of records whose worker this manager started
+
+    int FTotalLinks = 1;
+    int FLinksCount = 0;
+    int FExternalLinksCount = 0;
+    TURLList FValidLinks, FMovedLinks, FBrokenLinks, FExternalLinks, FBrokenPages, FExternalDomains;
+};
+
+} // namespace qvSiteMapTypes

@@ -1,0 +1,332 @@
+// The crawl manager against a local site: how far a crawl goes, which links become records or
+// in-links, redirects, pausing and stopping, the thread cap shared by managers, and save/load.
+
+#include "FakeHttpServer.h"
+#include "QStringPrinter.h"
+
+#include "qvLinkCheckManager.h"
+
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+using namespace qvSiteMapTypes;
+using qv::test::FakeHttpServer;
+
+namespace {
+
+// path -> page body, or "=>/target" for a permanent redirection.
+using TSite = std::map<std::string, std::string>;
+
+std::string Links(std::initializer_list<const char *> paths)
+{
+    std::string body = "<html><body>";
+    for (const char *path : paths)
+        body += std::string("<a href=\"") + path + "\">x</a>";
+    return body + "</body></html>";
+}
+
+// A site on loopback that records when each request began and how many ran at once.
+class TCountingSite {
+public:
+    explicit TCountingSite(const TSite &pages, int delayMs = 0)
+    {
+        site.server().set_keep_alive_max_count(1);
+        site.server().new_task_queue = [] { return new httplib::ThreadPool(64); };
+        for (const auto &[path, body] : pages) {
+            site.server().Get(path, [this, body = body, delayMs](const httplib::Request &, httplib::Response &res) {
+                Enter();
+                if (delayMs)
+                    QThread::msleep(delayMs);
+                if (body.rfind("=>", 0) == 0)
+                    res.set_redirect(body.substr(2), 301); // moved for good: the record takes the new address
+                else
+                    res.set_content(body, "text/html");
+                Leave();
+            });
+        }
+        site.Start();
+    }
+
+    void Enter()
+    {
+        std::lock_guard lock(mutex);
+        starts.push_back(clock.elapsed());
+        maxAtOnce = std::max(maxAtOnce, ++atOnce);
+    }
+    void Leave()
+    {
+        std::lock_guard lock(mutex);
+        --atOnce;
+    }
+    int Requests()
+    {
+        std::lock_guard lock(mutex);
+        return int(starts.size());
+    }
+    // The most requests that began within any window shorter than a second.
+    int MostStartsInASecond()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<qint64> sorted = starts;
+        std::sort(sorted.begin(), sorted.end());
+        int most = 0;
+        for (size_t i = 0, j = 0; i < sorted.size(); ++i) {
+            while (sorted[i] - sorted[j] >= 1000)
+                ++j;
+            most = std::max(most, int(i - j + 1));
+        }
+        return most;
+    }
+
+    FakeHttpServer site;
+    std::mutex mutex;
+    QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+    std::vector<qint64> starts; // guarded by mutex
+    int atOnce = 0;             // guarded by mutex
+    int maxAtOnce = 0;          // guarded by mutex
+};
+
+bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+// A manager on its own engine that counts its start and completion events.
+struct TCrawl {
+    explicit TCrawl(TPageEngine &engine, const QString &base)
+    {
+        manager.SetEngine(&engine);
+        manager.SetBaseURL(base);
+        manager.OnScanStarted = [this](QObject *) { ++started; };
+        manager.OnScanCompleted = [this](QObject *) { ++completed; };
+    }
+    // Waits for the crawl's end and for every slot's hold, so late slots have been heard.
+    bool Finish(TPageEngine &engine)
+    {
+        return WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; }) &&
+               (QCoreApplication::processEvents(), true);
+    }
+    TLinkCheckManager manager;
+    int started = 0;
+    int completed = 0;
+};
+
+class LinkCheckManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        engine.SetSlotHoldMs(10);
+    }
+    TPageEngine engine;
+};
+
+QStringList Locs(const TLinkCheckManager &manager)
+{
+    QStringList locs;
+    for (const TXMLUrlItem *item : *manager.GetXMLUrlItems())
+        locs << qPrintable(item->Loc);
+    return locs;
+}
+
+} // namespace
+
+// Catches a crawl that goes a level too deep or too shallow, adds records past the page
+// limit, counts progress wrongly, or announces its start or end twice (a late freed slot).
+TEST_F(LinkCheckManager, ScanLevelPageLimitAndProgress)
+{
+    const TSite pages = {{"/", Links({"/a.html", "/b.html", "/c.html"})},
+                         {"/a.html", Links({"/deep.html", "/"})},
+                         {"/b.html", Links({"/"})},
+                         {"/c.html", Links({})},
+                         {"/deep.html", Links({"/a.html"})}};
+    struct TRow {
+        const char *name;
+        int maxScanLevel, maxPages, requests, records;
+        double progress;
+    };
+    const TRow rows[] = {
+        {"level 0 fetches the start page only", 0, 1000, 1, 1, 0},
+        {"level 1 fetches the start page's links, not theirs", 1, 1000, 4, 4, 75},
+        {"page limit 1 counts links it does not add", 10, 1, 1, 1, 300},
+        {"a full crawl", 10, 1000, 5, 5, 80},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        TCountingSite site(pages);
+        TCrawl crawl(engine, site.site.url());
+        crawl.manager.MaxScanLevel = row.maxScanLevel;
+        crawl.manager.MaxPagesCount = row.maxPages;
+        crawl.manager.Start();
+        ASSERT_TRUE(crawl.Finish(engine));
+        EXPECT_EQ(site.Requests(), row.requests);
+        EXPECT_EQ(crawl.manager.GetXMLUrlItems()->Count(), row.records) << qPrintable(Locs(crawl.manager).join(u' '));
+        EXPECT_DOUBLE_EQ(crawl.manager.Progress(), row.progress);
+        EXPECT_EQ(crawl.manager.AnalyzedURLs(), row.requests);
+        EXPECT_EQ(crawl.started, 1);
+        EXPECT_EQ(crawl.completed, 1);
+    }
+}
+
+// Catches links that become new records although they name a known page: a letter case
+// variant, or the address a record had before its redirection; and a redirect duplicate that
+// survives, or leaves its tree node behind.
+TEST_F(LinkCheckManager, KnownAddressesBecomeInLinks)
+{
+    TCountingSite site({{"/", Links({"/old1.html", "/a.html"})},
+                        {"/old1.html", "=>/target.html"},
+                        {"/a.html", Links({"/old1.html", "/TARGET.html", "/old2.html"})},
+                        {"/old2.html", "=>/target.html"},
+                        {"/target.html", Links({})}});
+    TCrawlTreeModel tree;
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.MaxThreadsCount = 1; // pages in link order: the redirect happens before a.html
+    crawl.manager.SetVirtualTree(&tree);
+    crawl.manager.Start();
+    ASSERT_TRUE(crawl.Finish(engine));
+    const QString target = site.site.url(QStringLiteral("/target.html"));
+    EXPECT_EQ(Locs(crawl.manager), QStringList({site.site.url(), target, site.site.url(QStringLiteral("/a.html"))}));
+    TXMLUrlItem *redirected = crawl.manager.FindItemByURL(target);
+    ASSERT_TRUE(redirected);
+    EXPECT_EQ(redirected->FOriginalURL, site.site.url(QStringLiteral("/old1.html")));
+    QStringList inLinks;
+    for (const TLinkValue &in : redirected->InLinkStore().List().Items())
+        inLinks << in.URL;
+    EXPECT_EQ(inLinks, QStringList({site.site.url(), site.site.url(QStringLiteral("/a.html"))}));
+    tree.Flush();
+    EXPECT_EQ(tree.rowCount(), 3);
+    for (int row = 0; row < tree.rowCount(); ++row)
+        EXPECT_TRUE(tree.NodeAt(tree.index(row, 0))->Record.data()) << row;
+}
+
+// Catches a pause that does not hold the crawl, or a resume that does not start it.
+TEST_F(LinkCheckManager, PausedBeforeStartHoldsThePendingStartPage)
+{
+    TCountingSite site({{"/", Links({"/a.html"})}, {"/a.html", Links({})}});
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.SetPaused(true);
+    crawl.manager.Start();
+    QCoreApplication::processEvents();
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(crawl.manager.RootItem()->Status, tsPending);
+    EXPECT_TRUE(crawl.manager.Scanning);
+    EXPECT_EQ(site.Requests(), 0);
+    crawl.manager.SetPaused(false);
+    ASSERT_TRUE(crawl.Finish(engine));
+    EXPECT_EQ(site.Requests(), 2);
+    EXPECT_EQ(crawl.completed, 1);
+}
+
+// Catches a stop that leaves records active or a slot counted after the holds end.
+TEST_F(LinkCheckManager, StopLeavesNoActiveRecordAndFreesEverySlot)
+{
+    TSite pages = {{"/", Links({"/1.html", "/2.html", "/3.html", "/4.html", "/5.html", "/6.html"})}};
+    for (int i = 1; i <= 6; ++i)
+        pages["/" + std::to_string(i) + ".html"] = Links({});
+    TCountingSite site(pages, 300);
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.MaxThreadsCount = 3;
+    crawl.manager.Start();
+    ASSERT_TRUE(WaitFor([&] {
+        const TXMLUrlItems *items = crawl.manager.GetXMLUrlItems();
+        return items->Count() > 1 && items->GetItem(1)->Status == tsActive;
+    }));
+    crawl.manager.Stop();
+    for (const TXMLUrlItem *item : *crawl.manager.GetXMLUrlItems())
+        EXPECT_NE(item->Status, tsActive) << qPrintable(item->Loc);
+    EXPECT_FALSE(crawl.manager.Scanning);
+    ASSERT_TRUE(WaitFor([&] { return engine.RunningWorkers() == 0; }));
+    QCoreApplication::processEvents();
+    for (const TXMLUrlItem *item : *crawl.manager.GetXMLUrlItems())
+        EXPECT_NE(item->Status, tsActive) << qPrintable(item->Loc);
+    EXPECT_LT(site.Requests(), 7);
+}
+
+// Catches more transfers at once than the cap, slots that come back before their second is
+// over, and a manager that stalls while another holds every slot (two crawls on one engine).
+TEST_F(LinkCheckManager, CapHoldsAcrossManagersAndNeitherStalls)
+{
+    engine.SetSlotHoldMs(1000);
+    TSite pages = {{"/", Links({"/1.html", "/2.html", "/3.html", "/4.html", "/5.html"})}};
+    for (int i = 1; i <= 5; ++i)
+        pages["/" + std::to_string(i) + ".html"] = Links({});
+    TCountingSite first(pages, 50), second(pages, 50);
+    TCrawl one(engine, first.site.url()), two(engine, second.site.url());
+    one.manager.MaxThreadsCount = 2;
+    two.manager.MaxThreadsCount = 2;
+    one.manager.Start();
+    two.manager.Start();
+    ASSERT_TRUE(WaitFor([&] { return !one.manager.Scanning && !two.manager.Scanning && engine.RunningWorkers() == 0; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(one.manager.AnalyzedURLs(), 6);
+    EXPECT_EQ(two.manager.AnalyzedURLs(), 6);
+    for (TCrawl *crawl : {&one, &two}) {
+        EXPECT_EQ(crawl->started, 1);
+        EXPECT_EQ(crawl->completed, 1);
+    }
+    // Both sites together: the engine's two slots bound them.
+    EXPECT_LE(first.maxAtOnce + second.maxAtOnce, 4);
+    EXPECT_LE(first.MostStartsInASecond(), 2);
+    EXPECT_LE(second.MostStartsInASecond(), 2);
+}
+
+// Catches a saved crawl that loads with other records, statuses or links.
+TEST_F(LinkCheckManager, ACrawlSavesAndLoadsTheSameRecords)
+{
+    TCountingSite site({{"/", Links({"/a.html", "/b.html"})}, {"/a.html", Links({"/b.html"})}, {"/b.html", Links({})}});
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.DefPriority = 0.7;
+    crawl.manager.Start();
+    ASSERT_TRUE(crawl.Finish(engine));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("crawl.qvs"));
+    crawl.manager.SaveToFile(file);
+
+    TLinkCheckManager loaded;
+    loaded.LoadFromFile(file);
+    EXPECT_EQ(loaded.GetBaseURL(), crawl.manager.GetBaseURL());
+    EXPECT_EQ(loaded.DefPriority, 0.7);
+    ASSERT_EQ(Locs(loaded), Locs(crawl.manager));
+    for (int i = 0; i < loaded.GetXMLUrlItems()->Count(); ++i) {
+        TXMLUrlItem *a = crawl.manager.GetXMLUrlItems()->GetItem(i);
+        TXMLUrlItem *b = loaded.GetXMLUrlItems()->GetItem(i);
+        EXPECT_EQ(b->Status, a->Status);
+        EXPECT_EQ(b->Level, a->Level);
+        EXPECT_EQ(b->InLinkStore().Count(), a->InLinkStore().Count()) << qPrintable(b->Loc);
+        EXPECT_EQ(b->OutLinkStore().Count(), a->OutLinkStore().Count()) << qPrintable(b->Loc);
+        EXPECT_EQ(loaded.IndexOfURL(b->Loc), i); // the loaded records are in the address index
+    }
+}
+
+// Catches a rescan that returns before its page is back, or that does not fetch it again.
+TEST_F(LinkCheckManager, RescanFetchesTheRecordAgainAndWaits)
+{
+    TCountingSite site({{"/", Links({"/a.html"})}, {"/a.html", Links({})}});
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.Start();
+    ASSERT_TRUE(crawl.Finish(engine));
+    TXMLUrlItem *page = crawl.manager.FindItemByURL(site.site.url(QStringLiteral("/a.html")));
+    ASSERT_TRUE(page);
+    page->Title.clear();
+    crawl.manager.RescanItem(page);
+    EXPECT_EQ(page->Status, tsCompleted);
+    EXPECT_EQ(site.Requests(), 3);
+    EXPECT_EQ(crawl.manager.GetXMLUrlItems()->Count(), 2);
+}
