@@ -103,6 +103,8 @@ bool SameValue(const QVariant &a, const QVariant &b, bool caseInsensitive = fals
 // day zero the time still counts as a positive fraction (-1.25 is 29 Dec 1899, 06:00).
 double DateTimeToDayNumber(const QDateTime &value)
 {
+    if (!value.date().isValid())
+        return 0; // no date: day zero, as an empty date field reads
     const qint64 day = value.date().toJulianDay() - kDayZero.toJulianDay();
     const double fraction = value.time().msecsSinceStartOfDay() / kMsPerDay;
     return day < 0 ? double(day) - fraction : double(day) + fraction;
@@ -110,6 +112,9 @@ double DateTimeToDayNumber(const QDateTime &value)
 
 QDateTime DayNumberToDateTime(double days)
 {
+    // Beyond about 25 million years either way (or not a number) no calendar date exists.
+    if (!(std::fabs(days) < 1e10))
+        return QDateTime();
     const double whole = std::trunc(days);
     const int ms = int(std::llround(std::fabs(days - whole) * kMsPerDay)) % int(kMsPerDay);
     return QDateTime(QDate::fromJulianDay(kDayZero.toJulianDay() + qint64(whole)), QTime::fromMSecsSinceStartOfDay(ms));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qv;
 
 namespace {
@@ -86,6 +88,16 @@ TEST(ClientDataSet, DayNumbersMatchTheFileFormat)
     EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
     EXPECT_EQ(DayNumberToDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(DayNumberToDateTime(45351.5), QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
+}
+
+// Catches the overflow a fuzzed Internet date found: a date past the calendar ("06 Nov
+// 1994419906") has no day number, and a day number past the calendar has no date.
+TEST(ClientDataSet, DatesOutsideTheCalendarHaveNoDayNumber)
+{
+    EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime()), 0.0);
+    EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1994419906, 11, 6), QTime(0, 0))), 0.0);
+    for (double days : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(DayNumberToDateTime(days).isValid()) << days;
 }
 
 // Catches a case-sensitive name order or a wrong direction of a named sort order.
