@@ -15,6 +15,11 @@ TaskbarProgressHandler g_taskbarHandler;
 ViewLookup g_viewLookup;
 HelpHandler g_helpHandler;
 QPointer<QMenu> g_editPopup;
+StatusTextHandler g_statusTextHandler;
+CaptionRefreshHandler g_captionRefreshHandler;
+ReportTemplateMenuFiller g_reportTemplateMenuFiller;
+OptionsHandler g_optionsHandler;
+TemplatesWatchControl g_templatesWatch;
 } // namespace
 
 QWidget *MainWindow() { return g_mainWindow.data(); }
@@ -42,6 +47,48 @@ void ShowHelpContext(int context)
 
 QMenu *EditPopup() { return g_editPopup.data(); }
 void SetEditPopup(QMenu *popup) { g_editPopup = popup; }
+
+void SetStatusTextHandler(StatusTextHandler handler) { g_statusTextHandler = std::move(handler); }
+
+void SetStatusText(int panel, const QString &text)
+{
+    if (g_statusTextHandler)
+        g_statusTextHandler(panel, text);
+}
+
+void SetCaptionRefreshHandler(CaptionRefreshHandler handler) { g_captionRefreshHandler = std::move(handler); }
+
+void RefreshCaption()
+{
+    if (g_captionRefreshHandler)
+        g_captionRefreshHandler();
+}
+
+void SetReportTemplateMenuFiller(ReportTemplateMenuFiller filler) { g_reportTemplateMenuFiller = std::move(filler); }
+
+void FillReportTemplateMenu(QMenu *menu)
+{
+    if (g_reportTemplateMenuFiller && menu)
+        g_reportTemplateMenuFiller(menu);
+}
+
+void SetOptionsHandler(OptionsHandler handler) { g_optionsHandler = std::move(handler); }
+
+bool ShowOptionsPage(int page) { return g_optionsHandler ? g_optionsHandler(page) : false; }
+
+void SetTemplatesWatchControl(TemplatesWatchControl control) { g_templatesWatch = std::move(control); }
+
+void StopTemplatesWatch()
+{
+    if (g_templatesWatch.stop)
+        g_templatesWatch.stop();
+}
+
+void RestartTemplatesWatch(const QString &appDataFolder)
+{
+    if (g_templatesWatch.restart)
+        g_templatesWatch.restart(appDataFolder);
+}
 
 void PostJobMessage(QObject *receiver, QEvent::Type type, int wParam)
 {

@@ -47,6 +47,38 @@ void ShowHelpContext(int context);
 QMenu *EditPopup();
 void SetEditPopup(QMenu *popup);
 
+// Status bar text of the main window (panel 1 is the message panel); none in tests.
+using StatusTextHandler = std::function<void(int panel, const QString &text)>;
+void SetStatusTextHandler(StatusTextHandler handler);
+void SetStatusText(int panel, const QString &text);
+
+// Asks the main window to show its caption again (after a view changed what it names).
+using CaptionRefreshHandler = std::function<void()>;
+void SetCaptionRefreshHandler(CaptionRefreshHandler handler);
+void RefreshCaption();
+
+// Fills a menu with the report templates of the shared store, the chosen one marked; choosing
+// an entry sets the open project's template. Without a main window the menu stays empty.
+using ReportTemplateMenuFiller = std::function<void(QMenu *menu)>;
+void SetReportTemplateMenuFiller(ReportTemplateMenuFiller filler);
+void FillReportTemplateMenu(QMenu *menu);
+
+// Opens the options dialog at a page; true when confirmed. The program installs the dialog.
+using OptionsHandler = std::function<bool(int page)>;
+void SetOptionsHandler(OptionsHandler handler);
+bool ShowOptionsPage(int page);
+
+// The watch on the template store files: the options dialog stops it before it moves the
+// projects folder and starts it again on the AppData folder in use afterwards. The templates
+// window installs both; without it they do nothing.
+struct TemplatesWatchControl {
+    std::function<void()> stop;
+    std::function<void(const QString &appDataFolder)> restart;
+};
+void SetTemplatesWatchControl(TemplatesWatchControl control);
+void StopTemplatesWatch();
+void RestartTemplatesWatch(const QString &appDataFolder);
+
 // Job messages that progress windows post to their owner.
 inline constexpr QEvent::Type WM_JOB_PAUSE = static_cast<QEvent::Type>(45288);
 inline constexpr QEvent::Type WM_JOB_CANCEL = static_cast<QEvent::Type>(45289);

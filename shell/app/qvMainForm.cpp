@@ -45,6 +45,14 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     FViews.Register(qv::kViewReports, [] { return TQVCustomForm::Create<qv::TfrmReports>(); });
     qv::SetViewLookup([this](const QString &windowId) { return FViews.Existing(windowId); });
     qv::SetHelpHandler([this](int context) { ShowHelp(context); });
+    qv::SetStatusTextHandler([this](int panel, const QString &text) {
+        if (panel == 1)
+            SetMessageText(text);
+        else if (panel == 0)
+            FHintPanel->setText(text);
+    });
+    qv::SetCaptionRefreshHandler([this] { UpdateStatus(); });
+    qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     qvCrawler::RegisterCrawler(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
@@ -58,6 +66,9 @@ TfrmMain::~TfrmMain()
     FormDestroy();
     qv::SetViewLookup({});
     qv::SetHelpHandler({});
+    qv::SetStatusTextHandler({});
+    qv::SetCaptionRefreshHandler({});
+    qv::SetReportTemplateMenuFiller({});
     FViews.FreeAll();
     if (g_mainForm == this)
         g_mainForm = nullptr;

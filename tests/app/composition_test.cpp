@@ -14,6 +14,7 @@
 #include "platform/qvRegistry.h"
 #include "qvFetchURL.h"
 #include "qvMainForm.h"
+#include "qvShellHost.h"
 #include "qvProgram.h"
 #include "qvProjects.h"
 #include "qvUpdateCheck.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -121,6 +123,12 @@ TEST_F(ProgramTest, StartOpensTheLastProjectAndEveryPartSeesIt)
     // Template stores live in the AppData folder from the first start, never in the working folder.
     EXPECT_EQ(AppDataFolder, g_DocumentsPath + "AppData/");
     EXPECT_EQ(qv::SharedStores()->Reports->GetFileName(), AppDataFolder + "Reports.template");
+    // Views of the feature libraries reach the status bar and the report template menu.
+    qv::SetStatusText(1, QStringLiteral("12 pages"));
+    EXPECT_EQ(form->StatusText(1), QStringLiteral("12 pages"));
+    QMenu templates;
+    qv::FillReportTemplateMenu(&templates);
+    EXPECT_EQ(templates.actions().size(), qv::SharedStores()->Reports->Items()->Count());
 
     form->CloseProject();
     EXPECT_EQ(CurrentProject(), nullptr);
