@@ -1,0 +1,15 @@
+#pragma once
+// One file of the open project's site copied to a local file, from wherever the site is
+// published: by HTTP for a project without file access, by a file copy for a local or network
+// folder, by FTP or SFTP otherwise. The site checker and every tool with "Open with..." use it;
+// it works whether or not the site checker window exists.
+
+#include <QString>
+
+namespace qvSiteChecker {
+
+// True when ALocalFile now holds the file; on failure shows "Could not open remote file "%s"."
+// with the reason unless ASilent.
+bool GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent);
+
+} // namespace qvSiteChecker
