@@ -38,6 +38,12 @@ QString HtmlLangOf(const QString &source)
     return HTMLUnescape(ParamValue(params, u"lang")).trimmed();
 }
 
+bool HasTitleElement(const QString &source)
+{
+    static const QRegularExpression titleTag(QStringLiteral("<title\\b"), QRegularExpression::CaseInsensitiveOption);
+    return titleTag.match(source).hasMatch();
+}
+
 namespace {
 
 constexpr int kPictureWidth = 1600;
@@ -76,8 +82,9 @@ public:
         if (!m_hasDocument)
             return doc;
         doc.url = m_frame.page()->url().toString();
-        doc.title = m_frame.GetDocumentTitle();
         const QString source = m_frame.GetDocumentSource();
+        // Chromium names an untitled page by its address; such a page has no title.
+        doc.title = HasTitleElement(source) ? m_frame.GetDocumentTitle() : QString();
         doc.metas = MetaElementsOf(source);
         doc.lang = HtmlLangOf(source);
         return doc;

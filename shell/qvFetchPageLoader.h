@@ -11,6 +11,9 @@ QList<TMetaElement> MetaElementsOf(const QString &source);
 // The lang attribute of the page's <html> element; empty without one.
 QString HtmlLangOf(const QString &source);
 
+// Whether the page source holds a <title> element.
+bool HasTitleElement(const QString &source);
+
 // A loader on a new off-screen browser frame.
 std::unique_ptr<IFetchPageLoader> NewBrowserPageLoader();
 

@@ -87,6 +87,10 @@ TProjectFormEditor::TProjectFormEditor(QWidget *parent, const TEditorTextKeys &k
 }
 
 void SetProjectFormChoices(TProjectFormChoices choices) { g_choices = std::move(choices); }
+QStringList EngineChoices() { return Choices(g_choices.engineNames); }
+QStringList SubmissionTemplateChoices() { return Choices(g_choices.submissionTemplates); }
+QStringList CustomerTemplateChoices() { return Choices(g_choices.customerTemplates); }
+QStringList ReportTemplateChoices() { return Choices(g_choices.reportTemplates); }
 
 QString TProjectFormEditor::T(const char *key, const QStringList &args) const
 {

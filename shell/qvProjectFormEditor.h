@@ -42,6 +42,11 @@ struct TProjectFormChoices {
     std::function<QStringList()> reportTemplates;
 };
 void SetProjectFormChoices(TProjectFormChoices choices);
+// The installed choices, read again each time a window opens.
+QStringList EngineChoices();
+QStringList SubmissionTemplateChoices();
+QStringList CustomerTemplateChoices();
+QStringList ReportTemplateChoices();
 
 extern const TEditorTextKeys kPropertiesTextKeys;
 extern const TEditorTextKeys kWizardTextKeys;

@@ -1,6 +1,7 @@
 #include "qvProjectNames.h"
 
 #include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 
@@ -55,6 +56,24 @@ QString ProjectNameOf(const QString &fileName)
     if (name.endsWith(kExt, Qt::CaseInsensitive))
         name.chop(kExt.size());
     return name;
+}
+
+QString ProjectNameForAddress(const QString &url)
+{
+    QString name = ExtractHost(url);
+    if (name.isEmpty()) {
+        TURLParts parts;
+        if (CrackURL(url, parts))
+            name = QFileInfo(parts.Path).fileName();
+    }
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    // A leading dot would hide the file, and "." or ".." alone name no site.
+    while (name.startsWith(u'.') || name.startsWith(u' '))
+        name.remove(0, 1);
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("project") : name;
 }
 
 QString ProposedProjectName(const QString &documentsFolder, const QString &host)

@@ -16,6 +16,10 @@ QString UniqueProjectFileName(const QString &folder, const QString &name);
 // A project name from a file or project name: the folder and a ".sit" extension go, any other
 // dot stays ("www.example.com" keeps its host).
 QString ProjectNameOf(const QString &fileName);
+// A project file name (without folder and ".sit") for a site address: its host, or the
+// document's name when the address has no host part (a local file at the root). Characters
+// a file name cannot hold become "_", so the name never leaves its folder and is never empty.
+QString ProjectNameForAddress(const QString &url);
 // The name (without folder and ".sit") the wizard proposes for a host.
 QString ProposedProjectName(const QString &documentsFolder, const QString &host);
 

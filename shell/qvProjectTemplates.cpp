@@ -284,10 +284,9 @@ QComboBox *TProjectTemplateCommands::TemplateBox(TTemplateKind kind) const
     return nullptr;
 }
 
-bool TProjectTemplateCommands::NewTemplate(TTemplateKind kind)
+bool NewTemplateInBox(TTemplateKind kind, QComboBox *box, bool emptyFirstEntry)
 {
     TBaseTemplatesStorage *store = SharedTemplateStore(kind);
-    QComboBox *box = TemplateBox(kind);
     if (!store || !box)
         return false;
     TStoreLock lock(store);
@@ -300,11 +299,17 @@ bool TProjectTemplateCommands::NewTemplate(TTemplateKind kind)
         return false;
     }
     box->clear();
-    box->addItem(QString()); // the first, empty entry: no template
+    if (emptyFirstEntry)
+        box->addItem(QString()); // no template
     for (int i = 0; i < templates->Count(); ++i)
         box->addItem(templates->GetItem(i)->GetName());
-    box->setCurrentIndex(item->Index() + 1);
+    box->setCurrentIndex(item->Index() + (emptyFirstEntry ? 1 : 0));
     return SaveStore(store);
+}
+
+bool TProjectTemplateCommands::NewTemplate(TTemplateKind kind)
+{
+    return NewTemplateInBox(kind, TemplateBox(kind), true);
 }
 
 } // namespace qv

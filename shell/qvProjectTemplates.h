@@ -36,6 +36,11 @@ extern const TTemplateCommandRules kWizardTemplateRules;
 // The store of a kind among the shared stores; nullptr while they do not exist.
 TBaseTemplatesStorage *SharedTemplateStore(TTemplateKind kind);
 
+// "New Template..." beside a submission, customer or report template box: a new template of
+// the kind edited under its store's lock; on OK the box lists the store's names (after an
+// empty entry when asked) with the new one selected, and the store is saved.
+bool NewTemplateInBox(TTemplateKind kind, QComboBox *box, bool emptyFirstEntry);
+
 class TProjectTemplateCommands : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,10 @@
 #include "qvProjectDialogs.h"
 
 #include "platform/saActivationHook.h"
+#include "app/qvInteraction.h"
+#include "qvBulkProjectsWizard.h"
 #include "qvHTMLEditor.h"
+#include "qvImportProjects.h"
 #include "qvNewProjectWizard.h"
 #include "model/qvClassesTemplates.h"
 #include "data/qvDataModule.h"
@@ -59,6 +62,19 @@ void InstallProjectDialogs()
         NewProjectResult result;
         result.confirmed = ShowNewProjectWizard(project, result.startAnalysis, result.fileName);
         return result;
+    };
+    hooks.bulkProjects = [] {
+        try {
+            return ShowBulkProjectsWizard();
+        } catch (const std::exception &e) {
+            // The files saved before the failing one are there: the list shows them.
+            AskUser(TAskKind::Error, QString(), QString::fromUtf8(e.what()));
+            return true;
+        }
+    };
+    hooks.importProjects = [] {
+        QString text;
+        return TfrmImportProjects::Execute(text) ? text.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
     };
     // The Tools menu's editor starts on no file; the site tools open it on their own files.
     hooks.htmlEditor = [] { EditHTMLFile({}, {}, nullptr, {}, {}, 0, 0, 0, false); };

@@ -1,0 +1,100 @@
+#include "qvBulkProjects.h"
+
+#include "model/qvClassesKeywords.h"
+#include "model/qvClassesProject.h"
+#include "qvProjectNames.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QSet>
+
+namespace qv {
+
+// Hosts and addresses compare ignoring case, as the user reads them.
+TAddressPick PickAddresses(const QStringList &fileLines, const QStringList &editorLines)
+{
+    QSet<QString> present;
+    for (const QString &line : editorLines)
+        present.insert(line.trimmed().toLower());
+    QSet<QString> hosts;
+    TAddressPick pick;
+    for (const QString &line : fileLines) {
+        const QString trimmed = line.trimmed();
+        if (!IsWebURL(trimmed))
+            continue;
+        const QString url = CanonicalizeURL(trimmed, ICU_NO_ENCODE | ICU_DECODE);
+        const QString host = ExtractHost(url).toLower();
+        if (hosts.contains(host))
+            continue; // the file's first line of a host wins
+        hosts.insert(host);
+        if (!present.contains(url.toLower())) {
+            present.insert(url.toLower());
+            pick.append << url;
+        }
+    }
+    pick.hosts = int(hosts.size());
+    return pick;
+}
+
+QString KBytesText(qint64 bytes) { return QString::number(double(bytes) / 1024.0, 'f', 2); }
+
+void CleanAddressLines(QStringList &lines, const std::function<bool(QString &url)> &verify)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        QString url = lines[i].trimmed();
+        url.remove(QLatin1Char(';'));
+        url.remove(QLatin1Char(','));
+        if (!url.isEmpty() && verify(url))
+            lines[i] = url;
+        else
+            lines.removeAt(i);
+    }
+}
+
+std::unique_ptr<TQVProject> NewBulkProject(const QString &url)
+{
+    auto project = std::make_unique<TQVProject>();
+    project->SetURL(url);
+    project->SetNoAccess(true);
+    project->SetDefaultPage(QString());
+    project->SetProjectID(NewProjectID());
+    project->SetExternalLinks(true);
+    return project;
+}
+
+void ApplyBulkSettings(const TBulkSettings &s, TQVProject &project)
+{
+    if (!s.engine.isEmpty()) {
+        project.SetPrimaryEngines(s.engine);
+        project.SetSelectedEngines({s.engine});
+        project.SetSelectedPowerEngines({s.engine});
+    }
+    project.SetSubmissionTemplate(s.submissionTemplate);
+    project.SetCustomerTemplate(s.customerTemplate);
+    project.SetReportTemplate(s.reportTemplate);
+    project.SetLogActive(s.logActive);
+    project.SetMaxScanLevel(s.maxScanLevel);
+    project.SetMaxScanPages(s.maxScanPages);
+    project.SetMaxRankPages(s.maxRankPages);
+    project.SetScanSubdomains(s.scanSubdomains);
+    project.SetTextToSkip(s.textToSkip);
+    project.SetFolderToSkip(s.folderToSkip);
+    project.SetCleanSessionID(s.cleanSessionID);
+    project.SetExternalLinks(s.externalLinks);
+    if (project.GetTitle().isEmpty())
+        project.SetTitle(project.GetURL());
+}
+
+QStringList SaveBulkProjects(const std::vector<std::unique_ptr<TQVProject>> &projects,
+                             const TBulkSettings &settings, const QString &folder)
+{
+    QStringList written;
+    for (const auto &project : projects) {
+        ApplyBulkSettings(settings, *project);
+        const QString file = UniqueProjectFileName(folder, ProjectNameForAddress(project->GetURL()));
+        project->SaveToFile(file);
+        written << file;
+    }
+    return written;
+}
+
+} // namespace qv
