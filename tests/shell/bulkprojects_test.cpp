@@ -185,11 +185,14 @@ TEST_F(BulkProjects, NextNeedsALineAndAnEngineAndTheLanguagePicksTheEngine)
 TEST_F(BulkProjects, CancelWritesNothing)
 {
     answer = true; // "Do you want to quit the wizard?"
-    test::WhenShown<TfrmBulkProjectsWizard>([](TfrmBulkProjectsWizard *wizard) {
+    bool editorFocused = false;
+    test::WhenShown<TfrmBulkProjectsWizard>([&](TfrmBulkProjectsWizard *wizard) {
+        editorFocused = wizard->focusWidget() == wizard->synURLs;
         wizard->synURLs->setPlainText(QStringLiteral("http://a.test/"));
         wizard->btnCancel->click();
     });
     EXPECT_FALSE(ShowBulkProjectsWizard());
+    EXPECT_TRUE(editorFocused) << "the addresses are typed first";
     EXPECT_TRUE(Documents().isEmpty()) << Documents().join(QLatin1Char(' ')).toStdString();
 }
 
