@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +359,27 @@ TEST_F(TemplatesWindowTest, WatchLoadsAnotherInstancesSaveButNotOurOwn)
     EXPECT_TRUE(WaitFor([this] { return Websites()->RowCount() == 5; }));
     EXPECT_EQ(Names(Websites()).value(4), QStringLiteral("Theirs"));
     EXPECT_EQ(stores->Websites->GetTemplates()->Count(), 5);
+}
+
+// Catches a reload while a dialog is open: the dialog may hold an item the reload would free.
+TEST_F(TemplatesWindowTest, WatchWaitsUntilNoDialogIsOpen)
+{
+    TBaseTemplateItem *first = Websites()->ItemOfRow(0);
+    QDialog dialog;
+    bool keptWhileOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        TWebsiteTemplatesStorage other;
+        other.SetFileName(File("Websites"));
+        other.LoadFromFile();
+        other.GetTemplates()->Add()->SetName(QStringLiteral("Theirs"));
+        other.SaveToFile();
+        Spin(1000);
+        keptWhileOpen = Websites()->ItemOfRow(0) == first && Websites()->RowCount() == 3;
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(keptWhileOpen);
+    EXPECT_TRUE(WaitFor([this] { return Websites()->RowCount() == 4; }));
 }
 
 // Catches a reload that empties a store from a damaged file, and a skip that stops the others.
