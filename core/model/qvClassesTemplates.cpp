@@ -2,6 +2,7 @@
 
 #include "persist/qvClassesOwnerOnly.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -77,6 +78,14 @@ TBaseTemplateItem *TBaseTemplates::FindByName(const QString &name) const
     return nullptr;
 }
 
+TFileStamp FileStampOf(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return {};
+    return {true, info.lastModified().toMSecsSinceEpoch(), info.size()};
+}
+
 TBaseTemplatesStorage::~TBaseTemplatesStorage() { UnLock(); }
 
 void TBaseTemplatesStorage::LoadFromFile()
@@ -84,6 +93,7 @@ void TBaseTemplatesStorage::LoadFromFile()
     FTemplates->Clear();
     TBaseComponentStorage::LoadFromFile();
     FLastChange = NowAsDayNumber();
+    FFileStamp = FileStampOf(GetFileName());
 }
 
 void TBaseTemplatesStorage::SaveToFile()
@@ -91,6 +101,7 @@ void TBaseTemplatesStorage::SaveToFile()
     FLastChange = NowAsDayNumber();
     SaveToFile(GetFileName());
     FLastChange = NowAsDayNumber();
+    FFileStamp = FileStampOf(GetFileName());
 }
 
 void TBaseTemplatesStorage::SaveToFile(const QString &fileName) { SaveOwnerOnly(*this, fileName); }

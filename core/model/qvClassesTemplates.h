@@ -223,6 +223,15 @@ public:
 };
 
 
+// A file's modification time and size: a different stamp means someone wrote the file.
+struct TFileStamp {
+    bool exists = false;
+    qint64 modified = 0; // milliseconds since the epoch
+    qint64 size = 0;
+    bool operator==(const TFileStamp &) const = default;
+};
+TFileStamp FileStampOf(const QString &fileName);
+
 class TBaseTemplatesStorage : public TBaseComponentStorage
 {
     Q_OBJECT
@@ -234,6 +243,8 @@ public:
 
     TBaseTemplates *GetTemplates() const { return FTemplates; }
     double LastChange() const { return FLastChange; }
+    // The store file as this instance last read or wrote it (through the two calls below).
+    TFileStamp FileStamp() const { return FFileStamp; }
 
     using TBaseComponentStorage::LoadFromFile;
     using TBaseComponentStorage::SaveToFile;
@@ -258,6 +269,7 @@ protected:
 private:
     TBaseTemplates *FTemplates = nullptr; // owned (child)
     double FLastChange = 0;
+    TFileStamp FFileStamp;
     qv::platform::ExclusiveLockFile FLock;
 };
 
