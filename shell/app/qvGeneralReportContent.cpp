@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -58,6 +59,15 @@ void AddSummary(TReportText &out, TQVProject *project)
         << Row("IDS_15", HTMLEncode(project ? project->GetPrimaryEngines() : QString())) << QStringLiteral("</table>");
 }
 
+// The division as the report wrote it; only a division left open to the end is written anew
+// from the tree. Copying the text keeps the merge about as fast as the parse.
+QString DivisionText(const QString &text, const TTagNode *division)
+{
+    if (division->GetTagLength() > 0)
+        return text.mid(division->GetTagPos(), division->GetTagLength() - 1);
+    return division->OuterHTML();
+}
+
 // The declaration `property` inside the first rule that contains selector gets `value`.
 QString ReplaceDeclaration(const QString &text, const QString &selector, QLatin1String property, const QString &value)
 {
@@ -81,18 +91,24 @@ QByteArray BuildReportContent(TQVProject *project, const QString &folder, const 
 {
     const reports_p::TWaitCursor wait;
     TReportText out;
+    // Room for every report at once: growing the text report by report copied it again each time.
+    qsizetype expected = 4096;
+    for (const TReportEntry &entry : entries)
+        expected += QFileInfo(ReportFileName(folder, entry.Type, entry.Number)).size();
+    out.Reserve(expected);
     AddSummary(out, project);
     THTMLParser parser; // one for the run: its tree is rebuilt for each report
     for (const TReportEntry &entry : entries) {
         try {
-            parser.Parse(ReadUtf8(ReportFileName(folder, entry.Type, entry.Number)));
+            const QString text = ReadUtf8(ReportFileName(folder, entry.Type, entry.Number));
+            parser.Parse(text);
             TTagNodeList divisions;
             parser.GetTree()->GetTagsByParam(QStringLiteral("div"), &divisions, QStringLiteral("id"),
                                              QStringLiteral("report_content"));
             if (divisions.GetCount() == 0)
                 continue;
             out << QStringLiteral("<h2>%1 - %2</h2>").arg(GetReportTypeName(entry.Type), ReportDateText(entry.Number))
-                << divisions.GetItem(0)->OuterHTML();
+                << DivisionText(text, divisions.GetItem(0));
         } catch (const std::exception &e) {
             out << QStringLiteral("<p>") + HTMLEncode(QString::fromUtf8(e.what())) + QStringLiteral("</p>");
         }
