@@ -110,8 +110,11 @@ protected:
     TfrmGeneralReport *Show()
     {
         view = TQVCustomForm::Create<TfrmGeneralReport>();
+        view->HelpTextTimeout = 60000; // the first page of a test run starts Chromium
         view->resize(1118, 708);
         view->show();
+        // The help text the first showing posts is in before the test acts, as for a user.
+        EXPECT_TRUE(Settle([this] { return !view->Browser()->url().isEmpty(); }));
         return view;
     }
     QTreeWidget *Tree() const { return view->HistoryTree(); }
@@ -234,6 +237,37 @@ TEST_F(GeneralReportWindowTest, PickingDraggingAndMoving)
     EXPECT_EQ(view->Selection().Selected(), -1);
     EXPECT_EQ(view->ArrowButton()->text(), QStringLiteral(">"));
     EXPECT_FALSE(view->Action(QStringLiteral("acRemoveItem"))->isEnabled());
+}
+
+// Catches a delete without asking, a node removed although its file stayed, and a report shown
+// from another file than the node names.
+TEST_F(GeneralReportWindowTest, DisplayAndDeleteSavedReports)
+{
+    Save("analysis_65220480.html");
+    Save("analysis_65220481.html");
+    Show();
+    Tree()->setCurrentItem(Node(1, 1));
+    view->Action(QStringLiteral("acOpenHistory"))->trigger();
+    const QUrl shown = QUrl::fromLocalFile(folder.filePath(QStringLiteral("analysis_65220481.html")));
+    EXPECT_TRUE(Settle([&] { return view->Browser()->url() == shown; })) << view->Browser()->url().toString().toStdString();
+
+    answer = false;
+    view->Action(QStringLiteral("acDeleteHistory"))->trigger();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to delete the selected report(s)?")});
+    EXPECT_TRUE(folder.exists(QStringLiteral("analysis_65220481.html")));
+    answer = true;
+    view->Action(QStringLiteral("acDeleteHistory"))->trigger();
+    EXPECT_FALSE(folder.exists(QStringLiteral("analysis_65220481.html")));
+    EXPECT_EQ(Tree()->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(status, QStringLiteral("Total available reports: 1; Selected reports: 0"));
+
+    ASSERT_TRUE(folder.remove(QStringLiteral("analysis_65220480.html"))); // gone behind the view's back
+    asked.clear();
+    Tree()->setCurrentItem(Node(1, 0));
+    view->Action(QStringLiteral("acDeleteHistory"))->trigger();
+    ASSERT_EQ(asked.size(), 2) << asked.join('|').toStdString();
+    EXPECT_FALSE(asked[1].isEmpty()) << "the system's reason";
+    EXPECT_EQ(Tree()->topLevelItem(0)->childCount(), 1) << "the node stays";
 }
 
 // Catches docking without a project, a selection lost when another view is docked, and the
