@@ -33,6 +33,8 @@
 #include <QDir>
 #include <QLocale>
 #include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -389,6 +391,28 @@ TEST_F(GeneralReportWindowTest, FromTheReportWindowToHtmlAndPdf)
     const QString plain = out.filePath(QStringLiteral("plain.pdf"));
     dm.HTML2PDF(out.filePath(QStringLiteral("Report.html")), plain, false, -1);
     EXPECT_FALSE(RunTool(QStringLiteral("pdffonts"), {plain}).contains(QStringLiteral("DejaVuSerif")));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+}
+
+// Catches a preview that cannot draw the shown report (the browser's print never answering, or
+// failing) and a failure raised through the dialog's event loop instead of shown.
+TEST_F(GeneralReportWindowTest, PrintPreviewDrawsTheShownReport)
+{
+    Save("analysis_65220480.html");
+    Show();
+    Tree()->setCurrentItem(Node(1));
+    view->acAddNodeExecute();
+    view->acNewReportExecute();
+    ASSERT_TRUE(Settle([this] { return view->Action(QStringLiteral("acPrintPreview"))->isEnabled(); }));
+    ASSERT_TRUE(Settle([this] { return BrowserHtml(view->Browser()).contains("Website Analysis - "); }));
+    int pages = -1;
+    qv::test::WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
+            pages = preview->pageCount();
+        dialog->reject();
+    });
+    view->acPrintPreviewExecute();
+    EXPECT_GT(pages, 0);
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
 }
 
