@@ -3,8 +3,8 @@
 // reports are listed by type in a tree; the user picks some of them into an ordered list
 // (button, double click or drag and drop) and generates one report of them, which the view
 // shows, prints, saves with its files or converts to PDF. The lists' rules live in
-// qvGeneralReportModel, the report's text in qvGeneralReportContent; the commands are in
-// qvGeneralReportCommands.cpp.
+// qvGeneralReportModel, the report's text in qvGeneralReportContent; the tree and list are
+// bound in qvGeneralReportLists.cpp, the report commands in qvGeneralReportCommands.cpp.
 
 #include "app/qvBaseForm.h"
 #include "qvGeneralReportModel.h"
