@@ -6,6 +6,7 @@
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
 #include "qvCrawlerRegistration.h"
+#include "qvGeneralReport.h"
 #include "qvLists.h"
 #include "qvReports.h"
 #include "qvShellHost.h"
@@ -45,6 +46,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     FViews.Register(qv::kViewProjects, [] { return TQVCustomForm::Create<TfrmProjects>(); });
     FViews.Register(qv::kViewReports, [] { return TQVCustomForm::Create<qv::TfrmReports>(); });
     FViews.Register(qv::kViewTemplates, [] { return TQVCustomForm::Create<TfrmTemplates>(); });
+    FViews.Register(qv::kViewGeneralReport, [] { return TQVCustomForm::Create<qv::TfrmGeneralReport>(); });
     qv::SetViewLookup([this](const QString &windowId) { return FViews.Existing(windowId); });
     qv::SetHelpHandler([this](int context) { ShowHelp(context); });
     qv::SetStatusTextHandler([this](int panel, const QString &text) {
