@@ -131,15 +131,15 @@ void TCrawlTreeModel::NodeChanged(const TTreeNode *node)
 {
     const QModelIndex index = IndexOf(node);
     if (index.isValid())
-        emit dataChanged(index, index);
+        emit dataChanged(index, index.siblingAtColumn(columnCount() - 1));
 }
 
 QModelIndex TCrawlTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
     const TTreeNode *owner = parent.isValid() ? NodeAt(parent) : &FRoot;
-    if (column != 0 || row < 0 || row >= owner->Shown)
+    if (column < 0 || column >= columnCount() || row < 0 || row >= owner->Shown)
         return {};
-    return createIndex(row, 0, owner->Children[size_t(row)].get());
+    return createIndex(row, column, owner->Children[size_t(row)].get());
 }
 
 QModelIndex TCrawlTreeModel::parent(const QModelIndex &child) const
@@ -158,7 +158,22 @@ int TCrawlTreeModel::rowCount(const QModelIndex &parent) const
 
 int TCrawlTreeModel::columnCount(const QModelIndex &) const
 {
-    return 1;
+    return std::max(1, int(FHeaders.size()));
+}
+
+void TCrawlTreeModel::SetColumns(const QStringList &headers, TCellData cell)
+{
+    beginResetModel();
+    FHeaders = headers;
+    FCell = std::move(cell);
+    endResetModel();
+}
+
+QVariant TCrawlTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FHeaders.size())
+        return FHeaders[section];
+    return QAbstractItemModel::headerData(section, orientation, role);
 }
 
 QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
@@ -166,6 +181,8 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
     const TTreeNode *node = NodeAt(index);
     if (!node)
         return {};
+    if (FCell && (role != Qt::CheckStateRole || index.column() > 0))
+        return FCell(node, index.column(), role);
     switch (role) {
     case Qt::DisplayRole:
         return node->Record ? node->Record->Loc : node->Caption;

@@ -1,6 +1,7 @@
 #include "qvCrawlerRegistration.h"
 
 #include "qvPageEngine.h"
+#include "qvWebsiteScanner.h"
 
 #include "app/qvViewRegistry.h"
 
@@ -12,7 +13,7 @@ bool g_registered = false;
 
 void RegisterCrawler(qv::ViewRegistry &registry)
 {
-    Q_UNUSED(registry); // the crawler's views register here once they exist
+    registry.Register(qv::kViewWebsiteScanner, [] { return TQVCustomForm::Create<qvWebsiteScanner::TfrmWebsiteScanner>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;
