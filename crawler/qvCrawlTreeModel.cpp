@@ -134,6 +134,25 @@ void TCrawlTreeModel::NodeChanged(const TTreeNode *node)
         emit dataChanged(index, index.siblingAtColumn(columnCount() - 1));
 }
 
+void TCrawlTreeModel::SortTopLevel(const std::function<bool(const TTreeNode *a, const TTreeNode *b)> &less)
+{
+    Flush();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<const TTreeNode *> nodes;
+    for (const QModelIndex &index : before)
+        nodes << NodeAt(index);
+    std::stable_sort(FRoot.Children.begin(), FRoot.Children.end(),
+                     [&](const std::unique_ptr<TTreeNode> &a, const std::unique_ptr<TTreeNode> &b) { return less(a.get(), b.get()); });
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i) {
+        const QModelIndex moved = IndexOf(nodes[i]);
+        after << (moved.isValid() ? moved.siblingAtColumn(before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 QModelIndex TCrawlTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
     const TTreeNode *owner = parent.isValid() ? NodeAt(parent) : &FRoot;

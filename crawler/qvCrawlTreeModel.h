@@ -53,6 +53,8 @@ public:
     TTreeNode *NodeAt(const QModelIndex &index) const;
     // Repaints the node's row.
     void NodeChanged(const TTreeNode *node);
+    // Orders the top-level nodes (their children stay under them).
+    void SortTopLevel(const std::function<bool(const TTreeNode *a, const TTreeNode *b)> &less);
 
     // A view that shows more than the address gives its column headers and the cells' data
     // (any role but the check box of column 0); without them the model has one column.

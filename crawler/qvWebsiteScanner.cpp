@@ -23,11 +23,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -116,6 +120,8 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
         if (const auto records = SelectedRecords(); !records.isEmpty())
             QApplication::clipboard()->setText(records.first()->Loc);
     });
+    acLinkFind = action("acLinkFind", [this] { ShowFindDialog(); });
+    acLinkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
     acNewReport = action("acNewReport", [this] {
         GenerateBacklinksReport();
         LoadHistory();
@@ -146,11 +152,23 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
         bar->addWidget(button);
     };
     FCommands = new QToolBar(this);
-    FCommands->addActions({acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy});
+    FCommands->addActions({acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
     exportButton(FCommands);
     FReportTools = new QToolBar(this);
     FReportTools->addActions({acNewReport, acDeleteHistory});
     exportButton(FReportTools);
+    // The main window fills the report templates; choosing one changes the project's.
+    auto *templates = new QMenu(this);
+    connect(templates, &QMenu::aboutToShow, this, [templates] {
+        templates->clear();
+        qv::FillReportTemplateMenu(templates);
+    });
+    connect(templates, &QMenu::triggered, this, [this] { GenerateBacklinksReport(); });
+    auto *templateButton = new QToolButton(FReportTools);
+    templateButton->setText(T("acTemplate"));
+    templateButton->setMenu(templates);
+    templateButton->setPopupMode(QToolButton::InstantPopup);
+    FReportTools->addWidget(templateButton);
 
     PageControl = new QTabWidget(this);
     vtLinkChecker = new QTreeView;
@@ -160,6 +178,9 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     vtLinkChecker->setContextMenuPolicy(Qt::ActionsContextMenu);
     vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acLinkCopy});
     connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
+    vtLinkChecker->header()->setSectionsClickable(true);
+    vtLinkChecker->header()->setSortIndicatorShown(true);
+    connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmWebsiteScanner::SortByColumn);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
     auto *report = new QSplitter;
@@ -274,7 +295,7 @@ void TfrmWebsiteScanner::UpdateActions()
                             !(FProject ? FProject->GetURL() : qvCustomScan::ScanSettings().ScanURL).isEmpty());
     acCustomScan->setEnabled(!FManager->Scanning);
     acStopCheck->setEnabled(FManager->Scanning);
-    for (QAction *a : {acExportPDF, acExportCSV, acExportExcel, acExportWord})
+    for (QAction *a : {acLinkFind, acExportPDF, acExportCSV, acExportExcel, acExportWord})
         a->setEnabled(nodes);
     for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
         a->setEnabled(selected);
@@ -303,6 +324,7 @@ void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
         g_CheckerScanSubdomains = FProject->GetScanSubdomains();
     }
     vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    FSortColumn = -1;
     FManager->SetBaseURL(CanonicalizeURL(scan.ScanURL, ICU_NO_ENCODE));
     FManager->MaxThreadsCount = g_MaxThreads;
     FManager->MaxScanLevel = g_CheckerMaxLevel;
@@ -531,6 +553,69 @@ void TfrmWebsiteScanner::Export(const char *dialogKey, const QString &defaultExt
     dialog.Parent = this;
     if (dialog.Execute())
         write(dialog.FileName);
+}
+
+void TfrmWebsiteScanner::SortByColumn(int column)
+{
+    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    FSortColumn = column;
+    const auto compare = [column](const TXMLUrlItem *a, const TXMLUrlItem *b) -> int {
+        switch (column) {
+        case 1: return int(a->Status) - int(b->Status);
+        case 2: return a->Title.localeAwareCompare(b->Title);
+        case 3: return a->ContentType.localeAwareCompare(b->ContentType);
+        case 4: return a->DocSize < b->DocSize ? -1 : a->DocSize > b->DocSize;
+        case 5: return b->Lastmod < a->Lastmod ? -1 : b->Lastmod > a->Lastmod; // newest first
+        default: return a->Loc.localeAwareCompare(b->Loc);
+        }
+    };
+    const bool ascending = FSortOrder == Qt::AscendingOrder;
+    FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
+        if (!a->Record || !b->Record)
+            return false;
+        const int order = compare(a->Record, b->Record);
+        return ascending ? order < 0 : order > 0;
+    });
+    vtLinkChecker->header()->setSortIndicator(column, FSortOrder);
+}
+
+bool TfrmWebsiteScanner::FindLink(const QString &text, bool forward, bool matchCase)
+{
+    const int count = FTree->TopLevelCount();
+    const QModelIndex current = vtLinkChecker->selectionModel()->selectedRows().value(0);
+    int start = current.isValid() && !current.parent().isValid() ? current.row() : 0;
+    for (int step = 1; step < count + 1 && count > 0; ++step) {
+        const int row = ((forward ? start + step : start - step) % count + count) % count;
+        if (row == start)
+            break;
+        const TTreeNode *node = FTree->TopLevel(row);
+        if (node->Record && node->Record->Loc.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
+            const QModelIndex found = FTree->IndexOf(node);
+            vtLinkChecker->selectionModel()->select(
+                found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            vtLinkChecker->scrollTo(found);
+            return true;
+        }
+    }
+    qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), T("IDS_TextNotFound").replace(QLatin1String("%s"), text));
+    return false;
+}
+
+void TfrmWebsiteScanner::ShowFindDialog()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(T("acLinkFind"));
+    auto *text = new QLineEdit(&dialog);
+    auto *matchCase = new QCheckBox(T("chkMatchCase"), &dialog);
+    auto *up = new QCheckBox(T("chkUp"), &dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : std::initializer_list<QWidget *>{text, matchCase, up, buttons})
+        layout->addWidget(w);
+    if (dialog.exec() == QDialog::Accepted && !text->text().isEmpty())
+        FindLink(text->text(), !up->isChecked(), matchCase->isChecked());
 }
 
 } // namespace qvWebsiteScanner

@@ -43,6 +43,11 @@ public:
     QString BuildLinksTable() const;
     // The report folder: the project's "Reports" folder, or the global one without a project.
     QString ReportFolder() const;
+    // A header click: by that column, ascending unless it already sorts ascending.
+    void SortByColumn(int column);
+    // Selects the next page (or the previous one) after the selected one whose address holds
+    // text; false, after telling the user, when there is none.
+    bool FindLink(const QString &text, bool forward, bool matchCase);
 
     qvSiteMapTypes::TLinkCheckManager *LinkCheckManager() const { return FManager; }
     qvSiteMapTypes::TCrawlTreeModel *Tree() const { return FTree; }
@@ -50,7 +55,7 @@ public:
     QListWidget *History() const { return lvHistory; }
     QTextBrowser *ReportBrowser() const { return wbSubmission; }
 
-    QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acNewReport,
+    QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind, *acNewReport,
         *acDeleteHistory, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
 
 protected:
@@ -66,11 +71,14 @@ private:
     void ShowStatus();
     void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
     void DeleteHistory();
+    void ShowFindDialog();
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
     TQVProject *FProject = nullptr;              // the main window's
     int FCurrentURL = 0;
+    int FSortColumn = -1;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QTabWidget *PageControl;
     QTreeView *vtLinkChecker;
     QTextBrowser *wbSubmission;

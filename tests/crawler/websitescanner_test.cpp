@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTime>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace qvWebsiteScanner;
@@ -127,6 +128,30 @@ TEST_F(WebsiteScanner, ScanShowsAPageWithItsLinks)
     EXPECT_EQ(nofollow.data().toString(), "<nofollow>");
     EXPECT_EQ(tree.index(1, 0, home).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_TRUE(tree.index(0, 1, home).data().toString().isEmpty());
+}
+
+// Catches a header click that does not turn a sorted column, children sorted away from their
+// page, or a find that misses an address, starts at the wrong node, or fails silently.
+TEST_F(WebsiteScanner, SortAndFindPages)
+{
+    OpenProject();
+    ASSERT_TRUE(Scan());
+    const QAbstractItemModel &tree = *scanner->Tree();
+    ASSERT_EQ(tree.rowCount(), 4);
+    scanner->SortByColumn(0);
+    EXPECT_EQ(tree.index(0, 0).data().toString(), site.url());
+    scanner->SortByColumn(0);
+    EXPECT_EQ(tree.index(0, 0).data().toString(), site.url("/c.html"));
+    EXPECT_EQ(tree.index(3, 0).data().toString(), site.url());
+    EXPECT_EQ(tree.rowCount(tree.index(3, 0)), 3);
+
+    EXPECT_TRUE(scanner->FindLink(QStringLiteral("B.HTML"), true, false));
+    const auto selected = [&] { return scanner->TreeView()->selectionModel()->selectedRows().value(0).data().toString(); };
+    EXPECT_EQ(selected(), site.url("/b.html"));
+    EXPECT_FALSE(scanner->FindLink(QStringLiteral("B.HTML"), true, true));
+    EXPECT_TRUE(scanner->FindLink(QStringLiteral(".html"), false, true));
+    EXPECT_EQ(selected(), site.url("/c.html"));
+    EXPECT_EQ(told, QStringList({"Could not find \"B.HTML\"."}));
 }
 
 // Catches a second report file, or a second history entry, for two reports of one minute;
