@@ -180,6 +180,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
     vtLinkChecker->header()->setSectionsClickable(true);
     vtLinkChecker->header()->setSortIndicatorShown(true);
+    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder); // unsorted until a header click
     connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmWebsiteScanner::SortByColumn);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
