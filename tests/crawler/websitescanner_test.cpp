@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QIcon>
 #include <QListWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -128,6 +129,8 @@ TEST_F(WebsiteScanner, ScanShowsAPageWithItsLinks)
     EXPECT_EQ(nofollow.data().toString(), "<nofollow>");
     EXPECT_EQ(tree.index(1, 0, home).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_TRUE(tree.index(0, 1, home).data().toString().isEmpty());
+    EXPECT_FALSE(home.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(tree.index(0, 1).data(Qt::DecorationRole).isValid()); // images only in the address column
 }
 
 // Catches a header click that does not turn a sorted column, children sorted away from their
