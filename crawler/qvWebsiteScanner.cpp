@@ -2,6 +2,7 @@
 
 #include "qvCustomScan.h"
 #include "qvFetchURL.h"
+#include "qvOpenWithMenu.h"
 #include "qvSaveDialog.h"
 #include "qvShellHost.h"
 #include "qvSiteMapURLEditor.h"
@@ -203,7 +204,13 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     vtLinkChecker->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vtLinkChecker->setSelectionBehavior(QAbstractItemView::SelectRows);
     vtLinkChecker->setContextMenuPolicy(Qt::ActionsContextMenu);
-    vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acLinkCopy});
+    auto *openWith = new QMenu(T("tbEditWith"), this);
+    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
+        const auto records = SelectedRecords();
+        qvCrawler::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
+    });
+    acEditWith = openWith->menuAction();
+    vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLinkFind});
     connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
     vtLinkChecker->header()->setSectionsClickable(true);
     vtLinkChecker->header()->setSortIndicatorShown(true);
@@ -327,6 +334,9 @@ void TfrmWebsiteScanner::UpdateActions()
         a->setEnabled(nodes);
     for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
         a->setEnabled(selected);
+    // The site's own files: a project with access to them, and a page of its host.
+    acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
+                           SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
 }
 
 void TfrmWebsiteScanner::StartScan(bool fromCustomScan)

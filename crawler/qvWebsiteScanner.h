@@ -57,6 +57,7 @@ public:
 
     QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind, *acNewReport,
         *acDeleteHistory, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
+    QAction *acEditWith; // the "Open with..." submenu
 
 protected:
     bool event(QEvent *e) override;

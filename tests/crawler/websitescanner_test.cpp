@@ -7,6 +7,7 @@
 
 #include "qvCrawlerRegistration.h"
 #include "qvCustomScan.h"
+#include "qvOpenWithMenu.h"
 #include "qvSaveDialog.h"
 #include "qvWebsiteScanner.h"
 #include "qvWebsiteScannerReport.h"
@@ -130,6 +131,13 @@ TEST_F(WebsiteScanner, ScanShowsAPageWithItsLinks)
     EXPECT_EQ(tree.index(1, 0, home).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_TRUE(tree.index(0, 1, home).data().toString().isEmpty());
     EXPECT_FALSE(home.data(Qt::DecorationRole).value<QIcon>().isNull());
+    // "Open with..." needs a page of the project's own site selected.
+    EXPECT_FALSE(scanner->acEditWith->isEnabled());
+    scanner->TreeView()->selectionModel()->select(home, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(scanner->acEditWith->isEnabled());
+    project.SetNoAccess(true);
+    scanner->UpdateActions();
+    EXPECT_FALSE(scanner->acEditWith->isEnabled());
     EXPECT_FALSE(tree.index(0, 1).data(Qt::DecorationRole).isValid()); // images only in the address column
 }
 
@@ -231,4 +239,25 @@ TEST(WebsiteScannerReport, EveryCellIsEscaped)
     EXPECT_TRUE(html.contains(QLatin1String("<td>&lt;script&gt;alert(1)&lt;/script&gt;</td>")));
     EXPECT_TRUE(html.contains(QLatin1String("<td>http://example.test/?a=1&amp;b=2</td>")));
     EXPECT_TRUE(html.contains(QLatin1String("<tr>\n<td>")));
+}
+
+// Catches "Open with..." offering the wrong file type, or a local copy without a file name.
+TEST(OpenWithMenu, FileTypeAndLocalCopy)
+{
+    struct TRow {
+        const char *loc;
+        const char *extension;
+        const char *copyName;
+    };
+    const TRow rows[] = {{"http://example.test/a/page.php?x=1", ".php", "page.php"},
+                         {"http://example.test/a/", ".htm", "index.htm"},
+                         {"http://example.test/about", ".htm", "about"}};
+    TQVProject project;
+    project.SetDefaultPage(QStringLiteral("index.htm"));
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.loc);
+        EXPECT_EQ(qvCrawler::OpenWithExtension(QString::fromLatin1(row.loc), project.GetDefaultPage()), row.extension);
+        const QString copy = qvCrawler::OpenWithLocalCopy(&project, QString::fromLatin1(row.loc));
+        EXPECT_TRUE(copy.endsWith(QStringLiteral("Analysis/") + QLatin1String(row.copyName))) << qPrintable(copy);
+    }
 }
