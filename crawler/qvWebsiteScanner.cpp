@@ -40,6 +40,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPalette>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -155,6 +158,8 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
         LoadHistory();
     });
     acDeleteHistory = action("acDeleteHistory", [this] { DeleteHistory(); });
+    acPrint = action("acPrint", [this] { PrintReport(false); });
+    acPrintPreview = action("acPrintPreview", [this] { PrintReport(true); });
     acExportPDF = action("acExportPDF", [this] {
         Export("SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
     });
@@ -183,7 +188,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     FCommands->addActions({acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
     exportButton(FCommands);
     FReportTools = new QToolBar(this);
-    FReportTools->addActions({acNewReport, acDeleteHistory});
+    FReportTools->addActions({acNewReport, acDeleteHistory, acPrint, acPrintPreview});
     exportButton(FReportTools);
     // The main window fills the report templates; choosing one changes the project's.
     auto *templates = new QMenu(this);
@@ -593,6 +598,25 @@ void TfrmWebsiteScanner::Export(const char *dialogKey, const QString &defaultExt
     dialog.Parent = this;
     if (dialog.Execute())
         write(dialog.FileName);
+}
+
+void TfrmWebsiteScanner::PrintReport(bool preview)
+{
+    try {
+        QPrinter printer;
+        if (preview) {
+            QPrintPreviewDialog dialog(&printer, this);
+            connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                    [this](QPrinter *target) { wbSubmission->document()->print(target); });
+            dialog.exec();
+        } else {
+            QPrintDialog dialog(&printer, this);
+            if (dialog.exec() == QDialog::Accepted)
+                wbSubmission->document()->print(&printer);
+        }
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, windowTitle(), QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmWebsiteScanner::SortByColumn(int column)

@@ -58,6 +58,7 @@ public:
     QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind, *acNewReport,
         *acDeleteHistory, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
     QAction *acEditWith; // the "Open with..." submenu
+    QAction *acPrint, *acPrintPreview;
 
 protected:
     bool event(QEvent *e) override;
@@ -73,6 +74,7 @@ private:
     void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
     void DeleteHistory();
     void ShowFindDialog();
+    void PrintReport(bool preview);
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
