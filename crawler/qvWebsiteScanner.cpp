@@ -156,10 +156,17 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     acNewReport = action("acNewReport", [this] {
         GenerateBacklinksReport();
         LoadHistory();
+        UpdateActions();
     });
     acDeleteHistory = action("acDeleteHistory", [this] { DeleteHistory(); });
     acPrint = action("acPrint", [this] { PrintReport(false); });
     acPrintPreview = action("acPrintPreview", [this] { PrintReport(true); });
+    acExportHTML = action("acExportHTML", [this] {
+        Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
+            if (!SaveReportWithFiles(wbSubmission->source().toLocalFile(), file))
+                qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
+        });
+    });
     acExportPDF = action("acExportPDF", [this] {
         Export("SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
     });
@@ -176,7 +183,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     });
 
     auto *exportMenu = new QMenu(this);
-    exportMenu->addActions({acExportPDF, acExportCSV, acExportExcel, acExportWord});
+    exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportExcel, acExportWord});
     const auto exportButton = [&](QToolBar *bar) {
         auto *button = new QToolButton(bar);
         button->setText(T("acExport"));
@@ -339,6 +346,7 @@ void TfrmWebsiteScanner::UpdateActions()
         a->setEnabled(nodes);
     for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
         a->setEnabled(selected);
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && wbSubmission->source().isLocalFile());
     // The site's own files: a project with access to them, and a page of its host.
     acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
                            SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));

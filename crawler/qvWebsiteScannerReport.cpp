@@ -1,10 +1,13 @@
 #include "qvWebsiteScannerReport.h"
 
 #include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
 #include "web/ThisAndThatText.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -64,6 +67,40 @@ QList<THistoryEntry> ReportHistory(const QString &folder)
     std::sort(entries.begin(), entries.end(),
               [](const THistoryEntry &a, const THistoryEntry &b) { return a.Minutes > b.Minutes; });
     return entries;
+}
+
+bool SaveReportWithFiles(const QString &reportFile, const QString &fileName)
+{
+    QFile report(reportFile);
+    if (!report.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray html = report.readAll();
+    QFile::remove(fileName);
+    if (!QFile::copy(reportFile, fileName))
+        return false;
+    const QDir from = QFileInfo(reportFile).absoluteDir();
+    const QDir to = QFileInfo(fileName).absoluteDir();
+    // Only plain names: a reference with a folder, scheme or ".." never leaves the report folder.
+    static const QRegularExpression reference(QStringLiteral(R"re((?:href|src)\s*=\s*"([^"/\\:]+)")re"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QRegularExpressionMatch &m : reference.globalMatch(QString::fromUtf8(html)))
+        names << m.captured(1);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names[i];
+        if (name == QLatin1String("..") || !from.exists(name) || from.filePath(name) == to.filePath(name))
+            continue;
+        QFile::remove(to.filePath(name));
+        QFile::copy(from.filePath(name), to.filePath(name));
+        if (name.endsWith(QLatin1String(".css"), Qt::CaseInsensitive)) {
+            QFile css(from.filePath(name));
+            if (css.open(QIODevice::ReadOnly))
+                for (const QString &inner : qv::StyleSheetReferences(QString::fromUtf8(css.readAll())))
+                    if (!inner.contains(u'/') && !inner.contains(u'\\') && !names.contains(inner))
+                        names << inner;
+        }
+    }
+    return true;
 }
 
 QString BreakLongAddress(const QString &address)

@@ -32,6 +32,10 @@ QList<THistoryEntry> ReportHistory(const QString &folder);
 // the escaped text is a multiple of 50, once that text has 51 characters or more.
 QString BreakLongAddress(const QString &address);
 
+// Copies a report to fileName with the files it names by relative name (style sheets, images,
+// and the files the style sheets name) beside it; false when the report cannot be copied.
+bool SaveReportWithFiles(const QString &reportFile, const QString &fileName);
+
 struct TReportFacts {
     QString Title;          // "Site Scanner Report"
     QString Summary;        // "Summary"

@@ -21,7 +21,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QListWidget>
 #include <QStandardItemModel>
@@ -260,4 +262,28 @@ TEST(OpenWithMenu, FileTypeAndLocalCopy)
         const QString copy = qvCrawler::OpenWithLocalCopy(&project, QString::fromLatin1(row.loc));
         EXPECT_TRUE(copy.endsWith(QStringLiteral("Analysis/") + QLatin1String(row.copyName))) << qPrintable(copy);
     }
+}
+
+// Catches an HTML export without the style sheet and images the report names, or one that
+// copies a file from outside the report folder.
+TEST(WebsiteScannerReport, HTMLExportTakesItsFiles)
+{
+    QTemporaryDir from, to;
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(from.filePath("sitescanner_1.html"),
+          R"(<link href="style.css" rel="stylesheet"><img src="logo.jpg"><a href="../secret.txt">x</a>)");
+    write(from.filePath("style.css"), "body { background: url('bg.png') }");
+    write(from.filePath("logo.jpg"), "jpg");
+    write(from.filePath("bg.png"), "png");
+    write(QFileInfo(from.path()).absolutePath() + "/secret.txt", "secret");
+    ASSERT_TRUE(SaveReportWithFiles(from.filePath("sitescanner_1.html"), to.filePath("report.html")));
+    for (const char *name : {"report.html", "style.css", "logo.jpg", "bg.png"})
+        EXPECT_TRUE(QFile::exists(to.filePath(name))) << name;
+    EXPECT_EQ(QDir(to.path()).entryList(QDir::Files).size(), 4); // no "../secret.txt"
+    EXPECT_FALSE(SaveReportWithFiles(from.filePath("missing.html"), to.filePath("other.html")));
+    QFile::remove(QFileInfo(from.path()).absolutePath() + "/secret.txt");
 }
