@@ -131,15 +131,34 @@ void TCrawlTreeModel::NodeChanged(const TTreeNode *node)
 {
     const QModelIndex index = IndexOf(node);
     if (index.isValid())
-        emit dataChanged(index, index);
+        emit dataChanged(index, index.siblingAtColumn(columnCount() - 1));
+}
+
+void TCrawlTreeModel::SortTopLevel(const std::function<bool(const TTreeNode *a, const TTreeNode *b)> &less)
+{
+    Flush();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<const TTreeNode *> nodes;
+    for (const QModelIndex &index : before)
+        nodes << NodeAt(index);
+    std::stable_sort(FRoot.Children.begin(), FRoot.Children.end(),
+                     [&](const std::unique_ptr<TTreeNode> &a, const std::unique_ptr<TTreeNode> &b) { return less(a.get(), b.get()); });
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i) {
+        const QModelIndex moved = IndexOf(nodes[i]);
+        after << (moved.isValid() ? moved.siblingAtColumn(before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QModelIndex TCrawlTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
     const TTreeNode *owner = parent.isValid() ? NodeAt(parent) : &FRoot;
-    if (column != 0 || row < 0 || row >= owner->Shown)
+    if (column < 0 || column >= columnCount() || row < 0 || row >= owner->Shown)
         return {};
-    return createIndex(row, 0, owner->Children[size_t(row)].get());
+    return createIndex(row, column, owner->Children[size_t(row)].get());
 }
 
 QModelIndex TCrawlTreeModel::parent(const QModelIndex &child) const
@@ -158,7 +177,22 @@ int TCrawlTreeModel::rowCount(const QModelIndex &parent) const
 
 int TCrawlTreeModel::columnCount(const QModelIndex &) const
 {
-    return 1;
+    return std::max(1, int(FHeaders.size()));
+}
+
+void TCrawlTreeModel::SetColumns(const QStringList &headers, TCellData cell)
+{
+    beginResetModel();
+    FHeaders = headers;
+    FCell = std::move(cell);
+    endResetModel();
+}
+
+QVariant TCrawlTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FHeaders.size())
+        return FHeaders[section];
+    return QAbstractItemModel::headerData(section, orientation, role);
 }
 
 QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
@@ -166,6 +200,8 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
     const TTreeNode *node = NodeAt(index);
     if (!node)
         return {};
+    if (FCell && (role != Qt::CheckStateRole || index.column() > 0))
+        return FCell(node, index.column(), role);
     switch (role) {
     case Qt::DisplayRole:
         return node->Record ? node->Record->Loc : node->Caption;

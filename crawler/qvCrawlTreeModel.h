@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -52,8 +53,16 @@ public:
     TTreeNode *NodeAt(const QModelIndex &index) const;
     // Repaints the node's row.
     void NodeChanged(const TTreeNode *node);
+    // Orders the top-level nodes (their children stay under them).
+    void SortTopLevel(const std::function<bool(const TTreeNode *a, const TTreeNode *b)> &less);
+
+    // A view that shows more than the address gives its column headers and the cells' data
+    // (any role but the check box of column 0); without them the model has one column.
+    using TCellData = std::function<QVariant(const TTreeNode *node, int column, int role)>;
+    void SetColumns(const QStringList &headers, TCellData cell);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -66,6 +75,8 @@ private:
     int RowOf(const TTreeNode *node) const;
 
     TTreeNode FRoot;
+    QStringList FHeaders;
+    TCellData FCell;
     QSet<TTreeNode *> FGrown; // parents with children not yet shown
     bool FFlushQueued = false;
 };

@@ -2,6 +2,7 @@
 
 #include "qvPageEngine.h"
 #include "qvRobotsEditor.h"
+#include "qvWebsiteScanner.h"
 
 #include "app/qvViewRegistry.h"
 
@@ -13,9 +14,9 @@ bool g_registered = false;
 
 void RegisterCrawler(qv::ViewRegistry &registry)
 {
-    Q_UNUSED(registry); // the crawler's views register here once they exist
     registry.Register(QString::fromLatin1(qv::kViewRobotsEditor),
                       [] { return TQVCustomForm::Create<qvRobots::TfrmRobotsEditor>(); });
+    registry.Register(qv::kViewWebsiteScanner, [] { return TQVCustomForm::Create<qvWebsiteScanner::TfrmWebsiteScanner>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;

@@ -342,17 +342,22 @@ void TLinkCheckManager::RescanItem(TXMLUrlItem *item)
     Q_UNUSED(guard);
 }
 
-bool TLinkCheckManager::IsInternalURL(const QString &url) const
+bool IsAddressInSite(const QString &url, const QString &baseDomain, const QString &basePath, bool scanSubDomains)
 {
     TURLParts parts;
     CrackURL(url, parts);
-    if (ExtractDomain(parts.Host, FScanSubDomains).compare(FBaseDomain, Qt::CaseInsensitive) != 0)
+    if (ExtractDomain(parts.Host, scanSubDomains).compare(baseDomain, Qt::CaseInsensitive) != 0)
         return false;
     if (parts.SchemeNo == TURLScheme::File) {
         const auto folder = [](const QString &path) { return path.left(path.lastIndexOf(u'/') + 1); };
-        return folder(parts.Path).startsWith(folder(FBasePath));
+        return folder(parts.Path).startsWith(folder(basePath));
     }
-    return parts.Path.startsWith(FBasePath);
+    return parts.Path.startsWith(basePath);
+}
+
+bool TLinkCheckManager::IsInternalURL(const QString &url) const
+{
+    return IsAddressInSite(url, FBaseDomain, FBasePath, FScanSubDomains);
 }
 
 bool TLinkCheckManager::IsValidHTMLExtension(const QString &url) const

@@ -54,6 +54,10 @@ private:
     std::map<QString, TEntry> FEntries; // case-folded address -> entry
 };
 
+// Whether url lies inside the site whose registrable domain (or host, with sub-domains scanned)
+// is baseDomain and whose address path starts with basePath (a local site: its folder).
+bool IsAddressInSite(const QString &url, const QString &baseDomain, const QString &basePath, bool scanSubDomains);
+
 class TLinkCheckManager : public TBaseComponentStorage
 {
     Q_OBJECT

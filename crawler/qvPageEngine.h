@@ -57,8 +57,12 @@ signals:
     // A worker gave up its slot (1368): the manager may start the next pending records.
     void SlotFreed();
 
+protected:
+    // Moves a finished page's result into its record (main thread). Another engine's records
+    // are found by another engine class.
+    virtual void Deliver(TPageResult result);
+
 private:
-    void Deliver(TPageResult result);
     void ReleaseSlot();
 
     QThreadPool FPool;

@@ -53,6 +53,21 @@ struct TPageSettings {
     bool NeedPageRank = false;
     bool SkipNoFollow = false;
     double seoMOZChecked = 0;
+    // The site check engine's parse: the on-page texts the SEO analyzer scores, out-links only
+    // to pages (an address without extension counts as one), sites told apart by exact host.
+    bool OnPageTexts = false;
+};
+
+// What the site check engine's parse adds to a page's facts.
+struct TOnPageTexts {
+    QString Keywords;
+    QString Refresh;         // up to its first ";"
+    QString DuplicatedTitle; // every TITLE, one a line, when there is more than one
+    QString Body;
+    int EmbeddedCSSs = 0;
+    qint64 ImagesArea = 0;
+    bool NoFrames = false;
+    QStringList H1s, HNs, Alts, Links, Bolds, Comments, DuplicatedMeta;
 };
 
 // Window messages of the classic design, kept as the codes of a finished page.
@@ -94,6 +109,7 @@ struct TPageResult {
     int LinksCount = 0;
     TLinkList OutLinks;
     QStringList HREFLangs;
+    TOnPageTexts Texts; // filled only with TPageSettings::OnPageTexts
     bool UTF8 = false;
     bool Aborted = false;
 

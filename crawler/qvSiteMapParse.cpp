@@ -31,16 +31,6 @@ bool IsEmbedding(TLinkTag tag)
     return tag != ltA && tag != ltAREA;
 }
 
-QList<TTagNode *> Elements(const TTagNode *tree, const QString &tag)
-{
-    TTagNodeList list;
-    tree->GetTags(tag, &list);
-    QList<TTagNode *> nodes;
-    for (qsizetype i = 0; i < list.GetCount(); ++i)
-        nodes.append(list.GetItem(i));
-    return nodes;
-}
-
 bool IsFollowableScheme(const QString &url, bool fromLocalPage)
 {
     TURLParts parts;
@@ -57,6 +47,16 @@ bool IsFollowableScheme(const QString &url, bool fromLocalPage)
 }
 
 } // namespace
+
+QList<TTagNode *> Elements(const TTagNode *tree, const QString &tag)
+{
+    TTagNodeList list;
+    tree->GetTags(tag, &list);
+    QList<TTagNode *> nodes;
+    for (qsizetype i = 0; i < list.GetCount(); ++i)
+        nodes.append(list.GetItem(i));
+    return nodes;
+}
 
 void THTTPThread::ParsePage(const QByteArray &bytes)
 {
@@ -108,6 +108,8 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     if (!bases.isEmpty() && !bases.first()->GetParam(u"href").isEmpty())
         base = CanonicalizeURL(decoded(bases.first()->GetParam(u"href")), ICU_DECODE | ICU_NO_ENCODE);
     CheckAborted();
+    if (FSettings.OnPageTexts)
+        ParseOnPageTexts(tree);
 
     ParseLinks(tree, base);
     CheckAborted();
@@ -147,6 +149,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
     TPageResult &r = FResult;
     const QString pageDomain = ExtractDomain(r.PageHost, FSettings.ScanSubDomains);
     const bool robotsNoFollow = r.Robots.contains(QLatin1String("NOFOLLOW"), Qt::CaseInsensitive);
+    const bool siteCheck = FSettings.OnPageTexts;
     for (int row = 0; row < int(LinkTagAttribs.size()); ++row) {
         const auto member = TLinkTag(row);
         if (!FSettings.ReportLinks.Contains(member))
@@ -161,8 +164,8 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
             if (FSettings.SkipNoFollow &&
                 (rel.compare(QLatin1String("nofollow"), Qt::CaseInsensitive) == 0 || robotsNoFollow))
                 continue;
-            if (element->GetParam(u"href").contains(u'?'))
-                ++r.SessionIDCount;
+            if (!siteCheck && element->GetParam(u"href").contains(u'?'))
+                ++r.SessionIDCount; // the site check parse counts these over the A elements
             if (value.startsWith(u'#'))
                 continue;
             QString link = AbsoluteLink(base, value, r.UTF8, FRawLinkFile);
@@ -171,7 +174,8 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
             TURLParts linkParts;
             CrackURL(link, linkParts);
             const bool sameDomain =
-                ExtractDomain(linkParts.Host, FSettings.ScanSubDomains).compare(pageDomain, Qt::CaseInsensitive) == 0;
+                siteCheck ? FSettings.ShowExternalLinks || linkParts.Host.compare(r.PageHost, Qt::CaseInsensitive) == 0
+                          : ExtractDomain(linkParts.Host, FSettings.ScanSubDomains).compare(pageDomain, Qt::CaseInsensitive) == 0;
             if (!FSettings.ShowExternalLinks && !sameDomain && !IsEmbedding(member))
                 continue;
             if (!IsURLAllowed(link))
@@ -183,15 +187,26 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
                 if (at >= 0 && at + page.size() == link.size())
                     link.truncate(at + 1);
             }
-            ++r.LinksCount;
-            const bool toTarget = FSettings.BackLinksChecker && SameHost(link, FSettings.TargetURL);
             const QString anchor = URLDecodeText(element->Render(), r.UTF8);
-            if (!FSettings.BackLinksChecker || toTarget || member == ltLINK) {
+            const auto addOutLink = [&] {
                 TLinkValue &item = r.OutLinks.ForceAdd(link);
                 item.Refs.append(TLinkRefValue{tagAttrib.Tag, anchor, rel});
                 if (IsEmbedding(member))
                     item.IsLinkEmbedded = true;
+            };
+            if (siteCheck) {
+                // Only pages become out-links; the anchors of links to the target are kept.
+                if (!IsValidHTMLExtension(link))
+                    continue;
+                addOutLink();
+                if (SameHost(link, FSettings.TargetURL))
+                    r.AncorText += anchor + kTextSeparator;
+                continue;
             }
+            ++r.LinksCount;
+            const bool toTarget = FSettings.BackLinksChecker && SameHost(link, FSettings.TargetURL);
+            if (!FSettings.BackLinksChecker || toTarget || member == ltLINK)
+                addOutLink();
             if (toTarget) {
                 r.AncorText += anchor + kTextSeparator;
                 r.Target += link + kTextSeparator;

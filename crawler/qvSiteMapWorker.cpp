@@ -27,6 +27,7 @@ using qv::DateTimeToDayNumber;
 namespace {
 
 constexpr long kBlockSize = 32768;  // bytes between two abort checks
+constexpr long kSiteCheckBlockSize = 2085; // the site check engine checks more often
 constexpr int kMaxOwnRedirects = 5; // 301/303 hops the worker follows itself
 constexpr long kMaxAutoRedirects = 10;
 
@@ -164,7 +165,7 @@ bool THTTPThread::IsValidHTMLExtension(const QString &AURL) const
 {
     const QString extension = URLExtension(AURL);
     if (extension.isEmpty())
-        return false;
+        return FSettings.OnPageTexts; // the site check engine takes "/about" for a page
     for (const QString &line : FSettings.ValidHTMLExtensions)
         if (!line.isEmpty() && extension.startsWith(line))
             return true;
@@ -263,7 +264,7 @@ void THTTPThread::FetchHTTP()
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         ApplyTransferOptions(c, GetSystemUserAgent());
-        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBlockSize);
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, FSettings.OnPageTexts ? kSiteCheckBlockSize : kBlockSize);
         curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);

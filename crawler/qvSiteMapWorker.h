@@ -59,6 +59,8 @@ QString RemoveSessionIDs(const QString &AURL, const QStringList &AParamNames);
 bool IsURLAllowed(const QString &AURL, const QStringList &ATextToSkip, const QStringList &AFolderToSkip);
 QString NormalizeFolder(const QString &AFolder, const QString &ASeparator);
 QString URLExtension(const QString &AURL);
+// The page's elements of one tag, in document order.
+QList<::TTagNode *> Elements(const ::TTagNode *tree, const QString &tag);
 // "a;b; c" as the trimmed, non-empty lines a worker uses.
 QStringList SplitSettingList(const QString &AText);
 
@@ -112,6 +114,8 @@ private:
     void ReadLocalFile();
     void ParsePage(const QByteArray &bytes);
     void ParseLinks(const ::TTagNode *tree, const QString &base);
+    // The site check engine's texts (qvSiteCheckerTypesParse.cpp).
+    void ParseOnPageTexts(const ::TTagNode *tree);
     void BackLinkValues();
     void Validate();
     void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);

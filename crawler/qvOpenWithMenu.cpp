@@ -1,0 +1,59 @@
+#include "qvOpenWithMenu.h"
+
+#include "qvRemoteFile.h"
+
+#include "model/qvClassesProject.h"
+#include "web/ThisAndThatSystem.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+
+namespace qvCrawler {
+
+QString OpenWithExtension(const QString &loc, const QString &defaultPage)
+{
+    const QString suffix = QFileInfo(StripURLParams(URLFileName(loc, defaultPage))).suffix();
+    return suffix.isEmpty() ? QStringLiteral(".htm") : u'.' + suffix;
+}
+
+QString OpenWithLocalCopy(TQVProject *project, const QString &loc)
+{
+    QString path = StripURLParams(GetProjectDataFolder(project) + QStringLiteral("Analysis/") +
+                                  URLFileName(loc, project->GetDefaultPage()));
+    if (QFileInfo(path).fileName().isEmpty())
+        path += QStringLiteral("temp.htm");
+    return path;
+}
+
+void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
+{
+    menu->clear();
+    if (!project || !IsWebURL(loc))
+        return;
+    QStringList programs;
+    GetOpenWithPrograms(OpenWithExtension(loc, project->GetDefaultPage()), programs);
+    for (const QString &line : programs) {
+        const QString program = line.section(u'=', 0, 0);
+        QAction *action = menu->addAction(line.section(u'=', 1));
+        action->setToolTip(program);
+        QObject::connect(action, &QAction::triggered, menu, [project, loc, program] {
+            QString file;
+            if (project->GetLocationType() == tlLocal) {
+                file = project->GetFileNameOnServer(loc);
+            } else {
+                file = OpenWithLocalCopy(project, loc);
+                QDir().mkpath(QFileInfo(file).path());
+                const QString remote = project->GetNoAccess() ? loc : project->GetFileNameOnServer(loc);
+                if (!qvSiteChecker::GetRemoteFile(file, remote, false))
+                    return;
+            }
+            // An argument list: the file name never reaches a shell.
+            QProcess::startDetached(program, {file});
+        });
+    }
+}
+
+} // namespace qvCrawler

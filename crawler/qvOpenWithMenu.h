@@ -1,0 +1,23 @@
+#pragma once
+// "Open with...": the programs registered for a page's file type, and opening the page's file
+// of the open project with one of them (a local site's own file, else a copy fetched from where
+// the site is published).
+
+#include <QString>
+
+class QMenu;
+class QWidget;
+class TQVProject;
+
+namespace qvCrawler {
+
+// The file type of a page's address as its file name gives it; ".htm" when it has none.
+QString OpenWithExtension(const QString &loc, const QString &defaultPage);
+// Where a copy of a published page goes: the project's "Analysis" folder plus the page's path.
+QString OpenWithLocalCopy(TQVProject *project, const QString &loc);
+
+// Fills menu with the programs for loc; each opens the page's file (none for an address that
+// is no web address).
+void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc);
+
+} // namespace qvCrawler

@@ -1,0 +1,345 @@
+#include "qvSiteCheckerTypesManager.h"
+
+#include "qvLinkCheckManager.h"
+
+#include "data/qvClientDataSet.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace qvSiteCheckerTypes {
+
+using qvSiteMapTypes::pmPageDone;
+
+TSiteCheckManager::TSiteCheckManager(QObject *owner)
+    : TBaseComponentStorage(owner), FXMLUrlItems(new TXMLUrlItems(this))
+{
+    ValidHTMLExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"), QStringLiteral(".asp"), QStringLiteral(".aspx"),
+                           QStringLiteral(".php"), QStringLiteral(".cfm"), QStringLiteral(".stm"), QStringLiteral(".jsp")};
+    SetEngine(TSiteCheckEngine::Default());
+}
+
+TSiteCheckManager::~TSiteCheckManager()
+{
+    ClearList();
+}
+
+void TSiteCheckManager::SetEngine(TSiteCheckEngine *engine)
+{
+    if (FEngine)
+        disconnect(FEngine, nullptr, this, nullptr);
+    FEngine = engine;
+    if (!engine)
+        return;
+    connect(engine, &TSiteCheckEngine::RecordFinished, this, &TSiteCheckManager::RecordFinished);
+    connect(engine, &TSiteCheckEngine::SlotFreed, this, &TSiteCheckManager::SlotFreed);
+    for (TXMLUrlItem *item : *FXMLUrlItems)
+        item->SetEngine(engine);
+}
+
+void TSiteCheckManager::SetVirtualTree(TCrawlTreeModel *tree)
+{
+    if (tree == FTree)
+        return;
+    FTree = tree;
+    FNodes.clear();
+}
+
+void TSiteCheckManager::SetBaseURL(const QString &value)
+{
+    FBaseURL = CanonicalizeURL(value, ICU_DECODE | ICU_NO_ENCODE);
+    TURLParts parts;
+    CrackURL(FBaseURL, parts);
+    FBaseHost = parts.Host;
+    FBasePath = parts.Path;
+}
+
+void TSiteCheckManager::SetScanSubDomains(bool value)
+{
+    FScanSubDomains = value;
+}
+
+bool TSiteCheckManager::IsInternalURL(const QString &url) const
+{
+    return qvSiteMapTypes::IsAddressInSite(url, ExtractDomain(FBaseHost, FScanSubDomains), FBasePath, FScanSubDomains);
+}
+
+bool TSiteCheckManager::Owns(const TXMLUrlItem *record) const
+{
+    return record && record->Collection() == FXMLUrlItems;
+}
+
+void TSiteCheckManager::ReinitItem(TXMLUrlItem *item) const
+{
+    item->ReportLinks = ReportLinks;
+    item->CheckExternalLinks = CheckExternalLinks;
+    item->ShowExternalLinks = ShowExternalLinks;
+    item->FolderToSkip = FolderToSkip;
+    item->TextToSkip = TextToSkip;
+    item->ValidHTMLExtensions = ValidHTMLExtensions;
+    item->DefaultPageName = DefaultPageName;
+    item->SessionID = SessionID;
+    item->ScanSubDomains = FScanSubDomains;
+    item->TargetURL = FBaseURL;
+}
+
+TXMLUrlItem *TSiteCheckManager::NewNode(const QString &url, TTreeNode *node)
+{
+    TXMLUrlItem *item = FXMLUrlItems->FindItemByURL(url);
+    if (!item)
+        item = FXMLUrlItems->Add();
+    item->SetEngine(FEngine);
+    item->Loc = url;
+    item->FOriginalURL = url;
+    item->SetPriority(DefPriority);
+    item->Changefreq = DefChangeFreq;
+    ReinitItem(item);
+    AttachNode(item, node);
+    return item;
+}
+
+void TSiteCheckManager::AttachNode(TXMLUrlItem *record, TTreeNode *node)
+{
+    if (!node)
+        return;
+    node->Caption = record->Loc;
+    FNodes.insert(record, node);
+}
+
+void TSiteCheckManager::UpdateTreeNode(TTreeNode *node)
+{
+    if (FTree && node)
+        FTree->NodeChanged(node);
+    if (OnUpdateTreeNode)
+        OnUpdateTreeNode(this, FTree, node);
+}
+
+void TSiteCheckManager::DeleteURL(int index)
+{
+    if (index < 0 || index >= FXMLUrlItems->Count())
+        return;
+    TXMLUrlItem *item = FXMLUrlItems->GetItem(index);
+    if (TTreeNode *node = FNodes.take(item); node && FTree)
+        FTree->DeleteNode(node);
+    FXMLUrlItems->Delete(index);
+}
+
+void TSiteCheckManager::ClearList()
+{
+    if (FTree)
+        FTree->Clear();
+    FNodes.clear();
+    for (int i = FXMLUrlItems->Count() - 1; i >= 0; --i)
+        FXMLUrlItems->Delete(i);
+}
+
+void TSiteCheckManager::Start()
+{
+    FCompleted = 0;
+    Stopped = false;
+    Scanning = true;
+    FReanalyzing = false;
+    if (OnScanStarted)
+        OnScanStarted(this);
+    ClearList();
+    TTreeNode *node = FTree ? FTree->AddChild(nullptr) : nullptr;
+    FRootItem = NewNode(FBaseURL, node);
+    UpdateTreeNode(node);
+    CheckPendingTask();
+}
+
+void TSiteCheckManager::Reanalyze()
+{
+    FCompleted = 0;
+    Stopped = false;
+    Scanning = true;
+    FReanalyzing = true;
+    if (OnScanStarted)
+        OnScanStarted(this);
+    const auto reset = [this](TXMLUrlItem *item) {
+        item->InLinkStore().Clear();
+        item->OutLinkStore().Clear();
+        item->Status = tsPending;
+        item->ReportLinks = TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME};
+    };
+    try {
+        for (TXMLUrlItem *item : *FXMLUrlItems)
+            reset(item);
+        TTreeNode *root = nullptr;
+        if (FTree) {
+            FTree->Clear();
+            FNodes.clear();
+            for (TXMLUrlItem *item : *FXMLUrlItems)
+                AttachNode(item, FTree->AddChild(nullptr));
+            root = FTree->TopLevelCount() ? FTree->TopLevel(0) : FTree->AddChild(nullptr);
+        }
+        FRootItem = NewNode(FBaseURL, root);
+        reset(FRootItem);
+        UpdateTreeNode(root);
+    } catch (...) {
+        // The walk below starts whatever became pending.
+    }
+    CheckPendingTask();
+}
+
+void TSiteCheckManager::Stop()
+{
+    Scanning = false;
+    Stopped = true;
+    for (int i = FXMLUrlItems->Count() - 1; i >= 0; --i) {
+        if (i >= FXMLUrlItems->Count())
+            continue;
+        TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
+        if (item->Status == tsPending)
+            item->Abort();
+        else if (item->Status == tsActive)
+            item->Stop();
+    }
+    if (OnScanCompleted)
+        OnScanCompleted(this);
+}
+
+void TSiteCheckManager::Completed()
+{
+    LastAnalyzed = qv::DateTimeToDayNumber(QDateTime::currentDateTime());
+    if (OnScanCompleted)
+        OnScanCompleted(this);
+}
+
+void TSiteCheckManager::CheckPendingTask()
+{
+    if (FXMLUrlItems->IsEmpty()) {
+        Scanning = false;
+        return;
+    }
+    if (Stopped) {
+        Scanning = false;
+        return;
+    }
+    if (FEngine)
+        FEngine->ReserveThreads(MaxThreadsCount);
+    bool busy = false;
+    for (int i = 0; i < FXMLUrlItems->Count(); ++i) {
+        TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
+        if (item->Status == tsActive) {
+            busy = true;
+        } else if (item->Status == tsPending) {
+            busy = true;
+            if (!FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
+                break;
+            ReinitItem(item);
+            item->Start();
+            UpdateTreeNode(FNodes.value(item));
+        }
+    }
+    Scanning = busy;
+    if (!Scanning)
+        Completed();
+}
+
+void TSiteCheckManager::SlotFreed()
+{
+    if (Scanning)
+        CheckPendingTask();
+}
+
+void TSiteCheckManager::RecordFinished(TXMLUrlItem *record, int message)
+{
+    if (!Owns(record))
+        return;
+    if (Stopped) {
+        Scanning = false;
+        return;
+    }
+    try {
+        if (message == pmPageDone)
+            PageDone(record);
+        else
+            UpdateTreeNode(FNodes.value(record));
+    } catch (...) {
+        // A failure with one page must not end the crawl.
+    }
+}
+
+void TSiteCheckManager::PageDone(TXMLUrlItem *record)
+{
+    record->IsLinkInternal = IsInternalURL(record->Loc);
+    if (record->Level < MaxScanLevel) {
+        const QList<qvSiteMapTypes::TLinkValue> links = record->OutLinkStore().List().Items();
+        for (const qvSiteMapTypes::TLinkValue &link : links) {
+            const QString &url = link.URL;
+            if (const int known = FXMLUrlItems->IndexOfURL(url); known >= 0) {
+                qvSiteMapTypes::TLinkValue &in = FXMLUrlItems->GetItem(known)->InLinkStore().Edit().ForceAdd(record->Loc);
+                in.Refs = link.Refs;
+                continue;
+            }
+            TTreeNode *node = nullptr;
+            if (record->IsLinkInternal && FXMLUrlItems->Count() < MaxPagesCount) {
+                const bool internal = IsInternalURL(url);
+                if (!ShowExternalLinks && !internal)
+                    continue; // passed over, not counted
+                node = FTree ? FTree->AddChild(nullptr) : nullptr;
+                TXMLUrlItem *added = NewNode(url, node);
+                added->Level = record->Level + 1;
+                added->InLinkStore().Edit().ForceAdd(record->Loc).Refs = link.Refs;
+                added->Status = CheckExternalLinks || internal ? tsPending : tsSkipExternal;
+            }
+            ++FCompleted;
+            if (node)
+                UpdateTreeNode(node);
+        }
+    }
+    UpdateTreeNode(FNodes.value(record));
+    if (OnURLProcessed)
+        OnURLProcessed(this, record->Loc);
+}
+
+void TSiteCheckManager::RescanItem(TXMLUrlItem *item)
+{
+    if (!Owns(item))
+        return;
+    Stopped = false;
+    Scanning = true;
+    ReinitItem(item);
+    item->Start();
+    UpdateTreeNode(FNodes.value(item));
+    QEventLoop wait;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (item->Status != tsActive || Stopped || !FEngine || FEngine->IsEnding())
+            wait.quit();
+    });
+    poll.start(20);
+    if (item->Status == tsActive)
+        wait.exec();
+    Scanning = false;
+    LastAnalyzed = qv::DateTimeToDayNumber(QDateTime::currentDateTime());
+}
+
+int TSiteCheckManager::AnalyzedURLs() const
+{
+    int count = 0;
+    for (const TXMLUrlItem *item : *FXMLUrlItems)
+        count += item->Status == tsCompleted || item->Status == tsFailed || item->Status == tsSkipExternal ||
+                 item->Status == tsSkipNOINDEX;
+    return count;
+}
+
+double TSiteCheckManager::Progress() const
+{
+    return FXMLUrlItems->IsEmpty() ? 0.0 : FCompleted * 100.0 / FXMLUrlItems->Count();
+}
+
+void TSiteCheckManager::Loaded()
+{
+    FNodes.clear();
+    for (TXMLUrlItem *item : *FXMLUrlItems) {
+        item->SetEngine(FEngine);
+        item->IsLinkInternal = true;
+    }
+}
+
+} // namespace qvSiteCheckerTypes

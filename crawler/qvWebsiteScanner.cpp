@@ -1,0 +1,693 @@
+#include "qvWebsiteScanner.h"
+
+#include "qvCustomScan.h"
+#include "qvFetchURL.h"
+#include "qvOpenWithMenu.h"
+#include "qvSaveDialog.h"
+#include "qvShellHost.h"
+#include "qvSiteMapURLEditor.h"
+#include "qvWebsiteScannerReport.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
+#include "data/rprtr.h"
+#include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+#include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPalette>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qvWebsiteScanner {
+
+using namespace qvSiteMapTypes;
+using qv::DM;
+using qv::OpenURL;
+using qv::PlayEventSound;
+using qv::qvText;
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvWebsiteScanner");
+const QString kSection = QStringLiteral("Tools\\Scanner");
+constexpr int kColumns = 6;
+constexpr int kStatusPanel = 1;
+constexpr int kScanCompletedSound = 2;
+
+QString T(const char *key)
+{
+    return qvText(kUnit, QString::fromLatin1(key));
+}
+
+// The out-link a child node stands for: its row under its page.
+const TLinkValue *OutLinkOf(const TTreeNode *child)
+{
+    if (!child->Record || !child->Parent)
+        return nullptr;
+    const auto &siblings = child->Parent->Children;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == child) {
+            const QList<TLinkValue> &links = child->Record->OutLinkStore().List().Items();
+            return int(i) < links.size() ? &links[int(i)] : nullptr;
+        }
+    return nullptr;
+}
+
+bool IsNofollow(const TLinkValue &link)
+{
+    for (const TLinkRefValue &ref : link.Refs)
+        if (ref.Attr.contains(QLatin1String("nofollow"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The page image of a fetched HTML page, the desktop's icon of other fetched files, the
+// error image for a page not OK or aborted, the failed image for a failed one.
+QIcon PageIcon(const TXMLUrlItem &record)
+{
+    QStyle *style = QApplication::style();
+    const QIcon page = style->standardIcon(QStyle::SP_FileIcon);
+    switch (record.Status) {
+    case tsCompleted:
+    case tsSkipNOINDEX:
+        if (!IsHttpStatusOK(record.StatusCode))
+            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        return record.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive)
+                   ? page
+                   : QFileIconProvider().icon(QFileInfo(QUrl(record.Loc).path()));
+    case tsAborted: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case tsFailed: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case tsPending:
+    case tsActive:
+    case tsSkipExternal: return page;
+    }
+    return page;
+}
+
+} // namespace
+
+TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
+    : TQVCustomForm(parent), FManager(new TLinkCheckManager(this)), FTree(new TCrawlTreeModel(this))
+{
+    setWindowTitle(T("Caption"));
+    FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colType"), T("colSize"), T("colModified")},
+                      [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
+    const auto action = [this](const char *key, auto slot) {
+        auto *a = new QAction(T(key), this);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    acStartScan = action("acStartScan", [this] { StartScan(false); });
+    acCustomScan = action("acCustomScan", [this] {
+        if (qvCustomScan::RunCustomScanDialog())
+            StartScan(true);
+    });
+    acStopCheck = action("acStopCheck", [this] {
+        FManager->Stop();
+        UpdateActions();
+    });
+    acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
+    acLinkNavigate = action("acLinkNavigate", [this] {
+        for (TXMLUrlItem *record : SelectedRecords())
+            OpenURL(record->Loc);
+    });
+    acLinkNavigate->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    acLinkCopy = action("acLinkCopy", [this] {
+        if (const auto records = SelectedRecords(); !records.isEmpty())
+            QApplication::clipboard()->setText(records.first()->Loc);
+    });
+    acLinkFind = action("acLinkFind", [this] { ShowFindDialog(); });
+    acLinkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    acNewReport = action("acNewReport", [this] {
+        GenerateBacklinksReport();
+        LoadHistory();
+        UpdateActions();
+    });
+    acDeleteHistory = action("acDeleteHistory", [this] { DeleteHistory(); });
+    acPrint = action("acPrint", [this] { PrintReport(false); });
+    acPrintPreview = action("acPrintPreview", [this] { PrintReport(true); });
+    acExportHTML = action("acExportHTML", [this] {
+        Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
+            if (!SaveReportWithFiles(wbSubmission->source().toLocalFile(), file))
+                qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
+        });
+    });
+    acExportPDF = action("acExportPDF", [this] {
+        Export("SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
+    });
+    acExportCSV = action("acExportCSV", [this] {
+        Export("SaveCSV", QStringLiteral("csv"), [this](const QString &file) { qv::ExportTreeToCSV(*FTree, file, -1); });
+    });
+    acExportExcel = action("acExportExcel", [this] {
+        Export("SaveXLS", QStringLiteral("xlsx"),
+               [this](const QString &file) { qv::ExportTreeToWorkbook(*FTree, file, T("IDS_6"), -1); });
+    });
+    acExportWord = action("acExportWord", [this] {
+        Export("SaveDOC", QStringLiteral("rtf"),
+               [this](const QString &file) { qv::ExportTreeToWorkbookFormat(*FTree, file, T("IDS_6"), -1); });
+    });
+
+    auto *exportMenu = new QMenu(this);
+    exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportExcel, acExportWord});
+    const auto exportButton = [&](QToolBar *bar) {
+        auto *button = new QToolButton(bar);
+        button->setText(T("acExport"));
+        button->setMenu(exportMenu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        bar->addWidget(button);
+    };
+    FCommands = new QToolBar(this);
+    FCommands->addActions({acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
+    exportButton(FCommands);
+    FReportTools = new QToolBar(this);
+    FReportTools->addActions({acNewReport, acDeleteHistory, acPrint, acPrintPreview});
+    exportButton(FReportTools);
+    // The main window fills the report templates; choosing one changes the project's.
+    auto *templates = new QMenu(this);
+    connect(templates, &QMenu::aboutToShow, this, [templates] {
+        templates->clear();
+        qv::FillReportTemplateMenu(templates);
+    });
+    connect(templates, &QMenu::triggered, this, [this] { GenerateBacklinksReport(); });
+    auto *templateButton = new QToolButton(FReportTools);
+    templateButton->setText(T("acTemplate"));
+    templateButton->setMenu(templates);
+    templateButton->setPopupMode(QToolButton::InstantPopup);
+    FReportTools->addWidget(templateButton);
+
+    PageControl = new QTabWidget(this);
+    vtLinkChecker = new QTreeView;
+    vtLinkChecker->setModel(FTree);
+    vtLinkChecker->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vtLinkChecker->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vtLinkChecker->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *openWith = new QMenu(T("tbEditWith"), this);
+    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
+        const auto records = SelectedRecords();
+        qvCrawler::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
+    });
+    acEditWith = openWith->menuAction();
+    vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLinkFind});
+    connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
+    vtLinkChecker->header()->setSectionsClickable(true);
+    vtLinkChecker->header()->setSortIndicatorShown(true);
+    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder); // unsorted until a header click
+    connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmWebsiteScanner::SortByColumn);
+    connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
+    PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
+    auto *report = new QSplitter;
+    wbSubmission = new QTextBrowser(report);
+    wbSubmission->setOpenLinks(false);
+    lvHistory = new QListWidget(report);
+    lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(lvHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        wbSubmission->setSource(QUrl::fromLocalFile(ReportFileOfMinutes(ReportFolder(), item->data(Qt::UserRole).toLongLong())));
+    });
+    PageControl->addTab(report, T("tsReport"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        FCommands->setVisible(index == 0);
+        FReportTools->setVisible(index == 1);
+        if (index == 1 && isVisible()) {
+            GenerateBacklinksReport();
+            if (FProject)
+                LoadHistory();
+        }
+        UpdateActions();
+    });
+    FReportTools->setVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FCommands);
+    layout->addWidget(FReportTools);
+    layout->addWidget(PageControl);
+
+    FManager->SetVirtualTree(FTree);
+    FManager->ShowExternalLinks = false;
+    FManager->HTMLPagesOnly = true;
+    FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { UpdateTreeNode(node); };
+    FManager->OnScanStarted = [this](QObject *) { ScanStarted(); };
+    FManager->OnScanCompleted = [this](QObject *) { ScanCompleted(); };
+    FManager->OnURLProcessed = [this](QObject *, const QString &url) { URLProcessed(url); };
+    UpdateActions();
+}
+
+TfrmWebsiteScanner::~TfrmWebsiteScanner()
+{
+    FManager->OnScanStarted = nullptr;
+    FManager->OnScanCompleted = nullptr;
+    FManager->OnURLProcessed = nullptr;
+    FManager->OnUpdateTreeNode = nullptr;
+}
+
+void TfrmWebsiteScanner::LoadSettings()
+{
+    const TRegistryIniFile registry;
+    for (int c = 0; c < kColumns; ++c)
+        vtLinkChecker->setColumnWidth(
+            c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
+    lvHistory->setVisible(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), true));
+}
+
+void TfrmWebsiteScanner::SaveSettings()
+{
+    TRegistryIniFile registry;
+    for (int c = 0; c < kColumns; ++c)
+        registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
+    registry.WriteInteger(kSection, QStringLiteral("pnlHistory"), lvHistory->width());
+    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), !lvHistory->isHidden());
+    registry.UpdateFile();
+}
+
+bool TfrmWebsiteScanner::Attach(int AView)
+{
+    FManager->SetBaseURL(qvCustomScan::ScanSettings().ScanURL);
+    FManager->ReportLinks = TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME};
+    FManager->CheckExternalLinks = false;
+    FManager->ShowExternalLinks = false;
+    if (FProject)
+        LoadHistory();
+    PageControl->setCurrentIndex(0);
+    ShowStatus();
+    return TQVCustomForm::Attach(AView);
+}
+
+bool TfrmWebsiteScanner::Deattach()
+{
+    if (FManager->Scanning) {
+        FManager->Stop();
+        while (FManager->Scanning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return !FManager->Scanning;
+}
+
+void TfrmWebsiteScanner::CloseProject()
+{
+    FTree->Clear();
+    FManager->ClearList();
+    FProject = nullptr;
+    lvHistory->clear();
+    UpdateActions();
+}
+
+void TfrmWebsiteScanner::InitProject(TQVProject *AProject)
+{
+    FProject = AProject;
+    if (AProject && qvCustomScan::ScanSettings().ScanURL.isEmpty())
+        qvCustomScan::ScanSettings().ScanURL = AProject->GetURL();
+    UpdateActions();
+}
+
+void TfrmWebsiteScanner::UpdateActions()
+{
+    const bool nodes = FTree->TopLevelCount() > 0;
+    const bool selected = !SelectedRecords().isEmpty();
+    acStartScan->setEnabled(!FManager->Scanning &&
+                            !(FProject ? FProject->GetURL() : qvCustomScan::ScanSettings().ScanURL).isEmpty());
+    acCustomScan->setEnabled(!FManager->Scanning);
+    acStopCheck->setEnabled(FManager->Scanning);
+    for (QAction *a : {acLinkFind, acExportPDF, acExportCSV, acExportExcel, acExportWord})
+        a->setEnabled(nodes);
+    for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
+        a->setEnabled(selected);
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && wbSubmission->source().isLocalFile());
+    // The site's own files: a project with access to them, and a page of its host.
+    acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
+                           SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
+}
+
+void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
+{
+    UpdateActions();
+    if (!acStartScan->isEnabled() && !(fromCustomScan && !FManager->Scanning))
+        return;
+    if (!FProject) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+        UpdateActions();
+        return;
+    }
+    qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
+    if (!fromCustomScan) {
+        scan.ScanURL = FProject->GetURL();
+        scan.ExternalLinks = FProject->GetExternalLinks();
+        scan.SessionIDs = FProject->GetCleanSessionID();
+        g_CheckerMaxLevel = FProject->GetMaxScanLevel();
+        g_CheckerMaxPagesCount = FProject->GetMaxScanPages();
+        g_CheckerSkipLinksText = FProject->GetTextToSkip();
+        g_CheckerFolderToSkip = FProject->GetFolderToSkip();
+        g_CheckerDefaultPage = FProject->GetDefaultPage();
+        g_CheckerScanSubdomains = FProject->GetScanSubdomains();
+    }
+    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    FSortColumn = -1;
+    FManager->SetBaseURL(CanonicalizeURL(scan.ScanURL, ICU_NO_ENCODE));
+    FManager->MaxThreadsCount = g_MaxThreads;
+    FManager->MaxScanLevel = g_CheckerMaxLevel;
+    FManager->MaxPagesCount = g_CheckerMaxPagesCount;
+    FManager->FolderToSkip = g_CheckerFolderToSkip;
+    FManager->TextToSkip = g_CheckerSkipLinksText;
+    FManager->DefaultPageName = g_CheckerDefaultPage;
+    FManager->CheckExternalLinks = scan.ExternalLinks;
+    FManager->ShowExternalLinks = scan.ExternalLinks;
+    FManager->SetScanSubDomains(g_CheckerScanSubdomains);
+    FManager->SessionID = scan.SessionIDs;
+    FManager->ClearList();
+    FManager->Start();
+    UpdateActions();
+}
+
+QVariant TfrmWebsiteScanner::CellData(const TTreeNode *node, int column, int role) const
+{
+    const TXMLUrlItem *record = node->Record;
+    if (!record)
+        return role == Qt::DisplayRole && column == 0 ? QVariant(node->Caption) : QVariant();
+    const bool child = node->Parent && node->Parent->Record;
+    if (child) {
+        const TLinkValue *link = OutLinkOf(node);
+        if (!link)
+            return {};
+        if (role == Qt::DisplayRole)
+            return column == 0 ? QVariant(link->URL)
+                               : column == 1 && IsNofollow(*link) ? QVariant(QStringLiteral("<nofollow>")) : QVariant();
+        if (role == Qt::ForegroundRole && IsNofollow(*link))
+            return QColor(Qt::red);
+        return {};
+    }
+    if (role == Qt::DecorationRole && column == 0)
+        return PageIcon(*record);
+    if (role == Qt::ForegroundRole) {
+        const QPalette palette = vtLinkChecker->palette();
+        switch (record->Status) {
+        case tsPending: return palette.color(QPalette::WindowText);
+        case tsActive: return palette.color(QPalette::Highlight);
+        case tsAborted: return QColor(Qt::lightGray);
+        case tsFailed: return QColor(Qt::red);
+        case tsSkipExternal: return QColor(Qt::gray);
+        case tsCompleted:
+        case tsSkipNOINDEX: return IsHttpStatusOK(record->StatusCode) ? palette.color(QPalette::Link) : QColor(Qt::red);
+        }
+        return {};
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (column) {
+    case 0: return record->Loc;
+    case 1: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
+    case 2: return record->Title;
+    case 3: return record->ContentType;
+    case 4: return record->DocSize > 0 ? QString::number(record->DocSize) : QString();
+    case 5:
+        return record->Lastmod > 1 ? QLocale().toString(qv::DayNumberToDateTime(record->Lastmod), QLocale::ShortFormat)
+                                   : QString();
+    default: return {};
+    }
+}
+
+void TfrmWebsiteScanner::UpdateTreeNode(TTreeNode *node)
+{
+    try {
+        TXMLUrlItem *record = node ? node->Record.data() : nullptr;
+        if (!record || record->Status != tsCompleted)
+            return;
+        while (!node->Children.empty())
+            FTree->DeleteNode(node->Children.back().get());
+        const int links = record->OutLinkStore().Count();
+        for (int i = 0; i < links; ++i)
+            FTree->AddChild(node, false)->Record = record;
+        FTree->Flush();
+    } catch (...) {
+        // A page's children are a view of its record: a failure here loses nothing.
+    }
+}
+
+QList<TXMLUrlItem *> TfrmWebsiteScanner::SelectedRecords() const
+{
+    QList<TXMLUrlItem *> records;
+    for (const QModelIndex &index : vtLinkChecker->selectionModel()->selectedRows())
+        if (const TTreeNode *node = FTree->NodeAt(index); node && node->Record)
+            records << node->Record.data();
+    return records;
+}
+
+void TfrmWebsiteScanner::ScanStarted()
+{
+    FCurrentURL = 0;
+    UpdateActions();
+    QCoreApplication::processEvents();
+    qv::ShowFetchProgress(this, windowTitle(), QString());
+}
+
+void TfrmWebsiteScanner::URLProcessed(const QString &url)
+{
+    ++FCurrentURL;
+    qv::UpdateFetchProgress(url, FCurrentURL, FManager->GetXMLUrlItems()->Count());
+}
+
+void TfrmWebsiteScanner::ScanCompleted()
+{
+    setEnabled(true);
+    PlayEventSound(kScanCompletedSound);
+    qv::HideFetchProgress();
+    QCoreApplication::processEvents();
+    UpdateActions();
+    ShowStatus();
+}
+
+void TfrmWebsiteScanner::ShowStatus()
+{
+    qv::SetStatusText(kStatusPanel, T("IDS_52").replace(QLatin1String("%d"), QString::number(FManager->AnalyzedURLs())));
+}
+
+bool TfrmWebsiteScanner::event(QEvent *e)
+{
+    if (e->type() == qv::WM_JOB_CANCEL) {
+        QCoreApplication::processEvents();
+        FManager->Stop();
+        return true;
+    }
+    return TQVCustomForm::event(e);
+}
+
+QString TfrmWebsiteScanner::ReportFolder() const
+{
+    return FProject ? GetProjectDataFolder(FProject) + QStringLiteral("Reports/") : g_ReportFolder;
+}
+
+QString TfrmWebsiteScanner::BuildLinksTable() const
+{
+    try {
+        const QString reports = QStringLiteral("qvReports");
+        TReportFacts facts;
+        facts.Title = T("IDS_6");
+        facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
+        facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
+        facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
+        facts.TotalURLs = T("TotalURLs");
+        facts.Results = T("IDS_26");
+        facts.BaseURL = FManager->GetBaseURL();
+        facts.RecordCount = FManager->GetXMLUrlItems()->Count();
+        facts.Now = QDateTime::currentDateTime();
+        return qvWebsiteScanner::BuildLinksTable(*FTree, facts);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void TfrmWebsiteScanner::GenerateBacklinksReport()
+{
+    const QString folder = ReportFolder();
+    QDir().mkpath(folder);
+    if (FProject && DM)
+        DM->PrepareReportFiles(folder);
+    const QString file = ReportFileName(folder, QDateTime::currentDateTime());
+    if (!QFile::exists(file) || FTree->TopLevelCount() > 0) {
+        qv::TReporter reporter;
+        reporter.SetResName(QStringLiteral("DEFAULT_REPORT"));
+        reporter.SetOutFileName(file);
+        reporter.OnTag = [this](QObject *, const QByteArray &tag, QByteArray &text) {
+            const QString name = QString::fromUtf8(tag).toUpper();
+            if (name == QLatin1String("TITLE"))
+                text = T("IDS_6").toUtf8();
+            else if (name == QLatin1String("TEMPLATECSS"))
+                text = DM ? DM->GetCSSString().toUtf8() : QByteArray();
+            else if (name == QLatin1String("LOGO"))
+                text = DM ? DM->GetLogoString().toUtf8() : QByteArray();
+            else if (name == QLatin1String("REPORTDESC"))
+                text = DM ? DM->GetHeaderString().toUtf8() : QByteArray();
+            else if (name == QLatin1String("REPORTCONTENT"))
+                text = BuildLinksTable().toUtf8();
+            else if (name == QLatin1String("FOOTER"))
+                text = DM ? DM->GetFooterString().toUtf8() : QByteArray();
+            else
+                text.clear();
+        };
+        try {
+            reporter.Generate();
+        } catch (const std::exception &e) {
+            wbSubmission->setHtml(QString(e.what()).toHtmlEscaped());
+            return;
+        }
+    }
+    wbSubmission->setSource(QUrl::fromLocalFile(file));
+}
+
+void TfrmWebsiteScanner::GeneratePDF(const QString &AFileName)
+{
+    GenerateBacklinksReport();
+    if (DM)
+        DM->HTML2PDF(ReportFileName(ReportFolder(), QDateTime::currentDateTime()), AFileName, false, 0.58);
+}
+
+void TfrmWebsiteScanner::LoadHistory()
+{
+    lvHistory->clear();
+    for (const THistoryEntry &entry : ReportHistory(ReportFolder())) {
+        auto *item = new QListWidgetItem(entry.Caption, lvHistory);
+        item->setData(Qt::UserRole, entry.Minutes);
+    }
+}
+
+void TfrmWebsiteScanner::DeleteHistory()
+{
+    if (lvHistory->selectedItems().isEmpty() ||
+        !qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), qvText(QStringLiteral("qvReports"), QStringLiteral("IDS_1"))))
+        return;
+    for (QListWidgetItem *item : lvHistory->selectedItems()) {
+        if (QFile::remove(ReportFileOfMinutes(ReportFolder(), item->data(Qt::UserRole).toLongLong())))
+            delete item;
+    }
+}
+
+void TfrmWebsiteScanner::Export(const char *dialogKey, const QString &defaultExt,
+                                const std::function<void(const QString &)> &write)
+{
+    const QString reports = QStringLiteral("qvReports");
+    qv::TSaveDialog dialog;
+    dialog.Title = qvText(reports, QString::fromLatin1(dialogKey));
+    dialog.Filter = qvText(reports, QString::fromLatin1(dialogKey) + QStringLiteral("Filter"));
+    dialog.DefaultExt = defaultExt;
+    dialog.FileName = T("IDS_6") + u'.' + defaultExt;
+    dialog.Parent = this;
+    if (dialog.Execute())
+        write(dialog.FileName);
+}
+
+void TfrmWebsiteScanner::PrintReport(bool preview)
+{
+    try {
+        QPrinter printer;
+        if (preview) {
+            QPrintPreviewDialog dialog(&printer, this);
+            connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                    [this](QPrinter *target) { wbSubmission->document()->print(target); });
+            dialog.exec();
+        } else {
+            QPrintDialog dialog(&printer, this);
+            if (dialog.exec() == QDialog::Accepted)
+                wbSubmission->document()->print(&printer);
+        }
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, windowTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmWebsiteScanner::SortByColumn(int column)
+{
+    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    FSortColumn = column;
+    const auto compare = [column](const TXMLUrlItem *a, const TXMLUrlItem *b) -> int {
+        switch (column) {
+        case 1: return int(a->Status) - int(b->Status);
+        case 2: return a->Title.localeAwareCompare(b->Title);
+        case 3: return a->ContentType.localeAwareCompare(b->ContentType);
+        case 4: return a->DocSize < b->DocSize ? -1 : a->DocSize > b->DocSize;
+        case 5: return b->Lastmod < a->Lastmod ? -1 : b->Lastmod > a->Lastmod; // newest first
+        default: return a->Loc.localeAwareCompare(b->Loc);
+        }
+    };
+    const bool ascending = FSortOrder == Qt::AscendingOrder;
+    FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
+        if (!a->Record || !b->Record)
+            return false;
+        const int order = compare(a->Record, b->Record);
+        return ascending ? order < 0 : order > 0;
+    });
+    vtLinkChecker->header()->setSortIndicator(column, FSortOrder);
+}
+
+bool TfrmWebsiteScanner::FindLink(const QString &text, bool forward, bool matchCase)
+{
+    const int count = FTree->TopLevelCount();
+    const QModelIndex current = vtLinkChecker->selectionModel()->selectedRows().value(0);
+    int start = current.isValid() && !current.parent().isValid() ? current.row() : 0;
+    for (int step = 1; step < count + 1 && count > 0; ++step) {
+        const int row = ((forward ? start + step : start - step) % count + count) % count;
+        if (row == start)
+            break;
+        const TTreeNode *node = FTree->TopLevel(row);
+        if (node->Record && node->Record->Loc.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
+            const QModelIndex found = FTree->IndexOf(node);
+            vtLinkChecker->selectionModel()->select(
+                found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            vtLinkChecker->scrollTo(found);
+            return true;
+        }
+    }
+    qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), T("IDS_TextNotFound").replace(QLatin1String("%s"), text));
+    return false;
+}
+
+void TfrmWebsiteScanner::ShowFindDialog()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(T("acLinkFind"));
+    auto *text = new QLineEdit(&dialog);
+    auto *matchCase = new QCheckBox(T("chkMatchCase"), &dialog);
+    auto *up = new QCheckBox(T("chkUp"), &dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : std::initializer_list<QWidget *>{text, matchCase, up, buttons})
+        layout->addWidget(w);
+    if (dialog.exec() == QDialog::Accepted && !text->text().isEmpty())
+        FindLink(text->text(), !up->isChecked(), matchCase->isChecked());
+}
+
+} // namespace qvWebsiteScanner

@@ -1,0 +1,217 @@
+// The crawl tools' shared dialogs, headless: the custom scan dialog with the program's scan
+// settings and its recent addresses, and the URL properties dialog with its sitemap values.
+
+#include "QStringPrinter.h"
+
+#include "qvCustomScan.h"
+#include "qvSiteMapTypes.h"
+#include "qvSiteMapURLEditor.h"
+
+#include "app/qvOptions.h"
+#include "platform/qvRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace qvCustomScan;
+using namespace qvSiteMapURLEditor;
+using qvSiteMapTypes::TXMLUrlItem;
+using qvSiteMapTypes::TXMLUrlItems;
+
+namespace {
+
+// Confirms the next modal dialog once it shows, as the user pressing OK would.
+void PressOKWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog)
+            dialog->accept();
+        else
+            PressOKWhenShown();
+    });
+}
+
+QStringList RecentURLs()
+{
+    return TRegistryIniFile().ReadString(QStringLiteral("Custom Scan"), QStringLiteral("URLs"), QString())
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+class CustomScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        TRegistryIniFile registry;
+        registry.EraseSection(QStringLiteral("Custom Scan"));
+        registry.UpdateFile();
+        ScanSettings() = TScanSettings();
+    }
+    // One dialog run with address entered and OK pressed, as RunCustomScanDialog does it.
+    void Enter(const QString &address)
+    {
+        TfrmCustomScan dialog;
+        dialog.Fill();
+        dialog.edtURL->setEditText(address);
+        dialog.Store();
+    }
+};
+
+} // namespace
+
+// Catches an unlimited depth stored as the spin box's number, or shown ticked next time.
+TEST_F(CustomScan, UntickedDepthMeansNoLimit)
+{
+    ScanSettings().ScanURL = QStringLiteral("http://example.test/");
+    g_CheckerMaxLevel = 3;
+    {
+        TfrmCustomScan dialog;
+        dialog.Fill();
+        EXPECT_TRUE(dialog.chkLimitMaxScan->isChecked());
+        EXPECT_EQ(dialog.seMaxScanLevel->value(), 3);
+        dialog.chkLimitMaxScan->setChecked(false);
+        dialog.Store();
+    }
+    EXPECT_EQ(g_CheckerMaxLevel, kNoDepthLimit);
+    TfrmCustomScan next;
+    next.Fill();
+    EXPECT_FALSE(next.chkLimitMaxScan->isChecked());
+    EXPECT_FALSE(next.seMaxScanLevel->isEnabled());
+    EXPECT_EQ(next.seMaxScanLevel->value(), 1);
+    // The program's own entry confirms and stores the same way.
+    PressOKWhenShown();
+    ASSERT_TRUE(RunCustomScanDialog());
+    EXPECT_EQ(g_CheckerMaxLevel, kNoDepthLimit);
+    EXPECT_EQ(RecentURLs().value(0), "http://example.test/");
+}
+
+// Catches a recent list that grows past twenty, drops the newest instead of the oldest, or
+// lists an address twice when it is entered again.
+TEST_F(CustomScan, RecentAddressesNewestFirstAtMostTwenty)
+{
+    for (int i = 1; i <= 21; ++i)
+        Enter(QStringLiteral("http://site%1.test/").arg(i));
+    QStringList recent = RecentURLs();
+    ASSERT_EQ(recent.size(), kMaxRecentURLs);
+    EXPECT_EQ(recent.first(), "http://site21.test/");
+    EXPECT_EQ(recent.last(), "http://site2.test/");
+    Enter(QStringLiteral("http://site10.test/"));
+    recent = RecentURLs();
+    EXPECT_EQ(recent.size(), kMaxRecentURLs);
+    EXPECT_EQ(recent.first(), "http://site10.test/");
+    EXPECT_EQ(recent.count("http://site10.test/"), 1);
+}
+
+// Catches an OK button that accepts text no crawl can start from.
+TEST_F(CustomScan, OKOnlyForWebOrFileAddresses)
+{
+    struct TRow {
+        const char *text;
+        bool enabled;
+    };
+    const TRow rows[] = {{"http://example.test/", true}, {"https://example.test/a.html", true},
+                         {"file:///tmp/site/index.html", true}, {"example", false},
+                         {"", false}, {"ftp://example.test/", false}, {"mailto:a@example.test", false}};
+    TfrmCustomScan dialog;
+    dialog.Fill();
+    for (const TRow &row : rows) {
+        dialog.edtURL->setEditText(QString::fromUtf8(row.text));
+        EXPECT_EQ(dialog.btnOK->isEnabled(), row.enabled) << row.text;
+    }
+    dialog.SetLocalFile(QStringLiteral("/tmp/my site/index.html"));
+    EXPECT_TRUE(dialog.btnOK->isEnabled()) << qPrintable(dialog.edtURL->currentText());
+    EXPECT_TRUE(dialog.edtURL->currentText().startsWith(QLatin1String("file://")));
+}
+
+// Catches a priority shown as the wrong choice, or changed by OK without a change
+// (0.3 * 10 is not exactly 3).
+TEST(URLProperties, PriorityShownAndKept)
+{
+    struct TRow {
+        double priority;
+        QRadioButton *TfrmURLEditor::*choice;
+        int entry;
+    };
+    const TRow rows[] = {{0.3, &TfrmURLEditor::rbPriorityValue, 3}, {0.6, &TfrmURLEditor::rbPriorityValue, 6},
+                         {0.7, &TfrmURLEditor::rbPriorityValue, 7}, {2, &TfrmURLEditor::rbPriorityAuto, -1},
+                         {-1, &TfrmURLEditor::rbPriorityNone, -1}, {1.5, &TfrmURLEditor::rbPriorityNone, -1}};
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.priority);
+        TXMLUrlItems items;
+        TXMLUrlItem *item = items.Add();
+        item->Loc = QStringLiteral("http://example.test/a.html");
+        item->Priority = row.priority;
+        TfrmURLEditor dialog(true, false);
+        dialog.Fill({item});
+        EXPECT_TRUE((dialog.*row.choice)->isChecked());
+        if (row.entry >= 0)
+            EXPECT_EQ(dialog.cbPriority->currentIndex(), row.entry);
+        dialog.WriteBack();
+        EXPECT_EQ(item->Priority, row.priority);
+    }
+}
+
+// Catches OK writing sitemap values the user did not change: over other records' own values,
+// or while the sitemap group is hidden.
+TEST(URLProperties, OKWritesOnlyChangedSitemapValues)
+{
+    TXMLUrlItems items;
+    QList<TXMLUrlItem *> records;
+    for (int i = 0; i < 3; ++i) {
+        TXMLUrlItem *item = items.Add();
+        item->Loc = QStringLiteral("http://example.test/%1.html").arg(i);
+        item->Changefreq = TChangeFrequency(i);
+        item->Priority = 0.1 * (i + 1);
+        item->LastmodMode = i == 2 ? -1 : 0;
+        records << item;
+    }
+    {
+        TfrmURLEditor hidden(false, false);
+        hidden.Fill(records);
+        hidden.cbChangeFreq->setCurrentIndex(5);
+        hidden.WriteBack();
+        EXPECT_EQ(records[1]->Changefreq, TChangeFrequency(1));
+    }
+    TfrmURLEditor dialog(true, false);
+    dialog.Fill(records);
+    EXPECT_EQ(dialog.edtTitle->text(), "<Multiple titles>");
+    dialog.rbPriorityAuto->setChecked(true);
+    dialog.WriteBack();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i]->Priority, 2.0);
+        EXPECT_EQ(records[i]->Changefreq, TChangeFrequency(i));
+        EXPECT_EQ(records[i]->LastmodMode, i == 2 ? -1 : 0);
+        EXPECT_EQ(records[i]->Loc, QStringLiteral("http://example.test/%1.html").arg(i));
+    }
+}
+
+// Catches a link list whose sort is forgotten between two dialogs, or a second click on the
+// sorted column that does not turn the direction.
+TEST(URLProperties, LinkSortRemembered)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *item = items.Add();
+    item->Loc = QStringLiteral("http://example.test/");
+    for (const char *url : {"http://example.test/b.html", "http://example.test/a.html", "http://example.test/c.html"})
+        item->OutLinkStore().Edit().ForceAdd(QString::fromLatin1(url));
+    {
+        TfrmURLEditor dialog(false, false);
+        dialog.Fill({item});
+        dialog.SortLinks(dialog.lvOutgoingLinks, OutboundSort(), 0); // the sorted column: turned
+    }
+    TfrmURLEditor again(false, false);
+    again.Fill({item});
+    ASSERT_EQ(again.lvOutgoingLinks->topLevelItemCount(), 3);
+    EXPECT_EQ(again.lvOutgoingLinks->topLevelItem(0)->text(0), "http://example.test/c.html");
+    EXPECT_EQ(OutboundSort().Order, Qt::DescendingOrder);
+    OutboundSort() = TLinkListSort();
+}

@@ -1,0 +1,295 @@
+// The site check engine against a local site: the on-page texts of its parse, which links
+// become out-links, its manager's re-analysis and stored form, the fixed shape of a page's
+// check tree, and its worker slots kept apart from the general engine's.
+
+#include "FakeHttpServer.h"
+#include "QStringPrinter.h"
+
+#include "qvLinkCheckManager.h"
+#include "qvSiteCheckerTypesManager.h"
+#include "qvSiteMapWorker.h"
+
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+using namespace qvSiteCheckerTypes;
+using qv::test::FakeHttpServer;
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+void Html(httplib::Server &s, const std::string &path, const std::string &body, int delayMs = 0,
+          std::atomic<int> *atOnce = nullptr, std::atomic<int> *most = nullptr)
+{
+    s.Get(path, [=](const httplib::Request &, httplib::Response &res) {
+        if (atOnce) {
+            const int now = ++*atOnce;
+            int seen = most->load();
+            while (now > seen && !most->compare_exchange_weak(seen, now)) {
+            }
+        }
+        if (delayMs)
+            QThread::msleep(delayMs);
+        if (atOnce)
+            --*atOnce;
+        res.set_content(body, "text/html; charset=utf-8");
+    });
+}
+
+const char *kPage = R"(<html><head>
+<title>First</title><title>Second</title>
+<meta name="keywords" content="red shoes, blue shoes">
+<meta name="author" content="a"><meta name="Author" content="b"><meta name="AUTHOR" content="c">
+</head><body>
+<h1>X</h1><h1>Main heading</h1><h2>Sub</h2><b>strong words</b>
+<img src="/p.png" alt="pic" width="10" height="20"><img src="/p.png" alt="pic"><!-- note -->
+<a href="/doc.pdf">pdf</a><a href="/about">about</a><a href="/page.html?x=1">query</a>
+</body></html>)";
+
+class SiteCheckEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        site.server().set_keep_alive_max_count(1);
+    }
+    TSiteCheckManager *Manager(int maxThreads = 4)
+    {
+        manager.SetEngine(&engine);
+        manager.SetBaseURL(site.url());
+        manager.MaxThreadsCount = maxThreads;
+        return &manager;
+    }
+    bool Finish()
+    {
+        return WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; });
+    }
+    FakeHttpServer site;
+    TSiteCheckEngine engine;
+    TSiteCheckManager manager;
+};
+
+QStringList Locs(TSiteCheckManager &m)
+{
+    QStringList locs;
+    for (const TXMLUrlItem *item : *m.GetXMLUrlItems())
+        locs << item->Loc;
+    return locs;
+}
+
+} // namespace
+
+// Catches a parse that loses the second title, counts repeated meta names wrongly, lists
+// one-letter headings, lists an image twice, or records a PDF (but not an extension-less page)
+// as an out-link.
+TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
+{
+    Html(site.server(), "/", kPage);
+    site.Start();
+    Manager()->MaxScanLevel = 0;
+    manager.Start();
+    ASSERT_TRUE(Finish());
+    TXMLUrlItem *page = manager.RootItem();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Status, tsCompleted) << qPrintable(page->StatusDesc);
+    EXPECT_EQ(page->Title, "First");
+    EXPECT_EQ(page->DuplicatedTitle, "First\nSecond");
+    EXPECT_EQ(page->DuplicatedMeta,
+              QStringList({R"(meta name="author" content="a")", R"(meta name="Author" content="b")",
+                           R"(meta name="Author" content="b")", R"(meta name="AUTHOR" content="c")"}));
+    EXPECT_EQ(page->H1, 2);
+    EXPECT_EQ(page->H1s, QStringList({"Main heading"}));
+    EXPECT_EQ(page->HNs, QStringList({"[H2] - Sub"}));
+    EXPECT_EQ(page->Bolds, QStringList({"strong words"}));
+    EXPECT_EQ(page->Alts, QStringList({"[/p.png] - pic"}));
+    EXPECT_EQ(page->ImagesArea, 200);
+    EXPECT_EQ(page->Comments, QStringList({"note"}));
+    EXPECT_EQ(page->SessionIDCount, 1);
+    EXPECT_EQ(page->OptimKeywords, QStringList({"red shoes", "blue shoes"}));
+    EXPECT_EQ(page->PrimaryKeyword, "red shoes");
+    QStringList out;
+    for (const auto &link : page->OutLinkStore().List().Items())
+        out << link.URL;
+    EXPECT_EQ(out, QStringList({site.url("/about"), site.url("/page.html?x=1")}));
+}
+
+// Catches a re-analysis that adds records for the links it finds, or skips a held record,
+// when the analyzer re-checks single pages (level 0, one page).
+TEST_F(SiteCheckEngine, ReanalyzeRefetchesHeldRecordsOnly)
+{
+    std::atomic<int> requests{0};
+    for (const char *path : {"/", "/a.html", "/b.html"})
+        site.server().Get(path, [&](const httplib::Request &, httplib::Response &res) {
+            ++requests;
+            res.set_content(R"(<a href="/a.html">a</a><a href="/b.html">b</a><a href="/new.html">n</a>)", "text/html");
+        });
+    site.Start();
+    Manager()->MaxScanLevel = 1;
+    manager.MaxPagesCount = 3;
+    manager.Start();
+    ASSERT_TRUE(Finish());
+    ASSERT_EQ(manager.GetXMLUrlItems()->Count(), 3) << qPrintable(Locs(manager).join(u' '));
+    requests = 0;
+    manager.MaxScanLevel = 0;
+    manager.MaxPagesCount = 1;
+    manager.Reanalyze();
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(requests.load(), 3);
+    EXPECT_EQ(manager.GetXMLUrlItems()->Count(), 3) << qPrintable(Locs(manager).join(u' '));
+    EXPECT_GT(manager.LastAnalyzed, 0);
+}
+
+// Catches an analyzer crawl that waits for the site checker's slots or takes them: each
+// engine runs up to its own cap while the other is busy.
+TEST_F(SiteCheckEngine, SlotsAreKeptApartFromTheGeneralEngine)
+{
+    std::atomic<int> atOnce{0}, most{0};
+    std::string links;
+    for (int i = 0; i < 6; ++i)
+        links += "<a href=\"/p" + std::to_string(i) + ".html\">x</a>";
+    Html(site.server(), "/", links);
+    for (int i = 0; i < 6; ++i)
+        Html(site.server(), "/p" + std::to_string(i) + ".html", "<p>page</p>", 300, &atOnce, &most);
+    site.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
+    site.Start();
+    qvSiteMapTypes::TPageEngine engineA;
+    engineA.SetSlotHoldMs(10);
+    qvSiteMapTypes::TLinkCheckManager managerA;
+    managerA.SetEngine(&engineA);
+    managerA.SetBaseURL(site.url());
+    managerA.MaxThreadsCount = 2;
+    Manager(2)->Start();
+    managerA.Start();
+    ASSERT_TRUE(WaitFor([&] {
+        return !manager.Scanning && !managerA.Scanning && engine.RunningWorkers() == 0 && engineA.RunningWorkers() == 0;
+    }));
+    EXPECT_EQ(manager.GetXMLUrlItems()->Count(), 7);
+    EXPECT_EQ(managerA.GetXMLUrlItems()->Count(), 7);
+    EXPECT_GT(most.load(), 2); // both caps of 2 in use at once
+    EXPECT_LE(most.load(), 4);
+}
+
+// Catches a result or a posted abort notice that reaches a manager after the program began
+// to end, or for a record freed meanwhile.
+TEST_F(SiteCheckEngine, NoticesForEndedProgramOrFreedRecordAreDropped)
+{
+    Html(site.server(), "/slow.html", "<p>slow</p>", 300);
+    site.Start();
+    TXMLUrlItems items;
+    TXMLUrlItem *running = items.Add();
+    running->SetEngine(&engine);
+    running->Loc = site.url("/slow.html");
+    QSignalSpy heard(&engine, &TSiteCheckEngine::RecordFinished);
+    running->Start();
+    TXMLUrlItem *pending = items.Add();
+    pending->SetEngine(&engine);
+    pending->Abort();
+    items.Delete(1);
+    engine.Shutdown(); // the program ends while the page is fetched
+    QCoreApplication::processEvents();
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard.count(), 0);
+}
+
+// Catches a check tree that keeps an unknown item, loses a misplaced check's values or
+// leaves it outside the page group.
+TEST(SiteCheckRecord, InitializeKeepsTheFixedShape)
+{
+    TXMLUrlItem record;
+    TsviValueItems *top = record.GetOptimizationItems();
+    ASSERT_EQ(top->Count(), 1);
+    TsviValueItem *group = top->GetItem(0);
+    EXPECT_EQ(group->GetID(), kPageChecksGroupID);
+    EXPECT_EQ(group->GetSubItems()->Count(), PageChecks().size());
+    // A check loaded at the top level with a value, and an unknown one.
+    TsviValueItems *checks = group->GetSubItems();
+    checks->Delete(checks->IndexOf(checks->FindByID(1816)));
+    TsviValueItem *stray = top->Add();
+    stray->SetID(1816);
+    stray->SetValue(77);
+    checks->Add()->SetID(4242);
+    record.Initialize();
+    ASSERT_EQ(top->Count(), 1);
+    EXPECT_EQ(top->FindByID(4242), nullptr);
+    TsviValueItem *moved = checks->GetItem(6);
+    EXPECT_EQ(moved->GetID(), 1816);
+    EXPECT_EQ(moved->GetValue(), 77);
+    EXPECT_EQ(moved->GetGroupIndex(), 2);
+    EXPECT_EQ(checks->Count(), PageChecks().size());
+}
+
+// Catches a rating that rounds halves up, or a mean over the wrong items.
+TEST(SiteCheckRecord, UpdateRatingRoundsHalvesToEven)
+{
+    TXMLUrlItem record;
+    TsviValueItems *top = record.GetOptimizationItems();
+    top->Clear();
+    record.UpdateRating();
+    EXPECT_EQ(record.Rating, 0);
+    top->Add()->SetValue(60);
+    top->Add()->SetValue(65);
+    record.UpdateRating();
+    EXPECT_EQ(record.Rating, 62);
+}
+
+// Catches stored values that come back changed: the default page name of a new manager (also
+// when cleared), a priority of 0, a priority above 1, and a loaded record's internal flag.
+TEST(SiteCheckManagerFile, SavedAndLoaded)
+{
+    TSiteCheckManager saved;
+    saved.DefaultPageName.clear();
+    saved.SetBaseURL(QStringLiteral("http://example.test/"));
+    TXMLUrlItem *zero = saved.GetXMLUrlItems()->Add();
+    zero->Loc = QStringLiteral("http://example.test/");
+    zero->SetPriority(0);
+    zero->IsLinkInternal = false;
+    TXMLUrlItem *high = saved.GetXMLUrlItems()->Add();
+    high->SetPriority(1.7);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    saved.SaveToStream(buffer);
+    buffer.seek(0);
+    TSiteCheckManager loaded;
+    loaded.LoadFromStream(buffer);
+    EXPECT_EQ(loaded.DefaultPageName, "index.htm");
+    EXPECT_EQ(loaded.GetBaseURL(), "http://example.test/");
+    ASSERT_EQ(loaded.GetXMLUrlItems()->Count(), 2);
+    EXPECT_EQ(loaded.GetXMLUrlItems()->GetItem(0)->GetPriority(), 0.0);
+    EXPECT_TRUE(loaded.GetXMLUrlItems()->GetItem(0)->IsLinkInternal);
+    EXPECT_EQ(loaded.GetXMLUrlItems()->GetItem(1)->GetPriority(), 1.0);
+    EXPECT_EQ(loaded.GetXMLUrlItems()->GetItem(0)->GetOptimizationItems()->Count(), 1);
+}
+
+// Catches a NewNode that adds a second record for a letter-case variant of a held address.
+TEST(SiteCheckManagerRecords, NewNodeReusesARecord)
+{
+    TSiteCheckManager manager;
+    TXMLUrlItem *first = manager.NewNode(QStringLiteral("http://example.test/Page.html"), nullptr);
+    first->Title = QStringLiteral("kept");
+    TXMLUrlItem *again = manager.NewNode(QStringLiteral("http://example.test/page.html"), nullptr);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(manager.GetXMLUrlItems()->Count(), 1);
+    EXPECT_EQ(again->Loc, "http://example.test/page.html");
+}

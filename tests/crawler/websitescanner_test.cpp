@@ -1,0 +1,289 @@
+// The website scanner as a user meets it, headless: starting without and with a project, the
+// result tree with a page's links, the report, its history and the CSV export; and the report
+// table's escaping of page texts.
+
+#include "FakeHttpServer.h"
+#include "QStringPrinter.h"
+
+#include "qvCrawlerRegistration.h"
+#include "qvCustomScan.h"
+#include "qvOpenWithMenu.h"
+#include "qvSaveDialog.h"
+#include "qvWebsiteScanner.h"
+#include "qvWebsiteScannerReport.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvViewRegistry.h"
+#include "model/qvClassesProject.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace qvWebsiteScanner;
+using qv::test::FakeHttpServer;
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+class WebsiteScanner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        qvCustomScan::ScanSettings() = qvCustomScan::TScanSettings();
+        qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
+                                told << text;
+                                return false;
+                            },
+                            {}});
+        site.server().set_keep_alive_max_count(1);
+        site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"(<title>Home &lt;b&gt;</title><a href="/a.html">a</a>)"
+                            R"(<a href="/b.html" rel="nofollow">b</a><a href="/c.html">c</a>)",
+                            "text/html");
+        });
+        for (const char *path : {"/a.html", "/b.html", "/c.html"})
+            site.server().Get(path, [](const httplib::Request &, httplib::Response &res) {
+                res.set_content("<p>page</p>", "text/html");
+            });
+        site.Start();
+    }
+    void TearDown() override
+    {
+        qv::SetInteraction({});
+        qv::SetSaveDialogDelegate({});
+        TQVCustomForm::Free(scanner);
+    }
+    void OpenProject()
+    {
+        project.SetURL(site.url());
+        project.SetMaxScanLevel(1);
+        project.SetMaxScanPages(200);
+        scanner->InitProject(&project);
+    }
+    bool Scan()
+    {
+        scanner->acStartScan->trigger();
+        return WaitFor([&] { return !scanner->LinkCheckManager()->Scanning; });
+    }
+    FakeHttpServer site;
+    TQVProject project;
+    TfrmWebsiteScanner *scanner = TQVCustomForm::Create<TfrmWebsiteScanner>();
+    QStringList told;
+};
+
+} // namespace
+
+// Catches a scan that starts, or fails noisily, without an open project.
+TEST_F(WebsiteScanner, StartWithoutProjectWarnsAndStartsNothing)
+{
+    qvCustomScan::ScanSettings().ScanURL = site.url();
+    scanner->UpdateActions();
+    ASSERT_TRUE(scanner->acStartScan->isEnabled());
+    scanner->acStartScan->trigger();
+    EXPECT_EQ(told, QStringList({"No project loaded. Please open an existing or create a new project."}));
+    EXPECT_EQ(scanner->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
+    EXPECT_FALSE(scanner->LinkCheckManager()->Scanning);
+}
+
+// Catches a scan that keeps old limits instead of the project's, a page whose links do not
+// show as its children, or a nofollow link shown like any other.
+TEST_F(WebsiteScanner, ScanShowsAPageWithItsLinks)
+{
+    g_CheckerMaxLevel = 7;
+    OpenProject();
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(g_CheckerMaxLevel, 1);
+    EXPECT_EQ(g_CheckerMaxPagesCount, 200);
+    EXPECT_EQ(qvCustomScan::ScanSettings().ScanURL, site.url());
+    EXPECT_EQ(scanner->LinkCheckManager()->GetXMLUrlItems()->Count(), 4);
+    const QAbstractItemModel &tree = *scanner->Tree();
+    ASSERT_GE(tree.rowCount(), 1);
+    const QModelIndex home = tree.index(0, 0);
+    EXPECT_EQ(home.data().toString(), site.url());
+    EXPECT_EQ(tree.index(0, 2).data().toString(), "Home <b>");
+    ASSERT_EQ(tree.rowCount(home), 3);
+    const QModelIndex nofollow = tree.index(1, 1, home);
+    EXPECT_EQ(tree.index(1, 0, home).data().toString(), site.url("/b.html"));
+    EXPECT_EQ(nofollow.data().toString(), "<nofollow>");
+    EXPECT_EQ(tree.index(1, 0, home).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_TRUE(tree.index(0, 1, home).data().toString().isEmpty());
+    EXPECT_FALSE(home.data(Qt::DecorationRole).value<QIcon>().isNull());
+    // "Open with..." needs a page of the project's own site selected.
+    EXPECT_FALSE(scanner->acEditWith->isEnabled());
+    scanner->TreeView()->selectionModel()->select(home, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(scanner->acEditWith->isEnabled());
+    project.SetNoAccess(true);
+    scanner->UpdateActions();
+    EXPECT_FALSE(scanner->acEditWith->isEnabled());
+    EXPECT_FALSE(tree.index(0, 1).data(Qt::DecorationRole).isValid()); // images only in the address column
+}
+
+// Catches a header click that does not turn a sorted column, children sorted away from their
+// page, or a find that misses an address, starts at the wrong node, or fails silently.
+TEST_F(WebsiteScanner, SortAndFindPages)
+{
+    OpenProject();
+    ASSERT_TRUE(Scan());
+    const QAbstractItemModel &tree = *scanner->Tree();
+    ASSERT_EQ(tree.rowCount(), 4);
+    scanner->SortByColumn(0);
+    EXPECT_EQ(tree.index(0, 0).data().toString(), site.url());
+    scanner->SortByColumn(0);
+    EXPECT_EQ(tree.index(0, 0).data().toString(), site.url("/c.html"));
+    EXPECT_EQ(tree.index(3, 0).data().toString(), site.url());
+    EXPECT_EQ(tree.rowCount(tree.index(3, 0)), 3);
+
+    EXPECT_TRUE(scanner->FindLink(QStringLiteral("B.HTML"), true, false));
+    const auto selected = [&] { return scanner->TreeView()->selectionModel()->selectedRows().value(0).data().toString(); };
+    EXPECT_EQ(selected(), site.url("/b.html"));
+    EXPECT_FALSE(scanner->FindLink(QStringLiteral("B.HTML"), true, true));
+    EXPECT_TRUE(scanner->FindLink(QStringLiteral(".html"), false, true));
+    EXPECT_EQ(selected(), site.url("/c.html"));
+    EXPECT_EQ(told, QStringList({"Could not find \"B.HTML\"."}));
+}
+
+// Catches a second report file, or a second history entry, for two reports of one minute;
+// and a CSV export that does not hold the tree.
+TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
+{
+    OpenProject();
+    ASSERT_TRUE(Scan());
+    if (QTime::currentTime().second() >= 55) // both reports must fall in one minute
+        QThread::sleep(6);
+    scanner->acNewReport->trigger();
+    scanner->acNewReport->trigger();
+    ASSERT_EQ(scanner->History()->count(), 1);
+    QFile report(ReportFileName(scanner->ReportFolder(), QDateTime::currentDateTime()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(html.contains(QLatin1String("<div id=\"report_content\">")));
+    EXPECT_TRUE(html.contains(QLatin1String("Home &lt;b&gt;"))) << qPrintable(html);
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("scan.csv"));
+    qv::SetSaveDialogDelegate([&](qv::TSaveDialog &dialog) {
+        dialog.FileName = csv;
+        return true;
+    });
+    scanner->acExportCSV->trigger();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(site.url("/b.html"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QLatin1String("<nofollow>"))) << qPrintable(text);
+}
+
+// Catches the scanner missing from the views the main window asks the crawler for.
+TEST(WebsiteScannerRegistration, TheCrawlerRegistersTheView)
+{
+    qv::ViewRegistry registry;
+    qvCrawler::RegisterCrawler(registry);
+    EXPECT_NE(dynamic_cast<TfrmWebsiteScanner *>(registry.View(QString::fromLatin1(qv::kViewWebsiteScanner))), nullptr);
+    registry.FreeAll();
+}
+
+// Catches long addresses broken at the wrong places, or escaped after breaking.
+TEST(WebsiteScannerReport, LongAddressesBreakEveryFiftyCharacters)
+{
+    struct TRow {
+        QString address;
+        QString expected;
+    };
+    const QString a49(49, u'a'), a50(50, u'a');
+    const TRow rows[] = {
+        {a50, a50},
+        {a49 + QStringLiteral("bc"), a49 + QStringLiteral("<br/>bc")},
+        {a49 + QStringLiteral("&") + a50, a49 + QStringLiteral("<br/>&amp;") + QString(45, u'a') + QStringLiteral("<br/>aaaaa")},
+    };
+    for (const TRow &row : rows)
+        EXPECT_EQ(BreakLongAddress(row.address), row.expected) << qPrintable(row.address);
+}
+
+// Catches page texts written into the report as markup (a title holding a script tag).
+TEST(WebsiteScannerReport, EveryCellIsEscaped)
+{
+    QStandardItemModel tree(1, 3);
+    tree.setHorizontalHeaderLabels({"URL", "Status", "Title"});
+    tree.setItem(0, 0, new QStandardItem("http://example.test/?a=1&b=2"));
+    tree.setItem(0, 1, new QStandardItem("OK"));
+    tree.setItem(0, 2, new QStandardItem("<script>alert(1)</script>"));
+    TReportFacts facts;
+    facts.BaseURL = QStringLiteral("http://example.test/");
+    facts.RecordCount = 1;
+    facts.Now = QDateTime::currentDateTime();
+    const QString html = BuildLinksTable(tree, facts);
+    EXPECT_FALSE(html.contains(QLatin1String("<script>")));
+    EXPECT_TRUE(html.contains(QLatin1String("<td>&lt;script&gt;alert(1)&lt;/script&gt;</td>")));
+    EXPECT_TRUE(html.contains(QLatin1String("<td>http://example.test/?a=1&amp;b=2</td>")));
+    EXPECT_TRUE(html.contains(QLatin1String("<tr>\n<td>")));
+}
+
+// Catches "Open with..." offering the wrong file type, or a local copy without a file name.
+TEST(OpenWithMenu, FileTypeAndLocalCopy)
+{
+    struct TRow {
+        const char *loc;
+        const char *extension;
+        const char *copyName;
+    };
+    const TRow rows[] = {{"http://example.test/a/page.php?x=1", ".php", "page.php"},
+                         {"http://example.test/a/", ".htm", "index.htm"},
+                         {"http://example.test/about", ".htm", "about"}};
+    TQVProject project;
+    project.SetDefaultPage(QStringLiteral("index.htm"));
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.loc);
+        EXPECT_EQ(qvCrawler::OpenWithExtension(QString::fromLatin1(row.loc), project.GetDefaultPage()), row.extension);
+        const QString copy = qvCrawler::OpenWithLocalCopy(&project, QString::fromLatin1(row.loc));
+        EXPECT_TRUE(copy.endsWith(QStringLiteral("Analysis/") + QLatin1String(row.copyName))) << qPrintable(copy);
+    }
+}
+
+// Catches an HTML export without the style sheet and images the report names, or one that
+// copies a file from outside the report folder.
+TEST(WebsiteScannerReport, HTMLExportTakesItsFiles)
+{
+    QTemporaryDir from, to;
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(from.filePath("sitescanner_1.html"),
+          R"(<link href="style.css" rel="stylesheet"><img src="logo.jpg"><a href="../secret.txt">x</a>)");
+    write(from.filePath("style.css"), "body { background: url('bg.png') }");
+    write(from.filePath("logo.jpg"), "jpg");
+    write(from.filePath("bg.png"), "png");
+    write(QFileInfo(from.path()).absolutePath() + "/secret.txt", "secret");
+    ASSERT_TRUE(SaveReportWithFiles(from.filePath("sitescanner_1.html"), to.filePath("report.html")));
+    for (const char *name : {"report.html", "style.css", "logo.jpg", "bg.png"})
+        EXPECT_TRUE(QFile::exists(to.filePath(name))) << name;
+    EXPECT_EQ(QDir(to.path()).entryList(QDir::Files).size(), 4); // no "../secret.txt"
+    EXPECT_FALSE(SaveReportWithFiles(from.filePath("missing.html"), to.filePath("other.html")));
+    QFile::remove(QFileInfo(from.path()).absolutePath() + "/secret.txt");
+}
