@@ -1,6 +1,7 @@
 #include "qvCrawlerRegistration.h"
 
 #include "qvPageEngine.h"
+#include "qvSiteChecker.h"
 
 #include "app/qvViewRegistry.h"
 
@@ -13,6 +14,8 @@ bool g_registered = false;
 void RegisterCrawler(qv::ViewRegistry &registry)
 {
     Q_UNUSED(registry); // the crawler's views register here once they exist
+    registry.Register(QString::fromLatin1(qv::kViewSiteChecker),
+                      [] { return TQVCustomForm::Create<qvSiteChecker::TfrmSiteChecker>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;
