@@ -218,4 +218,43 @@ TEST_F(SiteCheckerWindow, EditHTMLOnALinkingPageEditsItsCopyAndRescansAfterSave)
     EXPECT_GT(site.Requests("/"), before) << "the saved page is fetched again";
 }
 
+// Catches results of a finished crawl dropped without the question, and the question asked
+// again after they were saved as a report.
+TEST_F(SiteCheckerWindow, UnsavedResultsAreOfferedUntilAReportIsMade)
+{
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    EXPECT_TRUE(w.ActivePage().Unsaved);
+    EXPECT_TRUE(w.Deattach()) << "No lets the view go";
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Would you like to save results of the Link Validator's last scan as report?");
+    EXPECT_FALSE(w.ActivePage().Unsaved);
+
+    Crawl(w);
+    w.GenerateReport();
+    asked.clear();
+    EXPECT_TRUE(w.Deattach());
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+// Catches uploads that send the original page or write under another name than "Save" uses.
+TEST_F(SiteCheckerWindow, UploadAllSendsTheCompressedCopiesToTheSiteFolder)
+{
+    QTemporaryDir siteFolder;
+    project.SetLocationType(tlLocal);
+    project.SetLocalFolder(siteFolder.path());
+    project.SetDefaultPage("index.html");
+    TfrmSiteChecker &w = Window(8);
+    Crawl(w);
+    const TXMLUrlItem *page = w.GetCheckManager()->FindItemByURL(site.url("/a.html"));
+    ASSERT_TRUE(page && !page->CompressedFileName.isEmpty());
+    w.UploadCompressed(true);
+    QFile uploaded(siteFolder.filePath("a.html"));
+    ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+    QFile compressed(page->CompressedFileName);
+    ASSERT_TRUE(compressed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uploaded.readAll(), compressed.readAll());
+    EXPECT_TRUE(QFile::exists(siteFolder.filePath("index.html")));
+}
+
 } // namespace
