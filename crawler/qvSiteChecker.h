@@ -145,6 +145,7 @@ private:
     int FProcessed = 0;
     QPointer<TQVProject> FProject;
     QString FFindText;
+    bool FGenerating = false; // a report is being made: showing its page makes no second one
 };
 
 } // namespace qvSiteChecker

@@ -29,7 +29,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QInputDialog>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
@@ -279,12 +284,23 @@ void TfrmSiteChecker::ValidatorDoubleClick(const QModelIndex &index)
 
 void TfrmSiteChecker::acLinkFindExecute()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, Text("acLinkFind"), Text("acLinkFind"), QLineEdit::Normal, FFindText, &ok);
-    if (ok && !text.isEmpty()) {
-        FFindText = text;
-        FindURL(text, false, true);
-    }
+    QDialog dialog(this);
+    dialog.setWindowTitle(Text("acLinkFind"));
+    auto *text = new QLineEdit(FFindText, &dialog);
+    auto *matchCase = new QCheckBox(Text("FindMatchCase"), &dialog);
+    auto *up = new QRadioButton(Text("FindUp"), &dialog);
+    auto *down = new QRadioButton(Text("FindDown"), &dialog);
+    down->setChecked(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : std::initializer_list<QWidget *>{text, matchCase, up, down, buttons})
+        layout->addWidget(w);
+    if (dialog.exec() != QDialog::Accepted || text->text().isEmpty())
+        return;
+    FFindText = text->text();
+    FindURL(FFindText, matchCase->isChecked(), down->isChecked());
 }
 
 void TfrmSiteChecker::FindURL(const QString &text, bool matchCase, bool down)

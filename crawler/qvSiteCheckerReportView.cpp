@@ -106,7 +106,7 @@ QWidget *TfrmSiteChecker::CreateReportPage(TSiteToolPage &page)
 void TfrmSiteChecker::InnerPageChange(TSiteToolPage &page)
 {
     UpdateActions();
-    if (page.Pages->currentIndex() == 1 && &page == &ActivePage() && acNewReport->isEnabled()) {
+    if (!FGenerating && page.Pages->currentIndex() == 1 && &page == &ActivePage() && acNewReport->isEnabled()) {
         try {
             GenerateReport();
         } catch (const std::exception &e) {
@@ -130,9 +130,15 @@ QString TfrmSiteChecker::GetReportFileName()
 QString TfrmSiteChecker::GenerateReport()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    FGenerating = true;
+    struct Restore {
+        bool &generating;
+        ~Restore()
+        {
+            generating = false;
+            QApplication::restoreOverrideCursor();
+        }
+    } restore{FGenerating};
     TSiteToolPage &page = ActivePage();
     const QString folder = ReportFolder(CurrentProject());
     if (qv::DM)
