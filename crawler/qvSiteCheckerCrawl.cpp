@@ -210,7 +210,7 @@ void TfrmSiteChecker::UpdateTreeNode(TSiteToolPage &page, TTreeNode *node)
         }
         if (page.Source && page.Source->isVisible() && page.SourceURL.compare(record->Loc, Qt::CaseInsensitive) == 0)
             LoadSource(page, node, true);
-        page.Model->NodeChanged(node);
+        page.Model->RowChanged(node);
     } catch (...) {
         // a row that cannot be refreshed keeps its old state
     }

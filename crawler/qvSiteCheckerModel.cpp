@@ -45,6 +45,22 @@ TSiteTreeModel::TSiteTreeModel(TSiteTool tool, QObject *parent)
 {
 }
 
+// The crawl tree knows one column; the others are the same node.
+QModelIndex TSiteTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column < 0 || column >= FColumns.size())
+        return {};
+    const QModelIndex first = TCrawlTreeModel::index(row, 0, parent);
+    return first.isValid() && column > 0 ? createIndex(row, column, first.internalPointer()) : first;
+}
+
+void TSiteTreeModel::RowChanged(const TTreeNode *node)
+{
+    const QModelIndex first = IndexOf(node);
+    if (first.isValid())
+        emit dataChanged(first, index(first.row(), int(FColumns.size()) - 1, first.parent()));
+}
+
 int TSiteTreeModel::columnCount(const QModelIndex &) const { return int(FColumns.size()); }
 
 QVariant TSiteTreeModel::data(const QModelIndex &index, int role) const

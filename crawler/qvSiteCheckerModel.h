@@ -17,6 +17,10 @@ public:
     TSiteTool Tool() const { return FTool; }
     QVector<TToolColumn> &Columns() { return FColumns; }
 
+    // Repaints every cell of the node's row.
+    void RowChanged(const TTreeNode *node);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;

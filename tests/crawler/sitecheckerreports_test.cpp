@@ -191,4 +191,19 @@ TEST_F(SiteCheckerReports, OneEntryPerMinuteAndOpenActsOnTheShownReport)
     EXPECT_EQ(opened[0], older);
 }
 
+// Catches CSV fields that break the line apart: blanks, ";" and quotes must be quoted.
+TEST_F(SiteCheckerReports, CsvExportQuotesFieldsWithBlanksAndDelimiters)
+{
+    CrawlAndReport(0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("links.csv");
+    ASSERT_TRUE(window->ExportCSV(file));
+    const QStringList lines = ReadText(file).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "URL;Status;Title;Type;Size;Modified");
+    const QString a = lines.filter(site.url("/a.html")).value(0);
+    EXPECT_TRUE(a.contains(";\"200 OK\";")) << a.toStdString();
+    EXPECT_TRUE(a.contains(";\"text/html; q=<i>\";")) << a.toStdString();
+}
+
 } // namespace
