@@ -29,6 +29,8 @@ public:
               "text/html; q=<i>"); // a server text that must not become markup
         Serve("/style.css", "body { color: black; }", "text/css");
         Serve("/pic.png", std::string(1000, 'p'), "image/png");
+        // One request per connection: idle kept-alive connections would hold the server's threads.
+        server.server().set_keep_alive_max_count(1);
         server.Start();
     }
     void Serve(const std::string &path, const std::string &body, const char *type)
