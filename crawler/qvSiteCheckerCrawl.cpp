@@ -139,10 +139,20 @@ bool TfrmSiteChecker::OfferLastResults(TSiteToolPage &page)
         return false;
     const int shown = FTab;
     FTab = page.Tool;
-    const QString report = GenerateReport();
+    QString report;
+    try {
+        report = GenerateReport();
+    } catch (const std::exception &e) {
+        FTab = shown;
+        qv::AskUser(qv::TAskKind::Error, QString(), QString::fromUtf8(e.what()));
+        return false; // the results stay, and so does the question
+    }
     FTab = shown;
     QFile::remove(dialog.FileName);
-    QFile::copy(report, dialog.FileName);
+    if (!QFile::copy(report, dialog.FileName)) {
+        qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("ID_SaveFailed"), {dialog.FileName}));
+        return false;
+    }
     page.Unsaved = false;
     return true;
 }
