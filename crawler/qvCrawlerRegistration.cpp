@@ -3,6 +3,7 @@
 #include "qvPageEngine.h"
 #include "qvRobotsEditor.h"
 #include "qvWebsiteScanner.h"
+#include "qvSiteChecker.h"
 
 #include "app/qvViewRegistry.h"
 
@@ -17,6 +18,8 @@ void RegisterCrawler(qv::ViewRegistry &registry)
     registry.Register(QString::fromLatin1(qv::kViewRobotsEditor),
                       [] { return TQVCustomForm::Create<qvRobots::TfrmRobotsEditor>(); });
     registry.Register(qv::kViewWebsiteScanner, [] { return TQVCustomForm::Create<qvWebsiteScanner::TfrmWebsiteScanner>(); });
+    registry.Register(QString::fromLatin1(qv::kViewSiteChecker),
+                      [] { return TQVCustomForm::Create<qvSiteChecker::TfrmSiteChecker>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;

@@ -1,14 +1,81 @@
 #include "qvRemoteFile.h"
 
+#include "app/qvBaseForm.h"
+#include "app/qvInteraction.h"
+#include "app/qvViewRegistry.h"
+#include "browser/qvInternetProgress.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "model/qvClassesProject.h"
+#include "qvShellHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace qvSiteChecker {
+
+namespace {
+
+QString Text(const char *key) { return qv::qvText(QStringLiteral("qvSiteChecker"), QString::fromLatin1(key)); }
+
+// Copies through a temporary file beside the target, so a failed copy keeps the old file.
+bool CopyFileOver(const QString &from, const QString &to, QString &error)
+{
+    QFile source(from);
+    if (!source.exists()) {
+        error = QStringLiteral("No such file");
+        return false;
+    }
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!source.copy(partial)) {
+        error = source.errorString();
+        return false;
+    }
+    QFile::remove(to);
+    if (!QFile::rename(partial, to)) {
+        error = QStringLiteral("Cannot write %1").arg(to);
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+// The transfer windows belong to the site checker when it exists, else to the active window.
+QWidget *TransferOwner()
+{
+    if (QWidget *view = qv::FindView(QString::fromLatin1(qv::kViewSiteChecker)))
+        return view;
+    return QApplication::activeWindow();
+}
+
+} // namespace
 
 bool GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent)
 {
-    // The transfers follow with the site checker; until then nothing is copied.
-    Q_UNUSED(ALocalFile);
-    Q_UNUSED(ARemoteFile);
-    Q_UNUSED(ASilent);
-    return false;
+    const TQVProject *project = CurrentProject();
+    QString error;
+    bool done = false;
+    if (!project) {
+        error = QStringLiteral("No project loaded");
+    } else {
+        QDir().mkpath(QFileInfo(ALocalFile).absolutePath());
+        if (project->GetNoAccess())
+            done = DownloadURL(TransferOwner(), ARemoteFile, ALocalFile, error, ASilent);
+        else if (project->GetLocationType() == tlLocal)
+            done = CopyFileOver(ARemoteFile, ALocalFile, error);
+        else
+            done = FTPDownloadFile(TransferOwner(), *project, ARemoteFile, ALocalFile, error, false);
+    }
+    if (!done && !ASilent) {
+        QString text = qv::FormatText(Text("IDS_4a"), {ARemoteFile});
+        if (!error.isEmpty())
+            text += QLatin1Char('\n') + error;
+        qv::AskUser(qv::TAskKind::Warning, QString(), text);
+    }
+    return done;
 }
 
 } // namespace qvSiteChecker

@@ -1,0 +1,357 @@
+// The site checker's report pages: generating a tool's report, its history, printing, the
+// exports, the report template, and the Code Shrinker's copies and uploads.
+
+#include "qvSiteChecker.h"
+
+#include "qvLinkCheckManager.h"
+#include "qvSiteCheckerReports.h"
+#include "qvSiteCheckerTrees.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvSharedStores.h"
+#include "browser/qvInternetProgress.h"
+#include "browser/qvUtilsBrowser.h"
+#include "data/qvDataModule.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesTemplates.h"
+#include "qvReports.h"
+#include "qvSaveDialog.h"
+#include "qvSelectTemplate.h"
+#include "web/ThisAndThatSystem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace qvSiteChecker {
+
+using namespace qvSiteMapTypes;
+
+namespace {
+
+constexpr int kMinutesRole = Qt::UserRole + 1;
+
+// A CSV field as the delimited-text rule writes it: quoted when it holds a blank, a control
+// character, the delimiter or a quote, with inner quotes doubled.
+QString CsvField(const QString &field)
+{
+    const bool quote = std::any_of(field.begin(), field.end(), [](QChar c) {
+        return c.unicode() <= 32 || c == QLatin1Char(';') || c == QLatin1Char('"');
+    });
+    if (!quote)
+        return field;
+    QString doubled = field;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+} // namespace
+
+QWidget *TfrmSiteChecker::CreateReportPage(TSiteToolPage &page)
+{
+    page.ReportHost = new QWidget;
+    auto *layout = new QVBoxLayout(page.ReportHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QToolBar(page.ReportHost);
+    bar->addActions({acNewReport, acViewHistory, acPrint, acPrintPreview, acReportEdit, acReportOpen});
+    auto *exportButton = new QToolButton(bar);
+    exportButton->setText(Text("tbReportExport"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *exportMenu = new QMenu(exportButton);
+    exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportExcel, acExportWord});
+    exportButton->setMenu(exportMenu);
+    bar->addWidget(exportButton);
+    bar->addAction(acTemplate);
+    layout->addWidget(bar);
+    auto *splitter = new QSplitter(Qt::Horizontal, page.ReportHost);
+    splitter->setObjectName(QStringLiteral("BrowserSplitter"));
+    page.HistoryPanel = new QWidget(splitter);
+    auto *historyLayout = new QVBoxLayout(page.HistoryPanel);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    page.History = new QTreeWidget(page.HistoryPanel);
+    page.History->setHeaderLabels({Text("colDate")});
+    page.History->setRootIsDecorated(false);
+    page.History->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    page.History->setContextMenuPolicy(Qt::ActionsContextMenu);
+    page.History->addActions({acOpenHistory, acDeleteHistory});
+    historyLayout->addWidget(page.History);
+    connect(page.History, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { ShowHistoryReport(item->data(0, kMinutesRole).toLongLong()); });
+    layout->addWidget(splitter);
+    return page.ReportHost;
+}
+
+void TfrmSiteChecker::InnerPageChange(TSiteToolPage &page)
+{
+    UpdateActions();
+    if (!FGenerating && page.Pages->currentIndex() == 1 && &page == &ActivePage() && acNewReport->isEnabled()) {
+        try {
+            GenerateReport();
+        } catch (const std::exception &e) {
+            qv::AskUser(qv::TAskKind::Error, QString(), QString::fromUtf8(e.what()));
+        }
+    }
+    UpdateActions();
+}
+
+QWebEngineView *TfrmSiteChecker::GetActiveWB()
+{
+    TSiteToolPage &page = ActivePage();
+    return page.Pages && page.Pages->currentIndex() == 1 ? page.Browser : nullptr;
+}
+
+QString TfrmSiteChecker::GetReportFileName()
+{
+    return ReportFileName(ReportFolder(CurrentProject()), TSiteTool(FTab), ReportMinutes(QDateTime::currentDateTime()));
+}
+
+QString TfrmSiteChecker::GenerateReport()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FGenerating = true;
+    struct Restore {
+        bool &generating;
+        ~Restore()
+        {
+            generating = false;
+            QApplication::restoreOverrideCursor();
+        }
+    } restore{FGenerating};
+    TSiteToolPage &page = ActivePage();
+    const QString folder = ReportFolder(CurrentProject());
+    if (qv::DM)
+        qv::DM->PrepareReportFiles(folder);
+    const QString file = GetReportFileName();
+    if (page.Tool == stLinkValidator)
+        page.Manager->PrepareStatistics();
+    TSiteCheckerReport(page.Tool, *page.Manager).Generate(file);
+    page.Unsaved = false;
+    page.Pages->setCurrentIndex(1);
+    ShowReport(page, file);
+    LoadHistory();
+    return file;
+}
+
+void TfrmSiteChecker::ShowReport(TSiteToolPage &page, const QString &fileName)
+{
+    if (!page.Browser) {
+        auto *splitter = page.ReportHost->findChild<QSplitter *>(QStringLiteral("BrowserSplitter"));
+        page.Browser = new QWebEngineView(splitter);
+        splitter->insertWidget(0, page.Browser);
+        splitter->setStretchFactor(0, 4);
+    }
+    page.ShownReport = fileName;
+    page.Browser->load(QUrl::fromLocalFile(fileName));
+    UpdateActions();
+}
+
+void TfrmSiteChecker::LoadHistory()
+{
+    if (!CurrentProject())
+        return;
+    const QString folder = ReportFolder(CurrentProject());
+    for (TSiteToolPage &page : FPages) {
+        page.History->setUpdatesEnabled(false);
+        page.History->clear();
+        for (qint64 minutes : ReportHistory(folder, page.Tool)) {
+            auto *item = new QTreeWidgetItem(page.History, {HistoryCaption(minutes)});
+            item->setData(0, kMinutesRole, minutes);
+        }
+        page.History->setUpdatesEnabled(true);
+    }
+}
+
+void TfrmSiteChecker::ShowHistoryReport(qint64 minutes)
+{
+    TSiteToolPage &page = ActivePage();
+    page.Pages->setCurrentIndex(1);
+    ShowReport(page, ReportFileName(ReportFolder(CurrentProject()), page.Tool, minutes));
+}
+
+void TfrmSiteChecker::DeleteHistory()
+{
+    TSiteToolPage &page = ActivePage();
+    QTreeWidgetItem *item = page.History->currentItem();
+    if (!item || !qv::AskUser(qv::TAskKind::Confirmation, QString(), qv::qvText(QStringLiteral("qvReports"), QStringLiteral("IDS_1"))))
+        return;
+    const QString file = ReportFileName(ReportFolder(CurrentProject()), page.Tool, item->data(0, kMinutesRole).toLongLong());
+    if (QFile::remove(file))
+        qDeleteAll(page.History->selectedItems());
+}
+
+void TfrmSiteChecker::PrintReport(bool preview)
+{
+    QWebEngineView *browser = GetActiveWB();
+    if (!browser)
+        return;
+    QPrinter printer;
+    const auto printNow = [browser](QPrinter *target) {
+        QEventLoop wait;
+        QObject::connect(browser, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+        browser->print(target);
+        wait.exec();
+    };
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, printNow);
+        dialog.exec();
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            printNow(&printer);
+    }
+}
+
+void TfrmSiteChecker::ExportHTMLExecute()
+{
+    QWebEngineView *browser = GetActiveWB();
+    qv::TfrmReports *reports = qv::frmReports();
+    if (!browser || !reports)
+        return;
+    reports->SaveHTML.FileName = GetReportTitle(FTab) + QLatin1Char('.') + reports->SaveHTML.DefaultExt;
+    if (reports->SaveHTML.Execute())
+        SaveDocumentWithFiles(browser, reports->SaveHTML.FileName);
+}
+
+void TfrmSiteChecker::GeneratePDF(const QString &fileName)
+{
+    const QString report = GenerateReport();
+    if (qv::DM)
+        qv::DM->HTML2PDF(report, fileName, true, -1);
+}
+
+bool TfrmSiteChecker::ExportCSV(const QString &fileName)
+{
+    TSiteToolPage &page = ActivePage();
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    QStringList fields;
+    for (int c = 0; c < page.Sorter->columnCount(); ++c)
+        fields << CsvField(page.Sorter->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    out << fields.join(QLatin1Char(';')) << "\r\n";
+    for (int r = 0; r < page.Sorter->rowCount(); ++r) {
+        fields.clear();
+        for (int c = 0; c < page.Sorter->columnCount(); ++c)
+            fields << CsvField(page.Sorter->index(r, c).data().toString());
+        out << fields.join(QLatin1Char(';')) << "\r\n";
+    }
+    out.flush();
+    return file.error() == QFileDevice::NoError;
+}
+
+void TfrmSiteChecker::ExportOffice(bool word)
+{
+    qv::TSaveDialog dialog;
+    dialog.Filter = Text(word ? "DOCFilter" : "XLSFilter");
+    dialog.DefaultExt = word ? QStringLiteral("doc") : QStringLiteral("xls");
+    dialog.FileName = GetReportTitle(FTab) + QLatin1Char('.') + dialog.DefaultExt;
+    dialog.Parent = this;
+    if (!dialog.Execute())
+        return;
+    if (word)
+        qv::ExportTreeToWorkbookFormat(*ActivePage().Sorter, dialog.FileName, GetReportTitle(FTab), 0);
+    else
+        qv::ExportTreeToWorkbook(*ActivePage().Sorter, dialog.FileName, GetReportTitle(FTab), 0);
+}
+
+void TfrmSiteChecker::SelectTemplate()
+{
+    TQVProject *project = CurrentProject();
+    qv::TSharedStores *stores = qv::SharedStores();
+    if (!project || !stores || !stores->Reports)
+        return;
+    if (TBaseTemplateItem *chosen = qv::SelectDataTemplate(stores->Reports->GetTemplates(), project->GetReportTemplate())) {
+        project->SetReportTemplate(chosen->GetName());
+        project->SetModified(true);
+        GenerateReport();
+    }
+}
+
+bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &target)
+{
+    if (!record)
+        return false;
+    try {
+        if (record->CompressedFileName.isEmpty() || !QFile::exists(record->CompressedFileName)) {
+            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {record->Loc}));
+            return false;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        return QFile::copy(record->CompressedFileName, target);
+    } catch (...) {
+        return false;
+    }
+}
+
+void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
+{
+    TSiteToolPage &page = FPages[stShrinker];
+    const QString defaultPage = CurrentProject() ? CurrentProject()->GetDefaultPage() : QString();
+    for (int i = 0; i < page.Model->TopLevelCount(); ++i)
+        if (const TXMLUrlItem *r = page.Model->TopLevel(i)->Record.data())
+            SaveCompressed(r, SiteFileName(folder, r->Loc, defaultPage));
+}
+
+// The compressed copies go where "Save" would put them, on the project's publishing location.
+void TfrmSiteChecker::UploadCompressed(bool all)
+{
+    TQVProject *project = CurrentProject();
+    if (!project)
+        return;
+    TSiteToolPage &page = FPages[stShrinker];
+    QList<const TXMLUrlItem *> records;
+    if (all) {
+        for (int i = 0; i < page.Model->TopLevelCount(); ++i)
+            records << page.Model->TopLevel(i)->Record.data();
+    } else if (TTreeNode *node = FirstSelected(page)) {
+        records << node->Record.data();
+    }
+    for (const TXMLUrlItem *r : records) {
+        if (!r)
+            continue;
+        if (r->CompressedFileName.isEmpty() || !QFile::exists(r->CompressedFileName)) {
+            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {r->Loc}));
+            continue;
+        }
+        const QString remote = project->GetFileNameOnServer(r->Loc);
+        QString error;
+        bool done = false;
+        if (project->GetLocationType() == tlLocal) {
+            if (QFileInfo(remote).absoluteFilePath() == QFileInfo(r->CompressedFileName).absoluteFilePath())
+                continue; // a local page shrunk in place is already there
+            QFile::remove(remote);
+            done = QFile::copy(r->CompressedFileName, remote);
+        } else {
+            done = FTPUploadFile(this, *project, remote, r->CompressedFileName, error, false);
+        }
+        if (!done)
+            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("ID_UploadFailed"), {remote, error}));
+    }
+}
+
+} // namespace qvSiteChecker

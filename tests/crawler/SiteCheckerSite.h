@@ -1,0 +1,68 @@
+#pragma once
+// A small site on loopback for the site checker's tests: a home page linking to a second page,
+// a style sheet, a picture and (optionally) a missing page; each request is counted.
+
+#include "FakeHttpServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace qv::test {
+
+class TSiteCheckerSite {
+public:
+    explicit TSiteCheckerSite(bool withBrokenLink)
+    {
+        const std::string home = std::string("<html><head><title>Home</title>"
+                                             "<link rel=\"stylesheet\" href=\"/style.css\"></head><body>"
+                                             "<a href=\"/a.html\">a</a><img src=\"/pic.png\">") +
+                                 (withBrokenLink ? "<a href=\"/missing.html\">m</a>" : "") + "</body></html>";
+        Serve("/", home, "text/html");
+        Serve("/a.html", "<html><head><title>A &lt;script&gt;x</title></head><body><a href=\"/\">home</a></body></html>",
+              "text/html; q=<i>"); // a server text that must not become markup
+        Serve("/style.css", "body { color: black; }", "text/css");
+        Serve("/pic.png", std::string(1000, 'p'), "image/png");
+        // One request per connection: idle kept-alive connections would hold the server's threads.
+        server.server().set_keep_alive_max_count(1);
+        server.Start();
+    }
+    void Serve(const std::string &path, const std::string &body, const char *type)
+    {
+        server.server().Get(path, [this, path, body, type](const httplib::Request &, httplib::Response &res) {
+            {
+                std::lock_guard lock(mutex);
+                ++requests[path];
+            }
+            res.set_content(body, type);
+        });
+    }
+    int Requests(const std::string &path)
+    {
+        std::lock_guard lock(mutex);
+        return requests[path];
+    }
+    QString url(const QString &path = QStringLiteral("/")) const { return server.url(path); }
+
+    FakeHttpServer server;
+    std::mutex mutex;
+    std::map<std::string, int> requests; // guarded by mutex
+};
+
+inline bool WaitFor(const std::function<bool()> &condition, int ms = 30000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+} // namespace qv::test

@@ -1,0 +1,260 @@
+// The site checker window on a local site, used as a user would: starting a tool, what its
+// tree shows, the project summary after a crawl of the project's own address, the stored
+// column widths, Find, and Edit HTML on a page that links to a broken link.
+
+#include "../shell/ModalDriver.h"
+#include "QStringPrinter.h"
+#include "SiteCheckerSite.h"
+
+#include "qvCustomScan.h"
+#include "qvLinkCheckManager.h"
+#include "qvSiteChecker.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+#include "qvHTMLEditor.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace qvSiteChecker;
+using namespace qvSiteMapTypes;
+using qv::test::TSiteCheckerSite;
+using qv::test::WaitFor;
+
+namespace {
+
+class SiteCheckerWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPageEngine::Default()->SetSlotHoldMs(0);
+        SetCurrentProject(&project);
+        qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
+                                asked << text;
+                                return false;
+                            },
+                            {}});
+        project.SetURL(site.url());
+        g_CheckerMaxLevel = 5;
+        g_CheckerMaxPagesCount = 100;
+        g_CheckerDefaultPage.clear();
+    }
+    void TearDown() override
+    {
+        if (window)
+            TQVCustomForm::Free(window);
+        SetCurrentProject(nullptr);
+        qv::SetInteraction({});
+    }
+    TfrmSiteChecker &Window(int view)
+    {
+        if (!window)
+            window = TQVCustomForm::Create<TfrmSiteChecker>();
+        window->Attach(view);
+        window->SetActiveView(view);
+        return *window;
+    }
+    // Runs the visible tool to its end.
+    void Crawl(TfrmSiteChecker &w, bool custom = false)
+    {
+        if (custom)
+            w.sbGoClick();
+        else
+            w.acStartScan->trigger();
+        ASSERT_TRUE(WaitFor([&] { return !w.GetCheckManager()->Scanning; }));
+        w.ActivePage().Model->Flush();
+    }
+    TTreeNode *TopLevelOf(TfrmSiteChecker &w, const QString &path)
+    {
+        TSiteTreeModel &model = *w.ActivePage().Model;
+        for (int i = 0; i < model.TopLevelCount(); ++i)
+            if (model.TopLevel(i)->Record && model.TopLevel(i)->Record->Loc == site.url(path))
+                return model.TopLevel(i);
+        return nullptr;
+    }
+    void Select(TfrmSiteChecker &w, const TTreeNode *node)
+    {
+        TSiteToolPage &page = w.ActivePage();
+        page.Model->Flush();
+        const QModelIndex index = page.Sorter->IndexOf(node);
+        page.Tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        page.Tree->setCurrentIndex(index);
+    }
+
+    TSiteCheckerSite site{true};
+    TQVProject project;
+    TfrmSiteChecker *window = nullptr;
+    QStringList asked;
+};
+
+// Catches a start offered without an address to crawl.
+TEST_F(SiteCheckerWindow, EmptyScanAddressLeavesStartDisabled)
+{
+    TfrmSiteChecker &w = Window(0);
+    qvCustomScan::ScanSettings().ScanURL.clear();
+    w.UpdateActions();
+    EXPECT_FALSE(w.acStartScan->isEnabled());
+    qvCustomScan::ScanSettings().ScanURL = site.url();
+    w.UpdateActions();
+    EXPECT_TRUE(w.acStartScan->isEnabled());
+}
+
+// Catches the link totals not reaching the project, or a crawl of another address overwriting them.
+TEST_F(SiteCheckerWindow, OwnAddressCrawlFillsTheProjectSummaryOtherAddressLeavesIt)
+{
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    TSummary *summary = project.GetSummary();
+    EXPECT_GT(summary->TotalLinks, 0);
+    EXPECT_EQ(summary->TotalLinks, w.GetCheckManager()->LinksCount());
+    EXPECT_EQ(summary->ExternalLinks, 0);
+    EXPECT_EQ(summary->ExternalDomains, 0);
+    EXPECT_TRUE(project.GetModified());
+
+    summary->TotalLinks = 77;
+    project.SetModified(false);
+    qvCustomScan::ScanSettings().ScanURL = site.url("/a.html");
+    Crawl(w, true);
+    EXPECT_EQ(w.GetCheckManager()->GetBaseURL(), site.url("/a.html"));
+    EXPECT_EQ(summary->TotalLinks, 77);
+    EXPECT_FALSE(project.GetModified());
+}
+
+// Catches a broken link without the pages that link to it, and link tags read by the wrong tool.
+TEST_F(SiteCheckerWindow, BrokenLinkShowsLinkingPagesAndOnlyTheLinkValidatorReadsLinkTags)
+{
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    TTreeNode *broken = TopLevelOf(w, "/missing.html");
+    ASSERT_NE(broken, nullptr);
+    ASSERT_EQ(broken->Children.size(), 1u);
+    EXPECT_EQ(CellText(stLinkValidator, broken->Children[0].get(), 0), "Linked from: " + site.url());
+    EXPECT_NE(w.GetCheckManager()->FindItemByURL(site.url("/style.css")), nullptr);
+    EXPECT_TRUE(w.GetCheckManager()->Scanning == false);
+
+    TfrmSiteChecker &v = Window(1);
+    Crawl(v);
+    EXPECT_NE(v.GetCheckManager()->FindItemByURL(site.url("/a.html")), nullptr);
+    EXPECT_EQ(v.GetCheckManager()->FindItemByURL(site.url("/style.css")), nullptr);
+}
+
+// Catches stored widths that make a column vanish or fill the screen.
+TEST_F(SiteCheckerWindow, StoredColumnWidthOutsideLimitsComesBackAs200)
+{
+    for (int stored : {15, 1200, 250}) {
+        {
+            TRegistryIniFile registry;
+            registry.WriteInteger("Site Checker", "Col_1_0", stored);
+            registry.UpdateFile();
+        }
+        auto *w = TQVCustomForm::Create<TfrmSiteChecker>();
+        EXPECT_EQ(w->Page(stLinkValidator).Tree->columnWidth(0), stored == 250 ? 250 : 200) << stored;
+        delete w; // without saving, so the next round reads what this one wrote
+    }
+}
+
+// Catches Find matching the node it starts from, so "not found" never shows.
+TEST_F(SiteCheckerWindow, FindOfTextOnlyTheSelectedNodeHoldsIsNotFound)
+{
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    Select(w, TopLevelOf(w, "/a.html"));
+    w.FindURL("a.html", false, true);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last(), "Could not find \"a.html\".");
+
+    asked.clear();
+    Select(w, TopLevelOf(w, "/a.html"));
+    w.FindURL("missing", false, true);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(w.ActivePage().Sorter->NodeAt(w.GetActiveTree()->currentIndex()), TopLevelOf(w, "/missing.html"));
+}
+
+// Catches Edit HTML opening something else than the linking page's copy, or no rescan after a save.
+TEST_F(SiteCheckerWindow, EditHTMLOnALinkingPageEditsItsCopyAndRescansAfterSave)
+{
+    QTemporaryDir siteFolder;
+    project.SetLocationType(tlLocal);
+    project.SetLocalFolder(siteFolder.path());
+    project.SetDefaultPage("index.html");
+    {
+        QFile file(siteFolder.filePath("index.html"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>local home</body></html>");
+    }
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    TTreeNode *broken = TopLevelOf(w, "/missing.html");
+    ASSERT_TRUE(broken && broken->Children.size() == 1);
+    Select(w, broken);
+    w.UpdateActions();
+    EXPECT_FALSE(w.acLinkEdit->isEnabled()) << "the broken link itself is not a page to edit";
+    Select(w, broken->Children[0].get());
+    w.UpdateActions();
+    ASSERT_TRUE(w.acLinkEdit->isEnabled());
+
+    const int before = site.Requests("/");
+    QString editedFile, editedText;
+    qv::test::WhenShown<qv::TfrmHTMLEditor>([&](qv::TfrmHTMLEditor *editor) {
+        editedFile = editor->FLocalFile;
+        editedText = editor->meFile->text();
+        editor->meFile->append("<!-- fixed -->");
+        editor->SaveFile();
+        editor->close();
+    });
+    w.acLinkEdit->trigger();
+    EXPECT_TRUE(editedFile.endsWith("/Analysis/index.html")) << editedFile.toStdString();
+    EXPECT_EQ(editedText, "<html><body>local home</body></html>");
+    EXPECT_TRUE(QFile(siteFolder.filePath("index.html")).open(QIODevice::ReadOnly));
+    EXPECT_GT(site.Requests("/"), before) << "the saved page is fetched again";
+}
+
+// Catches results of a finished crawl dropped without the question, and the question asked
+// again after they were saved as a report.
+TEST_F(SiteCheckerWindow, UnsavedResultsAreOfferedUntilAReportIsMade)
+{
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    EXPECT_TRUE(w.ActivePage().Unsaved);
+    EXPECT_TRUE(w.Deattach()) << "No lets the view go";
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Would you like to save results of the Link Validator's last scan as report?");
+    EXPECT_FALSE(w.ActivePage().Unsaved);
+
+    Crawl(w);
+    w.GenerateReport();
+    asked.clear();
+    EXPECT_TRUE(w.Deattach());
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+// Catches uploads that send the original page or write under another name than "Save" uses.
+TEST_F(SiteCheckerWindow, UploadAllSendsTheCompressedCopiesToTheSiteFolder)
+{
+    QTemporaryDir siteFolder;
+    project.SetLocationType(tlLocal);
+    project.SetLocalFolder(siteFolder.path());
+    project.SetDefaultPage("index.html");
+    TfrmSiteChecker &w = Window(8);
+    Crawl(w);
+    const TXMLUrlItem *page = w.GetCheckManager()->FindItemByURL(site.url("/a.html"));
+    ASSERT_TRUE(page && !page->CompressedFileName.isEmpty());
+    w.UploadCompressed(true);
+    QFile uploaded(siteFolder.filePath("a.html"));
+    ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+    QFile compressed(page->CompressedFileName);
+    ASSERT_TRUE(compressed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uploaded.readAll(), compressed.readAll());
+    EXPECT_TRUE(QFile::exists(siteFolder.filePath("index.html")));
+}
+
+} // namespace

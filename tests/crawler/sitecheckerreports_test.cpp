@@ -1,0 +1,209 @@
+// The site checker's texts and reports: the cells the trees show, the file names made from
+// crawled addresses, the report history, and the four reports of a crawled local site (one
+// "report_content" element each, escaped page texts, the shown report opened by "Open...").
+
+#include "QStringPrinter.h"
+#include "SiteCheckerSite.h"
+
+#include "qvCustomScan.h"
+#include "qvLinkCheckManager.h"
+#include "qvSiteChecker.h"
+#include "qvSiteCheckerReports.h"
+#include "qvSiteCheckerTrees.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "model/qvClassesProject.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qvSiteChecker;
+using namespace qvSiteMapTypes;
+using qv::test::TSiteCheckerSite;
+using qv::test::WaitFor;
+
+namespace {
+
+QString ReadText(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Catches wrong load times and ratios, and a lost failure of the validator shown as a clean page.
+TEST(SiteCheckerCells, TimesRatiosAndValidationFailure)
+{
+    EXPECT_EQ(LoadTimeText(8192, 8192), "1.00 s");
+    EXPECT_EQ(LoadTimeText(8192, 32768), "0.25 s");
+    EXPECT_EQ(CompressionRatioText(10000, 7500), "25.0 %");
+    EXPECT_EQ(CompressionRatioText(0, 0), "");
+    for (const auto &[stored, shown] : {std::pair{15, 200}, {1200, 200}, {20, 20}, {1000, 1000}, {19, 200}})
+        EXPECT_EQ(CheckedColumnWidth(stored), shown) << stored;
+
+    TCrawlTreeModel tree;
+    TXMLUrlItem page;
+    page.Loc = "http://a.test/";
+    page.DocSize = 8192;
+    TTreeNode *node = tree.AddChild(nullptr, false);
+    node->Record = &page;
+    EXPECT_EQ(CellText(stLoadTime, node, 5), "1.00 s") << "the 64 Kbps column";
+
+    page.DocSize = 10000;
+    page.CompressedFileSize = 7500;
+    EXPECT_EQ(CellText(stShrinker, node, 4), "25.0 %");
+
+    auto *info = new TValidationInfo;
+    info->FailureText = "The HTML validator could not be started";
+    info->Details()->Add()->ErrorText = info->FailureText;
+    page.SetExtraData(info);
+    EXPECT_EQ(CellText(stHTMLValidator, node, 2), "Not validated: The HTML validator could not be started");
+}
+
+// Catches a crawled address that writes outside the folder it is saved to.
+TEST(SiteCheckerFiles, FileNamesOfAddressesStayInTheirFolder)
+{
+    const QString folder = "/data/Analysis";
+    const std::pair<const char *, const char *> cases[] = {
+        {"http://a.test/docs/page.html?x=1", "/data/Analysis/page.html"},
+        {"http://a.test/", "/data/Analysis/index.html"},
+        {"http://a.test/a/../../../etc/passwd", "/data/Analysis/passwd"},
+        {"http://a.test/..%2F..%2Fevil.html", "/data/Analysis/evil.html"},
+        {"http://a.test/..%5C..%5Cwin.ini", "/data/Analysis/win.ini"},
+        {"http://a.test/%2e%2e", "/data/Analysis/temp.htm"},
+        {"file:///etc/shadow", "/data/Analysis/shadow"},
+    };
+    for (const auto &[loc, expected] : cases)
+        EXPECT_EQ(SiteFileName(folder, loc, "index.html"), expected) << loc;
+}
+
+// Catches report files of other tools or with names that are no minutes in the history.
+TEST(SiteCheckerHistory, OnlyNumberedReportsOfTheToolAreListed)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"linkchecker_abc.html", "linkchecker_0.html", "linkchecker_100.html",
+                             "linkchecker_55.html", "htmlvalidator_7.html", "linkchecker_9.htm"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ReportHistory(dir.path(), stLinkValidator), QList<qint64>({55, 100}));
+    EXPECT_EQ(ReportHistory(dir.path(), stHTMLValidator), QList<qint64>({7}));
+    EXPECT_EQ(ReportMinutes(QDateTime(QDate(1899, 12, 31), QTime(1, 2, 59))), 1440 + 62);
+    EXPECT_EQ(ReportFileName(dir.path(), stShrinker, 42), dir.filePath("shrinker_42.html"));
+}
+
+class SiteCheckerReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPageEngine::Default()->SetSlotHoldMs(0);
+        SetCurrentProject(&project);
+        project.SetURL(site.url());
+        qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return false; },
+                            [this](const QString &file) { opened << file; }});
+        g_CheckerMaxLevel = 5;
+        g_CheckerMaxPagesCount = 100;
+        window = TQVCustomForm::Create<TfrmSiteChecker>();
+    }
+    void TearDown() override
+    {
+        TQVCustomForm::Free(window);
+        SetCurrentProject(nullptr);
+        qv::SetInteraction({});
+    }
+    QString CrawlAndReport(int view)
+    {
+        window->Attach(view);
+        window->SetActiveView(view);
+        window->acStartScan->trigger();
+        EXPECT_TRUE(WaitFor([&] { return !window->GetCheckManager()->Scanning; }));
+        window->ActivePage().Model->Flush();
+        return window->GenerateReport();
+    }
+    static int ReportContentCount(const QString &file)
+    {
+        QProcess xmllint;
+        xmllint.start("xmllint", {"--html", "--xpath", "count(//*[@id='report_content'])", file});
+        xmllint.waitForFinished();
+        return xmllint.readAllStandardOutput().trimmed().toInt();
+    }
+
+    TSiteCheckerSite site{false};
+    TQVProject project;
+    TfrmSiteChecker *window = nullptr;
+    QStringList opened;
+};
+
+// Catches a second "report_content" element, page texts written as markup, and a clean crawl
+// without its table of valid links.
+TEST_F(SiteCheckerReports, EachReportHasOneContentElementAndEscapedPageTexts)
+{
+    const QString links = CrawlAndReport(0);
+    const QString text = ReadText(links);
+    EXPECT_TRUE(text.contains("<p>No broken links found.</p>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("id=\"VALID_LINKS\""));
+    EXPECT_EQ(ReportContentCount(links), 1);
+    EXPECT_TRUE(text.contains("q=&lt;i&gt;"));
+    EXPECT_FALSE(text.contains("q=<i>"));
+
+    for (int view : {1, 7, 8}) {
+        const QString file = CrawlAndReport(view);
+        EXPECT_EQ(ReportContentCount(file), 1) << file.toStdString();
+        EXPECT_FALSE(ReadText(file).contains("q=<i>")) << file.toStdString();
+    }
+}
+
+// Catches the load time report showing the bare page size instead of the page with its objects.
+TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
+{
+    const QString file = CrawlAndReport(7);
+    TXMLUrlItem *home = window->GetCheckManager()->FindItemByURL(site.url());
+    ASSERT_NE(home, nullptr);
+    const TXMLUrlItem *pic = window->GetCheckManager()->FindItemByURL(site.url("/pic.png"));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_GE(home->FullSize, home->DocSize + pic->DocSize);
+    EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->FullSize)));
+}
+
+// Catches two reports of one minute listed twice, and "Open..." opening another file than the shown one.
+TEST_F(SiteCheckerReports, OneEntryPerMinuteAndOpenActsOnTheShownReport)
+{
+    QString first, second;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        first = CrawlAndReport(0);
+        second = window->GenerateReport();
+        if (first == second)
+            break; // else the minute turned between them: try again
+    }
+    ASSERT_EQ(first, second);
+    const QString folder = QFileInfo(first).absolutePath();
+    EXPECT_EQ(ReportHistory(folder, stLinkValidator).size(), 1);
+
+    const QString older = QDir(folder).filePath("linkchecker_1000.html");
+    QFile::copy(first, older);
+    window->LoadHistory();
+    window->ShowHistoryReport(1000);
+    window->UpdateActions();
+    window->acReportOpen->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], older);
+}
+
+// Catches CSV fields that break the line apart: blanks, ";" and quotes must be quoted.
+TEST_F(SiteCheckerReports, CsvExportQuotesFieldsWithBlanksAndDelimiters)
+{
+    CrawlAndReport(0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("links.csv");
+    ASSERT_TRUE(window->ExportCSV(file));
+    const QStringList lines = ReadText(file).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "URL;Status;Title;Type;Size;Modified");
+    const QString a = lines.filter(site.url("/a.html")).value(0);
+    EXPECT_TRUE(a.contains(";\"200 OK\";")) << a.toStdString();
+    EXPECT_TRUE(a.contains(";\"text/html; q=<i>\";")) << a.toStdString();
+}
+
+} // namespace
