@@ -1,6 +1,6 @@
 #pragma once
-// Puts the project properties dialog and the new project wizard behind the main window's
-// commands (the shell hooks). Called once at start.
+// Puts the project properties dialog, the new project wizard and the engine and connection
+// tools behind the main window's commands (the shell hooks). Called once at start.
 
 namespace qv {
 
