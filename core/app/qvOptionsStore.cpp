@@ -104,6 +104,8 @@ const TSetting kSettings[] = {
     {"CipherPassPhrase", &g_CipherPassPhrase},
     {"SiteValueCheckText", &g_SiteValueCheckText},
     {"MakerSite", &g_MakerSite},
+    {"SupportEmail", &g_SupportEmail},
+    {"ConnectionTestURL", &g_ConnectionTestURL},
 };
 
 // The values of the update service's settings as last read, by name.

@@ -183,19 +183,30 @@ void OpenURL(const QString &URL)
         QProcess::startDetached(browser, {QStringLiteral("--"), URL});
 }
 
-void GetSystemProxy(const QString &scheme, QString &host, QString &port)
+namespace {
+
+// The "<scheme>_proxy" variable (or its upper-case twin) without the scheme and path:
+// "[user:password@]host[:port]".
+QString SystemProxyAuthority(const QString &scheme)
 {
-    host.clear();
-    port.clear();
     const QByteArray name = scheme.toLower().toLatin1() + "_proxy";
     QString value = QString::fromLocal8Bit(qgetenv(name.constData())).trimmed();
     if (value.isEmpty())
         value = QString::fromLocal8Bit(qgetenv(name.toUpper().constData())).trimmed();
-    if (value.isEmpty())
-        return;
     if (const qsizetype at = value.indexOf(QLatin1String("://")); at >= 0)
         value = value.mid(at + 3);
-    value = value.section(QLatin1Char('/'), 0, 0);
+    return value.section(QLatin1Char('/'), 0, 0);
+}
+
+} // namespace
+
+void GetSystemProxy(const QString &scheme, QString &host, QString &port)
+{
+    host.clear();
+    port.clear();
+    QString value = SystemProxyAuthority(scheme);
+    if (value.isEmpty())
+        return;
     value = value.section(QLatin1Char('@'), -1); // drop "user:password@"
     const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
     if (colon >= 0 && !value.endsWith(QLatin1Char(']'))) {
@@ -204,6 +215,22 @@ void GetSystemProxy(const QString &scheme, QString &host, QString &port)
     } else {
         host = value;
     }
+}
+
+void GetSystemProxyCredentials(const QString &scheme, QString &userName, QString &password)
+{
+    userName.clear();
+    password.clear();
+    const QString value = SystemProxyAuthority(scheme);
+    const qsizetype at = value.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return;
+    const QString credentials = value.left(at);
+    const auto decoded = [](const QString &part) {
+        return QUrl::fromPercentEncoding(part.toUtf8());
+    };
+    userName = decoded(credentials.section(QLatin1Char(':'), 0, 0));
+    password = decoded(credentials.section(QLatin1Char(':'), 1));
 }
 
 bool SetSessionProxy(const QString &proxy)

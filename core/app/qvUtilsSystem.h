@@ -51,6 +51,9 @@ void OpenURL(const QString &URL);
 // The proxy the system sets for a scheme ("http", "https", "ftp"), from the environment
 // ("<scheme>_proxy" as "host:port" or "scheme://host:port/"); empty texts when none.
 void GetSystemProxy(const QString &scheme, QString &host, QString &port);
+// The user name and password of that proxy ("user:password@host:port", percent-decoded);
+// empty texts when it names none.
+void GetSystemProxyCredentials(const QString &scheme, QString &userName, QString &password);
 // The process-wide proxy of the embedded browsers and Qt's network classes ("host:port").
 bool SetSessionProxy(const QString &proxy);
 // Back to the system's configuration.

@@ -10,6 +10,7 @@
 // which applies the master link, the filter and the active sort order; record numbers
 // (Value(rec, field)) address stored rows directly and ignore all three.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -108,6 +109,12 @@ public:
     void CreateDataSet();    // an empty open table without file
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName = {}) const; // defaults to FileName
+    // The stored rows as an XML data packet (DATAPACKET with the data fields' names, types and
+    // widths, one ROW a record, values as attributes; null values are left out), the
+    // exchange format of engine reports. SaveToXMLFile raises EDataSetError when the file
+    // cannot be written.
+    QByteArray XMLDataPacket() const;
+    void SaveToXMLFile(const QString &fileName) const;
     // True when the file opens as a table of this layout (no rows are kept).
     bool CanLoad(const QString &fileName, QString *error = nullptr) const;
 

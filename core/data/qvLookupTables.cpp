@@ -21,6 +21,8 @@ void IdAndTranslatedName(TClientDataSet &t, int size)
     t.AddCalcField(QStringLiteral("tName"), F::ftString, size, Translated(QStringLiteral("Name")));
 }
 
+} // namespace
+
 void DefineSearchEngine(TClientDataSet &t)
 {
     struct Def { const char *name; F type; int size; bool required; };
@@ -72,6 +74,8 @@ void DefineSearchEngine(TClientDataSet &t)
     t.AddIndex({QStringLiteral("Modified (Desc)"), {used}, {used}, {}});
     t.SetIndexName(QStringLiteral("Name (Asc)"));
 }
+
+namespace {
 
 // Engine_ID, <key>_ID, Name, Value and the looked-up name of the key.
 void DefineAccepted(TClientDataSet &t, const QString &key, int size, const QString &lookupName,

@@ -47,6 +47,10 @@ public:
     static QString FileNameOf(const TClientDataSet &table) { return table.TableName() + QStringLiteral(".cds"); }
 };
 
+// Declares the columns and sort orders of the engine table ("SearchEngine") on a data set
+// before it is opened; engine reports of the wizard use the same layout.
+void DefineSearchEngine(TClientDataSet &table);
+
 // Entry `language` (1..4) of a ";"-separated translated name; the first entry when the
 // name has fewer entries.
 QString TranslatedName(const QString &name, int language);

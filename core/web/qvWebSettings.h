@@ -22,5 +22,12 @@ extern QString g_SiteValueCheckText;
 // links of the Help menu lead to; setting "MakerSite".
 extern QString g_MakerSite;
 
+// The maker's support address that engine reports and connection test logs are mailed to;
+// setting "SupportEmail".
+extern QString g_SupportEmail;
+// The address the connection test requests; its body is "OK" when the connection works;
+// setting "ConnectionTestURL".
+extern QString g_ConnectionTestURL;
+
 // Puts the values above back to their defaults.
 void ResetWebSettings();

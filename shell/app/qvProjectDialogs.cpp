@@ -3,6 +3,9 @@
 #include "platform/saActivationHook.h"
 #include "app/qvInteraction.h"
 #include "qvBulkProjectsWizard.h"
+#include "qvConnectTest.h"
+#include "qvEngineWizard.h"
+#include "qvExportEngines.h"
 #include "qvHTMLEditor.h"
 #include "qvImportProjects.h"
 #include "qvNewProjectWizard.h"
@@ -78,6 +81,9 @@ void InstallProjectDialogs()
     };
     // The Tools menu's editor starts on no file; the site tools open it on their own files.
     hooks.htmlEditor = [] { EditHTMLFile({}, {}, nullptr, {}, {}, 0, 0, 0, false); };
+    hooks.engineWizard = [] { ShowEngineWizard(); };
+    hooks.exportEngines = [] { ShowExportEngines(); };
+    hooks.testConnection = [] { ShowConnectTest(); };
     InstallProjectFormChoices();
     // Scheduled runs are started by the user's systemd timer or crontab line.
     SetTaskActivationHook(NewDefaultActivationHook());

@@ -1,6 +1,7 @@
 #pragma once
-// Puts the project properties dialog, the new and multiple projects wizards and the import
-// list behind the main window's commands (the shell hooks). Called once at start.
+// Puts the project properties dialog, the new and multiple projects wizards, the import list
+// and the engine and connection tools behind the main window's commands (the shell hooks).
+// Called once at start.
 
 namespace qv {
 
