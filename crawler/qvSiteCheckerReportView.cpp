@@ -53,20 +53,6 @@ namespace {
 
 constexpr int kMinutesRole = Qt::UserRole + 1;
 
-// A CSV field as the delimited-text rule writes it: quoted when it holds a blank, a control
-// character, the delimiter or a quote, with inner quotes doubled.
-QString CsvField(const QString &field)
-{
-    const bool quote = std::any_of(field.begin(), field.end(), [](QChar c) {
-        return c.unicode() <= 32 || c == QLatin1Char(';') || c == QLatin1Char('"');
-    });
-    if (!quote)
-        return field;
-    QString doubled = field;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
 } // namespace
 
 QWidget *TfrmSiteChecker::CreateReportPage(TSiteToolPage &page)
@@ -251,12 +237,12 @@ bool TfrmSiteChecker::ExportCSV(const QString &fileName)
     QTextStream out(&file);
     QStringList fields;
     for (int c = 0; c < page.Sorter->columnCount(); ++c)
-        fields << CsvField(page.Sorter->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        fields << qv::CsvField(page.Sorter->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     out << fields.join(QLatin1Char(';')) << "\r\n";
     for (int r = 0; r < page.Sorter->rowCount(); ++r) {
         fields.clear();
         for (int c = 0; c < page.Sorter->columnCount(); ++c)
-            fields << CsvField(page.Sorter->index(r, c).data().toString());
+            fields << qv::CsvField(page.Sorter->index(r, c).data().toString());
         out << fields.join(QLatin1Char(';')) << "\r\n";
     }
     out.flush();

@@ -1,6 +1,7 @@
 #include "qvEngineExport.h"
 
 #include "data/qvDataModule.h"
+#include "data/qvUtilsExport.h"
 #include "web/ThisAndThatText.h"
 
 namespace qv {
@@ -61,18 +62,6 @@ QList<TNamedID> DistinctCountries(const TEngineTableSource &source)
 QList<TNamedID> DistinctLanguages(const TEngineTableSource &source)
 {
     return DistinctNames(source, kLanguage, source.LanguageName);
-}
-
-QString CsvField(const QString &field)
-{
-    const bool quote = std::any_of(field.cbegin(), field.cend(), [](QChar c) {
-        return c.unicode() <= 0x20 || c == QLatin1Char('"') || c == QLatin1Char(';');
-    });
-    if (!quote)
-        return field;
-    QString inner = field;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 QByteArray EngineExportFile(const TEngineTableSource &source, const TEngineExportFilter &filter,

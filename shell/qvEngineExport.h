@@ -35,10 +35,6 @@ struct TNamedID {
 QList<TNamedID> DistinctCountries(const TEngineTableSource &source);
 QList<TNamedID> DistinctLanguages(const TEngineTableSource &source);
 
-// A field as the file writes it: in double quotes (inner quotes doubled) when it holds a
-// blank, a control character, '"' or ';'; bare otherwise.
-QString CsvField(const QString &field);
-
 struct TEngineExportFilter {
     TSubmissionFilter Submission = TSubmissionFilter::All;
     QSet<QString> Countries; // checked names

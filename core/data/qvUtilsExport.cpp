@@ -104,13 +104,15 @@ void Merge(lxw_worksheet *sheet, int row, int firstCol, int lastCol, const QStri
 
 QString CsvField(const QString &text)
 {
-    static const QString special = QStringLiteral(" ;\"\r\n");
+
     // A spreadsheet runs a cell that starts like a formula; page texts and addresses come
     // from outside. A plain number ("-5", "+3.2") stays a number.
     static const QString formulaStart = QStringLiteral("=+-@\t\r");
     static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?$"));
     const bool formula = !text.isEmpty() && formulaStart.contains(text.front()) && !number.match(text).hasMatch();
-    if (!formula && std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
+    // Blanks and control characters, the delimiter and the quote need quotes.
+    const auto special = [](QChar c) { return c.unicode() <= 0x20 || c == QLatin1Char(';') || c == QLatin1Char('"'); };
+    if (!formula && std::none_of(text.begin(), text.end(), special))
         return text;
     QString quoted = formula ? QLatin1Char('\'') + text : text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));

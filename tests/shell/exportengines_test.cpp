@@ -3,6 +3,7 @@
 #include "data/qvLookupTables.h"
 #include "app/qvInteraction.h"
 #include "qvExportEngines.h"
+#include "data/qvUtilsExport.h"
 
 #include <QComboBox>
 #include <QDir>
