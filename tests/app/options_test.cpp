@@ -237,6 +237,7 @@ TEST_F(OptionsTest, ProxyListIsStoredOnlyWhileProxiesAreOn)
 
     // A file that cannot be replaced is reported, for the proxy list and the check weights.
     ASSERT_TRUE(QFile::remove(cfg));
+    QFile::remove(DataFolder + QStringLiteral("DefRating.dat"));
     ForceDirs(cfg);
     ForceDirs(DataFolder + QStringLiteral("DefRating.dat"));
     auto dialog = Loaded();

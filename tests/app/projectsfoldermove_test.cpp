@@ -30,6 +30,7 @@ protected:
     {
         ResetProgramSettings();
         g_DocumentsPath = root.filePath(QStringLiteral("Old/Quorvane 11")) + QLatin1Char('/');
+        g_ReportFolder = g_DocumentsPath + QStringLiteral("Reports/");
         InitAppDataFolder();
         Write(g_DocumentsPath + QStringLiteral("Shop.sit"), "project");
         Write(AppDataFolder + QStringLiteral("Projects/{1}/ranking.cds"), "ranking");
@@ -84,6 +85,7 @@ TEST_F(ProjectsFolderTest, MoveCarriesProjectsAndAppDataAndEverythingFollows)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     EXPECT_EQ(g_DocumentsPath, newFolder + QLatin1Char('/'));
     EXPECT_EQ(AppDataFolder, newFolder + QStringLiteral("/AppData/"));
+    EXPECT_EQ(g_ReportFolder, newFolder + QStringLiteral("/Reports/")); // it moved with the folder
     EXPECT_EQ(Read(newFolder + QStringLiteral("/Shop.sit")), QByteArray("project"));
     EXPECT_EQ(Read(AppDataFolder + QStringLiteral("Projects/{1}/ranking.cds")), QByteArray("ranking"));
     EXPECT_FALSE(QFileInfo::exists(oldFolder));
@@ -152,6 +154,7 @@ TEST_F(ProjectsFolderTest, FailedMoveLosesAndChangesNothing)
         EXPECT_EQ(errors.size(), 1) << c.name;
         EXPECT_EQ(g_DocumentsPath, oldFolder) << c.name;
         EXPECT_EQ(AppDataFolder, oldAppData) << c.name;
+        EXPECT_EQ(g_ReportFolder, oldFolder + QStringLiteral("Reports/")) << c.name;
         EXPECT_EQ(SharedStores()->Reports->GetFileName(), oldAppData + QStringLiteral("Reports.template")) << c.name;
         EXPECT_EQ(watch, QStringList({QStringLiteral("stop"), QStringLiteral("restart ") + oldAppData})) << c.name;
         EXPECT_EQ(Read(oldFolder + QStringLiteral("Shop.sit")), QByteArray("project")) << c.name;
