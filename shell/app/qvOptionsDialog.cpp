@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -150,13 +149,17 @@ QWidget *TfrmOptions::CreateAdvancedPage()
     chkUserRandomUserAgent = new QCheckBox(T("chkUserRandomUserAgent"), page);
     lblDelayHome = new QLabel(T("lblDelayHome"), page);
 
-    auto *extensions = new QGridLayout;
-    extensions->addWidget(new QLabel(T("lblHTMLTypes"), page), 0, 0, 1, 2);
-    extensions->addWidget(chklHTMLTypes, 1, 0, 4, 1);
-    extensions->addWidget(edtNew, 1, 1);
-    extensions->addWidget(btnAdd, 2, 1);
-    extensions->addWidget(btnReplace, 3, 1);
-    extensions->addWidget(btnDelete, 4, 1);
+    auto *editing = new QVBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(edtNew), static_cast<QWidget *>(btnAdd),
+                       static_cast<QWidget *>(btnReplace), static_cast<QWidget *>(btnDelete)})
+        editing->addWidget(w);
+    editing->addStretch();
+    auto *listRow = new QHBoxLayout;
+    listRow->addWidget(chklHTMLTypes);
+    listRow->addLayout(editing);
+    auto *extensions = new QVBoxLayout;
+    extensions->addWidget(new QLabel(T("lblHTMLTypes"), page));
+    extensions->addLayout(listRow, 1);
     auto pair = [page](QSpinBox *a, QSpinBox *b) {
         auto *row = new QHBoxLayout;
         row->addWidget(a);
