@@ -377,3 +377,41 @@ TEST_F(OptionsTest, CancelWritesNothingAndRestoredDefaultsReachTheSettings)
     // Without the program's seed file the check weights are the built-in ones.
     EXPECT_EQ(dm->DefaultRatingItem->GetItems()->GetItem(0)->GetSubItems()->GetItem(0)->GetWeight(), 100);
 }
+
+// Catches a sound list that does not start with "(No sound)", a choice stored without its
+// folder or for another event, and a Test button usable without a sound.
+TEST_F(OptionsTest, SoundPageOffersTheWaveFilesOfTheEventsFolder)
+{
+    QTemporaryDir sounds;
+    for (const char *name : {"b.wav", "a.wav", "notes.txt"})
+        qv::test::WriteBytes(sounds.filePath(QString::fromLatin1(name)), "RIFF");
+    g_SoundsDisabled = false;
+    g_Sounds = {QString(), QString(), QString(), QString(), QString()};
+    auto dialog = Loaded();
+    EXPECT_EQ(dialog->lbEvents->count(), 5);
+    EXPECT_EQ(dialog->lbEvents->currentRow(), 0);
+    EXPECT_EQ(dialog->cbSound->itemText(0), QStringLiteral("(No sound)"));
+
+    dialog->SetEventSound(2, sounds.filePath(QStringLiteral("a.wav")));
+    QStringList offered;
+    for (int i = 0; i < dialog->cbSound->count(); ++i)
+        offered << dialog->cbSound->itemText(i);
+    EXPECT_EQ(offered, QStringList({"(No sound)", "a.wav", "b.wav"}));
+    EXPECT_EQ(dialog->cbSound->currentText(), QStringLiteral("a.wav"));
+    EXPECT_TRUE(dialog->btnTestSound->isEnabled());
+    dialog->cbSound->setCurrentIndex(2);
+    EXPECT_EQ(dialog->TempSounds().at(2), sounds.filePath(QStringLiteral("b.wav")));
+    dialog->lbEvents->setCurrentRow(1);
+    EXPECT_EQ(dialog->cbSound->currentIndex(), 0);
+    EXPECT_FALSE(dialog->btnTestSound->isEnabled());
+    dialog->lbEvents->setCurrentRow(2);
+    EXPECT_EQ(dialog->cbSound->currentText(), QStringLiteral("b.wav"));
+
+    dialog->chkSoundDisabled->setChecked(true);
+    EXPECT_FALSE(dialog->lbEvents->isEnabled());
+    EXPECT_FALSE(dialog->cbSound->isEnabled());
+    ASSERT_TRUE(Store(*dialog));
+    EXPECT_EQ(g_Sounds.at(2), sounds.filePath(QStringLiteral("b.wav")));
+    EXPECT_TRUE(g_Sounds.at(0).isEmpty());
+    EXPECT_TRUE(g_SoundsDisabled);
+}
