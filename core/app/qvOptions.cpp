@@ -79,6 +79,9 @@ QString g_PDFCommonFontName;
 int g_PDFCommonFontSize;
 QString g_HTMLBrowser;
 QString g_HTMLEditor;
+QString g_LinkMetricsSignupURL;
+QString g_PrivateProxiesURL;
+int BacklinksMaxCount = 100;
 
 TCharSet DefaultWordDelimiters()
 {
@@ -176,6 +179,8 @@ void ResetProgramSettings()
     g_PDFCommonFontSize = 8;
     g_HTMLBrowser.clear();
     g_HTMLEditor.clear();
+    g_LinkMetricsSignupURL = QStringLiteral("https://moz.com/products/api");
+    g_PrivateProxiesURL.clear();
 }
 
 // The options hold their defaults before anything is loaded, as every reader expects.

@@ -84,6 +84,13 @@ extern QString g_PDFCommonFontName;
 extern int g_PDFCommonFontSize;
 extern QString g_HTMLBrowser;
 extern QString g_HTMLEditor;
+// Addresses the options dialog's two link labels open: the link-metrics service's sign-up
+// page and a seller of private proxy servers (a label without address is hidden).
+extern QString g_LinkMetricsSignupURL;  // stored as "LinkMetricsSignupURL"
+extern QString g_PrivateProxiesURL;     // stored as "PrivateProxiesURL"
+
+// The most back links a back-link search collects; lives only while the program runs.
+extern int BacklinksMaxCount;
 
 // The section of the settings store that holds the options.
 inline const QString SettingsSection = QStringLiteral("Settings");

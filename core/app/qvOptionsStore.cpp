@@ -98,6 +98,8 @@ const TSetting kSettings[] = {
     {"g_PDFCommonFontSize", &g_PDFCommonFontSize},
     {"g_HTMLBrowser", &g_HTMLBrowser},
     {"g_HTMLEditor", &g_HTMLEditor},
+    {"LinkMetricsSignupURL", &g_LinkMetricsSignupURL},
+    {"PrivateProxiesURL", &g_PrivateProxiesURL},
     {"PageRankServer", &g_PageRankServer},
     {"TrafficRankServer", &g_TrafficRankServer},
     {"WebArchiveServer", &g_WebArchiveServer},

@@ -9,6 +9,7 @@
 #include "platform/qvInstanceChannel.h"
 #include "qvFetchURL.h"
 #include "qvMainForm.h"
+#include "qvOptionsDialog.h"
 #include "qvProjectDialogs.h"
 #include "qvQtTranslations.h"
 #include "qvShellHost.h"
@@ -66,6 +67,7 @@ bool TProgram::Start(bool showSplash)
     FStarted = true;
     InstallInteraction();
     InstallProjectDialogs();
+    InstallOptionsDialog();
     if (!IsUnattended())
         SetHostKeyDelegate(AskHostKeyQuestion); // unattended runs refuse unknown SFTP hosts
     LoadProgramSettings();
