@@ -1,0 +1,47 @@
+#include "qvSiteMapList.h"
+
+#include "qvCrawlTreeModel.h"
+#include "qvLinkCheckManager.h"
+
+#include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace qvSiteMapList {
+
+using namespace qvSiteMapTypes;
+
+bool ShouldCheck(const TLinkCheckManager &manager, const TXMLUrlItem &record)
+{
+    return record.Status == tsCompleted && IsHttpStatusOK(record.StatusCode)
+           && manager.IsValidHTMLExtension(record.Loc);
+}
+
+QList<const TXMLUrlItem *> OutputRecords(const TCrawlTreeModel &tree, TOutputOrder order)
+{
+    QList<const TXMLUrlItem *> records;
+    for (int i = 0; i < tree.TopLevelCount(); ++i) {
+        const TTreeNode *node = tree.TopLevel(i);
+        if (node->Check == Qt::Checked && node->Record)
+            records.append(node->Record.data());
+    }
+    if (order == ooDefault)
+        return records;
+    const QCollator collator; // the user's locale order
+    std::stable_sort(records.begin(), records.end(), [&](const TXMLUrlItem *a, const TXMLUrlItem *b) {
+        return order == ooAscending ? collator.compare(a->Loc, b->Loc) < 0 : collator.compare(b->Loc, a->Loc) < 0;
+    });
+    return records;
+}
+
+bool BelongsToProject(const TLinkCheckManager &manager, const QString &projectURL)
+{
+    // The manager keeps its base address in canonical form; compare like with like.
+    return manager.GetXMLUrlItems()->Count() > 0
+           && manager.GetBaseURL() == CanonicalizeURL(projectURL, ICU_DECODE | ICU_NO_ENCODE);
+}
+
+} // namespace qvSiteMapList
