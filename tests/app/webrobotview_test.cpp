@@ -8,10 +8,12 @@
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
+#include "qvWebRobotAddresses.h"
 #include "qvWebRobotView.h"
 
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserRuntime.h"
+#include "model/qvClassesProject.h"
 #include "web/ThisAndThatSystem.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -65,6 +67,11 @@ public:
             std::lock_guard lock(mutex);
             agents.push_back(QString::fromStdString(req.get_header_value("User-Agent")));
             res.set_content(kPage, "text/html; charset=utf-8");
+        });
+        site.server().Get("/latin", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html><head><meta charset=\"windows-1252\"><title>Caf\xe9</title></head>"
+                            "<body>Caf\xe9 cr\xe8me</body></html>",
+                            "text/html");
         });
         site.Start();
     }
@@ -175,6 +182,43 @@ TEST_F(WebRobotView, ReportTabsReadTheRobotsCopy)
     const QString links = ReadReport("qv_links.html");
     EXPECT_TRUE(links.contains(QStringLiteral("<td style=\"color:#ff0000\">nofollow</td>"))) << links.toStdString();
     EXPECT_TRUE(links.contains(QStringLiteral("<a href=\"%1\"").arg(site.site.url(QStringLiteral("/next")))));
+}
+
+// Catches the robot's copy taken in another character set than the page declares.
+TEST_F(WebRobotView, RobotCopyIsDecodedByThePagesCharset)
+{
+    view->cbURL->setEditText(site.site.url(QStringLiteral("/latin")));
+    view->acNavigate->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !view->meFile->text().isEmpty(); }));
+    EXPECT_TRUE(view->meFile->text().contains(QString::fromUtf8("<title>Café</title>"))) << view->meFile->text().toStdString();
+    view->PageControl->setCurrentIndex(2);
+    EXPECT_TRUE(ReadReport("qv_content.html").contains(QString::fromUtf8("<td>Café crème</td>")));
+}
+
+// Catches the analyzer's page addresses ignored for an open project, and the pane's settings
+// not kept.
+TEST_F(WebRobotView, ProjectAddressesAndSettings)
+{
+    const QString home = site.site.url(QStringLiteral("/page")), other = site.site.url(QStringLiteral("/a.html"));
+    qvWebRobot::SetPageAddressesProvider([&] { return QStringList{home, other}; });
+    TQVProject project;
+    project.SetURL(home);
+    view->InitProject(&project);
+    view->hide();
+    view->show();
+    qvWebRobot::SetPageAddressesProvider({});
+    ASSERT_EQ(view->cbURL->count(), 2);
+    EXPECT_EQ(view->cbURL->itemText(1), other);
+    EXPECT_EQ(view->cbURL->currentText(), home);
+    view->CloseProject();
+
+    view->acDetails->trigger();
+    EXPECT_FALSE(view->dpDetails->isVisible());
+    view->SaveSettings();
+    view->acDetails->trigger();
+    view->LoadSettings();
+    EXPECT_FALSE(view->acDetails->isChecked());
+    EXPECT_FALSE(view->dpDetails->isVisible());
 }
 
 // Catches a local page listed without its scheme, the source pane's edit popup missing, and
