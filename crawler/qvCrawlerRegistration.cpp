@@ -4,6 +4,7 @@
 #include "qvRobotsEditor.h"
 #include "qvWebsiteScanner.h"
 #include "qvSiteChecker.h"
+#include "qvWebRobotView.h"
 
 #include "app/qvViewRegistry.h"
 
@@ -20,6 +21,8 @@ void RegisterCrawler(qv::ViewRegistry &registry)
     registry.Register(qv::kViewWebsiteScanner, [] { return TQVCustomForm::Create<qvWebsiteScanner::TfrmWebsiteScanner>(); });
     registry.Register(QString::fromLatin1(qv::kViewSiteChecker),
                       [] { return TQVCustomForm::Create<qvSiteChecker::TfrmSiteChecker>(); });
+    registry.Register(QString::fromLatin1(qv::kViewWebRobot),
+                      [] { return TQVCustomForm::Create<qvWebRobot::TfrmWebRobotView>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;
