@@ -2,9 +2,9 @@
 // characters (a site's worth of comparisons), one suffix automaton per page walked over every
 // later page, against the classic table on a few pairs of the same pages.
 //
-// Figures on the development machine (one core, Release):
-//   all 19,900 pairs through the automaton: about 9 s (goal: under 60 s);
-//   the table: about 0.25 s per pair, so the same site would take well over an hour.
+// Figures on the development machine (one core, -O2, CPU time, with other builds running):
+//   all 19,900 pairs through the automaton: 44 s (goal: under 60 s);
+//   the table: 0.37 s per pair, so the same site would take about two hours.
 
 #include "qvTextSimilarity.h"
 #include "web/ThisAndThatText.h"
