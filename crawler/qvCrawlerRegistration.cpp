@@ -1,6 +1,7 @@
 #include "qvCrawlerRegistration.h"
 
 #include "qvPageEngine.h"
+#include "qvPageRankCalculator.h"
 #include "qvRobotsEditor.h"
 #include "qvWebsiteScanner.h"
 #include "qvSiteChecker.h"
@@ -20,6 +21,8 @@ void RegisterCrawler(qv::ViewRegistry &registry)
     registry.Register(qv::kViewWebsiteScanner, [] { return TQVCustomForm::Create<qvWebsiteScanner::TfrmWebsiteScanner>(); });
     registry.Register(QString::fromLatin1(qv::kViewSiteChecker),
                       [] { return TQVCustomForm::Create<qvSiteChecker::TfrmSiteChecker>(); });
+    registry.Register(QString::fromLatin1(qv::kViewPageRankCalc),
+                      [] { return TQVCustomForm::Create<qvPageRankCalculator::TfrmPageRankCalc>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;
