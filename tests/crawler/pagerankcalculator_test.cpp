@@ -66,7 +66,7 @@ protected:
         Page(site, "/chain/c.html", R"(<a href="d.html">d</a>)");
         Page(site, "/chain/d.html", "<p>end</p>");
         Page(site, "/mixed/", R"(<a href="ok.html">ok</a><a href="gone.html">gone</a><a href="ok2.html">ok2</a>)"
-                              R"(<a href="http://external.invalid/page">out</a>)");
+                              R"(<a href="files/report.pdf">pdf</a>)");
         Page(site, "/mixed/ok.html", R"(<title>Fine</title><a href="./">home</a>)");
         Page(site, "/mixed/ok2.html", "<p>fine</p>");
         Page(site, "/esc/", "<title>a &lt;b&gt; c</title>");
@@ -126,8 +126,9 @@ TEST_F(PageRankCalc, RanksFollowTheInternalLinks)
     EXPECT_EQ(calc->Tree()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "PageRank");
 }
 
-// Catches a status sort that interleaves outcomes, and link panes that lose rows, fill an
-// external link's columns, or show the NOINDEX mark; and a status line that miscounts.
+// Catches a status sort that interleaves outcomes, and link panes that lose rows or fill the
+// columns of a link the crawl keeps no record for (a file that is no page); and a status line
+// that miscounts.
 TEST_F(PageRankCalc, StatusSortAndLinkPanes)
 {
     ASSERT_TRUE(Scan("/mixed/"));
@@ -156,7 +157,7 @@ TEST_F(PageRankCalc, StatusSortAndLinkPanes)
     EXPECT_EQ(out->topLevelItem(0)->text(2), "Fine");
     EXPECT_FALSE(out->topLevelItem(0)->text(3).isEmpty());
     const QTreeWidgetItem *external = out->topLevelItem(3);
-    EXPECT_EQ(external->text(0), "http://external.invalid/page");
+    EXPECT_EQ(external->text(0), site.url("/mixed/files/report.pdf"));
     for (int c = 1; c < 4; ++c)
         EXPECT_TRUE(external->text(c).isEmpty()) << c;
     ASSERT_EQ(calc->InboundLinks()->topLevelItemCount(), 1);
