@@ -1,6 +1,7 @@
 #include "qvCrawlerRegistration.h"
 
 #include "qvPageEngine.h"
+#include "qvPageRankCalculator.h"
 #include "qvRobotsEditor.h"
 #include "qvWebsiteScanner.h"
 #include "qvSiteChecker.h"
@@ -23,6 +24,8 @@ void RegisterCrawler(qv::ViewRegistry &registry)
                       [] { return TQVCustomForm::Create<qvSiteChecker::TfrmSiteChecker>(); });
     registry.Register(QString::fromLatin1(qv::kViewWebRobot),
                       [] { return TQVCustomForm::Create<qvWebRobot::TfrmWebRobotView>(); });
+    registry.Register(QString::fromLatin1(qv::kViewPageRankCalc),
+                      [] { return TQVCustomForm::Create<qvPageRankCalculator::TfrmPageRankCalc>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;

@@ -1,5 +1,6 @@
 #include "qvWebsiteScanner.h"
 
+#include "qvCrawlViewTools.h"
 #include "qvCustomScan.h"
 #include "qvFetchURL.h"
 #include "qvOpenWithMenu.h"
@@ -362,31 +363,13 @@ void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
         UpdateActions();
         return;
     }
-    qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
-    if (!fromCustomScan) {
-        scan.ScanURL = FProject->GetURL();
-        scan.ExternalLinks = FProject->GetExternalLinks();
-        scan.SessionIDs = FProject->GetCleanSessionID();
-        g_CheckerMaxLevel = FProject->GetMaxScanLevel();
-        g_CheckerMaxPagesCount = FProject->GetMaxScanPages();
-        g_CheckerSkipLinksText = FProject->GetTextToSkip();
-        g_CheckerFolderToSkip = FProject->GetFolderToSkip();
-        g_CheckerDefaultPage = FProject->GetDefaultPage();
-        g_CheckerScanSubdomains = FProject->GetScanSubdomains();
-    }
+    if (!fromCustomScan)
+        qvCrawler::CopyProjectScanSettings(FProject);
     vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
     FSortColumn = -1;
-    FManager->SetBaseURL(CanonicalizeURL(scan.ScanURL, ICU_NO_ENCODE));
-    FManager->MaxThreadsCount = g_MaxThreads;
-    FManager->MaxScanLevel = g_CheckerMaxLevel;
-    FManager->MaxPagesCount = g_CheckerMaxPagesCount;
-    FManager->FolderToSkip = g_CheckerFolderToSkip;
-    FManager->TextToSkip = g_CheckerSkipLinksText;
-    FManager->DefaultPageName = g_CheckerDefaultPage;
-    FManager->CheckExternalLinks = scan.ExternalLinks;
-    FManager->ShowExternalLinks = scan.ExternalLinks;
-    FManager->SetScanSubDomains(g_CheckerScanSubdomains);
-    FManager->SessionID = scan.SessionIDs;
+    qvCrawler::ApplyScanSettings(*FManager);
+    FManager->CheckExternalLinks = qvCustomScan::ScanSettings().ExternalLinks;
+    FManager->ShowExternalLinks = qvCustomScan::ScanSettings().ExternalLinks;
     FManager->ClearList();
     FManager->Start();
     UpdateActions();
@@ -537,28 +520,8 @@ void TfrmWebsiteScanner::GenerateBacklinksReport()
         DM->PrepareReportFiles(folder);
     const QString file = ReportFileName(folder, QDateTime::currentDateTime());
     if (!QFile::exists(file) || FTree->TopLevelCount() > 0) {
-        qv::TReporter reporter;
-        reporter.SetResName(QStringLiteral("DEFAULT_REPORT"));
-        reporter.SetOutFileName(file);
-        reporter.OnTag = [this](QObject *, const QByteArray &tag, QByteArray &text) {
-            const QString name = QString::fromUtf8(tag).toUpper();
-            if (name == QLatin1String("TITLE"))
-                text = T("IDS_6").toUtf8();
-            else if (name == QLatin1String("TEMPLATECSS"))
-                text = DM ? DM->GetCSSString().toUtf8() : QByteArray();
-            else if (name == QLatin1String("LOGO"))
-                text = DM ? DM->GetLogoString().toUtf8() : QByteArray();
-            else if (name == QLatin1String("REPORTDESC"))
-                text = DM ? DM->GetHeaderString().toUtf8() : QByteArray();
-            else if (name == QLatin1String("REPORTCONTENT"))
-                text = BuildLinksTable().toUtf8();
-            else if (name == QLatin1String("FOOTER"))
-                text = DM ? DM->GetFooterString().toUtf8() : QByteArray();
-            else
-                text.clear();
-        };
         try {
-            reporter.Generate();
+            qvCrawler::FillDefaultReport(file, T("IDS_6"), [this] { return BuildLinksTable(); });
         } catch (const std::exception &e) {
             wbSubmission->setHtml(QString(e.what()).toHtmlEscaped());
             return;
@@ -576,55 +539,23 @@ void TfrmWebsiteScanner::GeneratePDF(const QString &AFileName)
 
 void TfrmWebsiteScanner::LoadHistory()
 {
-    lvHistory->clear();
-    for (const THistoryEntry &entry : ReportHistory(ReportFolder())) {
-        auto *item = new QListWidgetItem(entry.Caption, lvHistory);
-        item->setData(Qt::UserRole, entry.Minutes);
-    }
+    qvCrawler::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
 }
 
 void TfrmWebsiteScanner::DeleteHistory()
 {
-    if (lvHistory->selectedItems().isEmpty() ||
-        !qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), qvText(QStringLiteral("qvReports"), QStringLiteral("IDS_1"))))
-        return;
-    for (QListWidgetItem *item : lvHistory->selectedItems()) {
-        if (QFile::remove(ReportFileOfMinutes(ReportFolder(), item->data(Qt::UserRole).toLongLong())))
-            delete item;
-    }
+    qvCrawler::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
 }
 
 void TfrmWebsiteScanner::Export(const char *dialogKey, const QString &defaultExt,
                                 const std::function<void(const QString &)> &write)
 {
-    const QString reports = QStringLiteral("qvReports");
-    qv::TSaveDialog dialog;
-    dialog.Title = qvText(reports, QString::fromLatin1(dialogKey));
-    dialog.Filter = qvText(reports, QString::fromLatin1(dialogKey) + QStringLiteral("Filter"));
-    dialog.DefaultExt = defaultExt;
-    dialog.FileName = T("IDS_6") + u'.' + defaultExt;
-    dialog.Parent = this;
-    if (dialog.Execute())
-        write(dialog.FileName);
+    qvCrawler::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
 }
 
 void TfrmWebsiteScanner::PrintReport(bool preview)
 {
-    try {
-        QPrinter printer;
-        if (preview) {
-            QPrintPreviewDialog dialog(&printer, this);
-            connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                    [this](QPrinter *target) { wbSubmission->document()->print(target); });
-            dialog.exec();
-        } else {
-            QPrintDialog dialog(&printer, this);
-            if (dialog.exec() == QDialog::Accepted)
-                wbSubmission->document()->print(&printer);
-        }
-    } catch (const std::exception &e) {
-        qv::AskUser(qv::TAskKind::Warning, windowTitle(), QString::fromUtf8(e.what()));
-    }
+    qvCrawler::PrintReportBrowser(wbSubmission, preview, this);
 }
 
 void TfrmWebsiteScanner::SortByColumn(int column)
@@ -653,41 +584,13 @@ void TfrmWebsiteScanner::SortByColumn(int column)
 
 bool TfrmWebsiteScanner::FindLink(const QString &text, bool forward, bool matchCase)
 {
-    const int count = FTree->TopLevelCount();
-    const QModelIndex current = vtLinkChecker->selectionModel()->selectedRows().value(0);
-    int start = current.isValid() && !current.parent().isValid() ? current.row() : 0;
-    for (int step = 1; step < count + 1 && count > 0; ++step) {
-        const int row = ((forward ? start + step : start - step) % count + count) % count;
-        if (row == start)
-            break;
-        const TTreeNode *node = FTree->TopLevel(row);
-        if (node->Record && node->Record->Loc.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
-            const QModelIndex found = FTree->IndexOf(node);
-            vtLinkChecker->selectionModel()->select(
-                found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            vtLinkChecker->scrollTo(found);
-            return true;
-        }
-    }
-    qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), T("IDS_TextNotFound").replace(QLatin1String("%s"), text));
-    return false;
+    return qvCrawler::FindPageInTree(vtLinkChecker, *FTree, text, forward, matchCase, T("IDS_TextNotFound"));
 }
 
 void TfrmWebsiteScanner::ShowFindDialog()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(T("acLinkFind"));
-    auto *text = new QLineEdit(&dialog);
-    auto *matchCase = new QCheckBox(T("chkMatchCase"), &dialog);
-    auto *up = new QCheckBox(T("chkUp"), &dialog);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    for (QWidget *w : std::initializer_list<QWidget *>{text, matchCase, up, buttons})
-        layout->addWidget(w);
-    if (dialog.exec() == QDialog::Accepted && !text->text().isEmpty())
-        FindLink(text->text(), !up->isChecked(), matchCase->isChecked());
+    qvCrawler::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
+                             [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
 }
 
 } // namespace qvWebsiteScanner

@@ -20,17 +20,17 @@ namespace {
 
 constexpr int kBreakEvery = 50;
 
-void AddRows(const QAbstractItemModel &tree, const QModelIndex &parent, QStringList &lines, int &row)
+void AddRows(const QAbstractItemModel &tree, const QModelIndex &parent, bool breakAddresses, QStringList &lines, int &row)
 {
     for (int r = 0; r < tree.rowCount(parent); ++r) {
         ++row;
         lines << (row % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"));
         for (int c = 0; c < tree.columnCount(parent); ++c) {
             const QString text = tree.index(r, c, parent).data(Qt::DisplayRole).toString();
-            lines << QStringLiteral("<td>%1</td>").arg(c == 0 ? BreakLongAddress(text) : HTMLEncode(text));
+            lines << QStringLiteral("<td>%1</td>").arg(c == 0 && breakAddresses ? BreakLongAddress(text) : HTMLEncode(text));
         }
         lines << QStringLiteral("</tr>");
-        AddRows(tree, tree.index(r, 0, parent), lines, row);
+        AddRows(tree, tree.index(r, 0, parent), breakAddresses, lines, row);
     }
 }
 
@@ -51,10 +51,10 @@ QString ReportFileName(const QString &folder, const QDateTime &when)
     return ReportFileOfMinutes(folder, ReportMinutes(when));
 }
 
-QList<THistoryEntry> ReportHistory(const QString &folder)
+QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix)
 {
-    static const QRegularExpression name(QStringLiteral("^%1(\\d+)\\.html$").arg(QLatin1String(kReportPrefix)),
-                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression name(QStringLiteral("^%1(\\d+)\\.html$").arg(QRegularExpression::escape(prefix)),
+                                  QRegularExpression::CaseInsensitiveOption);
     QList<THistoryEntry> entries;
     for (const QString &file : QDir(folder).entryList(QDir::Files)) {
         const QRegularExpressionMatch match = name.match(file);
@@ -135,7 +135,7 @@ QString BuildLinksTable(const QAbstractItemModel &tree, const TReportFacts &f)
         lines << QStringLiteral("<td class=\"title-cell\">%1</td>").arg(HTMLEncode(tree.headerData(c, Qt::Horizontal).toString()));
     lines << QStringLiteral("</tr></thead><tbody>");
     int row = 0;
-    AddRows(tree, QModelIndex(), lines, row);
+    AddRows(tree, QModelIndex(), f.BreakAddresses, lines, row);
     lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");
     return lines.join(u'\n');
 }

@@ -26,7 +26,7 @@ struct THistoryEntry {
     QString Caption; // the minute as the locale's short date and time
 };
 // The reports of the folder, one per file whose number is above 0, newest first.
-QList<THistoryEntry> ReportHistory(const QString &folder);
+QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix = QLatin1String(kReportPrefix));
 
 // An address cell: escaped, with "<br/>" before every character whose (1-based) position in
 // the escaped text is a multiple of 50, once that text has 51 characters or more.
@@ -45,6 +45,7 @@ struct TReportFacts {
     QString Results;        // "Site Scan Results"
     QString BaseURL;
     int RecordCount = 0;
+    bool BreakAddresses = true; // long addresses of the first column wrap every 50 characters
     QDateTime Now;
 };
 // The REPORTCONTENT of the report: summary, then one row per tree node in tree order.

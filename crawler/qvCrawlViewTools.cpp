@@ -1,0 +1,186 @@
+#include "qvCrawlViewTools.h"
+
+#include "qvCustomScan.h"
+#include "qvSaveDialog.h"
+#include "qvWebsiteScannerReport.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "data/rprtr.h"
+#include "model/qvClassesProject.h"
+#include "web/ThisAndThatURL.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace qvCrawler {
+
+using namespace qvSiteMapTypes;
+
+void CopyProjectScanSettings(TQVProject *project)
+{
+    qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
+    scan.ScanURL = project->GetURL();
+    scan.ExternalLinks = project->GetExternalLinks();
+    scan.SessionIDs = project->GetCleanSessionID();
+    g_CheckerMaxLevel = project->GetMaxScanLevel();
+    g_CheckerMaxPagesCount = project->GetMaxScanPages();
+    g_CheckerSkipLinksText = project->GetTextToSkip();
+    g_CheckerFolderToSkip = project->GetFolderToSkip();
+    g_CheckerDefaultPage = project->GetDefaultPage();
+    g_CheckerScanSubdomains = project->GetScanSubdomains();
+}
+
+void ApplyScanSettings(TLinkCheckManager &manager)
+{
+    const qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
+    manager.SetBaseURL(CanonicalizeURL(scan.ScanURL, ICU_NO_ENCODE));
+    manager.MaxThreadsCount = g_MaxThreads;
+    manager.MaxScanLevel = g_CheckerMaxLevel;
+    manager.MaxPagesCount = g_CheckerMaxPagesCount;
+    manager.FolderToSkip = g_CheckerFolderToSkip;
+    manager.TextToSkip = g_CheckerSkipLinksText;
+    manager.DefaultPageName = g_CheckerDefaultPage;
+    manager.SetScanSubDomains(g_CheckerScanSubdomains);
+    manager.SessionID = scan.SessionIDs;
+}
+
+bool FindPageInTree(QTreeView *view, const TCrawlTreeModel &tree, const QString &text, bool forward, bool matchCase,
+                    QString notFound)
+{
+    const int count = tree.TopLevelCount();
+    const QModelIndex current = view->selectionModel()->selectedRows().value(0);
+    const int start = current.isValid() && !current.parent().isValid() ? current.row() : 0;
+    for (int step = 1; step < count + 1 && count > 0; ++step) {
+        const int row = ((forward ? start + step : start - step) % count + count) % count;
+        if (row == start)
+            break;
+        const TTreeNode *node = tree.TopLevel(row);
+        if (node->Record && node->Record->Loc.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
+            const QModelIndex found = tree.IndexOf(node);
+            view->selectionModel()->select(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->scrollTo(found);
+            return true;
+        }
+    }
+    qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(),
+                notFound.replace(QLatin1String("%s"), text));
+    return false;
+}
+
+void RunFindDialog(QWidget *parent, const TFindTexts &texts,
+                   const std::function<void(const QString &, bool, bool)> &find)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(texts.Title);
+    auto *text = new QLineEdit(&dialog);
+    auto *matchCase = new QCheckBox(texts.MatchCase, &dialog);
+    auto *up = new QCheckBox(texts.Up, &dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : std::initializer_list<QWidget *>{text, matchCase, up, buttons})
+        layout->addWidget(w);
+    if (dialog.exec() == QDialog::Accepted && !text->text().isEmpty())
+        find(text->text(), !up->isChecked(), matchCase->isChecked());
+}
+
+void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
+{
+    try {
+        QPrinter printer;
+        if (preview) {
+            QPrintPreviewDialog dialog(&printer, parent);
+            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent,
+                             [browser](QPrinter *target) { browser->document()->print(target); });
+            dialog.exec();
+        } else {
+            QPrintDialog dialog(&printer, parent);
+            if (dialog.exec() == QDialog::Accepted)
+                browser->document()->print(&printer);
+        }
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, parent->windowTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &defaultExt, const QString &title,
+                         const std::function<void(const QString &)> &write)
+{
+    const QString reports = QStringLiteral("qvReports");
+    qv::TSaveDialog dialog;
+    dialog.Title = qv::qvText(reports, QString::fromLatin1(dialogKey));
+    dialog.Filter = qv::qvText(reports, QString::fromLatin1(dialogKey) + QStringLiteral("Filter"));
+    dialog.DefaultExt = defaultExt;
+    dialog.FileName = title + u'.' + defaultExt;
+    dialog.Parent = parent;
+    if (dialog.Execute())
+        write(dialog.FileName);
+}
+
+void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content)
+{
+    using qv::DM;
+    qv::TReporter reporter;
+    reporter.SetResName(QStringLiteral("DEFAULT_REPORT"));
+    reporter.SetOutFileName(file);
+    reporter.OnTag = [&](QObject *, const QByteArray &tag, QByteArray &text) {
+        const QString name = QString::fromUtf8(tag).toUpper();
+        if (name == QLatin1String("TITLE"))
+            text = title.toUtf8();
+        else if (name == QLatin1String("TEMPLATECSS"))
+            text = DM ? DM->GetCSSString().toUtf8() : QByteArray();
+        else if (name == QLatin1String("LOGO"))
+            text = DM ? DM->GetLogoString().toUtf8() : QByteArray();
+        else if (name == QLatin1String("REPORTDESC"))
+            text = DM ? DM->GetHeaderString().toUtf8() : QByteArray();
+        else if (name == QLatin1String("REPORTCONTENT"))
+            text = content().toUtf8();
+        else if (name == QLatin1String("FOOTER"))
+            text = DM ? DM->GetFooterString().toUtf8() : QByteArray();
+        else
+            text.clear();
+    };
+    reporter.Generate();
+}
+
+QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes)
+{
+    return QDir(folder).filePath(QStringLiteral("%1%2.html").arg(prefix).arg(minutes));
+}
+
+void FillReportHistory(QListWidget *list, const QString &folder, const QString &prefix)
+{
+    list->clear();
+    for (const qvWebsiteScanner::THistoryEntry &entry : qvWebsiteScanner::ReportHistory(folder, prefix)) {
+        auto *item = new QListWidgetItem(entry.Caption, list);
+        item->setData(Qt::UserRole, entry.Minutes);
+    }
+}
+
+void DeleteSelectedReports(QListWidget *list, const QString &folder, const QString &prefix, const QString &caption)
+{
+    if (list->selectedItems().isEmpty() ||
+        !qv::AskUser(qv::TAskKind::Confirmation, caption, qv::qvText(QStringLiteral("qvReports"), QStringLiteral("IDS_1"))))
+        return;
+    for (QListWidgetItem *item : list->selectedItems())
+        if (QFile::remove(PrefixedReportFile(folder, prefix, item->data(Qt::UserRole).toLongLong())))
+            delete item;
+}
+
+} // namespace qvCrawler

@@ -1,0 +1,123 @@
+#include "qvDuplicateFinderData.h"
+
+#include "qvTextSimilarity.h"
+
+#include "data/qvUtilsExport.h"
+#include "html/HTMLParser.h"
+#include "html/HTMLTree.h"
+#include "web/ThisAndThatText.h"
+#include "web/qvUtilsText.h"
+
+#include <QLocale>
+
+namespace qvDuplicateFinder {
+
+namespace {
+
+constexpr double kCritical = 50;
+constexpr double kStrong = 75;
+const QColor kStrongColour(255, 228, 181); // 11920639 as the classic colour value
+const QColor kLightColour(255, 255, 224);  // 14745599
+
+} // namespace
+
+QString BodyText(const QString &html)
+{
+    THTMLParser parser;
+    parser.Parse(html);
+    TTagNodeList bodies;
+    parser.GetTree()->GetTags(QStringLiteral("BODY"), &bodies);
+    return bodies.GetCount() > 0 ? bodies.GetItem(0)->InnerText() : QString();
+}
+
+QString SimilarityText(double percent)
+{
+    return QString::number(percent, 'f', 2) + QStringLiteral(" %");
+}
+
+TSimilarityRun::TSimilarityRun(QStringList texts)
+    : FTexts(std::move(texts)), FMatrix(size_t(FTexts.size()), std::vector<double>(size_t(FTexts.size()), 0.0))
+{
+}
+
+TSimilarityRun::~TSimilarityRun() = default;
+
+std::pair<int, int> TSimilarityRun::Step()
+{
+    if (!FFinder)
+        FFinder = std::make_unique<TCommonRunFinder>(FTexts[FRow]);
+    const int i = FRow, j = FColumn;
+    const QString &a = FTexts[i], &b = FTexts[j];
+    const double s = a.isEmpty() || b.isEmpty() ? 0 : SimilarityPercent(FFinder->LongestCommonRun(b), a.size(), b.size());
+    FMatrix[size_t(i)][size_t(j)] = FMatrix[size_t(j)][size_t(i)] = s;
+    if (++FColumn >= int(FTexts.size())) {
+        ++FRow;
+        FColumn = FRow + 1;
+        FFinder.reset();
+    }
+    return {i, j};
+}
+
+QColor CellColour(double percent, const QColor &window)
+{
+    if (percent > kStrong)
+        return kStrongColour;
+    return percent > kCritical ? kLightColour : window;
+}
+
+int CriticalCount(const TSimMatrix &matrix)
+{
+    if (matrix.empty())
+        return 0;
+    return int(std::count_if(matrix.front().begin(), matrix.front().end(), [](double s) { return s >= kCritical; }));
+}
+
+QString BuildDuplicatesTable(const TDuplicatesFacts &f, const QStringList &addresses, const TSimMatrix &matrix)
+{
+    const auto link = [](const QString &address) {
+        return QStringLiteral("<td><a href=\"%1\" target=\"_blank\">%2</a></td>")
+            .arg(HTMLEncode(address), HTMLEncode(ShortenURL(address)));
+    };
+    QStringList lines;
+    lines << QStringLiteral("<h1>%1</h1>").arg(HTMLEncode(f.Title)) << QStringLiteral("<h2>%1</h2>").arg(HTMLEncode(f.Summary))
+          << QStringLiteral("<table class=\"summary\">")
+          << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td></tr>")
+                 .arg(HTMLEncode(f.CreatedOn), QLocale().toString(f.Now, QLocale::ShortFormat))
+          << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td><a href=\"%2\" target=\"_blank\">%2</a></td></tr>")
+                 .arg(HTMLEncode(f.ProjectURL), HTMLEncode(f.BaseURL))
+          << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td></tr>").arg(HTMLEncode(f.TotalURLs)).arg(addresses.size())
+          << QStringLiteral("</table>") << QStringLiteral("<h2>%1</h2>").arg(HTMLEncode(f.Pairs))
+          << QStringLiteral("<div id=\"report_content\">") << QStringLiteral("<table class=\"datatbl\" id=\"STATUS_TABLE\">")
+          << QStringLiteral("<thead><tr>");
+    for (const QString &header : {f.FirstURL, f.SecondURL, f.Similarity})
+        lines << QStringLiteral("<td class=\"title-cell\">%1</td>").arg(HTMLEncode(header));
+    lines << QStringLiteral("</tr></thead><tbody>");
+    int written = 0;
+    for (size_t i = 0; i < matrix.size() && int(i) < addresses.size(); ++i)
+        for (size_t j = i + 1; j < matrix.size() && int(j) < addresses.size(); ++j) {
+            if (matrix[i][j] < kCritical)
+                continue;
+            lines << (++written % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
+                  << link(addresses[int(i)]) << link(addresses[int(j)])
+                  << QStringLiteral("<td>%1</td>").arg(SimilarityText(matrix[i][j])) << QStringLiteral("</tr>");
+        }
+    lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");
+    return lines.join(u'\n');
+}
+
+QStringList GridCSVLines(const QList<QStringList> &rows)
+{
+    qsizetype columns = 0;
+    for (const QStringList &row : rows)
+        columns = std::max(columns, row.size());
+    QStringList lines;
+    for (qsizetype c = 0; c < columns; ++c) {
+        QStringList cells;
+        for (const QStringList &row : rows)
+            cells << qv::CsvField(row.value(c));
+        lines << cells.join(u';');
+    }
+    return lines;
+}
+
+} // namespace qvDuplicateFinder

@@ -1,0 +1,67 @@
+#pragma once
+// The duplicate content finder's logic without its window: the body text of a page, the
+// all-pairs comparison taken one pair at a time (so the window yields and pauses between
+// pairs), the colours and texts of the grid, the report table of similar pairs and the grid
+// as CSV lines.
+//
+// Deliberate deviations from the classic finder: each page's body text is taken once per run
+// and one suffix automaton per row is walked over the later pages (linear per pair, whole
+// texts compared); report texts are HTML-escaped and addresses attribute-escaped.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TCommonRunFinder;
+
+namespace qvDuplicateFinder {
+
+using TSimMatrix = std::vector<std::vector<double>>;
+
+// The inner text of the page's first BODY element; empty when it has none.
+QString BodyText(const QString &html);
+
+// "#0.00 %" of a similarity.
+QString SimilarityText(double percent);
+
+// Compares every pair (i, j), i before j, of the texts, one pair per Step.
+class TSimilarityRun
+{
+public:
+    explicit TSimilarityRun(QStringList texts);
+    ~TSimilarityRun();
+    bool Done() const { return FRow + 1 >= int(FTexts.size()); }
+    // Compares the next pair, fills both cells of the matrix and returns the pair.
+    std::pair<int, int> Step();
+    // The row whose pairs come next.
+    int Row() const { return FRow; }
+    const TSimMatrix &Matrix() const { return FMatrix; }
+
+private:
+    QStringList FTexts;
+    TSimMatrix FMatrix;
+    std::unique_ptr<TCommonRunFinder> FFinder; // of FTexts[FRow]
+    int FRow = 0, FColumn = 1;
+};
+
+// Cell background: above 75 the strong mark, above 50 the light one, else the window colour.
+QColor CellColour(double percent, const QColor &window);
+// Entries of the first row (the start page against all pages) of 50 or more.
+int CriticalCount(const TSimMatrix &matrix);
+
+struct TDuplicatesFacts {
+    QString Title, Summary, CreatedOn, ProjectURL, TotalURLs, Pairs, FirstURL, SecondURL, Similarity;
+    QString BaseURL;
+    QDateTime Now;
+};
+// The REPORTCONTENT: summary, then one row per pair of 50 % or more, in record order.
+QString BuildDuplicatesTable(const TDuplicatesFacts &facts, const QStringList &addresses, const TSimMatrix &matrix);
+
+// One line per grid column, its cells from the top row down, ";"-separated.
+QStringList GridCSVLines(const QList<QStringList> &rows);
+
+} // namespace qvDuplicateFinder

@@ -1,0 +1,253 @@
+#include "qvPageRankCalculator.h"
+
+#include "qvCrawlViewTools.h"
+#include "qvCustomScan.h"
+#include "qvFetchURL.h"
+#include "qvOpenWithMenu.h"
+#include "qvShellHost.h"
+#include "qvSiteMapURLEditor.h"
+#include "qvWebsiteScannerReport.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
+#include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+#include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qvPageRankCalculator {
+
+using namespace qvSiteMapTypes;
+using qv::DM;
+using qv::qvText;
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvPageRankCalculator");
+constexpr int kColumns = 6;
+constexpr int kColumnWidths[kColumns] = {250, 100, 300, 100, 140, 140};
+
+QString T(const char *key)
+{
+    return qvText(kUnit, QString::fromLatin1(key));
+}
+
+} // namespace
+
+TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
+    : TQVCustomForm(parent), FManager(new TLinkCheckManager(this)), FTree(new TCrawlTreeModel(this))
+{
+    setWindowTitle(T("Caption"));
+    FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colPageRank"), T("colInbound"), T("colOutbound")},
+                      [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
+    const auto action = [this](const char *key, auto slot) {
+        auto *a = new QAction(T(key), this);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    acStartScan = action("acStartScan", [this] { StartScan(false); });
+    acCustomScan = action("acCustomScan", [this] {
+        if (qvCustomScan::RunCustomScanDialog())
+            StartScan(true);
+    });
+    acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
+    acLinkNavigate = action("acLinkNavigate", [this] {
+        for (TXMLUrlItem *record : SelectedRecords())
+            qv::OpenURL(record->Loc);
+    });
+    acLinkCopy = action("acLinkCopy", [this] {
+        if (const auto records = SelectedRecords(); !records.isEmpty())
+            QApplication::clipboard()->setText(records.first()->Loc);
+    });
+    acLInkFind = action("acLinkFind", [this] {
+        qvCrawler::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
+                                 [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
+    });
+    acLInkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    acOpenURL = action("acOpenURL", [this] {
+        if (QTreeWidget *pane = FocusedPane(); pane && pane->currentItem())
+            qv::OpenURL(pane->currentItem()->text(0));
+    });
+    acCopyURL = action("acCopyURL", [this] {
+        if (QTreeWidget *pane = FocusedPane(); pane && pane->currentItem())
+            QApplication::clipboard()->setText(pane->currentItem()->text(0));
+    });
+    acInboundLinks = action("acInboundLinks", [this](bool on) { lvInbound->setVisible(on); });
+    acOuboundLinks = action("acOuboundLinks", [this](bool on) { lvOutbound->setVisible(on); });
+    acViewHistory = action("acViewHistory", [this](bool on) { lvHistory->setVisible(on); });
+    for (QAction *a : {acInboundLinks, acOuboundLinks, acViewHistory})
+        a->setCheckable(true);
+    acNewReport = action("acNewReport", [this] {
+        GeneratePageRankReport();
+        LoadHistory();
+        UpdateActions();
+    });
+    acPrint = action("acPrint", [this] { qvCrawler::PrintReportBrowser(wbSubmission, false, this); });
+    acPrintPreview = action("acPrintPreview", [this] { qvCrawler::PrintReportBrowser(wbSubmission, true, this); });
+    acOpenHistory = action("acOpenHistory", [this] {
+        if (QListWidgetItem *item = lvHistory->currentItem())
+            wbSubmission->setSource(QUrl::fromLocalFile(qvCrawler::PrefixedReportFile(
+                ReportFolder(), QLatin1String(kReportPrefix), item->data(Qt::UserRole).toLongLong())));
+    });
+    acDeleteHistory = action("acDeleteHistory", [this] {
+        qvCrawler::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
+    });
+    acExportHTML = action("acExportHTML", [this] {
+        Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
+            if (!qvWebsiteScanner::SaveReportWithFiles(wbSubmission->source().toLocalFile(), file))
+                qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
+        });
+    });
+    acExportPDF = action("acExportPDF", [this] {
+        Export("SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
+    });
+    acExportCSV = action("acExportCSV", [this] {
+        Export("SaveCSV", QStringLiteral("csv"), [this](const QString &file) { qv::ExportTreeToCSV(*FTree, file, -1); });
+    });
+    acExportExcel = action("acExportExcel", [this] {
+        Export("SaveXLS", QStringLiteral("xlsx"),
+               [this](const QString &file) { qv::ExportTreeToWorkbook(*FTree, file, T("IDS_6"), -1); });
+    });
+    acExportWord = action("acExportWord", [this] {
+        Export("SaveDOC", QStringLiteral("rtf"),
+               [this](const QString &file) { qv::ExportTreeToWorkbookFormat(*FTree, file, T("IDS_6"), -1); });
+    });
+
+    auto *exportMenu = new QMenu(this);
+    exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportExcel, acExportWord});
+    const auto menuButton = [](QToolBar *bar, const QString &text, QMenu *menu) {
+        auto *button = new QToolButton(bar);
+        button->setText(text);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        bar->addWidget(button);
+    };
+    FCommands = new QToolBar(this);
+    FCommands->addActions({acStartScan, acCustomScan, acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind, acInboundLinks,
+                           acOuboundLinks});
+    menuButton(FCommands, T("acExport"), exportMenu);
+    FReportTools = new QToolBar(this);
+    FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
+    menuButton(FReportTools, T("acExport"), exportMenu);
+    // The main window fills the report templates; choosing one changes the project's.
+    auto *templates = new QMenu(this);
+    connect(templates, &QMenu::aboutToShow, this, [templates] {
+        templates->clear();
+        qv::FillReportTemplateMenu(templates);
+    });
+    connect(templates, &QMenu::triggered, this, [this] { GeneratePageRankReport(); });
+    menuButton(FReportTools, T("acTemplate"), templates);
+
+    PageControl = new QTabWidget(this);
+    auto *analysis = new QSplitter(Qt::Vertical);
+    vtLinkChecker = new QTreeView(analysis);
+    vtLinkChecker->setModel(FTree);
+    vtLinkChecker->setRootIsDecorated(false);
+    vtLinkChecker->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vtLinkChecker->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vtLinkChecker->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *openWith = new QMenu(T("tbEditWith"), this);
+    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
+        const auto records = SelectedRecords();
+        qvCrawler::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
+    });
+    acEditWith = openWith->menuAction();
+    vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLInkFind});
+    vtLinkChecker->header()->setSectionsClickable(true);
+    vtLinkChecker->header()->setSortIndicatorShown(true);
+    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmPageRankCalc::SortByColumn);
+    connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        FillLinkPanes();
+        UpdateActions();
+    });
+    FLinkPanes = new QSplitter(analysis);
+    const auto pane = [this](const char *title) {
+        auto *list = new QTreeWidget(FLinkPanes);
+        list->setHeaderLabels({T("colURL"), T("colStatus"), T("colTitle"), T("colPageRank")});
+        list->setRootIsDecorated(false);
+        list->setWindowTitle(T(title));
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        list->addActions({acOpenURL, acCopyURL});
+        connect(list, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
+        return list;
+    };
+    lvInbound = pane("lvInbound");
+    lvOutbound = pane("lvOutbound");
+    PageControl->addTab(analysis, T("tsAnalysis"));
+    auto *report = new QSplitter;
+    wbSubmission = new QTextBrowser(report);
+    wbSubmission->setOpenLinks(false);
+    lvHistory = new QListWidget(report);
+    lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(lvHistory, &QListWidget::itemDoubleClicked, acOpenHistory, &QAction::trigger);
+    PageControl->addTab(report, T("tsReport"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        FCommands->setVisible(index == 0);
+        FReportTools->setVisible(index == 1);
+        if (index == 1 && isVisible()) {
+            GeneratePageRankReport();
+            if (FProject)
+                LoadHistory();
+        }
+        UpdateActions();
+    });
+    FReportTools->setVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FCommands);
+    layout->addWidget(FReportTools);
+    layout->addWidget(PageControl);
+
+    FManager->SetVirtualTree(FTree);
+    FManager->CheckExternalLinks = false;
+    FManager->ShowExternalLinks = false;
+    FManager->HTMLPagesOnly = true;
+    FManager->SkipNoFollow = true;
+    FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { FTree->NodeChanged(node); };
+    FManager->OnScanStarted = [this](QObject *) { ScanStarted(); };
+    FManager->OnScanCompleted = [this](QObject *) { ScanCompleted(); };
+    FManager->OnURLProcessed = [this](QObject *, const QString &url) { URLProcessed(url); };
+    for (int c = 0; c < kColumns; ++c)
+        vtLinkChecker->setColumnWidth(c, kColumnWidths[c]);
+    acInboundLinks->setChecked(true);
+    acOuboundLinks->setChecked(true);
+    lvHistory->setVisible(false);
+    UpdateActions();
+}
+
+TfrmPageRankCalc::~TfrmPageRankCalc()
+{
+    FManager->OnScanStarted = nullptr;
+    FManager->OnScanCompleted = nullptr;
+    FManager->OnURLProcessed = nullptr;
+    FManager->OnUpdateTreeNode = nullptr;
+}
+
+} // namespace qvPageRankCalculator

@@ -1,0 +1,95 @@
+#pragma once
+// TfrmPageRankCalc, "Relative PageRank Calculator": crawls the project's internal HTML pages
+// (nofollow links not followed), computes each page's relative link rank from the internal
+// links once the crawl completes, and lists the pages with their rank and the links into and
+// out of the selected page; the list becomes a dated HTML report, a PDF, CSV, workbook or RTF.
+
+#include "qvCrawlTreeModel.h"
+#include "qvLinkCheckManager.h"
+
+#include "app/qvBaseForm.h"
+
+class QAction;
+class QListWidget;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+
+namespace qvPageRankCalculator {
+
+inline constexpr char kReportPrefix[] = "pagerank_";
+inline constexpr double kDamping = 0.85;
+
+class TfrmPageRankCalc : public TQVCustomForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmPageRankCalc(QWidget *parent = nullptr);
+    ~TfrmPageRankCalc() override;
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+    bool Attach(int AView) override;
+    bool Deattach() override;
+    void CloseProject() override;
+    void InitProject(TQVProject *AProject) override;
+
+    void UpdateActions();
+    void StartScan(bool fromCustomScan);
+    void GeneratePageRankReport();
+    void GeneratePDF(const QString &AFileName);
+    void LoadHistory();
+    QString BuildBacklinksTable() const;
+    QString ReportFolder() const;
+    void SortByColumn(int column);
+    bool FindLink(const QString &text, bool forward, bool matchCase);
+    // The status line as the main window shows it.
+    QString StatusText() const;
+
+    qvSiteMapTypes::TLinkCheckManager *LinkCheckManager() const { return FManager; }
+    qvSiteMapTypes::TCrawlTreeModel *Tree() const { return FTree; }
+    QTreeView *TreeView() const { return vtLinkChecker; }
+    QTreeWidget *InboundLinks() const { return lvInbound; }
+    QTreeWidget *OutboundLinks() const { return lvOutbound; }
+    QListWidget *History() const { return lvHistory; }
+    QTextBrowser *ReportBrowser() const { return wbSubmission; }
+
+    QAction *acStartScan, *acCustomScan, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLInkFind, *acOpenURL, *acCopyURL,
+        *acInboundLinks, *acOuboundLinks, *acViewHistory, *acNewReport, *acPrint, *acPrintPreview, *acOpenHistory,
+        *acDeleteHistory, *acExportHTML, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
+    QAction *acEditWith; // the "Open with..." submenu
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
+    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const;
+    void FillLinkPanes();
+    void FillLinkPane(QTreeWidget *pane, const QStringList &addresses);
+    QTreeWidget *FocusedPane() const;
+    void ScanStarted();
+    void URLProcessed(const QString &url);
+    void ScanCompleted();
+    void ShowStatus();
+    void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
+
+    qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
+    qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
+    TQVProject *FProject = nullptr;              // the main window's
+    int FCurrentURL = 0;
+    int FSortColumn = -1;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    QTabWidget *PageControl;
+    QTreeView *vtLinkChecker;
+    QSplitter *FLinkPanes;
+    QTreeWidget *lvInbound, *lvOutbound;
+    QTextBrowser *wbSubmission;
+    QListWidget *lvHistory;
+    QToolBar *FCommands, *FReportTools;
+};
+
+} // namespace qvPageRankCalculator

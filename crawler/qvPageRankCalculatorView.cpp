@@ -1,0 +1,411 @@
+// The link rank calculator's settings, crawl, list, link panes and report.
+
+#include "qvPageRankCalculator.h"
+
+#include "qvCrawlViewTools.h"
+#include "qvCustomScan.h"
+#include "qvFetchURL.h"
+#include "qvShellHost.h"
+#include "qvWebsiteScannerReport.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+#include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <cmath>
+
+namespace qvPageRankCalculator {
+
+using namespace qvSiteMapTypes;
+using qv::DM;
+using qv::qvText;
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvPageRankCalculator");
+const QString kSection = QStringLiteral("Tools\\PageRank");
+constexpr int kColumns = 6;
+constexpr int kStatusPanel = 1;
+constexpr int kScanCompletedSound = 2;
+
+QString T(const char *key)
+{
+    return qvText(kUnit, QString::fromLatin1(key));
+}
+
+QString Rank(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// The link panes show a record's state without the NOINDEX mark.
+QString PaneStatusText(const TXMLUrlItem &record)
+{
+    const TThreadStatus status = record.Status == tsSkipNOINDEX ? tsCompleted : record.Status;
+    return LinkStatusText(status, record.StatusCode, record.StatusDesc);
+}
+
+QString Formatted(QString pattern, std::initializer_list<int> values)
+{
+    for (int value : values)
+        pattern.replace(pattern.indexOf(QLatin1String("%d")), 2, QString::number(value));
+    return pattern;
+}
+
+// The tags the options name (by tag name, any case) as the engine's set.
+TLinkTags LinkTagsOfNames(const QStringList &names)
+{
+    TLinkTags tags;
+    for (size_t i = 0; i < LinkTagAttribs.size(); ++i)
+        if (names.contains(LinkTagAttribs[i].Tag, Qt::CaseInsensitive))
+            tags.Include(TLinkTag(i));
+    return tags;
+}
+
+} // namespace
+
+void TfrmPageRankCalc::LoadSettings()
+{
+    const TRegistryIniFile registry;
+    FManager->MaxThreadsCount = registry.ReadInteger(kSection, QStringLiteral("MaxThreadsCount"), FManager->MaxThreadsCount);
+    FManager->MaxScanLevel = registry.ReadInteger(kSection, QStringLiteral("MaxScanLevel"), FManager->MaxScanLevel);
+    FManager->MaxPagesCount = registry.ReadInteger(kSection, QStringLiteral("MaxPagesCount"), FManager->MaxPagesCount);
+    FManager->DefaultPageName = registry.ReadString(kSection, QStringLiteral("DefaultPageName"), FManager->DefaultPageName);
+    FManager->FolderToSkip = registry.ReadString(kSection, QStringLiteral("FolderToSkip"), FManager->FolderToSkip);
+    FManager->TextToSkip = registry.ReadString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
+    for (int c = 0; c < kColumns; ++c)
+        vtLinkChecker->setColumnWidth(
+            c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
+    acViewHistory->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
+    lvHistory->setVisible(acViewHistory->isChecked());
+    const int half = std::max(FLinkPanes->width() / 2, 1);
+    FLinkPanes->setSizes({registry.ReadInteger(kSection, QStringLiteral("dockInboundLinks"), half),
+                          registry.ReadInteger(kSection, QStringLiteral("dockOutboundLinks"), half)});
+    acInboundLinks->setChecked(registry.ReadBool(kSection, QStringLiteral("acInboundLinks"), true));
+    acOuboundLinks->setChecked(registry.ReadBool(kSection, QStringLiteral("acOuboundLinks"), true));
+    lvInbound->setVisible(acInboundLinks->isChecked());
+    lvOutbound->setVisible(acOuboundLinks->isChecked());
+}
+
+void TfrmPageRankCalc::SaveSettings()
+{
+    TRegistryIniFile registry;
+    registry.WriteInteger(kSection, QStringLiteral("MaxThreadsCount"), FManager->MaxThreadsCount);
+    registry.WriteInteger(kSection, QStringLiteral("MaxScanLevel"), FManager->MaxScanLevel);
+    registry.WriteInteger(kSection, QStringLiteral("MaxPagesCount"), FManager->MaxPagesCount);
+    registry.WriteString(kSection, QStringLiteral("DefaultPageName"), FManager->DefaultPageName);
+    registry.WriteString(kSection, QStringLiteral("FolderToSkip"), FManager->FolderToSkip);
+    registry.WriteString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
+    for (int c = 0; c < kColumns; ++c)
+        registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
+    registry.WriteInteger(kSection, QStringLiteral("pnlHistorySubmission"), lvHistory->width());
+    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), acViewHistory->isChecked());
+    registry.WriteInteger(kSection, QStringLiteral("dockInboundLinks"), lvInbound->width());
+    registry.WriteInteger(kSection, QStringLiteral("dockOutboundLinks"), lvOutbound->width());
+    registry.WriteBool(kSection, QStringLiteral("acInboundLinks"), acInboundLinks->isChecked());
+    registry.WriteBool(kSection, QStringLiteral("acOuboundLinks"), acOuboundLinks->isChecked());
+    registry.UpdateFile();
+}
+
+bool TfrmPageRankCalc::Attach(int AView)
+{
+    FManager->HTMLPagesOnly = true;
+    FManager->SkipNoFollow = true;
+    if (FProject)
+        LoadHistory();
+    PageControl->setCurrentIndex(0);
+    ShowStatus();
+    return TQVCustomForm::Attach(AView);
+}
+
+bool TfrmPageRankCalc::Deattach()
+{
+    if (FManager->Scanning) {
+        FManager->Stop();
+        while (FManager->Scanning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return !FManager->Scanning;
+}
+
+void TfrmPageRankCalc::CloseProject()
+{
+    FTree->Clear();
+    FManager->ClearList();
+    lvInbound->clear();
+    lvOutbound->clear();
+    lvHistory->clear();
+    FProject = nullptr;
+    UpdateActions();
+}
+
+void TfrmPageRankCalc::InitProject(TQVProject *AProject)
+{
+    FProject = AProject;
+    UpdateActions();
+}
+
+void TfrmPageRankCalc::UpdateActions()
+{
+    const bool nodes = FTree->TopLevelCount() > 0;
+    const bool selected = !SelectedRecords().isEmpty();
+    acStartScan->setEnabled(!FManager->Scanning);
+    acCustomScan->setEnabled(!FManager->Scanning);
+    for (QAction *a : {acLInkFind, acExportPDF, acExportCSV, acExportExcel, acExportWord})
+        a->setEnabled(nodes);
+    for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
+        a->setEnabled(selected);
+    const QTreeWidget *pane = FocusedPane();
+    acOpenURL->setEnabled(pane && pane->currentItem());
+    acCopyURL->setEnabled(pane && pane->currentItem());
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && wbSubmission->source().isLocalFile());
+    acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
+                           SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
+}
+
+void TfrmPageRankCalc::StartScan(bool fromCustomScan)
+{
+    if (!FProject) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+        return;
+    }
+    if (FManager->Scanning)
+        return;
+    if (!fromCustomScan)
+        qvCrawler::CopyProjectScanSettings(FProject);
+    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    FSortColumn = -1;
+    qvCrawler::ApplyScanSettings(*FManager);
+    FManager->CheckExternalLinks = false;
+    FManager->ShowExternalLinks = false;
+    FManager->ReportLinks = LinkTagsOfNames(g_LinksToScan);
+    lvInbound->clear();
+    lvOutbound->clear();
+    FManager->ClearList();
+    FManager->Start();
+    UpdateActions();
+}
+
+QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role) const
+{
+    TXMLUrlItem *record = node->Record;
+    if (!record)
+        return role == Qt::DisplayRole && column == 0 ? QVariant(node->Caption) : QVariant();
+    if (role == Qt::TextAlignmentRole && column >= 3)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (column) {
+    case 0: return record->Loc;
+    case 1: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
+    case 2: return record->Title;
+    case 3: return Rank(record->PageRank);
+    case 4: return record->DocSize > 0 ? QString::number(record->InLinkStore().Count()) : QString();
+    case 5: return record->Lastmod > 1 ? QString::number(record->OutLinkStore().Count()) : QString();
+    default: return {};
+    }
+}
+
+QList<TXMLUrlItem *> TfrmPageRankCalc::SelectedRecords() const
+{
+    QList<TXMLUrlItem *> records;
+    for (const QModelIndex &index : vtLinkChecker->selectionModel()->selectedRows())
+        if (const TTreeNode *node = FTree->NodeAt(index); node && node->Record)
+            records << node->Record.data();
+    return records;
+}
+
+void TfrmPageRankCalc::FillLinkPanes()
+{
+    const QList<TXMLUrlItem *> records = SelectedRecords();
+    QStringList inbound, outbound;
+    if (!records.isEmpty()) {
+        for (const TLinkValue &link : records.first()->InLinkStore().List().Items())
+            inbound << link.URL;
+        for (const TLinkValue &link : records.first()->OutLinkStore().List().Items())
+            outbound << link.URL.trimmed();
+    }
+    FillLinkPane(lvInbound, inbound);
+    FillLinkPane(lvOutbound, outbound);
+    ShowStatus();
+}
+
+void TfrmPageRankCalc::FillLinkPane(QTreeWidget *pane, const QStringList &addresses)
+{
+    pane->clear();
+    for (const QString &address : addresses) {
+        auto *row = new QTreeWidgetItem(pane, {address});
+        if (const TXMLUrlItem *record = FManager->FindItemByURL(address)) {
+            row->setText(1, PaneStatusText(*record));
+            row->setText(2, record->Title);
+            row->setText(3, Rank(record->PageRank));
+            row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+}
+
+QTreeWidget *TfrmPageRankCalc::FocusedPane() const
+{
+    if (lvOutbound->hasFocus())
+        return lvOutbound;
+    return lvInbound->hasFocus() ? lvInbound : nullptr;
+}
+
+void TfrmPageRankCalc::ScanStarted()
+{
+    FCurrentURL = 0;
+    UpdateActions();
+    QCoreApplication::processEvents();
+    qv::ShowFetchProgress(this, windowTitle(), T("IDS_Scanning"));
+}
+
+void TfrmPageRankCalc::URLProcessed(const QString &url)
+{
+    ++FCurrentURL;
+    qv::UpdateFetchProgress(url, FCurrentURL, FManager->GetXMLUrlItems()->Count());
+}
+
+void TfrmPageRankCalc::ScanCompleted()
+{
+    qv::PlayEventSound(kScanCompletedSound);
+    setEnabled(true);
+    qv::HideFetchProgress();
+    FManager->CalculatePageRanks(kDamping);
+    vtLinkChecker->viewport()->update();
+    QCoreApplication::processEvents();
+    UpdateActions();
+    ShowStatus();
+}
+
+QString TfrmPageRankCalc::StatusText() const
+{
+    return Formatted(T("IDS_68"), {FManager->AnalyzedURLs(), lvInbound->topLevelItemCount(), lvOutbound->topLevelItemCount()});
+}
+
+void TfrmPageRankCalc::ShowStatus()
+{
+    qv::SetStatusText(kStatusPanel, StatusText());
+}
+
+bool TfrmPageRankCalc::event(QEvent *e)
+{
+    if (e->type() == qv::WM_JOB_CANCEL) {
+        QCoreApplication::processEvents();
+        FManager->Stop();
+        return true;
+    }
+    return TQVCustomForm::event(e);
+}
+
+QString TfrmPageRankCalc::ReportFolder() const
+{
+    return FProject ? GetProjectDataFolder(FProject) + QStringLiteral("Reports/") : g_ReportFolder;
+}
+
+QString TfrmPageRankCalc::BuildBacklinksTable() const
+{
+    try {
+        const QString reports = QStringLiteral("qvReports");
+        qvWebsiteScanner::TReportFacts facts;
+        facts.Title = T("IDS_6");
+        facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
+        facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
+        facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
+        facts.TotalURLs = T("TotalURLs");
+        facts.Results = T("IDS_25");
+        facts.BaseURL = FManager->GetBaseURL();
+        facts.RecordCount = FManager->GetXMLUrlItems()->Count();
+        facts.Now = QDateTime::currentDateTime();
+        facts.BreakAddresses = false;
+        return qvWebsiteScanner::BuildLinksTable(*FTree, facts);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void TfrmPageRankCalc::GeneratePageRankReport()
+{
+    wbSubmission->setSource(QUrl());
+    const QString folder = ReportFolder();
+    QDir().mkpath(folder);
+    if (FProject && DM)
+        DM->PrepareReportFiles(folder);
+    const QString file = qvCrawler::PrefixedReportFile(folder, QLatin1String(kReportPrefix),
+                                                       qvWebsiteScanner::ReportMinutes(QDateTime::currentDateTime()));
+    QFile::remove(file);
+    try {
+        qvCrawler::FillDefaultReport(file, T("IDS_6"), [this] { return BuildBacklinksTable(); });
+    } catch (const std::exception &e) {
+        wbSubmission->setHtml(QString(e.what()).toHtmlEscaped());
+        return;
+    }
+    wbSubmission->setSource(QUrl::fromLocalFile(file));
+}
+
+void TfrmPageRankCalc::GeneratePDF(const QString &AFileName)
+{
+    GeneratePageRankReport();
+    if (DM)
+        DM->HTML2PDF(wbSubmission->source().toLocalFile(), AFileName, false, -1);
+}
+
+void TfrmPageRankCalc::LoadHistory()
+{
+    qvCrawler::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
+}
+
+void TfrmPageRankCalc::Export(const char *dialogKey, const QString &defaultExt,
+                              const std::function<void(const QString &)> &write)
+{
+    qvCrawler::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
+}
+
+void TfrmPageRankCalc::SortByColumn(int column)
+{
+    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    FSortColumn = column;
+    const auto compare = [column](TXMLUrlItem *a, TXMLUrlItem *b) -> int {
+        switch (column) {
+        case 1: return int(a->Status) - int(b->Status);
+        case 2: return a->Title.localeAwareCompare(b->Title);
+        case 3: return int(std::lround((a->PageRank - b->PageRank) * 1000));
+        case 4: return a->InLinkStore().Count() - b->InLinkStore().Count();
+        case 5: return a->OutLinkStore().Count() - b->OutLinkStore().Count();
+        default: return a->Loc.localeAwareCompare(b->Loc);
+        }
+    };
+    const bool ascending = FSortOrder == Qt::AscendingOrder;
+    FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
+        if (!a->Record || !b->Record)
+            return false;
+        const int order = compare(a->Record, b->Record);
+        return ascending ? order < 0 : order > 0;
+    });
+    vtLinkChecker->header()->setSortIndicator(column, FSortOrder);
+}
+
+bool TfrmPageRankCalc::FindLink(const QString &text, bool forward, bool matchCase)
+{
+    return qvCrawler::FindPageInTree(vtLinkChecker, *FTree, text, forward, matchCase, T("IDS_TextNotFound"));
+}
+
+} // namespace qvPageRankCalculator

@@ -1,0 +1,203 @@
+// The link rank calculator as a user meets it, headless on a local site: ranks after the
+// crawl, sorting, the link panes, the status line and the report history.
+
+#include "FakeHttpServer.h"
+#include "QStringPrinter.h"
+
+#include "qvCrawlerRegistration.h"
+#include "qvCustomScan.h"
+#include "qvPageRankCalculator.h"
+#include "qvWebsiteScannerReport.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvViewRegistry.h"
+#include "model/qvClassesProject.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QListWidget>
+#include <QSet>
+#include <QThread>
+#include <QTime>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qvPageRankCalculator;
+using qv::test::FakeHttpServer;
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+void Page(FakeHttpServer &site, const char *path, std::string html)
+{
+    site.server().Get(path, [html](const httplib::Request &, httplib::Response &res) { res.set_content(html, "text/html"); });
+}
+
+class PageRankCalc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        qvCustomScan::ScanSettings() = qvCustomScan::TScanSettings();
+        qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
+                                told << text;
+                                return false;
+                            },
+                            {}});
+        site.server().set_keep_alive_max_count(1);
+        Page(site, "/one/", "<title>Alone</title><p>no links</p>");
+        Page(site, "/chain/", R"(<a href="b.html">b</a>)");
+        Page(site, "/chain/b.html", R"(<a href="c.html">c</a>)");
+        Page(site, "/chain/c.html", R"(<a href="d.html">d</a>)");
+        Page(site, "/chain/d.html", "<p>end</p>");
+        Page(site, "/mixed/", R"(<a href="ok.html">ok</a><a href="gone.html">gone</a><a href="ok2.html">ok2</a>)"
+                              R"(<a href="files/report.pdf">pdf</a>)");
+        Page(site, "/mixed/ok.html", R"(<title>Fine</title><a href="./">home</a>)");
+        Page(site, "/mixed/ok2.html", "<p>fine</p>");
+        Page(site, "/esc/", "<title>a &lt;b&gt; c</title>");
+        site.Start();
+    }
+    void TearDown() override
+    {
+        qv::SetInteraction({});
+        TQVCustomForm::Free(calc);
+    }
+    bool Scan(const char *path)
+    {
+        project.SetURL(site.url(QString::fromLatin1(path)));
+        project.SetMaxScanLevel(5);
+        project.SetMaxScanPages(100);
+        calc->InitProject(&project);
+        calc->acStartScan->trigger();
+        return WaitFor([&] { return !calc->LinkCheckManager()->Scanning; });
+    }
+    // The "PageRank" cell of each address, as the list shows it.
+    QMap<QString, QString> Ranks() const
+    {
+        QMap<QString, QString> ranks;
+        const QAbstractItemModel &tree = *calc->Tree();
+        for (int r = 0; r < tree.rowCount(); ++r)
+            ranks[tree.index(r, 0).data().toString()] = tree.index(r, 3).data().toString();
+        return ranks;
+    }
+    FakeHttpServer site;
+    TQVProject project;
+    TfrmPageRankCalc *calc = TQVCustomForm::Create<TfrmPageRankCalc>();
+    QStringList told;
+};
+
+} // namespace
+
+// Catches ranks not computed after the crawl, the wrong damping, or a rank that stops short
+// of convergence along a chain.
+TEST_F(PageRankCalc, RanksFollowTheInternalLinks)
+{
+    struct Case {
+        const char *start;
+        QMap<QString, QString> ranks;
+    };
+    const Case cases[] = {
+        {"/one/", {{site.url("/one/"), "0.15"}}},
+        {"/chain/",
+         {{site.url("/chain/"), "0.15"},
+          {site.url("/chain/b.html"), "0.28"},
+          {site.url("/chain/c.html"), "0.39"},
+          {site.url("/chain/d.html"), "0.48"}}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Scan(c.start)) << c.start;
+        EXPECT_EQ(Ranks(), c.ranks) << c.start;
+    }
+    EXPECT_EQ(calc->Tree()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "PageRank");
+}
+
+// Catches a status sort that interleaves outcomes, and link panes that lose rows or fill the
+// columns of a link the crawl keeps no record for (a file that is no page); and a status line
+// that miscounts.
+TEST_F(PageRankCalc, StatusSortAndLinkPanes)
+{
+    ASSERT_TRUE(Scan("/mixed/"));
+    const QAbstractItemModel &tree = *calc->Tree();
+    ASSERT_EQ(tree.rowCount(), 4);
+    calc->SortByColumn(1);
+    QStringList statuses;
+    for (int r = 0; r < tree.rowCount(); ++r)
+        statuses << tree.index(r, 1).data().toString();
+    QStringList grouped = statuses;
+    std::stable_sort(grouped.begin(), grouped.end(), [&](const QString &a, const QString &b) {
+        return statuses.indexOf(a) < statuses.indexOf(b);
+    });
+    EXPECT_EQ(statuses, grouped);
+    EXPECT_EQ(QSet<QString>(statuses.begin(), statuses.end()).size(), 2) << qPrintable(statuses.join('|'));
+
+    int home = -1;
+    for (int r = 0; r < tree.rowCount(); ++r)
+        if (tree.index(r, 0).data().toString() == site.url("/mixed/"))
+            home = r;
+    ASSERT_GE(home, 0);
+    calc->TreeView()->selectionModel()->select(tree.index(home, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTreeWidget *out = calc->OutboundLinks();
+    ASSERT_EQ(out->topLevelItemCount(), 4);
+    EXPECT_EQ(out->topLevelItem(0)->text(0), site.url("/mixed/ok.html"));
+    EXPECT_EQ(out->topLevelItem(0)->text(2), "Fine");
+    EXPECT_FALSE(out->topLevelItem(0)->text(3).isEmpty());
+    const QTreeWidgetItem *external = out->topLevelItem(3);
+    EXPECT_EQ(external->text(0), site.url("/mixed/files/report.pdf"));
+    for (int c = 1; c < 4; ++c)
+        EXPECT_TRUE(external->text(c).isEmpty()) << c;
+    ASSERT_EQ(calc->InboundLinks()->topLevelItemCount(), 1);
+    EXPECT_EQ(calc->InboundLinks()->topLevelItem(0)->text(0), site.url("/mixed/ok.html"));
+    EXPECT_EQ(calc->StatusText(), QStringLiteral("Analyzed URLs: %1; Selected URL: Inbound links: 1; Outbound links: 4")
+                                      .arg(calc->LinkCheckManager()->AnalyzedURLs()));
+}
+
+// Catches a second file or history entry for two reports of one minute, and a report that
+// does not escape page titles.
+TEST_F(PageRankCalc, TwoReportsInOneMinuteLeaveOneEntry)
+{
+    ASSERT_TRUE(Scan("/esc/"));
+    if (QTime::currentTime().second() >= 55) // both reports must fall in one minute
+        QThread::sleep(6);
+    calc->acNewReport->trigger();
+    calc->acNewReport->trigger();
+    EXPECT_EQ(calc->History()->count(), 1);
+    const QStringList files = QDir(calc->ReportFolder()).entryList({"pagerank_*.html"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile report(QDir(calc->ReportFolder()).filePath(files.first()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(html.contains("<td>a &lt;b&gt; c</td>")) << qPrintable(html);
+    EXPECT_TRUE(html.contains("PageRank Calculator Results"));
+}
+
+// Catches a start without a project that crawls or stays silent.
+TEST_F(PageRankCalc, StartWithoutProjectWarns)
+{
+    calc->acStartScan->trigger();
+    EXPECT_EQ(told, QStringList({"No project loaded. Please open an existing or create a new project."}));
+    EXPECT_EQ(calc->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
+}
+
+// Catches the view missing from the crawler's registration, which the main window calls.
+TEST(PageRankCalcRegistration, TheCrawlerRegistersTheView)
+{
+    qv::ViewRegistry registry;
+    qvCrawler::RegisterCrawler(registry);
+    EXPECT_NE(dynamic_cast<TfrmPageRankCalc *>(registry.View(QString::fromLatin1(qv::kViewPageRankCalc))), nullptr);
+    registry.FreeAll();
+}
