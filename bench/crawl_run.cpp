@@ -5,7 +5,9 @@
 // main thread's CPU time per page and the resident memory per address; at 10,000 pages it also
 // runs `wget --spider -r` and `linkchecker` on the same site.
 //
-// Usage: crawl_run [pages threads]...   (default: 10000 100 100000 250)
+// Usage: crawl_run [--breakdown] [pages threads]...   (default: 10000 100 100000 250)
+// --breakdown adds the heap bytes per address of the tree, in-links, out-links and records,
+// and leaves the other tools out.
 
 #include "GeneratedSite.h"
 
@@ -24,11 +26,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
+#include <malloc.h>
 
 extern char **environ;
 
@@ -100,7 +104,18 @@ TToolRun RunTool(const QStringList &command, const QString &outputFile)
     return run;
 }
 
-void CompareWithTools(const qv::test::GeneratedSite &site)
+// linkchecker with as many threads as the crawl and no pause between requests to the host
+// (the site's "LinkChecker" header lifts its per-host pace limit).
+QString WriteLinkcheckerConfig(const QTemporaryDir &dir, int threads)
+{
+    const QString name = dir.filePath(QStringLiteral("linkcheckerrc"));
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QStringLiteral("[checking]\nthreads=%1\nmaxrequestspersecond=1000000\n").arg(threads).toUtf8());
+    return name;
+}
+
+void CompareWithTools(const qv::test::GeneratedSite &site, int threads)
 {
     QTemporaryDir dir;
     const TToolRun wget = RunTool({QStringLiteral("wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
@@ -114,7 +129,8 @@ void CompareWithTools(const qv::test::GeneratedSite &site)
                 wget.peakKiB);
     std::fflush(stdout);
     const TToolRun checker = RunTool({QStringLiteral("linkchecker"), QStringLiteral("--no-status"),
-                                      QStringLiteral("--no-robots"), site.StartURL()},
+                                      QStringLiteral("--no-robots"), QStringLiteral("-f"),
+                                      WriteLinkcheckerConfig(dir, threads), site.StartURL()},
                                      dir.filePath(QStringLiteral("linkchecker.log")));
     // Its summary: "That's it. N links in M URLs checked."
     const QRegularExpressionMatch summary =
@@ -125,7 +141,37 @@ void CompareWithTools(const qv::test::GeneratedSite &site)
     std::fflush(stdout);
 }
 
-void Crawl(int pages, int threads)
+// Heap bytes in use, after handing freed pages back.
+double HeapBytes()
+{
+    malloc_trim(0);
+    return double(mallinfo2().uordblks);
+}
+
+// Where a crawl's bytes go: each part is freed in turn and the heap measured in between.
+void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls)
+{
+    TXMLUrlItems &items = *manager.GetXMLUrlItems();
+    double before = HeapBytes();
+    auto part = [&](const char *name) {
+        const double now = HeapBytes();
+        std::printf("  %-28s %7.0f bytes per address\n", name, (before - now) / urls);
+        before = now;
+    };
+    tree.Clear();
+    part("tree nodes");
+    for (TXMLUrlItem *item : items)
+        item->InLinkStore().Clear();
+    part("in-links");
+    for (TXMLUrlItem *item : items)
+        item->OutLinkStore().Clear();
+    part("out-links");
+    manager.ClearList();
+    part("records and address index");
+    std::fflush(stdout);
+}
+
+void Crawl(int pages, int threads, bool breakdown)
 {
     qv::test::GeneratedSite site(pages);
     site.Start();
@@ -160,6 +206,8 @@ void Crawl(int pages, int threads)
                 pages, threads, urls, wall, bound, wall / bound, urls / wall, cpu * 1000.0 / urls,
                 double(rssAfter - rssBefore) / urls);
     std::fflush(stdout);
+    if (breakdown)
+        PrintBreakdown(manager, tree, urls);
 }
 
 } // namespace
@@ -170,17 +218,18 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     ResetProgramSettings();
     InitSharedFolders();
+    const bool breakdown = argc > 1 && std::strcmp(argv[1], "--breakdown") == 0;
     QList<std::pair<int, int>> runs;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = breakdown ? 2 : 1; i + 1 < argc; i += 2)
         runs.append({std::atoi(argv[i]), std::atoi(argv[i + 1])});
     if (runs.isEmpty())
         runs = {{10000, 100}, {100000, 250}};
     for (const auto &[pages, threads] : runs) {
-        Crawl(pages, threads);
-        if (pages == 10000) {
+        Crawl(pages, threads, breakdown);
+        if (pages == 10000 && !breakdown) {
             qv::test::GeneratedSite site(pages);
             site.Start();
-            CompareWithTools(site);
+            CompareWithTools(site, threads);
         }
     }
     TPageEngine::Default()->Shutdown();

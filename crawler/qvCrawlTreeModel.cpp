@@ -2,6 +2,8 @@
 
 #include "qvSiteMapTypes.h"
 
+#include "data/qvUtilsExport.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -200,6 +202,8 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
     const TTreeNode *node = NodeAt(index);
     if (!node)
         return {};
+    if (role == qv::kNodeHasDataRole) // folder and host nodes stay out of the exported tables
+        return !node->Record.isNull();
     if (FCell && (role != Qt::CheckStateRole || index.column() > 0))
         return FCell(node, index.column(), role);
     switch (role) {

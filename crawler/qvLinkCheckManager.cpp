@@ -289,8 +289,11 @@ void TLinkCheckManager::CheckPendingTask()
     } else {
         Scanning = false;
     }
-    if (!Scanning && !Stopped && OnScanCompleted)
-        OnScanCompleted(this);
+    if (!Scanning && !Stopped) {
+        FXMLUrlItems->TrimLinks();
+        if (OnScanCompleted)
+            OnScanCompleted(this);
+    }
 }
 
 void TLinkCheckManager::SlotFreed()

@@ -41,10 +41,13 @@ void TLinkCheckManager::FollowLinks(TXMLUrlItem *record)
 {
     // A copy: adding in-links may touch this record's own lists (a page linking to itself).
     const QList<TLinkValue> links = record->OutLinkStore().List().Items();
-    for (const TLinkValue &link : links) {
+    for (int i = 0; i < links.size(); ++i) {
+        const TLinkValue &link = links[i];
         const QString &url = link.URL;
         if (TXMLUrlItem *known = FXMLUrlItems->FindByURL(url)) {
             AddInLink(known, record, link);
+            // One copy of the address text for the record and every link to it.
+            record->OutLinkStore().Edit().ShareURL(i, known->Loc);
             continue;
         }
         TTreeNode *node = nullptr;

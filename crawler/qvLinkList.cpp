@@ -2,11 +2,30 @@
 
 namespace qvSiteMapTypes {
 
+namespace {
+
+// Short lists are searched in place: a hash for every page's handful of links would cost more
+// memory than the links themselves.
+constexpr int kIndexedFrom = 24;
+
+} // namespace
+
+int TLinkList::IndexOf(const QString &url)
+{
+    if (FItems.size() < kIndexedFrom) {
+        for (int i = 0; i < FItems.size(); ++i)
+            if (FItems[i].URL.compare(url, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    BuildIndex();
+    return FIndex.value(url.toCaseFolded(), -1);
+}
+
 TLinkValue *TLinkList::Find(const QString &url)
 {
-    BuildIndex();
-    const auto found = FIndex.constFind(url.toCaseFolded());
-    return found != FIndex.constEnd() ? &FItems[found.value()] : nullptr;
+    const int i = IndexOf(url);
+    return i >= 0 ? &FItems[i] : nullptr;
 }
 
 void TLinkList::BuildIndex()
@@ -18,14 +37,19 @@ void TLinkList::BuildIndex()
 
 TLinkValue &TLinkList::ForceAdd(const QString &url)
 {
-    BuildIndex();
-    const QString key = url.toCaseFolded();
-    const auto found = FIndex.constFind(key);
-    if (found != FIndex.constEnd())
-        return FItems[found.value()];
-    FIndex.insert(key, int(FItems.size()));
+    const int i = IndexOf(url);
+    if (i >= 0)
+        return FItems[i];
+    if (!FIndex.isEmpty())
+        FIndex.insert(url.toCaseFolded(), int(FItems.size()));
     FItems.append(TLinkValue{url, {}, false, nullptr});
     return FItems.last();
+}
+
+void TLinkList::ShareURL(int index, const QString &equal)
+{
+    if (FItems[index].URL == equal)
+        FItems[index].URL = equal;
 }
 
 int TLinkList::TotalLinks() const
@@ -118,6 +142,12 @@ void TLinkStore::Set(TLinkList &&list)
     FView = nullptr;
     FList = std::move(list);
     FList.ReleaseIndex();
+}
+
+void TLinkStore::Trim()
+{
+    if (!FView)
+        FList.ReleaseIndex();
 }
 
 void TLinkStore::Clear()

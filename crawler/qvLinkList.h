@@ -34,20 +34,28 @@ public:
     // The entry of url (letter case ignored); nullptr when missing.
     TLinkValue *Find(const QString &url);
     const QList<TLinkValue> &Items() const { return FItems; }
+    // Lets entry index hold the text of an equal string (a record's address) instead of its own.
+    void ShareURL(int index, const QString &equal);
     int Count() const { return int(FItems.size()); }
     int TotalLinks() const;
     void Clear();
-    // Frees the look-up index (a stored list is searched rarely); ForceAdd rebuilds it.
-    void ReleaseIndex() { FIndex = {}; }
+    // Frees the look-up index and the room for growth (a stored list is searched rarely and
+    // seldom grows); ForceAdd rebuilds the index.
+    void ReleaseIndex()
+    {
+        FIndex = {};
+        FItems.squeeze();
+    }
 
     void ToItems(TLinkItems &items) const;
     static TLinkList FromItems(const TLinkItems &items);
 
 private:
+    int IndexOf(const QString &url);
     void BuildIndex();
 
     QList<TLinkValue> FItems;
-    QHash<QString, int> FIndex; // case-folded URL -> position, while the list is being built
+    QHash<QString, int> FIndex; // case-folded URL -> position, for long lists while they are built
 };
 
 // A record's link collection: compact values, or the TLinkItems view while someone holds it.
@@ -65,6 +73,8 @@ public:
     TLinkList &Edit();
     void Set(TLinkList &&list);
     void Clear();
+    // Frees what only a growing list needs (see TLinkList::ReleaseIndex); a built view stays.
+    void Trim();
     int TotalLinks() const;
     int Count() const;
 

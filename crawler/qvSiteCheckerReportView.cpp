@@ -45,6 +45,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <stdexcept>
+
 namespace qvSiteChecker {
 
 using namespace qvSiteMapTypes;
@@ -230,23 +232,12 @@ void TfrmSiteChecker::GeneratePDF(const QString &fileName)
 
 bool TfrmSiteChecker::ExportCSV(const QString &fileName)
 {
-    TSiteToolPage &page = ActivePage();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    try {
+        qv::WriteCsvFile(fileName, qv::CollectTree(*ActivePage().Sorter, 0));
+        return true;
+    } catch (const std::exception &) {
         return false;
-    QTextStream out(&file);
-    QStringList fields;
-    for (int c = 0; c < page.Sorter->columnCount(); ++c)
-        fields << qv::CsvField(page.Sorter->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    out << fields.join(QLatin1Char(';')) << "\r\n";
-    for (int r = 0; r < page.Sorter->rowCount(); ++r) {
-        fields.clear();
-        for (int c = 0; c < page.Sorter->columnCount(); ++c)
-            fields << qv::CsvField(page.Sorter->index(r, c).data().toString());
-        out << fields.join(QLatin1Char(';')) << "\r\n";
     }
-    out.flush();
-    return file.error() == QFileDevice::NoError;
 }
 
 void TfrmSiteChecker::ExportOffice(bool word)

@@ -292,4 +292,12 @@ void TXMLUrlItems::CompactLinks()
         item->CompactLinks();
 }
 
+void TXMLUrlItems::TrimLinks()
+{
+    for (TXMLUrlItem *item : *this) {
+        item->InLinkStore().Trim();
+        item->OutLinkStore().Trim();
+    }
+}
+
 } // namespace qvSiteMapTypes

@@ -283,6 +283,8 @@ public:
     ~TXMLUrlItems() override;
     // Folds every record's link views back into plain values (after a save or a load).
     void CompactLinks();
+    // Frees the link lists' look-up indexes and spare room (at the end of a crawl).
+    void TrimLinks();
 
     // The first record in collection order whose Loc or FOriginalURL equals url, trimmed,
     // letter case ignored for ASCII letters only; -1 when none.

@@ -6,6 +6,7 @@
 #include "qvLinkCheckManager.h"
 
 #include "app/qvOptions.h"
+#include "data/qvUtilsExport.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -218,4 +219,28 @@ TEST(LinkCheckTrees, PathAndHostShapes)
     EXPECT_EQ(grouped.data(grouped.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("a.test"));
     EXPECT_EQ(grouped.rowCount(grouped.index(0, 0)), 3);
     EXPECT_EQ(grouped.rowCount(grouped.index(1, 0)), 1);
+}
+
+// Catches folder and host nodes exported as rows of their own, or pages under them left out.
+TEST(LinkCheckTrees, ExportsListThePagesOfEveryShape)
+{
+    TLinkCheckManager manager;
+    manager.SetBaseURL(QStringLiteral("http://a.test/"));
+    const QStringList urls{QStringLiteral("http://a.test/"), QStringLiteral("http://a.test/docs/one.html"),
+                           QStringLiteral("http://a.test/docs/two.html"), QStringLiteral("http://b.test/c.html")};
+    for (const QString &url : urls)
+        manager.NewNode(url, nullptr)->ContentType = QStringLiteral("text/HTML");
+    TCrawlTreeModel flat, hier, grouped;
+    manager.LoadTree(&flat);
+    manager.LoadHierTree(&hier);
+    manager.LoadGrouppedTree(&grouped);
+    for (TCrawlTreeModel *tree : {&flat, &hier, &grouped}) {
+        QStringList exported;
+        for (const qv::TExportRow &row : qv::CollectTree(*tree, -1).Rows)
+            exported << row.Cells.value(0);
+        for (const QString &row : exported)
+            EXPECT_TRUE(urls.contains(row)) << qPrintable(row);
+        EXPECT_TRUE(exported.contains(QStringLiteral("http://a.test/docs/two.html")));
+        EXPECT_EQ(exported.removeDuplicates(), 0);
+    }
 }

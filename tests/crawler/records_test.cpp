@@ -163,4 +163,26 @@ TEST(SiteMapRecords, CompactLinksKeepWhatTheCollectionShows)
     EXPECT_EQ(stored.TotalLinks(), 2);
 }
 
+// Catches a link list that answers differently once it is long enough to be indexed: a
+// case-different address must find the same entry at every length, also after the index goes.
+TEST(SiteMapRecords, LinkListFindsAlikeShortAndLong)
+{
+    for (const int length : {1, 23, 24, 25, 60}) {
+        TLinkList list;
+        for (int i = 0; i < length; ++i)
+            list.ForceAdd(QStringLiteral("http://a.test/P%1-\u00C4.html").arg(i)).Data = &list;
+        for (const bool released : {false, true}) {
+            if (released)
+                list.ReleaseIndex();
+            const QString last = QStringLiteral("HTTP://A.TEST/p%1-\u00E4.HTML").arg(length - 1);
+            ASSERT_NE(list.Find(last), nullptr) << length;
+            EXPECT_EQ(&list.ForceAdd(last), &list.Items().last()) << length;
+            EXPECT_EQ(list.Find(QStringLiteral("http://a.test/other.html")), nullptr) << length;
+            EXPECT_EQ(list.Count(), length);
+        }
+        list.ForceAdd(QStringLiteral("http://a.test/new.html"));
+        EXPECT_EQ(list.Find(QStringLiteral("HTTP://a.test/NEW.html")), &list.Items().last()) << length;
+    }
+}
+
 #include "records_test.moc"

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -198,7 +199,7 @@ TEST_F(SiteCheckerReports, CsvExportQuotesFieldsWithBlanksAndDelimiters)
     QTemporaryDir dir;
     const QString file = dir.filePath("links.csv");
     ASSERT_TRUE(window->ExportCSV(file));
-    const QStringList lines = ReadText(file).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList lines = ReadText(file).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], "URL;Status;Title;Type;Size;Modified");
     const QString a = lines.filter(site.url("/a.html")).value(0);

@@ -52,6 +52,8 @@ std::string PagePath(int index)
 GeneratedSite::GeneratedSite(int pages, int linksPerPage) : FPages(pages), FLinksPerPage(linksPerPage)
 {
     FServer.server().new_task_queue = [] { return new ThreadPerConnection; };
+    // linkchecker paces its requests to a host unless the host answers with this header.
+    FServer.server().set_default_headers({{"LinkChecker", "unthrottled"}});
     FServer.server().Get(R"(/(p(\d+)\.html)?)", [this](const httplib::Request &req, httplib::Response &res) {
         const int index = req.matches[2].length() ? std::stoi(req.matches[2].str()) : 0;
         if (index < 0 || index >= FPages) {
