@@ -4,6 +4,7 @@
 
 #include "app/qvUtilsSystem.h"
 #include "data/qvTextTable.h"
+#include "qvShellHost.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QAction>
@@ -25,6 +26,9 @@
 namespace qvRobots {
 
 namespace {
+
+// The help topic of the element dialog.
+constexpr int kElementHelpContext = 42;
 QString Text(const char *key) { return qv::qvText(QStringLiteral("qvRobotsElement"), QString::fromLatin1(key)); }
 QString EditorText(const char *key) { return qv::qvText(QStringLiteral("qvRobotsEditor"), QString::fromLatin1(key)); }
 } // namespace
@@ -40,9 +44,10 @@ TfrmRobotsElement::TfrmRobotsElement(QWidget *parent) : QDialog(parent)
     pcPages->addWidget(CreateSitemapPage());
     pcPages->addWidget(CreateCommentPage());
     pcPages->addWidget(CreateCustomPage());
-    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(Buttons, &QDialogButtonBox::helpRequested, this, [] { qv::ShowHelpContext(kElementHelpContext); });
 
     auto *top = new QFormLayout;
     top->addRow(Text("lblElementType"), cbElementType);

@@ -10,6 +10,7 @@
 
 #include "../shell/ModalDriver.h"
 #include "FakeFtpServer.h"
+#include "qvShellHost.h"
 #include "QStringPrinter.h"
 #include "data/qvSharedTexts.h"
 #include "model/qvClassesProject.h"
@@ -18,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -216,6 +219,13 @@ TEST(RobotsElementDialog, AddRobotRowGoesWhereItsRecordGoes)
     EXPECT_EQ(block.Records.Count(), 2) << "the edited element changes only on OK";
     dialog.Store(block);
     EXPECT_EQ(block.Records.GetItem(1)->Name, QStringLiteral("Googlebot"));
+
+    // Its Help button opens the dialog's own topic.
+    int context = -1;
+    qv::SetHelpHandler([&context](int c) { context = c; });
+    dialog.Buttons->button(QDialogButtonBox::Help)->click();
+    qv::SetHelpHandler({});
+    EXPECT_EQ(context, 42);
 }
 
 class RobotsModalEditor : public ::testing::Test {
