@@ -45,6 +45,16 @@ void CopyProjectScanSettings(TQVProject *project)
     g_CheckerScanSubdomains = project->GetScanSubdomains();
 }
 
+bool StopCrawlAndWait(TLinkCheckManager &manager)
+{
+    if (manager.Scanning) {
+        manager.Stop();
+        while (manager.Scanning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return !manager.Scanning;
+}
+
 void ApplyScanSettings(TLinkCheckManager &manager)
 {
     const qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();

@@ -23,6 +23,9 @@ void CopyProjectScanSettings(TQVProject *project);
 // The crawl engine takes the scan settings: start address, thread, depth and page limits,
 // skipped folders and texts, default page, sub-domains and session names.
 void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
+// Leaving a view stops its crawl and waits, events running, until the workers have let go;
+// true when the crawl has stopped.
+bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
 
 // Selects the next top-level page (or the previous one) after the selected one whose address
 // holds text; false, after telling the user notFound (its "%s" replaced), when there is none.

@@ -139,12 +139,7 @@ bool TfrmPageRankCalc::Attach(int AView)
 
 bool TfrmPageRankCalc::Deattach()
 {
-    if (FManager->Scanning) {
-        FManager->Stop();
-        while (FManager->Scanning)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return !FManager->Scanning;
+    return qvCrawler::StopCrawlAndWait(*FManager);
 }
 
 void TfrmPageRankCalc::CloseProject()

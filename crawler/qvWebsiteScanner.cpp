@@ -310,12 +310,7 @@ bool TfrmWebsiteScanner::Attach(int AView)
 
 bool TfrmWebsiteScanner::Deattach()
 {
-    if (FManager->Scanning) {
-        FManager->Stop();
-        while (FManager->Scanning)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return !FManager->Scanning;
+    return qvCrawler::StopCrawlAndWait(*FManager);
 }
 
 void TfrmWebsiteScanner::CloseProject()
