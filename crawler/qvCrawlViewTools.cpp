@@ -10,21 +10,28 @@
 #include "data/qvTextTable.h"
 #include "data/rprtr.h"
 #include "model/qvClassesProject.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qvCrawler {
@@ -191,6 +198,27 @@ void DeleteSelectedReports(QListWidget *list, const QString &folder, const QStri
     for (QListWidgetItem *item : list->selectedItems())
         if (QFile::remove(PrefixedReportFile(folder, prefix, item->data(Qt::UserRole).toLongLong())))
             delete item;
+}
+
+QIcon PageIcon(const TXMLUrlItem &record)
+{
+    QStyle *style = QApplication::style();
+    const QIcon page = style->standardIcon(QStyle::SP_FileIcon);
+    switch (record.Status) {
+    case tsCompleted:
+    case tsSkipNOINDEX:
+        if (!IsHttpStatusOK(record.StatusCode))
+            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        return record.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive)
+                   ? page
+                   : QFileIconProvider().icon(QFileInfo(QUrl(record.Loc).path()));
+    case tsAborted: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case tsFailed: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case tsPending:
+    case tsActive:
+    case tsSkipExternal: return page;
+    }
+    return page;
 }
 
 } // namespace qvCrawler

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QIcon;
 class QListWidget;
 class TQVProject;
 class QTextBrowser;
@@ -26,6 +27,11 @@ void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
 // Leaving a view stops its crawl and waits, events running, until the workers have let go;
 // true when the crawl has stopped.
 bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
+
+// The node icon of a page in the crawl lists: the page image for pending, active, skipped and
+// fetched HTML pages, the desktop's icon of other fetched files, the warning image for a page
+// not OK or aborted, the failure image for a failed one.
+QIcon PageIcon(const qvSiteMapTypes::TXMLUrlItem &record);
 
 // Selects the next top-level page (or the previous one) after the selected one whose address
 // holds text; false, after telling the user notFound (its "%s" replaced), when there is none.

@@ -257,15 +257,8 @@ void TfrmSiteChecker::ExportOffice(bool word)
 
 void TfrmSiteChecker::SelectTemplate()
 {
-    TQVProject *project = CurrentProject();
-    qv::TSharedStores *stores = qv::SharedStores();
-    if (!project || !stores || !stores->Reports)
-        return;
-    if (TBaseTemplateItem *chosen = qv::SelectDataTemplate(stores->Reports->GetTemplates(), project->GetReportTemplate())) {
-        project->SetReportTemplate(chosen->GetName());
-        project->SetModified(true);
+    if (qv::ChooseProjectReportTemplate())
         GenerateReport();
-    }
 }
 
 bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &target)

@@ -97,28 +97,6 @@ bool IsNofollow(const TLinkValue &link)
     return false;
 }
 
-// The page image of a fetched HTML page, the desktop's icon of other fetched files, the
-// error image for a page not OK or aborted, the failed image for a failed one.
-QIcon PageIcon(const TXMLUrlItem &record)
-{
-    QStyle *style = QApplication::style();
-    const QIcon page = style->standardIcon(QStyle::SP_FileIcon);
-    switch (record.Status) {
-    case tsCompleted:
-    case tsSkipNOINDEX:
-        if (!IsHttpStatusOK(record.StatusCode))
-            return style->standardIcon(QStyle::SP_MessageBoxWarning);
-        return record.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive)
-                   ? page
-                   : QFileIconProvider().icon(QFileInfo(QUrl(record.Loc).path()));
-    case tsAborted: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case tsFailed: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case tsPending:
-    case tsActive:
-    case tsSkipExternal: return page;
-    }
-    return page;
-}
 
 } // namespace
 
@@ -388,7 +366,7 @@ QVariant TfrmWebsiteScanner::CellData(const TTreeNode *node, int column, int rol
         return {};
     }
     if (role == Qt::DecorationRole && column == 0)
-        return PageIcon(*record);
+        return qvCrawler::PageIcon(*record);
     if (role == Qt::ForegroundRole) {
         const QPalette palette = vtLinkChecker->palette();
         switch (record->Status) {

@@ -1,8 +1,10 @@
 #include "qvSelectTemplate.h"
 
 #include "app/qvInteraction.h"
+#include "app/qvSharedStores.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 
 #include <QApplication>
@@ -100,6 +102,20 @@ TBaseTemplateItem *SelectDataTemplate(TBaseTemplates *templates, const QString &
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return dialog.Chosen();
+}
+
+bool ChooseProjectReportTemplate()
+{
+    TQVProject *project = CurrentProject();
+    const TSharedStores *stores = SharedStores();
+    if (!project || !stores || !stores->Reports)
+        return false;
+    const TBaseTemplateItem *chosen = SelectDataTemplate(stores->Reports->Items(), project->GetReportTemplate());
+    if (!chosen)
+        return false;
+    project->SetReportTemplate(chosen->GetName());
+    project->SetModified(true);
+    return true;
 }
 
 TBaseTemplateItem *SelectOrAddDataTemplate(TBaseTemplates *templates, const QString &name)

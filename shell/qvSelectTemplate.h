@@ -45,4 +45,9 @@ TBaseTemplateItem *SelectDataTemplate(TBaseTemplates *templates, const QString &
 // and saves the store.
 TBaseTemplateItem *SelectOrAddDataTemplate(TBaseTemplates *templates, const QString &name);
 
+// "Template" of the report views: the shared report templates with the open project's report
+// template preselected; a choice becomes the project's report template and marks the project
+// modified. True on a choice (the caller then builds its report again).
+bool ChooseProjectReportTemplate();
+
 } // namespace qv

@@ -78,16 +78,8 @@ void TfrmGeneralReport::acNewReportExecute()
 void TfrmGeneralReport::acTemplateExecute()
 {
     Guard([this] {
-        TQVProject *project = CurrentProject();
-        const TSharedStores *stores = SharedStores();
-        if (!project || !stores || !stores->Reports)
-            return;
-        const TBaseTemplateItem *chosen = SelectDataTemplate(stores->Reports->Items(), project->GetReportTemplate());
-        if (!chosen)
-            return;
-        project->SetReportTemplate(chosen->GetName());
-        project->SetModified(true);
-        GenerateReport();
+        if (ChooseProjectReportTemplate())
+            GenerateReport();
     });
 }
 

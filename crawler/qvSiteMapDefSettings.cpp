@@ -1,0 +1,10 @@
+#include "qvSiteMapDefSettings.h"
+
+namespace qvSiteMapDefSettings {
+
+bool ShowDefSiteMapSettings(qvSiteMapTypes::TLinkCheckManager &, QWidget *)
+{
+    return false;
+}
+
+} // namespace qvSiteMapDefSettings
