@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,27 +47,6 @@ bool HoldsDocument(const TWebBrowser2 *browser)
     return !url.isEmpty() && url.toString() != kBlank;
 }
 
-// Enter in the address box navigates.
-class TEnterFilter : public QObject {
-public:
-    TEnterFilter(QObject *parent, std::function<void()> onEnter) : QObject(parent), FOnEnter(std::move(onEnter)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                FOnEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> FOnEnter;
-};
 
 } // namespace
 
@@ -95,7 +73,8 @@ void TfrmWebRobotView::FormCreate()
     cbURL = new QComboBox;
     cbURL->setEditable(true);
     cbURL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    cbURL->lineEdit()->installEventFilter(new TEnterFilter(this, [this] { acNavigateExecute(); }));
+    // The combo box hands its keys to the line edit directly, past any event filter of it.
+    connect(cbURL->lineEdit(), &QLineEdit::returnPressed, this, &TfrmWebRobotView::acNavigateExecute);
     auto *toolBar = new QToolBar;
     toolBar->addAction(acBack);
     toolBar->addAction(acForward);

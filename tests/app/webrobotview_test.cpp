@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTest>
 #include <QThread>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -221,13 +222,14 @@ TEST_F(WebRobotView, ProjectAddressesAndSettings)
     EXPECT_FALSE(view->dpDetails->isVisible());
 }
 
-// Catches a local page listed without its scheme, the source pane's edit popup missing, and
-// CloseProject leaving the page behind.
+// Catches Enter in the address box doing nothing, a local page listed without its scheme, the
+// source pane's edit popup missing, and CloseProject leaving the page behind.
 TEST_F(WebRobotView, LocalFileSourceAndClosing)
 {
     const QString path = qv::test::WriteTestFile(QStringLiteral("local.html"),
                                                  "<html><body>Local robots page<img src=\"pic.png\"></body></html>");
-    view->wbSource->Navigate(QUrl::fromLocalFile(path).toString());
+    view->cbURL->setEditText(QStringLiteral("file://") + path);
+    QTest::keyClick(view->cbURL, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return view->meFile->text().contains(QLatin1String("Local robots page")); }));
     EXPECT_EQ(view->cbURL->itemText(0), QStringLiteral("file://") + path);
     EXPECT_TRUE(AllImagesGone(view->wbWorking->page()));
