@@ -217,22 +217,34 @@ void TfrmMain::UpdateNavFonts()
     }
 }
 
-void TfrmMain::SelectNavItem(int AGroup, int AView)
+QTreeWidgetItem *TfrmMain::FindNavItem(int AGroup, int AView) const
 {
-    const QSignalBlocker block(FNavBar);
-    FNavBar->clearSelection();
     for (int g = 0; g < FNavBar->topLevelItemCount(); ++g) {
         QTreeWidgetItem *group = FNavBar->topLevelItem(g);
         for (int i = 0; i < group->childCount(); ++i) {
             QTreeWidgetItem *item = group->child(i);
-            if (item->data(0, kSectionRole).toInt() == AGroup && item->data(0, kViewRole).toInt() == AView) {
-                item->setSelected(true);
-                FNavBar->setCurrentItem(item);
-                NavBarSelectItem(item);
-                return;
-            }
+            if (item->data(0, kSectionRole).toInt() == AGroup && item->data(0, kViewRole).toInt() == AView)
+                return item;
         }
     }
+    return nullptr;
+}
+
+void TfrmMain::MarkNavItem(int AGroup, int AView)
+{
+    const QSignalBlocker block(FNavBar);
+    FNavBar->clearSelection();
+    if (QTreeWidgetItem *item = FindNavItem(AGroup, AView)) {
+        item->setSelected(true);
+        FNavBar->setCurrentItem(item);
+    }
+}
+
+void TfrmMain::SelectNavItem(int AGroup, int AView)
+{
+    MarkNavItem(AGroup, AView);
+    if (QTreeWidgetItem *item = FindNavItem(AGroup, AView))
+        NavBarSelectItem(item);
 }
 
 void TfrmMain::NavBarSelectItem(QTreeWidgetItem *item)
@@ -260,6 +272,7 @@ QString TfrmMain::HeaderText() const { return FHeaderLabel->text(); }
 
 void TfrmMain::ShowSection(int ASection, int AView)
 {
+    const int previousSection = FCurrentSection, previousView = FCurrentView;
     FCurrentSection = ASection;
     FCurrentView = AView;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -286,6 +299,11 @@ void TfrmMain::ShowSection(int ASection, int AView)
         if (!FHistoryUpdating)
             FHistory.Visit(form->windowTitle(), qv::PackSection(ASection, AView));
         UpdateNavControls();
+    } else if (form) {
+        // A refused view leaves the docked one current, in the navigation bar too.
+        FCurrentSection = previousSection;
+        FCurrentView = previousView;
+        MarkNavItem(previousSection, previousView);
     }
     UpdateNavFonts();
 }

@@ -151,6 +151,9 @@ private:
     void NavigateHistory(bool back, int packed);
     void UpdateNavControls();
     void UpdateNavFonts();
+    QTreeWidgetItem *FindNavItem(int AGroup, int AView) const;
+    // Selects the item without showing its view again.
+    void MarkNavItem(int AGroup, int AView);
     void UpdateActions();
     void TimerScheduleTimer();
     void WMAfterShow();

@@ -97,14 +97,19 @@ TEST_F(MainFormTest, SiteCheckerToolsShareOneWindow)
     EXPECT_EQ(first->loads, 1);
 }
 
-// Catches a busy view being replaced, and a pair without item changing the docked view.
+// Catches a busy view being replaced, the navigation bar marking the refused tool, and a pair
+// without item changing the docked view.
 TEST_F(MainFormTest, RefusedDeattachAndUnknownPairKeepTheDockedView)
 {
     form->SelectNavItem(6, 0);
+    const QList<QTreeWidgetItem *> checkerItem = form->NavBar()->selectedItems();
     checker->busy = true;
     form->SelectNavItem(5, 0);
     EXPECT_EQ(form->AttachedView(), checker);
     EXPECT_EQ(form->HeaderText(), "Site Checker");
+    EXPECT_EQ(form->NavBar()->selectedItems(), checkerItem);
+    ASSERT_EQ(checkerItem.size(), 1);
+    EXPECT_TRUE(checkerItem.first()->font(0).bold());
 
     checker->busy = false;
     form->SelectNavItem(5, 0);
