@@ -20,7 +20,8 @@ void WriteHtmlSiteMap(const QList<const qvSiteMapTypes::TXMLUrlItem *> &pages, c
                       const QString &targetFile);
 
 // A saved site map links the chosen style sheet by its bare file name: copies that style sheet
-// beside the saved page (nothing when none is chosen or it does not exist).
+// beside the saved page (nothing when none is chosen or it does not exist). Raises
+// std::runtime_error when it cannot be copied.
 void CopyStyleSheetBeside(const QString &savedPage);
 
 // The body text of a cached page, cut to length characters with "..." (empty when the file
