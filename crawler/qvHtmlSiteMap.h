@@ -2,6 +2,10 @@
 // The HTML site map of the sitemap generator: one block of spans per checked page, filled into
 // the external template or the built-in page "HTML_SITEMAP" by the report template engine,
 // shaped by the process-wide options of qvSiteMapCustomize.
+//
+// Deliberate deviation from the classic page: titles, descriptions, addresses and samples come
+// from crawled pages, so every text is HTML-escaped and every link attribute-escaped; a page
+// title cannot break or script the site map.
 
 #include "qvSiteMapTypes.h"
 
@@ -16,7 +20,19 @@ void WriteHtmlSiteMap(const QList<const qvSiteMapTypes::TXMLUrlItem *> &pages, c
                       const QString &targetFile);
 
 // A saved site map links the chosen style sheet by its bare file name: copies that style sheet
-// beside the saved page (nothing when none is chosen or it does not exist).
+// beside the saved page (nothing when none is chosen or it does not exist). Raises
+// std::runtime_error when it cannot be copied.
 void CopyStyleSheetBeside(const QString &savedPage);
+
+// The body text of a cached page, cut to length characters with "..." (empty when the file
+// does not exist).
+QString ContentSample(const QString &cachedFile, int length);
+
+// Where the site map links a page: loc itself, or with relative links the address relative to
+// baseURL, ending in the default page name where it names a folder.
+QString PageLink(const QString &loc, const QString &baseURL, bool relative, const QString &defaultPage);
+
+// The body lines of the pages with the current options, one line per page.
+QStringList SiteMapLines(const QList<const qvSiteMapTypes::TXMLUrlItem *> &pages, const QString &baseURL);
 
 } // namespace qvHtmlSiteMap

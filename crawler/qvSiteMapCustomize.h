@@ -3,8 +3,13 @@
 // program runs (each start begins with the defaults), and the dialog "Customize HTML Site Map"
 // that sets them.
 
+#include <QDialog>
 #include <QString>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
 class QWidget;
 
 namespace qvSiteMapCustomize {
@@ -26,6 +31,28 @@ struct THtmlSiteMapOptions {
 
 // The process-wide options.
 THtmlSiteMapOptions &HtmlSiteMapOptions();
+
+class TfrmSiteMapSettings : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmSiteMapSettings(QWidget *parent = nullptr);
+
+    void Fill(const THtmlSiteMapOptions &options);
+    THtmlSiteMapOptions Options() const;
+
+    QCheckBox *chkRelative;
+    QLineEdit *edHTML, *edCSS;
+    QCheckBox *chkDisplayTitle, *chkDisplayDesc, *chkDisplayTURL, *chkDisplayContent;
+    QLabel *lblContentLength;
+    QSpinBox *seContentLenght;
+    QCheckBox *chkHREFTitle, *chkHREFDesc, *chkHREFURL, *chkHREFContent;
+
+private:
+    // A hidden element is no link either; the sample length only matters with the sample.
+    void ApplyDisplayRule();
+    void Browse(QLineEdit *edit, const char *filterKey);
+};
 
 // The dialog filled from the options; OK stores every control back. True on OK.
 bool ShowSiteMapSettings(QWidget *parent = nullptr);

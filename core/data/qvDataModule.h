@@ -91,6 +91,9 @@ public:
     void PrepareReportFiles(const QString &directory) const;
     // Converts an HTML report into a PDF file and opens it; failures are shown, not raised.
     void HTML2PDF(const QString &inputFile, const QString &outputFile, bool landscape, double forceLScale) const;
+    // The link tag of the sitemap's chosen style sheet by its bare file name, with the sheet
+    // copied into targetFolder beside the generated page; empty when no such file exists.
+    static QString GetSiteMapCSS(const QString &styleSheetFile, const QString &targetFolder);
     // For a local address ("file://"): tells the user and ends the command with EAbort.
     void CheckLocalURL(const QString &url) const;
 

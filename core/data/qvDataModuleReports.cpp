@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -104,6 +105,18 @@ QString TDM::GetLogoString() const
 {
     // The file name comes from the user's template: escaped so it cannot break the markup.
     return QStringLiteral("<img src=\"%1\" />").arg(HTMLEscapeAttribute(GetLogoFileName()));
+}
+
+QString TDM::GetSiteMapCSS(const QString &styleSheetFile, const QString &targetFolder)
+{
+    if (styleSheetFile.isEmpty() || !QFileInfo(styleSheetFile).isFile())
+        return {};
+    const QDir folder(targetFolder);
+    if (!folder.mkpath(QStringLiteral(".")) || !CopyReplacing(styleSheetFile, folder))
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\".")
+                                     .arg(folder.filePath(QFileInfo(styleSheetFile).fileName())).toStdString());
+    return QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />")
+        .arg(HTMLEscapeAttribute(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(styleSheetFile).fileName()))));
 }
 
 void TDM::PrepareReportFiles(const QString &directory) const
