@@ -2,6 +2,8 @@
 
 #include "qvCustomScan.h"
 #include "qvSaveDialog.h"
+#include "qvSelectTemplate.h"
+#include "qvShellHost.h"
 #include "qvWebsiteScannerReport.h"
 
 #include "app/qvInteraction.h"
@@ -13,6 +15,7 @@
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,11 +28,14 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -198,6 +204,27 @@ void DeleteSelectedReports(QListWidget *list, const QString &folder, const QStri
     for (QListWidgetItem *item : list->selectedItems())
         if (QFile::remove(PrefixedReportFile(folder, prefix, item->data(Qt::UserRole).toLongLong())))
             delete item;
+}
+
+QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate)
+{
+    auto *choose = new QAction(caption, bar);
+    QObject::connect(choose, &QAction::triggered, bar, [generate] {
+        if (qv::ChooseProjectReportTemplate())
+            generate();
+    });
+    auto *templates = new QMenu(bar);
+    QObject::connect(templates, &QMenu::aboutToShow, bar, [templates] {
+        templates->clear();
+        qv::FillReportTemplateMenu(templates);
+    });
+    QObject::connect(templates, &QMenu::triggered, bar, [generate] { generate(); });
+    auto *button = new QToolButton(bar);
+    button->setDefaultAction(choose);
+    button->setMenu(templates);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(button);
+    return choose;
 }
 
 QIcon PageIcon(const TXMLUrlItem &record)

@@ -10,10 +10,12 @@
 
 #include <functional>
 
+class QAction;
 class QIcon;
 class QListWidget;
 class TQVProject;
 class QTextBrowser;
+class QToolBar;
 class QTreeView;
 class QWidget;
 
@@ -32,6 +34,10 @@ bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
 // fetched HTML pages, the desktop's icon of other fetched files, the warning image for a page
 // not OK or aborted, the failure image for a failed one.
 QIcon PageIcon(const qvSiteMapTypes::TXMLUrlItem &record);
+
+// "Template" of the report toolbars: the button chooses the project's report template, its
+// menu (filled by the main window) switches to one directly; either choice runs generate.
+QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate);
 
 // Selects the next top-level page (or the previous one) after the selected one whose address
 // holds text; false, after telling the user notFound (its "%s" replaced), when there is none.

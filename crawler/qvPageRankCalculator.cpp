@@ -154,14 +154,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FReportTools = new QToolBar(this);
     FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
     menuButton(FReportTools, T("acExport"), exportMenu);
-    // The main window fills the report templates; choosing one changes the project's.
-    auto *templates = new QMenu(this);
-    connect(templates, &QMenu::aboutToShow, this, [templates] {
-        templates->clear();
-        qv::FillReportTemplateMenu(templates);
-    });
-    connect(templates, &QMenu::triggered, this, [this] { GeneratePageRankReport(); });
-    menuButton(FReportTools, T("acTemplate"), templates);
+    acTemplate = qvCrawler::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GeneratePageRankReport(); });
 
     PageControl = new QTabWidget(this);
     auto *analysis = new QSplitter(Qt::Vertical);

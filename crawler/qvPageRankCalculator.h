@@ -59,7 +59,7 @@ public:
 
     QAction *acStartScan, *acCustomScan, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLInkFind, *acOpenURL, *acCopyURL,
         *acInboundLinks, *acOuboundLinks, *acViewHistory, *acNewReport, *acPrint, *acPrintPreview, *acOpenHistory,
-        *acDeleteHistory, *acExportHTML, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
+        *acDeleteHistory, *acExportHTML, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord, *acTemplate;
     QAction *acEditWith; // the "Open with..." submenu
 
 protected:

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QListWidget>
 #include <QSplitter>
 #include <QTabWidget>
@@ -205,6 +206,8 @@ QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role)
     TXMLUrlItem *record = node->Record;
     if (!record)
         return role == Qt::DisplayRole && column == 0 ? QVariant(node->Caption) : QVariant();
+    if (role == Qt::DecorationRole && column == 0)
+        return qvCrawler::PageIcon(*record);
     if (role == Qt::TextAlignmentRole && column >= 3)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
@@ -250,6 +253,7 @@ void TfrmPageRankCalc::FillLinkPane(QTreeWidget *pane, const QStringList &addres
     for (const QString &address : addresses) {
         auto *row = new QTreeWidgetItem(pane, {address});
         if (const TXMLUrlItem *record = FManager->FindItemByURL(address)) {
+            row->setIcon(0, qvCrawler::PageIcon(*record));
             row->setText(1, PaneStatusText(*record));
             row->setText(2, record->Title);
             row->setText(3, Rank(record->PageRank));
