@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -39,6 +40,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace qvCrawler {
 
@@ -123,23 +125,43 @@ void RunFindDialog(QWidget *parent, const TFindTexts &texts,
         find(text->text(), !up->isChecked(), matchCase->isChecked());
 }
 
-void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
+namespace {
+
+// Runs the print dialog or the print preview over paint, which draws the document on a printer.
+void RunPrintDialog(bool preview, QWidget *parent, const std::function<void(QPrinter *)> &paint)
 {
     try {
         QPrinter printer;
         if (preview) {
             QPrintPreviewDialog dialog(&printer, parent);
-            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent,
-                             [browser](QPrinter *target) { browser->document()->print(target); });
+            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent, paint);
             dialog.exec();
         } else {
             QPrintDialog dialog(&printer, parent);
             if (dialog.exec() == QDialog::Accepted)
-                browser->document()->print(&printer);
+                paint(&printer);
         }
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, parent->windowTitle(), QString::fromUtf8(e.what()));
     }
+}
+
+} // namespace
+
+void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
+{
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) { browser->document()->print(target); });
+}
+
+void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent)
+{
+    // Chromium prints asynchronously; the page must be drawn before the dialog goes on.
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) {
+        QEventLoop wait;
+        QObject::connect(browser, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+        browser->print(target);
+        wait.exec();
+    });
 }
 
 void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &defaultExt, const QString &title,

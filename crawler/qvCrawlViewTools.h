@@ -17,6 +17,7 @@ class TQVProject;
 class QTextBrowser;
 class QToolBar;
 class QTreeView;
+class QWebEngineView;
 class QWidget;
 
 namespace qvCrawler {
@@ -53,6 +54,7 @@ void RunFindDialog(QWidget *parent, const TFindTexts &texts,
 
 // The browser's print preview or print command with a prompt; a failure is shown as a warning.
 void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent);
+void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent);
 
 // The report windows' save dialog of dialogKey ("SaveHTML", "SaveCSV"...), proposing
 // title + "." + defaultExt; write runs with the chosen file.

@@ -1,5 +1,6 @@
 // The link rank calculator as a user meets it, headless on a local site: ranks after the
-// crawl, sorting, the link panes, the status line and the report history.
+// crawl, sorting, node icons, the link panes, the status line, the report in the browser, its
+// history and template.
 
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
@@ -16,6 +17,7 @@
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
+#include "browser/qvUtilsBrowser.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 
@@ -30,11 +32,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QSet>
 #include <QThread>
 #include <QTime>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace qvPageRankCalculator;
@@ -200,6 +205,36 @@ TEST_F(PageRankCalc, TwoReportsInOneMinuteLeaveOneEntry)
     const QString html = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(html.contains("<td>a &lt;b&gt; c</td>")) << qPrintable(html);
     EXPECT_TRUE(html.contains("PageRank Calculator Results"));
+}
+
+// Catches a report that does not reach the browser, a history entry that does not show its
+// file, and a print preview with nothing to print.
+TEST_F(PageRankCalc, ReportShowsInTheBrowserAndPrints)
+{
+    ASSERT_TRUE(Scan("/chain/"));
+    EXPECT_EQ(calc->ReportBrowser(), nullptr) << "no browser before the first report";
+    calc->acNewReport->trigger();
+    ASSERT_NE(calc->ReportBrowser(), nullptr);
+    const QString shown = calc->ReportFile();
+    EXPECT_TRUE(QFile::exists(shown)) << qPrintable(shown);
+    EXPECT_TRUE(WaitFor([&] {
+        QString html;
+        return GetBrowserHTML(calc->ReportBrowser(), html) && html.contains(site.url("/chain/d.html"));
+    }));
+    calc->History()->setCurrentRow(0);
+    calc->acOpenHistory->trigger();
+    EXPECT_EQ(calc->ReportFile(), shown);
+    EXPECT_EQ(calc->ReportBrowser()->url(), QUrl::fromLocalFile(shown));
+
+    int pages = -1;
+    qv::test::WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
+            pages = preview->pageCount();
+        dialog->reject();
+    });
+    calc->acPrintPreview->trigger();
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join('|'));
 }
 
 // Catches pages and link pane rows without the crawl lists' icon rule: a failed page (not
