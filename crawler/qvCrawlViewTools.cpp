@@ -2,6 +2,8 @@
 
 #include "qvCustomScan.h"
 #include "qvSaveDialog.h"
+#include "qvSelectTemplate.h"
+#include "qvShellHost.h"
 #include "qvWebsiteScannerReport.h"
 
 #include "app/qvInteraction.h"
@@ -13,26 +15,32 @@
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace qvCrawler {
 
@@ -117,23 +125,43 @@ void RunFindDialog(QWidget *parent, const TFindTexts &texts,
         find(text->text(), !up->isChecked(), matchCase->isChecked());
 }
 
-void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
+namespace {
+
+// Runs the print dialog or the print preview over paint, which draws the document on a printer.
+void RunPrintDialog(bool preview, QWidget *parent, const std::function<void(QPrinter *)> &paint)
 {
     try {
         QPrinter printer;
         if (preview) {
             QPrintPreviewDialog dialog(&printer, parent);
-            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent,
-                             [browser](QPrinter *target) { browser->document()->print(target); });
+            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent, paint);
             dialog.exec();
         } else {
             QPrintDialog dialog(&printer, parent);
             if (dialog.exec() == QDialog::Accepted)
-                browser->document()->print(&printer);
+                paint(&printer);
         }
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, parent->windowTitle(), QString::fromUtf8(e.what()));
     }
+}
+
+} // namespace
+
+void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
+{
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) { browser->document()->print(target); });
+}
+
+void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent)
+{
+    // Chromium prints asynchronously; the page must be drawn before the dialog goes on.
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) {
+        QEventLoop wait;
+        QObject::connect(browser, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+        browser->print(target);
+        wait.exec();
+    });
 }
 
 void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &defaultExt, const QString &title,
@@ -198,6 +226,27 @@ void DeleteSelectedReports(QListWidget *list, const QString &folder, const QStri
     for (QListWidgetItem *item : list->selectedItems())
         if (QFile::remove(PrefixedReportFile(folder, prefix, item->data(Qt::UserRole).toLongLong())))
             delete item;
+}
+
+QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate)
+{
+    auto *choose = new QAction(caption, bar);
+    QObject::connect(choose, &QAction::triggered, bar, [generate] {
+        if (qv::ChooseProjectReportTemplate())
+            generate();
+    });
+    auto *templates = new QMenu(bar);
+    QObject::connect(templates, &QMenu::aboutToShow, bar, [templates] {
+        templates->clear();
+        qv::FillReportTemplateMenu(templates);
+    });
+    QObject::connect(templates, &QMenu::triggered, bar, [generate] { generate(); });
+    auto *button = new QToolButton(bar);
+    button->setDefaultAction(choose);
+    button->setMenu(templates);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(button);
+    return choose;
 }
 
 QIcon PageIcon(const TXMLUrlItem &record)

@@ -10,11 +10,14 @@
 
 #include <functional>
 
+class QAction;
 class QIcon;
 class QListWidget;
 class TQVProject;
 class QTextBrowser;
+class QToolBar;
 class QTreeView;
+class QWebEngineView;
 class QWidget;
 
 namespace qvCrawler {
@@ -33,6 +36,10 @@ bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
 // not OK or aborted, the failure image for a failed one.
 QIcon PageIcon(const qvSiteMapTypes::TXMLUrlItem &record);
 
+// "Template" of the report toolbars: the button chooses the project's report template, its
+// menu (filled by the main window) switches to one directly; either choice runs generate.
+QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate);
+
 // Selects the next top-level page (or the previous one) after the selected one whose address
 // holds text; false, after telling the user notFound (its "%s" replaced), when there is none.
 bool FindPageInTree(QTreeView *view, const qvSiteMapTypes::TCrawlTreeModel &tree, const QString &text, bool forward,
@@ -47,6 +54,7 @@ void RunFindDialog(QWidget *parent, const TFindTexts &texts,
 
 // The browser's print preview or print command with a prompt; a failure is shown as a warning.
 void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent);
+void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent);
 
 // The report windows' save dialog of dialogKey ("SaveHTML", "SaveCSV"...), proposing
 // title + "." + defaultExt; write runs with the chosen file.

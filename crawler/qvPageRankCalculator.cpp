@@ -11,6 +11,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsSystem.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "data/qvUtilsExport.h"
@@ -30,7 +31,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -107,19 +107,19 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
         LoadHistory();
         UpdateActions();
     });
-    acPrint = action("acPrint", [this] { qvCrawler::PrintReportBrowser(wbSubmission, false, this); });
-    acPrintPreview = action("acPrintPreview", [this] { qvCrawler::PrintReportBrowser(wbSubmission, true, this); });
+    acPrint = action("acPrint", [this] { qvCrawler::PrintReportBrowser(ReportView(), false, this); });
+    acPrintPreview = action("acPrintPreview", [this] { qvCrawler::PrintReportBrowser(ReportView(), true, this); });
     acOpenHistory = action("acOpenHistory", [this] {
         if (QListWidgetItem *item = lvHistory->currentItem())
-            wbSubmission->setSource(QUrl::fromLocalFile(qvCrawler::PrefixedReportFile(
-                ReportFolder(), QLatin1String(kReportPrefix), item->data(Qt::UserRole).toLongLong())));
+            ShowReport(qvCrawler::PrefixedReportFile(ReportFolder(), QLatin1String(kReportPrefix),
+                                                     item->data(Qt::UserRole).toLongLong()));
     });
     acDeleteHistory = action("acDeleteHistory", [this] {
         qvCrawler::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
     });
     acExportHTML = action("acExportHTML", [this] {
         Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!qvWebsiteScanner::SaveReportWithFiles(wbSubmission->source().toLocalFile(), file))
+            if (!qvWebsiteScanner::SaveReportWithFiles(FReportFile, file))
                 qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
         });
     });
@@ -154,14 +154,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FReportTools = new QToolBar(this);
     FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
     menuButton(FReportTools, T("acExport"), exportMenu);
-    // The main window fills the report templates; choosing one changes the project's.
-    auto *templates = new QMenu(this);
-    connect(templates, &QMenu::aboutToShow, this, [templates] {
-        templates->clear();
-        qv::FillReportTemplateMenu(templates);
-    });
-    connect(templates, &QMenu::triggered, this, [this] { GeneratePageRankReport(); });
-    menuButton(FReportTools, T("acTemplate"), templates);
+    acTemplate = qvCrawler::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GeneratePageRankReport(); });
 
     PageControl = new QTabWidget(this);
     auto *analysis = new QSplitter(Qt::Vertical);
@@ -200,13 +193,11 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     lvInbound = pane("lvInbound");
     lvOutbound = pane("lvOutbound");
     PageControl->addTab(analysis, T("tsAnalysis"));
-    auto *report = new QSplitter;
-    wbSubmission = new QTextBrowser(report);
-    wbSubmission->setOpenLinks(false);
-    lvHistory = new QListWidget(report);
+    FReportPane = new QSplitter;
+    lvHistory = new QListWidget(FReportPane);
     lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(lvHistory, &QListWidget::itemDoubleClicked, acOpenHistory, &QAction::trigger);
-    PageControl->addTab(report, T("tsReport"));
+    PageControl->addTab(FReportPane, T("tsReport"));
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
         FCommands->setVisible(index == 0);
         FReportTools->setVisible(index == 1);

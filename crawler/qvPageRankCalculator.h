@@ -13,10 +13,10 @@ class QAction;
 class QListWidget;
 class QSplitter;
 class QTabWidget;
-class QTextBrowser;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
+class TWebBrowser2;
 
 namespace qvPageRankCalculator {
 
@@ -55,11 +55,14 @@ public:
     QTreeWidget *InboundLinks() const { return lvInbound; }
     QTreeWidget *OutboundLinks() const { return lvOutbound; }
     QListWidget *History() const { return lvHistory; }
-    QTextBrowser *ReportBrowser() const { return wbSubmission; }
+    // Null until a report is first shown: the browser starts Chromium.
+    TWebBrowser2 *ReportBrowser() const { return wbSubmission; }
+    // The report file shown, empty when none.
+    QString ReportFile() const { return FReportFile; }
 
     QAction *acStartScan, *acCustomScan, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLInkFind, *acOpenURL, *acCopyURL,
         *acInboundLinks, *acOuboundLinks, *acViewHistory, *acNewReport, *acPrint, *acPrintPreview, *acOpenHistory,
-        *acDeleteHistory, *acExportHTML, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
+        *acDeleteHistory, *acExportHTML, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord, *acTemplate;
     QAction *acEditWith; // the "Open with..." submenu
 
 protected:
@@ -75,6 +78,8 @@ private:
     void URLProcessed(const QString &url);
     void ScanCompleted();
     void ShowStatus();
+    TWebBrowser2 *ReportView();
+    void ShowReport(const QString &file);
     void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
@@ -87,7 +92,9 @@ private:
     QTreeView *vtLinkChecker;
     QSplitter *FLinkPanes;
     QTreeWidget *lvInbound, *lvOutbound;
-    QTextBrowser *wbSubmission;
+    QSplitter *FReportPane;
+    TWebBrowser2 *wbSubmission = nullptr; // made by ReportView
+    QString FReportFile;
     QListWidget *lvHistory;
     QToolBar *FCommands, *FReportTools;
 };

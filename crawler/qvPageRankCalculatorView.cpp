@@ -11,6 +11,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsSystem.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
@@ -23,10 +24,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QListWidget>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -172,7 +173,7 @@ void TfrmPageRankCalc::UpdateActions()
     const QTreeWidget *pane = FocusedPane();
     acOpenURL->setEnabled(pane && pane->currentItem());
     acCopyURL->setEnabled(pane && pane->currentItem());
-    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && wbSubmission->source().isLocalFile());
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReportFile.isEmpty());
     acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
                            SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
 }
@@ -205,6 +206,8 @@ QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role)
     TXMLUrlItem *record = node->Record;
     if (!record)
         return role == Qt::DisplayRole && column == 0 ? QVariant(node->Caption) : QVariant();
+    if (role == Qt::DecorationRole && column == 0)
+        return qvCrawler::PageIcon(*record);
     if (role == Qt::TextAlignmentRole && column >= 3)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
@@ -250,6 +253,7 @@ void TfrmPageRankCalc::FillLinkPane(QTreeWidget *pane, const QStringList &addres
     for (const QString &address : addresses) {
         auto *row = new QTreeWidgetItem(pane, {address});
         if (const TXMLUrlItem *record = FManager->FindItemByURL(address)) {
+            row->setIcon(0, qvCrawler::PageIcon(*record));
             row->setText(1, PaneStatusText(*record));
             row->setText(2, record->Title);
             row->setText(3, Rank(record->PageRank));
@@ -337,9 +341,24 @@ QString TfrmPageRankCalc::BuildBacklinksTable() const
     }
 }
 
+TWebBrowser2 *TfrmPageRankCalc::ReportView()
+{
+    if (!wbSubmission) {
+        wbSubmission = new TWebBrowser2;
+        FReportPane->insertWidget(0, wbSubmission);
+    }
+    return wbSubmission;
+}
+
+void TfrmPageRankCalc::ShowReport(const QString &file)
+{
+    FReportFile = file;
+    ReportView()->load(QUrl::fromLocalFile(file));
+}
+
 void TfrmPageRankCalc::GeneratePageRankReport()
 {
-    wbSubmission->setSource(QUrl());
+    FReportFile.clear();
     const QString folder = ReportFolder();
     QDir().mkpath(folder);
     if (FProject && DM)
@@ -350,17 +369,17 @@ void TfrmPageRankCalc::GeneratePageRankReport()
     try {
         qvCrawler::FillDefaultReport(file, T("IDS_6"), [this] { return BuildBacklinksTable(); });
     } catch (const std::exception &e) {
-        wbSubmission->setHtml(QString(e.what()).toHtmlEscaped());
+        ReportView()->setHtml(QString(e.what()).toHtmlEscaped());
         return;
     }
-    wbSubmission->setSource(QUrl::fromLocalFile(file));
+    ShowReport(file);
 }
 
 void TfrmPageRankCalc::GeneratePDF(const QString &AFileName)
 {
     GeneratePageRankReport();
-    if (DM)
-        DM->HTML2PDF(wbSubmission->source().toLocalFile(), AFileName, false, -1);
+    if (DM && !FReportFile.isEmpty())
+        DM->HTML2PDF(FReportFile, AFileName, false, -1);
 }
 
 void TfrmPageRankCalc::LoadHistory()

@@ -3,6 +3,7 @@
 
 #include "qvSiteChecker.h"
 
+#include "qvCrawlViewTools.h"
 #include "qvLinkCheckManager.h"
 #include "qvSiteCheckerReports.h"
 #include "qvSiteCheckerTrees.h"
@@ -26,14 +27,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextStream>
@@ -191,25 +188,8 @@ void TfrmSiteChecker::DeleteHistory()
 
 void TfrmSiteChecker::PrintReport(bool preview)
 {
-    QWebEngineView *browser = GetActiveWB();
-    if (!browser)
-        return;
-    QPrinter printer;
-    const auto printNow = [browser](QPrinter *target) {
-        QEventLoop wait;
-        QObject::connect(browser, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-        browser->print(target);
-        wait.exec();
-    };
-    if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, printNow);
-        dialog.exec();
-    } else {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            printNow(&printer);
-    }
+    if (QWebEngineView *browser = GetActiveWB())
+        qvCrawler::PrintReportBrowser(browser, preview, this);
 }
 
 void TfrmSiteChecker::ExportHTMLExecute()

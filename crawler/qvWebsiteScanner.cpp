@@ -176,18 +176,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     FReportTools = new QToolBar(this);
     FReportTools->addActions({acNewReport, acDeleteHistory, acPrint, acPrintPreview});
     exportButton(FReportTools);
-    // The main window fills the report templates; choosing one changes the project's.
-    auto *templates = new QMenu(this);
-    connect(templates, &QMenu::aboutToShow, this, [templates] {
-        templates->clear();
-        qv::FillReportTemplateMenu(templates);
-    });
-    connect(templates, &QMenu::triggered, this, [this] { GenerateBacklinksReport(); });
-    auto *templateButton = new QToolButton(FReportTools);
-    templateButton->setText(T("acTemplate"));
-    templateButton->setMenu(templates);
-    templateButton->setPopupMode(QToolButton::InstantPopup);
-    FReportTools->addWidget(templateButton);
+    acTemplate = qvCrawler::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GenerateBacklinksReport(); });
 
     PageControl = new QTabWidget(this);
     vtLinkChecker = new QTreeView;

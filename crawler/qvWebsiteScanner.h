@@ -58,7 +58,7 @@ public:
     QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind, *acNewReport,
         *acDeleteHistory, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
     QAction *acEditWith; // the "Open with..." submenu
-    QAction *acPrint, *acPrintPreview, *acExportHTML;
+    QAction *acPrint, *acPrintPreview, *acExportHTML, *acTemplate;
 
 protected:
     bool event(QEvent *e) override;

@@ -1,22 +1,19 @@
 #include "data/qvUtilsExport.h"
 
 #include "data/qvRtfWriter.h"
+#include "data/qvWorkbookParts.h"
 #include "web/qvUtilsText.h"
 
 #include <QRegularExpression>
 #include <QAbstractItemModel>
 #include <QFile>
-#include <QImageReader>
 #include <QSaveFile>
-
-#include <xlsxwriter.h>
 
 #include <stdexcept>
 
 namespace qv {
 namespace {
 
-constexpr int kMaxColumnWidth = 20;
 constexpr uint32_t kDetailColour = 0xFFFFCC; // colour 19 of the classic workbook palette
 
 [[noreturn]] void Fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
@@ -66,40 +63,6 @@ QList<int> ColumnWidths(const TExportTable &table)
     return widths;
 }
 
-QByteArray SheetName(const QString &title)
-{
-    QString name = title;
-    for (const QChar bad : QStringLiteral("[]:*?/\\"))
-        name.replace(bad, QLatin1Char('_'));
-    name = name.trimmed().left(31);
-    return (name.isEmpty() ? QStringLiteral("Sheet1") : name).toUtf8();
-}
-
-// Owns the workbook so every exit path closes it.
-struct Workbook {
-    lxw_workbook *book;
-    explicit Workbook(const QString &fileName) : book(workbook_new(QFile::encodeName(fileName).constData())) {}
-    ~Workbook() { if (book) workbook_close(book); }
-    void Close(const QString &fileName)
-    {
-        const lxw_error error = workbook_close(book);
-        book = nullptr;
-        if (error != LXW_NO_ERROR)
-            Fail(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, QString::fromUtf8(lxw_strerror(error))));
-    }
-};
-
-void Merge(lxw_worksheet *sheet, int row, int firstCol, int lastCol, const QString &text, lxw_format *format)
-{
-    if (lastCol < firstCol)
-        return;
-    const QByteArray bytes = text.toUtf8();
-    if (lastCol == firstCol)
-        worksheet_write_string(sheet, row, firstCol, bytes.constData(), format);
-    else
-        worksheet_merge_range(sheet, row, firstCol, row, lastCol, bytes.constData(), format);
-}
-
 } // namespace
 
 QString CsvField(const QString &text)
@@ -119,13 +82,13 @@ QString CsvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-int FittedColumnWidth(const QStringList &texts)
+int FittedColumnWidth(const QStringList &texts, int maxWidth)
 {
     qsizetype longest = 0;
     for (const QString &text : texts)
         for (const QString &line : text.split(QLatin1Char('\n')))
             longest = std::max(longest, line.size());
-    return int(std::min<qsizetype>(longest + 1, kMaxColumnWidth));
+    return int(std::min<qsizetype>(longest + 1, maxWidth));
 }
 
 TExportTable CollectTree(const QAbstractItemModel &tree, int level)
@@ -175,50 +138,27 @@ QStringList CollectTreeTextList(const QAbstractItemModel &tree, int level)
 void WriteWorkbookFile(const QString &fileName, const QString &title, const TExportTable &table,
                        const TExportDecoration &decoration)
 {
-    QFile::remove(fileName);
-    Workbook wb(fileName);
-    if (!wb.book)
-        Fail(QStringLiteral("Cannot create \"%1\"").arg(fileName));
-    lxw_worksheet *sheet = workbook_add_worksheet(wb.book, SheetName(title).constData());
+    TWorkbook wb(fileName);
+    lxw_workbook *book = wb.Book();
+    lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName(title).constData());
     const int n = int(table.Captions.size());
 
-    lxw_format *left = workbook_add_format(wb.book);
+    lxw_format *left = workbook_add_format(book);
     format_set_align(left, LXW_ALIGN_LEFT);
-    lxw_format *right = workbook_add_format(wb.book);
+    lxw_format *right = workbook_add_format(book);
     format_set_align(right, LXW_ALIGN_RIGHT);
     format_set_text_wrap(right);
-    lxw_format *titleFormat = workbook_add_format(wb.book);
-    format_set_font_size(titleFormat, 10);
-    format_set_bold(titleFormat);
-    auto blockFormat = [&](bool bold, bool italic, bool shaded) {
-        lxw_format *f = workbook_add_format(wb.book);
-        format_set_font_size(f, 8);
-        format_set_align(f, LXW_ALIGN_LEFT);
-        format_set_border(f, LXW_BORDER_THIN);
-        if (bold)
-            format_set_bold(f);
-        if (italic)
-            format_set_italic(f);
-        if (shaded) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, kDetailColour);
-        }
-        return f;
-    };
-    lxw_format *captionFormat = blockFormat(true, false, false);
-    lxw_format *cellFormat = blockFormat(false, false, false);
-    lxw_format *detailCaptionFormat = blockFormat(true, true, true);
-    lxw_format *detailFormat = blockFormat(false, true, true);
+    lxw_format *titleFormat = AddTitleFormat(book);
+    lxw_format *captionFormat = AddTableFormat(book, true);
+    lxw_format *cellFormat = AddTableFormat(book, false);
+    lxw_format *detailCaptionFormat = AddTableFormat(book, true, true, kDetailColour);
+    lxw_format *detailFormat = AddTableFormat(book, false, true, kDetailColour);
 
     // Row 1: logo at B1, left half merged around it, report header in the right half.
-    QImageReader logo(decoration.LogoFile);
-    const QSize logoSize = decoration.LogoFile.isEmpty() ? QSize() : logo.size();
-    if (logoSize.isValid()
-        && worksheet_insert_image(sheet, 0, 1, QFile::encodeName(decoration.LogoFile).constData()) == LXW_NO_ERROR)
-        worksheet_set_row(sheet, 0, logoSize.height() * 0.75, nullptr);
-    Merge(sheet, 0, 1, n / 2, QString(), left);
-    Merge(sheet, 0, std::max(1, n / 2 + 1), n, HTMLToPCData(decoration.HeaderHtml), right);
-    Merge(sheet, 2, 1, n, title, titleFormat);
+    InsertLogo(sheet, decoration.LogoFile);
+    MergeCells(sheet, 0, 1, n / 2, QString(), left);
+    MergeCells(sheet, 0, std::max(1, n / 2 + 1), n, HTMLToPCData(decoration.HeaderHtml), right);
+    MergeCells(sheet, 2, 1, n, title, titleFormat);
 
     for (int c = 0; c < n; ++c)
         worksheet_write_string(sheet, 4, c + 1, table.Captions[c].toUtf8().constData(), captionFormat);
@@ -243,8 +183,8 @@ void WriteWorkbookFile(const QString &fileName, const QString &title, const TExp
     const QList<int> widths = ColumnWidths(table);
     for (int c = 0; c < n; ++c)
         worksheet_set_column(sheet, c + 1, c + 1, widths[c], nullptr);
-    Merge(sheet, row + 1, 1, n, HTMLToText(decoration.FooterHtml), left);
-    wb.Close(fileName);
+    MergeCells(sheet, row + 1, 1, n, HTMLToText(decoration.FooterHtml), left);
+    wb.Close();
 }
 
 void WriteRtfFile(const QString &fileName, const QString &title, const TExportTable &table,

@@ -69,7 +69,7 @@ TExportDecoration ReportDecoration();
 // One CSV field: quoted when it holds a blank, ";", a double quote or a line break; a text
 // that a spreadsheet would take for a formula (starting "=", "+", "-", "@") is quoted behind "'".
 QString CsvField(const QString &text);
-// Column width in characters fitted to the longest line, at most 20.
-int FittedColumnWidth(const QStringList &texts);
+// Column width in characters fitted to the longest line, at most maxWidth.
+int FittedColumnWidth(const QStringList &texts, int maxWidth = 20);
 
 } // namespace qv

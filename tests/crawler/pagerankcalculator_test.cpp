@@ -1,5 +1,6 @@
 // The link rank calculator as a user meets it, headless on a local site: ranks after the
-// crawl, sorting, the link panes, the status line and the report history.
+// crawl, sorting, node icons, the link panes, the status line, the report in the browser, its
+// history and template.
 
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
@@ -8,29 +9,48 @@
 #include "qvCustomScan.h"
 #include "qvPageRankCalculator.h"
 #include "qvWebsiteScannerReport.h"
+#include "qvSelectTemplate.h"
+#include "../shell/ModalDriver.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
+#include "browser/qvUtilsBrowser.h"
 #include "model/qvClassesProject.h"
+#include "model/qvClassesTemplates.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QSet>
 #include <QThread>
 #include <QTime>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace qvPageRankCalculator;
 using qv::test::FakeHttpServer;
 
 namespace {
+
+QImage IconImage(const QIcon &icon)
+{
+    return icon.isNull() ? QImage() : icon.pixmap(16, 16).toImage();
+}
 
 bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
 {
@@ -70,11 +90,13 @@ protected:
         Page(site, "/mixed/ok.html", R"(<title>Fine</title><a href="./">home</a>)");
         Page(site, "/mixed/ok2.html", "<p>fine</p>");
         Page(site, "/esc/", "<title>a &lt;b&gt; c</title>");
+        Page(site, "/icons/", R"(<a href="gone.html">gone</a><a href="x.pdf">pdf</a>)");
         site.Start();
     }
     void TearDown() override
     {
         qv::SetInteraction({});
+        SetCurrentProject(nullptr);
         TQVCustomForm::Free(calc);
     }
     bool Scan(const char *path)
@@ -183,6 +205,99 @@ TEST_F(PageRankCalc, TwoReportsInOneMinuteLeaveOneEntry)
     const QString html = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(html.contains("<td>a &lt;b&gt; c</td>")) << qPrintable(html);
     EXPECT_TRUE(html.contains("PageRank Calculator Results"));
+}
+
+// Catches a report that does not reach the browser, a history entry that does not show its
+// file, and a print preview with nothing to print.
+TEST_F(PageRankCalc, ReportShowsInTheBrowserAndPrints)
+{
+    ASSERT_TRUE(Scan("/chain/"));
+    EXPECT_EQ(calc->ReportBrowser(), nullptr) << "no browser before the first report";
+    calc->acNewReport->trigger();
+    ASSERT_NE(calc->ReportBrowser(), nullptr);
+    const QString shown = calc->ReportFile();
+    EXPECT_TRUE(QFile::exists(shown)) << qPrintable(shown);
+    EXPECT_TRUE(WaitFor([&] {
+        QString html;
+        return GetBrowserHTML(calc->ReportBrowser(), html) && html.contains(site.url("/chain/d.html"));
+    }));
+    calc->History()->setCurrentRow(0);
+    calc->acOpenHistory->trigger();
+    EXPECT_EQ(calc->ReportFile(), shown);
+    EXPECT_EQ(calc->ReportBrowser()->url(), QUrl::fromLocalFile(shown));
+
+    int pages = -1;
+    qv::test::WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
+            pages = preview->pageCount();
+        dialog->reject();
+    });
+    calc->acPrintPreview->trigger();
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join('|'));
+}
+
+// Catches pages and link pane rows without the crawl lists' icon rule: a failed page (not
+// found) and a fetched page each show their image; a link without a record none.
+TEST_F(PageRankCalc, NodeIconsInTheListAndTheLinkPanes)
+{
+    ASSERT_TRUE(Scan("/icons/"));
+    QStyle *style = QApplication::style();
+    const QMap<QString, QImage> expected = {
+        {site.url("/icons/"), IconImage(style->standardIcon(QStyle::SP_FileIcon))},
+        {site.url("/icons/gone.html"), IconImage(style->standardIcon(QStyle::SP_MessageBoxCritical))},
+    };
+    const QAbstractItemModel &tree = *calc->Tree();
+    ASSERT_EQ(tree.rowCount(), expected.size());
+    int home = -1;
+    for (int r = 0; r < tree.rowCount(); ++r) {
+        const QString address = tree.index(r, 0).data().toString();
+        EXPECT_EQ(IconImage(tree.index(r, 0).data(Qt::DecorationRole).value<QIcon>()), expected.value(address))
+            << qPrintable(address) << " " << qPrintable(tree.index(r, 1).data().toString());
+        EXPECT_FALSE(tree.index(r, 1).data(Qt::DecorationRole).isValid());
+        if (address == site.url("/icons/"))
+            home = r;
+    }
+    ASSERT_GE(home, 0);
+    calc->TreeView()->selectionModel()->select(tree.index(home, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTreeWidget *out = calc->OutboundLinks();
+    ASSERT_EQ(out->topLevelItemCount(), 2);
+    EXPECT_EQ(IconImage(out->topLevelItem(0)->icon(0)), expected.value(site.url("/icons/gone.html")));
+    EXPECT_TRUE(out->topLevelItem(1)->icon(0).isNull()) << "a link without a record shows its address only";
+}
+
+// Catches a template choice that is not stored in the project, not marked as a change or not
+// followed by a new report, and a cancelled chooser that changes anything.
+TEST_F(PageRankCalc, TemplateChoiceStoresTheProjectsTemplate)
+{
+    qv::CreateSharedStores();
+    const auto freeStores = qScopeGuard([] { qv::FreeSharedStores(); });
+    for (const char *name : {"Blue", "Agency"})
+        qv::SharedStores()->Reports->Items()->Add()->SetName(QString::fromLatin1(name));
+    SetCurrentProject(&project);
+    calc->InitProject(&project);
+    const struct {
+        bool choose;
+        const char *stored;
+        int reports;
+    } cases[] = {{false, "Blue", 0}, {true, "Agency", 1}};
+    for (const auto &c : cases) {
+        project.SetReportTemplate(QStringLiteral("Blue"));
+        project.SetModified(false);
+        QString preselected;
+        qv::test::WhenShown<qv::TfrmSelectTemplate>([&](qv::TfrmSelectTemplate *dialog) {
+            preselected = dialog->cbTemplate->currentText();
+            if (!c.choose)
+                return dialog->reject();
+            dialog->cbTemplate->setCurrentIndex(dialog->cbTemplate->findText(QStringLiteral("Agency")));
+            dialog->accept();
+        });
+        calc->acTemplate->trigger();
+        EXPECT_EQ(preselected, QStringLiteral("Blue"));
+        EXPECT_EQ(project.GetReportTemplate(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(project.GetModified(), c.choose);
+        EXPECT_EQ(QDir(calc->ReportFolder()).entryList({"pagerank_*.html"}, QDir::Files).size(), c.reports) << c.choose;
+    }
 }
 
 // Catches a start without a project that crawls or stays silent.
