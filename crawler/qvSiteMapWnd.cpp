@@ -162,6 +162,7 @@ void TfrmSiteMap::InitProject(TQVProject *AProject)
     FProject = AProject;
     if (!AProject)
         return;
+    qvCrawler::StopCrawlAndWait(*FManager); // the list is about to be replaced
     FLoading = true;
     FTree->Clear();
     FManager->ClearList();

@@ -57,7 +57,8 @@ TfrmSiteMap::TfrmSiteMap(QWidget *parent)
     // A check box changed by the user counts at once (a crawl's own checks at its end).
     connect(FTree, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &,
                                                                   const QList<int> &roles) {
-        if (!FManager->Scanning && !FLoading && (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+        // Only the user's clicks name the role; the window's own changes update the line once.
+        if (!FManager->Scanning && !FLoading && roles.contains(Qt::CheckStateRole))
             ShowStatus();
     });
     if (TQVProject *project = CurrentProject())

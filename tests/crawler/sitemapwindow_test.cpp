@@ -8,6 +8,7 @@
 #include "qvCrawlerRegistration.h"
 #include "qvCustomScan.h"
 #include "qvSaveDialog.h"
+#include "qvShellHost.h"
 #include "qvSiteMapWnd.h"
 
 #include "app/qvInteraction.h"
@@ -166,6 +167,14 @@ TEST_F(SiteMapWindow, CrawlChecksTheHtmlPagesThatAnsweredWell)
     EXPECT_EQ(view->StatusText(), "Total URLs: 4; Selected for Sitemap: 2");
     view->SetAllChecks(Qt::Unchecked);
     EXPECT_EQ(view->StatusText(), "Total URLs: 4; Selected for Sitemap: 0");
+    QString shown;
+    qv::SetStatusTextHandler([&](int panel, const QString &text) {
+        if (panel == 1)
+            shown = text;
+    });
+    view->Tree()->setData(view->Tree()->index(0, 0), Qt::Checked, Qt::CheckStateRole); // the user's click
+    qv::SetStatusTextHandler({});
+    EXPECT_EQ(shown, "Total URLs: 4; Selected for Sitemap: 1");
 }
 
 // Catches a local project that is crawled although its address cannot be fetched.
