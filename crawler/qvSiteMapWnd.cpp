@@ -136,7 +136,8 @@ bool TfrmSiteMap::Attach(int AView)
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
         return false;
     }
-    ShowStatus();
+    // After the main window has filled its status line for the newly docked view.
+    QMetaObject::invokeMethod(this, [this] { ShowStatus(); }, Qt::QueuedConnection);
     return TQVCustomForm::Attach(AView);
 }
 

@@ -26,6 +26,9 @@
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 
+#include <functional>
+#include <stdexcept>
+
 namespace qvSiteMapWnd {
 
 using namespace qvSiteMapTypes;
@@ -35,15 +38,32 @@ namespace {
 const QString kBlank = QStringLiteral("about:blank");
 constexpr int kLoadTimeoutMs = 30000; // a local file; only a broken browser takes this long
 
-// A new empty file in the temporary folder ("smp" + a unique part + suffix); the previous
-// output of the same kind goes, so the folder does not fill up.
-QString NewSiteMapTempFile(const QString &previous, const QString &suffix)
+// A new empty file in the temporary folder: "smp", a unique part and the suffix.
+QString NewSiteMapTempFile(const QString &suffix)
 {
-    if (!previous.isEmpty())
-        QFile::remove(previous);
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/smpXXXXXX") + suffix);
     file.setAutoRemove(false);
-    return file.open() ? file.fileName() : QString();
+    if (!file.open())
+        throw std::runtime_error(file.errorString().toStdString());
+    return file.fileName();
+}
+
+// Writes a new output through write; on success it replaces current (whose file goes, so the
+// temporary folder does not fill up), on failure the new file goes and current stays.
+void ReplaceOutput(QString &current, const QString &suffix, const std::function<void(const QString &)> &write)
+{
+    QString next;
+    try {
+        next = NewSiteMapTempFile(suffix);
+        write(next);
+    } catch (const std::exception &) {
+        if (!next.isEmpty())
+            QFile::remove(next);
+        throw;
+    }
+    if (!current.isEmpty())
+        QFile::remove(current);
+    current = next;
 }
 
 // Copies source over target through a safe save, so a failure leaves target as it was.
@@ -113,8 +133,9 @@ void TfrmSiteMap::GenerateHtml()
 {
     try {
         // The browser tells the page's type by its extension.
-        FSiteMapFile = NewSiteMapTempFile(FSiteMapFile, QStringLiteral(".html"));
-        qvHtmlSiteMap::WriteHtmlSiteMap(OutputRecords(), FManager->GetBaseURL(), FSiteMapFile);
+        ReplaceOutput(FSiteMapFile, QStringLiteral(".html"), [this](const QString &file) {
+            qvHtmlSiteMap::WriteHtmlSiteMap(OutputRecords(), FManager->GetBaseURL(), file);
+        });
         ShowInBrowser(wbHtml, FSiteMapFile);
     } catch (const std::exception &) {
         // The browser keeps the previous page.
@@ -125,11 +146,10 @@ void TfrmSiteMap::GenerateHtml()
 void TfrmSiteMap::GenerateXml()
 {
     try {
-        FGoogleMapFile = NewSiteMapTempFile(FGoogleMapFile, QStringLiteral(".xml"));
-        qvSiteMapURLSet::SaveSitemap(OutputRecords(), FGoogleMapFile);
+        ReplaceOutput(FGoogleMapFile, QStringLiteral(".xml"),
+                      [this](const QString &file) { qvSiteMapURLSet::SaveSitemap(OutputRecords(), file); });
         ShowInBrowser(wbXml, FGoogleMapFile);
     } catch (const std::exception &e) {
-        // The classic writer showed the failure; building the page itself cannot fail here.
         qv::AskUser(qv::TAskKind::Warning, windowTitle(), QString::fromUtf8(e.what()));
     }
     UpdateActions();
