@@ -25,12 +25,14 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace qvSiteMapWnd;
@@ -175,6 +177,91 @@ TEST_F(SiteMapWindow, CrawlChecksTheHtmlPagesThatAnsweredWell)
     view->Tree()->setData(view->Tree()->index(0, 0), Qt::Checked, Qt::CheckStateRole); // the user's click
     qv::SetStatusTextHandler({});
     EXPECT_EQ(shown, "Total URLs: 4; Selected for Sitemap: 1");
+}
+
+// Catches sitemap cells that show a priority or date the sitemap would not write ("None",
+// automatic values, no change frequency), and a header sort that does not reverse.
+TEST_F(SiteMapWindow, CellsShowTheSitemapFieldsAndHeaderClicksSort)
+{
+    ASSERT_TRUE(Crawl());
+    const QAbstractItemModel &tree = *view->Tree();
+    auto *manager = view->LinkCheckManager();
+    const struct {
+        double priority;
+        int level;
+        TChangeFrequency freq;
+        int lastmodMode;
+        const char *priorityText, *freqText;
+        bool dateShown;
+    } rows[] = {
+        {-1, 0, cfNone, -1, "None", "", false},
+        {2, 0, cfWeekly, 0, "0.90 (Auto)", "weekly", true},
+        {0.3, 0, cfNever, 2, "0.30", "never", true},
+    };
+    qvSiteMapTypes::TXMLUrlItem *record = manager->FindItemByURL(site.url("/site/b.html"));
+    ASSERT_NE(record, nullptr);
+    const QModelIndex row = view->Tree()->IndexOf(manager->NodeOf(record));
+    for (const auto &r : rows) {
+        record->Priority = r.priority;
+        record->Level = r.level;
+        record->Changefreq = r.freq;
+        record->LastmodMode = r.lastmodMode;
+        record->LastmodCustom = 40000;
+        EXPECT_EQ(row.siblingAtColumn(1).data().toString().replace(QLocale().decimalPoint(), "."), r.priorityText);
+        EXPECT_EQ(row.siblingAtColumn(2).data().toString(), r.freqText);
+        const QString date = row.siblingAtColumn(3).data().toString();
+        EXPECT_EQ(!date.isEmpty() && date != "None", r.dateShown) << qPrintable(date);
+        EXPECT_EQ(row.siblingAtColumn(4).data(Qt::ToolTipRole).toString(), "B"); // the hint is the text
+    }
+
+    const auto column = [&](int c) {
+        QStringList cells;
+        for (int r = 0; r < tree.rowCount(); ++r)
+            cells << tree.index(r, c).data().toString();
+        return cells;
+    };
+    view->SortByColumn(0);
+    QStringList ascending = column(0);
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end(),
+                               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; }));
+    view->SortByColumn(0);
+    EXPECT_EQ(column(0), QStringList(ascending.rbegin(), ascending.rend()));
+}
+
+// Catches a delete that leaves the page's record behind (it would come back with the saved
+// list) or keeps the row.
+TEST_F(SiteMapWindow, DeleteRemovesRowsAndRecords)
+{
+    ASSERT_TRUE(Crawl());
+    QTreeView *list = view->TreeView();
+    const QAbstractItemModel &tree = *view->Tree();
+    QStringList gone;
+    for (int r : {0, 2}) {
+        list->selectionModel()->select(tree.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        gone << tree.index(r, 0).data().toString();
+    }
+    view->acDelete->trigger();
+    EXPECT_EQ(tree.rowCount(), 2);
+    EXPECT_EQ(view->LinkCheckManager()->GetXMLUrlItems()->Count(), 2);
+    for (const QString &address : gone)
+        EXPECT_EQ(view->LinkCheckManager()->FindItemByURL(address), nullptr) << qPrintable(address);
+    EXPECT_TRUE(project.GetModified());
+}
+
+// Catches a window docked without a project, which could only crawl nothing.
+TEST(SiteMapWindowWithoutProject, AttachIsRefused)
+{
+    QStringList told;
+    qv::SetInteraction({[&](qv::TAskKind, const QString &, const QString &text) {
+                            told << text;
+                            return false;
+                        },
+                        {}});
+    auto *view = TQVCustomForm::Create<TfrmSiteMap>();
+    EXPECT_FALSE(view->Attach(5));
+    EXPECT_EQ(told, QStringList({"No project loaded. Please open an existing or create a new project."}));
+    TQVCustomForm::Free(view);
+    qv::SetInteraction({});
 }
 
 // Catches a local project that is crawled although its address cannot be fetched.
