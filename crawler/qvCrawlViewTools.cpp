@@ -70,6 +70,15 @@ bool StopCrawlAndWait(TLinkCheckManager &manager)
     return !manager.Scanning;
 }
 
+TLinkTags LinkTagsOfNames(const QStringList &names)
+{
+    TLinkTags tags;
+    for (size_t i = 0; i < LinkTagAttribs.size(); ++i)
+        if (names.contains(LinkTagAttribs[i].Tag, Qt::CaseInsensitive))
+            tags.Include(TLinkTag(i));
+    return tags;
+}
+
 void ApplyScanSettings(TLinkCheckManager &manager)
 {
     const qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();

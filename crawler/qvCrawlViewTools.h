@@ -30,6 +30,8 @@ void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
 // Leaving a view stops its crawl and waits, events running, until the workers have let go;
 // true when the crawl has stopped.
 bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
+// The link tags the options name (by tag name, any case; g_LinksToScan) as the engine's set.
+TLinkTags LinkTagsOfNames(const QStringList &names);
 
 // The node icon of a page in the crawl lists: the page image for pending, active, skipped and
 // fetched HTML pages, the desktop's icon of other fetched files, the warning image for a page

@@ -3,6 +3,7 @@
 #include "qvPageEngine.h"
 #include "qvPageRankCalculator.h"
 #include "qvRobotsEditor.h"
+#include "qvSiteMapWnd.h"
 #include "qvWebsiteScanner.h"
 #include "qvSiteChecker.h"
 #include "qvWebRobotView.h"
@@ -26,6 +27,8 @@ void RegisterCrawler(qv::ViewRegistry &registry)
                       [] { return TQVCustomForm::Create<qvWebRobot::TfrmWebRobotView>(); });
     registry.Register(QString::fromLatin1(qv::kViewPageRankCalc),
                       [] { return TQVCustomForm::Create<qvPageRankCalculator::TfrmPageRankCalc>(); });
+    registry.Register(QString::fromLatin1(qv::kViewSiteMap),
+                      [] { return TQVCustomForm::Create<qvSiteMapWnd::TfrmSiteMap>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;
