@@ -241,10 +241,15 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     ErrorDesc = r.ErrorDesc;
     ContentType = r.ContentType;
     Lastmod = r.Lastmod;
+    // The parser leaves room to spare in the texts it builds; a record keeps them for long.
+    const auto fitted = [](QString &&text) {
+        text.squeeze();
+        return std::move(text);
+    };
     if (!r.Title.isEmpty())
-        Title = r.Title;
+        Title = fitted(std::move(r.Title));
     if (!r.Description.isEmpty())
-        Description = r.Description;
+        Description = fitted(std::move(r.Description));
     Encoding = r.Encoding;
     Robots = r.Robots;
     Refresh.clear();
