@@ -141,18 +141,22 @@ void CompareWithTools(const qv::test::GeneratedSite &site, int threads)
     std::fflush(stdout);
 }
 
-// Heap bytes in use, after handing freed pages back.
+// Heap bytes in use (large blocks have mappings of their own), after handing freed pages back.
 double HeapBytes()
 {
     malloc_trim(0);
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
-// Where a crawl's bytes go: each part is freed in turn and the heap measured in between.
-void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls)
+// Where a crawl's bytes go: the heap it holds against its resident growth, then each part
+// freed in turn and the heap measured in between.
+void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls, double heapBefore, double rssBytes)
 {
     TXMLUrlItems &items = *manager.GetXMLUrlItems();
     double before = HeapBytes();
+    std::printf("  %-28s %7.0f bytes per address\n", "heap held by the crawl", (before - heapBefore) / urls);
+    std::printf("  %-28s %7.0f bytes per address\n", "rest of the resident growth", (rssBytes - (before - heapBefore)) / urls);
     auto part = [&](const char *name) {
         const double now = HeapBytes();
         std::printf("  %-28s %7.0f bytes per address\n", name, (before - now) / urls);
@@ -189,6 +193,7 @@ void Crawl(int pages, int threads, bool breakdown)
     QEventLoop crawling;
     manager.OnScanCompleted = [&](QObject *) { crawling.quit(); };
 
+    const double heapBefore = breakdown ? HeapBytes() : 0;
     const qint64 rssBefore = ResidentKiB();
     const double cpuBefore = ThreadCpuSeconds();
     QElapsedTimer clock;
@@ -207,7 +212,7 @@ void Crawl(int pages, int threads, bool breakdown)
                 double(rssAfter - rssBefore) / urls);
     std::fflush(stdout);
     if (breakdown)
-        PrintBreakdown(manager, tree, urls);
+        PrintBreakdown(manager, tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
 }
 
 } // namespace

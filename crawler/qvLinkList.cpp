@@ -1,5 +1,8 @@
 #include "qvLinkList.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace qvSiteMapTypes {
 
 namespace {
@@ -8,7 +11,30 @@ namespace {
 // memory than the links themselves.
 constexpr int kIndexedFrom = 24;
 
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
+
+size_t qHash(const TLinkRefValue &ref, size_t seed)
+{
+    return qHashMulti(seed, ref.Tag, ref.Ancor, ref.Attr);
+}
+
+TValuePool<QList<TLinkRefValue>> *LinkRefPool()
+{
+    static TValuePool<QList<TLinkRefValue>> pool;
+    return OnMainThread() ? &pool : nullptr;
+}
+
+TValuePool<QString> *TextPool()
+{
+    static TValuePool<QString> pool;
+    return OnMainThread() ? &pool : nullptr;
+}
 
 int TLinkList::IndexOf(const QString &url)
 {
@@ -50,6 +76,18 @@ void TLinkList::ShareURL(int index, const QString &equal)
 {
     if (FItems[index].URL == equal)
         FItems[index].URL = equal;
+}
+
+void TLinkList::Settle()
+{
+    auto *pool = LinkRefPool();
+    if (!pool)
+        return;
+    for (TLinkValue &item : FItems) {
+        pool->Share(item.Refs);
+        if (item.URL.capacity() > item.URL.size() && item.URL.isDetached())
+            item.URL.squeeze();
+    }
 }
 
 int TLinkList::TotalLinks() const
@@ -120,6 +158,7 @@ void TLinkStore::Compact()
         return;
     FList = TLinkList::FromItems(*FView);
     FList.ReleaseIndex();
+    FList.Settle();
     delete FView;
     FView = nullptr;
 }
@@ -142,6 +181,7 @@ void TLinkStore::Set(TLinkList &&list)
     FView = nullptr;
     FList = std::move(list);
     FList.ReleaseIndex();
+    FList.Settle();
 }
 
 void TLinkStore::Trim()

@@ -8,8 +8,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 namespace qvSiteMapTypes {
@@ -18,7 +20,52 @@ struct TLinkRefValue {
     QString Tag;
     QString Ancor;
     QString Attr;
+    bool operator==(const TLinkRefValue &other) const = default;
 };
+
+size_t qHash(const TLinkRefValue &ref, size_t seed = 0);
+
+// One copy of each distinct value on the main thread: the links of a site repeat a few
+// anchors ("next", a menu) and its pages a few status and type texts thousands of times, and
+// implicitly shared copies of a value share its data. Values nobody else holds any more are
+// dropped as the pool grows, so it never keeps more than the records do.
+template <typename T>
+class TValuePool {
+public:
+    // Lets value hold the pooled copy of an equal value.
+    void Share(T &value)
+    {
+        if (value.isEmpty())
+            return;
+        const auto it = FValues.constFind(value);
+        if (it != FValues.cend()) {
+            value = *it;
+            return;
+        }
+        value.squeeze();
+        FValues.insert(value);
+        if (FValues.size() >= FPruneAt) {
+            Prune();
+            FPruneAt = std::max<qsizetype>(kFirstPrune, FValues.size() * 2);
+        }
+    }
+    int Count() const { return int(FValues.size()); }
+    // Drops the values only the pool holds (their data is shared with nobody).
+    void Prune()
+    {
+        for (auto it = FValues.begin(); it != FValues.end();)
+            it = it->isDetached() ? FValues.erase(it) : std::next(it);
+    }
+
+private:
+    static constexpr qsizetype kFirstPrune = 1024;
+    QSet<T> FValues;
+    qsizetype FPruneAt = kFirstPrune;
+};
+
+// The pools of the main thread; nullptr on any other thread.
+TValuePool<QList<TLinkRefValue>> *LinkRefPool();
+TValuePool<QString> *TextPool();
 
 struct TLinkValue {
     QString URL;
@@ -39,6 +86,9 @@ public:
     int Count() const { return int(FItems.size()); }
     int TotalLinks() const;
     void Clear();
+    // Lets the references of every entry share the pooled copies (main thread) and fits the
+    // addresses nobody shares to their length (a worker builds them with room to spare).
+    void Settle();
     // Frees the look-up index and the room for growth (a stored list is searched rarely and
     // seldom grows); ForceAdd rebuilds the index.
     void ReleaseIndex()

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace qvSiteMapTypes {
 
@@ -33,11 +34,19 @@ private:
 // Pool threads the engine keeps at least; a manager with a higher cap raises it.
 constexpr int kMinPoolThreads = 64;
 
+// Heap arenas the process's threads share once an engine exists.
+constexpr int kMaxHeapArenas = 2;
+
 } // namespace
 
 TPageEngine::TPageEngine(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<qvSiteMapTypes::TXMLUrlItem *>();
+#ifdef __GLIBC__
+    // Every pool thread would otherwise get a heap arena of its own, each keeping freed room
+    // of its pages' transfers: with a hundred workers that is more than the crawl's records.
+    mallopt(M_ARENA_MAX, kMaxHeapArenas);
+#endif
     FPool.setMaxThreadCount(kMinPoolThreads);
     FPool.setExpiryTimeout(-1); // threads stay, and with them their transfer handles
 }

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <array>
+#include <malloc.h>
 
 namespace qvSiteMapTypes {
 
@@ -103,8 +104,12 @@ TChangeFrequency StrToChangeFreq(const QString &AText)
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
     : TCollectionItem(parent), FInLinks(this), FOutLinks(this), FId(NextRecordId())
 {
-    ValidHTMLExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"), QStringLiteral(".asp"), QStringLiteral(".php"),
-                           QStringLiteral(".cfm"), QStringLiteral(".stm"), QStringLiteral(".jsp")};
+    // One list for every record until a manager gives its own.
+    static const QStringList defaultExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"),
+                                                  QStringLiteral(".asp"), QStringLiteral(".php"),
+                                                  QStringLiteral(".cfm"), QStringLiteral(".stm"),
+                                                  QStringLiteral(".jsp")};
+    ValidHTMLExtensions = defaultExtensions;
     AddedOn = DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));
     Registry().insert(FId, this);
 }
@@ -236,10 +241,15 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     ErrorDesc = r.ErrorDesc;
     ContentType = r.ContentType;
     Lastmod = r.Lastmod;
+    // The parser leaves room to spare in the texts it builds; a record keeps them for long.
+    const auto fitted = [](QString &&text) {
+        text.squeeze();
+        return std::move(text);
+    };
     if (!r.Title.isEmpty())
-        Title = r.Title;
+        Title = fitted(std::move(r.Title));
     if (!r.Description.isEmpty())
-        Description = r.Description;
+        Description = fitted(std::move(r.Description));
     Encoding = r.Encoding;
     Robots = r.Robots;
     Refresh.clear();
@@ -278,6 +288,10 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
         SetExtraData(TValidationInfo::FromValue(*r.Validation));
     if (r.ErrorsCount)
         ErrorsCount = *r.ErrorsCount;
+    // Most pages of a site answer with the same few of these.
+    if (TValuePool<QString> *pool = TextPool())
+        for (QString *text : {&StatusDesc, &ContentType, &Encoding, &Robots})
+            pool->Share(*text);
 }
 
 void TXMLUrlItem::CompactLinks()
@@ -298,6 +312,14 @@ void TXMLUrlItems::TrimLinks()
         item->InLinkStore().Trim();
         item->OutLinkStore().Trim();
     }
+    if (auto *pool = LinkRefPool())
+        pool->Prune();
+    if (TValuePool<QString> *pool = TextPool())
+        pool->Prune();
+#ifdef __GLIBC__
+    // The crawl's transfers are over: hand the room they freed back to the system.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace qvSiteMapTypes

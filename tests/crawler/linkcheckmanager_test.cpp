@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -287,7 +288,8 @@ TEST_F(LinkCheckManager, CapHoldsAcrossManagersAndNeitherStalls)
     EXPECT_LE(second.MostStartsInASecond(), 2);
 }
 
-// Catches a saved crawl that loads with other records, statuses or links.
+// Catches a saved crawl that loads with other records, statuses or links, or that a second
+// save writes differently (the links' shared texts must store as they did apart).
 TEST_F(LinkCheckManager, ACrawlSavesAndLoadsTheSameRecords)
 {
     TCountingSite site({{"/", Links({"/a.html", "/b.html"})}, {"/a.html", Links({"/b.html"})}, {"/b.html", Links({})}});
@@ -313,6 +315,11 @@ TEST_F(LinkCheckManager, ACrawlSavesAndLoadsTheSameRecords)
         EXPECT_EQ(b->OutLinkStore().Count(), a->OutLinkStore().Count()) << qPrintable(b->Loc);
         EXPECT_EQ(loaded.IndexOfURL(b->Loc), i); // the loaded records are in the address index
     }
+    const QString again = dir.filePath(QStringLiteral("again.qvs"));
+    loaded.SaveToFile(again);
+    QFile first(file), second(again);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), first.readAll());
 }
 
 // Catches a rescan that returns before its page is back, or that does not fetch it again.

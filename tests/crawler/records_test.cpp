@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace qvSiteMapTypes;
 
 namespace {
@@ -183,6 +185,57 @@ TEST(SiteMapRecords, LinkListFindsAlikeShortAndLong)
         list.ForceAdd(QStringLiteral("http://a.test/new.html"));
         EXPECT_EQ(list.Find(QStringLiteral("HTTP://a.test/NEW.html")), &list.Items().last()) << length;
     }
+}
+
+// Catches pooled values that change what a record holds or tie two records together: equal
+// references and status texts share one copy, an edit of one leaves the other alone, values
+// nobody holds leave the pool, and a worker thread never touches the main thread's pool.
+TEST(SiteMapRecords, EqualLinkAndStatusTextsShareOneCopy)
+{
+    TXMLUrlItems items;
+    const auto crawled = [&](const QString &loc, const QString &anchor) {
+        TXMLUrlItem *record = items.Add();
+        record->SetLoc(loc);
+        TPageResult result;
+        result.Loc = loc;
+        result.StatusCode = 200;
+        result.StatusDesc = QString::fromLatin1(QByteArray("OK"));
+        result.ContentType = QString::fromLatin1(QByteArray("text/html"));
+        result.OutLinks.ForceAdd(QStringLiteral("http://a.test/x.html"))
+            .Refs.append({QStringLiteral("A"), QString::fromUtf8(anchor.toUtf8()), {}});
+        record->CopyResults(std::move(result));
+        return record;
+    };
+    TXMLUrlItem *a = crawled(QStringLiteral("http://a.test/a.html"), QStringLiteral("next"));
+    TXMLUrlItem *b = crawled(QStringLiteral("http://a.test/b.html"), QStringLiteral("next"));
+    TXMLUrlItem *c = crawled(QStringLiteral("http://a.test/c.html"), QStringLiteral("home"));
+    const auto refs = [](TXMLUrlItem *record) { return record->OutLinkStore().List().Items().first().Refs; };
+    EXPECT_EQ(refs(a).constData(), refs(b).constData());
+    EXPECT_NE(refs(a).constData(), refs(c).constData());
+    EXPECT_EQ(refs(c).first().Ancor, QStringLiteral("home"));
+    EXPECT_EQ(a->StatusDesc.constData(), c->StatusDesc.constData());
+    EXPECT_EQ(a->ContentType.constData(), b->ContentType.constData());
+
+    a->OutLinkStore().Edit().Find(QStringLiteral("http://a.test/x.html"))->Refs[0].Ancor = QStringLiteral("changed");
+    a->StatusDesc.append(u'!');
+    EXPECT_EQ(refs(b).first().Ancor, QStringLiteral("next"));
+    EXPECT_EQ(b->StatusDesc, QStringLiteral("OK"));
+
+    TValuePool<QString> pool;
+    QString held = QString::fromLatin1(QByteArray("held"));
+    QString dropped = QString::fromLatin1(QByteArray("dropped"));
+    pool.Share(held);
+    pool.Share(dropped);
+    dropped.clear();
+    pool.Prune();
+    EXPECT_EQ(pool.Count(), 1);
+    QString again = QString::fromLatin1(QByteArray("held"));
+    pool.Share(again);
+    EXPECT_EQ(again.constData(), held.constData());
+
+    bool workerGotPool = true;
+    std::thread([&] { workerGotPool = LinkRefPool() || TextPool(); }).join();
+    EXPECT_FALSE(workerGotPool);
 }
 
 #include "records_test.moc"
