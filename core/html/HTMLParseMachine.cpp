@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -40,15 +41,6 @@ QStringView TrimRight(QStringView text)
     while (!text.isEmpty() && text.back().unicode() <= u' ')
         text.chop(1);
     return text;
-}
-
-TTagNode *NewTextNode(const QString &run)
-{
-    auto *node = new TTagNode;
-    node->SetNodeType(ntText);
-    node->SetCaption(QStringLiteral("PCDATA"));
-    node->SetText(run);
-    return node;
 }
 
 // run: the text after "<!".
@@ -91,10 +83,35 @@ TTagNode *NewDeclarationNode(const QString &run)
     return node;
 }
 
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const { return qHash(s); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
+
+// A tag name as written, when the start tag is plain ("a href=x", "br"): the characters up to
+// the first blank. Empty where quotes, "=" or brackets make ParseTagText's rules matter.
+QStringView PlainTagName(QStringView run)
+{
+    qsizetype i = 0;
+    for (; i < run.size(); ++i) {
+        const char16_t c = run[i].unicode();
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            break;
+        if (c == u'"' || c == u'\'' || c == u'=' || c == u'\r' || c == u'<' || c == u'>')
+            return {};
+    }
+    return run.first(i);
+}
+
 class Machine {
 public:
     Machine(THTMLParser &parser, const QString &text, TTagNode *tree)
-        : FParser(parser), FText(text), FChars(reinterpret_cast<const char16_t *>(text.utf16())), FSize(text.size()), FTree(tree)
+        : FParser(parser), FSource(new THTMLSource(text)), FText(FSource->text),
+          FChars(reinterpret_cast<const char16_t *>(FText.utf16())), FSize(FText.size()), FTree(tree)
     {
     }
 
@@ -111,6 +128,7 @@ private:
     bool NextCharIs(char16_t c) const { return FIndex + 1 < FSize && FChars[FIndex + 1] == c; }
     qsizetype Pos() const { return FIndex + 1; }
     QString CurrentRun() const { return FText.mid(FStart - 1, std::max<qsizetype>(FCount, 0)); }
+    QStringView CurrentRunView() const { return QStringView(FChars + FStart - 1, std::max<qsizetype>(FCount, 0)); }
     QString TakeRun()
     {
         QString run = CurrentRun();
@@ -124,6 +142,9 @@ private:
     }
 
     void Attach(TTagNode *node);
+    void AttachText();
+    // Interned: a page names few tags many times. first: as written, second: lower case.
+    const std::pair<const QString, QString> &TagName(QStringView asWritten);
     void OnLessThan();
     void OnGreaterThan();
     void MakeElement();
@@ -132,11 +153,13 @@ private:
     void Warn(TErrorType type, const QString &text);
 
     THTMLParser &FParser;
+    QExplicitlySharedDataPointer<THTMLSource> FSource;
     const QString &FText;
     const char16_t *FChars;
     qsizetype FSize;
     TTagNode *FTree;
     TStack FStack;
+    std::unordered_map<QString, QString, ViewHash, ViewEqual> FNames;
 
     State FState = State::Text;
     qsizetype FIndex = 0;      // zero-based index of the current character (Pos - 1)
@@ -229,8 +252,27 @@ void Machine::Run()
     if (FState == State::Text && FCount >= 1) {
         FLtRow = FRow;
         FLtCol = FCol;
-        Attach(NewTextNode(CurrentRun()));
+        AttachText();
     }
+}
+
+void Machine::AttachText()
+{
+    auto *node = new TTagNode;
+    node->SetNodeType(ntText);
+    node->SetCaption(QStringLiteral("PCDATA"));
+    node->SetSourceSpan(FSource, int(FStart - 1), int(std::max<qsizetype>(FCount, 0)));
+    Attach(node);
+}
+
+const std::pair<const QString, QString> &Machine::TagName(QStringView asWritten)
+{
+    auto it = FNames.find(asWritten);
+    if (it == FNames.end()) {
+        const QString name = asWritten.toString();
+        it = FNames.emplace(name, name.toLower()).first;
+    }
+    return *it;
 }
 
 void Machine::TrackTagQuotes(char16_t c)
@@ -278,10 +320,10 @@ void Machine::OnLessThan()
     case State::EndTag:
     case State::Declaration:
         if (FCount >= 1) {
-            const QString run = TakeRun();
             FLtRow = FRow;
             FLtCol = FCol;
-            Attach(NewTextNode(run));
+            AttachText();
+            ResetRun();
         } else {
             FStart = Pos() + 1;
         }
@@ -335,13 +377,19 @@ void Machine::MakeElement()
     node->SetNodeType(ntElement);
     node->SetTagPos(int(FLtPos - 1));
     node->SetTagEndPos(int(Pos() + 1));
-    const QString run = TakeRun();
-    node->SetInnerHTML(run);
-    const QString caption = ParseTagText(run, node->GetParams());
-    // A bare tag ("p", "li") shares its text with the caption: one string fewer per element.
-    node->SetCaption(caption == run ? run : caption);
+    const QStringView run = CurrentRunView();
+    QStringView written = PlainTagName(run);
+    QString parsedName;
+    if (written.isEmpty()) {
+        QStringList params;
+        parsedName = ParseTagText(run.toString(), params);
+        written = parsedName;
+    }
+    const auto &[caption, name] = TagName(written);
+    node->SetCaption(caption);
+    node->SetSourceSpan(FSource, int(FStart - 1), int(run.size()));
+    ResetRun();
 
-    const QString name = node->GetCaption().toLower();
     const QString top = FStack.LastTag();
     if ((name == top && InTable(kOptionalEndTags, top)) || (top == u"p" && InTable(kBlockTags, name)))
         FStack.Pop();
@@ -363,7 +411,11 @@ void Machine::CloseElements()
 {
     if (TTagNode *last = FStack.LastNode())
         last->SetTagLength(int(Pos() - last->GetTagPos() + 1));
-    const QString name = TrimText(TakeRun()).toLower();
+    QStringView written = CurrentRunView();
+    while (!written.isEmpty() && written.front().unicode() <= u' ')
+        written = written.mid(1);
+    const QString &name = TagName(TrimRight(written)).second;
+    ResetRun();
     if (!FStack.ContainsTag(name)) {
         Warn(etEwoS, QStringLiteral("End tag found without matching start tag: %1").arg(name));
         return;

@@ -97,6 +97,29 @@ void TTagNode::WriteNodeHTML(QString &out) const
     }
 }
 
+void TTagNode::SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &source, int from, int length)
+{
+    LoadIfDeferred();
+    FSource = source;
+    FSpanFrom = from;
+    FSpanLength = length;
+    SetDeferred(true);
+}
+
+void TTagNode::LoadDeferred() const
+{
+    if (!FSource)
+        return;
+    QString span = FSource->text.mid(FSpanFrom, FSpanLength);
+    FSource.reset();  // the page may go once every node has its strings
+    if (GetNodeType() == ntElement) {
+        ParseTagText(span, DeferredParams());
+        FInnerHTML = std::move(span);
+    } else {
+        DeferredText() = std::move(span);
+    }
+}
+
 QString TTagNode::OuterHTML() const
 {
     QString out;

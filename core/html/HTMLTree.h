@@ -5,6 +5,9 @@
 
 #include "html/hierarchy.h"
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
+
 #include <initializer_list>
 #include <vector>
 
@@ -33,6 +36,13 @@ private:
 };
 
 class TTagNodeList;
+
+// The decoded page of one parse. Its nodes keep it alive and copy their strings out of it
+// when these are first read.
+struct THTMLSource : QSharedData {
+    explicit THTMLSource(const QString &page) : text(page) {}
+    const QString text;
+};
 
 class TTagNode : public THierarchyNode {
 public:
@@ -84,8 +94,20 @@ public:
     void SetColStart(int value) { FColStart = value; }
     int GetLineStart() const { return FLineStart; }
     void SetLineStart(int value) { FLineStart = value; }
-    const QString &GetInnerHTML() const { return FInnerHTML; }
-    void SetInnerHTML(const QString &value) { FInnerHTML = value; }
+    const QString &GetInnerHTML() const
+    {
+        LoadIfDeferred();
+        return FInnerHTML;
+    }
+    void SetInnerHTML(const QString &value)
+    {
+        LoadIfDeferred();
+        FInnerHTML = value;
+    }
+    // For the parser: the node's text (a text node) or its start tag text, from which
+    // InnerHTML and Params come (an element), is length characters of source from `from`.
+    // Nothing is copied until one of them is read.
+    void SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &source, int from, int length);
     int GetTagPos() const { return FTagPos; }
     void SetTagPos(int value) { FTagPos = value; }
     int GetTagLength() const { return FTagLength; }
@@ -95,6 +117,7 @@ public:
 
 protected:
     THierarchyNode *NewNode() const override { return new TTagNode; }
+    void LoadDeferred() const override;
 
 private:
     void WriteNodeHTML(QString &out) const;
@@ -106,7 +129,10 @@ private:
     int FCol = 0;
     int FColStart = 0;    // column of the '<' that began it
     int FLineStart = 0;
-    QString FInnerHTML;   // start tag text between '<' and '>'
+    mutable QString FInnerHTML;  // start tag text between '<' and '>'
+    mutable QExplicitlySharedDataPointer<THTMLSource> FSource;  // while deferred
+    int FSpanFrom = 0;
+    int FSpanLength = 0;
     int FTagPos = 0;      // zero-based offset of the start tag's '<'
     int FTagLength = 0;   // through the element's last '>', plus one; 0 until closed
     int FTagEndPos = 0;   // one-based position just after the start tag's '>'
