@@ -25,9 +25,9 @@ constexpr std::array<QStringView, 13> kEmptyTags = {
     u"frame", u"isindex", u"base", u"meta"};
 
 template <size_t N>
-bool InTable(const std::array<QStringView, N> &table, const QString &name)
+bool InTable(const std::array<QStringView, N> &table, QStringView name)
 {
-    return std::find(table.begin(), table.end(), QStringView(name)) != table.end();
+    return std::find(table.begin(), table.end(), name) != table.end();
 }
 
 bool IsWhite(char16_t c)
@@ -92,6 +92,28 @@ struct ViewEqual {
     bool operator()(QStringView a, QStringView b) const { return a == b; }
 };
 
+// What the parse knows of one lower-case tag name; looked up once per name and page.
+struct TagInfo {
+    explicit TagInfo(const QString &lower)
+        : name(lower), block(InTable(kBlockTags, lower)), optionalEnd(InTable(kOptionalEndTags, lower)),
+          empty(InTable(kEmptyTags, lower)), raw(lower == u"script" || lower == u"style"), paragraph(lower == u"p")
+    {
+    }
+    const QString name;
+    int open = 0;  // entries on the stack of open elements
+    const bool block;
+    const bool optionalEnd;
+    const bool empty;
+    const bool raw;
+    const bool paragraph;
+};
+
+// A tag name as written (the node's Caption) and its lower-case entry.
+struct WrittenName {
+    QString caption;
+    TagInfo *info;
+};
+
 // A tag name as written, when the start tag is plain ("a href=x", "br"): the characters up to
 // the first blank. Empty where quotes, "=" or brackets make ParseTagText's rules matter.
 QStringView PlainTagName(QStringView run)
@@ -143,13 +165,28 @@ private:
 
     void Attach(TTagNode *node);
     void AttachText();
-    // Interned: a page names few tags many times. first: as written, second: lower case.
-    const std::pair<const QString, QString> &TagName(QStringView asWritten);
+    // Interned: a page names few tags many times.
+    const WrittenName &TagName(QStringView asWritten);
+    TTagNode *OpenNode() const { return FOpen.empty() ? nullptr : FOpen.back().second; }
+    void PushOpen(TagInfo *info, TTagNode *node)
+    {
+        ++info->open;
+        FOpen.emplace_back(info, node);
+    }
+    TagInfo *PopOpen()
+    {
+        TagInfo *info = FOpen.back().first;
+        --info->open;
+        FOpen.pop_back();
+        return info;
+    }
     void OnLessThan();
     void OnGreaterThan();
     void MakeElement();
     void CloseElements();
     void TrackTagQuotes(char16_t c);
+    // Passes characters that change nothing but counts; true at the end of the text.
+    bool SkipPlainRun();
     void Warn(TErrorType type, const QString &text);
 
     THTMLParser &FParser;
@@ -158,8 +195,9 @@ private:
     const char16_t *FChars;
     qsizetype FSize;
     TTagNode *FTree;
-    TStack FStack;
-    std::unordered_map<QString, QString, ViewHash, ViewEqual> FNames;
+    std::vector<std::pair<TagInfo *, TTagNode *>> FOpen;  // open elements, innermost last
+    std::unordered_map<QString, TagInfo, ViewHash, ViewEqual> FTags;         // by lower-case name
+    std::unordered_map<QString, WrittenName, ViewHash, ViewEqual> FWritten;  // by name as written
 
     State FState = State::Text;
     qsizetype FIndex = 0;      // zero-based index of the current character (Pos - 1)
@@ -178,6 +216,8 @@ private:
 void Machine::Run()
 {
     for (FIndex = 0; FIndex < FSize; ++FIndex) {
+        if (SkipPlainRun())
+            break;
         const char16_t c = FChars[FIndex];
         if (FState == State::Tag && FQuote) {
             if (c == FQuote)
@@ -265,14 +305,51 @@ void Machine::AttachText()
     Attach(node);
 }
 
-const std::pair<const QString, QString> &Machine::TagName(QStringView asWritten)
+const WrittenName &Machine::TagName(QStringView asWritten)
 {
-    auto it = FNames.find(asWritten);
-    if (it == FNames.end()) {
-        const QString name = asWritten.toString();
-        it = FNames.emplace(name, name.toLower()).first;
+    auto it = FWritten.find(asWritten);
+    if (it == FWritten.end()) {
+        const QString caption = asWritten.toString();
+        const QString lower = caption.toLower();
+        auto tag = FTags.find(QStringView(lower));
+        if (tag == FTags.end())
+            tag = FTags.emplace(std::piecewise_construct, std::forward_as_tuple(lower), std::forward_as_tuple(lower)).first;
+        it = FWritten.emplace(caption, WrittenName{caption, &tag->second}).first;
     }
-    return *it;
+    return it->second;
+}
+
+bool Machine::SkipPlainRun()
+{
+    // In text, script, style and comments only "<" and ">" matter; in a quoted value only
+    // its closing quote. Runs of other characters are taken in one go.
+    char16_t stop = 0;
+    if (FState == State::Tag) {
+        if (!FQuote)
+            return false;
+        stop = FQuote;
+    } else if (FState != State::Text && FState != State::RawText && FState != State::Comment) {
+        return false;
+    }
+    const qsizetype from = FIndex;
+    qsizetype i = from;
+    for (; i < FSize; ++i) {
+        const char16_t c = FChars[i];
+        if (stop ? c == stop : c == u'<' || c == u'>')
+            break;
+        if (c == u'\n') {
+            ++FRow;
+            FCol = 1;
+        } else {
+            ++FCol;
+        }
+    }
+    if (i == from)
+        return false;
+    FCount += i - from;
+    FPrev = FChars[i - 1];
+    FIndex = i;
+    return i >= FSize;
 }
 
 void Machine::TrackTagQuotes(char16_t c)
@@ -287,7 +364,7 @@ void Machine::TrackTagQuotes(char16_t c)
 
 void Machine::Attach(TTagNode *node)
 {
-    TTagNode *parent = FStack.LastNode();
+    TTagNode *parent = OpenNode();
     (parent ? parent : FTree)->AddChild(node);
     node->SetLine(FRow);
     node->SetCol(FCol);
@@ -385,45 +462,47 @@ void Machine::MakeElement()
         parsedName = ParseTagText(run.toString(), params);
         written = parsedName;
     }
-    const auto &[caption, name] = TagName(written);
-    node->SetCaption(caption);
+    const WrittenName &tag = TagName(written);
+    TagInfo *info = tag.info;
+    node->SetCaption(tag.caption);
     node->SetSourceSpan(FSource, int(FStart - 1), int(run.size()));
     ResetRun();
 
-    const QString top = FStack.LastTag();
-    if ((name == top && InTable(kOptionalEndTags, top)) || (top == u"p" && InTable(kBlockTags, name)))
-        FStack.Pop();
+    if (!FOpen.empty()) {
+        const TagInfo *top = FOpen.back().first;
+        if ((info == top && top->optionalEnd) || (top->paragraph && info->block))
+            PopOpen();
+    }
     Attach(node);
 
-    if (InTable(kEmptyTags, name)) {
+    if (info->empty) {
         node->SetTagLength(int(Pos() - node->GetTagPos() + 1));
         node->SetIsEmptyElement(true);
         FState = State::Text;
         THTMLParseMachine::NotifyTag(FParser, node);
         return;
     }
-    FStack.Push(name, node);
-    const bool raw = (name == u"script" || name == u"style") && FPrev != u'/';
-    FState = raw ? State::RawText : State::Text;
+    PushOpen(info, node);
+    FState = info->raw && FPrev != u'/' ? State::RawText : State::Text;
 }
 
 void Machine::CloseElements()
 {
-    if (TTagNode *last = FStack.LastNode())
+    if (TTagNode *last = OpenNode())
         last->SetTagLength(int(Pos() - last->GetTagPos() + 1));
     QStringView written = CurrentRunView();
     while (!written.isEmpty() && written.front().unicode() <= u' ')
         written = written.mid(1);
-    const QString &name = TagName(TrimRight(written)).second;
+    TagInfo *info = TagName(TrimRight(written)).info;
     ResetRun();
-    if (!FStack.ContainsTag(name)) {
-        Warn(etEwoS, QStringLiteral("End tag found without matching start tag: %1").arg(name));
+    if (info->open == 0) {
+        Warn(etEwoS, QStringLiteral("End tag found without matching start tag: %1").arg(info->name));
         return;
     }
     // Elements closed by an outer end tag are reported innermost first.
     for (;;) {
-        THTMLParseMachine::NotifyTag(FParser, FStack.LastNode());
-        if (FStack.Pop() == name || FStack.IsEmpty())
+        THTMLParseMachine::NotifyTag(FParser, OpenNode());
+        if (PopOpen() == info || FOpen.empty())
             break;
     }
 }

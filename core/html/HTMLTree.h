@@ -3,6 +3,7 @@
 // parser records: rows count from 2 for the first line of the text, columns from 1.
 // A TTagNodeList only points at nodes; its entries die with the tree (the next parse).
 
+#include "html/NodeBlocks.h"
 #include "html/hierarchy.h"
 
 #include <QExplicitlySharedDataPointer>
@@ -46,6 +47,9 @@ struct THTMLSource : QSharedData {
 
 class TTagNode : public THierarchyNode {
 public:
+    static void *operator new(std::size_t size) { return NodeBlocks::Allocate(size); }
+    static void operator delete(void *node) noexcept { NodeBlocks::Release(node); }
+
     TTagNode *GetParent() const override { return static_cast<TTagNode *>(THierarchyNode::GetParent()); }
     TTagNode *GetChild(qsizetype index) const override
     {
