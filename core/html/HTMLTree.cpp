@@ -113,10 +113,11 @@ void TTagNode::LoadDeferred() const
     QString span = FSource->text.mid(FSpanFrom, FSpanLength);
     FSource.reset();  // the page may go once every node has its strings
     if (GetNodeType() == ntElement) {
-        ParseTagText(span, DeferredParams());
-        FInnerHTML = std::move(span);
+        TStrings &strings = Strings();
+        ParseTagText(span, strings.params);
+        strings.own = std::move(span);
     } else {
-        DeferredText() = std::move(span);
+        Strings().text = std::move(span);
     }
 }
 

@@ -101,12 +101,13 @@ public:
     const QString &GetInnerHTML() const
     {
         LoadIfDeferred();
-        return FInnerHTML;
+        const TStrings *strings = StringsIfAny();
+        return strings ? strings->own : EmptyText();
     }
     void SetInnerHTML(const QString &value)
     {
         LoadIfDeferred();
-        FInnerHTML = value;
+        Strings().own = value;
     }
     // For the parser: the node's text (a text node) or its start tag text, from which
     // InnerHTML and Params come (an element), is length characters of source from `from`.
@@ -133,10 +134,10 @@ private:
     int FCol = 0;
     int FColStart = 0;    // column of the '<' that began it
     int FLineStart = 0;
-    mutable QString FInnerHTML;  // start tag text between '<' and '>'
     mutable QExplicitlySharedDataPointer<THTMLSource> FSource;  // while deferred
     int FSpanFrom = 0;
     int FSpanLength = 0;
+    // Strings().own: the start tag text between '<' and '>' (InnerHTML).
     int FTagPos = 0;      // zero-based offset of the start tag's '<'
     int FTagLength = 0;   // through the element's last '>', plus one; 0 until closed
     int FTagEndPos = 0;   // one-based position just after the start tag's '>'

@@ -1,13 +1,16 @@
 #include "html/NodeBlocks.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace NodeBlocks {
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+// Blocks are aligned to their size, so a node finds its block from its own address. Pages of
+// a block that no node reached yet are never touched and cost no memory.
+constexpr std::size_t kBlockSize = 256 * 1024;
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 
 struct Block {
@@ -15,8 +18,6 @@ struct Block {
     std::atomic<long> users{1};
 };
 
-// Each node is preceded by the address of its block.
-constexpr std::size_t kPrefix = (sizeof(Block *) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kFirst = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
 
 void DropUser(Block *block) noexcept
@@ -44,11 +45,13 @@ thread_local CurrentBlock current;
 
 void *Allocate(std::size_t size)
 {
-    const std::size_t slot = kPrefix + (size + kAlign - 1) / kAlign * kAlign;
+    const std::size_t slot = (size + kAlign - 1) / kAlign * kAlign;
     if (slot > kBlockSize - kFirst)
         throw std::bad_alloc();  // nodes are a few hundred bytes
+    if (current.block && current.block->users.load(std::memory_order_acquire) == 1)
+        current.used = kFirst;  // every node of it is gone: start again at its front
     if (!current.block || current.used + slot > kBlockSize) {
-        void *memory = std::malloc(kBlockSize);
+        void *memory = std::aligned_alloc(kBlockSize, kBlockSize);
         if (!memory)
             throw std::bad_alloc();
         if (current.block)
@@ -59,14 +62,15 @@ void *Allocate(std::size_t size)
     char *at = reinterpret_cast<char *>(current.block) + current.used;
     current.used += slot;
     current.block->users.fetch_add(1, std::memory_order_relaxed);
-    *reinterpret_cast<Block **>(at) = current.block;
-    return at + kPrefix;
+    return at;
 }
 
 void Release(void *node) noexcept
 {
-    if (node)
-        DropUser(*reinterpret_cast<Block **>(static_cast<char *>(node) - kPrefix));
+    if (node) {
+        const auto address = reinterpret_cast<std::uintptr_t>(node);
+        DropUser(reinterpret_cast<Block *>(address & ~std::uintptr_t(kBlockSize - 1)));
+    }
 }
 
 } // namespace NodeBlocks

@@ -1,5 +1,5 @@
 #pragma once
-// Memory for tree nodes, carved from 64 KiB blocks: a parse makes a node for every tag and
+// Memory for tree nodes, carved from 256 KiB blocks: a parse makes a node for every tag and
 // text of a page and frees them all together, which a per-node malloc makes slow.
 // A block goes back to the heap when its last node is freed, on whichever thread.
 

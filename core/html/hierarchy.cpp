@@ -71,9 +71,11 @@ void THierarchyNode::DeleteChild(THierarchyNode *node)
 void THierarchyNode::Clear()
 {
     ClearChildren();
-    FDeferred = false;
-    FParams.clear();
-    FText.clear();
+    LoadIfDeferred();  // a derived class's own string stays
+    if (FStrings) {
+        FStrings->text.clear();
+        FStrings->params.clear();
+    }
     FNodeType = 0;
     SetParent(nullptr);
     FData = nullptr;
@@ -167,6 +169,18 @@ int THierarchyNode::GetLevel() const
 QString THierarchyNode::GetParam(QStringView name) const
 {
     return ParamValue(GetParams(), name);
+}
+
+const QString &THierarchyNode::EmptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+const QStringList &THierarchyNode::EmptyParams()
+{
+    static const QStringList empty;
+    return empty;
 }
 
 const THierarchyEvent &THierarchyNode::GetOnEach() const

@@ -64,22 +64,22 @@ public:
     const QString &GetText() const
     {
         LoadIfDeferred();
-        return FText;
+        return FStrings ? FStrings->text : EmptyText();
     }
     void SetText(const QString &text)
     {
         LoadIfDeferred();
-        FText = text;
+        Strings().text = text;
     }
     QStringList &GetParams()
     {
         LoadIfDeferred();
-        return FParams;
+        return Strings().params;
     }
     const QStringList &GetParams() const
     {
         LoadIfDeferred();
-        return FParams;
+        return FStrings ? FStrings->params : EmptyParams();
     }
     // The value of one attribute line (letter case of the name ignored); empty when absent.
     QString GetParam(QStringView name) const;
@@ -94,11 +94,25 @@ protected:
     // are never asked, and building every string up front costs more than the parse.
     void SetDeferred(bool deferred) { FDeferred = deferred; }
     bool IsDeferred() const { return FDeferred; }
-    // Called once for a deferred node before its Text or Params are used; fills them
-    // through DeferredText and DeferredParams.
+    // Called once for a deferred node before its strings are used; fills them through Strings.
     virtual void LoadDeferred() const {}
-    QString &DeferredText() const { return FText; }
-    QStringList &DeferredParams() const { return FParams; }
+
+    // Text, Params and one string of a derived class: most nodes of a parsed page have none of
+    // them until read, so they live apart and cost a pointer until then.
+    struct TStrings {
+        QString text;
+        QStringList params;
+        QString own;
+    };
+    TStrings &Strings() const
+    {
+        if (!FStrings)
+            FStrings = std::make_unique<TStrings>();
+        return *FStrings;
+    }
+    const TStrings *StringsIfAny() const { return FStrings.get(); }
+    static const QString &EmptyText();
+    static const QStringList &EmptyParams();
 
     void LoadIfDeferred() const
     {
@@ -115,9 +129,8 @@ private:
 
     QList<THierarchyNode *> FChildren;  // owned
     QString FCaption;
-    mutable QString FText;
+    mutable std::unique_ptr<TStrings> FStrings;
     void *FData = nullptr;              // not owned
-    mutable QStringList FParams;
     int FNodeType = 0;
     mutable bool FDeferred = false;
     THierarchyNode *FParent = nullptr;
