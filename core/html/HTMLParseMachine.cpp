@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <unordered_map>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -91,6 +96,28 @@ struct ViewEqual {
     using is_transparent = void;
     bool operator()(QStringView a, QStringView b) const { return a == b; }
 };
+
+// Index of the first a or b in text from `from`; size when there is none. Eight characters at
+// a time where the processor allows: text and script make up most of a page.
+qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, wantA), _mm_cmpeq_epi16(chunk, wantB)));
+        if (hits)
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (text[i] == a || text[i] == b)
+            return i;
+    }
+    return size;
+}
 
 // What the parse knows of one lower-case tag name; looked up once per name and page.
 struct TagInfo {
@@ -332,17 +359,17 @@ bool Machine::SkipPlainRun()
         return false;
     }
     const qsizetype from = FIndex;
-    qsizetype i = from;
-    for (; i < FSize; ++i) {
-        const char16_t c = FChars[i];
-        if (stop ? c == stop : c == u'<' || c == u'>')
-            break;
-        if (c == u'\n') {
-            ++FRow;
-            FCol = 1;
-        } else {
-            ++FCol;
-        }
+    const qsizetype i = stop ? FindEither(FChars, from, FSize, stop, stop) : FindEither(FChars, from, FSize, u'<', u'>');
+    const char16_t *begin = FChars + from;
+    const char16_t *end = FChars + i;
+    if (const auto lines = std::count(begin, end, u'\n')) {
+        FRow += int(lines);
+        const char16_t *lastBreak = end - 1;
+        while (*lastBreak != u'\n')
+            --lastBreak;
+        FCol = int(end - lastBreak);
+    } else {
+        FCol += int(i - from);
     }
     if (i == from)
         return false;

@@ -20,26 +20,56 @@ struct Block {
 
 constexpr std::size_t kFirst = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
 
-void DropUser(Block *block) noexcept
-{
-    if (block->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        block->~Block();
-        std::free(block);
-    }
-}
+// A thread keeps a few empty blocks for its next parse: handing them back to the system and
+// taking new ones costs a page fault for every 4 KiB of nodes.
+constexpr int kSpareBlocks = 8;
 
-struct CurrentBlock {
-    Block *block = nullptr;
+struct ThreadBlocks {
+    Block *block = nullptr;  // the block new nodes come from
     std::size_t used = 0;
+    Block *spare[kSpareBlocks] = {};
+    int spares = 0;
 
-    ~CurrentBlock()
-    {
-        if (block)
-            DropUser(block);
-    }
+    ~ThreadBlocks();
 };
 
-thread_local CurrentBlock current;
+thread_local ThreadBlocks current;
+thread_local bool spareListOpen = true;  // false once the thread's list is gone
+
+void DropUser(Block *block) noexcept
+{
+    if (block->users.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (spareListOpen && current.spares < kSpareBlocks) {
+        block->users.store(1, std::memory_order_relaxed);
+        current.spare[current.spares++] = block;
+        return;
+    }
+    block->~Block();
+    std::free(block);
+}
+
+ThreadBlocks::~ThreadBlocks()
+{
+    spareListOpen = false;
+    while (spares > 0) {
+        Block *unused = spare[--spares];
+        unused->~Block();
+        std::free(unused);
+    }
+    if (block)
+        DropUser(block);
+}
+
+Block *NewBlock()
+{
+    if (current.spares > 0)
+        return current.spare[--current.spares];
+    void *memory = std::aligned_alloc(kBlockSize, kBlockSize);
+    if (!memory)
+        throw std::bad_alloc();
+    return new (memory) Block;
+}
 
 } // namespace
 
@@ -51,12 +81,10 @@ void *Allocate(std::size_t size)
     if (current.block && current.block->users.load(std::memory_order_acquire) == 1)
         current.used = kFirst;  // every node of it is gone: start again at its front
     if (!current.block || current.used + slot > kBlockSize) {
-        void *memory = std::aligned_alloc(kBlockSize, kBlockSize);
-        if (!memory)
-            throw std::bad_alloc();
+        Block *next = NewBlock();
         if (current.block)
             DropUser(current.block);
-        current.block = new (memory) Block;
+        current.block = next;
         current.used = kFirst;
     }
     char *at = reinterpret_cast<char *>(current.block) + current.used;

@@ -1,7 +1,8 @@
 #pragma once
 // Memory for tree nodes, carved from 256 KiB blocks: a parse makes a node for every tag and
 // text of a page and frees them all together, which a per-node malloc makes slow.
-// A block goes back to the heap when its last node is freed, on whichever thread.
+// A block is free again when its last node is freed, on whichever thread; each thread keeps
+// up to 2 MiB of free blocks for its next parse.
 
 #include <cstddef>
 
