@@ -103,6 +103,7 @@ void TTagNode::SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &so
     FSource = source;
     FSpanFrom = from;
     FSpanLength = length;
+    FSpanIsTag = GetNodeType() == ntElement;
     SetDeferred(true);
 }
 
@@ -112,7 +113,7 @@ void TTagNode::LoadDeferred() const
         return;
     QString span = FSource->text.mid(FSpanFrom, FSpanLength);
     FSource.reset();  // the page may go once every node has its strings
-    if (GetNodeType() == ntElement) {
+    if (FSpanIsTag) {
         TStrings &strings = Strings();
         ParseTagText(span, strings.params);
         strings.own = std::move(span);

@@ -110,7 +110,8 @@ public:
         Strings().own = value;
     }
     // For the parser: the node's text (a text node) or its start tag text, from which
-    // InnerHTML and Params come (an element), is length characters of source from `from`.
+    // InnerHTML and Params come (an element, by its NodeType now), is length characters of
+    // source from `from`.
     // Nothing is copied until one of them is read.
     void SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &source, int from, int length);
     int GetTagPos() const { return FTagPos; }
@@ -130,6 +131,7 @@ private:
     void CollectTags(const QString &tag, TTagNodeList *items, const Accept &accept) const;
 
     bool FIsEmptyElement = false;
+    bool FSpanIsTag = false;  // the source span is a start tag, not a text
     int FLine = 0;        // row of the character that completed the node
     int FCol = 0;
     int FColStart = 0;    // column of the '<' that began it

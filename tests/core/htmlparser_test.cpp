@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -187,6 +188,23 @@ TEST(HTMLParser, NodesKeepTheirStringsAfterThePageAndParserAreGone)
     page.clear();
     EXPECT_EQ(text->GetText(), "link");
     delete text;
+}
+
+// Node memory comes from blocks of the parsing thread: catches nodes lost or freed twice when
+// that thread ends first and another frees the tree (the sanitizer run sees the memory).
+TEST(HTMLParser, TreeOutlivesTheThreadThatParsedIt)
+{
+    std::unique_ptr<THTMLParser> parser;
+    std::thread([&parser] {
+        parser = std::make_unique<THTMLParser>();
+        parser->Parse(QStringLiteral("<ul>") + QStringLiteral("<li class=x>item").repeated(5000) + "</ul>");
+    }).join();
+    const TTagNode *list = parser->GetTree()->GetChild(0);
+    ASSERT_EQ(list->GetChildCount(), 5000);
+    EXPECT_EQ(list->GetChild(4999)->GetParam(u"class"), "x");
+    EXPECT_EQ(list->GetChild(4999)->GetPCData(), "item");
+    parser->Parse(QStringLiteral("<p>again"));  // frees the old nodes here, makes new ones
+    EXPECT_EQ(Shape(parser->GetTree()), "p[#again]");
 }
 
 // Catches a parser left marked busy (and so dead) after a handler threw.
