@@ -1,39 +1,14 @@
 #include "html/HTMLParseMachine_p.h"
 
+#include "html/HTMLParseMachineScan_p.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <unordered_map>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 enum class State { Text, Tag, EndTag, Comment, Declaration, DeclarationComment, Bracket, RawText };
-
-// Exact names in place of the older "|name|" substring test, which also matched names
-// holding a "|".
-constexpr std::array<QStringView, 24> kBlockTags = {
-    u"p", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"ul", u"ol", u"dir", u"menu", u"pre",
-    u"dl", u"div", u"center", u"noscript", u"noframes", u"blockquote", u"form", u"isindex",
-    u"hr", u"table", u"fieldset", u"address"};
-constexpr std::array<QStringView, 14> kOptionalEndTags = {
-    u"p", u"dt", u"dd", u"li", u"option", u"thead", u"tfoot", u"colgroup", u"tr", u"th",
-    u"td", u"body", u"html", u"head"};
-constexpr std::array<QStringView, 13> kEmptyTags = {
-    u"basefont", u"br", u"area", u"link", u"img", u"param", u"hr", u"input", u"col",
-    u"frame", u"isindex", u"base", u"meta"};
-
-template <size_t N>
-bool InTable(const std::array<QStringView, N> &table, QStringView name)
-{
-    return std::find(table.begin(), table.end(), name) != table.end();
-}
 
 bool IsWhite(char16_t c)
 {
@@ -88,74 +63,6 @@ TTagNode *NewDeclarationNode(const QString &run)
     return node;
 }
 
-struct ViewHash {
-    using is_transparent = void;
-    size_t operator()(QStringView s) const { return qHash(s); }
-};
-struct ViewEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
-
-// Index of the first a or b in text from `from`; size when there is none. Eight characters at
-// a time where the processor allows: text and script make up most of a page.
-qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b)
-{
-    qsizetype i = from;
-#ifdef __SSE2__
-    const __m128i wantA = _mm_set1_epi16(short(a));
-    const __m128i wantB = _mm_set1_epi16(short(b));
-    for (; i + 8 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, wantA), _mm_cmpeq_epi16(chunk, wantB)));
-        if (hits)
-            return i + std::countr_zero(unsigned(hits)) / 2;
-    }
-#endif
-    for (; i < size; ++i) {
-        if (text[i] == a || text[i] == b)
-            return i;
-    }
-    return size;
-}
-
-// What the parse knows of one lower-case tag name; looked up once per name and page.
-struct TagInfo {
-    explicit TagInfo(const QString &lower)
-        : name(lower), block(InTable(kBlockTags, lower)), optionalEnd(InTable(kOptionalEndTags, lower)),
-          empty(InTable(kEmptyTags, lower)), raw(lower == u"script" || lower == u"style"), paragraph(lower == u"p")
-    {
-    }
-    const QString name;
-    int open = 0;  // entries on the stack of open elements
-    const bool block;
-    const bool optionalEnd;
-    const bool empty;
-    const bool raw;
-    const bool paragraph;
-};
-
-// A tag name as written (the node's Caption) and its lower-case entry.
-struct WrittenName {
-    QString caption;
-    TagInfo *info;
-};
-
-// A tag name as written, when the start tag is plain ("a href=x", "br"): the characters up to
-// the first blank. Empty where quotes, "=" or brackets make ParseTagText's rules matter.
-QStringView PlainTagName(QStringView run)
-{
-    qsizetype i = 0;
-    for (; i < run.size(); ++i) {
-        const char16_t c = run[i].unicode();
-        if (c == u' ' || c == u'\t' || c == u'\n')
-            break;
-        if (c == u'"' || c == u'\'' || c == u'=' || c == u'\r' || c == u'<' || c == u'>')
-            return {};
-    }
-    return run.first(i);
-}
-
 class Machine {
 public:
     Machine(THTMLParser &parser, const QString &text, TTagNode *tree)
@@ -192,17 +99,15 @@ private:
 
     void Attach(TTagNode *node);
     void AttachText();
-    // Interned: a page names few tags many times.
-    const WrittenName &TagName(QStringView asWritten);
     TTagNode *OpenNode() const { return FOpen.empty() ? nullptr : FOpen.back().second; }
-    void PushOpen(TagInfo *info, TTagNode *node)
+    void PushOpen(TTagInfo *info, TTagNode *node)
     {
         ++info->open;
         FOpen.emplace_back(info, node);
     }
-    TagInfo *PopOpen()
+    TTagInfo *PopOpen()
     {
-        TagInfo *info = FOpen.back().first;
+        TTagInfo *info = FOpen.back().first;
         --info->open;
         FOpen.pop_back();
         return info;
@@ -222,9 +127,8 @@ private:
     const char16_t *FChars;
     qsizetype FSize;
     TTagNode *FTree;
-    std::vector<std::pair<TagInfo *, TTagNode *>> FOpen;  // open elements, innermost last
-    std::unordered_map<QString, TagInfo, ViewHash, ViewEqual> FTags;         // by lower-case name
-    std::unordered_map<QString, WrittenName, ViewHash, ViewEqual> FWritten;  // by name as written
+    std::vector<std::pair<TTagInfo *, TTagNode *>> FOpen;  // open elements, innermost last
+    TTagNames FNames;
 
     State FState = State::Text;
     qsizetype FIndex = 0;      // zero-based index of the current character (Pos - 1)
@@ -330,20 +234,6 @@ void Machine::AttachText()
     node->SetCaption(QStringLiteral("PCDATA"));
     node->SetSourceSpan(FSource, int(FStart - 1), int(std::max<qsizetype>(FCount, 0)));
     Attach(node);
-}
-
-const WrittenName &Machine::TagName(QStringView asWritten)
-{
-    auto it = FWritten.find(asWritten);
-    if (it == FWritten.end()) {
-        const QString caption = asWritten.toString();
-        const QString lower = caption.toLower();
-        auto tag = FTags.find(QStringView(lower));
-        if (tag == FTags.end())
-            tag = FTags.emplace(std::piecewise_construct, std::forward_as_tuple(lower), std::forward_as_tuple(lower)).first;
-        it = FWritten.emplace(caption, WrittenName{caption, &tag->second}).first;
-    }
-    return it->second;
 }
 
 bool Machine::SkipPlainRun()
@@ -489,14 +379,14 @@ void Machine::MakeElement()
         parsedName = ParseTagText(run.toString(), params);
         written = parsedName;
     }
-    const WrittenName &tag = TagName(written);
-    TagInfo *info = tag.info;
+    const TWrittenName &tag = FNames.Find(written);
+    TTagInfo *info = tag.info;
     node->SetCaption(tag.caption);
     node->SetSourceSpan(FSource, int(FStart - 1), int(run.size()));
     ResetRun();
 
     if (!FOpen.empty()) {
-        const TagInfo *top = FOpen.back().first;
+        const TTagInfo *top = FOpen.back().first;
         if ((info == top && top->optionalEnd) || (top->paragraph && info->block))
             PopOpen();
     }
@@ -520,7 +410,7 @@ void Machine::CloseElements()
     QStringView written = CurrentRunView();
     while (!written.isEmpty() && written.front().unicode() <= u' ')
         written = written.mid(1);
-    TagInfo *info = TagName(TrimRight(written)).info;
+    TTagInfo *info = FNames.Find(TrimRight(written)).info;
     ResetRun();
     if (info->open == 0) {
         Warn(etEwoS, QStringLiteral("End tag found without matching start tag: %1").arg(info->name));
