@@ -3,6 +3,7 @@
 // character that matters, and what the machine needs to know of each tag name, looked up
 // once per name and page.
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 
