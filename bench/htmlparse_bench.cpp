@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QString>
 
+#include <malloc.h>
+
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -303,8 +305,9 @@ void BM_RealPages(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes);
     state.SetLabel(std::string(kClassNames[state.range(0)]) + ", " + std::to_string(pages.size()) + " pages");
 }
-BENCHMARK_TEMPLATE(BM_RealPages, ParseWithOurs)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_RealPages, ParseWithGumbo)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// A warm-up first: the first pass pays for growing the heap, whichever parser runs first.
+BENCHMARK_TEMPLATE(BM_RealPages, ParseWithOurs)->DenseRange(0, 3)->MinWarmUpTime(0.1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RealPages, ParseWithGumbo)->DenseRange(0, 3)->MinWarmUpTime(0.1)->Unit(benchmark::kMillisecond);
 
 // A 5 MB page of real text: the largest pages, one after another, cut at 5 MB.
 QByteArray FiveMegabytePage()
@@ -341,6 +344,9 @@ void BM_PeakRSS(benchmark::State &state)
     const QByteArray page = FiveMegabytePage();
     double peakMB = 0;
     for (auto _ : state) {
+        // Freed memory that the heap still holds would take this parse's first allocations
+        // unseen: whichever parser ran second would look smaller.
+        malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the present size
         const qint64 before = StatusKilobytes("VmRSS:");
         Parse(page);

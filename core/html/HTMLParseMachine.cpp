@@ -1,33 +1,14 @@
 #include "html/HTMLParseMachine_p.h"
 
+#include "html/HTMLParseMachineScan_p.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
 enum class State { Text, Tag, EndTag, Comment, Declaration, DeclarationComment, Bracket, RawText };
-
-// Exact names in place of the older "|name|" substring test, which also matched names
-// holding a "|".
-constexpr std::array<QStringView, 24> kBlockTags = {
-    u"p", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"ul", u"ol", u"dir", u"menu", u"pre",
-    u"dl", u"div", u"center", u"noscript", u"noframes", u"blockquote", u"form", u"isindex",
-    u"hr", u"table", u"fieldset", u"address"};
-constexpr std::array<QStringView, 14> kOptionalEndTags = {
-    u"p", u"dt", u"dd", u"li", u"option", u"thead", u"tfoot", u"colgroup", u"tr", u"th",
-    u"td", u"body", u"html", u"head"};
-constexpr std::array<QStringView, 13> kEmptyTags = {
-    u"basefont", u"br", u"area", u"link", u"img", u"param", u"hr", u"input", u"col",
-    u"frame", u"isindex", u"base", u"meta"};
-
-template <size_t N>
-bool InTable(const std::array<QStringView, N> &table, const QString &name)
-{
-    return std::find(table.begin(), table.end(), QStringView(name)) != table.end();
-}
 
 bool IsWhite(char16_t c)
 {
@@ -40,15 +21,6 @@ QStringView TrimRight(QStringView text)
     while (!text.isEmpty() && text.back().unicode() <= u' ')
         text.chop(1);
     return text;
-}
-
-TTagNode *NewTextNode(const QString &run)
-{
-    auto *node = new TTagNode;
-    node->SetNodeType(ntText);
-    node->SetCaption(QStringLiteral("PCDATA"));
-    node->SetText(run);
-    return node;
 }
 
 // run: the text after "<!".
@@ -94,7 +66,8 @@ TTagNode *NewDeclarationNode(const QString &run)
 class Machine {
 public:
     Machine(THTMLParser &parser, const QString &text, TTagNode *tree)
-        : FParser(parser), FText(text), FChars(reinterpret_cast<const char16_t *>(text.utf16())), FSize(text.size()), FTree(tree)
+        : FParser(parser), FSource(new THTMLSource(text)), FText(FSource->text),
+          FChars(reinterpret_cast<const char16_t *>(FText.utf16())), FSize(FText.size()), FTree(tree)
     {
     }
 
@@ -111,6 +84,7 @@ private:
     bool NextCharIs(char16_t c) const { return FIndex + 1 < FSize && FChars[FIndex + 1] == c; }
     qsizetype Pos() const { return FIndex + 1; }
     QString CurrentRun() const { return FText.mid(FStart - 1, std::max<qsizetype>(FCount, 0)); }
+    QStringView CurrentRunView() const { return QStringView(FChars + FStart - 1, std::max<qsizetype>(FCount, 0)); }
     QString TakeRun()
     {
         QString run = CurrentRun();
@@ -124,19 +98,37 @@ private:
     }
 
     void Attach(TTagNode *node);
+    void AttachText();
+    TTagNode *OpenNode() const { return FOpen.empty() ? nullptr : FOpen.back().second; }
+    void PushOpen(TTagInfo *info, TTagNode *node)
+    {
+        ++info->open;
+        FOpen.emplace_back(info, node);
+    }
+    TTagInfo *PopOpen()
+    {
+        TTagInfo *info = FOpen.back().first;
+        --info->open;
+        FOpen.pop_back();
+        return info;
+    }
     void OnLessThan();
     void OnGreaterThan();
     void MakeElement();
     void CloseElements();
     void TrackTagQuotes(char16_t c);
+    // Passes characters that change nothing but counts; true at the end of the text.
+    bool SkipPlainRun();
     void Warn(TErrorType type, const QString &text);
 
     THTMLParser &FParser;
+    QExplicitlySharedDataPointer<THTMLSource> FSource;
     const QString &FText;
     const char16_t *FChars;
     qsizetype FSize;
     TTagNode *FTree;
-    TStack FStack;
+    std::vector<std::pair<TTagInfo *, TTagNode *>> FOpen;  // open elements, innermost last
+    TTagNames FNames;
 
     State FState = State::Text;
     qsizetype FIndex = 0;      // zero-based index of the current character (Pos - 1)
@@ -155,6 +147,8 @@ private:
 void Machine::Run()
 {
     for (FIndex = 0; FIndex < FSize; ++FIndex) {
+        if (SkipPlainRun())
+            break;
         const char16_t c = FChars[FIndex];
         if (FState == State::Tag && FQuote) {
             if (c == FQuote)
@@ -229,8 +223,50 @@ void Machine::Run()
     if (FState == State::Text && FCount >= 1) {
         FLtRow = FRow;
         FLtCol = FCol;
-        Attach(NewTextNode(CurrentRun()));
+        AttachText();
     }
+}
+
+void Machine::AttachText()
+{
+    auto *node = new TTagNode;
+    node->SetNodeType(ntText);
+    node->SetCaption(QStringLiteral("PCDATA"));
+    node->SetSourceSpan(FSource, int(FStart - 1), int(std::max<qsizetype>(FCount, 0)));
+    Attach(node);
+}
+
+bool Machine::SkipPlainRun()
+{
+    // In text, script, style and comments only "<" and ">" matter; in a quoted value only
+    // its closing quote. Runs of other characters are taken in one go.
+    char16_t stop = 0;
+    if (FState == State::Tag) {
+        if (!FQuote)
+            return false;
+        stop = FQuote;
+    } else if (FState != State::Text && FState != State::RawText && FState != State::Comment) {
+        return false;
+    }
+    const qsizetype from = FIndex;
+    const qsizetype i = stop ? FindEither(FChars, from, FSize, stop, stop) : FindEither(FChars, from, FSize, u'<', u'>');
+    const char16_t *begin = FChars + from;
+    const char16_t *end = FChars + i;
+    if (const auto lines = std::count(begin, end, u'\n')) {
+        FRow += int(lines);
+        const char16_t *lastBreak = end - 1;
+        while (*lastBreak != u'\n')
+            --lastBreak;
+        FCol = int(end - lastBreak);
+    } else {
+        FCol += int(i - from);
+    }
+    if (i == from)
+        return false;
+    FCount += i - from;
+    FPrev = FChars[i - 1];
+    FIndex = i;
+    return i >= FSize;
 }
 
 void Machine::TrackTagQuotes(char16_t c)
@@ -245,7 +281,7 @@ void Machine::TrackTagQuotes(char16_t c)
 
 void Machine::Attach(TTagNode *node)
 {
-    TTagNode *parent = FStack.LastNode();
+    TTagNode *parent = OpenNode();
     (parent ? parent : FTree)->AddChild(node);
     node->SetLine(FRow);
     node->SetCol(FCol);
@@ -278,10 +314,10 @@ void Machine::OnLessThan()
     case State::EndTag:
     case State::Declaration:
         if (FCount >= 1) {
-            const QString run = TakeRun();
             FLtRow = FRow;
             FLtCol = FCol;
-            Attach(NewTextNode(run));
+            AttachText();
+            ResetRun();
         } else {
             FStart = Pos() + 1;
         }
@@ -335,43 +371,55 @@ void Machine::MakeElement()
     node->SetNodeType(ntElement);
     node->SetTagPos(int(FLtPos - 1));
     node->SetTagEndPos(int(Pos() + 1));
-    const QString run = TakeRun();
-    node->SetInnerHTML(run);
-    const QString caption = ParseTagText(run, node->GetParams());
-    // A bare tag ("p", "li") shares its text with the caption: one string fewer per element.
-    node->SetCaption(caption == run ? run : caption);
+    const QStringView run = CurrentRunView();
+    QStringView written = PlainTagName(run);
+    QString parsedName;
+    if (written.isEmpty()) {
+        QStringList params;
+        parsedName = ParseTagText(run.toString(), params);
+        written = parsedName;
+    }
+    const TWrittenName &tag = FNames.Find(written);
+    TTagInfo *info = tag.info;
+    node->SetCaption(tag.caption);
+    node->SetSourceSpan(FSource, int(FStart - 1), int(run.size()));
+    ResetRun();
 
-    const QString name = node->GetCaption().toLower();
-    const QString top = FStack.LastTag();
-    if ((name == top && InTable(kOptionalEndTags, top)) || (top == u"p" && InTable(kBlockTags, name)))
-        FStack.Pop();
+    if (!FOpen.empty()) {
+        const TTagInfo *top = FOpen.back().first;
+        if ((info == top && top->optionalEnd) || (top->paragraph && info->block))
+            PopOpen();
+    }
     Attach(node);
 
-    if (InTable(kEmptyTags, name)) {
+    if (info->empty) {
         node->SetTagLength(int(Pos() - node->GetTagPos() + 1));
         node->SetIsEmptyElement(true);
         FState = State::Text;
         THTMLParseMachine::NotifyTag(FParser, node);
         return;
     }
-    FStack.Push(name, node);
-    const bool raw = (name == u"script" || name == u"style") && FPrev != u'/';
-    FState = raw ? State::RawText : State::Text;
+    PushOpen(info, node);
+    FState = info->raw && FPrev != u'/' ? State::RawText : State::Text;
 }
 
 void Machine::CloseElements()
 {
-    if (TTagNode *last = FStack.LastNode())
+    if (TTagNode *last = OpenNode())
         last->SetTagLength(int(Pos() - last->GetTagPos() + 1));
-    const QString name = TrimText(TakeRun()).toLower();
-    if (!FStack.ContainsTag(name)) {
-        Warn(etEwoS, QStringLiteral("End tag found without matching start tag: %1").arg(name));
+    QStringView written = CurrentRunView();
+    while (!written.isEmpty() && written.front().unicode() <= u' ')
+        written = written.mid(1);
+    TTagInfo *info = FNames.Find(TrimRight(written)).info;
+    ResetRun();
+    if (info->open == 0) {
+        Warn(etEwoS, QStringLiteral("End tag found without matching start tag: %1").arg(info->name));
         return;
     }
     // Elements closed by an outer end tag are reported innermost first.
     for (;;) {
-        THTMLParseMachine::NotifyTag(FParser, FStack.LastNode());
-        if (FStack.Pop() == name || FStack.IsEmpty())
+        THTMLParseMachine::NotifyTag(FParser, OpenNode());
+        if (PopOpen() == info || FOpen.empty())
             break;
     }
 }

@@ -3,29 +3,6 @@
 #include "html/HTMLParseMachine_p.h"
 #include "html/htmlmisc.h"
 
-void TStack::Push(const QString &tag, TTagNode *node)
-{
-    FEntries.emplace_back(tag, node);
-    ++FOpenCounts[tag];
-}
-
-QString TStack::Pop()
-{
-    if (FEntries.empty())
-        return {};
-    QString tag = std::move(FEntries.back().first);
-    FEntries.pop_back();
-    const auto it = FOpenCounts.find(tag);
-    if (--it.value() == 0)
-        FOpenCounts.erase(it);
-    return tag;
-}
-
-bool TStack::ContainsTag(const QString &tag) const
-{
-    return FOpenCounts.contains(tag.toLower());
-}
-
 THTMLParser::THTMLParser(QObject *owner)
     : QObject(owner), FTree(new TTagNode)
 {

@@ -11,7 +11,6 @@
 
 #include "html/HTMLTree.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -31,23 +30,6 @@ using THTMLTagNotifyEvent = std::function<void(THTMLParser *sender, TTagNode *no
 using TSyntaxNotifyEvent = std::function<void(THTMLParser *sender, const QString &text)>;
 using TSyntaxWarningEvent =
     std::function<void(THTMLParser *sender, TErrorType errorType, const QString &text, int line, int col)>;
-
-// The open elements of one parse: lower-cased tag names with their nodes.
-class TStack {
-public:
-    QString LastTag() const { return FEntries.empty() ? QString() : FEntries.back().first; }
-    TTagNode *LastNode() const { return FEntries.empty() ? nullptr : FEntries.back().second; }
-    void Push(const QString &tag, TTagNode *node);
-    // Removes the top entry and returns its name; "" when empty.
-    QString Pop();
-    // Constant time: a page of stray end tags against deep nesting asks this for each of them.
-    bool ContainsTag(const QString &tag) const;
-    bool IsEmpty() const { return FEntries.empty(); }
-
-private:
-    std::vector<std::pair<QString, TTagNode *>> FEntries;  // nodes owned by the tree
-    QHash<QString, int> FOpenCounts;                       // entries per name, for ContainsTag
-};
 
 class THTMLParser : public QObject {
 public:

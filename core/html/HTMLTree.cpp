@@ -97,6 +97,31 @@ void TTagNode::WriteNodeHTML(QString &out) const
     }
 }
 
+void TTagNode::SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &source, int from, int length)
+{
+    LoadIfDeferred();
+    FSource = source;
+    FSpanFrom = from;
+    FSpanLength = length;
+    FSpanIsTag = GetNodeType() == ntElement;
+    SetDeferred(true);
+}
+
+void TTagNode::LoadDeferred() const
+{
+    if (!FSource)
+        return;
+    QString span = FSource->text.mid(FSpanFrom, FSpanLength);
+    FSource.reset();  // the page may go once every node has its strings
+    if (FSpanIsTag) {
+        TStrings &strings = Strings();
+        ParseTagText(span, strings.params);
+        strings.own = std::move(span);
+    } else {
+        Strings().text = std::move(span);
+    }
+}
+
 QString TTagNode::OuterHTML() const
 {
     QString out;

@@ -3,7 +3,11 @@
 // parser records: rows count from 2 for the first line of the text, columns from 1.
 // A TTagNodeList only points at nodes; its entries die with the tree (the next parse).
 
+#include "html/NodeBlocks.h"
 #include "html/hierarchy.h"
+
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 
 #include <initializer_list>
 #include <vector>
@@ -34,8 +38,18 @@ private:
 
 class TTagNodeList;
 
+// The decoded page of one parse. Its nodes keep it alive and copy their strings out of it
+// when these are first read.
+struct THTMLSource : QSharedData {
+    explicit THTMLSource(const QString &page) : text(page) {}
+    const QString text;
+};
+
 class TTagNode : public THierarchyNode {
 public:
+    static void *operator new(std::size_t size) { return NodeBlocks::Allocate(size); }
+    static void operator delete(void *node) noexcept { NodeBlocks::Release(node); }
+
     TTagNode *GetParent() const override { return static_cast<TTagNode *>(THierarchyNode::GetParent()); }
     TTagNode *GetChild(qsizetype index) const override
     {
@@ -84,8 +98,22 @@ public:
     void SetColStart(int value) { FColStart = value; }
     int GetLineStart() const { return FLineStart; }
     void SetLineStart(int value) { FLineStart = value; }
-    const QString &GetInnerHTML() const { return FInnerHTML; }
-    void SetInnerHTML(const QString &value) { FInnerHTML = value; }
+    const QString &GetInnerHTML() const
+    {
+        LoadIfDeferred();
+        const TStrings *strings = StringsIfAny();
+        return strings ? strings->own : EmptyText();
+    }
+    void SetInnerHTML(const QString &value)
+    {
+        LoadIfDeferred();
+        Strings().own = value;
+    }
+    // For the parser: the node's text (a text node) or its start tag text, from which
+    // InnerHTML and Params come (an element, by its NodeType now), is length characters of
+    // source from `from`.
+    // Nothing is copied until one of them is read.
+    void SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &source, int from, int length);
     int GetTagPos() const { return FTagPos; }
     void SetTagPos(int value) { FTagPos = value; }
     int GetTagLength() const { return FTagLength; }
@@ -95,6 +123,7 @@ public:
 
 protected:
     THierarchyNode *NewNode() const override { return new TTagNode; }
+    void LoadDeferred() const override;
 
 private:
     void WriteNodeHTML(QString &out) const;
@@ -102,11 +131,15 @@ private:
     void CollectTags(const QString &tag, TTagNodeList *items, const Accept &accept) const;
 
     bool FIsEmptyElement = false;
+    bool FSpanIsTag = false;  // the source span is a start tag, not a text
     int FLine = 0;        // row of the character that completed the node
     int FCol = 0;
     int FColStart = 0;    // column of the '<' that began it
     int FLineStart = 0;
-    QString FInnerHTML;   // start tag text between '<' and '>'
+    mutable QExplicitlySharedDataPointer<THTMLSource> FSource;  // while deferred
+    int FSpanFrom = 0;
+    int FSpanLength = 0;
+    // Strings().own: the start tag text between '<' and '>' (InnerHTML).
     int FTagPos = 0;      // zero-based offset of the start tag's '<'
     int FTagLength = 0;   // through the element's last '>', plus one; 0 until closed
     int FTagEndPos = 0;   // one-based position just after the start tag's '>'

@@ -56,7 +56,7 @@ void THierarchyNode::InsertChild(qsizetype index, THierarchyNode *node)
 THierarchyNode *THierarchyNode::CreateChild(const QString &text, void *data)
 {
     THierarchyNode *child = NewNode();
-    child->FText = text;
+    child->SetText(text);
     child->FData = data;
     AppendChild(child);
     return child;
@@ -71,8 +71,11 @@ void THierarchyNode::DeleteChild(THierarchyNode *node)
 void THierarchyNode::Clear()
 {
     ClearChildren();
-    FParams.clear();
-    FText.clear();
+    LoadIfDeferred();  // a derived class's own string stays
+    if (FStrings) {
+        FStrings->text.clear();
+        FStrings->params.clear();
+    }
     FNodeType = 0;
     SetParent(nullptr);
     FData = nullptr;
@@ -97,7 +100,7 @@ void THierarchyNode::ClearChildren()
 qsizetype THierarchyNode::Find(const QString &findText) const
 {
     for (qsizetype i = 0; i < FChildren.size(); ++i) {
-        if (FChildren.at(i)->FText.compare(findText, Qt::CaseInsensitive) == 0)
+        if (FChildren.at(i)->GetText().compare(findText, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -111,7 +114,7 @@ void THierarchyNode::ApplyToEach(THierarchyNode *node)
     // handler may append children, which are then visited too.
     std::vector<std::pair<THierarchyNode *, qsizetype>> path;  // node, next child to visit
     if (FOnEach)
-        FOnEach(this, node);
+        (*FOnEach)(this, node);
     path.emplace_back(node, 0);
     while (!path.empty()) {
         auto &[current, next] = path.back();
@@ -121,7 +124,7 @@ void THierarchyNode::ApplyToEach(THierarchyNode *node)
         }
         THierarchyNode *child = current->FChildren.at(next++);
         if (FOnEach)
-            FOnEach(this, child);
+            (*FOnEach)(this, child);
         path.emplace_back(child, 0);
     }
 }
@@ -135,7 +138,7 @@ bool THierarchyNode::ForEach()
 void THierarchyNode::SortChildren()
 {
     std::sort(FChildren.begin(), FChildren.end(), [](const THierarchyNode *a, const THierarchyNode *b) {
-        return a->FText.toLower() < b->FText.toLower();
+        return a->GetText().toLower() < b->GetText().toLower();
     });
 }
 
@@ -165,7 +168,33 @@ int THierarchyNode::GetLevel() const
 
 QString THierarchyNode::GetParam(QStringView name) const
 {
-    return ParamValue(FParams, name);
+    return ParamValue(GetParams(), name);
+}
+
+const QString &THierarchyNode::EmptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+const QStringList &THierarchyNode::EmptyParams()
+{
+    static const QStringList empty;
+    return empty;
+}
+
+const THierarchyEvent &THierarchyNode::GetOnEach() const
+{
+    static const THierarchyEvent none;
+    return FOnEach ? *FOnEach : none;
+}
+
+void THierarchyNode::SetOnEach(THierarchyEvent handler)
+{
+    if (handler)
+        FOnEach = std::make_unique<THierarchyEvent>(std::move(handler));
+    else
+        FOnEach.reset();
 }
 
 void THierarchyNode::AppendChild(THierarchyNode *node)

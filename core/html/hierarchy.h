@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class THierarchyNode;
 
@@ -58,29 +59,80 @@ public:
     void SetData(void *data) { FData = data; }
     const QString &GetCaption() const { return FCaption; }
     void SetCaption(const QString &caption) { FCaption = caption; }
-    const QString &GetText() const { return FText; }
-    void SetText(const QString &text) { FText = text; }
-    QStringList &GetParams() { return FParams; }
-    const QStringList &GetParams() const { return FParams; }
+    // Text and Params of a node whose values are still deferred (see LoadDeferred) are
+    // built on first use, so reading them from two threads at once needs a lock.
+    const QString &GetText() const
+    {
+        LoadIfDeferred();
+        return FStrings ? FStrings->text : EmptyText();
+    }
+    void SetText(const QString &text)
+    {
+        LoadIfDeferred();
+        Strings().text = text;
+    }
+    QStringList &GetParams()
+    {
+        LoadIfDeferred();
+        return Strings().params;
+    }
+    const QStringList &GetParams() const
+    {
+        LoadIfDeferred();
+        return FStrings ? FStrings->params : EmptyParams();
+    }
     // The value of one attribute line (letter case of the name ignored); empty when absent.
     QString GetParam(QStringView name) const;
-    const THierarchyEvent &GetOnEach() const { return FOnEach; }
-    void SetOnEach(THierarchyEvent handler) { FOnEach = std::move(handler); }
+    const THierarchyEvent &GetOnEach() const;
+    void SetOnEach(THierarchyEvent handler);
 
 protected:
     // Makes the node that CreateChild appends; derived trees return their own node class.
     virtual THierarchyNode *NewNode() const { return new THierarchyNode; }
 
+    // A parser fills Text and Params only when they are first read: most nodes of a page
+    // are never asked, and building every string up front costs more than the parse.
+    void SetDeferred(bool deferred) { FDeferred = deferred; }
+    bool IsDeferred() const { return FDeferred; }
+    // Called once for a deferred node before its strings are used; fills them through Strings.
+    virtual void LoadDeferred() const {}
+
+    // Text, Params and one string of a derived class: most nodes of a parsed page have none of
+    // them until read, so they live apart and cost a pointer until then.
+    struct TStrings {
+        QString text;
+        QStringList params;
+        QString own;
+    };
+    TStrings &Strings() const
+    {
+        if (!FStrings)
+            FStrings = std::make_unique<TStrings>();
+        return *FStrings;
+    }
+    const TStrings *StringsIfAny() const { return FStrings.get(); }
+    static const QString &EmptyText();
+    static const QStringList &EmptyParams();
+
+    void LoadIfDeferred() const
+    {
+        if (FDeferred) {
+            FDeferred = false;
+            LoadDeferred();
+        }
+    }
+
 private:
+
     void AppendChild(THierarchyNode *node);
     void RemoveChild(THierarchyNode *node);
 
     QList<THierarchyNode *> FChildren;  // owned
     QString FCaption;
-    QString FText;
+    mutable std::unique_ptr<TStrings> FStrings;
     void *FData = nullptr;              // not owned
-    QStringList FParams;
     int FNodeType = 0;
+    mutable bool FDeferred = false;
     THierarchyNode *FParent = nullptr;
-    THierarchyEvent FOnEach;
+    std::unique_ptr<THierarchyEvent> FOnEach;  // rarely set: a pointer keeps every node small
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -159,6 +161,50 @@ TEST(HTMLParser, KeepsReadingTheTextAHandlerReplaces)
     parser.SetOnHTMLTag([](THTMLParser *sender, TTagNode *) { sender->SetHTML(QString()); });
     EXPECT_EQ(parser.GetTitle(), QString("x").repeated(1000));
     EXPECT_EQ(parser.GetTree()->GetChildCount(), 3);
+}
+
+// Texts, start tags and attributes are copied out of the page only when read: catches a node
+// reading a page that is gone or changed, and changes that a later first read would undo.
+TEST(HTMLParser, NodesKeepTheirStringsAfterThePageAndParserAreGone)
+{
+    auto parser = std::make_unique<THTMLParser>();
+    QString page = QStringLiteral("<A Href='x y' id=z>link</A><p class=c>text");
+    parser->Parse(page);
+    page.fill(u'#');
+    TTagNode *a = parser->GetTree()->GetChild(0);
+    TTagNode *p = parser->GetTree()->GetChild(1);
+    EXPECT_EQ(a->GetCaption(), "A");
+    EXPECT_EQ(a->GetInnerHTML(), "A Href='x y' id=z");
+    EXPECT_EQ(a->GetParams(), QStringList({"Href=x y", "id=z"}));
+    p->GetParams() << QStringLiteral("id=q");  // a change made before any other read stays
+    EXPECT_EQ(p->GetParams(), QStringList({"class=c", "id=q"}));
+    EXPECT_EQ(p->GetInnerHTML(), "p class=c");
+    p->GetChild(0)->SetText(QStringLiteral("new"));
+    EXPECT_EQ(p->GetPCData(), "new");
+
+    TTagNode *text = a->GetChild(0);
+    a->DeleteChild(text);  // detached, it outlives the parser and the page
+    parser.reset();
+    page.clear();
+    EXPECT_EQ(text->GetText(), "link");
+    delete text;
+}
+
+// Node memory comes from blocks of the parsing thread: catches nodes lost or freed twice when
+// that thread ends first and another frees the tree (the sanitizer run sees the memory).
+TEST(HTMLParser, TreeOutlivesTheThreadThatParsedIt)
+{
+    std::unique_ptr<THTMLParser> parser;
+    std::thread([&parser] {
+        parser = std::make_unique<THTMLParser>();
+        parser->Parse(QStringLiteral("<ul>") + QStringLiteral("<li class=x>item").repeated(5000) + "</ul>");
+    }).join();
+    const TTagNode *list = parser->GetTree()->GetChild(0);
+    ASSERT_EQ(list->GetChildCount(), 5000);
+    EXPECT_EQ(list->GetChild(4999)->GetParam(u"class"), "x");
+    EXPECT_EQ(list->GetChild(4999)->GetPCData(), "item");
+    parser->Parse(QStringLiteral("<p>again"));  // frees the old nodes here, makes new ones
+    EXPECT_EQ(Shape(parser->GetTree()), "p[#again]");
 }
 
 // Catches a parser left marked busy (and so dead) after a handler threw.

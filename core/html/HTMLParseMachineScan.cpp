@@ -1,0 +1,87 @@
+#include "html/HTMLParseMachineScan_p.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <tuple>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Exact names in place of the older "|name|" substring test, which also matched names
+// holding a "|".
+constexpr std::array<QStringView, 24> kBlockTags = {
+    u"p", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"ul", u"ol", u"dir", u"menu", u"pre",
+    u"dl", u"div", u"center", u"noscript", u"noframes", u"blockquote", u"form", u"isindex",
+    u"hr", u"table", u"fieldset", u"address"};
+constexpr std::array<QStringView, 14> kOptionalEndTags = {
+    u"p", u"dt", u"dd", u"li", u"option", u"thead", u"tfoot", u"colgroup", u"tr", u"th",
+    u"td", u"body", u"html", u"head"};
+constexpr std::array<QStringView, 13> kEmptyTags = {
+    u"basefont", u"br", u"area", u"link", u"img", u"param", u"hr", u"input", u"col",
+    u"frame", u"isindex", u"base", u"meta"};
+
+template <size_t N>
+bool InTable(const std::array<QStringView, N> &table, QStringView name)
+{
+    return std::find(table.begin(), table.end(), name) != table.end();
+}
+
+} // namespace
+
+// Eight characters at a time where the processor allows: text and script make up most of a page.
+qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, wantA), _mm_cmpeq_epi16(chunk, wantB)));
+        if (hits)
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (text[i] == a || text[i] == b)
+            return i;
+    }
+    return size;
+}
+
+QStringView PlainTagName(QStringView run)
+{
+    qsizetype i = 0;
+    for (; i < run.size(); ++i) {
+        const char16_t c = run[i].unicode();
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            break;
+        if (c == u'"' || c == u'\'' || c == u'=' || c == u'\r' || c == u'<' || c == u'>')
+            return {};
+    }
+    return run.first(i);
+}
+
+TTagInfo::TTagInfo(const QString &lower)
+    : name(lower), block(InTable(kBlockTags, lower)), optionalEnd(InTable(kOptionalEndTags, lower)),
+      empty(InTable(kEmptyTags, lower)), raw(lower == u"script" || lower == u"style"), paragraph(lower == u"p")
+{
+}
+
+const TWrittenName &TTagNames::Find(QStringView asWritten)
+{
+    auto it = FWritten.find(asWritten);
+    if (it == FWritten.end()) {
+        const QString caption = asWritten.toString();
+        const QString lower = caption.toLower();
+        auto tag = FTags.find(QStringView(lower));
+        if (tag == FTags.end())
+            tag = FTags.emplace(std::piecewise_construct, std::forward_as_tuple(lower), std::forward_as_tuple(lower)).first;
+        it = FWritten.emplace(caption, TWrittenName{caption, &tag->second}).first;
+    }
+    return it->second;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Pieces of the parse machine that look at characters and tag names: finding the next
+// character that matters, and what the machine needs to know of each tag name, looked up
+// once per name and page.
+
+#include <QHashFunctions>
+#include <QString>
+#include <QStringView>
+
+#include <unordered_map>
+
+// Index of the first a or b in text from `from`; size when there is none.
+qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b);
+
+// A tag name as written, when the start tag is plain ("a href=x", "br"): the characters up to
+// the first blank. Empty where quotes, "=" or brackets make ParseTagText's rules matter.
+QStringView PlainTagName(QStringView run);
+
+// One lower-case tag name and how the machine treats it.
+struct TTagInfo {
+    explicit TTagInfo(const QString &lower);
+    const QString name;
+    int open = 0;  // entries on the stack of open elements
+    const bool block;        // closes an open P
+    const bool optionalEnd;  // a second one closes the first
+    const bool empty;        // never has content
+    const bool raw;          // SCRIPT, STYLE: content up to the end tag is not markup
+    const bool paragraph;    // P
+};
+
+// A tag name as written (the node's Caption) and its lower-case entry.
+struct TWrittenName {
+    QString caption;
+    TTagInfo *info;  // owned by the TTagNames that made it
+};
+
+// The tag names of one page: a page names few tags many times, so each spelling becomes one
+// shared string and one entry.
+class TTagNames {
+public:
+    // Stays valid as long as the table.
+    const TWrittenName &Find(QStringView asWritten);
+
+private:
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const { return qHash(s); }
+    };
+    struct ViewEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+
+    std::unordered_map<QString, TTagInfo, ViewHash, ViewEqual> FTags;         // by lower-case name
+    std::unordered_map<QString, TWrittenName, ViewHash, ViewEqual> FWritten;  // by name as written
+};
