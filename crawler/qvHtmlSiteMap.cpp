@@ -48,8 +48,8 @@ QString ReadableAddress(const QString &loc)
 
 QString ProjectTitle()
 {
-    if (qv::DM && qv::DM->Project)
-        return qv::DM->Project->GetTitle();
+    if (const TQVProject *project = CurrentProject())
+        return project->GetTitle();
     return qv::qvText(QStringLiteral("qvSiteMapCustomize"), QStringLiteral("DefaultTitle"));
 }
 

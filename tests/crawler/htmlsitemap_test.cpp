@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -152,8 +153,9 @@ TEST_F(HtmlSiteMapTest, ProjectTitleIsUtf8AndEscaped)
     qv::TDM dm{{}};
     TQVProject project;
     project.SetTitle(QStringLiteral("Bäckerei Müller & Söhne — Здравствуйте"));
-    dm.Project = &project;
     qv::DM = &dm;
+    SetCurrentProject(&project);
+    const auto noProject = qScopeGuard([] { SetCurrentProject(nullptr); });
     Page(QStringLiteral("http://example.test/"), QStringLiteral("Home"));
     Written();
     const QByteArray bytes = ReadFile(dir.filePath(QStringLiteral("out/sitemap.html")));

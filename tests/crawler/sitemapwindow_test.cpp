@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -388,17 +389,22 @@ TEST_F(SiteMapWindow, SaveAsCopiesTheShownSitemap)
     EXPECT_EQ(told.size(), 1);
 }
 
-// Catches an HTML page that is written but not shown, or shown from an older file.
+// Catches an HTML page that is written but not shown, shown from an older file, or a project
+// title with non-ASCII letters garbled in the browser.
 TEST_F(SiteMapWindow, GenerateShowsTheHtmlSiteMap)
 {
+    project.SetTitle(QStringLiteral("Über Größe & Co"));
+    SetCurrentProject(&project);
+    const auto noProject = qScopeGuard([] { SetCurrentProject(nullptr); });
     ASSERT_EQ(view->AddURLs({site.url("/other/")}), 1);
     view->Pages()->setCurrentIndex(TfrmSiteMap::pgHtml);
     view->Generate();
     const QString first = view->HtmlFile();
-    if (first.isEmpty())
-        GTEST_SKIP() << "this build has no HTML site map writer";
+    ASSERT_TRUE(QFileInfo::exists(first));
     EXPECT_EQ(view->HtmlBrowser()->url(), QUrl::fromLocalFile(first));
     EXPECT_TRUE(view->acSaveAsHTML->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return view->HtmlBrowser()->title() == project.GetTitle(); }))
+        << view->HtmlBrowser()->title().toStdString();
     ASSERT_TRUE(WaitFor([&] { return !view->LinkCheckManager()->Scanning; }));
     view->acGenerateSitemap->trigger();
     EXPECT_FALSE(QFileInfo::exists(first)); // the older output goes
@@ -412,8 +418,7 @@ TEST_F(SiteMapWindow, HtmlPageSendsOtherAddressesToTheDesktop)
     ASSERT_EQ(view->AddURLs({site.url("/other/")}), 1);
     view->Pages()->setCurrentIndex(TfrmSiteMap::pgHtml);
     view->Generate();
-    if (!QFileInfo::exists(view->HtmlFile()))
-        GTEST_SKIP() << "this build has no HTML site map writer";
+    ASSERT_TRUE(QFileInfo::exists(view->HtmlFile()));
     // A page that leaves for the site by itself (the browser runs no scripts to click a link).
     WriteFile(view->HtmlFile(), QStringLiteral("<html><head><meta http-equiv=\"refresh\" content=\"0; url=%1\"></head>"
                                                "<body><a href=\"%1\">Other</a></body></html>")
