@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,15 @@ void ApplyScanSettings(TLinkCheckManager &manager)
     manager.DefaultPageName = g_CheckerDefaultPage;
     manager.SetScanSubDomains(g_CheckerScanSubdomains);
     manager.SessionID = scan.SessionIDs;
+}
+
+TLinkTags LinkTagsOfNames(const QStringList &names)
+{
+    TLinkTags tags;
+    for (size_t i = 0; i < LinkTagAttribs.size(); ++i)
+        if (names.contains(LinkTagAttribs[i].Tag, Qt::CaseInsensitive))
+            tags.Include(TLinkTag(i));
+    return tags;
 }
 
 bool FindPageInTree(QTreeView *view, const TCrawlTreeModel &tree, const QString &text, bool forward, bool matchCase,
@@ -174,6 +184,24 @@ void FillDefaultReport(const QString &file, const QString &title, const std::fun
             text.clear();
     };
     reporter.Generate();
+}
+
+void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &title, const std::function<QString()> &content)
+{
+    browser->setSource(QUrl());
+    QDir().mkpath(folder);
+    if (withSupportFiles && qv::DM)
+        qv::DM->PrepareReportFiles(folder);
+    const QString file = PrefixedReportFile(folder, prefix, qvWebsiteScanner::ReportMinutes(QDateTime::currentDateTime()));
+    QFile::remove(file);
+    try {
+        FillDefaultReport(file, title, content);
+    } catch (const std::exception &e) {
+        browser->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
+        return;
+    }
+    browser->setSource(QUrl::fromLocalFile(file));
 }
 
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes)

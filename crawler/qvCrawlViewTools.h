@@ -27,6 +27,8 @@ void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
 // Leaving a view stops its crawl and waits, events running, until the workers have let go;
 // true when the crawl has stopped.
 bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
+// The link tags the options name (by tag name, any case) as the engine's set.
+TLinkTags LinkTagsOfNames(const QStringList &names);
 
 // The node icon of a page in the crawl lists: the page image for pending, active, skipped and
 // fetched HTML pages, the desktop's icon of other fetched files, the warning image for a page
@@ -56,6 +58,12 @@ void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &
 // Fills the program's "DEFAULT_REPORT" into file with the data module's report strings, the
 // title and the content; raises when the report cannot be written.
 void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content);
+
+// A new report of prefix and this minute in folder (replacing one of the same minute, with the
+// data module's support files beside it when withSupportFiles), shown in browser; a failure
+// shows its text there instead.
+void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &title, const std::function<QString()> &content);
 
 // prefix + minutes + ".html" in folder.
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes);
