@@ -205,6 +205,7 @@ void TfrmDuplicateFinder::BuildLayout()
     });
     auto *linkMenu = new QMenu(this);
     linkMenu->addActions({acLinkNavigate, acLinkCopy});
+    linkMenu->setToolTipsVisible(true); // the hints name the page
     for (QHeaderView *header : {vtGrid->horizontalHeader(), vtGrid->verticalHeader()}) {
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QWidget::customContextMenuRequested, this, [this, header, linkMenu](const QPoint &at) {
