@@ -227,6 +227,7 @@ void TfrmDuplicateFinder::BuildLayout()
     };
     FOriginalPane = pane(wbOriginal);
     FCopyPane = pane(wbCopy);
+    analysis->setSizes({1, 1}); // the grid and the pages share the height
     PageControl->addTab(analysis, T("tsAnalysis"));
     auto *report = new QSplitter;
     wbReport = new QTextBrowser(report);

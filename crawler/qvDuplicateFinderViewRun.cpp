@@ -17,6 +17,8 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -123,7 +125,8 @@ void TfrmDuplicateFinder::UpdateActions()
 
 void TfrmDuplicateFinder::StartScan(bool fromCustomScan)
 {
-    if (!FProject) {
+    // A custom scan names its own site; "Start Scan" crawls the project's.
+    if (!FProject && !fromCustomScan) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
         return;
     }
@@ -193,9 +196,11 @@ void TfrmDuplicateFinder::StartComparison()
     for (int i = 0; i < records.Count(); ++i)
         texts << BodyText(records.GetItem(i)->DecodedContent());
     FGrid->SetPages(PagesOf(records));
-    vtGrid->resizeColumnsToContents();
+    // Each column as wide as its path, at least as a full percentage, at most 100 pixels.
+    const QFontMetrics metrics = vtGrid->horizontalHeader()->fontMetrics();
+    const int percent = metrics.horizontalAdvance(SimilarityText(100)) + 12;
     for (int c = 0; c < FGrid->PageCount(); ++c)
-        vtGrid->setColumnWidth(c, std::min(vtGrid->columnWidth(c), 100));
+        vtGrid->setColumnWidth(c, std::min(std::max(metrics.horizontalAdvance(FGrid->Page(c).Path) + 16, percent), 100));
     FRun = std::make_unique<TSimilarityRun>(texts);
     FShownRow = -1;
     FStep->start();

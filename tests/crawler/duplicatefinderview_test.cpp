@@ -351,13 +351,22 @@ TEST_F(DuplicateFinderView, ChosenCellShowsBothPagesAndNothingElse)
     EXPECT_EQ(finder->StatusText(), "Compared documents: 0; Critical: 0");
 }
 
-// Catches a start without a project that crawls or stays silent.
+// Catches a start without a project that crawls or stays silent, and a custom scan refused
+// for want of a project it does not use.
 TEST_F(DuplicateFinderView, StartWithoutProjectWarns)
 {
     finder->acStartScan->trigger();
     EXPECT_EQ(told, QStringList({"No project loaded. Please open an existing or create a new project."}));
     EXPECT_FALSE(finder->LinkCheckManager()->Scanning);
     EXPECT_EQ(finder->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
+
+    // A custom scan names its own site and needs no project.
+    told.clear();
+    qvCustomScan::ScanSettings().ScanURL = site.url("/dup/");
+    finder->StartScan(true);
+    ASSERT_TRUE(Finished());
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join('|'));
+    EXPECT_EQ(finder->Grid()->PageCount(), 4);
 }
 
 // Catches the view missing from the crawler's registration, which the main window calls.
