@@ -245,6 +245,7 @@ void TfrmDuplicateFinder::BuildLayout()
                 LoadHistory();
         }
         UpdateActions();
+        ShowStatus();
     });
     FReportTools->setVisible(false);
 
