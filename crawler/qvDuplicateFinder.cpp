@@ -41,6 +41,7 @@ using qv::qvText;
 namespace {
 
 const QString kUnit = QStringLiteral("qvDuplicateFinder");
+constexpr int kHelpTopic = 64;
 
 QString T(const char *key)
 {
@@ -80,6 +81,7 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
       FStep(new QTimer(this))
 {
     setWindowTitle(T("Caption"));
+    SetHelpContext(kHelpTopic);
     FStep->setSingleShot(true);
     FStep->setInterval(0);
     connect(FStep, &QTimer::timeout, this, &TfrmDuplicateFinder::CompareNextPair);

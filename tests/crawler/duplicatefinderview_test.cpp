@@ -37,6 +37,11 @@
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 using namespace qvDuplicateFinder;
 using qv::test::FakeHttpServer;
 
@@ -226,16 +231,29 @@ TEST_F(DuplicateFinderView, PauseStopsBetweenPairsAndResumeGoesOn)
         for (int j = i + 1; j < 6; ++j)
             EXPECT_EQ(Cell(i, j), SimilarityText(run.Matrix()[size_t(i)][size_t(j)])) << i << "," << j;
 
-    // During the crawl the same button pauses the engine.
-    finder->acStartScan->trigger();
-    ASSERT_TRUE(WaitFor([&] { return qv::SharedAnalysisProgress() != nullptr; }));
-    if (finder->LinkCheckManager()->Scanning) {
-        qv::SharedAnalysisProgress()->btnPause->click();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(finder->LinkCheckManager()->Paused() || !finder->LinkCheckManager()->Scanning);
-        qv::SharedAnalysisProgress()->btnPause->click();
-    }
+}
+
+// Catches a Pause during the crawl that does not reach the engine (or its resume).
+TEST_F(DuplicateFinderView, PauseDuringTheCrawlPausesTheEngine)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false); // the handler may outlive a failed test
+    Page(site, "/held/", R"(<body><a href="late.html">late</a></body>)");
+    site.server().Get("/held/late.html", [release](const httplib::Request &, httplib::Response &res) {
+        for (int i = 0; i < 1000 && !*release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content("<body><p>late</p></body>", "text/html");
+    });
+    Start("/held/");
+    ASSERT_TRUE(WaitFor([&] { return qv::SharedAnalysisProgress() && finder->Grid()->PageCount() == 2; }));
+    ASSERT_TRUE(finder->LinkCheckManager()->Scanning);
+    qv::SharedAnalysisProgress()->btnPause->click();
+    ASSERT_TRUE(WaitFor([&] { return finder->LinkCheckManager()->Paused(); }));
+    EXPECT_FALSE(finder->Paused());
+    qv::SharedAnalysisProgress()->btnPause->click();
+    ASSERT_TRUE(WaitFor([&] { return !finder->LinkCheckManager()->Paused(); }));
+    *release = true;
     ASSERT_TRUE(Finished());
+    EXPECT_EQ(ComparedPairs(), 1);
 }
 
 // Catches a cancel during the comparison that leaves the dialog up or goes on comparing.
