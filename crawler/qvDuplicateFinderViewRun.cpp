@@ -146,6 +146,7 @@ void TfrmDuplicateFinder::StartScan(bool fromCustomScan)
     FManager->SkipNoFollow = false;
     FManager->ReportLinks = qvCrawler::LinkTagsOfNames(g_LinksToScan);
     FManager->ClearList();
+    FManager->SetPaused(false);
     try {
         FManager->Start();
     } catch (const std::exception &e) {
@@ -187,6 +188,10 @@ void TfrmDuplicateFinder::StartComparison()
         FinishComparison();
         return;
     }
+    // A crawl that ended while paused leaves the comparison paused, and the engine free for
+    // the next crawl.
+    FPaused = FManager->Paused();
+    FManager->SetPaused(false);
     qv::UpdateAnalysisProgress(QString(), T("IDS_15"), 0, 100, 50, 100, true);
     TXMLUrlItems &records = *FManager->GetXMLUrlItems();
     for (int i = records.Count() - 1; i >= 0; --i)

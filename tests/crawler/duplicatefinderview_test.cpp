@@ -233,7 +233,8 @@ TEST_F(DuplicateFinderView, PauseStopsBetweenPairsAndResumeGoesOn)
 
 }
 
-// Catches a Pause during the crawl that does not reach the engine (or its resume).
+// Catches a Pause during the crawl that does not reach the engine (or its resume), and a
+// crawl ending while paused that compares anyway or leaves the engine paused.
 TEST_F(DuplicateFinderView, PauseDuringTheCrawlPausesTheEngine)
 {
     auto release = std::make_shared<std::atomic<bool>>(false); // the handler may outlive a failed test
@@ -251,7 +252,17 @@ TEST_F(DuplicateFinderView, PauseDuringTheCrawlPausesTheEngine)
     EXPECT_FALSE(finder->Paused());
     qv::SharedAnalysisProgress()->btnPause->click();
     ASSERT_TRUE(WaitFor([&] { return !finder->LinkCheckManager()->Paused(); }));
+
+    // Paused again until the last page arrives: the comparison starts paused.
+    qv::SharedAnalysisProgress()->btnPause->click();
+    ASSERT_TRUE(WaitFor([&] { return finder->LinkCheckManager()->Paused(); }));
     *release = true;
+    ASSERT_TRUE(WaitFor([&] { return finder->Comparing() && !finder->LinkCheckManager()->Scanning; }));
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(finder->Paused());
+    EXPECT_EQ(ComparedPairs(), 0);
+    EXPECT_FALSE(finder->LinkCheckManager()->Paused());
+    qv::SharedAnalysisProgress()->btnPause->click();
     ASSERT_TRUE(Finished());
     EXPECT_EQ(ComparedPairs(), 1);
 }
