@@ -237,15 +237,18 @@ TEST_F(DuplicateFinderView, PauseStopsBetweenPairsAndResumeGoesOn)
 // crawl ending while paused that compares anyway or leaves the engine paused.
 TEST_F(DuplicateFinderView, PauseDuringTheCrawlPausesTheEngine)
 {
-    auto release = std::make_shared<std::atomic<bool>>(false); // the handler may outlive a failed test
+    // Shared with the handler, which may outlive a failed test.
+    auto release = std::make_shared<std::atomic<bool>>(false), asked = std::make_shared<std::atomic<bool>>(false);
     Page(site, "/held/", R"(<body><a href="late.html">late</a></body>)");
-    site.server().Get("/held/late.html", [release](const httplib::Request &, httplib::Response &res) {
+    site.server().Get("/held/late.html", [release, asked](const httplib::Request &, httplib::Response &res) {
+        *asked = true;
         for (int i = 0; i < 1000 && !*release; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.set_content("<body><p>late</p></body>", "text/html");
     });
     Start("/held/");
-    ASSERT_TRUE(WaitFor([&] { return qv::SharedAnalysisProgress() && finder->Grid()->PageCount() == 2; }));
+    // The last page is on its way: the crawl ends when it arrives, paused or not.
+    ASSERT_TRUE(WaitFor([&] { return qv::SharedAnalysisProgress() && *asked; }));
     ASSERT_TRUE(finder->LinkCheckManager()->Scanning);
     qv::SharedAnalysisProgress()->btnPause->click();
     ASSERT_TRUE(WaitFor([&] { return finder->LinkCheckManager()->Paused(); }));
