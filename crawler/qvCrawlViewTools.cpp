@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
@@ -211,6 +212,29 @@ void FillDefaultReport(const QString &file, const QString &title, const std::fun
             text.clear();
     };
     reporter.Generate();
+}
+
+QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
+                         const std::function<QString()> &content)
+{
+    QDir().mkpath(folder);
+    if (withSupportFiles && qv::DM)
+        qv::DM->PrepareReportFiles(folder);
+    const QString file = PrefixedReportFile(folder, prefix, qvWebsiteScanner::ReportMinutes(QDateTime::currentDateTime()));
+    QFile::remove(file);
+    FillDefaultReport(file, title, content);
+    return file;
+}
+
+void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &title, const std::function<QString()> &content)
+{
+    browser->setSource(QUrl());
+    try {
+        browser->setSource(QUrl::fromLocalFile(WriteDatedReport(folder, prefix, withSupportFiles, title, content)));
+    } catch (const std::exception &e) {
+        browser->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
+    }
 }
 
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes)

@@ -67,6 +67,15 @@ void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &
 // title and the content; raises when the report cannot be written.
 void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content);
 
+// Writes a new report of prefix and this minute in folder (replacing one of the same minute,
+// with the data module's support files beside it when withSupportFiles) and returns its file;
+// raises when it cannot be written.
+QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
+                         const std::function<QString()> &content);
+// The same report shown in browser; a failure shows its text there instead.
+void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &title, const std::function<QString()> &content);
+
 // prefix + minutes + ".html" in folder.
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes);
 // Lists the folder's reports of prefix, newest first, each item holding its minutes.

@@ -1,5 +1,6 @@
 #include "qvCrawlerRegistration.h"
 
+#include "qvDuplicateFinder.h"
 #include "qvPageEngine.h"
 #include "qvPageRankCalculator.h"
 #include "qvRobotsEditor.h"
@@ -29,6 +30,8 @@ void RegisterCrawler(qv::ViewRegistry &registry)
                       [] { return TQVCustomForm::Create<qvPageRankCalculator::TfrmPageRankCalc>(); });
     registry.Register(QString::fromLatin1(qv::kViewSiteMap),
                       [] { return TQVCustomForm::Create<qvSiteMapWnd::TfrmSiteMap>(); });
+    registry.Register(QString::fromLatin1(qv::kViewDuplicateFinder),
+                      [] { return TQVCustomForm::Create<qvDuplicateFinder::TfrmDuplicateFinder>(); });
     // Made now, so that its workers end with the application (it stops them on quit).
     qvSiteMapTypes::TPageEngine::Default();
     g_registered = true;

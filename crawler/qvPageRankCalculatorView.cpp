@@ -72,16 +72,6 @@ QString Formatted(QString pattern, std::initializer_list<int> values)
     return pattern;
 }
 
-// The tags the options name (by tag name, any case) as the engine's set.
-TLinkTags LinkTagsOfNames(const QStringList &names)
-{
-    TLinkTags tags;
-    for (size_t i = 0; i < LinkTagAttribs.size(); ++i)
-        if (names.contains(LinkTagAttribs[i].Tag, Qt::CaseInsensitive))
-            tags.Include(TLinkTag(i));
-    return tags;
-}
-
 } // namespace
 
 void TfrmPageRankCalc::LoadSettings()
@@ -193,7 +183,7 @@ void TfrmPageRankCalc::StartScan(bool fromCustomScan)
     qvCrawler::ApplyScanSettings(*FManager);
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
-    FManager->ReportLinks = LinkTagsOfNames(g_LinksToScan);
+    FManager->ReportLinks = qvCrawler::LinkTagsOfNames(g_LinksToScan);
     lvInbound->clear();
     lvOutbound->clear();
     FManager->ClearList();
@@ -359,17 +349,12 @@ void TfrmPageRankCalc::ShowReport(const QString &file)
 void TfrmPageRankCalc::GeneratePageRankReport()
 {
     FReportFile.clear();
-    const QString folder = ReportFolder();
-    QDir().mkpath(folder);
-    if (FProject && DM)
-        DM->PrepareReportFiles(folder);
-    const QString file = qvCrawler::PrefixedReportFile(folder, QLatin1String(kReportPrefix),
-                                                       qvWebsiteScanner::ReportMinutes(QDateTime::currentDateTime()));
-    QFile::remove(file);
+    QString file;
     try {
-        qvCrawler::FillDefaultReport(file, T("IDS_6"), [this] { return BuildBacklinksTable(); });
+        file = qvCrawler::WriteDatedReport(ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_6"),
+                                           [this] { return BuildBacklinksTable(); });
     } catch (const std::exception &e) {
-        ReportView()->setHtml(QString(e.what()).toHtmlEscaped());
+        ReportView()->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
         return;
     }
     ShowReport(file);

@@ -94,6 +94,8 @@ void ShowAnalysisProgress(QObject *owner, const QString &status1, const QString 
         g_shared->show();
         if (QWidget *main = MainWindow())
             main->setEnabled(false);
+        // Disabling the main window disables its child windows too: Pause and Cancel stay usable.
+        g_shared->setEnabled(true);
         SetTaskbarProgress(0, 100, TaskbarState::Normal);
     } catch (...) {
     }

@@ -127,6 +127,22 @@ TEST(AnalysisProgress, LinesBarsAndPauseToggle)
     EXPECT_EQ(SharedAnalysisProgress(), nullptr);
 }
 
+// Catches Pause and Cancel disabled along with the main window they belong to.
+TEST(AnalysisProgress, ButtonsStayUsableWhileTheMainWindowIsDisabled)
+{
+    QWidget main;
+    SetMainWindow(&main);
+    JobOwner owner;
+    ShowAnalysisProgress(&owner, QStringLiteral("one"), QStringLiteral("two"));
+    ASSERT_NE(SharedAnalysisProgress(), nullptr);
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(SharedAnalysisProgress()->btnPause->isEnabled());
+    EXPECT_TRUE(SharedAnalysisProgress()->btnCancel->isEnabled());
+    HideAnalysisProgress();
+    EXPECT_TRUE(main.isEnabled());
+    SetMainWindow(nullptr);
+}
+
 TEST(ProgressWindows, InertInUnattendedRuns)
 {
     UnattendedGuard unattended(true);

@@ -1,0 +1,100 @@
+// The duplicate finder's dated report with its history, and the grid as CSV or workbook.
+
+#include "qvDuplicateFinder.h"
+
+#include "qvCrawlViewTools.h"
+#include "qvDuplicateFinderExport.h"
+#include "qvDuplicateFinderViewGrid.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
+#include "model/qvClassesProject.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTextBrowser>
+
+namespace qvDuplicateFinder {
+
+using qv::qvText;
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvDuplicateFinder");
+
+QString T(const char *key)
+{
+    return qvText(kUnit, QString::fromLatin1(key));
+}
+
+// Writes the file, opens it, and shows a failure as a warning.
+void RunGridExport(const QString &fileName, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+        return;
+    }
+    qv::OpenDocument(fileName);
+}
+
+} // namespace
+
+QString TfrmDuplicateFinder::ReportFolder() const
+{
+    return FProject ? GetProjectDataFolder(FProject) + QStringLiteral("Reports/") : g_ReportFolder;
+}
+
+QString TfrmDuplicateFinder::BuildBacklinksTable() const
+{
+    try {
+        const QString reports = QStringLiteral("qvReports");
+        TDuplicatesFacts facts;
+        facts.Title = T("IDS_22");
+        facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
+        facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
+        facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
+        facts.TotalURLs = T("IDS_28");
+        facts.Pairs = T("IDS_31");
+        facts.FirstURL = T("URL1");
+        facts.SecondURL = T("URL2");
+        facts.Similarity = T("IDS_40");
+        facts.BaseURL = FManager->GetBaseURL();
+        facts.Now = QDateTime::currentDateTime();
+        return BuildDuplicatesTable(facts, FGrid->Addresses(), FGrid->Similarities());
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void TfrmDuplicateFinder::GenerateDuplicatesReport()
+{
+    qvCrawler::GenerateDatedReport(wbReport, ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_22"),
+                                   [this] { return BuildBacklinksTable(); });
+}
+
+void TfrmDuplicateFinder::LoadHistory()
+{
+    qvCrawler::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
+}
+
+void TfrmDuplicateFinder::ExportGrid2CSV(const QString &fileName)
+{
+    RunGridExport(fileName, [&] { qv::WriteTextListFile(fileName, GridCSVLines(FGrid->Rows(T("IDS_12")))); });
+}
+
+void TfrmDuplicateFinder::ExportGrid2Excel(const QString &fileName)
+{
+    RunGridExport(fileName, [&] {
+        QList<int> widths{vtGrid->verticalHeader()->width()};
+        for (int c = 0; c < FGrid->PageCount(); ++c)
+            widths << vtGrid->columnWidth(c);
+        WriteGridWorkbook(fileName, T("IDS_4"), FGrid->Rows(T("IDS_12")), widths, qv::ReportDecoration());
+    });
+}
+
+} // namespace qvDuplicateFinder

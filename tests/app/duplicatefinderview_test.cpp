@@ -1,0 +1,80 @@
+// The duplicate content finder as the program builds it: the navigation docks it, its crawl and
+// comparison run with the program's progress dialog, and its status line reaches the main window.
+
+#include "FakeHttpServer.h"
+#include "QStringPrinter.h"
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+#include "qvDuplicateFinder.h"
+#include "qvMainForm.h"
+#include "qvProgram.h"
+#include "qvUpdateCheck.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using qv::test::FakeHttpServer;
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// Catches the placeholder still docked for the navigation entry, and a comparison that never
+// gives the main window back its status line.
+TEST(DuplicateFinderInProgram, NavigationOpensTheFinderAndItCompares)
+{
+    FakeHttpServer site;
+    const std::string twin = "<body><p>Twin page text</p></body>";
+    for (const char *path : {"/a.html", "/b.html"})
+        site.server().Get(path, [twin](const httplib::Request &, httplib::Response &res) { res.set_content(twin, "text/html"); });
+    site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"(<body><a href="a.html">a</a> <a href="b.html">b</a></body>)", "text/html");
+    });
+    site.Start();
+
+    ResetProgramSettings();
+    QFile::remove(TRegistryIniFile::FileNameForKey(ProgramRegistryKey));
+    QDir projects(DefaultDocumentsPath());
+    ASSERT_TRUE(projects.mkpath("."));
+    const QString file = projects.filePath("Twins.sit");
+    {
+        TQVProject project;
+        project.SetURL(site.url("/"));
+        project.SaveToFile(file);
+        TRegistryIniFile settings;
+        settings.WriteInteger(SettingsSection, "g_UpdateMode", qv::kUpdateModeNever);
+        settings.WriteString(SettingsSection, "g_LastProject", file);
+        settings.WriteBool(SettingsSection, "g_OpenLastProject", true);
+    }
+    auto program = std::make_unique<qv::TProgram>();
+    ASSERT_TRUE(program->Start(false));
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return false; }, {}});
+    TfrmMain *form = program->MainForm();
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->CurrentFile() == file; }));
+
+    form->ShowSection(6, 12);
+    auto *finder = dynamic_cast<qvDuplicateFinder::TfrmDuplicateFinder *>(form->AttachedView());
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(finder->windowTitle(), "Duplicate Content Finder");
+    finder->acStartScan->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !finder->LinkCheckManager()->Scanning && !finder->Comparing(); }));
+    EXPECT_EQ(form->StatusText(1), "Compared documents: 3; Critical: 0");
+    EXPECT_TRUE(form->isEnabled());
+    program.reset();
+    qv::SetInteraction({});
+}
+
+} // namespace
