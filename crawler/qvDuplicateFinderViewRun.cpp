@@ -64,9 +64,6 @@ void TfrmDuplicateFinder::ConnectEngine()
 
 bool TfrmDuplicateFinder::Attach(int AView)
 {
-    // The main window hands its project only to the views that exist when it opens one.
-    if (!FProject)
-        FProject = CurrentProject();
     if (FProject)
         LoadHistory();
     PageControl->setCurrentIndex(0);

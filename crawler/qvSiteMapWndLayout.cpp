@@ -61,8 +61,6 @@ TfrmSiteMap::TfrmSiteMap(QWidget *parent)
         if (!FManager->Scanning && !FLoading && roles.contains(Qt::CheckStateRole))
             ShowStatus();
     });
-    if (TQVProject *project = CurrentProject())
-        InitProject(project);
     UpdateActions();
 }
 

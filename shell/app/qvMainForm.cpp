@@ -265,7 +265,15 @@ void TfrmMain::BeforeNavClick()
 TQVCustomForm *TfrmMain::GetSectionView(int ASection, int AView)
 {
     const QString windowId = qv::WindowIdOf(ASection, AView);
-    return windowId.isEmpty() ? nullptr : FViews.View(windowId);
+    if (windowId.isEmpty())
+        return nullptr;
+    const bool built = FViews.Existing(windowId) != nullptr;
+    TQVCustomForm *view = FViews.View(windowId);
+    // Views are built on first use: one built after the project opened gets it as the
+    // views built before did.
+    if (view && !built && FProject)
+        view->InitProject(FProject.get());
+    return view;
 }
 
 QString TfrmMain::HeaderText() const { return FHeaderLabel->text(); }

@@ -9,6 +9,7 @@
 #include "qvCrawlerRegistration.h"
 #include "app/qvViewCommands.h"
 #include "app/qvInteraction.h"
+#include "model/qvClassesProject.h"
 #include "qvShellHooks.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QSplitter>
+#include <QDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -29,7 +31,9 @@ public:
     bool Attach(int AView) override { attached << AView; return true; }
     bool Deattach() override { ++deattachCalls; return !busy; }
     void LoadSettings() override { ++loads; }
+    void InitProject(TQVProject *AProject) override { projects << AProject; }
     QList<int> attached;
+    QList<TQVProject *> projects;
     int deattachCalls = 0;
     int loads = 0;
     bool busy = false;
@@ -119,6 +123,24 @@ TEST_F(MainFormTest, RefusedDeattachAndUnknownPairKeepTheDockedView)
     form->SelectNavItem(5, 2); // no item for this pair
     EXPECT_TRUE(form->NavBar()->selectedItems().isEmpty());
     EXPECT_EQ(form->AttachedView(), ranking);
+}
+
+// Catches a view built after the project was opened never getting it (views are built on
+// first use), and a view getting it twice.
+TEST_F(MainFormTest, ViewBuiltAfterTheProjectOpenedGetsTheProject)
+{
+    form->SelectNavItem(6, 0);
+    auto *project = new TQVProject;
+    form->AdoptProject(project, QDir(QDir::tempPath()).filePath(QStringLiteral("qv-mainform-probe.qvp")));
+    form->InitializeProject();
+    form->SelectNavItem(5, 0);
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_EQ(ranking->projects, QList<TQVProject *>({project}));
+    EXPECT_EQ(checker->projects, QList<TQVProject *>({project}));
+    form->SelectNavItem(6, 0);
+    form->SelectNavItem(5, 0);
+    EXPECT_EQ(ranking->projects.size(), 1);
+    form->ReleaseProject();
 }
 
 // Catches views of unbuilt tools failing to dock instead of saying they are missing.
