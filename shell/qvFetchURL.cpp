@@ -318,6 +318,8 @@ bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &st
             owner->setEnabled(false);
         if (QWidget *main = MainWindow())
             main->setEnabled(false);
+        // Disabling the main window disables its child windows too: Cancel stays usable.
+        w->setEnabled(true);
         SetTaskbarProgress(0, 100, TaskbarState::Normal);
         PumpOnce();
         return true;

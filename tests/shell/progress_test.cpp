@@ -143,6 +143,18 @@ TEST(AnalysisProgress, ButtonsStayUsableWhileTheMainWindowIsDisabled)
     SetMainWindow(nullptr);
 }
 
+TEST(FetchProgress, CancelStaysUsableWhileTheMainWindowIsDisabled)
+{
+    QWidget main;
+    SetMainWindow(&main);
+    ASSERT_TRUE(ShowFetchProgress(nullptr, QStringLiteral("Job"), QString()));
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(SharedFetchWindow()->btnCancel->isEnabled());
+    HideFetchProgress();
+    EXPECT_TRUE(main.isEnabled());
+    SetMainWindow(nullptr);
+}
+
 TEST(ProgressWindows, InertInUnattendedRuns)
 {
     UnattendedGuard unattended(true);
