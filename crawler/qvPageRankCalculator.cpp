@@ -63,6 +63,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     : TQVCustomForm(parent), FManager(new TLinkCheckManager(this)), FTree(new TCrawlTreeModel(this))
 {
     setWindowTitle(T("Caption"));
+    SetHelpContext(62);
     FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colPageRank"), T("colInbound"), T("colOutbound")},
                       [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
     const auto action = [this](const char *key, auto slot) {

@@ -308,11 +308,14 @@ TEST_F(PageRankCalc, StartWithoutProjectWarns)
     EXPECT_EQ(calc->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
 }
 
-// Catches the view missing from the crawler's registration, which the main window calls.
+// Catches the view missing from the crawler's registration, which the main window calls, and
+// Help not opening the view's topic.
 TEST(PageRankCalcRegistration, TheCrawlerRegistersTheView)
 {
     qv::ViewRegistry registry;
     qvCrawler::RegisterCrawler(registry);
-    EXPECT_NE(dynamic_cast<TfrmPageRankCalc *>(registry.View(QString::fromLatin1(qv::kViewPageRankCalc))), nullptr);
+    auto *view = dynamic_cast<TfrmPageRankCalc *>(registry.View(QString::fromLatin1(qv::kViewPageRankCalc)));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->HelpContext(), 62);
     registry.FreeAll();
 }
