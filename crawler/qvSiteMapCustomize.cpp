@@ -47,9 +47,12 @@ TfrmSiteMapSettings::TfrmSiteMapSettings(QWidget *parent) : QDialog(parent)
     edCSS = new QLineEdit;
     auto *files = new QGridLayout;
     int row = 0;
-    for (auto [label, edit, filter] : {std::tuple{"lblHTML", edHTML, "HTMLFilter"}, std::tuple{"lblCSS", edCSS, "CSSFilter"}}) {
+    for (const auto &[label, fileEdit, fileFilter] :
+         {std::tuple{"lblHTML", edHTML, "HTMLFilter"}, std::tuple{"lblCSS", edCSS, "CSSFilter"}}) {
         auto *browse = new QPushButton(T("btnBrowse"));
         browse->setMaximumWidth(32);
+        QLineEdit *edit = fileEdit;
+        const char *filter = fileFilter;
         connect(browse, &QPushButton::clicked, this, [this, edit, filter] { Browse(edit, filter); });
         files->addWidget(new QLabel(T(label)), row, 0, 1, 2);
         files->addWidget(edit, row + 1, 0);
