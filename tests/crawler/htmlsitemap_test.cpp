@@ -341,8 +341,10 @@ protected:
 // and a stored value off 0.7.
 TEST_F(DefSiteMapSettingsTest, TrackBarShowsAndStoresTheValue)
 {
-    for (auto [locale, text] : {std::pair{QLocale::English, "Use Value: 0.7"}, std::pair{QLocale::German, "Use Value: 0,7"}}) {
+    for (const auto &[locale, expected] :
+         {std::pair{QLocale::English, "Use Value: 0.7"}, std::pair{QLocale::German, "Use Value: 0,7"}}) {
         QLocale::setDefault(QLocale(locale));
+        const char *text = expected;
         manager.DefPriority = -1;
         WhenShown<TfrmDefSiteMapSettings>([text](TfrmDefSiteMapSettings *d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Default Sitemap XML Index Settings"));
