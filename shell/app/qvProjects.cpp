@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QShowEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTextBrowser>
@@ -31,7 +32,7 @@ using namespace qv::projects;
 
 namespace {
 
-TProjectsHost MainWindowHost()
+TProjectsHost MainWindowHost(TfrmProjects *view)
 {
     TProjectsHost host;
     host.openProjectFile = [] { return TfrmMain::Instance() ? TfrmMain::Instance()->CurrentFile() : QString(); };
@@ -49,9 +50,12 @@ TProjectsHost MainWindowHost()
             if (QAction *action = main->Action(name))
                 action->trigger();
     };
-    host.showStatus = [](const QString &text) {
+    // A hidden projects view still follows its folder; only the shown one speaks in the status
+    // bar (it says its text again when shown), or it would overwrite the tool in front.
+    host.showStatus = [view = QPointer<TfrmProjects>(view)](const QString &text) {
         if (TfrmMain *main = TfrmMain::Instance())
-            main->SetMessageText(text);
+            if (view && view->isVisible())
+                main->SetMessageText(text);
     };
     host.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return host;
@@ -59,7 +63,7 @@ TProjectsHost MainWindowHost()
 
 } // namespace
 
-TfrmProjects::TfrmProjects(QWidget *parent) : TQVCustomForm(parent), FHost(MainWindowHost())
+TfrmProjects::TfrmProjects(QWidget *parent) : TQVCustomForm(parent), FHost(MainWindowHost(this))
 {
     setObjectName(QStringLiteral("frmProjects"));
     setWindowTitle(T("Caption")); // the main window's header shows it

@@ -166,6 +166,33 @@ TEST_F(ProgramTest, ProjectsFolderChangeRebuildsTheViewsThroughTheirModels)
     list->grab();
 }
 
+// Catches the hidden projects view writing its item count over the status text of the tool in
+// front whenever something in the projects folder changes.
+TEST_F(ProgramTest, HiddenProjectsViewLeavesTheStatusBarToTheToolInFront)
+{
+    TfrmMain *form = Start();
+    ASSERT_NE(form, nullptr);
+    auto *tree = form->findChild<QTreeView *>(QStringLiteral("tvProjects"));
+    ASSERT_NE(tree, nullptr);
+    form->SelectNavItem(6, 12);
+    ASSERT_EQ(dynamic_cast<TfrmProjects *>(form->AttachedView()), nullptr);
+    qv::SetStatusText(1, QStringLiteral("Compared documents: 0; Critical: 0"));
+
+    ASSERT_TRUE(projects.mkdir(QStringLiteral("Archive")));
+    const auto showsFolder = [tree] {
+        const QModelIndex root = tree->model()->index(0, 0);
+        for (int i = 0; i < tree->model()->rowCount(root); ++i)
+            if (tree->model()->index(i, 0, root).data().toString() == QLatin1String("Archive"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Settle(showsFolder));
+    EXPECT_EQ(form->StatusText(1), QStringLiteral("Compared documents: 0; Critical: 0"));
+
+    form->SelectNavItem(0, 0);
+    EXPECT_TRUE(form->StatusText(1).contains(QLatin1String("item"))) << form->StatusText(1).toStdString();
+}
+
 // Catches a file of random bytes opening as an empty project, and a file cut short opening
 // silently with part of its data and being saved over with the rest lost.
 TEST_F(ProgramTest, DamagedProjectFilesAreRefusedOrOpenedOnlyWhenTheUserAgrees)
