@@ -91,6 +91,16 @@ protected:
     bool answer = false;
 };
 
+// True when the projects tree lists name under its root.
+bool ShowsFolder(const QTreeView *tree, const QString &name)
+{
+    const QModelIndex root = tree->model()->index(0, 0);
+    for (int i = 0; i < tree->model()->rowCount(root); ++i)
+        if (tree->model()->index(i, 0, root).data().toString() == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 // Catches the start-up loop (opening the last project closed the current one, which docked the
@@ -150,13 +160,7 @@ TEST_F(ProgramTest, ProjectsFolderChangeRebuildsTheViewsThroughTheirModels)
     QSignalSpy listRemoved(list->model(), &QAbstractItemModel::rowsRemoved);
 
     ASSERT_TRUE(projects.mkdir(QStringLiteral("Clients")));
-    const auto showsFolder = [tree] {
-        const QModelIndex root = tree->model()->index(0, 0);
-        for (int i = 0; i < tree->model()->rowCount(root); ++i)
-            if (tree->model()->index(i, 0, root).data().toString() == QLatin1String("Clients"))
-                return true;
-        return false;
-    };
+    const auto showsFolder = [tree] { return ShowsFolder(tree, QStringLiteral("Clients")); };
     ASSERT_TRUE(Settle(showsFolder)); // the folder watcher's refresh
     EXPECT_GT(treeReset.count(), 0);
     EXPECT_GT(listRemoved.count(), 0);
@@ -179,13 +183,7 @@ TEST_F(ProgramTest, HiddenProjectsViewLeavesTheStatusBarToTheToolInFront)
     qv::SetStatusText(1, QStringLiteral("Compared documents: 0; Critical: 0"));
 
     ASSERT_TRUE(projects.mkdir(QStringLiteral("Archive")));
-    const auto showsFolder = [tree] {
-        const QModelIndex root = tree->model()->index(0, 0);
-        for (int i = 0; i < tree->model()->rowCount(root); ++i)
-            if (tree->model()->index(i, 0, root).data().toString() == QLatin1String("Archive"))
-                return true;
-        return false;
-    };
+    const auto showsFolder = [tree] { return ShowsFolder(tree, QStringLiteral("Archive")); };
     ASSERT_TRUE(Settle(showsFolder));
     EXPECT_EQ(form->StatusText(1), QStringLiteral("Compared documents: 0; Critical: 0"));
 
