@@ -282,6 +282,20 @@ QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::fun
     return choose;
 }
 
+bool StopOnJobCancel(QEvent *e, TLinkCheckManager &manager)
+{
+    if (e->type() != qv::WM_JOB_CANCEL)
+        return false;
+    QCoreApplication::processEvents();
+    manager.Stop();
+    return true;
+}
+
+QString ReportFolderOf(TQVProject *project)
+{
+    return project ? GetProjectDataFolder(project) + QStringLiteral("Reports/") : g_ReportFolder;
+}
+
 QIcon PageIcon(const TXMLUrlItem &record)
 {
     QStyle *style = QApplication::style();

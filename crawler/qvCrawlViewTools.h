@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QEvent;
 class QIcon;
 class QListWidget;
 class TQVProject;
@@ -32,6 +33,12 @@ void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
 bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
 // The link tags the options name (by tag name, any case; g_LinksToScan) as the engine's set.
 TLinkTags LinkTagsOfNames(const QStringList &names);
+
+// The fetch progress window's Cancel: lets the events queued so far run, then stops the crawl.
+// True when e was that message.
+bool StopOnJobCancel(QEvent *e, qvSiteMapTypes::TLinkCheckManager &manager);
+// Where a crawl view keeps its reports: the project's "Reports" folder, else the program's.
+QString ReportFolderOf(TQVProject *project);
 
 // The node icon of a page in the crawl lists: the page image for pending, active, skipped and
 // fetched HTML pages, the desktop's icon of other fetched files, the warning image for a page

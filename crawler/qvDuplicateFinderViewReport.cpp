@@ -46,7 +46,7 @@ void RunGridExport(const QString &fileName, const std::function<void()> &write)
 
 QString TfrmDuplicateFinder::ReportFolder() const
 {
-    return FProject ? GetProjectDataFolder(FProject) + QStringLiteral("Reports/") : g_ReportFolder;
+    return qvCrawler::ReportFolderOf(FProject);
 }
 
 QString TfrmDuplicateFinder::BuildBacklinksTable() const

@@ -297,17 +297,12 @@ void TfrmPageRankCalc::ShowStatus()
 
 bool TfrmPageRankCalc::event(QEvent *e)
 {
-    if (e->type() == qv::WM_JOB_CANCEL) {
-        QCoreApplication::processEvents();
-        FManager->Stop();
-        return true;
-    }
-    return TQVCustomForm::event(e);
+    return qvCrawler::StopOnJobCancel(e, *FManager) || TQVCustomForm::event(e);
 }
 
 QString TfrmPageRankCalc::ReportFolder() const
 {
-    return FProject ? GetProjectDataFolder(FProject) + QStringLiteral("Reports/") : g_ReportFolder;
+    return qvCrawler::ReportFolderOf(FProject);
 }
 
 QString TfrmPageRankCalc::BuildBacklinksTable() const

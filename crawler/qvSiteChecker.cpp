@@ -1,5 +1,6 @@
 #include "qvSiteChecker.h"
 
+#include "qvCrawlViewTools.h"
 #include "qvCustomScan.h"
 #include "qvLinkCheckManager.h"
 #include "qvRemoteFile.h"
@@ -412,12 +413,7 @@ TSiteToolPage *TfrmSiteChecker::PageOf(QObject *manager)
 
 bool TfrmSiteChecker::event(QEvent *event)
 {
-    if (event->type() == qv::WM_JOB_CANCEL) {
-        QCoreApplication::processEvents();
-        GetCheckManager()->Stop();
-        return true;
-    }
-    return TQVCustomForm::event(event);
+    return qvCrawler::StopOnJobCancel(event, *GetCheckManager()) || TQVCustomForm::event(event);
 }
 
 bool TfrmSiteChecker::GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent)

@@ -257,12 +257,7 @@ void TfrmSiteMap::ScanCompleted()
 
 bool TfrmSiteMap::event(QEvent *e)
 {
-    if (e->type() == qv::WM_JOB_CANCEL) {
-        QCoreApplication::processEvents();
-        FManager->Stop();
-        return true;
-    }
-    return TQVCustomForm::event(e);
+    return qvCrawler::StopOnJobCancel(e, *FManager) || TQVCustomForm::event(e);
 }
 
 QString TfrmSiteMap::StatusText() const

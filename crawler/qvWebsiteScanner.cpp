@@ -441,17 +441,12 @@ void TfrmWebsiteScanner::ShowStatus()
 
 bool TfrmWebsiteScanner::event(QEvent *e)
 {
-    if (e->type() == qv::WM_JOB_CANCEL) {
-        QCoreApplication::processEvents();
-        FManager->Stop();
-        return true;
-    }
-    return TQVCustomForm::event(e);
+    return qvCrawler::StopOnJobCancel(e, *FManager) || TQVCustomForm::event(e);
 }
 
 QString TfrmWebsiteScanner::ReportFolder() const
 {
-    return FProject ? GetProjectDataFolder(FProject) + QStringLiteral("Reports/") : g_ReportFolder;
+    return qvCrawler::ReportFolderOf(FProject);
 }
 
 QString TfrmWebsiteScanner::BuildLinksTable() const
