@@ -2,6 +2,7 @@
 // comparison run with the program's progress dialog, and its status line reaches the main window.
 
 #include "FakeHttpServer.h"
+#include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -44,26 +45,9 @@ TEST(DuplicateFinderInProgram, NavigationOpensTheFinderAndItCompares)
     });
     site.Start();
 
-    ResetProgramSettings();
-    QFile::remove(TRegistryIniFile::FileNameForKey(ProgramRegistryKey));
-    QDir projects(DefaultDocumentsPath());
-    ASSERT_TRUE(projects.mkpath("."));
-    const QString file = projects.filePath("Twins.sit");
-    {
-        TQVProject project;
-        project.SetURL(site.url("/"));
-        project.SaveToFile(file);
-        TRegistryIniFile settings;
-        settings.WriteInteger(SettingsSection, "g_UpdateMode", qv::kUpdateModeNever);
-        settings.WriteString(SettingsSection, "g_LastProject", file);
-        settings.WriteBool(SettingsSection, "g_OpenLastProject", true);
-    }
-    auto program = std::make_unique<qv::TProgram>();
-    ASSERT_TRUE(program->Start(false));
-    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return false; }, {}});
+    auto program = StartWithLastProject(QStringLiteral("Twins.sit"), site.url("/"));
+    ASSERT_NE(program, nullptr);
     TfrmMain *form = program->MainForm();
-    form->show();
-    ASSERT_TRUE(WaitFor([&] { return form->CurrentFile() == file; }));
 
     form->ShowSection(6, 12);
     auto *finder = dynamic_cast<qvDuplicateFinder::TfrmDuplicateFinder *>(form->AttachedView());
