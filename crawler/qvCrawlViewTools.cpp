@@ -282,12 +282,12 @@ QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::fun
     return choose;
 }
 
-bool StopOnJobCancel(QEvent *e, TLinkCheckManager &manager)
+bool StopOnJobCancel(QEvent *e, const std::function<TLinkCheckManager *()> &manager)
 {
     if (e->type() != qv::WM_JOB_CANCEL)
         return false;
     QCoreApplication::processEvents();
-    manager.Stop();
+    manager()->Stop();
     return true;
 }
 

@@ -34,9 +34,10 @@ bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
 // The link tags the options name (by tag name, any case; g_LinksToScan) as the engine's set.
 TLinkTags LinkTagsOfNames(const QStringList &names);
 
-// The fetch progress window's Cancel: lets the events queued so far run, then stops the crawl.
-// True when e was that message.
-bool StopOnJobCancel(QEvent *e, qvSiteMapTypes::TLinkCheckManager &manager);
+// The fetch progress window's Cancel: lets the events queued so far run, then stops the crawl of
+// manager. True when e was that message. The manager is asked for only then: views receive
+// events while they are still being built.
+bool StopOnJobCancel(QEvent *e, const std::function<qvSiteMapTypes::TLinkCheckManager *()> &manager);
 // Where a crawl view keeps its reports: the project's "Reports" folder, else the program's.
 QString ReportFolderOf(TQVProject *project);
 

@@ -297,7 +297,7 @@ void TfrmPageRankCalc::ShowStatus()
 
 bool TfrmPageRankCalc::event(QEvent *e)
 {
-    return qvCrawler::StopOnJobCancel(e, *FManager) || TQVCustomForm::event(e);
+    return qvCrawler::StopOnJobCancel(e, [this] { return FManager; }) || TQVCustomForm::event(e);
 }
 
 QString TfrmPageRankCalc::ReportFolder() const

@@ -413,7 +413,7 @@ TSiteToolPage *TfrmSiteChecker::PageOf(QObject *manager)
 
 bool TfrmSiteChecker::event(QEvent *event)
 {
-    return qvCrawler::StopOnJobCancel(event, *GetCheckManager()) || TQVCustomForm::event(event);
+    return qvCrawler::StopOnJobCancel(event, [this] { return GetCheckManager(); }) || TQVCustomForm::event(event);
 }
 
 bool TfrmSiteChecker::GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent)

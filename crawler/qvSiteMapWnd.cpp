@@ -257,7 +257,7 @@ void TfrmSiteMap::ScanCompleted()
 
 bool TfrmSiteMap::event(QEvent *e)
 {
-    return qvCrawler::StopOnJobCancel(e, *FManager) || TQVCustomForm::event(e);
+    return qvCrawler::StopOnJobCancel(e, [this] { return FManager; }) || TQVCustomForm::event(e);
 }
 
 QString TfrmSiteMap::StatusText() const

@@ -441,7 +441,7 @@ void TfrmWebsiteScanner::ShowStatus()
 
 bool TfrmWebsiteScanner::event(QEvent *e)
 {
-    return qvCrawler::StopOnJobCancel(e, *FManager) || TQVCustomForm::event(e);
+    return qvCrawler::StopOnJobCancel(e, [this] { return FManager; }) || TQVCustomForm::event(e);
 }
 
 QString TfrmWebsiteScanner::ReportFolder() const
