@@ -149,6 +149,40 @@ double HeapBytes()
     return double(info.uordblks + info.hblkhd);
 }
 
+// The resident memory by kind of mapping: the main heap, anonymous mappings by size (thread
+// arenas reserve 64 MiB, thread stacks 8 MiB, large blocks have mappings of their own) and files.
+void PrintMappings(const char *when)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    qint64 heap = 0, arenas = 0, stacks = 0, blocks = 0, files = 0, sizeKiB = 0;
+    QByteArray name;
+    const QList<QByteArray> lines = smaps.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.isEmpty() && QByteArrayView("0123456789abcdef").contains(line[0]) && line.contains('-')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QList<QByteArray> range = fields[0].split('-');
+            sizeKiB = (range[1].toULongLong(nullptr, 16) - range[0].toULongLong(nullptr, 16)) / 1024;
+            name = fields.size() > 5 ? fields[5] : QByteArray();
+        } else if (line.startsWith("Rss:")) {
+            const qint64 rss = line.simplified().split(' ')[1].toLongLong();
+            if (name == "[heap]")
+                heap += rss;
+            else if (!name.isEmpty())
+                files += rss;
+            else if (sizeKiB >= 32 * 1024)
+                arenas += rss;
+            else if (sizeKiB >= 7 * 1024)
+                stacks += rss;
+            else
+                blocks += rss;
+        }
+    }
+    std::printf("  %s: main heap %lld KiB, arenas %lld KiB, stack-sized %lld KiB, other anonymous %lld KiB, "
+                "files %lld KiB\n", when, heap, arenas, stacks, blocks, files);
+}
+
 // Where a crawl's bytes go: the heap it holds against its resident growth, then each part
 // freed in turn and the heap measured in between.
 void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls, double heapBefore, double rssBytes)
@@ -194,6 +228,8 @@ void Crawl(int pages, int threads, bool breakdown)
     manager.OnScanCompleted = [&](QObject *) { crawling.quit(); };
 
     const double heapBefore = breakdown ? HeapBytes() : 0;
+    if (breakdown)
+        PrintMappings("before");
     const qint64 rssBefore = ResidentKiB();
     const double cpuBefore = ThreadCpuSeconds();
     QElapsedTimer clock;
@@ -211,6 +247,8 @@ void Crawl(int pages, int threads, bool breakdown)
                 pages, threads, urls, wall, bound, wall / bound, urls / wall, cpu * 1000.0 / urls,
                 double(rssAfter - rssBefore) / urls);
     std::fflush(stdout);
+    if (breakdown)
+        PrintMappings("after");
     if (breakdown)
         PrintBreakdown(manager, tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
 }
