@@ -290,6 +290,8 @@ void TLinkCheckManager::CheckPendingTask()
         Scanning = false;
     }
     if (!Scanning && !Stopped) {
+        if (FEngine)
+            FEngine->ReleaseIdleThreads();
         FXMLUrlItems->TrimLinks();
         if (OnScanCompleted)
             OnScanCompleted(this);

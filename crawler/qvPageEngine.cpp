@@ -34,6 +34,10 @@ private:
 // Pool threads the engine keeps at least; a manager with a higher cap raises it.
 constexpr int kMinPoolThreads = 64;
 
+// How long a finished crawl waits for the pool to fall idle, and when it tries again.
+constexpr int kReleaseWaitMs = 20;
+constexpr int kReleaseRetryMs = 200;
+
 // Heap arenas the process's threads share once an engine exists.
 constexpr int kMaxHeapArenas = 2;
 
@@ -47,8 +51,32 @@ TPageEngine::TPageEngine(QObject *parent) : QObject(parent)
     // of its pages' transfers: with a hundred workers that is more than the crawl's records.
     mallopt(M_ARENA_MAX, kMaxHeapArenas);
 #endif
-    FPool.setMaxThreadCount(kMinPoolThreads);
-    FPool.setExpiryTimeout(-1); // threads stay, and with them their transfer handles
+    FPool = NewPool(kMinPoolThreads);
+}
+
+std::unique_ptr<QThreadPool> TPageEngine::NewPool(int maxThreads)
+{
+    auto pool = std::make_unique<QThreadPool>();
+    pool->setMaxThreadCount(maxThreads);
+    pool->setExpiryTimeout(-1); // threads stay through a crawl, and with them their transfer handles
+    return pool;
+}
+
+void TPageEngine::ReleaseIdleThreads()
+{
+    FReleaseWanted = true;
+    // The last worker may still be returning from the page it has just delivered; another
+    // crawl's workers keep the pool busy until they are done.
+    if (!FPool->waitForDone(kReleaseWaitMs)) {
+        QTimer::singleShot(kReleaseRetryMs, this, [this] {
+            if (FReleaseWanted && !IsEnding())
+                ReleaseIdleThreads();
+        });
+        return;
+    }
+    FReleaseWanted = false;
+    // The old pool's destructor wakes its idle threads and joins them.
+    FPool = NewPool(FPool->maxThreadCount());
 }
 
 TPageEngine::~TPageEngine()
@@ -69,8 +97,8 @@ TPageEngine *TPageEngine::Default()
 
 void TPageEngine::ReserveThreads(int count)
 {
-    if (count > FPool.maxThreadCount())
-        FPool.setMaxThreadCount(count);
+    if (count > FPool->maxThreadCount())
+        FPool->setMaxThreadCount(count);
 }
 
 void TPageEngine::ReleaseSlot()
@@ -83,6 +111,7 @@ void TPageEngine::ReleaseSlot()
 
 void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
 {
+    FReleaseWanted = false;
     ++FRunningWorkers;
     QPointer<TPageEngine> self(this);
     // One queued call per page; the slot is then held on a main-thread timer (about a page a
@@ -102,13 +131,13 @@ void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
             },
             Qt::QueuedConnection);
     };
-    FPool.start(new TWorkerTask(std::move(worker), std::move(deliver)));
+    FPool->start(new TWorkerTask(std::move(worker), std::move(deliver)));
 }
 
 void TPageEngine::Shutdown()
 {
     FEnding.store(true);
-    FPool.waitForDone();
+    FPool->waitForDone();
 }
 
 void TPageEngine::Deliver(TPageResult result)

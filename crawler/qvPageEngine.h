@@ -50,6 +50,10 @@ public:
     int SlotHoldMs() const { return FSlotHoldMs; }
     // Lets at least count transfers run at once (a manager's thread cap).
     void ReserveThreads(int count);
+    // Ends the pool's threads when none is working: after a crawl, hundreds of idle threads
+    // would keep their stacks, transfer handles and spare parser memory. The next crawl starts
+    // new ones.
+    void ReleaseIdleThreads();
 
 signals:
     // A page result reached its record (the classic 1365, 1366 or 1367).
@@ -65,10 +69,13 @@ protected:
 private:
     void ReleaseSlot();
 
-    QThreadPool FPool;
+    static std::unique_ptr<QThreadPool> NewPool(int maxThreads);
+
+    std::unique_ptr<QThreadPool> FPool;
     std::atomic<bool> FEnding{false};
     std::atomic<int> FRunningWorkers{0};
     int FSlotHoldMs = 1000;
+    bool FReleaseWanted = false; // a finished crawl asked for the threads to go
 };
 
 } // namespace qvSiteMapTypes

@@ -1,17 +1,23 @@
-// The address index of TXMLUrlItems: records filed under their case-folded Loc and
-// FOriginalURL. A key may hold several records (letter case variants, a redirect target and
-// another record's former address); the look-up checks each against the caller's rule and
-// takes the first in collection order, so the answers are those of a walk over the records.
+// The address index of TXMLUrlItems: records filed under the hash of their case-folded Loc and
+// FOriginalURL. A hash may hold several records (letter case variants, a redirect target,
+// another record's former address, two addresses with one hash); the look-up checks each
+// against the caller's rule and takes the first in collection order, so the answers are those
+// of a walk over the records.
 
 #include "qvSiteMapTypes.h"
+
+#include <optional>
 
 namespace qvSiteMapTypes {
 
 namespace {
 
-QString IndexKey(const QString &address)
+// The hash an address is filed under; empty addresses have none.
+std::optional<std::size_t> IndexKey(const QString &address)
 {
-    return address.toCaseFolded();
+    if (address.isEmpty())
+        return std::nullopt;
+    return qHash(address.toCaseFolded());
 }
 
 bool SameTextAscii(const QString &a, const QString &b)
@@ -37,12 +43,9 @@ void TXMLUrlItem::SetAddress(QString TXMLUrlItem::*field, const QString &value)
     QString &address = this->*field;
     if (value == address)
         return;
-    auto *items = qobject_cast<TXMLUrlItems *>(Collection());
-    if (items)
-        items->Unfile(this, address);
+    if (auto *items = qobject_cast<TXMLUrlItems *>(Collection()))
+        items->Refile(this, address, value, field == &TXMLUrlItem::Loc ? FOriginalURL : Loc);
     address = value;
-    if (items)
-        items->File(this, address);
 }
 
 void TXMLUrlItem::SetLoc(const QString &value)
@@ -61,22 +64,24 @@ TXMLUrlItems::~TXMLUrlItems()
     Clear();
 }
 
-void TXMLUrlItems::File(TXMLUrlItem *item, const QString &address)
+void TXMLUrlItems::Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other)
 {
-    if (!address.isEmpty())
-        FIndex[IndexKey(address)].append(item);
+    const std::optional<std::size_t> fromKey = IndexKey(from);
+    const std::optional<std::size_t> toKey = IndexKey(to);
+    const std::optional<std::size_t> otherKey = IndexKey(other);
+    if (fromKey == toKey)
+        return;
+    if (fromKey && fromKey != otherKey)
+        FIndex.Remove(*fromKey, item);
+    if (toKey && toKey != otherKey)
+        FIndex.Insert(*toKey, item);
 }
 
-void TXMLUrlItems::Unfile(TXMLUrlItem *item, const QString &address)
+template <typename Visit>
+void TXMLUrlItems::ForEachFiled(const QString &address, Visit &&visit) const
 {
-    if (address.isEmpty())
-        return;
-    const auto it = FIndex.find(IndexKey(address));
-    if (it == FIndex.end())
-        return;
-    it->removeOne(item);
-    if (it->isEmpty())
-        FIndex.erase(it);
+    if (const std::optional<std::size_t> key = IndexKey(address))
+        FIndex.ForEach(*key, visit);
 }
 
 TXMLUrlItem *TXMLUrlItems::FirstMatch(const QString &url, TMatch rule) const
@@ -91,17 +96,14 @@ TXMLUrlItem *TXMLUrlItems::FirstMatch(const QString &url, TMatch rule) const
                 return item;
         return nullptr;
     }
-    const auto it = FIndex.constFind(IndexKey(url));
-    if (it == FIndex.constEnd())
-        return nullptr;
     TXMLUrlItem *first = nullptr;
     int firstIndex = -1;
-    for (TXMLUrlItem *item : *it) {
+    ForEachFiled(url, [&](TXMLUrlItem *item) {
         if (item == first || !(matches(item->Loc) || matches(item->FOriginalURL)))
-            continue;
+            return;
         if (!first) {
             first = item;
-            continue;
+            return;
         }
         // Several records answer: collection order decides (rare, so the linear positions do).
         if (firstIndex < 0)
@@ -111,7 +113,7 @@ TXMLUrlItem *TXMLUrlItems::FirstMatch(const QString &url, TMatch rule) const
             first = item;
             firstIndex = index;
         }
-    }
+    });
     return first;
 }
 
@@ -139,13 +141,11 @@ TXMLUrlItem *TXMLUrlItems::FindByURL(const QString &url) const
 
 TXMLUrlItem *TXMLUrlItems::FindExactLoc(const QString &loc, const TXMLUrlItem *except) const
 {
-    const auto it = FIndex.constFind(IndexKey(loc));
-    if (it == FIndex.constEnd())
-        return nullptr;
     TXMLUrlItem *first = nullptr;
-    for (TXMLUrlItem *item : *it)
+    ForEachFiled(loc, [&](TXMLUrlItem *item) {
         if (item != except && item->Loc == loc && (!first || PositionOf(item) < PositionOf(first)))
             first = item;
+    });
     return first;
 }
 

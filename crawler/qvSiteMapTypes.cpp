@@ -118,8 +118,8 @@ TXMLUrlItem::~TXMLUrlItem()
 {
     Registry().remove(FId);
     if (auto *items = qobject_cast<TXMLUrlItems *>(Collection())) {
-        items->Unfile(this, Loc);
-        items->Unfile(this, FOriginalURL);
+        items->Refile(this, Loc, QString(), FOriginalURL);
+        items->Refile(this, FOriginalURL, QString(), QString());
     }
     if (FAbortFlag)
         FAbortFlag->store(true); // a worker still running has nobody to report to

@@ -13,6 +13,7 @@
 #include "qvLinkList.h"
 #include "qvPageEngine.h"
 #include "qvPageResult.h"
+#include "qvRecordIndex.h"
 
 #include "model/qvTypes.h"
 #include "persist/zbCollections.h"
@@ -303,12 +304,15 @@ private:
     friend class TXMLUrlItem;
     enum class TMatch { Ascii, Unicode };
     TXMLUrlItem *FirstMatch(const QString &url, TMatch rule) const;
-    void File(TXMLUrlItem *item, const QString &address);
-    void Unfile(TXMLUrlItem *item, const QString &address);
+    // Moves item's filing from one address to another; item stays filed under other, its
+    // second address, once.
+    void Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other);
+    template <typename Visit>
+    void ForEachFiled(const QString &address, Visit &&visit) const;
 
-    // case-folded address -> records filed under it (Loc and FOriginalURL); empty addresses
-    // are not filed (a look-up of "" walks the records).
-    QHash<QString, QList<TXMLUrlItem *>> FIndex;
+    // Records by the hash of their case-folded addresses (Loc and FOriginalURL, one filing when
+    // both give the same hash); empty addresses are not filed (a look-up of "" walks the records).
+    TRecordIndex FIndex;
 };
 
 } // namespace qvSiteMapTypes

@@ -85,6 +85,27 @@ TEST(LinkCheckIndex, AnswersAsTheWalkOverTheRecords)
     check(loaded, "after a load");
 }
 
+// Catches an index that loses or keeps filings as records come and go in numbers: removed
+// slots are reused and the table shrinks and grows again, and every answer stays the walk's.
+TEST(LinkCheckIndex, KeepsAnsweringThroughManyAddsDeletesAndRedirects)
+{
+    TLinkCheckManager manager;
+    TXMLUrlItems *items = manager.GetXMLUrlItems();
+    const auto page = [](int i) { return QStringLiteral("http://a.test/p%1.html").arg(i); };
+    for (int i = 0; i < 600; ++i)
+        manager.NewNode(page(i), nullptr);
+    for (int i = items->Count() - 1; i >= 0; i -= 2)
+        manager.DeleteURL(i);
+    for (int i = 0; i < items->Count(); i += 3)
+        items->GetItem(i)->SetLoc(page(i + 1000)); // redirected: filed under both addresses
+    for (int i = 0; i < 200; ++i)
+        manager.NewNode(page(2000 + i), nullptr);
+    for (int i = 0; i < 2300; i += 7) {
+        const QString query = page(i);
+        EXPECT_EQ(manager.IndexOfURL(query), WalkIndexOf(*items, query, true)) << qPrintable(query);
+    }
+}
+
 // Catches a site bound that ignores the start folder or the sub-domain rule, and a base
 // domain that does not follow ScanSubDomains set after BaseURL (the tools' order).
 TEST(LinkCheckBounds, IsInternalURL)

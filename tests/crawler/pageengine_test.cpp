@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -128,4 +130,46 @@ TEST_F(PageEngine, StopAndShutdownEndTheWorkers)
     QDeadlineTimer quick(2000);
     ending.Shutdown();
     EXPECT_FALSE(quick.hasExpired());
+}
+
+namespace {
+
+// Threads of the process that a QThreadPool started (Qt names them so).
+int PoolThreads()
+{
+    int count = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Catches a finished crawl that keeps its pool threads (each with its stack and transfer
+// handle) and an engine that cannot crawl again once they are gone.
+TEST_F(PageEngine, IdleThreadsGoAfterACrawlAndComeBackForTheNext)
+{
+    TXMLUrlItems items;
+    QList<TXMLUrlItem *> records;
+    for (int i = 0; i < 20; ++i) {
+        TXMLUrlItem *record = items.Add();
+        record->SetEngine(&engine);
+        record->SetLoc(site.url(QStringLiteral("/page.html?n=%1").arg(i)));
+        records.append(record);
+    }
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    engine.ReserveThreads(20);
+    for (TXMLUrlItem *record : records)
+        record->Start();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 20; }));
+    EXPECT_GT(PoolThreads(), 0);
+    engine.ReleaseIdleThreads();
+    EXPECT_TRUE(WaitFor([] { return PoolThreads() == 0; })) << PoolThreads();
+
+    records.first()->Start();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 21; }));
+    EXPECT_EQ(records.first()->Status, tsCompleted);
 }

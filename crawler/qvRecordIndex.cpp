@@ -1,0 +1,60 @@
+#include "qvRecordIndex.h"
+
+namespace qvSiteMapTypes {
+
+namespace {
+
+constexpr std::size_t kFirstSize = 16;
+
+} // namespace
+
+void TRecordIndex::Insert(std::size_t hash, TXMLUrlItem *item)
+{
+    // At most three quarters of the slots taken, removed ones included, so a probe ends soon.
+    if ((FOccupied + 1) * 4 > FSlots.size() * 3) {
+        std::size_t slotCount = kFirstSize;
+        while (slotCount < (FLive + 1) * 2)
+            slotCount *= 2;
+        Rehash(slotCount);
+    }
+    std::size_t i = hash & Mask();
+    while (FSlots[i].Item && FSlots[i].Item != Removed())
+        i = (i + 1) & Mask();
+    if (!FSlots[i].Item)
+        ++FOccupied;
+    FSlots[i] = {hash, item};
+    ++FLive;
+}
+
+void TRecordIndex::Remove(std::size_t hash, const TXMLUrlItem *item)
+{
+    if (FSlots.empty())
+        return;
+    for (std::size_t i = hash & Mask(); FSlots[i].Item; i = (i + 1) & Mask()) {
+        if (FSlots[i].Hash == hash && FSlots[i].Item == item) {
+            FSlots[i].Item = Removed();
+            --FLive;
+            return;
+        }
+    }
+}
+
+void TRecordIndex::Clear()
+{
+    FSlots = {};
+    FLive = 0;
+    FOccupied = 0;
+}
+
+void TRecordIndex::Rehash(std::size_t slotCount)
+{
+    std::vector<TSlot> old = std::move(FSlots);
+    FSlots.assign(slotCount, TSlot{});
+    FOccupied = 0;
+    FLive = 0;
+    for (const TSlot &slot : old)
+        if (slot.Item && slot.Item != Removed())
+            Insert(slot.Hash, slot.Item);
+}
+
+} // namespace qvSiteMapTypes

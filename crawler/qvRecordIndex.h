@@ -1,0 +1,48 @@
+#pragma once
+// Records filed under the hash of an address: an open-addressing table of (hash, record)
+// pairs, sixteen bytes a slot and no allocation per entry, so a crawl of a hundred thousand
+// pages keeps its look-up index in a few megabytes. A hash may hold several records; the
+// caller checks each against the address it looks for.
+
+#include <cstddef>
+#include <vector>
+
+namespace qvSiteMapTypes {
+
+class TXMLUrlItem;
+
+class TRecordIndex {
+public:
+    void Insert(std::size_t hash, TXMLUrlItem *item);
+    // Removes one filing of item under hash; nothing when there is none.
+    void Remove(std::size_t hash, const TXMLUrlItem *item);
+    void Clear();
+    int Count() const { return int(FLive); }
+
+    // Calls visit(item) for every record filed under hash.
+    template <typename Visit>
+    void ForEach(std::size_t hash, Visit &&visit) const
+    {
+        if (FSlots.empty())
+            return;
+        for (std::size_t i = hash & Mask(); FSlots[i].Item; i = (i + 1) & Mask())
+            if (FSlots[i].Hash == hash && FSlots[i].Item != Removed())
+                visit(FSlots[i].Item);
+    }
+
+private:
+    struct TSlot {
+        std::size_t Hash = 0;
+        TXMLUrlItem *Item = nullptr; // nullptr: never used; Removed(): free again
+    };
+    static TXMLUrlItem *Removed() { return reinterpret_cast<TXMLUrlItem *>(&kRemovedMark); }
+    std::size_t Mask() const { return FSlots.size() - 1; }
+    void Rehash(std::size_t slotCount);
+
+    static inline char kRemovedMark = 0;
+    std::vector<TSlot> FSlots;   // a power of two in size
+    std::size_t FLive = 0;       // filed records
+    std::size_t FOccupied = 0;   // slots no longer empty (live and removed)
+};
+
+} // namespace qvSiteMapTypes
