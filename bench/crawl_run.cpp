@@ -3,7 +3,8 @@
 // and 100,000 pages (250 threads). For each size it prints the wall time, the throttle bound
 // (pages / threads seconds: every slot is held a second after its page), pages per second, the
 // main thread's CPU time per page and the resident memory per address; at 10,000 pages it also
-// runs `wget --spider -r` and `linkchecker` on the same site.
+// runs `wget --spider -r` and `linkchecker` on the same site. The site is served by a child
+// process, so each tool's memory is its own.
 //
 // Usage: crawl_run [--breakdown] [pages threads]...   (default: 10000 100 100000 250)
 // --breakdown adds the heap bytes per address of the tree, in-links, out-links and records,
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <spawn.h>
@@ -104,6 +106,65 @@ TToolRun RunTool(const QStringList &command, const QString &outputFile)
     return run;
 }
 
+// The generated site served by a child process (this program with "--serve"), so the crawl's
+// resident memory is the crawler's alone, as for the other tools. The child ends when its
+// standard input closes.
+class TServedSite {
+public:
+    explicit TServedSite(int pages)
+    {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+        QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+        QByteArray serve("--serve"), count = QByteArray::number(pages);
+        char *argv[] = {program.data(), serve.data(), count.data(), nullptr};
+        const bool spawned = posix_spawn(&FPid, program.constData(), &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        FInput = toChild[1];
+        QByteArray line;
+        char c = 0;
+        while (spawned && read(fromChild[0], &c, 1) == 1 && c != '\n')
+            line.append(c);
+        close(fromChild[0]);
+        FStartURL = QString::fromLatin1(line);
+    }
+    ~TServedSite()
+    {
+        if (FInput >= 0)
+            close(FInput);
+        if (FPid > 0)
+            waitpid(FPid, nullptr, 0);
+    }
+    QString StartURL() const { return FStartURL; }
+
+private:
+    pid_t FPid = 0;
+    int FInput = -1;
+    QString FStartURL;
+};
+
+// The child's side: serves until its standard input closes.
+int Serve(int pages)
+{
+    qv::test::GeneratedSite site(pages);
+    site.Start();
+    std::printf("%s\n", qPrintable(site.StartURL()));
+    std::fflush(stdout);
+    char c = 0;
+    while (read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
 // linkchecker with as many threads as the crawl and no pause between requests to the host
 // (the site's "LinkChecker" header lifts its per-host pace limit).
 QString WriteLinkcheckerConfig(const QTemporaryDir &dir, int threads)
@@ -115,7 +176,7 @@ QString WriteLinkcheckerConfig(const QTemporaryDir &dir, int threads)
     return name;
 }
 
-void CompareWithTools(const qv::test::GeneratedSite &site, int threads)
+void CompareWithTools(const TServedSite &site, int threads)
 {
     QTemporaryDir dir;
     const TToolRun wget = RunTool({QStringLiteral("wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
@@ -211,8 +272,7 @@ void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls,
 
 void Crawl(int pages, int threads, bool breakdown)
 {
-    qv::test::GeneratedSite site(pages);
-    site.Start();
+    const TServedSite site(pages);
     TCrawlTreeModel tree;
     TLinkCheckManager manager;
     // The Link Validator's settings.
@@ -247,8 +307,11 @@ void Crawl(int pages, int threads, bool breakdown)
                 pages, threads, urls, wall, bound, wall / bound, urls / wall, cpu * 1000.0 / urls,
                 double(rssAfter - rssBefore) / urls);
     std::fflush(stdout);
-    if (breakdown)
+    if (breakdown) {
         PrintMappings("after");
+        if (std::getenv("CRAWL_RUN_MALLOC_INFO"))
+            malloc_info(0, stderr);
+    }
     if (breakdown)
         PrintBreakdown(manager, tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
 }
@@ -257,6 +320,8 @@ void Crawl(int pages, int threads, bool breakdown)
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--serve") == 0)
+        return Serve(std::atoi(argv[2]));
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     ResetProgramSettings();
@@ -269,11 +334,8 @@ int main(int argc, char **argv)
         runs = {{10000, 100}, {100000, 250}};
     for (const auto &[pages, threads] : runs) {
         Crawl(pages, threads, breakdown);
-        if (pages == 10000 && !breakdown) {
-            qv::test::GeneratedSite site(pages);
-            site.Start();
-            CompareWithTools(site, threads);
-        }
+        if (pages == 10000 && !breakdown)
+            CompareWithTools(TServedSite(pages), threads);
     }
     TPageEngine::Default()->Shutdown();
     return 0;
