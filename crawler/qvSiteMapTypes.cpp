@@ -24,9 +24,9 @@ const std::array<const char *, 7> kChangeFreqWords = {"always", "hourly", "daily
                                                       "monthly", "yearly", "never"};
 
 // Records by id, main thread only: a worker's result finds its record here or is dropped.
-QHash<quint64, TXMLUrlItem *> &Registry()
+TRecordIndex &Registry()
 {
-    static QHash<quint64, TXMLUrlItem *> registry;
+    static TRecordIndex registry;
     return registry;
 }
 
@@ -111,12 +111,12 @@ TXMLUrlItem::TXMLUrlItem(QObject *parent)
                                                   QStringLiteral(".jsp")};
     ValidHTMLExtensions = defaultExtensions;
     AddedOn = DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));
-    Registry().insert(FId, this);
+    Registry().Insert(FId, this);
 }
 
 TXMLUrlItem::~TXMLUrlItem()
 {
-    Registry().remove(FId);
+    Registry().Remove(FId, this);
     if (auto *items = qobject_cast<TXMLUrlItems *>(Collection())) {
         items->Refile(this, Loc, QString(), FOriginalURL);
         items->Refile(this, FOriginalURL, QString(), QString());
@@ -128,7 +128,9 @@ TXMLUrlItem::~TXMLUrlItem()
 
 TXMLUrlItem *TXMLUrlItem::FindById(quint64 id)
 {
-    return Registry().value(id);
+    TXMLUrlItem *found = nullptr;
+    Registry().ForEach(id, [&](TXMLUrlItem *item) { found = item; });
+    return found;
 }
 
 void TXMLUrlItem::SetExtraData(QObject *value)
@@ -292,6 +294,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     if (TValuePool<QString> *pool = TextPool())
         for (QString *text : {&StatusDesc, &ContentType, &Encoding, &Robots})
             pool->Share(*text);
+    FAbortFlag.reset(); // the worker is done
 }
 
 void TXMLUrlItem::CompactLinks()
