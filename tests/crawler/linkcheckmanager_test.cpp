@@ -210,6 +210,17 @@ TEST_F(LinkCheckManager, KnownAddressesBecomeInLinks)
     for (const TLinkValue &in : redirected->InLinkStore().List().Items())
         inLinks << in.URL;
     EXPECT_EQ(inLinks, QStringList({site.site.url(), site.site.url(QStringLiteral("/a.html"))}));
+    // One address node per page: its record's, and that of every link naming it as it stands.
+    for (TXMLUrlItem *record : *crawl.manager.GetXMLUrlItems()) {
+        const TLinkList &out = record->OutLinkStore().List();
+        for (int i = 0; i < out.Count(); ++i)
+            if (TXMLUrlItem *to = crawl.manager.FindItemByURL(out.URL(i)); to && to->Loc == out.URL(i))
+                EXPECT_TRUE(out.URLHandle(i).SameNode(to->LocHandle())) << qPrintable(out.URL(i));
+        const TLinkList &in = record->InLinkStore().List();
+        for (int i = 0; i < in.Count(); ++i)
+            if (const auto *from = static_cast<TXMLUrlItem *>(in.Data(i)))
+                EXPECT_TRUE(in.URLHandle(i).SameNode(from->LocHandle())) << qPrintable(in.URL(i));
+    }
     tree.Flush();
     EXPECT_EQ(tree.rowCount(), 3);
     for (int row = 0; row < tree.rowCount(); ++row)
