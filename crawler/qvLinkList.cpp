@@ -185,6 +185,23 @@ void TLinkList::ShareURL(int index, const TLinkURL &url)
         own = url;
 }
 
+void TLinkList::ShareURLs(QHash<QString, TLinkURL> &nodes)
+{
+    for (TEntry &entry : FItems) {
+        const auto it = nodes.constFind(entry.URL.Text());
+        if (it == nodes.cend())
+            nodes.insert(entry.URL.Text(), entry.URL);
+        else
+            entry.URL = *it;
+    }
+}
+
+void TLinkList::ShareURLsOf(const TLinkList &older)
+{
+    for (int i = 0; i < std::min(Count(), older.Count()); ++i)
+        ShareURL(i, older.FItems[i].URL);
+}
+
 void TLinkList::Settle()
 {
     auto *pool = LinkRefPool();
@@ -259,7 +276,6 @@ TLinkItems *TLinkStore::View()
     if (!FView) {
         FView = new TLinkItems(FViewParent);
         FList.ToItems(*FView);
-        FList.Clear();
     }
     return FView;
 }
@@ -268,7 +284,10 @@ void TLinkStore::Compact()
 {
     if (!FView)
         return;
-    FList = TLinkList::FromItems(*FView);
+    TLinkList list = TLinkList::FromItems(*FView);
+    // The view holds texts only: the entries take their address nodes back.
+    list.ShareURLsOf(FList);
+    FList = std::move(list);
     FList.ReleaseIndex();
     FList.Settle();
     delete FView;

@@ -173,6 +173,10 @@ public:
     void SetData(int index, void *data) { FItems[index].Data = data; }
     // Lets entry index hold url (a record's address) when it has the same text.
     void ShareURL(int index, const TLinkURL &url);
+    // Lets every entry hold the node nodes has for its text, and adds the texts it lacks.
+    void ShareURLs(QHash<QString, TLinkURL> &nodes);
+    // Lets each entry hold the node of older's entry at its position when the texts are equal.
+    void ShareURLsOf(const TLinkList &older);
 
     int TotalLinks() const;
     void Clear();
@@ -228,7 +232,7 @@ public:
 
 private:
     QObject *FViewParent;
-    TLinkList FList;
+    TLinkList FList; // while the view is built, what it was built from (for its address nodes)
     TLinkItems *FView = nullptr; // owned (child of FViewParent) while built
 };
 
