@@ -167,10 +167,13 @@ void TLinkCheckManager::Forget(TXMLUrlItem *record)
     FActive.remove(record->Id());
     FNodes.remove(record);
     // In-links this page gave to others point back at it through their data.
-    for (const TLinkValue &link : record->OutLinkStore().List().Items())
-        if (TXMLUrlItem *target = FXMLUrlItems->FindByURL(link.URL))
-            if (TLinkValue *in = target->InLinkStore().Edit().Find(record->Loc); in && in->Data == record)
-                in->Data = nullptr;
+    const TLinkList &out = record->OutLinkStore().List();
+    for (int i = 0; i < out.Count(); ++i)
+        if (TXMLUrlItem *target = FXMLUrlItems->FindByURL(out.URL(i))) {
+            TLinkList &in = target->InLinkStore().Edit();
+            if (const int j = in.Find(record->Loc); j >= 0 && in.Data(j) == record)
+                in.SetData(j, nullptr);
+        }
 }
 
 void TLinkCheckManager::FreeRecord(TXMLUrlItem *record)

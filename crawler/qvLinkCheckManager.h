@@ -184,7 +184,7 @@ private:
     void SlotFreed();
     void PageDone(TXMLUrlItem *record);
     void FollowLinks(TXMLUrlItem *record);
-    void AddInLink(TXMLUrlItem *target, TXMLUrlItem *from, const TLinkValue &link);
+    void AddInLink(TXMLUrlItem *target, TXMLUrlItem *from, const TSharedRefs &refs);
     void StartRecord(TXMLUrlItem *record);
     // Frees a record and every reference the manager keeps to it.
     void FreeRecord(TXMLUrlItem *record);

@@ -10,11 +10,12 @@
 
 namespace qvSiteMapTypes {
 
-void TLinkCheckManager::AddInLink(TXMLUrlItem *target, TXMLUrlItem *from, const TLinkValue &link)
+void TLinkCheckManager::AddInLink(TXMLUrlItem *target, TXMLUrlItem *from, const TSharedRefs &refs)
 {
-    TLinkValue &in = target->InLinkStore().Edit().ForceAdd(from->Loc);
-    in.Refs = link.Refs;
-    in.Data = from;
+    TLinkList &in = target->InLinkStore().Edit();
+    const int i = in.ForceAdd(from->LocHandle());
+    in.SetRefs(i, refs);
+    in.SetData(i, from);
 }
 
 void TLinkCheckManager::PageDone(TXMLUrlItem *record)
@@ -40,20 +41,20 @@ void TLinkCheckManager::PageDone(TXMLUrlItem *record)
 void TLinkCheckManager::FollowLinks(TXMLUrlItem *record)
 {
     // A copy: adding in-links may touch this record's own lists (a page linking to itself).
-    const QList<TLinkValue> links = record->OutLinkStore().List().Items();
-    for (int i = 0; i < links.size(); ++i) {
-        const TLinkValue &link = links[i];
-        const QString &url = link.URL;
+    const TLinkList links = record->OutLinkStore().List();
+    for (int i = 0; i < links.Count(); ++i) {
+        const QString &url = links.URL(i);
+        const bool embedded = links.IsLinkEmbedded(i);
         if (TXMLUrlItem *known = FXMLUrlItems->FindByURL(url)) {
-            AddInLink(known, record, link);
-            // One copy of the address text for the record and every link to it.
-            record->OutLinkStore().Edit().ShareURL(i, known->Loc);
+            AddInLink(known, record, links.Refs(i));
+            // One address node for the record and every link to it.
+            record->OutLinkStore().Edit().ShareURL(i, known->LocHandle());
             continue;
         }
         TTreeNode *node = nullptr;
         TXMLUrlItem *added = nullptr;
         if (BackLinksChecker) {
-            if (link.IsLinkEmbedded && IsValidHTMLExtension(url)) {
+            if (embedded && IsValidHTMLExtension(url)) {
                 node = FTree ? FTree->AddChild(nullptr) : nullptr;
                 added = NewNode(url, node);
             }
@@ -62,12 +63,13 @@ void TLinkCheckManager::FollowLinks(TXMLUrlItem *record)
             const bool shown = !LoadTimeChecker || (IsValidHTMLExtension(url) && record->Level < MaxScanLevel - 1);
             node = FTree && shown ? FTree->AddChild(nullptr) : nullptr;
             added = NewNode(url, node);
-            if (!CheckExternalLinks && !IsInternalURL(url) && !(LoadTimeChecker && link.IsLinkEmbedded))
+            if (!CheckExternalLinks && !IsInternalURL(url) && !(LoadTimeChecker && embedded))
                 added->Status = tsSkipExternal;
         }
         if (added) {
             added->Level = record->Level + 1;
-            AddInLink(added, record, link);
+            AddInLink(added, record, links.Refs(i));
+            record->OutLinkStore().Edit().ShareURL(i, added->LocHandle());
         }
         ++FCompleted;
         if (node)
@@ -85,10 +87,10 @@ void TLinkCheckManager::PrepareStatistics()
     for (TXMLUrlItem *item : *FXMLUrlItems) {
         const TLinkList &out = item->OutLinkStore().List();
         FLinksCount += out.Count();
-        for (const TLinkValue &link : out.Items()) {
-            if (!SameHost(link.URL, FBaseURL)) {
+        for (int i = 0; i < out.Count(); ++i) {
+            if (!SameHost(out.URL(i), FBaseURL)) {
                 ++FExternalLinksCount;
-                FExternalDomains.Add(ExtractHost(link.URL), nullptr);
+                FExternalDomains.Add(ExtractHost(out.URL(i)), nullptr);
             }
         }
         const int code = item->StatusCode;
@@ -105,8 +107,9 @@ void TLinkCheckManager::PrepareStatistics()
             FMovedLinks.Add(item->Loc, item);
         } else {
             FBrokenLinks.Add(item->Loc, item);
-            for (const TLinkValue &in : item->InLinkStore().List().Items())
-                FBrokenPages.Add(in.URL, FXMLUrlItems->FindItemByURL(in.URL));
+            const TLinkList &in = item->InLinkStore().List();
+            for (int i = 0; i < in.Count(); ++i)
+                FBrokenPages.Add(in.URL(i), FXMLUrlItems->FindItemByURL(in.URL(i)));
         }
     }
 }
@@ -121,9 +124,9 @@ void TLinkCheckManager::CalculatePageRanks(double damping)
     };
     std::vector<std::vector<TSource>> sources(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const QList<TLinkValue> &in = FXMLUrlItems->GetItem(i)->InLinkStore().List().Items();
-        for (auto it = in.rbegin(); it != in.rend(); ++it) {
-            TXMLUrlItem *from = FXMLUrlItems->FindByURL(it->URL);
+        const TLinkList &in = FXMLUrlItems->GetItem(i)->InLinkStore().List();
+        for (int j = in.Count() - 1; j >= 0; --j) {
+            TXMLUrlItem *from = FXMLUrlItems->FindByURL(in.URL(j));
             const int outLinks = from ? from->OutLinkStore().Count() : 0;
             if (outLinks > 0)
                 sources[size_t(i)].push_back({from, outLinks});

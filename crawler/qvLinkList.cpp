@@ -24,9 +24,92 @@ size_t qHash(const TLinkRefValue &ref, size_t seed)
     return qHashMulti(seed, ref.Tag, ref.Ancor, ref.Attr);
 }
 
-TValuePool<QList<TLinkRefValue>> *LinkRefPool()
+TLinkURL::TLinkURL(const QString &text) : FNode(new TNode)
 {
-    static TValuePool<QList<TLinkRefValue>> pool;
+    FNode->Text = text;
+}
+
+const QString &TLinkURL::Text() const
+{
+    static const QString empty;
+    return FNode ? FNode->Text : empty;
+}
+
+const TLinkURL &TLinkURL::Track(const QString &text)
+{
+    if (!FNode || FNode->Text != text)
+        *this = TLinkURL(text);
+    return *this;
+}
+
+void TLinkURL::Squeeze()
+{
+    if (FNode && FNode->ref.loadRelaxed() == 1 && FNode->Text.capacity() > FNode->Text.size() &&
+        FNode->Text.isDetached())
+        FNode->Text.squeeze();
+}
+
+TSharedRefs::TSharedRefs(const QList<TLinkRefValue> &refs)
+{
+    if (!refs.isEmpty()) {
+        FNode = new TNode;
+        FNode->Refs = refs;
+    }
+}
+
+const QList<TLinkRefValue> &TSharedRefs::Items() const
+{
+    static const QList<TLinkRefValue> empty;
+    return FNode ? FNode->Refs : empty;
+}
+
+void TSharedRefs::squeeze()
+{
+    if (isDetached())
+        FNode->Refs.squeeze();
+}
+
+size_t qHash(const TSharedRefs &refs, size_t seed)
+{
+    return qHashRange(refs.Items().cbegin(), refs.Items().cend(), seed);
+}
+
+TLinkRefsField::TLinkRefsField(const TLinkRefsField &other) : FBits(other.FBits)
+{
+    if (TSharedRefs::TNode *node = Node())
+        node->ref.ref();
+}
+
+void TLinkRefsField::Release()
+{
+    if (TSharedRefs::TNode *node = Node(); node && !node->ref.deref())
+        delete node;
+}
+
+void TLinkRefsField::Set(const TSharedRefs &refs)
+{
+    TSharedRefs::TNode *node = refs.FNode.data();
+    if (node)
+        node->ref.ref();
+    Release();
+    FBits = quintptr(node) | (FBits & 1);
+}
+
+void TLinkRefsField::Append(const TLinkRefValue &ref)
+{
+    TSharedRefs::TNode *node = Node();
+    if (node && node->ref.loadRelaxed() == 1) {
+        node->Refs.append(ref);
+        return;
+    }
+    QList<TLinkRefValue> refs = node ? node->Refs : QList<TLinkRefValue>();
+    refs.append(ref);
+    Set(TSharedRefs(refs));
+}
+
+TValuePool<TSharedRefs> *LinkRefPool()
+{
+    static TValuePool<TSharedRefs> pool;
     return OnMainThread() ? &pool : nullptr;
 }
 
@@ -40,7 +123,7 @@ int TLinkList::IndexOf(const QString &url)
 {
     if (FItems.size() < kIndexedFrom) {
         for (int i = 0; i < FItems.size(); ++i)
-            if (FItems[i].URL.compare(url, Qt::CaseInsensitive) == 0)
+            if (FItems[i].URL.Text().compare(url, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     }
@@ -48,34 +131,75 @@ int TLinkList::IndexOf(const QString &url)
     return FIndex.value(url.toCaseFolded(), -1);
 }
 
-TLinkValue *TLinkList::Find(const QString &url)
+int TLinkList::Find(const QString &url)
 {
-    const int i = IndexOf(url);
-    return i >= 0 ? &FItems[i] : nullptr;
+    return IndexOf(url);
 }
 
 void TLinkList::BuildIndex()
 {
     if (FIndex.isEmpty())
         for (int i = 0; i < FItems.size(); ++i)
-            FIndex.insert(FItems[i].URL.toCaseFolded(), i);
+            FIndex.insert(FItems[i].URL.Text().toCaseFolded(), i);
 }
 
-TLinkValue &TLinkList::ForceAdd(const QString &url)
+int TLinkList::Append(const TLinkURL &url)
+{
+    if (!FIndex.isEmpty())
+        FIndex.insert(url.Text().toCaseFolded(), int(FItems.size()));
+    FItems.append(TEntry{url, {}, nullptr});
+    return int(FItems.size()) - 1;
+}
+
+int TLinkList::ForceAdd(const QString &url)
 {
     const int i = IndexOf(url);
-    if (i >= 0)
-        return FItems[i];
-    if (!FIndex.isEmpty())
-        FIndex.insert(url.toCaseFolded(), int(FItems.size()));
-    FItems.append(TLinkValue{url, {}, false, nullptr});
-    return FItems.last();
+    return i >= 0 ? i : Append(TLinkURL(url));
 }
 
-void TLinkList::ShareURL(int index, const QString &equal)
+int TLinkList::ForceAdd(const TLinkURL &url)
 {
-    if (FItems[index].URL == equal)
-        FItems[index].URL = equal;
+    const int i = IndexOf(url.Text());
+    return i >= 0 ? i : Append(url);
+}
+
+TLinkValue TLinkList::At(int index) const
+{
+    const TEntry &entry = FItems[index];
+    return TLinkValue{entry.URL.Text(), entry.Refs.Get().Items(), entry.Refs.Embedded(), entry.Data};
+}
+
+QList<TLinkValue> TLinkList::Items() const
+{
+    QList<TLinkValue> values;
+    values.reserve(FItems.size());
+    for (int i = 0; i < FItems.size(); ++i)
+        values.append(At(i));
+    return values;
+}
+
+void TLinkList::ShareURL(int index, const TLinkURL &url)
+{
+    TLinkURL &own = FItems[index].URL;
+    if (!own.SameNode(url) && own.Text() == url.Text())
+        own = url;
+}
+
+void TLinkList::ShareURLs(QHash<QString, TLinkURL> &nodes)
+{
+    for (TEntry &entry : FItems) {
+        const auto it = nodes.constFind(entry.URL.Text());
+        if (it == nodes.cend())
+            nodes.insert(entry.URL.Text(), entry.URL);
+        else
+            entry.URL = *it;
+    }
+}
+
+void TLinkList::ShareURLsOf(const TLinkList &older)
+{
+    for (int i = 0; i < std::min(Count(), older.Count()); ++i)
+        ShareURL(i, older.FItems[i].URL);
 }
 
 void TLinkList::Settle()
@@ -83,18 +207,21 @@ void TLinkList::Settle()
     auto *pool = LinkRefPool();
     if (!pool)
         return;
-    for (TLinkValue &item : FItems) {
-        pool->Share(item.Refs);
-        if (item.URL.capacity() > item.URL.size() && item.URL.isDetached())
-            item.URL.squeeze();
+    for (TEntry &entry : FItems) {
+        // Held here alone while the pool looks, so a list of its own is fitted to its length.
+        TSharedRefs refs = entry.Refs.Get();
+        entry.Refs.Set({});
+        pool->Share(refs);
+        entry.Refs.Set(refs);
+        entry.URL.Squeeze();
     }
 }
 
 int TLinkList::TotalLinks() const
 {
     int total = 0;
-    for (const TLinkValue &item : FItems)
-        total += int(item.Refs.size());
+    for (const TEntry &entry : FItems)
+        total += int(entry.Refs.Get().Items().size());
     return total;
 }
 
@@ -108,7 +235,8 @@ void TLinkList::ToItems(TLinkItems &items) const
 {
     items.BeginUpdate();
     items.Clear();
-    for (const TLinkValue &value : FItems) {
+    for (int i = 0; i < FItems.size(); ++i) {
+        const TLinkValue value = At(i);
         TLinkItem *item = items.Add();
         item->SetURL(value.URL);
         item->SetIsLinkEmbedded(value.IsLinkEmbedded);
@@ -127,12 +255,13 @@ TLinkList TLinkList::FromItems(const TLinkItems &items)
 {
     TLinkList list;
     for (const TLinkItem *item : items) {
-        TLinkValue &value = list.ForceAdd(item->GetURL());
-        value.IsLinkEmbedded = value.IsLinkEmbedded || item->GetIsLinkEmbedded();
-        if (!value.Data)
-            value.Data = item->GetData();
+        const int i = list.ForceAdd(item->GetURL());
+        if (item->GetIsLinkEmbedded())
+            list.SetLinkEmbedded(i, true);
+        if (!list.Data(i))
+            list.SetData(i, item->GetData());
         for (const TLinkRef *ref : *item->GetLinkRefs())
-            value.Refs.append(TLinkRefValue{ref->GetTag(), ref->GetAncor(), ref->GetAttr()});
+            list.AddRef(i, TLinkRefValue{ref->GetTag(), ref->GetAncor(), ref->GetAttr()});
     }
     return list;
 }
@@ -147,7 +276,6 @@ TLinkItems *TLinkStore::View()
     if (!FView) {
         FView = new TLinkItems(FViewParent);
         FList.ToItems(*FView);
-        FList.Clear();
     }
     return FView;
 }
@@ -156,7 +284,10 @@ void TLinkStore::Compact()
 {
     if (!FView)
         return;
-    FList = TLinkList::FromItems(*FView);
+    TLinkList list = TLinkList::FromItems(*FView);
+    // The view holds texts only: the entries take their address nodes back.
+    list.ShareURLsOf(FList);
+    FList = std::move(list);
     FList.ReleaseIndex();
     FList.Settle();
     delete FView;

@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSharedData>
 #include <QString>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace qvSiteMapTypes {
 
@@ -63,10 +65,84 @@ private:
     qsizetype FPruneAt = kFirstPrune;
 };
 
+// One immutable address text: a record and every link to or from it hold the same node, so
+// the text and its handle cost 8 bytes per link. The count is atomic: workers make their own.
+class TLinkURL {
+public:
+    TLinkURL() = default;
+    explicit TLinkURL(const QString &text);
+    const QString &Text() const;
+    bool IsNull() const { return !FNode; }
+    bool SameNode(const TLinkURL &other) const { return FNode == other.FNode; }
+    // Keeps this handle on text: a new node when text is not what the node holds (an owner's
+    // cache of the node of a field that may change).
+    const TLinkURL &Track(const QString &text);
+    // Fits a text nobody else holds to its length (a worker builds it with room to spare).
+    void Squeeze();
+
+private:
+    struct TNode : QSharedData {
+        QString Text;
+    };
+    QExplicitlySharedDataPointer<TNode> FNode;
+};
+
+// An immutable reference list shared by the links that carry equal ones; equal by content so
+// that the pool can find its copy.
+class TSharedRefs {
+public:
+    TSharedRefs() = default;
+    explicit TSharedRefs(const QList<TLinkRefValue> &refs);
+    const QList<TLinkRefValue> &Items() const;
+    bool isEmpty() const { return !FNode; }
+    // Held by this handle alone (and so free to change or drop from a pool).
+    bool isDetached() const { return FNode && FNode->ref.loadRelaxed() == 1; }
+    void squeeze();
+    bool operator==(const TSharedRefs &other) const { return FNode == other.FNode || Items() == other.Items(); }
+
+private:
+    friend class TLinkRefsField;
+    struct TNode : QSharedData {
+        QList<TLinkRefValue> Refs;
+    };
+    explicit TSharedRefs(TNode *node) : FNode(node) {}
+    QExplicitlySharedDataPointer<TNode> FNode;
+};
+
+size_t qHash(const TSharedRefs &refs, size_t seed = 0);
+
 // The pools of the main thread; nullptr on any other thread.
-TValuePool<QList<TLinkRefValue>> *LinkRefPool();
+TValuePool<TSharedRefs> *LinkRefPool();
 TValuePool<QString> *TextPool();
 
+// A link's references with its embedded flag in the pointer's low bit: 8 bytes.
+class TLinkRefsField {
+public:
+    TLinkRefsField() = default;
+    TLinkRefsField(const TLinkRefsField &other);
+    TLinkRefsField(TLinkRefsField &&other) noexcept : FBits(std::exchange(other.FBits, 0)) {}
+    TLinkRefsField &operator=(TLinkRefsField other) noexcept
+    {
+        std::swap(FBits, other.FBits);
+        return *this;
+    }
+    ~TLinkRefsField() { Release(); }
+
+    TSharedRefs Get() const { return TSharedRefs(Node()); }
+    // Holds refs; the embedded flag stays.
+    void Set(const TSharedRefs &refs);
+    bool Embedded() const { return FBits & 1; }
+    void SetEmbedded(bool on) { FBits = (FBits & ~quintptr(1)) | quintptr(on); }
+    // Appends ref, copying a list others share first.
+    void Append(const TLinkRefValue &ref);
+
+private:
+    TSharedRefs::TNode *Node() const { return reinterpret_cast<TSharedRefs::TNode *>(FBits & ~quintptr(1)); }
+    void Release();
+    quintptr FBits = 0;
+};
+
+// A link as a plain value, for reading.
 struct TLinkValue {
     QString URL;
     QList<TLinkRefValue> Refs;
@@ -76,18 +152,36 @@ struct TLinkValue {
 
 class TLinkList {
 public:
-    // The entry of url (letter case ignored), appended when missing.
-    TLinkValue &ForceAdd(const QString &url);
-    // The entry of url (letter case ignored); nullptr when missing.
-    TLinkValue *Find(const QString &url);
-    const QList<TLinkValue> &Items() const { return FItems; }
-    // Lets entry index hold the text of an equal string (a record's address) instead of its own.
-    void ShareURL(int index, const QString &equal);
+    // The position of url's entry (letter case ignored), appended when missing.
+    int ForceAdd(const QString &url);
+    int ForceAdd(const TLinkURL &url);
+    // The position of url's entry (letter case ignored); -1 when missing.
+    int Find(const QString &url);
+    TLinkValue At(int index) const;
+    // The entries as values (copies).
+    QList<TLinkValue> Items() const;
     int Count() const { return int(FItems.size()); }
+
+    const QString &URL(int index) const { return FItems[index].URL.Text(); }
+    const TLinkURL &URLHandle(int index) const { return FItems[index].URL; }
+    TSharedRefs Refs(int index) const { return FItems[index].Refs.Get(); }
+    bool IsLinkEmbedded(int index) const { return FItems[index].Refs.Embedded(); }
+    void *Data(int index) const { return FItems[index].Data; }
+    void SetRefs(int index, const TSharedRefs &refs) { FItems[index].Refs.Set(refs); }
+    void AddRef(int index, const TLinkRefValue &ref) { FItems[index].Refs.Append(ref); }
+    void SetLinkEmbedded(int index, bool on) { FItems[index].Refs.SetEmbedded(on); }
+    void SetData(int index, void *data) { FItems[index].Data = data; }
+    // Lets entry index hold url (a record's address) when it has the same text.
+    void ShareURL(int index, const TLinkURL &url);
+    // Lets every entry hold the node nodes has for its text, and adds the texts it lacks.
+    void ShareURLs(QHash<QString, TLinkURL> &nodes);
+    // Lets each entry hold the node of older's entry at its position when the texts are equal.
+    void ShareURLsOf(const TLinkList &older);
+
     int TotalLinks() const;
     void Clear();
     // Lets the references of every entry share the pooled copies (main thread) and fits the
-    // addresses nobody shares to their length (a worker builds them with room to spare).
+    // addresses nobody shares to their length.
     void Settle();
     // Frees the look-up index and the room for growth (a stored list is searched rarely and
     // seldom grows); ForceAdd rebuilds the index.
@@ -101,10 +195,18 @@ public:
     static TLinkList FromItems(const TLinkItems &items);
 
 private:
+    struct TEntry {
+        TLinkURL URL;
+        TLinkRefsField Refs;
+        void *Data = nullptr;
+    };
+    static_assert(sizeof(TEntry) == 3 * sizeof(void *));
+
     int IndexOf(const QString &url);
+    int Append(const TLinkURL &url);
     void BuildIndex();
 
-    QList<TLinkValue> FItems;
+    QList<TEntry> FItems;
     QHash<QString, int> FIndex; // case-folded URL -> position, for long lists while they are built
 };
 
@@ -130,7 +232,7 @@ public:
 
 private:
     QObject *FViewParent;
-    TLinkList FList;
+    TLinkList FList; // while the view is built, what it was built from (for its address nodes)
     TLinkItems *FView = nullptr; // owned (child of FViewParent) while built
 };
 

@@ -172,6 +172,8 @@ public:
     TLinkItems *GetOutLinks() { return FOutLinks.View(); }
     TLinkStore &InLinkStore() { return FInLinks; }
     TLinkStore &OutLinkStore() { return FOutLinks; }
+    // Loc as the address node the links to and from this record share (main thread).
+    const qvSiteMapTypes::TLinkURL &LocHandle() const { return FLocHandle.Track(Loc); }
 
     // Owned attachment of the tools.
     QObject *GetExtraData() const { return FExtraData; }
@@ -202,6 +204,7 @@ private:
     TsviValueItems *FOptimizationItems; // owned (child)
     TLinkStore FInLinks;
     TLinkStore FOutLinks;
+    mutable qvSiteMapTypes::TLinkURL FLocHandle; // checked against Loc on use: Loc is a public field
     QObject *FExtraData = nullptr; // owned
     QStringList FAllOptimKeywords;
     quint64 FId;

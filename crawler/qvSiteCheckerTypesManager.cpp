@@ -268,12 +268,17 @@ void TSiteCheckManager::PageDone(TXMLUrlItem *record)
 {
     record->IsLinkInternal = IsInternalURL(record->Loc);
     if (record->Level < MaxScanLevel) {
-        const QList<qvSiteMapTypes::TLinkValue> links = record->OutLinkStore().List().Items();
-        for (const qvSiteMapTypes::TLinkValue &link : links) {
-            const QString &url = link.URL;
+        const qvSiteMapTypes::TLinkList links = record->OutLinkStore().List();
+        const auto addInLink = [&](TXMLUrlItem *target, int i) {
+            qvSiteMapTypes::TLinkList &in = target->InLinkStore().Edit();
+            in.SetRefs(in.ForceAdd(record->LocHandle()), links.Refs(i));
+            // One address node for the record and every link to it.
+            record->OutLinkStore().Edit().ShareURL(i, target->LocHandle());
+        };
+        for (int i = 0; i < links.Count(); ++i) {
+            const QString &url = links.URL(i);
             if (const int known = FXMLUrlItems->IndexOfURL(url); known >= 0) {
-                qvSiteMapTypes::TLinkValue &in = FXMLUrlItems->GetItem(known)->InLinkStore().Edit().ForceAdd(record->Loc);
-                in.Refs = link.Refs;
+                addInLink(FXMLUrlItems->GetItem(known), i);
                 continue;
             }
             TTreeNode *node = nullptr;
@@ -284,7 +289,7 @@ void TSiteCheckManager::PageDone(TXMLUrlItem *record)
                 node = FTree ? FTree->AddChild(nullptr) : nullptr;
                 TXMLUrlItem *added = NewNode(url, node);
                 added->Level = record->Level + 1;
-                added->InLinkStore().Edit().ForceAdd(record->Loc).Refs = link.Refs;
+                addInLink(added, i);
                 added->Status = CheckExternalLinks || internal ? tsPending : tsSkipExternal;
             }
             ++FCompleted;

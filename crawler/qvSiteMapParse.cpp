@@ -189,10 +189,10 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
             }
             const QString anchor = URLDecodeText(element->Render(), r.UTF8);
             const auto addOutLink = [&] {
-                TLinkValue &item = r.OutLinks.ForceAdd(link);
-                item.Refs.append(TLinkRefValue{tagAttrib.Tag, anchor, rel});
+                const int item = r.OutLinks.ForceAdd(link);
+                r.OutLinks.AddRef(item, TLinkRefValue{tagAttrib.Tag, anchor, rel});
                 if (IsEmbedding(member))
-                    item.IsLinkEmbedded = true;
+                    r.OutLinks.SetLinkEmbedded(item, true);
             };
             if (siteCheck) {
                 // Only pages become out-links; the anchors of links to the target are kept.

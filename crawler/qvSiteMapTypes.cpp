@@ -305,8 +305,16 @@ void TXMLUrlItem::CompactLinks()
 
 void TXMLUrlItems::CompactLinks()
 {
+    // A loaded crawl reads each link's address on its own: one node per address again.
+    QHash<QString, TLinkURL> nodes;
     for (TXMLUrlItem *item : *this)
+        if (!nodes.contains(item->Loc))
+            nodes.insert(item->Loc, item->LocHandle());
+    for (TXMLUrlItem *item : *this) {
         item->CompactLinks();
+        item->InLinkStore().Edit().ShareURLs(nodes);
+        item->OutLinkStore().Edit().ShareURLs(nodes);
+    }
 }
 
 void TXMLUrlItems::TrimLinks()

@@ -229,6 +229,8 @@ public:
     TLinkItems *GetOutLinks() { return FOutLinks.View(); }
     TLinkStore &InLinkStore() { return FInLinks; }
     TLinkStore &OutLinkStore() { return FOutLinks; }
+    // Loc as the address node the links to and from this record share (main thread).
+    const TLinkURL &LocHandle() const { return FLocHandle.Track(Loc); }
 
     // Owned attachment: the page's TValidationInfo or another tool's object.
     QObject *GetExtraData() const { return FExtraData; }
@@ -262,6 +264,7 @@ signals:
 private:
     TLinkStore FInLinks;
     TLinkStore FOutLinks;
+    mutable TLinkURL FLocHandle; // checked against Loc on use: Loc may be assigned directly
     QObject *FExtraData = nullptr; // owned
     quint64 FId;
     quint32 FGeneration = 0;

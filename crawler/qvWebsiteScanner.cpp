@@ -54,6 +54,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace qvWebsiteScanner {
 
 using namespace qvSiteMapTypes;
@@ -76,17 +78,17 @@ QString T(const char *key)
 }
 
 // The out-link a child node stands for: its row under its page.
-const TLinkValue *OutLinkOf(const TTreeNode *child)
+std::optional<TLinkValue> OutLinkOf(const TTreeNode *child)
 {
     if (!child->Record || !child->Parent)
-        return nullptr;
+        return std::nullopt;
     const auto &siblings = child->Parent->Children;
     for (size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i].get() == child) {
-            const QList<TLinkValue> &links = child->Record->OutLinkStore().List().Items();
-            return int(i) < links.size() ? &links[int(i)] : nullptr;
+            const TLinkList &links = child->Record->OutLinkStore().List();
+            return int(i) < links.Count() ? std::optional(links.At(int(i))) : std::nullopt;
         }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool IsNofollow(const TLinkValue &link)
@@ -344,7 +346,7 @@ QVariant TfrmWebsiteScanner::CellData(const TTreeNode *node, int column, int rol
         return role == Qt::DisplayRole && column == 0 ? QVariant(node->Caption) : QVariant();
     const bool child = node->Parent && node->Parent->Record;
     if (child) {
-        const TLinkValue *link = OutLinkOf(node);
+        const std::optional<TLinkValue> link = OutLinkOf(node);
         if (!link)
             return {};
         if (role == Qt::DisplayRole)

@@ -185,6 +185,22 @@ TEST_F(LinkCheckManager, ScanLevelPageLimitAndProgress)
     }
 }
 
+namespace {
+
+// Every link naming a record's address as it stands holds that record's address node.
+void ExpectOneNodePerAddress(TLinkCheckManager &manager)
+{
+    for (TXMLUrlItem *record : *manager.GetXMLUrlItems())
+        for (TLinkStore *store : {&record->InLinkStore(), &record->OutLinkStore()}) {
+            const TLinkList &links = store->List();
+            for (int i = 0; i < links.Count(); ++i)
+                if (TXMLUrlItem *named = manager.FindItemByURL(links.URL(i)); named && named->Loc == links.URL(i))
+                    EXPECT_TRUE(links.URLHandle(i).SameNode(named->LocHandle())) << qPrintable(links.URL(i));
+        }
+}
+
+} // namespace
+
 // Catches links that become new records although they name a known page: a letter case
 // variant, or the address a record had before its redirection; and a redirect duplicate that
 // survives, or leaves its tree node behind.
@@ -210,6 +226,7 @@ TEST_F(LinkCheckManager, KnownAddressesBecomeInLinks)
     for (const TLinkValue &in : redirected->InLinkStore().List().Items())
         inLinks << in.URL;
     EXPECT_EQ(inLinks, QStringList({site.site.url(), site.site.url(QStringLiteral("/a.html"))}));
+    ExpectOneNodePerAddress(crawl.manager);
     tree.Flush();
     EXPECT_EQ(tree.rowCount(), 3);
     for (int row = 0; row < tree.rowCount(); ++row)
@@ -320,6 +337,7 @@ TEST_F(LinkCheckManager, ACrawlSavesAndLoadsTheSameRecords)
     QFile first(file), second(again);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
     EXPECT_EQ(second.readAll(), first.readAll());
+    ExpectOneNodePerAddress(loaded);
 }
 
 // Catches a rescan that returns before its page is back, or that does not fetch it again.

@@ -38,8 +38,9 @@ int WalkIndexOf(const TXMLUrlItems &items, const QString &url, bool asciiRule)
 
 void AddLinks(TXMLUrlItem *item, TLinkStore &(TXMLUrlItem::*store)(), const QStringList &urls)
 {
+    TLinkList &list = (item->*store)().Edit();
     for (const QString &url : urls)
-        (item->*store)().Edit().ForceAdd(url).Refs.append({QStringLiteral("a"), {}, {}});
+        list.AddRef(list.ForceAdd(url), {QStringLiteral("a"), {}, {}});
 }
 
 } // namespace
@@ -203,7 +204,8 @@ TEST(LinkCheckLifetime, FreedRecordsLeaveNoReference)
     from->Status = tsCompleted;
     from->StatusCode = 200;
     AddLinks(from, &TXMLUrlItem::OutLinkStore, {to->Loc});
-    to->InLinkStore().Edit().ForceAdd(from->Loc).Data = from;
+    TLinkList &in = to->InLinkStore().Edit();
+    in.SetData(in.ForceAdd(from->Loc), from);
     manager.PrepareStatistics();
     TTreeNode *node = manager.NodeOf(from);
     ASSERT_TRUE(node);

@@ -146,9 +146,9 @@ TEST(SiteMapRecords, CompactLinksKeepWhatTheCollectionShows)
     TXMLUrlItems items;
     TXMLUrlItem *record = items.Add();
     TLinkList list;
-    list.ForceAdd(QStringLiteral("http://a.test/b.png")).IsLinkEmbedded = true;
-    list.ForceAdd(QStringLiteral("http://a.test/c.html")).Refs.append({QStringLiteral("A"), QStringLiteral("c"), {}});
-    list.ForceAdd(QStringLiteral("HTTP://A.TEST/B.PNG")).Data = record;
+    list.SetLinkEmbedded(list.ForceAdd(QStringLiteral("http://a.test/b.png")), true);
+    list.AddRef(list.ForceAdd(QStringLiteral("http://a.test/c.html")), {QStringLiteral("A"), QStringLiteral("c"), {}});
+    list.SetData(list.ForceAdd(QStringLiteral("HTTP://A.TEST/B.PNG")), record);
     record->OutLinkStore().Set(std::move(list));
     ASSERT_EQ(record->GetOutLinks()->Count(), 2);
     EXPECT_TRUE(record->GetOutLinks()->GetItem(0)->GetIsLinkEmbedded());
@@ -160,9 +160,69 @@ TEST(SiteMapRecords, CompactLinksKeepWhatTheCollectionShows)
     // A stored list still finds its entries when one is added to again.
     TLinkList stored = record->OutLinkStore().List();
     stored.ReleaseIndex();
-    stored.ForceAdd(QStringLiteral("HTTP://A.TEST/C.HTML")).Refs.append({QStringLiteral("AREA"), {}, {}});
+    stored.AddRef(stored.ForceAdd(QStringLiteral("HTTP://A.TEST/C.HTML")), {QStringLiteral("AREA"), {}, {}});
     EXPECT_EQ(stored.Count(), 2);
     EXPECT_EQ(stored.TotalLinks(), 2);
+}
+
+// Catches a shared address node that goes stale or dangles: a record's node follows Loc however
+// it is written, a link keeps its text after the record is gone, and a link takes another
+// node only for the very same text.
+TEST(SiteMapRecords, AddressNodeFollowsLocAndOutlivesItsRecord)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    record->SetLoc(QStringLiteral("http://a.test/a.html"));
+    const TLinkURL first = record->LocHandle();
+    EXPECT_TRUE(first.SameNode(record->LocHandle()));
+    EXPECT_EQ(first.Text().constData(), record->Loc.constData());
+    record->Loc = QStringLiteral("http://a.test/b.html");
+    EXPECT_EQ(record->LocHandle().Text(), QStringLiteral("http://a.test/b.html"));
+    record->SetLoc(QStringLiteral("http://a.test/c.html"));
+    EXPECT_EQ(record->LocHandle().Text(), QStringLiteral("http://a.test/c.html"));
+    EXPECT_EQ(first.Text(), QStringLiteral("http://a.test/a.html"));
+
+    TLinkList list;
+    const int c = list.ForceAdd(record->LocHandle());
+    EXPECT_EQ(list.ForceAdd(QStringLiteral("HTTP://A.TEST/C.HTML")), c);
+    items.Delete(0);
+    EXPECT_EQ(list.URL(c), QStringLiteral("http://a.test/c.html"));
+
+    const int d = list.ForceAdd(QStringLiteral("http://a.test/d.html"));
+    const TLinkURL caseVariant(QStringLiteral("http://a.test/D.html")), same(QStringLiteral("http://a.test/d.html"));
+    list.ShareURL(d, caseVariant);
+    EXPECT_EQ(list.URL(d), QStringLiteral("http://a.test/d.html"));
+    list.ShareURL(d, same);
+    EXPECT_TRUE(list.URLHandle(d).SameNode(same));
+}
+
+// Catches packed reference lists that mix up the links sharing them: the embedded mark stays
+// each link's own, and a change to one link, or to a copy of the list, copies the references.
+TEST(SiteMapRecords, LinksSharingReferencesKeepTheirOwnMarks)
+{
+    TLinkList list;
+    const int image = list.ForceAdd(QStringLiteral("http://a.test/a.png"));
+    const int page = list.ForceAdd(QStringLiteral("http://a.test/b.html"));
+    list.AddRef(image, {QStringLiteral("IMG"), {}, {}});
+    list.SetLinkEmbedded(image, true);
+    list.SetRefs(page, list.Refs(image));
+    EXPECT_FALSE(list.IsLinkEmbedded(page));
+    EXPECT_EQ(list.Refs(page).Items().constData(), list.Refs(image).Items().constData());
+
+    list.AddRef(page, {QStringLiteral("A"), QStringLiteral("b"), {}});
+    list.SetLinkEmbedded(page, true);
+    list.SetLinkEmbedded(image, false);
+    EXPECT_EQ(list.Refs(image).Items().size(), 1);
+    EXPECT_EQ(list.At(page).Refs.size(), 2);
+    EXPECT_TRUE(list.At(page).IsLinkEmbedded);
+    EXPECT_FALSE(list.At(image).IsLinkEmbedded);
+    EXPECT_EQ(list.TotalLinks(), 3);
+
+    TLinkList copy = list;
+    copy.AddRef(image, {QStringLiteral("IMG"), QStringLiteral("again"), {}});
+    copy.SetLinkEmbedded(page, false);
+    EXPECT_EQ(list.Refs(image).Items().size(), 1);
+    EXPECT_TRUE(list.IsLinkEmbedded(page));
 }
 
 // Catches a link list that answers differently once it is long enough to be indexed: a
@@ -172,18 +232,18 @@ TEST(SiteMapRecords, LinkListFindsAlikeShortAndLong)
     for (const int length : {1, 23, 24, 25, 60}) {
         TLinkList list;
         for (int i = 0; i < length; ++i)
-            list.ForceAdd(QStringLiteral("http://a.test/P%1-\u00C4.html").arg(i)).Data = &list;
+            list.SetData(list.ForceAdd(QStringLiteral("http://a.test/P%1-\u00C4.html").arg(i)), &list);
         for (const bool released : {false, true}) {
             if (released)
                 list.ReleaseIndex();
             const QString last = QStringLiteral("HTTP://A.TEST/p%1-\u00E4.HTML").arg(length - 1);
-            ASSERT_NE(list.Find(last), nullptr) << length;
-            EXPECT_EQ(&list.ForceAdd(last), &list.Items().last()) << length;
-            EXPECT_EQ(list.Find(QStringLiteral("http://a.test/other.html")), nullptr) << length;
+            EXPECT_EQ(list.Find(last), length - 1) << length;
+            EXPECT_EQ(list.ForceAdd(last), length - 1) << length;
+            EXPECT_EQ(list.Find(QStringLiteral("http://a.test/other.html")), -1) << length;
             EXPECT_EQ(list.Count(), length);
         }
-        list.ForceAdd(QStringLiteral("http://a.test/new.html"));
-        EXPECT_EQ(list.Find(QStringLiteral("HTTP://a.test/NEW.html")), &list.Items().last()) << length;
+        EXPECT_EQ(list.ForceAdd(QStringLiteral("http://a.test/new.html")), length);
+        EXPECT_EQ(list.Find(QStringLiteral("HTTP://a.test/NEW.html")), length) << length;
     }
 }
 
@@ -201,8 +261,8 @@ TEST(SiteMapRecords, EqualLinkAndStatusTextsShareOneCopy)
         result.StatusCode = 200;
         result.StatusDesc = QString::fromLatin1(QByteArray("OK"));
         result.ContentType = QString::fromLatin1(QByteArray("text/html"));
-        result.OutLinks.ForceAdd(QStringLiteral("http://a.test/x.html"))
-            .Refs.append({QStringLiteral("A"), QString::fromUtf8(anchor.toUtf8()), {}});
+        result.OutLinks.AddRef(result.OutLinks.ForceAdd(QStringLiteral("http://a.test/x.html")),
+                               {QStringLiteral("A"), QString::fromUtf8(anchor.toUtf8()), {}});
         record->CopyResults(std::move(result));
         return record;
     };
@@ -216,7 +276,12 @@ TEST(SiteMapRecords, EqualLinkAndStatusTextsShareOneCopy)
     EXPECT_EQ(a->StatusDesc.constData(), c->StatusDesc.constData());
     EXPECT_EQ(a->ContentType.constData(), b->ContentType.constData());
 
-    a->OutLinkStore().Edit().Find(QStringLiteral("http://a.test/x.html"))->Refs[0].Ancor = QStringLiteral("changed");
+    TLinkList &edited = a->OutLinkStore().Edit();
+    const int x = edited.Find(QStringLiteral("http://a.test/x.html"));
+    QList<TLinkRefValue> changed = edited.Refs(x).Items();
+    changed[0].Ancor = QStringLiteral("changed");
+    edited.SetRefs(x, TSharedRefs(changed));
+    EXPECT_EQ(refs(a).first().Ancor, QStringLiteral("changed"));
     a->StatusDesc.append(u'!');
     EXPECT_EQ(refs(b).first().Ancor, QStringLiteral("next"));
     EXPECT_EQ(b->StatusDesc, QStringLiteral("OK"));
