@@ -44,9 +44,8 @@ const TLinkURL &TLinkURL::Track(const QString &text)
 
 void TLinkURL::Squeeze()
 {
-    if (FNode && FNode->ref.loadRelaxed() == 1 && FNode->Text.capacity() > FNode->Text.size() &&
-        FNode->Text.isDetached())
-        FNode->Text.squeeze();
+    if (FNode && FNode->ref.loadRelaxed() == 1)
+        *this = TLinkURL(FNode->Text.isDetached() ? OwnCopy(FNode->Text) : FNode->Text);
 }
 
 TSharedRefs::TSharedRefs(const QList<TLinkRefValue> &refs)
@@ -65,8 +64,13 @@ const QList<TLinkRefValue> &TSharedRefs::Items() const
 
 void TSharedRefs::squeeze()
 {
-    if (isDetached())
-        FNode->Refs.squeeze();
+    if (!isDetached())
+        return;
+    QList<TLinkRefValue> copy;
+    copy.reserve(FNode->Refs.size());
+    for (const TLinkRefValue &ref : FNode->Refs)
+        copy.append(TLinkRefValue{OwnCopy(ref.Tag), OwnCopy(ref.Ancor), OwnCopy(ref.Attr)});
+    *this = TSharedRefs(copy);
 }
 
 size_t qHash(const TSharedRefs &refs, size_t seed)
@@ -105,6 +109,11 @@ void TLinkRefsField::Append(const TLinkRefValue &ref)
     QList<TLinkRefValue> refs = node ? node->Refs : QList<TLinkRefValue>();
     refs.append(ref);
     Set(TSharedRefs(refs));
+}
+
+QString OwnCopy(const QString &text)
+{
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
 }
 
 TValuePool<TSharedRefs> *LinkRefPool()
@@ -207,6 +216,7 @@ void TLinkList::Settle()
     auto *pool = LinkRefPool();
     if (!pool)
         return;
+    FItems = QList<TEntry>(FItems.cbegin(), FItems.cend()); // a worker's array: see OwnCopy
     for (TEntry &entry : FItems) {
         // Held here alone while the pool looks, so a list of its own is fitted to its length.
         TSharedRefs refs = entry.Refs.Get();

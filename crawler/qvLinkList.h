@@ -27,6 +27,11 @@ struct TLinkRefValue {
 
 size_t qHash(const TLinkRefValue &ref, size_t seed = 0);
 
+// A copy with data of its own, allocated by the calling thread and fitted to its length: what
+// a worker built lies in its thread's heap among the page's freed transfer buffers, and a
+// record that kept it through the crawl would keep those pages of memory from the system.
+QString OwnCopy(const QString &text);
+
 // One copy of each distinct value on the main thread: the links of a site repeat a few
 // anchors ("next", a menu) and its pages a few status and type texts thousands of times, and
 // implicitly shared copies of a value share its data. Values nobody else holds any more are
@@ -44,7 +49,7 @@ public:
             value = *it;
             return;
         }
-        value.squeeze();
+        MakeOwn(value);
         FValues.insert(value);
         if (FValues.size() >= FPruneAt) {
             Prune();
@@ -60,6 +65,10 @@ public:
     }
 
 private:
+    static void MakeOwn(QString &value) { value = OwnCopy(value); }
+    template <typename V>
+    static void MakeOwn(V &value) { value.squeeze(); }
+
     static constexpr qsizetype kFirstPrune = 1024;
     QSet<T> FValues;
     qsizetype FPruneAt = kFirstPrune;
@@ -77,7 +86,7 @@ public:
     // Keeps this handle on text: a new node when text is not what the node holds (an owner's
     // cache of the node of a field that may change).
     const TLinkURL &Track(const QString &text);
-    // Fits a text nobody else holds to its length (a worker builds it with room to spare).
+    // Gives a node nobody else holds a text of this thread's own (see OwnCopy).
     void Squeeze();
 
 private:
@@ -97,6 +106,7 @@ public:
     bool isEmpty() const { return !FNode; }
     // Held by this handle alone (and so free to change or drop from a pool).
     bool isDetached() const { return FNode && FNode->ref.loadRelaxed() == 1; }
+    // Held alone: a copy of this thread's own (see OwnCopy).
     void squeeze();
     bool operator==(const TSharedRefs &other) const { return FNode == other.FNode || Items() == other.Items(); }
 

@@ -243,15 +243,11 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     ErrorDesc = r.ErrorDesc;
     ContentType = r.ContentType;
     Lastmod = r.Lastmod;
-    // The parser leaves room to spare in the texts it builds; a record keeps them for long.
-    const auto fitted = [](QString &&text) {
-        text.squeeze();
-        return std::move(text);
-    };
+    // Kept through the crawl: copies of this thread's own (see OwnCopy).
     if (!r.Title.isEmpty())
-        Title = fitted(std::move(r.Title));
+        Title = OwnCopy(r.Title);
     if (!r.Description.isEmpty())
-        Description = fitted(std::move(r.Description));
+        Description = OwnCopy(r.Description);
     Encoding = r.Encoding;
     Robots = r.Robots;
     Refresh.clear();
@@ -268,7 +264,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     AncorText = r.AncorText.trimmed();
     Target = r.Target.trimmed();
     DocSize = r.DocSize;
-    CachedFile = r.CachedFile;
+    CachedFile = OwnCopy(r.CachedFile);
     CompressedFileName = r.CompressedFileName;
     CompressedFileSize = r.CompressedFileSize;
     LinksCount = r.LinksCount;
