@@ -101,8 +101,7 @@ TChangeFrequency StrToChangeFreq(const QString &AText)
     return cfAlways;
 }
 
-TXMLUrlItem::TXMLUrlItem(QObject *parent)
-    : TCollectionItem(parent), FInLinks(this), FOutLinks(this), FId(NextRecordId())
+TRecordSettings::TRecordSettings()
 {
     // One list for every record until a manager gives its own.
     static const QStringList defaultExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"),
@@ -110,6 +109,24 @@ TXMLUrlItem::TXMLUrlItem(QObject *parent)
                                                   QStringLiteral(".cfm"), QStringLiteral(".stm"),
                                                   QStringLiteral(".jsp")};
     ValidHTMLExtensions = defaultExtensions;
+}
+
+const std::shared_ptr<const TRecordSettings> &TRecordSettings::Default()
+{
+    static const std::shared_ptr<const TRecordSettings> settings = std::make_shared<const TRecordSettings>();
+    return settings;
+}
+
+const TRecordExtras &TXMLUrlItem::NoExtras()
+{
+    static const TRecordExtras none;
+    return none;
+}
+
+TXMLUrlItem::TXMLUrlItem(QObject *parent)
+    : TCollectionItem(parent), FInLinks(this), FOutLinks(this), FId(NextRecordId()),
+      FSettings(TRecordSettings::Default())
+{
     AddedOn = DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));
     Registry().insert(FId, this);
 }
@@ -144,28 +161,34 @@ TPageEngine *TXMLUrlItem::GetEngine() const
     return FEngine ? FEngine.data() : TPageEngine::Default();
 }
 
+void TXMLUrlItem::SetSettings(std::shared_ptr<const TRecordSettings> settings)
+{
+    FSettings = settings ? std::move(settings) : TRecordSettings::Default();
+}
+
 TPageSettings TXMLUrlItem::PageSettings() const
 {
+    const TRecordSettings &c = *FSettings;
     TPageSettings s;
     s.Loc = Loc;
-    s.TargetURL = TargetURL;
+    s.TargetURL = c.TargetURL;
     s.ReportLinks = ReportLinks;
-    s.CheckExternalLinks = CheckExternalLinks;
-    s.ShowExternalLinks = ShowExternalLinks;
+    s.CheckExternalLinks = c.CheckExternalLinks;
+    s.ShowExternalLinks = c.ShowExternalLinks;
     s.IsLinkInternal = IsLinkInternal;
-    s.TextToSkip = SplitSettingList(TextToSkip);
-    s.FolderToSkip = SplitSettingList(FolderToSkip);
-    s.AutoCompress = AutoCompress;
-    s.ValidHTMLExtensions = ValidHTMLExtensions;
-    s.DefaultPageName = DefaultPageName;
-    s.SessionIDs = SessionID.split(u';');
-    s.ScanSubDomains = ScanSubDomains;
-    s.BackLinksChecker = BackLinksChecker;
-    s.HTMLValidator = HTMLValidator;
-    s.NeedAlexaRank = NeedAlexaRank;
-    s.NeedPageRank = NeedPageRank;
-    s.SkipNoFollow = SkipNoFollow;
-    s.seoMOZChecked = seoMOZChecked;
+    s.TextToSkip = SplitSettingList(c.TextToSkip);
+    s.FolderToSkip = SplitSettingList(c.FolderToSkip);
+    s.AutoCompress = c.AutoCompress;
+    s.ValidHTMLExtensions = c.ValidHTMLExtensions;
+    s.DefaultPageName = c.DefaultPageName;
+    s.SessionIDs = c.SessionID.split(u';');
+    s.ScanSubDomains = c.ScanSubDomains;
+    s.BackLinksChecker = c.BackLinksChecker;
+    s.HTMLValidator = c.HTMLValidator;
+    s.NeedAlexaRank = c.NeedAlexaRank;
+    s.NeedPageRank = c.NeedPageRank;
+    s.SkipNoFollow = c.SkipNoFollow;
+    s.seoMOZChecked = GetseoMOZChecked();
     return s;
 }
 
@@ -198,11 +221,11 @@ void TXMLUrlItem::Abort()
 void TXMLUrlItem::Clear()
 {
     ++FGeneration;
-    ChildLinks.clear();
-    ReferencedFrom.clear();
+    SetChildLinks({});
+    SetReferencedFrom({});
     FInLinks.Clear();
     FOutLinks.Clear();
-    ValidHTMLExtensions.clear();
+    SetSetting(&TRecordSettings::ValidHTMLExtensions, QStringList());
 }
 
 double TXMLUrlItem::AutoPriority() const
@@ -238,7 +261,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     StatusCode = r.StatusCode;
     StatusDesc = r.StatusDesc;
     ErrorCode = r.ErrorCode;
-    ErrorDesc = r.ErrorDesc;
+    SetErrorDesc(r.ErrorDesc);
     ContentType = r.ContentType;
     Lastmod = r.Lastmod;
     // The parser leaves room to spare in the texts it builds; a record keeps them for long.
@@ -252,8 +275,8 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
         Description = fitted(std::move(r.Description));
     Encoding = r.Encoding;
     Robots = r.Robots;
-    Refresh.clear();
-    Keywords.clear();
+    SetRefresh({});
+    SetKeywords({});
     FramesCount = r.FramesCount;
     H1 = r.H1;
     H2 = r.H2;
@@ -263,23 +286,23 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     ExternalScripts = r.ExternalScripts;
     ExternalCSS = r.ExternalCSS;
     SessionIDCount = r.SessionIDCount;
-    AncorText = r.AncorText.trimmed();
-    Target = r.Target.trimmed();
+    SetAncorText(r.AncorText.trimmed());
+    SetTarget(r.Target.trimmed());
     DocSize = r.DocSize;
     CachedFile = r.CachedFile;
-    CompressedFileName = r.CompressedFileName;
-    CompressedFileSize = r.CompressedFileSize;
+    SetCompressedFileName(r.CompressedFileName);
+    SetCompressedFileSize(r.CompressedFileSize);
     LinksCount = r.LinksCount;
     FOutLinks.Set(std::move(r.OutLinks));
-    HREFLangs = r.HREFLangs;
-    if (BackLinksChecker) {
-        AlexaRank = r.AlexaRank;
+    SetHREFLangs(r.HREFLangs);
+    if (FSettings->BackLinksChecker) {
+        SetAlexaRank(r.AlexaRank);
         if (r.MetricsFetched) {
-            PageAuthority = r.PageAuthority;
-            mozRank = r.mozRank;
-            DomainAuthority = r.DomainAuthority;
-            SubDomainMozRank = r.SubDomainMozRank;
-            seoMOZChecked = r.seoMOZChecked;
+            SetPageAuthority(r.PageAuthority);
+            SetmozRank(r.mozRank);
+            SetDomainAuthority(r.DomainAuthority);
+            SetSubDomainMozRank(r.SubDomainMozRank);
+            SetseoMOZChecked(r.seoMOZChecked);
         }
         if (r.PageRankFetched)
             PageRank = r.PageRank;

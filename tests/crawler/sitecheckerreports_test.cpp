@@ -55,7 +55,7 @@ TEST(SiteCheckerCells, TimesRatiosAndValidationFailure)
     EXPECT_EQ(CellText(stLoadTime, node, 5), "1.00 s") << "the 64 Kbps column";
 
     page.DocSize = 10000;
-    page.CompressedFileSize = 7500;
+    page.SetCompressedFileSize(7500);
     EXPECT_EQ(CellText(stShrinker, node, 4), "25.0 %");
 
     auto *info = new TValidationInfo;
