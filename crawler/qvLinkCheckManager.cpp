@@ -61,8 +61,7 @@ void TLinkCheckManager::SetEngine(TPageEngine *engine)
     // while another manager held the slots must not wait for a worker of its own.
     connect(engine, &TPageEngine::PageFinished, this, &TLinkCheckManager::PageFinished);
     connect(engine, &TPageEngine::SlotFreed, this, &TLinkCheckManager::SlotFreed);
-    for (TXMLUrlItem *item : *FXMLUrlItems)
-        item->SetEngine(engine);
+    FXMLUrlItems->SetEngine(engine);
 }
 
 void TLinkCheckManager::SetVirtualTree(TCrawlTreeModel *tree)
@@ -127,6 +126,7 @@ void TLinkCheckManager::ReinitItem(TXMLUrlItem *item) const
     settings.SessionID = SessionID;
     settings.ScanSubDomains = FScanSubDomains;
     settings.SkipNoFollow = SkipNoFollow;
+    settings.Engine = FEngine;
     // Values the manager does not set stay the record's own.
     settings.NeedAlexaRank = item->Settings().NeedAlexaRank;
     settings.NeedPageRank = item->Settings().NeedPageRank;
@@ -140,7 +140,6 @@ TXMLUrlItem *TLinkCheckManager::NewNode(const QString &url, TTreeNode *node)
 {
     const QSignalBlocker quiet(FXMLUrlItems); // the queue learns of this record below
     TXMLUrlItem *item = FXMLUrlItems->Add();
-    item->SetEngine(FEngine);
     item->SetLoc(url);
     item->SetOriginalURL(url);
     item->Priority = DefPriority;
@@ -400,8 +399,7 @@ void TLinkCheckManager::Loaded()
 {
     FPendingStale = true;
     FNodes.clear();
-    for (TXMLUrlItem *item : *FXMLUrlItems)
-        item->SetEngine(FEngine);
+    FXMLUrlItems->SetEngine(FEngine);
     FXMLUrlItems->CompactLinks();
 }
 

@@ -241,7 +241,7 @@ QString StatusLine(TSiteTool tool, const TLinkCheckManager &manager)
     case stHTMLValidator: {
         int warnings = 0;
         for (int i = 0; i < manager.GetXMLUrlItems()->Count(); ++i)
-            warnings += manager.GetXMLUrlItems()->GetItem(i)->ErrorsCount;
+            warnings += manager.GetXMLUrlItems()->GetItem(i)->GetErrorsCount();
         return qv::FormatText(Text("IDS_268"), {QString::number(manager.AnalyzedURLs()), QString::number(warnings)});
     }
     case stLoadTime:

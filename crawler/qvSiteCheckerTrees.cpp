@@ -82,7 +82,7 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager)
                 size += object->DocSize;
             }
         }
-        page->FullSize = size;
+        page->SetFullSize(size);
     }
     tree->Flush();
 }

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <array>
+#include <map>
 #include <malloc.h>
 
 namespace qvSiteMapTypes {
@@ -140,7 +141,7 @@ TXMLUrlItem::~TXMLUrlItem()
     }
     if (FAbortFlag)
         FAbortFlag->store(true); // a worker still running has nobody to report to
-    delete FExtraData;
+    delete GetExtraData();
 }
 
 TXMLUrlItem *TXMLUrlItem::FindById(quint64 id)
@@ -150,15 +151,16 @@ TXMLUrlItem *TXMLUrlItem::FindById(quint64 id)
 
 void TXMLUrlItem::SetExtraData(QObject *value)
 {
-    if (value == FExtraData)
+    QObject *old = GetExtraData();
+    if (value == old)
         return;
-    delete FExtraData;
-    FExtraData = value;
+    delete old;
+    SetExtra(&TRecordExtras::ExtraData, value);
 }
 
 TPageEngine *TXMLUrlItem::GetEngine() const
 {
-    return FEngine ? FEngine.data() : TPageEngine::Default();
+    return FSettings->Engine ? FSettings->Engine.data() : TPageEngine::Default();
 }
 
 void TXMLUrlItem::SetSettings(std::shared_ptr<const TRecordSettings> settings)
@@ -239,11 +241,38 @@ int TXMLUrlItem::GetLinksCount() const
     return LinksCount != 0 ? LinksCount : FOutLinks.TotalLinks();
 }
 
+QString TXMLUrlItem::GetCachedFile() const
+{
+    if (!FCacheNamed)
+        return FCacheFolder;
+    const QByteArray digest =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(FCacheDigest.data()), qsizetype(FCacheDigest.size()));
+    return FCacheFolder + QString::fromLatin1(digest.toHex());
+}
+
+void TXMLUrlItem::SetCachedFile(const QString &value)
+{
+    const qsizetype digits = 2 * qsizetype(FCacheDigest.size());
+    const QByteArray hex = QStringView(value).right(digits).toLatin1();
+    const QByteArray digest = QByteArray::fromHex(hex);
+    // Only a name that reads back exactly (lower-case hex digits) is kept as bytes.
+    FCacheNamed = value.size() > digits && digest.size() == qsizetype(FCacheDigest.size()) && digest.toHex() == hex;
+    if (!FCacheNamed) {
+        FCacheFolder = value;
+        return;
+    }
+    FCacheFolder = value.left(value.size() - digits);
+    std::copy(digest.cbegin(), digest.cend(), FCacheDigest.begin());
+    if (TValuePool<QString> *pool = TextPool())
+        pool->Share(FCacheFolder);
+}
+
 QString TXMLUrlItem::DecodedContent() const
 {
-    if (CachedFile.isEmpty())
+    const QString cachedFile = GetCachedFile();
+    if (cachedFile.isEmpty())
         return {};
-    QFile file(CachedFile);
+    QFile file(cachedFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
@@ -252,6 +281,7 @@ QString TXMLUrlItem::DecodedContent() const
 
 void TXMLUrlItem::CopyResults(TPageResult &&r)
 {
+    FAbortFlag.reset(); // the result is the current worker's: it has ended
     Status = r.Status;
     if (r.Loc != Loc) {
         SetOriginalURL(Loc);
@@ -289,7 +319,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     SetAncorText(r.AncorText.trimmed());
     SetTarget(r.Target.trimmed());
     DocSize = r.DocSize;
-    CachedFile = r.CachedFile;
+    SetCachedFile(r.CachedFile);
     SetCompressedFileName(r.CompressedFileName);
     SetCompressedFileSize(r.CompressedFileSize);
     LinksCount = r.LinksCount;
@@ -310,7 +340,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     if (r.Validation)
         SetExtraData(TValidationInfo::FromValue(*r.Validation));
     if (r.ErrorsCount)
-        ErrorsCount = *r.ErrorsCount;
+        SetErrorsCount(*r.ErrorsCount);
     // Most pages of a site answer with the same few of these.
     if (TValuePool<QString> *pool = TextPool())
         for (QString *text : {&StatusDesc, &ContentType, &Encoding, &Robots})
@@ -327,6 +357,22 @@ void TXMLUrlItems::CompactLinks()
 {
     for (TXMLUrlItem *item : *this)
         item->CompactLinks();
+}
+
+void TXMLUrlItems::SetEngine(TPageEngine *engine)
+{
+    std::map<const TRecordSettings *, std::shared_ptr<const TRecordSettings>> moved;
+    for (TXMLUrlItem *item : *this) {
+        if (item->Settings().Engine == engine)
+            continue;
+        std::shared_ptr<const TRecordSettings> &to = moved[item->SharedSettings().get()];
+        if (!to) {
+            auto copy = std::make_shared<TRecordSettings>(item->Settings());
+            copy->Engine = engine;
+            to = std::move(copy);
+        }
+        item->SetSettings(to);
+    }
 }
 
 void TXMLUrlItems::TrimLinks()

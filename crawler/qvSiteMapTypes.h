@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <type_traits>
@@ -113,6 +114,7 @@ struct TRecordSettings {
     QString DefaultPageName;
     QString SessionID;
     QString TargetURL;
+    QPointer<TPageEngine> Engine; // runs the records' workers; TPageEngine::Default() when none
 
     // The settings of a record no manager has set up.
     static const std::shared_ptr<const TRecordSettings> &Default();
@@ -126,6 +128,9 @@ struct TRecordExtras {
     QStringList ChildLinks, ReferencedFrom; // nothing fills them; kept for the file format
     QString CompressedFileName;
     qint64 CompressedFileSize = 0;
+    qint64 FullSize = 0;
+    int ErrorsCount = 0;
+    QObject *ExtraData = nullptr; // owned by the record
     QString AncorText, Target, IPAddress, CountryCode;
     int Source = 0;
     int AlexaRank = 0;
@@ -153,7 +158,7 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(QString Refresh READ GetRefresh WRITE SetRefresh)
     Q_PROPERTY(qint64 DocSize MEMBER DocSize)
     Q_CLASSINFO("default:DocSize", "0")
-    Q_PROPERTY(qint64 FullSize MEMBER FullSize)
+    Q_PROPERTY(qint64 FullSize READ GetFullSize WRITE SetFullSize)
     Q_CLASSINFO("default:FullSize", "0")
     Q_PROPERTY(TThreadStatus Status MEMBER Status)
     Q_PROPERTY(int Level MEMBER Level)
@@ -220,7 +225,6 @@ public:
     double PageRank = 1;
     double AddedOn = 0;
     qint64 DocSize = 0;
-    qint64 FullSize = 0;
     TLinkTags ReportLinks{ltA, ltAREA, ltFRAME, ltIFRAME};
     int LastmodMode = 0;
     TChangeFrequency Changefreq = cfAlways;
@@ -233,11 +237,16 @@ public:
     int HTMLErrors = 0, HTMLWarnings = 0, LinkErrors = 0, NoFollowCount = 0, LinksCount = 0;
 
     // Public, not persisted.
-    int ErrorsCount = 0;
     bool IsLinkInternal = true; // persisted
     bool WasRedirected = false;
-    QString CachedFile;
+private:
+    bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex
+public:
     QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
+
+    // The page's copy on disk (not persisted).
+    QString GetCachedFile() const;
+    void SetCachedFile(const QString &value);
 
     // The values kept in TRecordExtras; a record without them reads the defaults, and writing
     // a default to a record without them allocates nothing.
@@ -253,6 +262,10 @@ public:
     void SetReferencedFrom(const QStringList &value) { SetExtra(&TRecordExtras::ReferencedFrom, value); }
     const QString &GetCompressedFileName() const { return Extras().CompressedFileName; }
     void SetCompressedFileName(const QString &value) { SetExtra(&TRecordExtras::CompressedFileName, value); }
+    qint64 GetFullSize() const { return Extras().FullSize; }
+    void SetFullSize(qint64 value) { SetExtra(&TRecordExtras::FullSize, value); }
+    int GetErrorsCount() const { return Extras().ErrorsCount; }
+    void SetErrorsCount(int value) { SetExtra(&TRecordExtras::ErrorsCount, value); }
     qint64 GetCompressedFileSize() const { return Extras().CompressedFileSize; }
     void SetCompressedFileSize(qint64 value) { SetExtra(&TRecordExtras::CompressedFileSize, value); }
     const QString &GetAncorText() const { return Extras().AncorText; }
@@ -304,7 +317,7 @@ public:
     TLinkStore &OutLinkStore() { return FOutLinks; }
 
     // Owned attachment: the page's TValidationInfo or another tool's object.
-    QObject *GetExtraData() const { return FExtraData; }
+    QObject *GetExtraData() const { return Extras().ExtraData; }
     void SetExtraData(QObject *value);
 
     // Identity of the record for results that come back from a worker thread.
@@ -313,7 +326,7 @@ public:
     static TXMLUrlItem *FindById(quint64 id);
 
     TPageEngine *GetEngine() const;
-    void SetEngine(TPageEngine *engine) { FEngine = engine; }
+    void SetEngine(TPageEngine *engine) { SetSetting(&TRecordSettings::Engine, engine); }
 
     void Start();
     void Stop();
@@ -335,14 +348,16 @@ signals:
 private:
     TLinkStore FInLinks;
     TLinkStore FOutLinks;
-    QObject *FExtraData = nullptr; // owned
     quint64 FId;
     quint32 FGeneration = 0;
     mutable int FPosition = -1; // last known position in the collection (TXMLUrlItems::PositionOf)
-    QPointer<TPageEngine> FEngine;
     std::shared_ptr<std::atomic<bool>> FAbortFlag; // shared with the running worker
     std::shared_ptr<const TRecordSettings> FSettings;
     std::unique_ptr<TRecordExtras> FExtras;
+    // A page cache file is named by a digest of its address: its folder is one text shared by
+    // the records and its name is kept as the digest's bytes. Any other path is kept whole here.
+    QString FCacheFolder;
+    std::array<quint8, 20> FCacheDigest{};
     friend class TXMLUrlItems;
     // Changes Loc or FOriginalURL and refiles the record in its collection's index.
     void SetAddress(QString TXMLUrlItem::*field, const QString &value);
@@ -373,6 +388,8 @@ public:
     void CompactLinks();
     // Frees the link lists' look-up indexes and spare room (at the end of a crawl).
     void TrimLinks();
+    // Gives every record the engine; records that shared their settings go on sharing them.
+    void SetEngine(TPageEngine *engine);
 
     // The first record in collection order whose Loc or FOriginalURL equals url, trimmed,
     // letter case ignored for ASCII letters only; -1 when none.

@@ -114,7 +114,7 @@ TEST(SiteMapRecords, SaveAndLoadKeepEveryValue)
     record->Status = tsSkipNOINDEX;
     record->DocSize = 5000000000LL;
     record->SetHREFLangs({QStringLiteral("http://a.test/de/=de")});
-    record->CachedFile = page;
+    record->SetCachedFile(page);
     AddLink(record, QStringLiteral("http://a.test/one.html"), 2);
     EXPECT_FALSE(record->DecodedContent().isEmpty());
     TXMLUrlItem *plain = saved.GetXMLUrlItems()->Add();
@@ -309,6 +309,36 @@ TEST(SiteMapRecords, ASettingOfOneRecordLeavesTheOthersAlone)
     b->Clear();
     EXPECT_TRUE(b->PageSettings().ValidHTMLExtensions.isEmpty());
     EXPECT_FALSE(items.Add()->PageSettings().ValidHTMLExtensions.isEmpty());
+}
+
+// Catches a cached page's path that reads back changed once its name is kept as digest bytes:
+// only a folder with forty lower-case hex digits after it takes the short form.
+TEST(SiteMapRecords, CachedFileReadsBackAsWritten)
+{
+    const QString digest = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const QString paths[] = {QString(),
+                             QStringLiteral("/cache/") + digest,
+                             QStringLiteral("/cache/") + digest.toUpper(),
+                             QStringLiteral("/cache/") + QString(digest).replace(u'a', u'g'),
+                             QStringLiteral("/cache/") + digest.left(39),
+                             QStringLiteral("/Cache/\u00e9") + digest.mid(1),
+                             digest,
+                             QStringLiteral("/home/user/site/page.html")};
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    for (const QString &path : paths) {
+        record->SetCachedFile(path);
+        EXPECT_EQ(record->GetCachedFile(), path);
+    }
+    QTemporaryDir dir;
+    const QString page = dir.filePath(digest);
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><title>x</title></html>");
+    }
+    record->SetCachedFile(page);
+    EXPECT_FALSE(record->DecodedContent().isEmpty());
 }
 
 #include "records_test.moc"

@@ -164,8 +164,8 @@ TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
     ASSERT_NE(home, nullptr);
     const TXMLUrlItem *pic = window->GetCheckManager()->FindItemByURL(site.url("/pic.png"));
     ASSERT_NE(pic, nullptr);
-    EXPECT_GE(home->FullSize, home->DocSize + pic->DocSize);
-    EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->FullSize)));
+    EXPECT_GE(home->GetFullSize(), home->DocSize + pic->DocSize);
+    EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->GetFullSize())));
 }
 
 // Catches two reports of one minute listed twice, and "Open..." opening another file than the shown one.
