@@ -235,12 +235,12 @@ public:
     int FramesCount = 0, H1 = 0, H2 = 0, H3 = 0, ScriptsCount = 0, EmbeddedScripts = 0;
     int SessionIDCount = 0, ExternalScripts = 0, ExternalCSS = 0;
     int HTMLErrors = 0, HTMLWarnings = 0, LinkErrors = 0, NoFollowCount = 0, LinksCount = 0;
+    bool IsLinkInternal = true;
 
     // Public, not persisted.
-    bool IsLinkInternal = true; // persisted
     bool WasRedirected = false;
 private:
-    bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex
+    bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex (fills the gap here)
 public:
     QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
 
