@@ -98,7 +98,7 @@ QStringList SiteMapLines(const QList<const qvSiteMapTypes::TXMLUrlItem *> &pages
         if (o.HrefURL || o.DisplayURL)
             line += Element("sm_url", o.HrefURL, o.DisplayURL, link, ReadableAddress(page->Loc));
         if (o.HrefContent || o.DisplayContent)
-            line += Element("sm_content", o.HrefContent, o.DisplayContent, link, ContentSample(page->CachedFile, o.ContentLength));
+            line += Element("sm_content", o.HrefContent, o.DisplayContent, link, ContentSample(page->GetCachedFile(), o.ContentLength));
         lines << line;
     }
     return lines;

@@ -61,8 +61,7 @@ void TLinkCheckManager::SetEngine(TPageEngine *engine)
     // while another manager held the slots must not wait for a worker of its own.
     connect(engine, &TPageEngine::PageFinished, this, &TLinkCheckManager::PageFinished);
     connect(engine, &TPageEngine::SlotFreed, this, &TLinkCheckManager::SlotFreed);
-    for (TXMLUrlItem *item : *FXMLUrlItems)
-        item->SetEngine(engine);
+    FXMLUrlItems->SetEngine(engine);
 }
 
 void TLinkCheckManager::SetVirtualTree(TCrawlTreeModel *tree)
@@ -112,27 +111,35 @@ bool TLinkCheckManager::Owns(const TXMLUrlItem *record) const
 void TLinkCheckManager::ReinitItem(TXMLUrlItem *item) const
 {
     item->ReportLinks = ReportLinks;
-    item->CheckExternalLinks = CheckExternalLinks;
-    item->ShowExternalLinks = ShowExternalLinks;
-    item->FolderToSkip = FolderToSkip;
-    item->TextToSkip = TextToSkip;
-    item->AutoCompress = AutoCompress;
-    item->ValidHTMLExtensions = ValidHTMLExtensions;
-    item->DefaultPageName = DefaultPageName;
-    if (BackLinksChecker)
-        item->TargetURL = FBaseURL;
-    item->BackLinksChecker = BackLinksChecker;
-    item->HTMLValidator = HTMLValidator;
-    item->SessionID = SessionID;
-    item->ScanSubDomains = FScanSubDomains;
-    item->SkipNoFollow = SkipNoFollow;
+    TRecordSettings settings;
+    settings.CheckExternalLinks = CheckExternalLinks;
+    settings.ShowExternalLinks = ShowExternalLinks;
+    settings.FolderToSkip = FolderToSkip;
+    settings.TextToSkip = TextToSkip;
+    settings.AutoCompress = AutoCompress;
+    settings.ValidHTMLExtensions = ValidHTMLExtensions;
+    settings.DefaultPageName = DefaultPageName;
+    // Without back-link checks a record keeps the target it had.
+    settings.TargetURL = BackLinksChecker ? FBaseURL : item->Settings().TargetURL;
+    settings.BackLinksChecker = BackLinksChecker;
+    settings.HTMLValidator = HTMLValidator;
+    settings.SessionID = SessionID;
+    settings.ScanSubDomains = FScanSubDomains;
+    settings.SkipNoFollow = SkipNoFollow;
+    settings.Engine = FEngine;
+    // Values the manager does not set stay the record's own.
+    settings.NeedAlexaRank = item->Settings().NeedAlexaRank;
+    settings.NeedPageRank = item->Settings().NeedPageRank;
+    if (!FRecordSettings || !(*FRecordSettings == settings))
+        FRecordSettings = std::make_shared<const TRecordSettings>(std::move(settings));
+    if (item->SharedSettings() != FRecordSettings)
+        item->SetSettings(FRecordSettings);
 }
 
 TXMLUrlItem *TLinkCheckManager::NewNode(const QString &url, TTreeNode *node)
 {
     const QSignalBlocker quiet(FXMLUrlItems); // the queue learns of this record below
     TXMLUrlItem *item = FXMLUrlItems->Add();
-    item->SetEngine(FEngine);
     item->SetLoc(url);
     item->SetOriginalURL(url);
     item->Priority = DefPriority;
@@ -397,8 +404,7 @@ void TLinkCheckManager::Loaded()
 {
     FPendingStale = true;
     FNodes.clear();
-    for (TXMLUrlItem *item : *FXMLUrlItems)
-        item->SetEngine(FEngine);
+    FXMLUrlItems->SetEngine(FEngine);
     FXMLUrlItems->CompactLinks();
 }
 

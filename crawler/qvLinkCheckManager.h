@@ -202,6 +202,8 @@ private:
     bool FScanSubDomains = false;
     QString FBaseHost, FBaseDomain, FBasePath;
     TXMLUrlItems *FXMLUrlItems; // owned (child)
+    // The settings last given to records; ReinitItem makes a new one only when one changed.
+    mutable std::shared_ptr<const TRecordSettings> FRecordSettings;
     QPointer<TXMLUrlItem> FRootItem;
     QPointer<TCrawlTreeModel> FTree; // not owned
     QHash<const TXMLUrlItem *, TTreeNode *> FNodes; // records' nodes in FTree

@@ -171,9 +171,9 @@ QString ShrinkerText(const TXMLUrlItem &r, int column)
     case 2:
         return IsShrunkPage(r) ? SizeText(r.DocSize) : QString();
     case 3:
-        return IsShrunkPage(r) ? FormatFileSize(QString(), r.CompressedFileSize) : QString();
+        return IsShrunkPage(r) ? FormatFileSize(QString(), r.GetCompressedFileSize()) : QString();
     case 4:
-        return CompressionRatioText(r.DocSize, r.CompressedFileSize);
+        return CompressionRatioText(r.DocSize, r.GetCompressedFileSize());
     }
     return {};
 }
@@ -229,7 +229,7 @@ QString StatusLine(TSiteTool tool, const TLinkCheckManager &manager)
     for (int i = 0; i < nodes; ++i)
         if (const TXMLUrlItem *r = tree->TopLevel(i)->Record.data()) {
             size += r->DocSize;
-            compressed += r->CompressedFileSize;
+            compressed += r->GetCompressedFileSize();
         }
     const auto average = [nodes](qint64 total) {
         return QString::number(nodes ? double(total) / (nodes * 1024.0) : 0.0, 'f', 2);
@@ -241,7 +241,7 @@ QString StatusLine(TSiteTool tool, const TLinkCheckManager &manager)
     case stHTMLValidator: {
         int warnings = 0;
         for (int i = 0; i < manager.GetXMLUrlItems()->Count(); ++i)
-            warnings += manager.GetXMLUrlItems()->GetItem(i)->ErrorsCount;
+            warnings += manager.GetXMLUrlItems()->GetItem(i)->GetErrorsCount();
         return qv::FormatText(Text("IDS_268"), {QString::number(manager.AnalyzedURLs()), QString::number(warnings)});
     }
     case stLoadTime:

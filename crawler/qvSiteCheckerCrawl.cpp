@@ -234,7 +234,7 @@ void TfrmSiteChecker::LoadSource(TSiteToolPage &page, TTreeNode *node, bool forc
     if (!force && page.SourceURL.compare(record->Loc, Qt::CaseInsensitive) == 0)
         return;
     page.SourceURL = record->Loc;
-    const QString file = page.Tool == stShrinker ? record->CompressedFileName : record->CachedFile;
+    const QString file = page.Tool == stShrinker ? record->GetCompressedFileName() : record->GetCachedFile();
     QStringList lines;
     try {
         if (!file.isEmpty() && QFile::exists(file))

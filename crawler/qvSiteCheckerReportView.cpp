@@ -246,13 +246,13 @@ bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &t
     if (!record)
         return false;
     try {
-        if (record->CompressedFileName.isEmpty() || !QFile::exists(record->CompressedFileName)) {
+        if (record->GetCompressedFileName().isEmpty() || !QFile::exists(record->GetCompressedFileName())) {
             qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {record->Loc}));
             return false;
         }
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
-        return QFile::copy(record->CompressedFileName, target);
+        return QFile::copy(record->GetCompressedFileName(), target);
     } catch (...) {
         return false;
     }
@@ -284,7 +284,7 @@ void TfrmSiteChecker::UploadCompressed(bool all)
     for (const TXMLUrlItem *r : records) {
         if (!r)
             continue;
-        if (r->CompressedFileName.isEmpty() || !QFile::exists(r->CompressedFileName)) {
+        if (r->GetCompressedFileName().isEmpty() || !QFile::exists(r->GetCompressedFileName())) {
             qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {r->Loc}));
             continue;
         }
@@ -292,12 +292,12 @@ void TfrmSiteChecker::UploadCompressed(bool all)
         QString error;
         bool done = false;
         if (project->GetLocationType() == tlLocal) {
-            if (QFileInfo(remote).absoluteFilePath() == QFileInfo(r->CompressedFileName).absoluteFilePath())
+            if (QFileInfo(remote).absoluteFilePath() == QFileInfo(r->GetCompressedFileName()).absoluteFilePath())
                 continue; // a local page shrunk in place is already there
             QFile::remove(remote);
-            done = QFile::copy(r->CompressedFileName, remote);
+            done = QFile::copy(r->GetCompressedFileName(), remote);
         } else {
-            done = FTPUploadFile(this, *project, remote, r->CompressedFileName, error, false);
+            done = FTPUploadFile(this, *project, remote, r->GetCompressedFileName(), error, false);
         }
         if (!done)
             qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("ID_UploadFailed"), {remote, error}));

@@ -55,11 +55,11 @@ void RebuildValidationChildren(TCrawlTreeModel &tree, TTreeNode *node)
 
 void SetLocalCompressedFileName(TXMLUrlItem &record)
 {
-    if (!IsHttpStatusOK(record.StatusCode) || !record.CompressedFileName.isEmpty() ||
+    if (!IsHttpStatusOK(record.StatusCode) || !record.GetCompressedFileName().isEmpty() ||
         !record.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
         return;
     if (record.Loc.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
-        record.CompressedFileName = QUrl(record.Loc).toLocalFile();
+        record.SetCompressedFileName(QUrl(record.Loc).toLocalFile());
 }
 
 void AddEmbeddedObjects(const TLinkCheckManager &manager)
@@ -82,7 +82,7 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager)
                 size += object->DocSize;
             }
         }
-        page->FullSize = size;
+        page->SetFullSize(size);
     }
     tree->Flush();
 }

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <array>
+#include <map>
 #include <malloc.h>
 
 namespace qvSiteMapTypes {
@@ -101,8 +102,7 @@ TChangeFrequency StrToChangeFreq(const QString &AText)
     return cfAlways;
 }
 
-TXMLUrlItem::TXMLUrlItem(QObject *parent)
-    : TCollectionItem(parent), FInLinks(this), FOutLinks(this), FId(NextRecordId())
+TRecordSettings::TRecordSettings()
 {
     // One list for every record until a manager gives its own.
     static const QStringList defaultExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"),
@@ -110,6 +110,24 @@ TXMLUrlItem::TXMLUrlItem(QObject *parent)
                                                   QStringLiteral(".cfm"), QStringLiteral(".stm"),
                                                   QStringLiteral(".jsp")};
     ValidHTMLExtensions = defaultExtensions;
+}
+
+const std::shared_ptr<const TRecordSettings> &TRecordSettings::Default()
+{
+    static const std::shared_ptr<const TRecordSettings> settings = std::make_shared<const TRecordSettings>();
+    return settings;
+}
+
+const TRecordExtras &TXMLUrlItem::NoExtras()
+{
+    static const TRecordExtras none;
+    return none;
+}
+
+TXMLUrlItem::TXMLUrlItem(QObject *parent)
+    : TCollectionItem(parent), FInLinks(this), FOutLinks(this), FId(NextRecordId()),
+      FSettings(TRecordSettings::Default())
+{
     AddedOn = DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));
     Registry().Insert(FId, this);
 }
@@ -123,7 +141,7 @@ TXMLUrlItem::~TXMLUrlItem()
     }
     if (FAbortFlag)
         FAbortFlag->store(true); // a worker still running has nobody to report to
-    delete FExtraData;
+    delete GetExtraData();
 }
 
 TXMLUrlItem *TXMLUrlItem::FindById(quint64 id)
@@ -135,39 +153,46 @@ TXMLUrlItem *TXMLUrlItem::FindById(quint64 id)
 
 void TXMLUrlItem::SetExtraData(QObject *value)
 {
-    if (value == FExtraData)
+    QObject *old = GetExtraData();
+    if (value == old)
         return;
-    delete FExtraData;
-    FExtraData = value;
+    delete old;
+    SetExtra(&TRecordExtras::ExtraData, value);
 }
 
 TPageEngine *TXMLUrlItem::GetEngine() const
 {
-    return FEngine ? FEngine.data() : TPageEngine::Default();
+    return FSettings->Engine ? FSettings->Engine.data() : TPageEngine::Default();
+}
+
+void TXMLUrlItem::SetSettings(std::shared_ptr<const TRecordSettings> settings)
+{
+    FSettings = settings ? std::move(settings) : TRecordSettings::Default();
 }
 
 TPageSettings TXMLUrlItem::PageSettings() const
 {
+    const TRecordSettings &c = *FSettings;
     TPageSettings s;
     s.Loc = Loc;
-    s.TargetURL = TargetURL;
+    s.TargetURL = c.TargetURL;
     s.ReportLinks = ReportLinks;
-    s.CheckExternalLinks = CheckExternalLinks;
-    s.ShowExternalLinks = ShowExternalLinks;
+    s.CheckExternalLinks = c.CheckExternalLinks;
+    s.ShowExternalLinks = c.ShowExternalLinks;
     s.IsLinkInternal = IsLinkInternal;
-    s.TextToSkip = SplitSettingList(TextToSkip);
-    s.FolderToSkip = SplitSettingList(FolderToSkip);
-    s.AutoCompress = AutoCompress;
-    s.ValidHTMLExtensions = ValidHTMLExtensions;
-    s.DefaultPageName = DefaultPageName;
-    s.SessionIDs = SessionID.split(u';');
-    s.ScanSubDomains = ScanSubDomains;
-    s.BackLinksChecker = BackLinksChecker;
-    s.HTMLValidator = HTMLValidator;
-    s.NeedAlexaRank = NeedAlexaRank;
-    s.NeedPageRank = NeedPageRank;
-    s.SkipNoFollow = SkipNoFollow;
-    s.seoMOZChecked = seoMOZChecked;
+    s.TextToSkip = SplitSettingList(c.TextToSkip);
+    s.FolderToSkip = SplitSettingList(c.FolderToSkip);
+    s.AutoCompress = c.AutoCompress;
+    s.ValidHTMLExtensions = c.ValidHTMLExtensions;
+    s.DefaultPageName = c.DefaultPageName;
+    s.SessionIDs = c.SessionID.split(u';');
+    s.ScanSubDomains = c.ScanSubDomains;
+    s.BackLinksChecker = c.BackLinksChecker;
+    s.HTMLValidator = c.HTMLValidator;
+    s.NeedAlexaRank = c.NeedAlexaRank;
+    s.NeedPageRank = c.NeedPageRank;
+    s.SkipNoFollow = c.SkipNoFollow;
+    s.seoMOZChecked = GetseoMOZChecked();
     return s;
 }
 
@@ -200,11 +225,11 @@ void TXMLUrlItem::Abort()
 void TXMLUrlItem::Clear()
 {
     ++FGeneration;
-    ChildLinks.clear();
-    ReferencedFrom.clear();
+    SetChildLinks({});
+    SetReferencedFrom({});
     FInLinks.Clear();
     FOutLinks.Clear();
-    ValidHTMLExtensions.clear();
+    SetSetting(&TRecordSettings::ValidHTMLExtensions, QStringList());
 }
 
 double TXMLUrlItem::AutoPriority() const
@@ -218,11 +243,38 @@ int TXMLUrlItem::GetLinksCount() const
     return LinksCount != 0 ? LinksCount : FOutLinks.TotalLinks();
 }
 
+QString TXMLUrlItem::GetCachedFile() const
+{
+    if (!FCacheNamed)
+        return FCacheFolder;
+    const QByteArray digest =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(FCacheDigest.data()), qsizetype(FCacheDigest.size()));
+    return FCacheFolder + QString::fromLatin1(digest.toHex());
+}
+
+void TXMLUrlItem::SetCachedFile(const QString &value)
+{
+    const qsizetype digits = 2 * qsizetype(FCacheDigest.size());
+    const QByteArray hex = QStringView(value).right(digits).toLatin1();
+    const QByteArray digest = QByteArray::fromHex(hex);
+    // Only a name that reads back exactly (lower-case hex digits) is kept as bytes.
+    FCacheNamed = value.size() > digits && digest.size() == qsizetype(FCacheDigest.size()) && digest.toHex() == hex;
+    if (!FCacheNamed) {
+        FCacheFolder = OwnCopy(value);
+        return;
+    }
+    FCacheFolder = value.left(value.size() - digits);
+    std::copy(digest.cbegin(), digest.cend(), FCacheDigest.begin());
+    if (TValuePool<QString> *pool = TextPool())
+        pool->Share(FCacheFolder);
+}
+
 QString TXMLUrlItem::DecodedContent() const
 {
-    if (CachedFile.isEmpty())
+    const QString cachedFile = GetCachedFile();
+    if (cachedFile.isEmpty())
         return {};
-    QFile file(CachedFile);
+    QFile file(cachedFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
@@ -231,6 +283,7 @@ QString TXMLUrlItem::DecodedContent() const
 
 void TXMLUrlItem::CopyResults(TPageResult &&r)
 {
+    FAbortFlag.reset(); // the result is the current worker's: it has ended
     Status = r.Status;
     if (r.Loc != Loc) {
         SetOriginalURL(Loc);
@@ -240,7 +293,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     StatusCode = r.StatusCode;
     StatusDesc = r.StatusDesc;
     ErrorCode = r.ErrorCode;
-    ErrorDesc = r.ErrorDesc;
+    SetErrorDesc(r.ErrorDesc);
     ContentType = r.ContentType;
     Lastmod = r.Lastmod;
     // Kept through the crawl: copies of this thread's own (see OwnCopy).
@@ -250,8 +303,8 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
         Description = OwnCopy(r.Description);
     Encoding = r.Encoding;
     Robots = r.Robots;
-    Refresh.clear();
-    Keywords.clear();
+    SetRefresh({});
+    SetKeywords({});
     FramesCount = r.FramesCount;
     H1 = r.H1;
     H2 = r.H2;
@@ -261,23 +314,23 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     ExternalScripts = r.ExternalScripts;
     ExternalCSS = r.ExternalCSS;
     SessionIDCount = r.SessionIDCount;
-    AncorText = r.AncorText.trimmed();
-    Target = r.Target.trimmed();
+    SetAncorText(r.AncorText.trimmed());
+    SetTarget(r.Target.trimmed());
     DocSize = r.DocSize;
-    CachedFile = OwnCopy(r.CachedFile);
-    CompressedFileName = r.CompressedFileName;
-    CompressedFileSize = r.CompressedFileSize;
+    SetCachedFile(r.CachedFile);
+    SetCompressedFileName(r.CompressedFileName);
+    SetCompressedFileSize(r.CompressedFileSize);
     LinksCount = r.LinksCount;
     FOutLinks.Set(std::move(r.OutLinks));
-    HREFLangs = r.HREFLangs;
-    if (BackLinksChecker) {
-        AlexaRank = r.AlexaRank;
+    SetHREFLangs(r.HREFLangs);
+    if (FSettings->BackLinksChecker) {
+        SetAlexaRank(r.AlexaRank);
         if (r.MetricsFetched) {
-            PageAuthority = r.PageAuthority;
-            mozRank = r.mozRank;
-            DomainAuthority = r.DomainAuthority;
-            SubDomainMozRank = r.SubDomainMozRank;
-            seoMOZChecked = r.seoMOZChecked;
+            SetPageAuthority(r.PageAuthority);
+            SetmozRank(r.mozRank);
+            SetDomainAuthority(r.DomainAuthority);
+            SetSubDomainMozRank(r.SubDomainMozRank);
+            SetseoMOZChecked(r.seoMOZChecked);
         }
         if (r.PageRankFetched)
             PageRank = r.PageRank;
@@ -285,12 +338,11 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     if (r.Validation)
         SetExtraData(TValidationInfo::FromValue(*r.Validation));
     if (r.ErrorsCount)
-        ErrorsCount = *r.ErrorsCount;
+        SetErrorsCount(*r.ErrorsCount);
     // Most pages of a site answer with the same few of these.
     if (TValuePool<QString> *pool = TextPool())
         for (QString *text : {&StatusDesc, &ContentType, &Encoding, &Robots})
             pool->Share(*text);
-    FAbortFlag.reset(); // the worker is done
 }
 
 void TXMLUrlItem::CompactLinks()
@@ -310,6 +362,22 @@ void TXMLUrlItems::CompactLinks()
         item->CompactLinks();
         item->InLinkStore().Edit().ShareURLs(nodes);
         item->OutLinkStore().Edit().ShareURLs(nodes);
+    }
+}
+
+void TXMLUrlItems::SetEngine(TPageEngine *engine)
+{
+    std::map<const TRecordSettings *, std::shared_ptr<const TRecordSettings>> moved;
+    for (TXMLUrlItem *item : *this) {
+        if (item->Settings().Engine == engine)
+            continue;
+        std::shared_ptr<const TRecordSettings> &to = moved[item->SharedSettings().get()];
+        if (!to) {
+            auto copy = std::make_shared<TRecordSettings>(item->Settings());
+            copy->Engine = engine;
+            to = std::move(copy);
+        }
+        item->SetSettings(to);
     }
 }
 

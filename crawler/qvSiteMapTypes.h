@@ -24,8 +24,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <memory>
+#include <type_traits>
 
 namespace qvSiteMapTypes {
 
@@ -93,6 +95,50 @@ private:
 QString ChangeFreqToStr(TChangeFrequency AFreq);
 TChangeFrequency StrToChangeFreq(const QString &AText);
 
+// Scan settings a manager gives its records (TLinkCheckManager::ReinitItem). One unchanging
+// copy is shared by all records of a manager; a record given a setting of its own gets a copy.
+struct TRecordSettings {
+    TRecordSettings();
+    bool operator==(const TRecordSettings &) const = default;
+
+    bool CheckExternalLinks = false;
+    bool ShowExternalLinks = true;
+    bool AutoCompress = false;
+    bool ScanSubDomains = false;
+    bool HTMLValidator = false;
+    bool SkipNoFollow = false;
+    bool BackLinksChecker = false;
+    bool NeedAlexaRank = false;
+    bool NeedPageRank = false;
+    QString FolderToSkip, TextToSkip;
+    QStringList ValidHTMLExtensions;
+    QString DefaultPageName;
+    QString SessionID;
+    QString TargetURL;
+    QPointer<TPageEngine> Engine; // runs the records' workers; TPageEngine::Default() when none
+
+    // The settings of a record no manager has set up.
+    static const std::shared_ptr<const TRecordSettings> &Default();
+};
+
+// The values an ordinary crawled page leaves empty or zero: link metrics, back-link findings,
+// compressed copies and rarely used sitemap texts. A record holds them only once one is set.
+struct TRecordExtras {
+    QString Keywords, Refresh;
+    QString ErrorDesc;
+    QStringList ChildLinks, ReferencedFrom; // nothing fills them; kept for the file format
+    QString CompressedFileName;
+    qint64 CompressedFileSize = 0;
+    qint64 FullSize = 0;
+    int ErrorsCount = 0;
+    QObject *ExtraData = nullptr; // owned by the record
+    QString AncorText, Target, IPAddress, CountryCode;
+    int Source = 0;
+    int AlexaRank = 0;
+    double seoMOZChecked = 0, mozRank = 0, SubDomainMozRank = 0, PageAuthority = 0, DomainAuthority = 0;
+    QStringList HREFLangs;
+};
+
 class TXMLUrlItem : public TCollectionItem
 {
     Q_OBJECT
@@ -109,11 +155,11 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(QString Description MEMBER Description)
     Q_PROPERTY(QString Encoding MEMBER Encoding)
     Q_PROPERTY(QString Robots MEMBER Robots)
-    Q_PROPERTY(QString Keywords MEMBER Keywords)
-    Q_PROPERTY(QString Refresh MEMBER Refresh)
+    Q_PROPERTY(QString Keywords READ GetKeywords WRITE SetKeywords)
+    Q_PROPERTY(QString Refresh READ GetRefresh WRITE SetRefresh)
     Q_PROPERTY(qint64 DocSize MEMBER DocSize)
     Q_CLASSINFO("default:DocSize", "0")
-    Q_PROPERTY(qint64 FullSize MEMBER FullSize)
+    Q_PROPERTY(qint64 FullSize READ GetFullSize WRITE SetFullSize)
     Q_CLASSINFO("default:FullSize", "0")
     Q_PROPERTY(TThreadStatus Status MEMBER Status)
     Q_PROPERTY(int Level MEMBER Level)
@@ -121,12 +167,12 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(QString StatusDesc MEMBER StatusDesc)
     Q_PROPERTY(QString ContentType MEMBER ContentType)
     Q_PROPERTY(int ErrorCode MEMBER ErrorCode)
-    Q_PROPERTY(QString ErrorDesc MEMBER ErrorDesc)
-    Q_PROPERTY(QStringList ChildLinks MEMBER ChildLinks)
-    Q_PROPERTY(QStringList ReferencedFrom MEMBER ReferencedFrom)
+    Q_PROPERTY(QString ErrorDesc READ GetErrorDesc WRITE SetErrorDesc)
+    Q_PROPERTY(QStringList ChildLinks READ GetChildLinks WRITE SetChildLinks)
+    Q_PROPERTY(QStringList ReferencedFrom READ GetReferencedFrom WRITE SetReferencedFrom)
     Q_PROPERTY(TLinkTags ReportLinks MEMBER ReportLinks)
     Q_PROPERTY(bool IsLinkInternal MEMBER IsLinkInternal)
-    Q_PROPERTY(QString CompressedFileName MEMBER CompressedFileName)
+    Q_PROPERTY(QString CompressedFileName READ GetCompressedFileName WRITE SetCompressedFileName)
     Q_PROPERTY(double PageRank MEMBER PageRank)
     Q_CLASSINFO("default:PageRank", "1")
     Q_PROPERTY(int FramesCount MEMBER FramesCount)
@@ -138,24 +184,24 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(int SessionIDCount MEMBER SessionIDCount)
     Q_PROPERTY(int ExternalScripts MEMBER ExternalScripts)
     Q_PROPERTY(int ExternalCSS MEMBER ExternalCSS)
-    Q_PROPERTY(QString AncorText MEMBER AncorText)
-    Q_PROPERTY(QString Target MEMBER Target)
-    Q_PROPERTY(QString IPAddress MEMBER IPAddress)
-    Q_PROPERTY(QString CountryCode MEMBER CountryCode)
+    Q_PROPERTY(QString AncorText READ GetAncorText WRITE SetAncorText)
+    Q_PROPERTY(QString Target READ GetTarget WRITE SetTarget)
+    Q_PROPERTY(QString IPAddress READ GetIPAddress WRITE SetIPAddress)
+    Q_PROPERTY(QString CountryCode READ GetCountryCode WRITE SetCountryCode)
     Q_PROPERTY(double AddedOn MEMBER AddedOn)
     Q_CLASSINFO("default:AddedOn", "0")
-    Q_PROPERTY(int Source MEMBER Source)
-    Q_PROPERTY(double seoMOZChecked MEMBER seoMOZChecked)
+    Q_PROPERTY(int Source READ GetSource WRITE SetSource)
+    Q_PROPERTY(double seoMOZChecked READ GetseoMOZChecked WRITE SetseoMOZChecked)
     Q_CLASSINFO("default:seoMOZChecked", "0")
-    Q_PROPERTY(double mozRank MEMBER mozRank)
+    Q_PROPERTY(double mozRank READ GetmozRank WRITE SetmozRank)
     Q_CLASSINFO("default:mozRank", "0")
-    Q_PROPERTY(double SubDomainMozRank MEMBER SubDomainMozRank)
+    Q_PROPERTY(double SubDomainMozRank READ GetSubDomainMozRank WRITE SetSubDomainMozRank)
     Q_CLASSINFO("default:SubDomainMozRank", "0")
-    Q_PROPERTY(double PageAuthority MEMBER PageAuthority)
+    Q_PROPERTY(double PageAuthority READ GetPageAuthority WRITE SetPageAuthority)
     Q_CLASSINFO("default:PageAuthority", "0")
-    Q_PROPERTY(double DomainAuthority MEMBER DomainAuthority)
+    Q_PROPERTY(double DomainAuthority READ GetDomainAuthority WRITE SetDomainAuthority)
     Q_CLASSINFO("default:DomainAuthority", "0")
-    Q_PROPERTY(int AlexaRank MEMBER AlexaRank)
+    Q_PROPERTY(int AlexaRank READ GetAlexaRank WRITE SetAlexaRank)
     Q_PROPERTY(int HTMLErrors MEMBER HTMLErrors)
     Q_PROPERTY(int HTMLWarnings MEMBER HTMLWarnings)
     Q_PROPERTY(int LinkErrors MEMBER LinkErrors)
@@ -163,64 +209,105 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(int LinksCount MEMBER LinksCount)
     Q_PROPERTY(TLinkItems *InLinks READ GetInLinks)
     Q_PROPERTY(TLinkItems *OutLinks READ GetOutLinks)
-    Q_PROPERTY(QStringList HREFLangs MEMBER HREFLangs)
+    Q_PROPERTY(QStringList HREFLangs READ GetHREFLangs WRITE SetHREFLangs)
 public:
     explicit TXMLUrlItem(QObject *parent = nullptr);
     ~TXMLUrlItem() override;
 
-    // Persisted values (the properties above). Loc is read directly but written with SetLoc,
-    // which keeps the collection's address index in step.
+    // Persisted values (the properties above; the rarely set ones live in TRecordExtras). Loc
+    // is read directly but written with SetLoc, which keeps the collection's address index in
+    // step. Texts first, then numbers by size, so the record packs without holes.
     QString Loc;
+    QString Title, Description, Encoding, Robots;
+    QString StatusDesc, ContentType;
     double Lastmod = 0;
     double LastmodCustom = 0;
+    double Priority = 0.5;
+    double PageRank = 1;
+    double AddedOn = 0;
+    qint64 DocSize = 0;
+    TLinkTags ReportLinks{ltA, ltAREA, ltFRAME, ltIFRAME};
     int LastmodMode = 0;
     TChangeFrequency Changefreq = cfAlways;
-    double Priority = 0.5;
-    QString Title, Description, Encoding, Robots, Keywords, Refresh;
-    qint64 DocSize = 0;
-    qint64 FullSize = 0;
     TThreadStatus Status = tsPending;
     int Level = 0;
     int StatusCode = 0;
-    QString StatusDesc, ContentType;
     int ErrorCode = 0;
-    QString ErrorDesc;
-    QStringList ChildLinks, ReferencedFrom; // nothing fills them; kept for the file format
-    TLinkTags ReportLinks{ltA, ltAREA, ltFRAME, ltIFRAME};
-    bool IsLinkInternal = true;
-    QString CompressedFileName;
-    double PageRank = 1;
     int FramesCount = 0, H1 = 0, H2 = 0, H3 = 0, ScriptsCount = 0, EmbeddedScripts = 0;
     int SessionIDCount = 0, ExternalScripts = 0, ExternalCSS = 0;
-    QString AncorText, Target, IPAddress, CountryCode;
-    double AddedOn = 0;
-    int Source = 0;
-    double seoMOZChecked = 0, mozRank = 0, SubDomainMozRank = 0, PageAuthority = 0, DomainAuthority = 0;
-    int AlexaRank = 0, HTMLErrors = 0, HTMLWarnings = 0, LinkErrors = 0, NoFollowCount = 0, LinksCount = 0;
-    QStringList HREFLangs;
+    int HTMLErrors = 0, HTMLWarnings = 0, LinkErrors = 0, NoFollowCount = 0, LinksCount = 0;
+    bool IsLinkInternal = true;
 
     // Public, not persisted.
     bool WasRedirected = false;
-    int ErrorsCount = 0;
-    bool NeedAlexaRank = false;
-    bool NeedPageRank = false;
-    QString CachedFile;
-    qint64 CompressedFileSize = 0;
-    QString TargetURL;
-    bool BackLinksChecker = false;
+private:
+    bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex (fills the gap here)
+public:
     QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
 
-    // Scan settings the manager copies in (ReinitItem); not persisted.
-    bool CheckExternalLinks = false;
-    bool ShowExternalLinks = true;
-    QString FolderToSkip, TextToSkip;
-    bool AutoCompress = false;
-    QStringList ValidHTMLExtensions;
-    QString DefaultPageName;
-    QString SessionID;
-    bool ScanSubDomains = false;
-    bool HTMLValidator = false;
-    bool SkipNoFollow = false;
+    // The page's copy on disk (not persisted).
+    QString GetCachedFile() const;
+    void SetCachedFile(const QString &value);
+
+    // The values kept in TRecordExtras; a record without them reads the defaults, and writing
+    // a default to a record without them allocates nothing.
+    const QString &GetKeywords() const { return Extras().Keywords; }
+    void SetKeywords(const QString &value) { SetExtra(&TRecordExtras::Keywords, value); }
+    const QString &GetRefresh() const { return Extras().Refresh; }
+    void SetRefresh(const QString &value) { SetExtra(&TRecordExtras::Refresh, value); }
+    const QString &GetErrorDesc() const { return Extras().ErrorDesc; }
+    void SetErrorDesc(const QString &value) { SetExtra(&TRecordExtras::ErrorDesc, value); }
+    const QStringList &GetChildLinks() const { return Extras().ChildLinks; }
+    void SetChildLinks(const QStringList &value) { SetExtra(&TRecordExtras::ChildLinks, value); }
+    const QStringList &GetReferencedFrom() const { return Extras().ReferencedFrom; }
+    void SetReferencedFrom(const QStringList &value) { SetExtra(&TRecordExtras::ReferencedFrom, value); }
+    const QString &GetCompressedFileName() const { return Extras().CompressedFileName; }
+    void SetCompressedFileName(const QString &value) { SetExtra(&TRecordExtras::CompressedFileName, value); }
+    qint64 GetFullSize() const { return Extras().FullSize; }
+    void SetFullSize(qint64 value) { SetExtra(&TRecordExtras::FullSize, value); }
+    int GetErrorsCount() const { return Extras().ErrorsCount; }
+    void SetErrorsCount(int value) { SetExtra(&TRecordExtras::ErrorsCount, value); }
+    qint64 GetCompressedFileSize() const { return Extras().CompressedFileSize; }
+    void SetCompressedFileSize(qint64 value) { SetExtra(&TRecordExtras::CompressedFileSize, value); }
+    const QString &GetAncorText() const { return Extras().AncorText; }
+    void SetAncorText(const QString &value) { SetExtra(&TRecordExtras::AncorText, value); }
+    const QString &GetTarget() const { return Extras().Target; }
+    void SetTarget(const QString &value) { SetExtra(&TRecordExtras::Target, value); }
+    const QString &GetIPAddress() const { return Extras().IPAddress; }
+    void SetIPAddress(const QString &value) { SetExtra(&TRecordExtras::IPAddress, value); }
+    const QString &GetCountryCode() const { return Extras().CountryCode; }
+    void SetCountryCode(const QString &value) { SetExtra(&TRecordExtras::CountryCode, value); }
+    int GetSource() const { return Extras().Source; }
+    void SetSource(int value) { SetExtra(&TRecordExtras::Source, value); }
+    int GetAlexaRank() const { return Extras().AlexaRank; }
+    void SetAlexaRank(int value) { SetExtra(&TRecordExtras::AlexaRank, value); }
+    double GetseoMOZChecked() const { return Extras().seoMOZChecked; }
+    void SetseoMOZChecked(double value) { SetExtra(&TRecordExtras::seoMOZChecked, value); }
+    double GetmozRank() const { return Extras().mozRank; }
+    void SetmozRank(double value) { SetExtra(&TRecordExtras::mozRank, value); }
+    double GetSubDomainMozRank() const { return Extras().SubDomainMozRank; }
+    void SetSubDomainMozRank(double value) { SetExtra(&TRecordExtras::SubDomainMozRank, value); }
+    double GetPageAuthority() const { return Extras().PageAuthority; }
+    void SetPageAuthority(double value) { SetExtra(&TRecordExtras::PageAuthority, value); }
+    double GetDomainAuthority() const { return Extras().DomainAuthority; }
+    void SetDomainAuthority(double value) { SetExtra(&TRecordExtras::DomainAuthority, value); }
+    const QStringList &GetHREFLangs() const { return Extras().HREFLangs; }
+    void SetHREFLangs(const QStringList &value) { SetExtra(&TRecordExtras::HREFLangs, value); }
+    bool HasExtras() const { return bool(FExtras); }
+
+    // The scan settings, shared with the other records of the manager.
+    const TRecordSettings &Settings() const { return *FSettings; }
+    const std::shared_ptr<const TRecordSettings> &SharedSettings() const { return FSettings; }
+    void SetSettings(std::shared_ptr<const TRecordSettings> settings);
+    // Gives this record a setting of its own; the other records keep theirs.
+    template <class T> void SetSetting(T TRecordSettings::*field, const std::type_identity_t<T> &value)
+    {
+        if (FSettings.get()->*field == value)
+            return;
+        auto copy = std::make_shared<TRecordSettings>(*FSettings);
+        copy.get()->*field = value;
+        FSettings = std::move(copy);
+    }
 
     void SetLoc(const QString &value);
     void SetOriginalURL(const QString &value);
@@ -233,7 +320,7 @@ public:
     const TLinkURL &LocHandle() const { return FLocHandle.Track(Loc); }
 
     // Owned attachment: the page's TValidationInfo or another tool's object.
-    QObject *GetExtraData() const { return FExtraData; }
+    QObject *GetExtraData() const { return Extras().ExtraData; }
     void SetExtraData(QObject *value);
 
     // Identity of the record for results that come back from a worker thread.
@@ -242,7 +329,7 @@ public:
     static TXMLUrlItem *FindById(quint64 id);
 
     TPageEngine *GetEngine() const;
-    void SetEngine(TPageEngine *engine) { FEngine = engine; }
+    void SetEngine(TPageEngine *engine) { SetSetting(&TRecordSettings::Engine, engine); }
 
     void Start();
     void Stop();
@@ -265,15 +352,31 @@ private:
     TLinkStore FInLinks;
     TLinkStore FOutLinks;
     mutable TLinkURL FLocHandle; // checked against Loc on use: Loc may be assigned directly
-    QObject *FExtraData = nullptr; // owned
     quint64 FId;
     quint32 FGeneration = 0;
-    QPointer<TPageEngine> FEngine;
+    mutable int FPosition = -1; // last known position in the collection (TXMLUrlItems::PositionOf)
     std::shared_ptr<std::atomic<bool>> FAbortFlag; // shared with the running worker
+    std::shared_ptr<const TRecordSettings> FSettings;
+    std::unique_ptr<TRecordExtras> FExtras;
+    // A page cache file is named by a digest of its address: its folder is one text shared by
+    // the records and its name is kept as the digest's bytes. Any other path is kept whole here.
+    QString FCacheFolder;
+    std::array<quint8, 20> FCacheDigest{};
     friend class TXMLUrlItems;
     // Changes Loc or FOriginalURL and refiles the record in its collection's index.
     void SetAddress(QString TXMLUrlItem::*field, const QString &value);
-    mutable int FPosition = -1; // last known position in the collection (TXMLUrlItems::PositionOf)
+
+    const TRecordExtras &Extras() const { return FExtras ? *FExtras : NoExtras(); }
+    static const TRecordExtras &NoExtras();
+    template <class T> void SetExtra(T TRecordExtras::*field, const T &value)
+    {
+        if (!FExtras) {
+            if (value == T{})
+                return;
+            FExtras = std::make_unique<TRecordExtras>();
+        }
+        FExtras.get()->*field = value;
+    }
 };
 
 // The records with an index of their addresses (Loc and FOriginalURL, case-folded), so a
@@ -289,6 +392,8 @@ public:
     void CompactLinks();
     // Frees the link lists' look-up indexes and spare room (at the end of a crawl).
     void TrimLinks();
+    // Gives every record the engine; records that shared their settings go on sharing them.
+    void SetEngine(TPageEngine *engine);
 
     // The first record in collection order whose Loc or FOriginalURL equals url, trimmed,
     // letter case ignored for ASCII letters only; -1 when none.

@@ -252,14 +252,14 @@ void TfrmURLEditor::Fill(const QList<TXMLUrlItem *> &AItems)
         lvOutgoingLinks->sortItems(OutboundSort().Column, OutboundSort().Order);
         lvIngoing->sortItems(InboundSort().Column, InboundSort().Order);
         lblPageRankValue->setText(QString::number(std::trunc(first->PageRank), 'f', 0));
-        lblServerLocationValue->setText(DM ? DM->CountryAbbrToName(first->CountryCode) : first->CountryCode);
-        lblIPAddressValue->setText(first->IPAddress);
-        lblPageAuthorityValue->setText(QString::number(first->PageAuthority, 'f', 2));
-        lblPageMozRankValue->setText(QString::number(first->mozRank, 'f', 2));
-        lblDomainAuthorityValue->setText(QString::number(first->DomainAuthority, 'f', 2));
-        lblDomainMozRankValue->setText(QString::number(first->SubDomainMozRank, 'f', 2));
-        lblTargetsValue->setText(first->Target);
-        lblAnchorsValue->setText(first->AncorText);
+        lblServerLocationValue->setText(DM ? DM->CountryAbbrToName(first->GetCountryCode()) : first->GetCountryCode());
+        lblIPAddressValue->setText(first->GetIPAddress());
+        lblPageAuthorityValue->setText(QString::number(first->GetPageAuthority(), 'f', 2));
+        lblPageMozRankValue->setText(QString::number(first->GetmozRank(), 'f', 2));
+        lblDomainAuthorityValue->setText(QString::number(first->GetDomainAuthority(), 'f', 2));
+        lblDomainMozRankValue->setText(QString::number(first->GetSubDomainMozRank(), 'f', 2));
+        lblTargetsValue->setText(first->GetTarget());
+        lblAnchorsValue->setText(first->GetAncorText());
     } else {
         setWindowTitle(T("Caption").replace(QLatin1String("%s"), first->Loc + QStringLiteral(",...")));
         edtURL->setText(T("IDS_0"));

@@ -60,8 +60,8 @@ protected:
         TXMLUrlItem *record = items.Add();
         record->SetEngine(&engine);
         record->SetLoc(site.url(QStringLiteral("/links.html")));
-        record->BackLinksChecker = true;
-        record->TargetURL = QStringLiteral("http://target.test/");
+        record->SetSetting(&TRecordSettings::BackLinksChecker, true);
+        record->SetSetting(&TRecordSettings::TargetURL, QStringLiteral("http://target.test/"));
         return record;
     }
 
@@ -88,13 +88,13 @@ TEST_F(BackLinks, MetricsAndTargetLinksReachTheRecord)
     TXMLUrlItems items;
     TXMLUrlItem *record = NewRecord(items);
     ASSERT_TRUE(Run(record));
-    EXPECT_EQ(record->Status, tsCompleted) << record->ErrorDesc.toStdString();
+    EXPECT_EQ(record->Status, tsCompleted) << record->GetErrorDesc().toStdString();
     EXPECT_EQ(metricsQueries.load(), 1);
-    EXPECT_DOUBLE_EQ(record->PageAuthority, 41.5);
-    EXPECT_DOUBLE_EQ(record->DomainAuthority, 57.25);
-    EXPECT_NEAR(record->seoMOZChecked, DateTimeToDayNumber(QDateTime::currentDateTime()), 0.01);
-    EXPECT_EQ(record->Target, QStringLiteral("http://target.test/") + QChar(0x0001));
-    EXPECT_TRUE(record->AncorText.startsWith(QStringLiteral("Target home")));
+    EXPECT_DOUBLE_EQ(record->GetPageAuthority(), 41.5);
+    EXPECT_DOUBLE_EQ(record->GetDomainAuthority(), 57.25);
+    EXPECT_NEAR(record->GetseoMOZChecked(), DateTimeToDayNumber(QDateTime::currentDateTime()), 0.01);
+    EXPECT_EQ(record->GetTarget(), QStringLiteral("http://target.test/") + QChar(0x0001));
+    EXPECT_TRUE(record->GetAncorText().startsWith(QStringLiteral("Target home")));
     EXPECT_EQ(record->GetLinksCount(), 2);
     EXPECT_EQ(record->GetOutLinks()->Count(), 1); // only the link to the target is kept
 }
@@ -105,11 +105,11 @@ TEST_F(BackLinks, FreshMetricsAreNotAskedAgain)
 {
     TXMLUrlItems items;
     TXMLUrlItem *record = NewRecord(items);
-    record->seoMOZChecked = DateTimeToDayNumber(QDateTime::currentDateTime().addDays(-3));
-    record->PageAuthority = 12;
+    record->SetseoMOZChecked(DateTimeToDayNumber(QDateTime::currentDateTime().addDays(-3)));
+    record->SetPageAuthority(12);
     record->PageRank = 4;
     ASSERT_TRUE(Run(record));
     EXPECT_EQ(metricsQueries.load(), 0);
-    EXPECT_DOUBLE_EQ(record->PageAuthority, 12);
+    EXPECT_DOUBLE_EQ(record->GetPageAuthority(), 12);
     EXPECT_DOUBLE_EQ(record->PageRank, 4);
 }

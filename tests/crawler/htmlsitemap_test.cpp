@@ -185,7 +185,7 @@ TEST_F(HtmlSiteMapTest, CrawledTextsAreEscaped)
 TEST_F(HtmlSiteMapTest, OptionsChooseLinkTextOrNothing)
 {
     TXMLUrlItem *page = Page(QStringLiteral("http://example.test/p.html"), QStringLiteral("T"), QStringLiteral("D"));
-    page->CachedFile = WriteFile(dir.filePath(QStringLiteral("p.cache")), "<html><body>Body text</body></html>");
+    page->SetCachedFile(WriteFile(dir.filePath(QStringLiteral("p.cache")), "<html><body>Body text</body></html>"));
     THtmlSiteMapOptions &o = HtmlSiteMapOptions();
     o.DisplayTitle = false;
     o.HrefTitle = false;
@@ -224,8 +224,8 @@ TEST_F(HtmlSiteMapTest, ContentSampleIsCutBodyText)
 TEST_F(HtmlSiteMapTest, ContentSampleIsEscapedInThePage)
 {
     HtmlSiteMapOptions().DisplayContent = true;
-    Page(QStringLiteral("http://example.test/"), QStringLiteral("Home"))->CachedFile =
-        WriteFile(dir.filePath(QStringLiteral("p.cache")), "<html><body>a &lt;b&gt; c</body></html>");
+    Page(QStringLiteral("http://example.test/"), QStringLiteral("Home"))->SetCachedFile(
+        WriteFile(dir.filePath(QStringLiteral("p.cache")), "<html><body>a &lt;b&gt; c</body></html>"));
     EXPECT_TRUE(Written().contains(QStringLiteral("<span class=\"sm_content\">a &lt;b&gt; c</span>")));
 }
 
@@ -326,8 +326,8 @@ TEST_F(HtmlSiteMapTest, CustomizeDialogCouplesDisplayAndLinkBoxes)
     EXPECT_TRUE(o.Relative) << "Cancel keeps the options";
 
     // The stored options shape the page: a sample of length 0 is "...", linked.
-    Page(QStringLiteral("http://example.test/"), QStringLiteral("Home"))->CachedFile =
-        WriteFile(dir.filePath(QStringLiteral("p.cache")), "<html><body>Body</body></html>");
+    Page(QStringLiteral("http://example.test/"), QStringLiteral("Home"))->SetCachedFile(
+        WriteFile(dir.filePath(QStringLiteral("p.cache")), "<html><body>Body</body></html>"));
     EXPECT_TRUE(Written().contains(QStringLiteral("<span class=\"sm_content\">...</span>")));
 }
 

@@ -305,6 +305,29 @@ TEST_F(LinkCheckManager, CapHoldsAcrossManagersAndNeitherStalls)
     EXPECT_LE(second.MostStartsInASecond(), 2);
 }
 
+// Catches records that miss the manager's scan settings, a settings copy made for every
+// record, and a changed setting that does not reach the records set up after the change.
+TEST_F(LinkCheckManager, RecordsShareTheManagersSettingsUntilOneChanges)
+{
+    TLinkCheckManager manager;
+    manager.SetBaseURL(QStringLiteral("http://a.test/"));
+    manager.DefaultPageName = QStringLiteral("index.htm");
+    manager.SkipNoFollow = true;
+    TXMLUrlItem *a = manager.NewNode(QStringLiteral("http://a.test/a.html"), nullptr);
+    TXMLUrlItem *b = manager.NewNode(QStringLiteral("http://a.test/b.html"), nullptr);
+    EXPECT_EQ(a->SharedSettings(), b->SharedSettings());
+    EXPECT_EQ(a->PageSettings().DefaultPageName, QStringLiteral("index.htm"));
+    EXPECT_TRUE(b->PageSettings().SkipNoFollow);
+
+    manager.SkipNoFollow = false;
+    TXMLUrlItem *c = manager.NewNode(QStringLiteral("http://a.test/c.html"), nullptr);
+    EXPECT_FALSE(c->PageSettings().SkipNoFollow);
+    EXPECT_EQ(c->PageSettings().DefaultPageName, QStringLiteral("index.htm"));
+    EXPECT_TRUE(a->PageSettings().SkipNoFollow);
+    manager.ReinitItem(a);
+    EXPECT_EQ(a->SharedSettings(), c->SharedSettings());
+}
+
 // Catches a saved crawl that loads with other records, statuses or links, or that a second
 // save writes differently (the links' shared texts must store as they did apart).
 TEST_F(LinkCheckManager, ACrawlSavesAndLoadsTheSameRecords)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
 
 using namespace qvSiteMapTypes;
@@ -112,8 +113,8 @@ TEST(SiteMapRecords, SaveAndLoadKeepEveryValue)
     record->Changefreq = cfWeekly;
     record->Status = tsSkipNOINDEX;
     record->DocSize = 5000000000LL;
-    record->HREFLangs = {QStringLiteral("http://a.test/de/=de")};
-    record->CachedFile = page;
+    record->SetHREFLangs({QStringLiteral("http://a.test/de/=de")});
+    record->SetCachedFile(page);
     AddLink(record, QStringLiteral("http://a.test/one.html"), 2);
     EXPECT_FALSE(record->DecodedContent().isEmpty());
     TXMLUrlItem *plain = saved.GetXMLUrlItems()->Add();
@@ -130,7 +131,7 @@ TEST(SiteMapRecords, SaveAndLoadKeepEveryValue)
     EXPECT_EQ(back->Changefreq, cfWeekly);
     EXPECT_EQ(back->Status, tsSkipNOINDEX);
     EXPECT_EQ(back->DocSize, 5000000000LL);
-    EXPECT_EQ(back->HREFLangs, record->HREFLangs);
+    EXPECT_EQ(back->GetHREFLangs(), record->GetHREFLangs());
     EXPECT_EQ(back->GetLinksCount(), 2);
     EXPECT_EQ(back->GetOutLinks()->GetItem(0)->GetLinkRefs()->GetItem(1)->GetAncor(), QStringLiteral("anchor 1"));
     EXPECT_TRUE(back->DecodedContent().isEmpty());
@@ -301,6 +302,108 @@ TEST(SiteMapRecords, EqualLinkAndStatusTextsShareOneCopy)
     bool workerGotPool = true;
     std::thread([&] { workerGotPool = LinkRefPool() || TextPool(); }).join();
     EXPECT_FALSE(workerGotPool);
+}
+
+// Catches rarely set values that cost every record their room: an ordinary page's result or a
+// load of default values must not give a record its extras, a record without them reads the
+// defaults, and set values still store and load.
+TEST(SiteMapRecords, RareValuesTakeRoomOnlyOnceSet)
+{
+    std::cout << "sizeof(TXMLUrlItem) = " << sizeof(TXMLUrlItem) << ", with extras + "
+              << sizeof(TRecordExtras) << '\n';
+    TCrawlFile saved;
+    TXMLUrlItems &items = *saved.GetXMLUrlItems();
+    TXMLUrlItem *page = items.Add();
+    page->SetLoc(QStringLiteral("http://a.test/"));
+    TPageResult result;
+    result.Loc = page->Loc;
+    result.Status = tsCompleted;
+    result.StatusCode = 200;
+    result.Title = QStringLiteral("Home");
+    result.CachedFile = QStringLiteral("/tmp/page");
+    result.OutLinks.ForceAdd(QStringLiteral("http://a.test/x.html"));
+    page->CopyResults(std::move(result));
+    page->SetPageAuthority(0);
+    page->SetKeywords(QString());
+    EXPECT_FALSE(page->HasExtras());
+    EXPECT_TRUE(page->GetKeywords().isEmpty());
+    EXPECT_EQ(page->GetPageAuthority(), 0.0);
+    EXPECT_EQ(page->GetAlexaRank(), 0);
+
+    TXMLUrlItem *rich = items.Add();
+    rich->SetLoc(QStringLiteral("http://a.test/rich.html"));
+    rich->SetKeywords(QStringLiteral("alpha, beta"));
+    EXPECT_TRUE(rich->HasExtras());
+    EXPECT_TRUE(rich->GetRefresh().isEmpty());
+    rich->SetErrorDesc(QStringLiteral("refused"));
+    rich->SetPageAuthority(41.5);
+    rich->SetAlexaRank(7);
+    rich->SetChildLinks({QStringLiteral("http://a.test/c.html")});
+
+    TCrawlFile loaded;
+    const QByteArray bytes = Save(saved);
+    Load(loaded, bytes);
+    ASSERT_EQ(loaded.GetXMLUrlItems()->Count(), 2);
+    const TXMLUrlItem *pageBack = loaded.GetXMLUrlItems()->GetItem(0);
+    const TXMLUrlItem *richBack = loaded.GetXMLUrlItems()->GetItem(1);
+    EXPECT_FALSE(pageBack->HasExtras());
+    EXPECT_EQ(pageBack->Title, QStringLiteral("Home"));
+    EXPECT_EQ(richBack->GetKeywords(), QStringLiteral("alpha, beta"));
+    EXPECT_EQ(richBack->GetErrorDesc(), QStringLiteral("refused"));
+    EXPECT_EQ(richBack->GetPageAuthority(), 41.5);
+    EXPECT_EQ(richBack->GetAlexaRank(), 7);
+    EXPECT_EQ(richBack->GetChildLinks(), rich->GetChildLinks());
+    EXPECT_EQ(Save(loaded), bytes);
+}
+
+// Catches a setting changed for one record that reaches the others, and a record without a
+// manager whose worker gets no page extensions.
+TEST(SiteMapRecords, ASettingOfOneRecordLeavesTheOthersAlone)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *a = items.Add();
+    TXMLUrlItem *b = items.Add();
+    EXPECT_EQ(a->SharedSettings(), b->SharedSettings());
+    EXPECT_TRUE(a->PageSettings().ValidHTMLExtensions.contains(QStringLiteral(".html")));
+    EXPECT_TRUE(a->PageSettings().ShowExternalLinks);
+
+    a->SetSetting(&TRecordSettings::DefaultPageName, QStringLiteral("index.htm"));
+    EXPECT_EQ(a->PageSettings().DefaultPageName, QStringLiteral("index.htm"));
+    EXPECT_TRUE(b->PageSettings().DefaultPageName.isEmpty());
+    EXPECT_TRUE(TRecordSettings::Default()->DefaultPageName.isEmpty());
+    b->Clear();
+    EXPECT_TRUE(b->PageSettings().ValidHTMLExtensions.isEmpty());
+    EXPECT_FALSE(items.Add()->PageSettings().ValidHTMLExtensions.isEmpty());
+}
+
+// Catches a cached page's path that reads back changed once its name is kept as digest bytes:
+// only a folder with forty lower-case hex digits after it takes the short form.
+TEST(SiteMapRecords, CachedFileReadsBackAsWritten)
+{
+    const QString digest = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const QString paths[] = {QString(),
+                             QStringLiteral("/cache/") + digest,
+                             QStringLiteral("/cache/") + digest.toUpper(),
+                             QStringLiteral("/cache/") + QString(digest).replace(u'a', u'g'),
+                             QStringLiteral("/cache/") + digest.left(39),
+                             QStringLiteral("/Cache/\u00e9") + digest.mid(1),
+                             digest,
+                             QStringLiteral("/home/user/site/page.html")};
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    for (const QString &path : paths) {
+        record->SetCachedFile(path);
+        EXPECT_EQ(record->GetCachedFile(), path);
+    }
+    QTemporaryDir dir;
+    const QString page = dir.filePath(digest);
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><title>x</title></html>");
+    }
+    record->SetCachedFile(page);
+    EXPECT_FALSE(record->DecodedContent().isEmpty());
 }
 
 #include "records_test.moc"

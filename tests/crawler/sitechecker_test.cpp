@@ -247,11 +247,11 @@ TEST_F(SiteCheckerWindow, UploadAllSendsTheCompressedCopiesToTheSiteFolder)
     TfrmSiteChecker &w = Window(8);
     Crawl(w);
     const TXMLUrlItem *page = w.GetCheckManager()->FindItemByURL(site.url("/a.html"));
-    ASSERT_TRUE(page && !page->CompressedFileName.isEmpty());
+    ASSERT_TRUE(page && !page->GetCompressedFileName().isEmpty());
     w.UploadCompressed(true);
     QFile uploaded(siteFolder.filePath("a.html"));
     ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
-    QFile compressed(page->CompressedFileName);
+    QFile compressed(page->GetCompressedFileName());
     ASSERT_TRUE(compressed.open(QIODevice::ReadOnly));
     EXPECT_EQ(uploaded.readAll(), compressed.readAll());
     EXPECT_TRUE(QFile::exists(siteFolder.filePath("index.html")));

@@ -55,7 +55,7 @@ TEST(SiteCheckerCells, TimesRatiosAndValidationFailure)
     EXPECT_EQ(CellText(stLoadTime, node, 5), "1.00 s") << "the 64 Kbps column";
 
     page.DocSize = 10000;
-    page.CompressedFileSize = 7500;
+    page.SetCompressedFileSize(7500);
     EXPECT_EQ(CellText(stShrinker, node, 4), "25.0 %");
 
     auto *info = new TValidationInfo;
@@ -164,8 +164,8 @@ TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
     ASSERT_NE(home, nullptr);
     const TXMLUrlItem *pic = window->GetCheckManager()->FindItemByURL(site.url("/pic.png"));
     ASSERT_NE(pic, nullptr);
-    EXPECT_GE(home->FullSize, home->DocSize + pic->DocSize);
-    EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->FullSize)));
+    EXPECT_GE(home->GetFullSize(), home->DocSize + pic->DocSize);
+    EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->GetFullSize())));
 }
 
 // Catches two reports of one minute listed twice, and "Open..." opening another file than the shown one.
