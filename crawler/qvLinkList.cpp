@@ -35,17 +35,22 @@ const QString &TLinkURL::Text() const
     return FNode ? FNode->Text : empty;
 }
 
-const TLinkURL &TLinkURL::Track(const QString &text)
+const TLinkURL &TLinkURL::Track(const QString &text, QObject *owner)
 {
-    if (!FNode || FNode->Text != text)
+    if (!FNode || FNode->Text != text) {
         *this = TLinkURL(text);
+        FNode->Owner = owner;
+    }
     return *this;
 }
 
 void TLinkURL::Squeeze()
 {
-    if (FNode && FNode->ref.loadRelaxed() == 1)
-        *this = TLinkURL(FNode->Text.isDetached() ? OwnCopy(FNode->Text) : FNode->Text);
+    if (!FNode || FNode->ref.loadRelaxed() != 1)
+        return;
+    const QPointer<QObject> owner = FNode->Owner;
+    *this = TLinkURL(FNode->Text.isDetached() ? OwnCopy(FNode->Text) : FNode->Text);
+    FNode->Owner = owner;
 }
 
 TSharedRefs::TSharedRefs(const QList<TLinkRefValue> &refs)
@@ -96,7 +101,7 @@ void TLinkRefsField::Set(const TSharedRefs &refs)
     if (node)
         node->ref.ref();
     Release();
-    FBits = quintptr(node) | (FBits & 1);
+    FBits = quintptr(node) | (FBits & kFlags);
 }
 
 void TLinkRefsField::Append(const TLinkRefValue &ref)
@@ -156,7 +161,7 @@ int TLinkList::Append(const TLinkURL &url)
 {
     if (!FIndex.isEmpty())
         FIndex.insert(url.Text().toCaseFolded(), int(FItems.size()));
-    FItems.append(TEntry{url, {}, nullptr});
+    FItems.append(TEntry{url, {}});
     return int(FItems.size()) - 1;
 }
 
@@ -175,7 +180,32 @@ int TLinkList::ForceAdd(const TLinkURL &url)
 TLinkValue TLinkList::At(int index) const
 {
     const TEntry &entry = FItems[index];
-    return TLinkValue{entry.URL.Text(), entry.Refs.Get().Items(), entry.Refs.Embedded(), entry.Data};
+    return TLinkValue{entry.URL.Text(), entry.Refs.Get().Items(), entry.Refs.Embedded(), Data(index)};
+}
+
+void *TLinkList::Data(int index) const
+{
+    const TEntry &entry = FItems[index];
+    return entry.Refs.DataIsOwner() ? static_cast<void *>(entry.URL.Owner()) : FData.value(index, nullptr);
+}
+
+void TLinkList::SetData(int index, void *data)
+{
+    TEntry &entry = FItems[index];
+    const bool owner = data && data == static_cast<void *>(entry.URL.Owner());
+    entry.Refs.SetDataIsOwner(owner);
+    if (data && !owner)
+        FData.insert(index, data);
+    else
+        FData.remove(index);
+}
+
+void TLinkList::ReplaceURL(int index, const TLinkURL &url)
+{
+    void *data = FItems[index].Refs.DataIsOwner() ? Data(index) : nullptr;
+    FItems[index].URL = url;
+    if (data)
+        SetData(index, data);
 }
 
 QList<TLinkValue> TLinkList::Items() const
@@ -189,19 +219,20 @@ QList<TLinkValue> TLinkList::Items() const
 
 void TLinkList::ShareURL(int index, const TLinkURL &url)
 {
-    TLinkURL &own = FItems[index].URL;
+    const TLinkURL &own = FItems[index].URL;
     if (!own.SameNode(url) && own.Text() == url.Text())
-        own = url;
+        ReplaceURL(index, url);
 }
 
 void TLinkList::ShareURLs(QHash<QString, TLinkURL> &nodes)
 {
-    for (TEntry &entry : FItems) {
-        const auto it = nodes.constFind(entry.URL.Text());
+    for (int i = 0; i < FItems.size(); ++i) {
+        const TLinkURL &url = FItems[i].URL;
+        const auto it = nodes.constFind(url.Text());
         if (it == nodes.cend())
-            nodes.insert(entry.URL.Text(), entry.URL);
-        else
-            entry.URL = *it;
+            nodes.insert(url.Text(), url);
+        else if (!url.SameNode(*it))
+            ReplaceURL(i, *it);
     }
 }
 
@@ -239,6 +270,7 @@ void TLinkList::Clear()
 {
     FItems.clear();
     FIndex.clear();
+    FData.clear();
 }
 
 void TLinkList::ToItems(TLinkItems &items) const

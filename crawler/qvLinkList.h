@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QSharedData>
 #include <QString>
@@ -84,14 +85,18 @@ public:
     bool IsNull() const { return !FNode; }
     bool SameNode(const TLinkURL &other) const { return FNode == other.FNode; }
     // Keeps this handle on text: a new node when text is not what the node holds (an owner's
-    // cache of the node of a field that may change).
-    const TLinkURL &Track(const QString &text);
+    // cache of the node of a field that may change); a new node names owner as its owner.
+    const TLinkURL &Track(const QString &text, QObject *owner = nullptr);
+    // The object whose address this is (a record), while it exists; nullptr for nodes of
+    // addresses nobody owns.
+    QObject *Owner() const { return FNode ? FNode->Owner.data() : nullptr; }
     // Gives a node nobody else holds a text of this thread's own (see OwnCopy).
     void Squeeze();
 
 private:
     struct TNode : QSharedData {
         QString Text;
+        QPointer<QObject> Owner; // main thread only
     };
     QExplicitlySharedDataPointer<TNode> FNode;
 };
@@ -125,7 +130,7 @@ size_t qHash(const TSharedRefs &refs, size_t seed = 0);
 TValuePool<TSharedRefs> *LinkRefPool();
 TValuePool<QString> *TextPool();
 
-// A link's references with its embedded flag in the pointer's low bit: 8 bytes.
+// A link's references with two flags in the pointer's low bits: 8 bytes.
 class TLinkRefsField {
 public:
     TLinkRefsField() = default;
@@ -141,13 +146,20 @@ public:
     TSharedRefs Get() const { return TSharedRefs(Node()); }
     // Holds refs; the embedded flag stays.
     void Set(const TSharedRefs &refs);
-    bool Embedded() const { return FBits & 1; }
-    void SetEmbedded(bool on) { FBits = (FBits & ~quintptr(1)) | quintptr(on); }
+    bool Embedded() const { return FBits & kEmbedded; }
+    void SetEmbedded(bool on) { SetFlag(kEmbedded, on); }
+    // The link's data is the owner of its address node (see TLinkList::SetData).
+    bool DataIsOwner() const { return FBits & kDataIsOwner; }
+    void SetDataIsOwner(bool on) { SetFlag(kDataIsOwner, on); }
     // Appends ref, copying a list others share first.
     void Append(const TLinkRefValue &ref);
 
 private:
-    TSharedRefs::TNode *Node() const { return reinterpret_cast<TSharedRefs::TNode *>(FBits & ~quintptr(1)); }
+    static constexpr quintptr kEmbedded = 1;
+    static constexpr quintptr kDataIsOwner = 2;
+    static constexpr quintptr kFlags = kEmbedded | kDataIsOwner;
+    void SetFlag(quintptr flag, bool on) { FBits = (FBits & ~flag) | (on ? flag : 0); }
+    TSharedRefs::TNode *Node() const { return reinterpret_cast<TSharedRefs::TNode *>(FBits & ~kFlags); }
     void Release();
     quintptr FBits = 0;
 };
@@ -176,11 +188,13 @@ public:
     const TLinkURL &URLHandle(int index) const { return FItems[index].URL; }
     TSharedRefs Refs(int index) const { return FItems[index].Refs.Get(); }
     bool IsLinkEmbedded(int index) const { return FItems[index].Refs.Embedded(); }
-    void *Data(int index) const { return FItems[index].Data; }
+    void *Data(int index) const;
     void SetRefs(int index, const TSharedRefs &refs) { FItems[index].Refs.Set(refs); }
     void AddRef(int index, const TLinkRefValue &ref) { FItems[index].Refs.Append(ref); }
     void SetLinkEmbedded(int index, bool on) { FItems[index].Refs.SetEmbedded(on); }
-    void SetData(int index, void *data) { FItems[index].Data = data; }
+    // In-links carry the record they come from, which owns their address node: such data is a
+    // flag of the entry, any other is kept aside.
+    void SetData(int index, void *data);
     // Lets entry index hold url (a record's address) when it has the same text.
     void ShareURL(int index, const TLinkURL &url);
     // Lets every entry hold the node nodes has for its text, and adds the texts it lacks.
@@ -208,16 +222,18 @@ private:
     struct TEntry {
         TLinkURL URL;
         TLinkRefsField Refs;
-        void *Data = nullptr;
     };
-    static_assert(sizeof(TEntry) == 3 * sizeof(void *));
+    static_assert(sizeof(TEntry) == 2 * sizeof(void *));
 
     int IndexOf(const QString &url);
     int Append(const TLinkURL &url);
+    // Lets entry index hold url, keeping its data.
+    void ReplaceURL(int index, const TLinkURL &url);
     void BuildIndex();
 
     QList<TEntry> FItems;
     QHash<QString, int> FIndex; // case-folded URL -> position, for long lists while they are built
+    QHash<int, void *> FData;   // position -> data other than the address node's owner
 };
 
 // A record's link collection: compact values, or the TLinkItems view while someone holds it.

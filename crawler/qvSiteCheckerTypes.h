@@ -173,7 +173,7 @@ public:
     TLinkStore &InLinkStore() { return FInLinks; }
     TLinkStore &OutLinkStore() { return FOutLinks; }
     // Loc as the address node the links to and from this record share (main thread).
-    const qvSiteMapTypes::TLinkURL &LocHandle() const { return FLocHandle.Track(Loc); }
+    const qvSiteMapTypes::TLinkURL &LocHandle() const { return FLocHandle.Track(Loc, const_cast<TXMLUrlItem *>(this)); }
 
     // Owned attachment of the tools.
     QObject *GetExtraData() const { return FExtraData; }

@@ -317,7 +317,7 @@ public:
     TLinkStore &InLinkStore() { return FInLinks; }
     TLinkStore &OutLinkStore() { return FOutLinks; }
     // Loc as the address node the links to and from this record share (main thread).
-    const TLinkURL &LocHandle() const { return FLocHandle.Track(Loc); }
+    const TLinkURL &LocHandle() const { return FLocHandle.Track(Loc, const_cast<TXMLUrlItem *>(this)); }
 
     // Owned attachment: the page's TValidationInfo or another tool's object.
     QObject *GetExtraData() const { return Extras().ExtraData; }

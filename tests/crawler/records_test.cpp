@@ -197,6 +197,41 @@ TEST(SiteMapRecords, AddressNodeFollowsLocAndOutlivesItsRecord)
     EXPECT_TRUE(list.URLHandle(d).SameNode(same));
 }
 
+// Catches in-link data that outlives the record it names or goes with the wrong node: data
+// naming the owner of the link's address node follows that record (and is gone with it, also
+// after the record moved to another address), any other data is kept as given, and a node
+// shared later keeps the data.
+TEST(SiteMapRecords, InLinkDataFollowsTheRecordItComesFrom)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *from = items.Add();
+    from->SetLoc(QStringLiteral("http://a.test/from.html"));
+    TXMLUrlItem *other = items.Add();
+    other->SetLoc(QStringLiteral("http://a.test/other.html"));
+    TLinkList in;
+    const int fromLink = in.ForceAdd(from->LocHandle());
+    in.SetData(fromLink, from);
+    const int given = in.ForceAdd(QStringLiteral("http://a.test/given.html"));
+    in.SetData(given, &in);
+    const int otherLink = in.ForceAdd(QStringLiteral("http://a.test/other.html"));
+    in.SetData(otherLink, other);
+    in.ShareURL(otherLink, other->LocHandle());
+    EXPECT_EQ(in.Data(fromLink), from);
+    EXPECT_EQ(in.Data(given), &in);
+    EXPECT_EQ(in.Data(otherLink), other);
+    EXPECT_EQ(in.At(otherLink).Data, other);
+
+    from->SetLoc(QStringLiteral("http://a.test/moved.html"));
+    EXPECT_EQ(in.Data(fromLink), from);
+    EXPECT_EQ(in.URL(fromLink), QStringLiteral("http://a.test/from.html"));
+    items.Delete(from->Index());
+    EXPECT_EQ(in.Data(fromLink), nullptr);
+    EXPECT_EQ(in.URL(fromLink), QStringLiteral("http://a.test/from.html"));
+    in.SetData(otherLink, nullptr);
+    EXPECT_EQ(in.Data(otherLink), nullptr);
+    EXPECT_EQ(in.Data(given), &in);
+}
+
 // Catches packed reference lists that mix up the links sharing them: the embedded mark stays
 // each link's own, and a change to one link, or to a copy of the list, copies the references.
 TEST(SiteMapRecords, LinksSharingReferencesKeepTheirOwnMarks)
