@@ -313,10 +313,10 @@ TLinkStore::~TLinkStore()
     delete FView;
 }
 
-TLinkItems *TLinkStore::View()
+TLinkItems *TLinkStore::View(QObject *parent)
 {
     if (!FView) {
-        FView = new TLinkItems(FViewParent);
+        FView = new TLinkItems(parent);
         FList.ToItems(*FView);
     }
     return FView;

@@ -239,11 +239,14 @@ private:
 // A record's link collection: compact values, or the TLinkItems view while someone holds it.
 class TLinkStore {
 public:
-    explicit TLinkStore(QObject *viewParent) : FViewParent(viewParent) {}
+    TLinkStore() = default;
     ~TLinkStore();
+    TLinkStore(const TLinkStore &) = delete;
+    TLinkStore &operator=(const TLinkStore &) = delete;
 
-    // The collection view, built on first use; it stays authoritative until Compact.
-    TLinkItems *View();
+    // The collection view, built on first use as a child of parent (the record); it stays
+    // authoritative until Compact.
+    TLinkItems *View(QObject *parent);
     // Folds a built view back into values and frees its objects.
     void Compact();
     const TLinkList &List();
@@ -257,9 +260,8 @@ public:
     int Count() const;
 
 private:
-    QObject *FViewParent;
     TLinkList FList; // while the view is built, what it was built from (for its address nodes)
-    TLinkItems *FView = nullptr; // owned (child of FViewParent) while built
+    TLinkItems *FView = nullptr; // owned (a child of the record) while built
 };
 
 } // namespace qvSiteMapTypes

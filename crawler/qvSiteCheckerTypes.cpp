@@ -75,7 +75,7 @@ void TSiteCheckEngine::Deliver(TPageResult result)
 }
 
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
-    : TCollectionItem(parent), FOptimizationItems(new TsviValueItems(this)), FInLinks(this), FOutLinks(this),
+    : TCollectionItem(parent), FOptimizationItems(new TsviValueItems(this)),
       FId(NextRecordId())
 {
     ValidHTMLExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"), QStringLiteral(".asp"), QStringLiteral(".aspx"),

@@ -125,7 +125,7 @@ const TRecordExtras &TXMLUrlItem::NoExtras()
 }
 
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
-    : TCollectionItem(parent), FInLinks(this), FOutLinks(this), FId(NextRecordId()),
+    : TCollectionItem(parent), FId(NextRecordId()),
       FSettings(TRecordSettings::Default())
 {
     AddedOn = DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));

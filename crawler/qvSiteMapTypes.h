@@ -312,8 +312,8 @@ public:
     void SetLoc(const QString &value);
     void SetOriginalURL(const QString &value);
 
-    TLinkItems *GetInLinks() { return FInLinks.View(); }
-    TLinkItems *GetOutLinks() { return FOutLinks.View(); }
+    TLinkItems *GetInLinks() { return FInLinks.View(this); }
+    TLinkItems *GetOutLinks() { return FOutLinks.View(this); }
     TLinkStore &InLinkStore() { return FInLinks; }
     TLinkStore &OutLinkStore() { return FOutLinks; }
     // Loc as the address node the links to and from this record share (main thread).
