@@ -44,7 +44,7 @@ const TLinkURL &TLinkURL::Track(const QString &text, QObject *owner)
     return *this;
 }
 
-void TLinkURL::Squeeze()
+void TLinkURL::MakeOwn()
 {
     if (!FNode || FNode->ref.loadRelaxed() != 1)
         return;
@@ -67,7 +67,7 @@ const QList<TLinkRefValue> &TSharedRefs::Items() const
     return FNode ? FNode->Refs : empty;
 }
 
-void TSharedRefs::squeeze()
+void TSharedRefs::MakeOwn()
 {
     if (!isDetached())
         return;
@@ -133,7 +133,7 @@ TValuePool<QString> *TextPool()
     return OnMainThread() ? &pool : nullptr;
 }
 
-int TLinkList::IndexOf(const QString &url)
+int TLinkList::Find(const QString &url)
 {
     if (FItems.size() < kIndexedFrom) {
         for (int i = 0; i < FItems.size(); ++i)
@@ -143,11 +143,6 @@ int TLinkList::IndexOf(const QString &url)
     }
     BuildIndex();
     return FIndex.value(url.toCaseFolded(), -1);
-}
-
-int TLinkList::Find(const QString &url)
-{
-    return IndexOf(url);
 }
 
 void TLinkList::BuildIndex()
@@ -167,13 +162,13 @@ int TLinkList::Append(const TLinkURL &url)
 
 int TLinkList::ForceAdd(const QString &url)
 {
-    const int i = IndexOf(url);
+    const int i = Find(url);
     return i >= 0 ? i : Append(TLinkURL(url));
 }
 
 int TLinkList::ForceAdd(const TLinkURL &url)
 {
-    const int i = IndexOf(url.Text());
+    const int i = Find(url.Text());
     return i >= 0 ? i : Append(url);
 }
 
@@ -254,7 +249,7 @@ void TLinkList::Settle()
         entry.Refs.Set({});
         pool->Share(refs);
         entry.Refs.Set(refs);
-        entry.URL.Squeeze();
+        entry.URL.MakeOwn();
     }
 }
 

@@ -68,7 +68,7 @@ public:
 private:
     static void MakeOwn(QString &value) { value = OwnCopy(value); }
     template <typename V>
-    static void MakeOwn(V &value) { value.squeeze(); }
+    static void MakeOwn(V &value) { value.MakeOwn(); }
 
     static constexpr qsizetype kFirstPrune = 1024;
     QSet<T> FValues;
@@ -91,7 +91,7 @@ public:
     // addresses nobody owns.
     QObject *Owner() const { return FNode ? FNode->Owner.data() : nullptr; }
     // Gives a node nobody else holds a text of this thread's own (see OwnCopy).
-    void Squeeze();
+    void MakeOwn();
 
 private:
     struct TNode : QSharedData {
@@ -112,7 +112,7 @@ public:
     // Held by this handle alone (and so free to change or drop from a pool).
     bool isDetached() const { return FNode && FNode->ref.loadRelaxed() == 1; }
     // Held alone: a copy of this thread's own (see OwnCopy).
-    void squeeze();
+    void MakeOwn();
     bool operator==(const TSharedRefs &other) const { return FNode == other.FNode || Items() == other.Items(); }
 
 private:
@@ -225,7 +225,6 @@ private:
     };
     static_assert(sizeof(TEntry) == 2 * sizeof(void *));
 
-    int IndexOf(const QString &url);
     int Append(const TLinkURL &url);
     // Lets entry index hold url, keeping its data.
     void ReplaceURL(int index, const TLinkURL &url);
