@@ -8,7 +8,7 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,9 +14,9 @@
 #include "data/qvDataModule.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
-#include "qvReportBuilders.h"
-#include "qvReports.h"
-#include "qvSelectTemplate.h"
+#include "reports/qvReportBuilders.h"
+#include "reports/qvReports.h"
+#include "templates/qvSelectTemplate.h"
 
 #include <QAction>
 #include <QApplication>

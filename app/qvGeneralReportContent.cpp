@@ -6,7 +6,7 @@
 #include "data/rprtr.h"
 #include "html/HTMLParser.h"
 #include "model/qvClassesProject.h"
-#include "qvReportBuilders.h"
+#include "reports/qvReportBuilders.h"
 #include "web/ThisAndThatText.h"
 
 #include <QDateTime>

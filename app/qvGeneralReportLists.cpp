@@ -7,7 +7,7 @@
 
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

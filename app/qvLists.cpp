@@ -10,8 +10,8 @@
 #include "platform/qvRegistry.h"
 #include "qvListsModel.h"
 #include "qvListsView.h"
-#include "qvShellHost.h"
-#include "qvShellWatch.h"
+#include "host/qvShellHost.h"
+#include "host/qvShellWatch.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -5,7 +5,7 @@
 // once; a watch on the stores' folder reloads a store that another instance wrote.
 
 #include "app/qvBaseForm.h"
-#include "qvTemplateProperties.h"
+#include "templates/qvTemplateProperties.h"
 
 #include <QHash>
 #include <functional>

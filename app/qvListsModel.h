@@ -5,7 +5,7 @@
 // read or wrote, so a change another instance saves is never lost, however soon it follows
 // ours; the program's own saves leave the stamp equal and cause no reload.
 
-#include "qvTemplateProperties.h"
+#include "templates/qvTemplateProperties.h"
 
 #include <QList>
 #include <QStringList>

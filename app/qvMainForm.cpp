@@ -8,8 +8,8 @@
 #include "qvCrawlerRegistration.h"
 #include "qvGeneralReport.h"
 #include "qvLists.h"
-#include "qvReports.h"
-#include "qvShellHost.h"
+#include "reports/qvReports.h"
+#include "host/qvShellHost.h"
 #include "qvStatusBarPanels.h"
 #include "data/qvTextTable.h"
 

@@ -11,7 +11,7 @@
 #include "app/qvOptions.h"
 #include "qvQtTranslations.h"
 #include "qvShellHooks.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "qvStartup.h"
 #include "data/qvTextTable.h"
 #include "qvUIStyle.h"

@@ -13,7 +13,7 @@
 #include "app/qvSharedStores.h"
 #include "qvShellHooks.h"
 #include "app/qvInteraction.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "data/qvTextTable.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"

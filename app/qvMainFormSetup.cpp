@@ -10,7 +10,7 @@
 #include "qvHelp.h"
 #include "app/qvSharedStores.h"
 #include "qvShellHooks.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "qvStatusPanels.h"
 #include "data/qvTextTable.h"
 #include "app/qvUtilsFolders.h"

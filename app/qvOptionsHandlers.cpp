@@ -7,7 +7,7 @@
 #include "app/qvUtilsSystem.h"
 #include "data/qvTextTable.h"
 #include "platform/qvFileSystem.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
 #include "model/qvClassesAnalysis.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -11,7 +11,7 @@
 #include "qvMainForm.h"
 #include "qvProjectsFolderMove.h"
 #include "qvShellHooks.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "web/qvGlobalLists.h"
 
 #include <QApplication>

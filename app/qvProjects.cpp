@@ -7,7 +7,7 @@
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
 #include "model/qvProjectTypes.h"
-#include "qvShellWatch.h"
+#include "host/qvShellWatch.h"
 #include "app/qvInteraction.h"
 
 #include <QAction>

@@ -6,9 +6,9 @@
 #include "qvProjects_p.h"
 
 #include "model/qvClassesKeywords.h"
-#include "qvFetchURL.h"
+#include "projects/qvFetchURL.h"
 #include "app/qvInteraction.h"
-#include "qvProjectNames.h"
+#include "projects/qvProjectNames.h"
 #include "model/qvProjectTypes.h"
 #include "app/qvRunMode.h"
 #include "qvShellHooks.h"

@@ -5,7 +5,7 @@
 #include "app/qvUtilsFolders.h"
 #include "model/qvClassesTemplates.h"
 #include "platform/qvFileSystem.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QDir>
 #include <QDirIterator>

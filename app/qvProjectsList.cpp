@@ -3,7 +3,7 @@
 #include "qvProjects.h"
 #include "qvProjects_p.h"
 
-#include "qvProjectNames.h"
+#include "projects/qvProjectNames.h"
 #include "model/qvProjectTypes.h"
 #include "app/qvUtilsLock.h"
 #include "web/qvUtilsText.h"

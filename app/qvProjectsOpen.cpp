@@ -5,8 +5,8 @@
 
 #include "data/qvDataModule.h"
 #include "app/qvOptions.h"
-#include "qvProjectNames.h"
-#include "qvProjectSummary.h"
+#include "projects/qvProjectNames.h"
+#include "projects/qvProjectSummary.h"
 #include "model/qvProjectTypes.h"
 #include "app/qvUtilsFolders.h"
 #include "web/qvUtilsText.h"

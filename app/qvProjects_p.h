@@ -2,7 +2,7 @@
 // Helpers shared by the units of the projects window.
 
 #include "model/qvClasses.h"
-#include "qvProjectFiles.h"
+#include "projects/qvProjectFiles.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 

@@ -11,7 +11,7 @@
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvProjectDialogs.h"
-#include "qvProjectFiles.h"
+#include "projects/qvProjectFiles.h"
 #include "qvQuitSignal.h"
 
 #include <QApplication>

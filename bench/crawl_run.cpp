@@ -12,7 +12,7 @@
 
 #include "GeneratedSite.h"
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"

@@ -3,7 +3,7 @@
 // twice the parse time.
 
 #include "html/HTMLParser.h"
-#include "qvHTMLEditor.h"
+#include "editor/qvHTMLEditor.h"
 
 #include <benchmark/benchmark.h>
 

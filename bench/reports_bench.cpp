@@ -5,7 +5,7 @@
 #include "app/qvReportSources.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
-#include "qvReportBuilders.h"
+#include "reports/qvReportBuilders.h"
 
 #include <QList>
 

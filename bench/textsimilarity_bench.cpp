@@ -6,7 +6,7 @@
 //   all 19,900 pairs through the automaton: 44 s (goal: under 60 s);
 //   the table: 0.37 s per pair, so the same site would take about two hours.
 
-#include "qvTextSimilarity.h"
+#include "engines/qvTextSimilarity.h"
 #include "web/ThisAndThatText.h"
 
 #include <QStringList>

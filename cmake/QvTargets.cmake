@@ -15,9 +15,11 @@ function(qv_declare_level target level)
   endif()
 endfunction()
 
-# qv_add_library(<name> LEVEL <n> [EXCLUDE <subdir>...] [DEPS <targets>...])
+# qv_add_library(<name> LEVEL <n> [TOOLS_SHARED <folder>] [EXCLUDE <subdir>...] [DEPS <targets>...])
+# TOOLS_SHARED names the shared folder of a feature library whose other folders are one tool or
+# view each: tool folders may include that folder but not each other (tools/check_levels.py).
 function(qv_add_library name)
-  cmake_parse_arguments(ARG "" "LEVEL" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LEVEL;TOOLS_SHARED" "EXCLUDE;DEPS" ${ARGN})
   if(NOT DEFINED ARG_LEVEL)
     message(FATAL_ERROR "qv_add_library(${name}): LEVEL is required")
   endif()
@@ -31,6 +33,10 @@ function(qv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS})
   qv_declare_level(${name} ${ARG_LEVEL} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_TOOLS_SHARED)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY QV_TOOL_LIBRARIES "--tools;${folder}=${ARG_TOOLS_SHARED}")
+  endif()
 endfunction()
 
 # Fails the configuration when a levelled target links a levelled target of its own level or

@@ -1,13 +1,13 @@
 #include "qvCrawlerRegistration.h"
 
-#include "qvDuplicateFinder.h"
-#include "qvPageEngine.h"
-#include "qvPageRankCalculator.h"
-#include "qvRobotsEditor.h"
-#include "qvSiteMapWnd.h"
-#include "qvWebsiteScanner.h"
-#include "qvSiteChecker.h"
-#include "qvWebRobotView.h"
+#include "duplicates/qvDuplicateFinder.h"
+#include "engines/qvPageEngine.h"
+#include "linkrank/qvPageRankCalculator.h"
+#include "robots/qvRobotsEditor.h"
+#include "sitemaps/qvSiteMapWnd.h"
+#include "scanner/qvWebsiteScanner.h"
+#include "sitechecker/qvSiteChecker.h"
+#include "webrobot/qvWebRobotView.h"
 
 #include "app/qvViewRegistry.h"
 

@@ -2,13 +2,13 @@
 
 #include "qvDuplicateFinder.h"
 
-#include "qvCrawlViewTools.h"
-#include "qvCustomScan.h"
+#include "engines/qvCrawlViewTools.h"
+#include "engines/qvCustomScan.h"
 #include "qvDuplicateFinderViewBrowser.h"
 #include "qvDuplicateFinderViewGrid.h"
-#include "qvSelectTemplate.h"
-#include "qvShellHost.h"
-#include "qvWebsiteScannerReport.h"
+#include "templates/qvSelectTemplate.h"
+#include "host/qvShellHost.h"
+#include "scanner/qvWebsiteScannerReport.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"

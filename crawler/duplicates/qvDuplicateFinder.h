@@ -8,7 +8,7 @@
 // Cancel of the progress dialog arrive between two pairs.
 
 #include "qvDuplicateFinderData.h"
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
 

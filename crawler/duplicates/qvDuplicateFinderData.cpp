@@ -1,6 +1,6 @@
 #include "qvDuplicateFinderData.h"
 
-#include "qvTextSimilarity.h"
+#include "engines/qvTextSimilarity.h"
 
 #include "data/qvUtilsExport.h"
 #include "html/HTMLParser.h"

@@ -2,7 +2,7 @@
 
 #include "qvDuplicateFinder.h"
 
-#include "qvCrawlViewTools.h"
+#include "engines/qvCrawlViewTools.h"
 #include "qvDuplicateFinderExport.h"
 #include "qvDuplicateFinderViewGrid.h"
 

@@ -3,11 +3,11 @@
 
 #include "qvDuplicateFinder.h"
 
-#include "qvAnalysProgress.h"
-#include "qvCrawlViewTools.h"
+#include "dialogs/qvAnalysProgress.h"
+#include "engines/qvCrawlViewTools.h"
 #include "qvDuplicateFinderViewBrowser.h"
 #include "qvDuplicateFinderViewGrid.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

@@ -1,10 +1,10 @@
 #include "qvCrawlViewTools.h"
 
 #include "qvCustomScan.h"
-#include "qvSaveDialog.h"
-#include "qvSelectTemplate.h"
-#include "qvShellHost.h"
-#include "qvWebsiteScannerReport.h"
+#include "reports/qvSaveDialog.h"
+#include "templates/qvSelectTemplate.h"
+#include "host/qvShellHost.h"
+#include "scanner/qvWebsiteScannerReport.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

@@ -1,6 +1,6 @@
 #include "qvCustomScan.h"
 
-#include "qvSaveDialog.h"
+#include "reports/qvSaveDialog.h"
 
 #include "app/qvOptions.h"
 #include "data/qvTextTable.h"

@@ -4,8 +4,8 @@
 // links once the crawl completes, and lists the pages with their rank and the links into and
 // out of the selected page; the list becomes a dated HTML report, a PDF, CSV, workbook or RTF.
 
-#include "qvCrawlTreeModel.h"
-#include "qvLinkCheckManager.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
 

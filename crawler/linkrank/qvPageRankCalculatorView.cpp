@@ -2,11 +2,11 @@
 
 #include "qvPageRankCalculator.h"
 
-#include "qvCrawlViewTools.h"
-#include "qvCustomScan.h"
-#include "qvFetchURL.h"
-#include "qvShellHost.h"
-#include "qvWebsiteScannerReport.h"
+#include "engines/qvCrawlViewTools.h"
+#include "engines/qvCustomScan.h"
+#include "projects/qvFetchURL.h"
+#include "host/qvShellHost.h"
+#include "scanner/qvWebsiteScannerReport.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

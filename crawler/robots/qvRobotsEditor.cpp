@@ -2,7 +2,7 @@
 
 #include "qvRobotsEditorFrame.h"
 
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QVBoxLayout>
 

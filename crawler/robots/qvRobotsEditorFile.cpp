@@ -5,7 +5,7 @@
 
 #include "browser/qvInternetProgress.h"
 #include "model/qvClassesProject.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <Qsci/qsciscintilla.h>
 

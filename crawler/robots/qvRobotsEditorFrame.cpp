@@ -8,7 +8,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -4,7 +4,7 @@
 
 #include "app/qvUtilsSystem.h"
 #include "data/qvTextTable.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QAction>

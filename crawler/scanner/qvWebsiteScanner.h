@@ -4,8 +4,8 @@
 // size and date, each page expandable to the links it contains, and turns the results into a
 // dated HTML report of the project, a PDF, a CSV file, a workbook or an RTF document.
 
-#include "qvCrawlTreeModel.h"
-#include "qvLinkCheckManager.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
 

@@ -1,16 +1,16 @@
 #include "qvSiteChecker.h"
 
-#include "qvCrawlViewTools.h"
-#include "qvCustomScan.h"
-#include "qvLinkCheckManager.h"
-#include "qvRemoteFile.h"
+#include "engines/qvCrawlViewTools.h"
+#include "engines/qvCustomScan.h"
+#include "engines/qvLinkCheckManager.h"
+#include "projects/qvRemoteFile.h"
 #include "qvSiteCheckerReports.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "web/qvHTMLCompress.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -5,7 +5,7 @@
 // Each tool has a results page (its tree and, for three tools, a read-only source pane) and a
 // report page (the report browser beside its history list).
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 #include "qvSiteCheckerModel.h"
 
 #include "app/qvBaseForm.h"

@@ -3,7 +3,7 @@
 // order of a sorted column and the status line. Kept apart from the window so it is tested
 // without one.
 
-#include "qvCrawlTreeModel.h"
+#include "engines/qvCrawlTreeModel.h"
 
 #include <QString>
 #include <QVector>

@@ -2,7 +2,7 @@
 
 #include "qvSiteChecker.h"
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 #include "qvSiteCheckerReports.h"
 #include "qvSiteCheckerTrees.h"
 
@@ -10,8 +10,8 @@
 #include "app/qvUtilsSystem.h"
 #include "data/qvSharedTexts.h"
 #include "model/qvClassesProject.h"
-#include "qvReports.h"
-#include "qvSaveDialog.h"
+#include "reports/qvReports.h"
+#include "reports/qvSaveDialog.h"
 #include "web/ThisAndThatSystem.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "qvSiteCheckerModel.h"
 
-#include "qvSiteMapTypes.h"
+#include "engines/qvSiteMapTypes.h"
 
 #include "web/ThisAndThatHttp.h"
 

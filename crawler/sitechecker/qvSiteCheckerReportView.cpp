@@ -3,8 +3,8 @@
 
 #include "qvSiteChecker.h"
 
-#include "qvCrawlViewTools.h"
-#include "qvLinkCheckManager.h"
+#include "engines/qvCrawlViewTools.h"
+#include "engines/qvLinkCheckManager.h"
 #include "qvSiteCheckerReports.h"
 #include "qvSiteCheckerTrees.h"
 
@@ -18,9 +18,9 @@
 #include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
-#include "qvReports.h"
-#include "qvSaveDialog.h"
-#include "qvSelectTemplate.h"
+#include "reports/qvReports.h"
+#include "reports/qvSaveDialog.h"
+#include "templates/qvSelectTemplate.h"
 #include "web/ThisAndThatSystem.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "qvSiteCheckerTrees.h"
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"

@@ -7,7 +7,7 @@
 // from crawled pages, so every text is HTML-escaped and every link attribute-escaped; a page
 // title cannot break or script the site map.
 
-#include "qvSiteMapTypes.h"
+#include "engines/qvSiteMapTypes.h"
 
 #include <QList>
 #include <QString>

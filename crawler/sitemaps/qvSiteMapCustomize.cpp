@@ -1,7 +1,7 @@
 #include "qvSiteMapCustomize.h"
 
 #include "data/qvTextTable.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "qvSiteMapDefSettings.h"
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "data/qvClientDataSet.h"
 #include "data/qvTextTable.h"

@@ -1,7 +1,7 @@
 #include "qvSiteMapList.h"
 
-#include "qvCrawlTreeModel.h"
-#include "qvLinkCheckManager.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"

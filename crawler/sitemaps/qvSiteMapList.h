@@ -3,7 +3,7 @@
 // checked, which pages go into the outputs and in which order, and when the list is stored
 // with the project.
 
-#include "qvSiteMapTypes.h"
+#include "engines/qvSiteMapTypes.h"
 
 #include <QList>
 #include <QString>

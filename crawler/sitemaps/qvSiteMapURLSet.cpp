@@ -1,6 +1,6 @@
 #include "qvSiteMapURLSet.h"
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"

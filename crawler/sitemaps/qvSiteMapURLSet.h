@@ -11,7 +11,7 @@
 // - priorities are written and read in the C locale, never by switching the process-wide
 //   decimal separator.
 
-#include "qvSiteMapTypes.h"
+#include "engines/qvSiteMapTypes.h"
 
 #include <QDomDocument>
 #include <QDomElement>

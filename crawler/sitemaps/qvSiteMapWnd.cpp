@@ -3,10 +3,10 @@
 
 #include "qvSiteMapWnd.h"
 
-#include "qvCrawlViewTools.h"
-#include "qvCustomScan.h"
-#include "qvFetchURL.h"
-#include "qvShellHost.h"
+#include "engines/qvCrawlViewTools.h"
+#include "engines/qvCustomScan.h"
+#include "projects/qvFetchURL.h"
+#include "host/qvShellHost.h"
 #include "qvSiteMapWndTexts.h"
 
 #include "app/qvInteraction.h"

@@ -4,8 +4,8 @@
 // site map and an XML sitemap, each shown in a browser page of its own. The list is kept per
 // project in "sitemap.dat".
 
-#include "qvCrawlTreeModel.h"
-#include "qvLinkCheckManager.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvLinkCheckManager.h"
 #include "qvSiteMapList.h"
 
 #include "app/qvBaseForm.h"

@@ -3,8 +3,8 @@
 
 #include "qvSiteMapWnd.h"
 
-#include "qvInputQueryDlg.h"
-#include "qvSaveDialog.h"
+#include "dialogs/qvInputQueryDlg.h"
+#include "reports/qvSaveDialog.h"
 #include "qvSiteMapCustomize.h"
 #include "qvSiteMapDefSettings.h"
 #include "qvSiteMapURLSet.h"

@@ -2,9 +2,9 @@
 
 #include "qvSiteMapWnd.h"
 
-#include "qvCustomScan.h"
-#include "qvOpenWithMenu.h"
-#include "qvSiteMapURLEditor.h"
+#include "engines/qvCustomScan.h"
+#include "reports/qvOpenWithMenu.h"
+#include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteMapWndTexts.h"
 
 #include "app/qvUtilsSystem.h"

@@ -4,7 +4,7 @@
 #include "qvSiteMapWnd.h"
 
 #include "qvHtmlSiteMap.h"
-#include "qvSaveDialog.h"
+#include "reports/qvSaveDialog.h"
 #include "qvSiteMapURLSet.h"
 #include "qvSiteMapWndTexts.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/qvTextTable.h"
 #include "html/htmlmisc.h"
-#include "qvKeywordLists.h"
+#include "dialogs/qvKeywordLists.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QMap>

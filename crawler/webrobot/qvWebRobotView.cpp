@@ -6,7 +6,7 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
 

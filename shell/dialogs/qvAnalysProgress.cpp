@@ -2,7 +2,7 @@
 
 #include "qvProgressBarRule.h"
 #include "app/qvRunMode.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "data/qvTextTable.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/qvRegistry.h"
 #include "qvEditorSearch.h"
 #include "qvHTMLEditorText.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
 

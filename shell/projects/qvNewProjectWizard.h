@@ -4,7 +4,7 @@
 // website data, keywords, access, analysis settings and competitors, and confirms a name.
 
 #include "qvProjectFormEditor.h"
-#include "qvWizardTemplate.h"
+#include "wizards/qvWizardTemplate.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,8 +2,8 @@
 
 #include "data/qvDataModule.h"
 #include "app/qvInteraction.h"
-#include "qvKeywordAssist.h"
-#include "qvMultiLineEdit.h"
+#include "dialogs/qvKeywordAssist.h"
+#include "dialogs/qvMultiLineEdit.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 

@@ -3,7 +3,7 @@
 #include "qvProjectTemplates.h"
 
 #include "model/qvClassesTemplates.h"
-#include "qvComboValues.h"
+#include "dialogs/qvComboValues.h"
 #include "qvProjectFormEditor.h"
 
 #include <QCheckBox>

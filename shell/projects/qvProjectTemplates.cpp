@@ -6,9 +6,9 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesTemplates.h"
-#include "qvComboValues.h"
+#include "dialogs/qvComboValues.h"
 #include "qvProjectFormEditor.h"
-#include "qvSelectTemplate.h"
+#include "templates/qvSelectTemplate.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
 

@@ -4,7 +4,7 @@
 // Template" of the website, keywords, submission and access pages, and "New Template..."
 // beside the submission, customer and report template boxes. They work on the shared stores.
 
-#include "qvTemplateProperties.h"
+#include "templates/qvTemplateProperties.h"
 
 #include <QObject>
 

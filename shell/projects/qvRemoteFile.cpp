@@ -7,7 +7,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QApplication>
 #include <QDir>

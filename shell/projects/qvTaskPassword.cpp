@@ -1,6 +1,6 @@
 #include "qvTaskPassword.h"
 
-#include "qvKeywordLists.h"
+#include "dialogs/qvKeywordLists.h"
 #include "data/qvTextTable.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "qvOpenWithMenu.h"
 
-#include "qvRemoteFile.h"
+#include "projects/qvRemoteFile.h"
 
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatSystem.h"

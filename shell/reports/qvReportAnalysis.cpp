@@ -11,7 +11,7 @@
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
 #include "data/qvSharedTexts.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "web/ThisAndThatText.h"
 
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "model/qvClassesProject.h"
 #include "qvReportBuilders.h"
 #include "qvReportContent.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -8,8 +8,8 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
-#include "qvClipImport.h"
-#include "qvInputQueryDlg.h"
+#include "dialogs/qvClipImport.h"
+#include "dialogs/qvInputQueryDlg.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesTypes.h"
-#include "qvComboValues.h"
+#include "dialogs/qvComboValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>

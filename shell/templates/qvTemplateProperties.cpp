@@ -4,8 +4,8 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesTemplates.h"
-#include "qvComboValues.h"
-#include "qvShellHost.h"
+#include "dialogs/qvComboValues.h"
+#include "host/qvShellHost.h"
 #include "web/ThisAndThatText.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "model/qvClassesKeywords.h"
 #include "model/qvClassesProject.h"
-#include "qvProjectNames.h"
+#include "projects/qvProjectNames.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QSet>

@@ -5,7 +5,7 @@
 // folder without opening any of them.
 
 #include "qvBulkProjects.h"
-#include "qvTemplateProperties.h"
+#include "templates/qvTemplateProperties.h"
 #include "qvWizardTemplate.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "app/qvInteraction.h"
 #include "data/qvTextTable.h"
-#include "qvSaveDialog.h"
+#include "reports/qvSaveDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "app/qvUtilsFolders.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QAction>
 #include <QApplication>

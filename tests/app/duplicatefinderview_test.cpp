@@ -9,7 +9,7 @@
 #include "app/qvUtilsFolders.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "qvDuplicateFinder.h"
+#include "duplicates/qvDuplicateFinder.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvUpdateCheck.h"

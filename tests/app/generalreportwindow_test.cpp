@@ -5,7 +5,7 @@
 
 #include "QStringPrinter.h"
 #include "TestFiles.h"
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
@@ -22,9 +22,9 @@
 #include "qvGeneralReport.h"
 #include "qvGeneralReport_p.h"
 #include "qvMainForm.h"
-#include "qvReports.h"
-#include "qvSelectTemplate.h"
-#include "qvShellHost.h"
+#include "reports/qvReports.h"
+#include "templates/qvSelectTemplate.h"
+#include "host/qvShellHost.h"
 #include "web/qvGlobalLists.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // The Tools menu's HTML Editor as the program composes it: the installed entry opens the
 // editor on no file, and the editor's right click offers the main window's edit popup.
 
-#include "qvHTMLEditor.h"
+#include "editor/qvHTMLEditor.h"
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,7 +1,7 @@
 // The options dialog: what each control shows of its setting, what OK writes back and in
 // which cases it leaves a setting or a file alone.
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
@@ -14,7 +14,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "platform/qvRegistry.h"
 #include "qvOptionsDialog.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // The options dialog in the program as main() builds it: the main window's Options command
 // and the feature libraries' entry both reach it.
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "app/qvOptions.h"
 #include "platform/qvRegistry.h"
 #include "qvMainForm.h"
 #include "qvOptionsDialog.h"
 #include "qvProgram.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "qvUpdateCheck.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "app/qvUtilsFolders.h"
 #include "model/qvClassesTemplates.h"
 #include "qvProjectsFolderMove.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QDir>
 #include <QFile>

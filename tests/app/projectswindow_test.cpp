@@ -7,7 +7,7 @@
 #include "app/qvInteraction.h"
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
-#include "qvProjectFiles.h"
+#include "projects/qvProjectFiles.h"
 #include "qvProjects.h"
 #include "app/qvRunMode.h"
 #include "app/qvUtilsFolders.h"

@@ -4,8 +4,8 @@
 #include "app/qvOptions.h"
 #include "app/qvViewRegistry.h"
 #include "qvMainForm.h"
-#include "qvReports.h"
-#include "qvShellHost.h"
+#include "reports/qvReports.h"
+#include "host/qvShellHost.h"
 
 #include <gtest/gtest.h>
 

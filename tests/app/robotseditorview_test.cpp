@@ -3,10 +3,10 @@
 
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
-#include "qvRobotsEditor.h"
-#include "qvRobotsEditorFrame.h"
+#include "robots/qvRobotsEditor.h"
+#include "robots/qvRobotsEditorFrame.h"
 #include "qvShellHooks.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <Qsci/qsciscintilla.h>
 

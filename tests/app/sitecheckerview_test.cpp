@@ -10,7 +10,7 @@
 #include "platform/qvRegistry.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
-#include "qvSiteChecker.h"
+#include "sitechecker/qvSiteChecker.h"
 #include "qvUpdateCheck.h"
 
 #include <QCoreApplication>

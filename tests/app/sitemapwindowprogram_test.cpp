@@ -10,7 +10,7 @@
 #include "platform/qvRegistry.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
-#include "qvSiteMapWnd.h"
+#include "sitemaps/qvSiteMapWnd.h"
 #include "qvUpdateCheck.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The template commands as the program composes them: the project dialogs it installs work on
 // the stores its main window creates.
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "app/qvOptions.h"
@@ -11,11 +11,11 @@
 #include "model/qvClassesTemplates.h"
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
-#include "qvProjectFormEditor.h"
-#include "qvProjectProperties.h"
-#include "qvProjectTemplates.h"
+#include "projects/qvProjectFormEditor.h"
+#include "projects/qvProjectProperties.h"
+#include "projects/qvProjectTemplates.h"
 #include "qvShellHooks.h"
-#include "qvTemplateProperties.h"
+#include "templates/qvTemplateProperties.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -2,7 +2,7 @@
 // counts of the six lists, delete, import and export, the store lock, the watch on the store
 // files and the view styles kept between runs; and once as the main window docks it.
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -14,9 +14,9 @@
 #include "qvListsModel.h"
 #include "qvListsView.h"
 #include "qvMainForm.h"
-#include "qvShellHost.h"
-#include "qvShellWatch.h"
-#include "qvTemplateProperties.h"
+#include "host/qvShellHost.h"
+#include "host/qvShellWatch.h"
+#include "templates/qvTemplateProperties.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
-#include "qvWebRobotAddresses.h"
-#include "qvWebRobotView.h"
+#include "webrobot/qvWebRobotAddresses.h"
+#include "webrobot/qvWebRobotView.h"
 
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserRuntime.h"

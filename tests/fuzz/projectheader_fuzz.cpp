@@ -2,7 +2,7 @@
 // address from the first 4 KB of every project file in a folder, whatever those files hold.
 
 #include "FuzzInput.h"
-#include "qvProjectFiles.h"
+#include "projects/qvProjectFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -20,7 +20,8 @@ def write(root, path, text=''):
 
 
 def run_checker(root):
-    return subprocess.run([sys.executable, CHECKER, '--root', root, 'low=0', 'mid=1', 'mid/top=3', 'side=1'],
+    return subprocess.run([sys.executable, CHECKER, '--root', root, '--tools', 'feat=shared',
+                           'low=0', 'mid=1', 'mid/top=3', 'side=1', 'feat=2'],
                           capture_output=True, text=True)
 
 
@@ -41,6 +42,14 @@ def include_cases():
         ('parent reaching its sub-library fails', 'mid/a.cpp', '#include "top.h"', 'mid/top/top.h', True),
         ('same-level include fails', 'side/a.cpp', '#include "mid.h"', 'mid/mid.h', True),
         ('own header beside the file passes', 'low/web/a.cpp', '#include "own.h"', 'low/web/own.h', False),
+        # A feature library: tool folders beside its shared folder.
+        ('tool reaches its own folder', 'feat/one/a.cpp', '#include "one/b.h"', 'feat/one/b.h', False),
+        ('tool reaches the shared folder', 'feat/one/a.cpp', '#include "shared/s.h"', 'feat/shared/s.h', False),
+        ('tool including a sibling tool fails', 'feat/one/a.cpp', '#include "two/b.h"', 'feat/two/b.h', True),
+        ('tool including the registration entry fails', 'feat/one/a.cpp', '#include "reg.h"', 'feat/reg.h', True),
+        ('shared folder including a tool fails', 'feat/shared/a.cpp', '#include "one/b.h"', 'feat/one/b.h', True),
+        ('registration entry reaches every tool', 'feat/reg.cpp', '#include "two/b.h"', 'feat/two/b.h', False),
+        ('tool reaches a lower level', 'feat/one/a.cpp', '#include "mid.h"', 'mid/mid.h', False),
     ]
     for case, source, line, header, should_fail in cases:
         with tempfile.TemporaryDirectory() as root:

@@ -1,7 +1,7 @@
 // The duplicate grid as a workbook, read back by openpyxl: the transposed layout, merges,
 // formats, column widths and column letters past Z.
 
-#include "qvDuplicateFinderExport.h"
+#include "duplicates/qvDuplicateFinderExport.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 
 #include "QStringPrinter.h"
 
-#include "qvDuplicateFinderData.h"
+#include "duplicates/qvDuplicateFinderData.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvPageEngine.h"
-#include "qvSiteMapTypes.h"
+#include "engines/qvPageEngine.h"
+#include "engines/qvSiteMapTypes.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"

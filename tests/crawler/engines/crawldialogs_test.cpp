@@ -3,9 +3,9 @@
 
 #include "QStringPrinter.h"
 
-#include "qvCustomScan.h"
-#include "qvSiteMapTypes.h"
-#include "qvSiteMapURLEditor.h"
+#include "engines/qvCustomScan.h"
+#include "engines/qvSiteMapTypes.h"
+#include "engines/qvSiteMapURLEditor.h"
 
 #include "app/qvOptions.h"
 #include "platform/qvRegistry.h"

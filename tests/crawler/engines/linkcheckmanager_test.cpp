@@ -4,7 +4,7 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"

@@ -3,7 +3,7 @@
 
 #include "QStringPrinter.h"
 
-#include "qvLinkCheckManager.h"
+#include "engines/qvLinkCheckManager.h"
 
 #include "app/qvOptions.h"
 #include "data/qvUtilsExport.h"

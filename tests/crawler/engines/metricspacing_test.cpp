@@ -1,6 +1,6 @@
 // Spacing of link-metrics queries across workers, on a simulated clock.
 
-#include "qvSiteMapWorker.h"
+#include "engines/qvSiteMapWorker.h"
 
 #include <gtest/gtest.h>
 

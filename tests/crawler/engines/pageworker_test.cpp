@@ -5,7 +5,7 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
-#include "qvSiteMapWorker.h"
+#include "engines/qvSiteMapWorker.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"

@@ -3,7 +3,7 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
-#include "qvSiteMapTypes.h"
+#include "engines/qvSiteMapTypes.h"
 
 #include "persist/zbClasses.h"
 

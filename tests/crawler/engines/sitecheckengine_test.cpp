@@ -5,9 +5,9 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvLinkCheckManager.h"
-#include "qvSiteCheckerTypesManager.h"
-#include "qvSiteMapWorker.h"
+#include "engines/qvLinkCheckManager.h"
+#include "engines/qvSiteCheckerTypesManager.h"
+#include "engines/qvSiteMapWorker.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"

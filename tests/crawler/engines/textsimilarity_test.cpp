@@ -1,7 +1,7 @@
 // The page comparison: the linear-time common run must agree with the classic table, and whole
 // pages are compared, so a long identical pair is 100 % and a prefix page gives its length ratio.
 
-#include "qvTextSimilarity.h"
+#include "engines/qvTextSimilarity.h"
 #include "web/ThisAndThatText.h"
 
 #include <gtest/gtest.h>

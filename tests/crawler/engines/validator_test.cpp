@@ -3,8 +3,8 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvSiteMapTypes.h"
-#include "qvSiteMapWorker.h"
+#include "engines/qvSiteMapTypes.h"
+#include "engines/qvSiteMapWorker.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"

@@ -6,11 +6,11 @@
 #include "QStringPrinter.h"
 
 #include "qvCrawlerRegistration.h"
-#include "qvCustomScan.h"
-#include "qvPageRankCalculator.h"
-#include "qvWebsiteScannerReport.h"
-#include "qvSelectTemplate.h"
-#include "../shell/ModalDriver.h"
+#include "engines/qvCustomScan.h"
+#include "linkrank/qvPageRankCalculator.h"
+#include "scanner/qvWebsiteScannerReport.h"
+#include "templates/qvSelectTemplate.h"
+#include "ModalDriver.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

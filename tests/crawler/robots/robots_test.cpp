@@ -1,7 +1,7 @@
 // The robots.txt model: how lines become elements, how elements become lines, and that a file
 // passing through the model keeps every line and its meaning for crawlers.
 
-#include "qvRobots.h"
+#include "robots/qvRobots.h"
 
 #include "QStringPrinter.h"
 #include "RobotsMatcher.h"

@@ -1,16 +1,16 @@
 // The robots.txt editors, headless: the two views kept in step by focus changes, the element
 // and record dialogs, and saving with the copy or upload of the modal editor.
 
-#include "qvRobotsEditor.h"
-#include "qvRobotsEditorFrame.h"
-#include "qvRobotsEditorModal.h"
-#include "qvRobotsElement.h"
-#include "qvRobotsItemEdit.h"
-#include "qvRobotsTree.h"
+#include "robots/qvRobotsEditor.h"
+#include "robots/qvRobotsEditorFrame.h"
+#include "robots/qvRobotsEditorModal.h"
+#include "robots/qvRobotsElement.h"
+#include "robots/qvRobotsItemEdit.h"
+#include "robots/qvRobotsTree.h"
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "FakeFtpServer.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 #include "QStringPrinter.h"
 #include "data/qvSharedTexts.h"
 #include "model/qvClassesProject.h"

@@ -6,11 +6,11 @@
 #include "QStringPrinter.h"
 
 #include "qvCrawlerRegistration.h"
-#include "qvCustomScan.h"
-#include "qvOpenWithMenu.h"
-#include "qvSaveDialog.h"
-#include "qvWebsiteScanner.h"
-#include "qvWebsiteScannerReport.h"
+#include "engines/qvCustomScan.h"
+#include "reports/qvOpenWithMenu.h"
+#include "reports/qvSaveDialog.h"
+#include "scanner/qvWebsiteScanner.h"
+#include "scanner/qvWebsiteScannerReport.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

@@ -2,20 +2,20 @@
 // tree shows, the project summary after a crawl of the project's own address, the stored
 // column widths, Find, and Edit HTML on a page that links to a broken link.
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "SiteCheckerSite.h"
 
-#include "qvCustomScan.h"
-#include "qvLinkCheckManager.h"
-#include "qvSiteChecker.h"
+#include "engines/qvCustomScan.h"
+#include "engines/qvLinkCheckManager.h"
+#include "sitechecker/qvSiteChecker.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "qvHTMLEditor.h"
+#include "editor/qvHTMLEditor.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>

@@ -5,11 +5,11 @@
 #include "QStringPrinter.h"
 #include "SiteCheckerSite.h"
 
-#include "qvCustomScan.h"
-#include "qvLinkCheckManager.h"
-#include "qvSiteChecker.h"
-#include "qvSiteCheckerReports.h"
-#include "qvSiteCheckerTrees.h"
+#include "engines/qvCustomScan.h"
+#include "engines/qvLinkCheckManager.h"
+#include "sitechecker/qvSiteChecker.h"
+#include "sitechecker/qvSiteCheckerReports.h"
+#include "sitechecker/qvSiteCheckerTrees.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

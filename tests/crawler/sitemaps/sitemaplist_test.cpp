@@ -3,9 +3,9 @@
 
 #include "QStringPrinter.h"
 
-#include "qvCrawlTreeModel.h"
-#include "qvLinkCheckManager.h"
-#include "qvSiteMapList.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvLinkCheckManager.h"
+#include "sitemaps/qvSiteMapList.h"
 
 #include <gtest/gtest.h>
 

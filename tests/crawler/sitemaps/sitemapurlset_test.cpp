@@ -5,8 +5,8 @@
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 
-#include "qvLinkCheckManager.h"
-#include "qvSiteMapURLSet.h"
+#include "engines/qvLinkCheckManager.h"
+#include "sitemaps/qvSiteMapURLSet.h"
 
 #include <QLocale>
 #include <QProcess>

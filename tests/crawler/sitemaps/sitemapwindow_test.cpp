@@ -6,10 +6,10 @@
 #include "QStringPrinter.h"
 
 #include "qvCrawlerRegistration.h"
-#include "qvCustomScan.h"
-#include "qvSaveDialog.h"
-#include "qvShellHost.h"
-#include "qvSiteMapWnd.h"
+#include "engines/qvCustomScan.h"
+#include "reports/qvSaveDialog.h"
+#include "host/qvShellHost.h"
+#include "sitemaps/qvSiteMapWnd.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

@@ -1,7 +1,7 @@
 // The web robot view's robot list and its three report bodies, without a window.
 
 #include "QStringPrinter.h"
-#include "qvWebRobotPage.h"
+#include "webrobot/qvWebRobotPage.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

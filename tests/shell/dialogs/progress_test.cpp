@@ -1,10 +1,10 @@
 // Shared progress windows: the bar rule, the job messages and the unattended suppression.
 
-#include "qvAnalysProgress.h"
-#include "qvFetchURL.h"
-#include "qvProgressBarRule.h"
+#include "dialogs/qvAnalysProgress.h"
+#include "projects/qvFetchURL.h"
+#include "dialogs/qvProgressBarRule.h"
 #include "app/qvRunMode.h"
-#include "qvShellHost.h"
+#include "host/qvShellHost.h"
 
 #include <QCoreApplication>
 #include <QLabel>

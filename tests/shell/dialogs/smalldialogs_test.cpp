@@ -1,13 +1,13 @@
 // Small shared dialogs: keyword splitting, list values, password match and recent entries.
 
 #include "ModalDriver.h"
-#include "qvClipImport.h"
-#include "qvInputQueryDlg.h"
-#include "qvKeywordAssist.h"
-#include "qvKeywordLists.h"
-#include "qvMultiLineEdit.h"
-#include "qvSubmitProgress.h"
-#include "qvTaskPassword.h"
+#include "dialogs/qvClipImport.h"
+#include "dialogs/qvInputQueryDlg.h"
+#include "dialogs/qvKeywordAssist.h"
+#include "dialogs/qvKeywordLists.h"
+#include "dialogs/qvMultiLineEdit.h"
+#include "dialogs/qvSubmitProgress.h"
+#include "projects/qvTaskPassword.h"
 #include "app/qvUtilsFolders.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "TestFiles.h"
 
 #include "model/qvClassesProject.h"
-#include "qvHTMLEditor.h"
+#include "editor/qvHTMLEditor.h"
 
 #include <Qsci/qsciscintilla.h>
 

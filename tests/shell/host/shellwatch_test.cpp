@@ -1,6 +1,6 @@
 // Folder change watcher: start rules, handler calls in the main thread, and Stop.
 
-#include "qvShellWatch.h"
+#include "host/qvShellWatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // "Test Connection" against a local folder and a local FTP server.
 
 #include "FakeFtpServer.h"
-#include "qvConnectionTest.h"
+#include "projects/qvConnectionTest.h"
 
 #include <QDir>
 #include <QFile>

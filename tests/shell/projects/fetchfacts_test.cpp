@@ -1,6 +1,6 @@
 // Page facts and site facts parsing of the fetch window.
 
-#include "qvFetchFacts.h"
+#include "projects/qvFetchFacts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Fetch operations over a fake page loader: results, error texts, the bulk log and Cancel.
 
-#include "qvFetchURL.h"
+#include "projects/qvFetchURL.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "FakeHttpServer.h"
 #include "model/qvClassesProject.h"
-#include "qvFetchURL.h"
-#include "qvNewProjectWizard.h"
+#include "projects/qvFetchURL.h"
+#include "projects/qvNewProjectWizard.h"
 #include "app/qvOptions.h"
 #include "app/qvInteraction.h"
 #include "web/qvHostMapping.h"

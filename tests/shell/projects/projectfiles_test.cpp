@@ -3,8 +3,8 @@
 
 #include "persist/zbComponentStream.h"
 #include "platform/saTask.h"
-#include "qvProjectFiles.h"
-#include "qvProjectSchedules.h"
+#include "projects/qvProjectFiles.h"
+#include "projects/qvProjectSchedules.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
 

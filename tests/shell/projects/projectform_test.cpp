@@ -1,6 +1,6 @@
 // The project form model: round trip through a project's properties and the shared rules.
 
-#include "qvProjectForm.h"
+#include "projects/qvProjectForm.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>

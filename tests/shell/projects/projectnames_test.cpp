@@ -2,8 +2,8 @@
 // scheduled runs following their project file.
 
 #include "platform/saTask.h"
-#include "qvProjectNames.h"
-#include "qvProjectSchedules.h"
+#include "projects/qvProjectNames.h"
+#include "projects/qvProjectSchedules.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 #include "ModalDriver.h"
 #include "platform/saActivationHook.h"
 #include "platform/saTask.h"
-#include "saDialogs.h"
+#include "projects/saDialogs.h"
 #include "model/qvClassesProject.h"
 #include "app/qvInteraction.h"
-#include "qvFetchURL.h"
-#include "qvProjectProperties.h"
-#include "qvProjectSchedules.h"
+#include "projects/qvFetchURL.h"
+#include "projects/qvProjectProperties.h"
+#include "projects/qvProjectSchedules.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // summary's own command links.
 
 #include "model/qvClassesAnalysis.h"
-#include "qvProjectSummary.h"
+#include "projects/qvProjectSummary.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "app/qvUtilsFolders.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
-#include "qvNewProjectWizard.h"
-#include "qvProjectProperties.h"
-#include "qvProjectTemplates.h"
-#include "qvSelectTemplate.h"
-#include "qvTemplateProperties.h"
+#include "projects/qvNewProjectWizard.h"
+#include "projects/qvProjectProperties.h"
+#include "projects/qvProjectTemplates.h"
+#include "templates/qvSelectTemplate.h"
+#include "templates/qvTemplateProperties.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "FakeSftpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvRemoteFile.h"
+#include "projects/qvRemoteFile.h"
 
 #include "app/qvInteraction.h"
 #include "model/qvClassesProject.h"

@@ -2,7 +2,7 @@
 // changes nothing.
 
 #include "ModalDriver.h"
-#include "saDialogs.h"
+#include "projects/saDialogs.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -8,7 +8,7 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
-#include "qvReportBuilders.h"
+#include "reports/qvReportBuilders.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "app/qvViewRegistry.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
-#include "qvReportContent.h"
-#include "qvReportSettings.h"
-#include "qvShellHost.h"
+#include "reports/qvReportContent.h"
+#include "reports/qvReportSettings.h"
+#include "host/qvShellHost.h"
 
 #include <QCheckBox>
 #include <QPushButton>

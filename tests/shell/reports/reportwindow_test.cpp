@@ -11,8 +11,8 @@
 #include "data/rprtr.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
-#include "qvReports.h"
-#include "qvShellHost.h"
+#include "reports/qvReports.h"
+#include "host/qvShellHost.h"
 #include "web/qvGlobalLists.h"
 
 #include <QChart>

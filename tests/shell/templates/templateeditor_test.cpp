@@ -7,9 +7,9 @@
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
 #include "model/qvClassesTemplates.h"
-#include "qvSelectTemplate.h"
-#include "qvShellHost.h"
-#include "qvTemplateProperties.h"
+#include "templates/qvSelectTemplate.h"
+#include "host/qvShellHost.h"
+#include "templates/qvTemplateProperties.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,17 +1,17 @@
 // Multiple projects wizard: the address file, the address step, the project files it saves
 // (sites on loopback through the page loader), the engine preselection and Cancel.
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "model/qvClassesProject.h"
-#include "qvBulkProjects.h"
-#include "qvBulkProjectsWizard.h"
-#include "qvFetchURL.h"
-#include "qvProjectFormEditor.h"
-#include "qvProjectNames.h"
+#include "wizards/qvBulkProjects.h"
+#include "wizards/qvBulkProjectsWizard.h"
+#include "projects/qvFetchURL.h"
+#include "projects/qvProjectFormEditor.h"
+#include "projects/qvProjectNames.h"
 #include "web/qvWebSettings.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "FakeHttpServer.h"
 #include "FakeMailProgram.h"
 #include "app/qvOptions.h"
-#include "qvConnectTest.h"
+#include "wizards/qvConnectTest.h"
 #include "web/qvWebSettings.h"
 
 #include <QCheckBox>

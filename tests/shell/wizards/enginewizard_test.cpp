@@ -6,7 +6,7 @@
 #include "app/qvOptions.h"
 #include "data/qvDataModule.h"
 #include "platform/qvMail.h"
-#include "qvEngineWizard.h"
+#include "wizards/qvEngineWizard.h"
 #include "web/qvWebSettings.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "data/qvLookupTables.h"
 #include "app/qvInteraction.h"
-#include "qvExportEngines.h"
+#include "wizards/qvExportEngines.h"
 #include "data/qvUtilsExport.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // Import projects dialog: the list of old project files, its duplicate rule, OK and the
 // paths handed back in list order.
 
-#include "../shell/ModalDriver.h"
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvUtilsFolders.h"
-#include "qvImportProjects.h"
+#include "wizards/qvImportProjects.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Wizard base: Next/Finish relabelling, page skips and the quit question.
 
 #include "app/qvInteraction.h"
-#include "qvWizardTemplate.h"
+#include "wizards/qvWizardTemplate.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
