@@ -1,8 +1,8 @@
 #include "qvAboutQV.h"
 
+#include "data/qvTextTable.h"
 #include "platform/qvRegistry.h"
 #include "platform/qvVersionRecord.h"
-#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QDate>

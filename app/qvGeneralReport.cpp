@@ -3,12 +3,12 @@
 #include "qvGeneralReport_p.h"
 
 #include "app/qvInteraction.h"
-#include "browser/WebBrowser2.h"
 #include "browser/qvBrowserChromium.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "host/qvShellHost.h"
 
 #include <QAction>
 #include <QApplication>

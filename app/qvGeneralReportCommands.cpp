@@ -8,9 +8,9 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvSharedStores.h"
-#include "browser/WebBrowser2.h"
 #include "browser/qvBrowserChromium.h"
 #include "browser/qvUtilsBrowser.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"

@@ -6,8 +6,8 @@
 #include "qvGeneralReport_p.h"
 
 #include "browser/WebBrowser2.h"
-#include "model/qvClassesProject.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesProject.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

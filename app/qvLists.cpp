@@ -6,12 +6,12 @@
 #include "app/qvUtilsFolders.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
+#include "host/qvShellWatch.h"
 #include "model/qvClassesTemplates.h"
 #include "platform/qvRegistry.h"
 #include "qvListsModel.h"
 #include "qvListsView.h"
-#include "host/qvShellHost.h"
-#include "host/qvShellWatch.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,17 +1,17 @@
 #include "qvMainForm.h"
 
 #include "app/qvBaseForm.h"
+#include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
-#include "qvNavigation.h"
-#include "qvPlaceholderView.h"
-#include "qvProjects.h"
 #include "qvCrawlerRegistration.h"
 #include "qvGeneralReport.h"
 #include "qvLists.h"
-#include "reports/qvReports.h"
-#include "host/qvShellHost.h"
+#include "qvNavigation.h"
+#include "qvPlaceholderView.h"
+#include "qvProjects.h"
 #include "qvStatusBarPanels.h"
-#include "data/qvTextTable.h"
+#include "reports/qvReports.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -5,10 +5,10 @@
 // commands of its menus (qvMainFormCommands.cpp); this file holds layout, navigation,
 // docking, history and the status bar.
 
-#include "qvNavHistory.h"
 #include "app/qvRunMode.h"
 #include "app/qvUtilsLock.h"
 #include "app/qvViewRegistry.h"
+#include "qvNavHistory.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -2,22 +2,22 @@
 
 #include "qvMainForm.h"
 
-#include "persist/zbStrings.h"
 #include "app/qvBaseForm.h"
-#include "model/qvClassesProject.h"
-#include "model/qvClassesTemplates.h"
-#include "data/qvClientDataSet.h"
-#include "data/qvDataModule.h"
+#include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "app/qvSharedStores.h"
-#include "qvShellHooks.h"
-#include "app/qvInteraction.h"
-#include "host/qvShellHost.h"
-#include "data/qvTextTable.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
 #include "app/qvViewCommands.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesTemplates.h"
+#include "persist/zbStrings.h"
+#include "qvShellHooks.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,19 +2,19 @@
 
 #include "qvMainForm.h"
 
-#include "platform/qvRegistry.h"
 #include "app/qvBaseForm.h"
-#include "data/qvDataModule.h"
-#include "qvNavigation.h"
 #include "app/qvOptions.h"
-#include "qvHelp.h"
 #include "app/qvSharedStores.h"
-#include "qvShellHooks.h"
-#include "host/qvShellHost.h"
-#include "qvStatusPanels.h"
-#include "data/qvTextTable.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
+#include "platform/qvRegistry.h"
+#include "qvHelp.h"
+#include "qvNavigation.h"
+#include "qvShellHooks.h"
+#include "qvStatusPanels.h"
 
 #include <QApplication>
 #include <QCloseEvent>

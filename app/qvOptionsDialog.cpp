@@ -2,8 +2,8 @@
 
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
-#include "web/qvGlobalLists.h"
 #include "qvUIStyle.h"
+#include "web/qvGlobalLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
 #include "data/qvTextTable.h"
-#include "platform/qvFileSystem.h"
 #include "host/qvShellHost.h"
+#include "platform/qvFileSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
-#include "model/qvClassesAnalysis.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
 
 #include <QComboBox>
 #include <QLabel>

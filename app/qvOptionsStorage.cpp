@@ -6,12 +6,12 @@
 #include "app/qvUtilsFolders.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "platform/qvRegistry.h"
 #include "qvMainForm.h"
 #include "qvProjectsFolderMove.h"
 #include "qvShellHooks.h"
-#include "host/qvShellHost.h"
 #include "web/qvGlobalLists.h"
 
 #include <QApplication>

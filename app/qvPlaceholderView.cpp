@@ -1,7 +1,7 @@
 #include "qvPlaceholderView.h"
 
-#include "qvNavigation.h"
 #include "data/qvTextTable.h"
+#include "qvNavigation.h"
 
 #include <QLabel>
 

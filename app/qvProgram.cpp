@@ -5,6 +5,7 @@
 #include "app/qvRunMode.h"
 #include "browser/qvInternetProgress.h"
 #include "data/qvDataModule.h"
+#include "host/qvShellHost.h"
 #include "net/zbFTPLib.h"
 #include "platform/qvInstanceChannel.h"
 #include "projects/qvFetchURL.h"
@@ -12,7 +13,6 @@
 #include "qvOptionsDialog.h"
 #include "qvProjectDialogs.h"
 #include "qvQtTranslations.h"
-#include "host/qvShellHost.h"
 #include "qvSplashQV.h"
 #include "qvUIStyle.h"
 

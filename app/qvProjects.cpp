@@ -1,14 +1,15 @@
 // TfrmProjects: construction, layout, settings and the start-up opening.
 
 #include "qvProjects.h"
+
 #include "qvProjects_p.h"
 
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "host/qvShellWatch.h"
+#include "model/qvProjectTypes.h"
 #include "platform/qvRegistry.h"
 #include "qvMainForm.h"
-#include "app/qvOptions.h"
-#include "model/qvProjectTypes.h"
-#include "host/qvShellWatch.h"
-#include "app/qvInteraction.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -5,14 +5,14 @@
 #include "qvProjects.h"
 #include "qvProjects_p.h"
 
-#include "model/qvClassesKeywords.h"
-#include "projects/qvFetchURL.h"
 #include "app/qvInteraction.h"
-#include "projects/qvProjectNames.h"
-#include "model/qvProjectTypes.h"
 #include "app/qvRunMode.h"
-#include "qvShellHooks.h"
 #include "app/qvUtilsFolders.h"
+#include "model/qvClassesKeywords.h"
+#include "model/qvProjectTypes.h"
+#include "projects/qvFetchURL.h"
+#include "projects/qvProjectNames.h"
+#include "qvShellHooks.h"
 #include "web/qvUtilsText.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesTemplates.h"
 #include "platform/qvFileSystem.h"
-#include "host/qvShellHost.h"
 
 #include <QDir>
 #include <QDirIterator>

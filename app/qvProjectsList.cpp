@@ -3,9 +3,9 @@
 #include "qvProjects.h"
 #include "qvProjects_p.h"
 
-#include "projects/qvProjectNames.h"
-#include "model/qvProjectTypes.h"
 #include "app/qvUtilsLock.h"
+#include "model/qvProjectTypes.h"
+#include "projects/qvProjectNames.h"
 #include "web/qvUtilsText.h"
 
 #include <QAction>

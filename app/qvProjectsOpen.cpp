@@ -3,12 +3,12 @@
 #include "qvProjects.h"
 #include "qvProjects_p.h"
 
-#include "data/qvDataModule.h"
 #include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "data/qvDataModule.h"
+#include "model/qvProjectTypes.h"
 #include "projects/qvProjectNames.h"
 #include "projects/qvProjectSummary.h"
-#include "model/qvProjectTypes.h"
-#include "app/qvUtilsFolders.h"
 #include "web/qvUtilsText.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers shared by the units of the projects window.
 
-#include "model/qvClasses.h"
-#include "projects/qvProjectFiles.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "model/qvClasses.h"
+#include "projects/qvProjectFiles.h"
 
 #include <QFileInfo>
 #include <QStandardItemModel>

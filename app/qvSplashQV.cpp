@@ -1,7 +1,7 @@
 #include "qvSplashQV.h"
 
-#include "platform/qvVersionRecord.h"
 #include "data/qvTextTable.h"
+#include "platform/qvVersionRecord.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -8,10 +8,10 @@
 #include "data/qvTextTable.h"
 #include "platform/qvInstanceChannel.h"
 #include "platform/qvSingleInstance.h"
+#include "projects/qvProjectFiles.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvProjectDialogs.h"
-#include "projects/qvProjectFiles.h"
 #include "qvQuitSignal.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // same page: refreshing the tool (parse, the three lists, the line marks) should stay within
 // twice the parse time.
 
-#include "html/HTMLParser.h"
 #include "editor/qvHTMLEditor.h"
+#include "html/HTMLParser.h"
 
 #include <benchmark/benchmark.h>
 

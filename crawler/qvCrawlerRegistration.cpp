@@ -4,9 +4,9 @@
 #include "engines/qvPageEngine.h"
 #include "linkrank/qvPageRankCalculator.h"
 #include "robots/qvRobotsEditor.h"
-#include "sitemaps/qvSiteMapWnd.h"
 #include "scanner/qvWebsiteScanner.h"
 #include "sitechecker/qvSiteChecker.h"
+#include "sitemaps/qvSiteMapWnd.h"
 #include "webrobot/qvWebRobotView.h"
 
 #include "app/qvViewRegistry.h"

@@ -4,11 +4,11 @@
 
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
+#include "host/qvShellHost.h"
 #include "qvDuplicateFinderViewBrowser.h"
 #include "qvDuplicateFinderViewGrid.h"
+#include "reports/qvReportViewTools.h"
 #include "templates/qvSelectTemplate.h"
-#include "host/qvShellHost.h"
-#include "scanner/qvWebsiteScannerReport.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
@@ -117,19 +117,19 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
         if (qv::ChooseProjectReportTemplate())
             GenerateDuplicatesReport();
     });
-    acPrint = action("acPrint", [this] { qvCrawler::PrintReportBrowser(wbReport, false, this); });
-    acPrintPreview = action("acPrintPreview", [this] { qvCrawler::PrintReportBrowser(wbReport, true, this); });
+    acPrint = action("acPrint", [this] { qv::PrintReportBrowser(wbReport, false, this); });
+    acPrintPreview = action("acPrintPreview", [this] { qv::PrintReportBrowser(wbReport, true, this); });
     acOpenHistory = action("acOpenHistory", [this] {
         if (QListWidgetItem *item = lvHistory->currentItem())
-            wbReport->setSource(QUrl::fromLocalFile(qvCrawler::PrefixedReportFile(
+            wbReport->setSource(QUrl::fromLocalFile(qv::PrefixedReportFile(
                 ReportFolder(), QLatin1String(kReportPrefix), item->data(Qt::UserRole).toLongLong())));
     });
     acDeleteHistory = action("acDeleteHistory", [this] {
-        qvCrawler::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
+        qv::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
     });
     acExportHTML = action("acExportHTML", [this] {
         Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!qvWebsiteScanner::SaveReportWithFiles(wbReport->source().toLocalFile(), file))
+            if (!qv::SaveReportWithFiles(wbReport->source().toLocalFile(), file))
                 qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
         });
     });
@@ -289,7 +289,7 @@ void TfrmDuplicateFinder::ShowPair(int row, int column)
 void TfrmDuplicateFinder::Export(const char *dialogKey, const QString &defaultExt,
                                  const std::function<void(const QString &)> &write)
 {
-    qvCrawler::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_4"), write);
+    qv::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_4"), write);
 }
 
 } // namespace qvDuplicateFinder

@@ -7,8 +7,8 @@
 // The comparison runs in the main thread one pair per zero-timer step, so that Pause and
 // Cancel of the progress dialog arrive between two pairs.
 
-#include "qvDuplicateFinderData.h"
 #include "engines/qvLinkCheckManager.h"
+#include "qvDuplicateFinderData.h"
 
 #include "app/qvBaseForm.h"
 

@@ -5,8 +5,8 @@
 #include "data/qvUtilsExport.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTree.h"
-#include "web/ThisAndThatText.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatText.h"
 
 #include <QLocale>
 

@@ -1,10 +1,10 @@
 // The duplicate finder's dated report with its history, and the grid as CSV or workbook.
 
 #include "qvDuplicateFinder.h"
-
 #include "engines/qvCrawlViewTools.h"
 #include "qvDuplicateFinderExport.h"
 #include "qvDuplicateFinderViewGrid.h"
+#include "reports/qvReportViewTools.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -46,7 +46,7 @@ void RunGridExport(const QString &fileName, const std::function<void()> &write)
 
 QString TfrmDuplicateFinder::ReportFolder() const
 {
-    return qvCrawler::ReportFolderOf(FProject);
+    return qv::ReportFolderOf(FProject);
 }
 
 QString TfrmDuplicateFinder::BuildBacklinksTable() const
@@ -73,13 +73,13 @@ QString TfrmDuplicateFinder::BuildBacklinksTable() const
 
 void TfrmDuplicateFinder::GenerateDuplicatesReport()
 {
-    qvCrawler::GenerateDatedReport(wbReport, ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_22"),
+    qv::GenerateDatedReport(wbReport, ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_22"),
                                    [this] { return BuildBacklinksTable(); });
 }
 
 void TfrmDuplicateFinder::LoadHistory()
 {
-    qvCrawler::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
+    qv::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
 }
 
 void TfrmDuplicateFinder::ExportGrid2CSV(const QString &fileName)

@@ -5,9 +5,9 @@
 
 #include "dialogs/qvAnalysProgress.h"
 #include "engines/qvCrawlViewTools.h"
+#include "host/qvShellHost.h"
 #include "qvDuplicateFinderViewBrowser.h"
 #include "qvDuplicateFinderViewGrid.h"
-#include "host/qvShellHost.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

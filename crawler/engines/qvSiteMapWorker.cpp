@@ -4,9 +4,9 @@
 
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
+#include "web/qvHTMLCompress.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
-#include "web/qvHTMLCompress.h"
 
 #include <QCryptographicHash>
 #include <QDir>

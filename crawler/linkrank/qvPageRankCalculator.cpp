@@ -2,11 +2,11 @@
 
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
+#include "engines/qvSiteMapURLEditor.h"
+#include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 #include "reports/qvOpenWithMenu.h"
-#include "host/qvShellHost.h"
-#include "engines/qvSiteMapURLEditor.h"
-#include "scanner/qvWebsiteScannerReport.h"
+#include "reports/qvReportViewTools.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -17,8 +17,8 @@
 #include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +86,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
             QApplication::clipboard()->setText(records.first()->Loc);
     });
     acLInkFind = action("acLinkFind", [this] {
-        qvCrawler::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
+        qv::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
                                  [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
     });
     acLInkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
@@ -108,19 +108,19 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
         LoadHistory();
         UpdateActions();
     });
-    acPrint = action("acPrint", [this] { qvCrawler::PrintReportBrowser(ReportView(), false, this); });
-    acPrintPreview = action("acPrintPreview", [this] { qvCrawler::PrintReportBrowser(ReportView(), true, this); });
+    acPrint = action("acPrint", [this] { qv::PrintReportBrowser(ReportView(), false, this); });
+    acPrintPreview = action("acPrintPreview", [this] { qv::PrintReportBrowser(ReportView(), true, this); });
     acOpenHistory = action("acOpenHistory", [this] {
         if (QListWidgetItem *item = lvHistory->currentItem())
-            ShowReport(qvCrawler::PrefixedReportFile(ReportFolder(), QLatin1String(kReportPrefix),
+            ShowReport(qv::PrefixedReportFile(ReportFolder(), QLatin1String(kReportPrefix),
                                                      item->data(Qt::UserRole).toLongLong()));
     });
     acDeleteHistory = action("acDeleteHistory", [this] {
-        qvCrawler::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
+        qv::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
     });
     acExportHTML = action("acExportHTML", [this] {
         Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!qvWebsiteScanner::SaveReportWithFiles(FReportFile, file))
+            if (!qv::SaveReportWithFiles(FReportFile, file))
                 qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
         });
     });
@@ -155,7 +155,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FReportTools = new QToolBar(this);
     FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
     menuButton(FReportTools, T("acExport"), exportMenu);
-    acTemplate = qvCrawler::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GeneratePageRankReport(); });
+    acTemplate = qv::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GeneratePageRankReport(); });
 
     PageControl = new QTabWidget(this);
     auto *analysis = new QSplitter(Qt::Vertical);
@@ -168,7 +168,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     auto *openWith = new QMenu(T("tbEditWith"), this);
     connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
         const auto records = SelectedRecords();
-        qvCrawler::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
+        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
     });
     acEditWith = openWith->menuAction();
     vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLInkFind});

@@ -1,12 +1,12 @@
 // The link rank calculator's settings, crawl, list, link panes and report.
 
 #include "qvPageRankCalculator.h"
-
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
-#include "projects/qvFetchURL.h"
 #include "host/qvShellHost.h"
-#include "scanner/qvWebsiteScannerReport.h"
+#include "projects/qvFetchURL.h"
+#include "reports/qvReportViewTools.h"
+#include "reports/qvTreeReport.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -16,8 +16,8 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -302,14 +302,14 @@ bool TfrmPageRankCalc::event(QEvent *e)
 
 QString TfrmPageRankCalc::ReportFolder() const
 {
-    return qvCrawler::ReportFolderOf(FProject);
+    return qv::ReportFolderOf(FProject);
 }
 
 QString TfrmPageRankCalc::BuildBacklinksTable() const
 {
     try {
         const QString reports = QStringLiteral("qvReports");
-        qvWebsiteScanner::TReportFacts facts;
+        qv::TReportFacts facts;
         facts.Title = T("IDS_6");
         facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
         facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
@@ -320,7 +320,7 @@ QString TfrmPageRankCalc::BuildBacklinksTable() const
         facts.RecordCount = FManager->GetXMLUrlItems()->Count();
         facts.Now = QDateTime::currentDateTime();
         facts.BreakAddresses = false;
-        return qvWebsiteScanner::BuildLinksTable(*FTree, facts);
+        return qv::BuildLinksTable(*FTree, facts);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
@@ -346,7 +346,7 @@ void TfrmPageRankCalc::GeneratePageRankReport()
     FReportFile.clear();
     QString file;
     try {
-        file = qvCrawler::WriteDatedReport(ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_6"),
+        file = qv::WriteDatedReport(ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_6"),
                                            [this] { return BuildBacklinksTable(); });
     } catch (const std::exception &e) {
         ReportView()->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
@@ -364,13 +364,13 @@ void TfrmPageRankCalc::GeneratePDF(const QString &AFileName)
 
 void TfrmPageRankCalc::LoadHistory()
 {
-    qvCrawler::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
+    qv::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
 }
 
 void TfrmPageRankCalc::Export(const char *dialogKey, const QString &defaultExt,
                               const std::function<void(const QString &)> &write)
 {
-    qvCrawler::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
+    qv::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
 }
 
 void TfrmPageRankCalc::SortByColumn(int column)

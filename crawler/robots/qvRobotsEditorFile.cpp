@@ -4,8 +4,8 @@
 #include "qvRobotsEditorFrame.h"
 
 #include "browser/qvInternetProgress.h"
-#include "model/qvClassesProject.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesProject.h"
 
 #include <Qsci/qsciscintilla.h>
 

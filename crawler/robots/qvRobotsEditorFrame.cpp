@@ -7,8 +7,8 @@
 
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
-#include "model/qvClassesProject.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesProject.h"
 
 #include <Qsci/qsciscintilla.h>
 

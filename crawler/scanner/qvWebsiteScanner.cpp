@@ -2,12 +2,14 @@
 
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
-#include "projects/qvFetchURL.h"
-#include "reports/qvOpenWithMenu.h"
-#include "reports/qvSaveDialog.h"
-#include "host/qvShellHost.h"
 #include "engines/qvSiteMapURLEditor.h"
+#include "host/qvShellHost.h"
+#include "projects/qvFetchURL.h"
 #include "qvWebsiteScannerReport.h"
+#include "reports/qvOpenWithMenu.h"
+#include "reports/qvReportViewTools.h"
+#include "reports/qvTreeReport.h"
+#include "reports/qvSaveDialog.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -19,9 +21,9 @@
 #include "data/rprtr.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "web/qvUtilsText.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
-#include "web/qvUtilsText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,7 +146,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     acPrintPreview = action("acPrintPreview", [this] { PrintReport(true); });
     acExportHTML = action("acExportHTML", [this] {
         Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!SaveReportWithFiles(wbSubmission->source().toLocalFile(), file))
+            if (!qv::SaveReportWithFiles(wbSubmission->source().toLocalFile(), file))
                 qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
         });
     });
@@ -178,7 +180,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     FReportTools = new QToolBar(this);
     FReportTools->addActions({acNewReport, acDeleteHistory, acPrint, acPrintPreview});
     exportButton(FReportTools);
-    acTemplate = qvCrawler::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GenerateBacklinksReport(); });
+    acTemplate = qv::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GenerateBacklinksReport(); });
 
     PageControl = new QTabWidget(this);
     vtLinkChecker = new QTreeView;
@@ -189,7 +191,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     auto *openWith = new QMenu(T("tbEditWith"), this);
     connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
         const auto records = SelectedRecords();
-        qvCrawler::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
+        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
     });
     acEditWith = openWith->menuAction();
     vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLinkFind});
@@ -448,14 +450,14 @@ bool TfrmWebsiteScanner::event(QEvent *e)
 
 QString TfrmWebsiteScanner::ReportFolder() const
 {
-    return qvCrawler::ReportFolderOf(FProject);
+    return qv::ReportFolderOf(FProject);
 }
 
 QString TfrmWebsiteScanner::BuildLinksTable() const
 {
     try {
         const QString reports = QStringLiteral("qvReports");
-        TReportFacts facts;
+        qv::TReportFacts facts;
         facts.Title = T("IDS_6");
         facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
         facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
@@ -465,7 +467,7 @@ QString TfrmWebsiteScanner::BuildLinksTable() const
         facts.BaseURL = FManager->GetBaseURL();
         facts.RecordCount = FManager->GetXMLUrlItems()->Count();
         facts.Now = QDateTime::currentDateTime();
-        return qvWebsiteScanner::BuildLinksTable(*FTree, facts);
+        return qv::BuildLinksTable(*FTree, facts);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
@@ -480,7 +482,7 @@ void TfrmWebsiteScanner::GenerateBacklinksReport()
     const QString file = ReportFileName(folder, QDateTime::currentDateTime());
     if (!QFile::exists(file) || FTree->TopLevelCount() > 0) {
         try {
-            qvCrawler::FillDefaultReport(file, T("IDS_6"), [this] { return BuildLinksTable(); });
+            qv::FillDefaultReport(file, T("IDS_6"), [this] { return BuildLinksTable(); });
         } catch (const std::exception &e) {
             wbSubmission->setHtml(QString(e.what()).toHtmlEscaped());
             return;
@@ -498,23 +500,23 @@ void TfrmWebsiteScanner::GeneratePDF(const QString &AFileName)
 
 void TfrmWebsiteScanner::LoadHistory()
 {
-    qvCrawler::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
+    qv::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
 }
 
 void TfrmWebsiteScanner::DeleteHistory()
 {
-    qvCrawler::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
+    qv::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
 }
 
 void TfrmWebsiteScanner::Export(const char *dialogKey, const QString &defaultExt,
                                 const std::function<void(const QString &)> &write)
 {
-    qvCrawler::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
+    qv::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
 }
 
 void TfrmWebsiteScanner::PrintReport(bool preview)
 {
-    qvCrawler::PrintReportBrowser(wbSubmission, preview, this);
+    qv::PrintReportBrowser(wbSubmission, preview, this);
 }
 
 void TfrmWebsiteScanner::SortByColumn(int column)
@@ -548,7 +550,7 @@ bool TfrmWebsiteScanner::FindLink(const QString &text, bool forward, bool matchC
 
 void TfrmWebsiteScanner::ShowFindDialog()
 {
-    qvCrawler::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
+    qv::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
                              [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
 }
 

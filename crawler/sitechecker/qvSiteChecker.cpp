@@ -8,9 +8,9 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "host/qvShellHost.h"
 #include "web/qvHTMLCompress.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -418,7 +418,7 @@ bool TfrmSiteChecker::event(QEvent *event)
 
 bool TfrmSiteChecker::GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent)
 {
-    return qvSiteChecker::GetRemoteFile(ALocalFile, ARemoteFile, ASilent);
+    return qv::GetRemoteFile(ALocalFile, ARemoteFile, ASilent);
 }
 
 } // namespace qvSiteChecker

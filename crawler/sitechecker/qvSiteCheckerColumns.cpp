@@ -5,8 +5,8 @@
 #include "data/qvClientDataSet.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
-#include "web/ThisAndThatHttp.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatHttp.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -5,22 +5,22 @@
 
 #include "engines/qvCustomScan.h"
 #include "engines/qvLinkCheckManager.h"
+#include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteCheckerReports.h"
 #include "qvSiteCheckerTrees.h"
-#include "engines/qvSiteMapURLEditor.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
 #include "data/qvSharedTexts.h"
+#include "editor/qvHTMLEditor.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
-#include "editor/qvHTMLEditor.h"
 #include "reports/qvSaveDialog.h"
-#include "host/qvShellHost.h"
+#include "web/qvVerifyURL.h"
 #include "web/ThisAndThatSystem.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
-#include "web/qvVerifyURL.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>

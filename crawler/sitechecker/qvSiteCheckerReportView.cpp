@@ -2,11 +2,11 @@
 // exports, the report template, and the Code Shrinker's copies and uploads.
 
 #include "qvSiteChecker.h"
-
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvLinkCheckManager.h"
 #include "qvSiteCheckerReports.h"
 #include "qvSiteCheckerTrees.h"
+#include "reports/qvReportViewTools.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvSharedStores.h"
@@ -189,7 +189,7 @@ void TfrmSiteChecker::DeleteHistory()
 void TfrmSiteChecker::PrintReport(bool preview)
 {
     if (QWebEngineView *browser = GetActiveWB())
-        qvCrawler::PrintReportBrowser(browser, preview, this);
+        qv::PrintReportBrowser(browser, preview, this);
 }
 
 void TfrmSiteChecker::ExportHTMLExecute()

@@ -2,8 +2,8 @@
 
 #include "engines/qvLinkCheckManager.h"
 
-#include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QFile>
 #include <QLocale>

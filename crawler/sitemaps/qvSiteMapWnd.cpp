@@ -5,18 +5,18 @@
 
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
-#include "projects/qvFetchURL.h"
 #include "host/qvShellHost.h"
+#include "projects/qvFetchURL.h"
 #include "qvSiteMapWndTexts.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsSystem.h"
-#include "data/qvClientDataSet.h"
 #include "browser/WebBrowser2.h"
+#include "data/qvClientDataSet.h"
 #include "model/qvClassesProject.h"
-#include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 #include "qvSiteMapWnd.h"
 
 #include "dialogs/qvInputQueryDlg.h"
-#include "reports/qvSaveDialog.h"
 #include "qvSiteMapCustomize.h"
 #include "qvSiteMapDefSettings.h"
 #include "qvSiteMapURLSet.h"
 #include "qvSiteMapWndTexts.h"
+#include "reports/qvSaveDialog.h"
 
 #include "app/qvInteraction.h"
 #include "model/qvClassesProject.h"

@@ -3,9 +3,9 @@
 #include "qvSiteMapWnd.h"
 
 #include "engines/qvCustomScan.h"
-#include "reports/qvOpenWithMenu.h"
 #include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteMapWndTexts.h"
+#include "reports/qvOpenWithMenu.h"
 
 #include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
@@ -160,7 +160,7 @@ void TfrmSiteMap::CreateLayout()
     auto *openWith = new QMenu(T("tbEditWith"), this);
     connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
         const auto records = SelectedRecords();
-        qvCrawler::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
+        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
     });
     acEditWith = openWith->menuAction();
     const auto separator = [this] {

@@ -4,9 +4,9 @@
 #include "qvSiteMapWnd.h"
 
 #include "qvHtmlSiteMap.h"
-#include "reports/qvSaveDialog.h"
 #include "qvSiteMapURLSet.h"
 #include "qvSiteMapWndTexts.h"
+#include "reports/qvSaveDialog.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"

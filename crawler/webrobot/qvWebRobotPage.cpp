@@ -1,8 +1,8 @@
 #include "qvWebRobotPage.h"
 
 #include "data/qvTextTable.h"
-#include "html/htmlmisc.h"
 #include "dialogs/qvKeywordLists.h"
+#include "html/htmlmisc.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QMap>

@@ -4,11 +4,11 @@
 
 #include "browser/WebBrowser2.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "host/qvShellHost.h"
-#include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
+#include "web/ThisAndThatURL.h"
 
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>

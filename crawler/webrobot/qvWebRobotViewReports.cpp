@@ -3,8 +3,8 @@
 
 #include "qvWebRobotView.h"
 
-#include "browser/WebBrowser2.h"
 #include "browser/qvUtilsBrowser.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/rprtr.h"
 #include "html/HTMLCharset.h"

@@ -1,9 +1,9 @@
 #include "qvAnalysProgress.h"
 
-#include "qvProgressBarRule.h"
 #include "app/qvRunMode.h"
-#include "host/qvShellHost.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
+#include "qvProgressBarRule.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "qvClipImport.h"
 
-#include "qvKeywordLists.h"
 #include "app/qvInteraction.h"
 #include "data/qvTextTable.h"
+#include "qvKeywordLists.h"
 
 #include <QApplication>
 #include <QCheckBox>

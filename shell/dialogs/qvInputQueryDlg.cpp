@@ -2,8 +2,8 @@
 
 #include "app/qvUtilsFolders.h"
 
-#include "qvKeywordLists.h"
 #include "data/qvTextTable.h"
+#include "qvKeywordLists.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "qvKeywordAssist.h"
 
+#include "data/qvTextTable.h"
 #include "qvClipImport.h"
 #include "qvKeywordLists.h"
-#include "data/qvTextTable.h"
 
 #include <QApplication>
 #include <QClipboard>

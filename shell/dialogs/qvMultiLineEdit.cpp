@@ -1,7 +1,7 @@
 #include "qvMultiLineEdit.h"
 
-#include "qvKeywordLists.h"
 #include "data/qvTextTable.h"
+#include "qvKeywordLists.h"
 
 #include <QApplication>
 #include <QGridLayout>

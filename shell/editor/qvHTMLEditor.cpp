@@ -4,11 +4,11 @@
 #include "app/qvUtilsFolders.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "platform/qvRegistry.h"
 #include "qvEditorSearch.h"
 #include "qvHTMLEditorText.h"
-#include "host/qvShellHost.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
 

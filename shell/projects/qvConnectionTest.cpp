@@ -1,8 +1,8 @@
 #include "qvConnectionTest.h"
 
-#include "net/zbFTPLib.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "net/zbFTPLib.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "qvFetchPageLoader.h"
 
-#include "html/htmlmisc.h"
 #include "browser/qvBrowserChromium.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "html/htmlmisc.h"
 
 #include <QImage>
 #include <QRegularExpression>

@@ -1,18 +1,18 @@
 #include "qvFetchURL.h"
 
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
+#include "data/qvDataModule.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "dialogs/qvProgressBarRule.h"
+#include "host/qvShellHost.h"
+#include "qvFetchPageLoader.h"
+#include "web/qvVerifyURL.h"
+#include "web/qvWebSettings.h"
 #include "web/SEOmozAPI.h"
 #include "web/ThisAndThatRanks.h"
 #include "web/ThisAndThatURL.h"
-#include "data/qvDataModule.h"
-#include "qvFetchPageLoader.h"
-#include "app/qvOptions.h"
-#include "dialogs/qvProgressBarRule.h"
-#include "app/qvRunMode.h"
-#include "host/qvShellHost.h"
-#include "data/qvSharedTexts.h"
-#include "data/qvTextTable.h"
-#include "web/qvVerifyURL.h"
-#include "web/qvWebSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

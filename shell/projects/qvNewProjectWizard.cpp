@@ -1,19 +1,19 @@
 #include "qvNewProjectWizard.h"
 
-#include "web/ThisAndThatURL.h"
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 #include "model/qvClassesKeywords.h"
 #include "model/qvClassesProject.h"
 #include "qvFetchURL.h"
-#include "app/qvInteraction.h"
-#include "app/qvOptions.h"
 #include "qvProjectFacts.h"
 #include "qvProjectFiles.h"
 #include "qvProjectNames.h"
 #include "qvProjectTemplates.h"
-#include "data/qvSharedTexts.h"
-#include "data/qvTextTable.h"
-#include "app/qvUtilsFolders.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QApplication>
 #include <QCheckBox>

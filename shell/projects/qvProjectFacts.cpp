@@ -1,8 +1,8 @@
 #include "qvProjectFacts.h"
 
+#include "data/qvClientDataSet.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
-#include "data/qvClientDataSet.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #include "qvProjectFiles.h"
 
-#include "persist/zbComponentStream.h"
-#include "qvProjectSchedules.h"
-#include "data/qvSharedTexts.h"
-#include "data/qvTextTable.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "persist/zbComponentStream.h"
+#include "qvProjectSchedules.h"
 
 #include <QDir>
 #include <QTemporaryFile>

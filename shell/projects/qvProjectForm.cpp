@@ -1,7 +1,7 @@
 #include "qvProjectForm.h"
 
-#include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QVariant>
 

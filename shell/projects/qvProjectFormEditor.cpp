@@ -1,11 +1,11 @@
 #include "qvProjectFormEditor.h"
 
-#include "data/qvDataModule.h"
 #include "app/qvInteraction.h"
-#include "dialogs/qvKeywordAssist.h"
-#include "dialogs/qvMultiLineEdit.h"
+#include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "dialogs/qvKeywordAssist.h"
+#include "dialogs/qvMultiLineEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

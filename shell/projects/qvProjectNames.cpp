@@ -1,9 +1,9 @@
 #include "qvProjectNames.h"
 
-#include "web/ThisAndThatText.h"
-#include "web/ThisAndThatURL.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "web/ThisAndThatText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QDir>
 #include <QFileInfo>

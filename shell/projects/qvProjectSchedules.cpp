@@ -1,9 +1,9 @@
 #include "qvProjectSchedules.h"
 
+#include "data/qvTextTable.h"
 #include "platform/saActivationHook.h"
 #include "platform/saTask.h"
 #include "qvProjectNames.h"
-#include "data/qvTextTable.h"
 
 #include <QDir>
 #include <QFile>

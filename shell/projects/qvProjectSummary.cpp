@@ -1,12 +1,12 @@
 #include "qvProjectSummary.h"
 
-#include "web/ThisAndThatURL.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvTextTable.h"
 #include "html/htmlmisc.h"
 #include "model/qvClassesAnalysis.h"
-#include "data/qvClientDataSet.h"
 #include "qvProjectNames.h"
-#include "data/qvTextTable.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QLocale>
 #include <QUrl>

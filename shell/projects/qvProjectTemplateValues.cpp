@@ -2,8 +2,8 @@
 
 #include "qvProjectTemplates.h"
 
-#include "model/qvClassesTemplates.h"
 #include "dialogs/qvComboValues.h"
+#include "model/qvClassesTemplates.h"
 #include "qvProjectFormEditor.h"
 
 #include <QCheckBox>

@@ -6,15 +6,15 @@
 #include "browser/qvInternetProgress.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
-#include "model/qvClassesProject.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesProject.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-namespace qvSiteChecker {
+namespace qv {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool A
     return done;
 }
 
-} // namespace qvSiteChecker
+} // namespace qv

@@ -6,10 +6,10 @@
 
 #include <QString>
 
-namespace qvSiteChecker {
+namespace qv {
 
 // True when ALocalFile now holds the file; on failure shows "Could not open remote file "%s"."
 // with the reason unless ASilent.
 bool GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent);
 
-} // namespace qvSiteChecker
+} // namespace qv

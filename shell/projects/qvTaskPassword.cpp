@@ -1,7 +1,7 @@
 #include "qvTaskPassword.h"
 
-#include "dialogs/qvKeywordLists.h"
 #include "data/qvTextTable.h"
+#include "dialogs/qvKeywordLists.h"
 
 #include <QApplication>
 #include <QFormLayout>

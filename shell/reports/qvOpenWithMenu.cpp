@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QProcess>
 
-namespace qvCrawler {
+namespace qv {
 
 QString OpenWithExtension(const QString &loc, const QString &defaultPage)
 {
@@ -47,7 +47,7 @@ void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
                 file = OpenWithLocalCopy(project, loc);
                 QDir().mkpath(QFileInfo(file).path());
                 const QString remote = project->GetNoAccess() ? loc : project->GetFileNameOnServer(loc);
-                if (!qvSiteChecker::GetRemoteFile(file, remote, false))
+                if (!qv::GetRemoteFile(file, remote, false))
                     return;
             }
             // An argument list: the file name never reaches a shell.
@@ -56,4 +56,4 @@ void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
     }
 }
 
-} // namespace qvCrawler
+} // namespace qv

@@ -9,7 +9,7 @@ class QMenu;
 class QWidget;
 class TQVProject;
 
-namespace qvCrawler {
+namespace qv {
 
 // The file type of a page's address as its file name gives it; ".htm" when it has none.
 QString OpenWithExtension(const QString &loc, const QString &defaultPage);
@@ -20,4 +20,4 @@ QString OpenWithLocalCopy(TQVProject *project, const QString &loc);
 // is no web address).
 void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc);
 
-} // namespace qvCrawler
+} // namespace qv

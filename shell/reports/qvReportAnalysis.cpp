@@ -6,12 +6,12 @@
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
+#include "data/qvSharedTexts.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
-#include "data/qvSharedTexts.h"
-#include "host/qvShellHost.h"
 #include "web/ThisAndThatText.h"
 
 #include <QFileInfo>

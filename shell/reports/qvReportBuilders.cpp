@@ -12,9 +12,9 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
-#include "web/ThisAndThatText.h"
 #include "web/qvGlobalLists.h"
 #include "web/qvUtilsText.h"
+#include "web/ThisAndThatText.h"
 
 #include <QDateTime>
 #include <QCursor>

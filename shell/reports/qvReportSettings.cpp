@@ -5,11 +5,11 @@
 #include "app/qvSharedStores.h"
 #include "app/qvViewRegistry.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "qvReportBuilders.h"
 #include "qvReportContent.h"
-#include "host/qvShellHost.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -6,8 +6,8 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "qvReportBuilders.h"
-#include "web/ThisAndThatText.h"
 #include "web/qvGlobalLists.h"
+#include "web/ThisAndThatText.h"
 
 #include <QChart>
 #include <QChartView>

@@ -6,10 +6,10 @@
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
-#include "model/qvClassesProject.h"
-#include "model/qvClassesTemplates.h"
 #include "dialogs/qvClipImport.h"
 #include "dialogs/qvInputQueryDlg.h"
+#include "model/qvClassesProject.h"
+#include "model/qvClassesTemplates.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,8 +5,8 @@
 
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
-#include "model/qvClassesTypes.h"
 #include "dialogs/qvComboValues.h"
+#include "model/qvClassesTypes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

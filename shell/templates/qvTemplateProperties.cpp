@@ -3,9 +3,9 @@
 #include "app/qvInteraction.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
-#include "model/qvClassesTemplates.h"
 #include "dialogs/qvComboValues.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesTemplates.h"
 #include "web/ThisAndThatText.h"
 
 #include <QApplication>

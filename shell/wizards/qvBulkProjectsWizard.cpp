@@ -10,9 +10,9 @@
 #include "projects/qvProjectForm.h"
 #include "projects/qvProjectFormEditor.h"
 #include "projects/qvProjectTemplates.h"
-#include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QApplication>
 #include <QCheckBox>

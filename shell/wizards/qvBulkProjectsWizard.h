@@ -5,8 +5,8 @@
 // folder without opening any of them.
 
 #include "qvBulkProjects.h"
-#include "templates/qvTemplateProperties.h"
 #include "qvWizardTemplate.h"
+#include "templates/qvTemplateProperties.h"
 
 #include <QTemporaryDir>
 

@@ -5,8 +5,8 @@
 #include "data/qvTextTable.h"
 #include "qvMailWizardParts.h"
 #include "qvSendMail.h"
-#include "web/ThisAndThatURL.h"
 #include "web/qvWebSettings.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,19 +2,19 @@
 // opens, what the parts see of each other, damaged project files, and the settings at exit.
 // The binary's own starts are in program_test.cpp.
 
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
 #include "data/qvDataModule.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "platform/qvRegistry.h"
 #include "projects/qvFetchURL.h"
+#include "QStringPrinter.h"
 #include "qvMainForm.h"
-#include "host/qvShellHost.h"
 #include "qvProgram.h"
 #include "qvProjects.h"
 #include "qvUpdateCheck.h"

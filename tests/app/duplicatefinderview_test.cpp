@@ -1,15 +1,15 @@
 // The duplicate content finder as the program builds it: the navigation docks it, its crawl and
 // comparison run with the program's progress dialog, and its status line reaches the main window.
 
-#include "FakeHttpServer.h"
-#include "ProgramWithLastProject.h"
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
+#include "duplicates/qvDuplicateFinder.h"
+#include "FakeHttpServer.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "duplicates/qvDuplicateFinder.h"
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvUpdateCheck.h"

@@ -1,17 +1,17 @@
 // The Tools menu's engine export, engine report wizard and connection test as the program
 // installs them: each command is enabled and opens its window over the program's data.
 
-#include "FakeHttpServer.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "data/qvDataModule.h"
-#include "wizards/qvConnectTest.h"
-#include "wizards/qvEngineWizard.h"
-#include "wizards/qvExportEngines.h"
+#include "FakeHttpServer.h"
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
 #include "web/qvWebSettings.h"
+#include "wizards/qvConnectTest.h"
+#include "wizards/qvEngineWizard.h"
+#include "wizards/qvExportEngines.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,28 +3,28 @@
 // and the browser's time limits, and the road from two reports of the report window to the
 // shown, saved and PDF forms of the general report.
 
-#include "QStringPrinter.h"
-#include "TestFiles.h"
-#include "ModalDriver.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvViewRegistry.h"
-#include "browser/WebBrowser2.h"
 #include "browser/qvUtilsBrowser.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/rprtr.h"
+#include "host/qvShellHost.h"
+#include "ModalDriver.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "platform/qvRegistry.h"
+#include "QStringPrinter.h"
 #include "qvGeneralReport.h"
 #include "qvGeneralReport_p.h"
 #include "qvMainForm.h"
 #include "reports/qvReports.h"
 #include "templates/qvSelectTemplate.h"
-#include "host/qvShellHost.h"
+#include "TestFiles.h"
 #include "web/qvGlobalLists.h"
 
 #include <QAction>

@@ -2,10 +2,10 @@
 // editor on no file, and the editor's right click offers the main window's edit popup.
 
 #include "editor/qvHTMLEditor.h"
+#include "host/qvShellHost.h"
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
-#include "host/qvShellHost.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,20 +1,20 @@
 // The options dialog: what each control shows of its setting, what OK writes back and in
 // which cases it leaves a setting or a file alone.
 
-#include "ModalDriver.h"
-#include "QStringPrinter.h"
-#include "TestEnvironment.h"
-#include "TestFiles.h"
 #include "app/qvBaseForm.h"
 #include "app/qvOptions.h"
 #include "app/qvReportSources.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
 #include "data/qvDataModule.h"
+#include "host/qvShellHost.h"
+#include "ModalDriver.h"
 #include "model/qvClassesAnalysis.h"
 #include "platform/qvRegistry.h"
+#include "QStringPrinter.h"
 #include "qvOptionsDialog.h"
-#include "host/qvShellHost.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // The options dialog in the program as main() builds it: the main window's Options command
 // and the feature libraries' entry both reach it.
 
-#include "ModalDriver.h"
-#include "QStringPrinter.h"
 #include "app/qvOptions.h"
+#include "host/qvShellHost.h"
+#include "ModalDriver.h"
 #include "platform/qvRegistry.h"
+#include "QStringPrinter.h"
 #include "qvMainForm.h"
 #include "qvOptionsDialog.h"
 #include "qvProgram.h"
-#include "host/qvShellHost.h"
 #include "qvUpdateCheck.h"
 
 #include <QAction>

@@ -1,19 +1,19 @@
 // The multiple projects wizard and the import list as the program installs them behind the
 // main window's commands, on the stores its main window creates.
 
-#include "ModalDriver.h"
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
+#include "ModalDriver.h"
 #include "model/qvClassesTemplates.h"
-#include "wizards/qvBulkProjectsWizard.h"
-#include "wizards/qvImportProjects.h"
+#include "QStringPrinter.h"
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
 #include "templates/qvTemplateProperties.h"
+#include "wizards/qvBulkProjectsWizard.h"
+#include "wizards/qvImportProjects.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 // Changing the projects folder: what moves, what the settings, the template stores and the
 // templates watch point at afterwards, and that a failure loses and changes nothing.
 
-#include "QStringPrinter.h"
-#include "TestEnvironment.h"
-#include "TestFiles.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
-#include "model/qvClassesTemplates.h"
-#include "qvProjectsFolderMove.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesTemplates.h"
+#include "QStringPrinter.h"
+#include "qvProjectsFolderMove.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,17 +2,17 @@
 // file headers, sort order, and duplicate, rename, delete and new folder through its commands,
 // the refusals that keep the open or locked project, and the summary page with its links.
 
-#include "model/qvClasses.h"
-#include "model/qvClassesKeywords.h"
 #include "app/qvInteraction.h"
-#include "qvMainForm.h"
 #include "app/qvOptions.h"
-#include "projects/qvProjectFiles.h"
-#include "qvProjects.h"
 #include "app/qvRunMode.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
 #include "app/qvViewRegistry.h"
+#include "model/qvClasses.h"
+#include "model/qvClassesKeywords.h"
+#include "projects/qvProjectFiles.h"
+#include "qvMainForm.h"
+#include "qvProjects.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 
 #include "app/qvOptions.h"
 #include "app/qvViewRegistry.h"
+#include "host/qvShellHost.h"
 #include "qvMainForm.h"
 #include "reports/qvReports.h"
-#include "host/qvShellHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The robots.txt editor as the program composes it: the navigation's item docks the editor,
 // whose right click offers the main window's edit popup and whose count reaches the status bar.
 
+#include "host/qvShellHost.h"
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
+#include "qvShellHooks.h"
 #include "robots/qvRobotsEditor.h"
 #include "robots/qvRobotsEditorFrame.h"
-#include "qvShellHooks.h"
-#include "host/qvShellHost.h"
 
 #include <Qsci/qsciscintilla.h>
 

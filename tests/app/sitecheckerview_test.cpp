@@ -1,17 +1,17 @@
 // The site checker as the program builds it: the navigation's four site checker entries reach
 // the one window and its tools, and its status line reaches the main window.
 
-#include "ProgramWithLastProject.h"
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
-#include "sitechecker/qvSiteChecker.h"
 #include "qvUpdateCheck.h"
+#include "sitechecker/qvSiteChecker.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

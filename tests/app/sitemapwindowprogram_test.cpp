@@ -1,17 +1,17 @@
 // The sitemap generator as the program builds it: the navigation's sitemap entry reaches the
 // window, its status line reaches the main window, and saving the project stores its list.
 
-#include "ProgramWithLastProject.h"
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
-#include "sitemaps/qvSiteMapWnd.h"
 #include "qvUpdateCheck.h"
+#include "sitemaps/qvSiteMapWnd.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,21 +1,21 @@
 // The template commands as the program composes them: the project dialogs it installs work on
 // the stores its main window creates.
 
-#include "ModalDriver.h"
-#include "QStringPrinter.h"
-#include "TestEnvironment.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
+#include "ModalDriver.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
-#include "qvMainForm.h"
-#include "qvProjectDialogs.h"
 #include "projects/qvProjectFormEditor.h"
 #include "projects/qvProjectProperties.h"
 #include "projects/qvProjectTemplates.h"
+#include "QStringPrinter.h"
+#include "qvMainForm.h"
+#include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
 #include "templates/qvTemplateProperties.h"
+#include "TestEnvironment.h"
 
 #include <QComboBox>
 #include <QFile>

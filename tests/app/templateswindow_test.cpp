@@ -2,20 +2,20 @@
 // counts of the six lists, delete, import and export, the store lock, the watch on the store
 // files and the view styles kept between runs; and once as the main window docks it.
 
-#include "ModalDriver.h"
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
+#include "host/qvShellHost.h"
+#include "host/qvShellWatch.h"
+#include "ModalDriver.h"
 #include "model/qvClassesTemplates.h"
+#include "QStringPrinter.h"
 #include "qvLists.h"
 #include "qvListsModel.h"
 #include "qvListsView.h"
 #include "qvMainForm.h"
-#include "host/qvShellHost.h"
-#include "host/qvShellWatch.h"
 #include "templates/qvTemplateProperties.h"
 
 #include <QAction>

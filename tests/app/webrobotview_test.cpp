@@ -4,15 +4,15 @@
 
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
-#include "TestFiles.h"
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
+#include "TestFiles.h"
 #include "webrobot/qvWebRobotAddresses.h"
 #include "webrobot/qvWebRobotView.h"
 
-#include "browser/WebBrowser2.h"
 #include "browser/qvBrowserRuntime.h"
+#include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatSystem.h"
 

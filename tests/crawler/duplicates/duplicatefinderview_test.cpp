@@ -6,12 +6,12 @@
 #include "QStringPrinter.h"
 
 #include "dialogs/qvAnalysProgress.h"
-#include "qvCrawlerRegistration.h"
-#include "engines/qvCustomScan.h"
 #include "duplicates/qvDuplicateFinder.h"
 #include "duplicates/qvDuplicateFinderViewBrowser.h"
 #include "duplicates/qvDuplicateFinderViewGrid.h"
+#include "engines/qvCustomScan.h"
 #include "host/qvShellHost.h"
+#include "qvCrawlerRegistration.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

@@ -5,12 +5,12 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvCrawlerRegistration.h"
 #include "engines/qvCustomScan.h"
 #include "linkrank/qvPageRankCalculator.h"
+#include "ModalDriver.h"
+#include "qvCrawlerRegistration.h"
 #include "scanner/qvWebsiteScannerReport.h"
 #include "templates/qvSelectTemplate.h"
-#include "ModalDriver.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"

@@ -8,12 +8,12 @@
 #include "robots/qvRobotsItemEdit.h"
 #include "robots/qvRobotsTree.h"
 
-#include "ModalDriver.h"
+#include "data/qvSharedTexts.h"
 #include "FakeFtpServer.h"
 #include "host/qvShellHost.h"
-#include "QStringPrinter.h"
-#include "data/qvSharedTexts.h"
+#include "ModalDriver.h"
 #include "model/qvClassesProject.h"
+#include "QStringPrinter.h"
 
 #include <Qsci/qsciscintilla.h>
 

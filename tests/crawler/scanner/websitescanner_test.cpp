@@ -5,10 +5,12 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvCrawlerRegistration.h"
 #include "engines/qvCustomScan.h"
+#include "qvCrawlerRegistration.h"
 #include "reports/qvOpenWithMenu.h"
 #include "reports/qvSaveDialog.h"
+#include "reports/qvReportViewTools.h"
+#include "reports/qvTreeReport.h"
 #include "scanner/qvWebsiteScanner.h"
 #include "scanner/qvWebsiteScannerReport.h"
 
@@ -34,6 +36,12 @@
 #include <gtest/gtest.h>
 
 using namespace qvWebsiteScanner;
+using qv::BreakLongAddress;
+using qv::BuildLinksTable;
+using qv::TReportFacts;
+using qv::SaveReportWithFiles;
+using qv::ReportHistory;
+using qv::ReportMinutes;
 using qv::test::FakeHttpServer;
 
 namespace {
@@ -258,8 +266,8 @@ TEST(OpenWithMenu, FileTypeAndLocalCopy)
     project.SetDefaultPage(QStringLiteral("index.htm"));
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.loc);
-        EXPECT_EQ(qvCrawler::OpenWithExtension(QString::fromLatin1(row.loc), project.GetDefaultPage()), row.extension);
-        const QString copy = qvCrawler::OpenWithLocalCopy(&project, QString::fromLatin1(row.loc));
+        EXPECT_EQ(qv::OpenWithExtension(QString::fromLatin1(row.loc), project.GetDefaultPage()), row.extension);
+        const QString copy = qv::OpenWithLocalCopy(&project, QString::fromLatin1(row.loc));
         EXPECT_TRUE(copy.endsWith(QStringLiteral("Analysis/") + QLatin1String(row.copyName))) << qPrintable(copy);
     }
 }

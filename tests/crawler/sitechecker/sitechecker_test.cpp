@@ -12,10 +12,10 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "editor/qvHTMLEditor.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "editor/qvHTMLEditor.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>

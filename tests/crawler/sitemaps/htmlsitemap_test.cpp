@@ -4,11 +4,11 @@
 
 #include "QStringPrinter.h"
 
-#include "sitemaps/qvHtmlSiteMap.h"
 #include "engines/qvLinkCheckManager.h"
+#include "engines/qvSiteMapTypes.h"
+#include "sitemaps/qvHtmlSiteMap.h"
 #include "sitemaps/qvSiteMapCustomize.h"
 #include "sitemaps/qvSiteMapDefSettings.h"
-#include "engines/qvSiteMapTypes.h"
 
 #include "app/qvOptions.h"
 #include "data/qvClientDataSet.h"

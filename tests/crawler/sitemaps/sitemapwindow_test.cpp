@@ -5,10 +5,10 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
-#include "qvCrawlerRegistration.h"
 #include "engines/qvCustomScan.h"
-#include "reports/qvSaveDialog.h"
 #include "host/qvShellHost.h"
+#include "qvCrawlerRegistration.h"
+#include "reports/qvSaveDialog.h"
 #include "sitemaps/qvSiteMapWnd.h"
 
 #include "app/qvInteraction.h"

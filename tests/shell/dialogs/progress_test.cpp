@@ -1,10 +1,10 @@
 // Shared progress windows: the bar rule, the job messages and the unattended suppression.
 
-#include "dialogs/qvAnalysProgress.h"
-#include "projects/qvFetchURL.h"
-#include "dialogs/qvProgressBarRule.h"
 #include "app/qvRunMode.h"
+#include "dialogs/qvAnalysProgress.h"
+#include "dialogs/qvProgressBarRule.h"
 #include "host/qvShellHost.h"
+#include "projects/qvFetchURL.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,14 +1,14 @@
 // Small shared dialogs: keyword splitting, list values, password match and recent entries.
 
-#include "ModalDriver.h"
+#include "app/qvUtilsFolders.h"
 #include "dialogs/qvClipImport.h"
 #include "dialogs/qvInputQueryDlg.h"
 #include "dialogs/qvKeywordAssist.h"
 #include "dialogs/qvKeywordLists.h"
 #include "dialogs/qvMultiLineEdit.h"
 #include "dialogs/qvSubmitProgress.h"
+#include "ModalDriver.h"
 #include "projects/qvTaskPassword.h"
-#include "app/qvUtilsFolders.h"
 
 #include <QCheckBox>
 #include <QClipboard>

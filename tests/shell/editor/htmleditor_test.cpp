@@ -6,8 +6,8 @@
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 
-#include "model/qvClassesProject.h"
 #include "editor/qvHTMLEditor.h"
+#include "model/qvClassesProject.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,12 +1,12 @@
 // New project wizard: page order, the address step against a site on loopback, the proposed
 // name, and storing into a project that is saved and read back.
 
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
 #include "FakeHttpServer.h"
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
 #include "projects/qvNewProjectWizard.h"
-#include "app/qvOptions.h"
-#include "app/qvInteraction.h"
 #include "web/qvHostMapping.h"
 #include "web/qvWebSettings.h"
 

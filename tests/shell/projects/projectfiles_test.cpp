@@ -1,12 +1,12 @@
 // Delete and move of project files: refusals, folders that keep refused projects, data
 // folders and scheduled runs kept in step.
 
+#include "app/qvUtilsFolders.h"
+#include "app/qvUtilsLock.h"
 #include "persist/zbComponentStream.h"
 #include "platform/saTask.h"
 #include "projects/qvProjectFiles.h"
 #include "projects/qvProjectSchedules.h"
-#include "app/qvUtilsFolders.h"
-#include "app/qvUtilsLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // Project properties dialog: round trip into the project, the required-field check, and
 // Cancel undoing schedule edits.
 
+#include "app/qvInteraction.h"
 #include "ModalDriver.h"
+#include "model/qvClassesProject.h"
 #include "platform/saActivationHook.h"
 #include "platform/saTask.h"
-#include "projects/saDialogs.h"
-#include "model/qvClassesProject.h"
-#include "app/qvInteraction.h"
 #include "projects/qvFetchURL.h"
 #include "projects/qvProjectProperties.h"
 #include "projects/qvProjectSchedules.h"
+#include "projects/saDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

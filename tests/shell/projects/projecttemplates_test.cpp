@@ -2,10 +2,10 @@
 // stores in a temporary folder: save a page as a template named after the host, load it into
 // an empty project, the questions each window asks, and "New Template..." under the lock.
 
-#include "ModalDriver.h"
 #include "app/qvInteraction.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
+#include "ModalDriver.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "projects/qvNewProjectWizard.h"

@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using qvSiteChecker::GetRemoteFile;
+using qv::GetRemoteFile;
 
 namespace {
 

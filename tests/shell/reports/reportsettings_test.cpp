@@ -1,15 +1,15 @@
 // The report settings: the content tree's load and store rules, and the dialog over them
 // (check all, moving, OK and Cancel, help).
 
-#include "ModalDriver.h"
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
+#include "host/qvShellHost.h"
+#include "ModalDriver.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "reports/qvReportContent.h"
 #include "reports/qvReportSettings.h"
-#include "host/qvShellHost.h"
 
 #include <QCheckBox>
 #include <QPushButton>

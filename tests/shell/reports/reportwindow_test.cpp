@@ -9,10 +9,10 @@
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/rprtr.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "reports/qvReports.h"
-#include "host/qvShellHost.h"
 #include "web/qvGlobalLists.h"
 
 #include <QChart>

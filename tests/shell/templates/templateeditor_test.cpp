@@ -2,13 +2,13 @@
 // boxes without a selection keep their value, the report defaults and logo rules, the OK
 // checks, the keyword page commands, and the chooser's replace question.
 
-#include "ModalDriver.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
+#include "host/qvShellHost.h"
+#include "ModalDriver.h"
 #include "model/qvClassesTemplates.h"
 #include "templates/qvSelectTemplate.h"
-#include "host/qvShellHost.h"
 #include "templates/qvTemplateProperties.h"
 
 #include <QComboBox>

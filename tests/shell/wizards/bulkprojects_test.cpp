@@ -1,18 +1,18 @@
 // Multiple projects wizard: the address file, the address step, the project files it saves
 // (sites on loopback through the page loader), the engine preselection and Cancel.
 
-#include "ModalDriver.h"
-#include "FakeHttpServer.h"
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "FakeHttpServer.h"
+#include "ModalDriver.h"
 #include "model/qvClassesProject.h"
-#include "wizards/qvBulkProjects.h"
-#include "wizards/qvBulkProjectsWizard.h"
 #include "projects/qvFetchURL.h"
 #include "projects/qvProjectFormEditor.h"
 #include "projects/qvProjectNames.h"
+#include "QStringPrinter.h"
 #include "web/qvWebSettings.h"
+#include "wizards/qvBulkProjects.h"
+#include "wizards/qvBulkProjectsWizard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

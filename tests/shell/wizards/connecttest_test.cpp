@@ -1,11 +1,11 @@
 // The connection test wizard against local servers: success, a failure whose log is mailed,
 // a test through a proxy with credentials, and the proxy read from the system.
 
+#include "app/qvOptions.h"
 #include "FakeHttpServer.h"
 #include "FakeMailProgram.h"
-#include "app/qvOptions.h"
-#include "wizards/qvConnectTest.h"
 #include "web/qvWebSettings.h"
+#include "wizards/qvConnectTest.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,13 +1,13 @@
 // The search engine report wizard over the shipped lookup tables: its pages, the XML report
 // and the mail that carries it.
 
-#include "FakeMailProgram.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "data/qvDataModule.h"
+#include "FakeMailProgram.h"
 #include "platform/qvMail.h"
-#include "wizards/qvEngineWizard.h"
 #include "web/qvWebSettings.h"
+#include "wizards/qvEngineWizard.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Engine list export: the bytes of the file for each filter, and the dialog around it.
 
-#include "data/qvLookupTables.h"
 #include "app/qvInteraction.h"
-#include "wizards/qvExportEngines.h"
+#include "data/qvLookupTables.h"
 #include "data/qvUtilsExport.h"
+#include "wizards/qvExportEngines.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Import projects dialog: the list of old project files, its duplicate rule, OK and the
 // paths handed back in list order.
 
-#include "ModalDriver.h"
-#include "QStringPrinter.h"
 #include "app/qvInteraction.h"
 #include "app/qvUtilsFolders.h"
+#include "ModalDriver.h"
+#include "QStringPrinter.h"
 #include "wizards/qvImportProjects.h"
 
 #include <QDir>

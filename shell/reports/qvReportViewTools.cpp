@@ -1,0 +1,277 @@
+#include "qvReportViewTools.h"
+
+#include "host/qvShellHost.h"
+#include "reports/qvSaveDialog.h"
+#include "templates/qvSelectTemplate.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "data/rprtr.h"
+#include "model/qvClassesProject.h"
+#include "web/ThisAndThatText.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+qint64 ReportMinutes(const QDateTime &when)
+{
+    return qint64(std::floor(DateTimeToDayNumber(when) * 1440));
+}
+
+QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix)
+{
+    const QRegularExpression name(QStringLiteral("^%1(\\d+)\\.html$").arg(QRegularExpression::escape(prefix)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QList<THistoryEntry> entries;
+    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(file);
+        const qint64 minutes = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        if (minutes <= 0)
+            continue;
+        const QDateTime when = DayNumberToDateTime(double(minutes) / 1440);
+        entries.append({minutes, QLocale().toString(when, QLocale::ShortFormat)});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const THistoryEntry &a, const THistoryEntry &b) { return a.Minutes > b.Minutes; });
+    return entries;
+}
+
+bool SaveReportWithFiles(const QString &reportFile, const QString &fileName)
+{
+    QFile report(reportFile);
+    if (!report.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray html = report.readAll();
+    QFile::remove(fileName);
+    if (!QFile::copy(reportFile, fileName))
+        return false;
+    const QDir from = QFileInfo(reportFile).absoluteDir();
+    const QDir to = QFileInfo(fileName).absoluteDir();
+    // Only plain names: a reference with a folder, scheme or ".." never leaves the report folder.
+    static const QRegularExpression reference(QStringLiteral(R"re((?:href|src)\s*=\s*"([^"/\\:]+)")re"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QRegularExpressionMatch &m : reference.globalMatch(QString::fromUtf8(html)))
+        names << m.captured(1);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names[i];
+        if (name == QLatin1String("..") || !from.exists(name) || from.filePath(name) == to.filePath(name))
+            continue;
+        QFile::remove(to.filePath(name));
+        QFile::copy(from.filePath(name), to.filePath(name));
+        if (name.endsWith(QLatin1String(".css"), Qt::CaseInsensitive)) {
+            QFile css(from.filePath(name));
+            if (css.open(QIODevice::ReadOnly))
+                for (const QString &inner : StyleSheetReferences(QString::fromUtf8(css.readAll())))
+                    if (!inner.contains(u'/') && !inner.contains(u'\\') && !names.contains(inner))
+                        names << inner;
+        }
+    }
+    return true;
+}
+
+void RunFindDialog(QWidget *parent, const TFindTexts &texts,
+                   const std::function<void(const QString &, bool, bool)> &find)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(texts.Title);
+    auto *text = new QLineEdit(&dialog);
+    auto *matchCase = new QCheckBox(texts.MatchCase, &dialog);
+    auto *up = new QCheckBox(texts.Up, &dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : std::initializer_list<QWidget *>{text, matchCase, up, buttons})
+        layout->addWidget(w);
+    if (dialog.exec() == QDialog::Accepted && !text->text().isEmpty())
+        find(text->text(), !up->isChecked(), matchCase->isChecked());
+}
+
+
+namespace {
+
+// Runs the print dialog or the print preview over paint, which draws the document on a printer.
+void RunPrintDialog(bool preview, QWidget *parent, const std::function<void(QPrinter *)> &paint)
+{
+    try {
+        QPrinter printer;
+        if (preview) {
+            QPrintPreviewDialog dialog(&printer, parent);
+            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent, paint);
+            dialog.exec();
+        } else {
+            QPrintDialog dialog(&printer, parent);
+            if (dialog.exec() == QDialog::Accepted)
+                paint(&printer);
+        }
+    } catch (const std::exception &e) {
+        AskUser(TAskKind::Warning, parent->windowTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
+{
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) { browser->document()->print(target); });
+}
+
+void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent)
+{
+    // Chromium prints asynchronously; the page must be drawn before the dialog goes on.
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) {
+        QEventLoop wait;
+        QObject::connect(browser, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+        browser->print(target);
+        wait.exec();
+    });
+}
+
+void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &defaultExt, const QString &title,
+                         const std::function<void(const QString &)> &write)
+{
+    const QString reports = QStringLiteral("qvReports");
+    TSaveDialog dialog;
+    dialog.Title = qvText(reports, QString::fromLatin1(dialogKey));
+    dialog.Filter = qvText(reports, QString::fromLatin1(dialogKey) + QStringLiteral("Filter"));
+    dialog.DefaultExt = defaultExt;
+    dialog.FileName = title + u'.' + defaultExt;
+    dialog.Parent = parent;
+    if (dialog.Execute())
+        write(dialog.FileName);
+}
+
+void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content)
+{
+    TReporter reporter;
+    reporter.SetResName(QStringLiteral("DEFAULT_REPORT"));
+    reporter.SetOutFileName(file);
+    reporter.OnTag = [&](QObject *, const QByteArray &tag, QByteArray &text) {
+        const QString name = QString::fromUtf8(tag).toUpper();
+        if (name == QLatin1String("TITLE"))
+            text = title.toUtf8();
+        else if (name == QLatin1String("TEMPLATECSS"))
+            text = DM ? DM->GetCSSString().toUtf8() : QByteArray();
+        else if (name == QLatin1String("LOGO"))
+            text = DM ? DM->GetLogoString().toUtf8() : QByteArray();
+        else if (name == QLatin1String("REPORTDESC"))
+            text = DM ? DM->GetHeaderString().toUtf8() : QByteArray();
+        else if (name == QLatin1String("REPORTCONTENT"))
+            text = content().toUtf8();
+        else if (name == QLatin1String("FOOTER"))
+            text = DM ? DM->GetFooterString().toUtf8() : QByteArray();
+        else
+            text.clear();
+    };
+    reporter.Generate();
+}
+
+QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
+                         const std::function<QString()> &content)
+{
+    QDir().mkpath(folder);
+    if (withSupportFiles && DM)
+        DM->PrepareReportFiles(folder);
+    const QString file = PrefixedReportFile(folder, prefix, ReportMinutes(QDateTime::currentDateTime()));
+    QFile::remove(file);
+    FillDefaultReport(file, title, content);
+    return file;
+}
+
+void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &title, const std::function<QString()> &content)
+{
+    browser->setSource(QUrl());
+    try {
+        browser->setSource(QUrl::fromLocalFile(WriteDatedReport(folder, prefix, withSupportFiles, title, content)));
+    } catch (const std::exception &e) {
+        browser->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
+    }
+}
+
+QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes)
+{
+    return QDir(folder).filePath(QStringLiteral("%1%2.html").arg(prefix).arg(minutes));
+}
+
+void FillReportHistory(QListWidget *list, const QString &folder, const QString &prefix)
+{
+    list->clear();
+    for (const THistoryEntry &entry : ReportHistory(folder, prefix)) {
+        auto *item = new QListWidgetItem(entry.Caption, list);
+        item->setData(Qt::UserRole, entry.Minutes);
+    }
+}
+
+void DeleteSelectedReports(QListWidget *list, const QString &folder, const QString &prefix, const QString &caption)
+{
+    if (list->selectedItems().isEmpty() ||
+        !AskUser(TAskKind::Confirmation, caption, qvText(QStringLiteral("qvReports"), QStringLiteral("IDS_1"))))
+        return;
+    for (QListWidgetItem *item : list->selectedItems())
+        if (QFile::remove(PrefixedReportFile(folder, prefix, item->data(Qt::UserRole).toLongLong())))
+            delete item;
+}
+
+
+QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate)
+{
+    auto *choose = new QAction(caption, bar);
+    QObject::connect(choose, &QAction::triggered, bar, [generate] {
+        if (ChooseProjectReportTemplate())
+            generate();
+    });
+    auto *templates = new QMenu(bar);
+    QObject::connect(templates, &QMenu::aboutToShow, bar, [templates] {
+        templates->clear();
+        FillReportTemplateMenu(templates);
+    });
+    QObject::connect(templates, &QMenu::triggered, bar, [generate] { generate(); });
+    auto *button = new QToolButton(bar);
+    button->setDefaultAction(choose);
+    button->setMenu(templates);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(button);
+    return choose;
+}
+
+
+QString ReportFolderOf(TQVProject *project)
+{
+    return project ? GetProjectDataFolder(project) + QStringLiteral("Reports/") : g_ReportFolder;
+}
+
+
+} // namespace qv

@@ -1,0 +1,80 @@
+#pragma once
+// What every report view shares, whatever it reports on: dated report files of one prefix with
+// their history list, the report page filled into the program's default template, printing
+// the shown report, the report windows' save dialog, a report copied with its support files,
+// the "Template" button of report toolbars and the find dialog of a view's list.
+//
+// A dated report is prefix + whole minutes since the date origin + ".html" in the project's
+// "Reports" folder, so the general report finds every view's files the same way.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QListWidget;
+class QTextBrowser;
+class QToolBar;
+class QWebEngineView;
+class QWidget;
+class TQVProject;
+
+namespace qv {
+
+// Whole minutes since the date origin of a date-time.
+qint64 ReportMinutes(const QDateTime &when);
+// prefix + minutes + ".html" in folder.
+QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes);
+// Where a view keeps its reports: the project's "Reports" folder, else the program's.
+QString ReportFolderOf(TQVProject *project);
+
+struct THistoryEntry {
+    qint64 Minutes;
+    QString Caption; // the minute as the locale's short date and time
+};
+// The reports of prefix in folder, one per file whose number is above 0, newest first.
+QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix);
+// Lists the folder's reports of prefix, newest first, each item holding its minutes.
+void FillReportHistory(QListWidget *list, const QString &folder, const QString &prefix);
+// Asks, then deletes the files of the selected items and removes the items whose file went.
+void DeleteSelectedReports(QListWidget *list, const QString &folder, const QString &prefix, const QString &caption);
+
+// Fills the program's "DEFAULT_REPORT" into file with the data module's report strings, the
+// title and the content; raises when the report cannot be written.
+void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content);
+// Writes a new report of prefix and this minute in folder (replacing one of the same minute,
+// with the data module's support files beside it when withSupportFiles) and returns its file;
+// raises when it cannot be written.
+QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
+                         const std::function<QString()> &content);
+// The same report shown in browser; a failure shows its text there instead.
+void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &title, const std::function<QString()> &content);
+
+// Copies a report to fileName with the files it names by relative name (style sheets, images,
+// and the files the style sheets name) beside it; false when the report cannot be copied.
+bool SaveReportWithFiles(const QString &reportFile, const QString &fileName);
+
+// The browser's print preview or print command with a prompt; a failure is shown as a warning.
+void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent);
+void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent);
+
+// The report windows' save dialog of dialogKey ("SaveHTML", "SaveCSV"...), proposing
+// title + "." + defaultExt; write runs with the chosen file.
+void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &defaultExt, const QString &title,
+                         const std::function<void(const QString &)> &write);
+
+// "Template" of the report toolbars: the button chooses the project's report template, its
+// menu (filled by the main window) switches to one directly; either choice runs generate.
+QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate);
+
+struct TFindTexts {
+    QString Title, MatchCase, Up;
+};
+// The find dialog: search text, case option and direction; find runs on OK with a text.
+void RunFindDialog(QWidget *parent, const TFindTexts &texts,
+                   const std::function<void(const QString &text, bool forward, bool matchCase)> &find);
+
+} // namespace qv
