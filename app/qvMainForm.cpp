@@ -4,6 +4,7 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
+#include "qvAnalysisRegistration.h"
 #include "qvCrawlerRegistration.h"
 #include "qvGeneralReport.h"
 #include "qvLists.h"
@@ -58,6 +59,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     qv::SetCaptionRefreshHandler([this] { UpdateStatus(); });
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     qvCrawler::RegisterCrawler(FViews);
+    qvAnalysis::RegisterAnalysis(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
