@@ -107,6 +107,11 @@ bool TfrmMetaTagGenerator::SaveMetaToFile()
 
 void TfrmMetaTagGenerator::Import(int kind)
 {
+    // Without a project there is nothing to take over: no reason to ask about saving first.
+    if (kind == 1 && !CurrentProject()) {
+        ImportFromProject();
+        return;
+    }
     if (!AskSaveChanges())
         return;
     switch (kind) {

@@ -30,8 +30,6 @@ public:
     QList<TPageLine> Lines;
 
     QByteArray ToBytes() const;
-    // The charset the lines are written in ("" for the single-byte code page).
-    QByteArray Charset() const { return FCharset; }
 
 private:
     QByteArray FCharset;            // "" = the single-byte code page

@@ -147,6 +147,12 @@ TEST(MetaTagGenerator, InsertListAndFolderInsert)
                        .arg(folder.filePath("a.htm"), folder.filePath("b.html")));
     EXPECT_TRUE(qv::test::ReadBytes(folder.filePath("b.html")).contains("content=\"A\""));
     EXPECT_EQ(qv::test::ReadBytes(folder.filePath("sub/d.html")), page);
+
+    // "Insert from file..." inserts that file's tags instead of the project's.
+    const QString tags = qv::test::WriteTestFile("other.mtg", "<meta name=\"author\" content=\"B\" />\r\n");
+    qv::test::WhenShown<TfrmInsertLog>([](TfrmInsertLog *dialog) { dialog->accept(); });
+    window->InsertFromFile(tags);
+    EXPECT_TRUE(qv::test::ReadBytes(folder.filePath("b.html")).contains("<meta name=\"author\" content=\"B\" />\n"));
 }
 
 } // namespace
