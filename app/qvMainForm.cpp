@@ -8,6 +8,7 @@
 #include "qvGeneralReport.h"
 #include "qvLists.h"
 #include "qvNavigation.h"
+#include "qvOffpageRegistration.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
 #include "qvStatusBarPanels.h"
@@ -58,6 +59,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     qv::SetCaptionRefreshHandler([this] { UpdateStatus(); });
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     qvCrawler::RegisterCrawler(FViews);
+    qvOffpage::RegisterOffpage(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
