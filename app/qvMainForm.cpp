@@ -9,6 +9,7 @@
 #include "qvGeneralReport.h"
 #include "qvLists.h"
 #include "qvNavigation.h"
+#include "qvOffpageRegistration.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
 #include "qvStatusBarPanels.h"
@@ -60,6 +61,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     qvCrawler::RegisterCrawler(FViews);
     qvAnalysis::RegisterAnalysis(FViews);
+    qvOffpage::RegisterOffpage(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
