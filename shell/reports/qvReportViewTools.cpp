@@ -7,6 +7,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvClientDataSet.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
@@ -21,7 +22,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -151,12 +151,7 @@ void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
 void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent)
 {
     // Chromium prints asynchronously; the page must be drawn before the dialog goes on.
-    RunPrintDialog(preview, parent, [browser](QPrinter *target) {
-        QEventLoop wait;
-        QObject::connect(browser, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-        browser->print(target);
-        wait.exec();
-    });
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) { PrintWebView(browser, target); });
 }
 
 void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &defaultExt, const QString &title,
