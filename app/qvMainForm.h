@@ -52,6 +52,8 @@ public:
     void SelectNavItem(int AGroup, int AView);
     void ShowSection(int ASection, int AView);
     TQVCustomForm *GetSectionView(int ASection, int AView);
+    // The view of a window identifier, built on first use and then given the open project.
+    TQVCustomForm *ViewOf(const QString &windowId);
     bool AttachView(TQVCustomForm *AForm, int AView);
     TQVCustomForm *AttachedView() const { return FAttachedView; }
     int CurrentSection() const { return FCurrentSection; }
