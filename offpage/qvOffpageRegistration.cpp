@@ -1,5 +1,7 @@
 #include "qvOffpageRegistration.h"
 
+#include "social/qvSocialBookmarks.h"
+
 #include "app/qvViewRegistry.h"
 
 namespace qvOffpage {
@@ -8,8 +10,9 @@ namespace {
 bool g_registered = false;
 }
 
-void RegisterOffpage(qv::ViewRegistry &)
+void RegisterOffpage(qv::ViewRegistry &registry)
 {
+    qvSocial::RegisterSocialBookmarks(registry);
     g_registered = true;
 }
 
