@@ -10,6 +10,7 @@
 #include "qvNavigation.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
+#include "qvRankingsRegistration.h"
 #include "qvStatusBarPanels.h"
 #include "reports/qvReports.h"
 
@@ -58,6 +59,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     qv::SetCaptionRefreshHandler([this] { UpdateStatus(); });
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     qvCrawler::RegisterCrawler(FViews);
+    qvRankings::RegisterRankings(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
