@@ -1,10 +1,13 @@
 // Result page reading and the ranking table against tools nobody here wrote.
 //
 // Extract/<MiB>: ExtractResults on a generated result page of 1 and 10 MiB (result blocks of
-// about 400 bytes with snippets, between the engine's markers); Grep/<MiB>: Debian's grep -o
-// taking the same links from the same page as a file (process start included). Both report
-// bytes/s; the reader should stay within 2x of grep and scale linearly (equal bytes/s at both
-// sizes).
+// about 400 bytes with snippets, between the engine's markers); Grep/<MiB>/<locale>: Debian's
+// grep -o taking the same links from the same page as a file (process start included), in the
+// environment's locale (0, UTF-8 on a desktop) and in the C locale (1, bytes only). All report
+// bytes/s; the reader should stay within 2x of grep and scale linearly (equal bytes/s at every
+// size; Extract/20 shows it past the caches). Each call lower-cases the page into a fresh copy:
+// where the allocator returns large blocks to the system, the larger pages also pay for
+// touching that memory again (MALLOC_TRIM_THRESHOLD_ and MALLOC_MMAP_THRESHOLD_ show the rest).
 //
 // TableWrites: 10,000 positions written (UpdateRankingData) into an open ranking table of
 // 300,000 rows, a quarter of them replacing a row of the same day; SqliteUpserts: the sqlite3
@@ -86,13 +89,18 @@ void BM_Extract(benchmark::State &state)
     state.counters["links"] = double(found);
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
 }
-BENCHMARK(BM_Extract)->Name("Extract")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Extract)->Name("Extract")->Arg(1)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs a program and gives its wall time in seconds; skips the benchmark when it fails.
 double TimedRun(benchmark::State &state, const QString &program, const QStringList &arguments,
-                const QString &inputFile = {}, QByteArray *output = nullptr)
+                const QString &inputFile = {}, QByteArray *output = nullptr, bool cLocale = false)
 {
     QProcess process;
+    if (cLocale) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        process.setProcessEnvironment(environment);
+    }
     if (!inputFile.isEmpty())
         process.setStandardInputFile(inputFile);
     QElapsedTimer clock;
@@ -125,13 +133,13 @@ void BM_Grep(benchmark::State &state)
         QByteArray output;
         state.SetIterationTime(TimedRun(state, QStringLiteral("grep"),
                                         {QStringLiteral("-oE"), QStringLiteral("<a class=\"r\" href=\"[^\"<[:space:]]*"), file},
-                                        {}, &output));
+                                        {}, &output, state.range(1) == 1));
         found = output.count('\n');
     }
     state.counters["links"] = double(found);
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
 }
-BENCHMARK(BM_Grep)->Name("Grep")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Grep)->Name("Grep")->ArgsProduct({{1, 10}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // --- ranking table ---
 

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringMatcher>
 #include <QUrl>
 #include <QUtf8StringView>
 
@@ -44,22 +45,32 @@ QString WithTerm(QString url, const TEngineInfo &engine, const QString &term)
 }
 
 // Lower case that keeps every character at its position, so that a position found in the
-// lower-cased copy addresses the same character of the page as loaded.
+// lower-cased copy addresses the same character of the page as loaded. ASCII letters first in
+// one pass the compiler can vectorise; the rare other characters after it.
 QString LowerKeepingPositions(const QString &text)
 {
     QString out(text.size(), Qt::Uninitialized);
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     const qsizetype n = text.size();
+    char16_t seen = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
-        if (c < 0x80) {
-            o[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+        seen |= c;
+        o[i] = char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+    }
+    if (seen < 0x80)
+        return out;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
             const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, in[i + 1]));
-            const bool pair = QChar::requiresSurrogates(lower);
-            o[i] = pair ? QChar::highSurrogate(lower) : c;
-            o[i + 1] = pair ? QChar::lowSurrogate(lower) : in[i + 1];
+            if (QChar::requiresSurrogates(lower)) {
+                o[i] = QChar::highSurrogate(lower);
+                o[i + 1] = QChar::lowSurrogate(lower);
+            }
             ++i;
         } else {
             const char32_t lower = QChar::toLower(char32_t(c));
@@ -107,13 +118,13 @@ QString DecodeAddress(QStringView text)
 // searches of a whole page read it about once.
 class TForwardSearch {
 public:
-    TForwardSearch(QStringView text, QLatin1StringView needle) : m_text(text), m_needle(needle) {}
+    TForwardSearch(QStringView text, QLatin1StringView needle) : m_text(text), m_needle(QString(needle)) {}
     qsizetype From(qsizetype position)
     {
         if (m_exhausted)
             return -1;
         if (m_hit < position) {
-            m_hit = m_text.indexOf(m_needle, position);
+            m_hit = m_needle.indexIn(m_text, position);
             m_exhausted = m_hit < 0;
         }
         return m_hit;
@@ -121,7 +132,7 @@ public:
 
 private:
     QStringView m_text;
-    QLatin1StringView m_needle;
+    QStringMatcher m_needle; // its skip table is built once, not on every search
     qsizetype m_hit = -1;
     bool m_exhausted = false;
 };
@@ -204,7 +215,8 @@ QString CleanAddress(QString address, const QString &titleEnd)
         if (cut >= 0)
             address.truncate(cut);
     }
-    address = DecodeAddress(address);
+    if (address.contains(u'%') || address.contains(u'+'))
+        address = DecodeAddress(address);
     const qsizetype amp = address.indexOf(QLatin1StringView("&amp;"));
     if (amp >= 0)
         address.truncate(amp);
@@ -281,7 +293,7 @@ bool ExtractResults(const QString &source, const TEngineInfo &engine, QStringLis
     const QString titleBegin = engine.GetTitleBegin();
     const QString titleEnd = engine.GetTitleEnd();
     const bool numbered = titleBegin.contains(u'*');
-    QString pattern = ResultPattern(titleBegin, number);
+    QStringMatcher pattern(ResultPattern(titleBegin, number));
     const int maxAllowed = engine.GetMaxAllowedMatches();
     TAddressStarts starts(lower);
     QElapsedTimer sincePump;
@@ -289,13 +301,13 @@ bool ExtractResults(const QString &source, const TEngineInfo &engine, QStringLis
 
     while (!QCoreApplication::closingDown()) {
         if (numbered)
-            pattern = ResultPattern(titleBegin, number);
-        if (pattern.isEmpty())
+            pattern.setPattern(ResultPattern(titleBegin, number));
+        if (pattern.pattern().isEmpty())
             break;
-        const qsizetype found = lower.indexOf(pattern, scan);
+        const qsizetype found = pattern.indexIn(lower, scan);
         if (found < 0)
             break;
-        const qsizetype start = starts.From(found + pattern.size());
+        const qsizetype start = starts.From(found + pattern.pattern().size());
         if (start < 0)
             break;
         qsizetype stop = start;

@@ -352,3 +352,23 @@ TEST_F(RankingRunTest, RunProxyCarriesTheBrowsersRequestsAndClearingEndsIt)
     std::lock_guard lock(mutex);
     EXPECT_TRUE(proxied.isEmpty()) << proxied.join(' ').toStdString();
 }
+
+// Catches a shuffle that loses or doubles entries, or one that runs while switched off.
+TEST_F(RankingRunTest, ProxyShuffleKeepsEveryEntryAndFollowsItsSetting)
+{
+    const QStringList proxies = {"p1:1", "p2:2", "p3:3", "p4:4", "p5:5", "p6:6"};
+    ProxyList = proxies;
+    g_ProxyRandomize = false;
+    run.RandomizeProxies();
+    EXPECT_EQ(ProxyList, proxies);
+    g_ProxyRandomize = true;
+    bool moved = false;
+    for (int i = 0; i < 5 && !moved; ++i) {
+        run.RandomizeProxies();
+        moved = ProxyList != proxies;
+        QStringList sorted = ProxyList;
+        sorted.sort();
+        ASSERT_EQ(sorted, proxies);
+    }
+    EXPECT_TRUE(moved);
+}
