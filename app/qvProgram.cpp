@@ -3,6 +3,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "app/qvUIStyle.h"
 #include "browser/qvInternetProgress.h"
 #include "data/qvDataModule.h"
 #include "host/qvShellHost.h"
@@ -14,7 +15,6 @@
 #include "qvProjectDialogs.h"
 #include "qvQtTranslations.h"
 #include "qvSplashQV.h"
-#include "qvUIStyle.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -7,7 +7,7 @@
 #include "qvHelp.h"
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
-#include "qvUIStyle.h"
+#include "app/qvUIStyle.h"
 #include "qvUpdateCheck.h"
 #include "data/qvTextTable.h"
 #include "web/qvWebSettings.h"
