@@ -25,6 +25,19 @@ const QString kLastCheck = QStringLiteral("g_LastCheck");
 const QString kUpdateInterval = QStringLiteral("g_UpdateInterval");
 const QString kUpdateMode = QStringLiteral("g_UpdateMode");
 
+const QString kDefaultUpdateServer = QStringLiteral("https://kestrune.example");
+// The public half of the maker's release key; its private half signs every release's
+// information file and never leaves the release machine.
+const QString kDefaultPublicKey = QStringLiteral("qf21zDlotX4Qo6/VEum+HdHdGAhLgKFdN/r3ojY+Yz4=");
+const QString kDefaultNewsPage = QStringLiteral("https://kestrune.example/quorvane/news/");
+const QString kDefaultNewsPageGerman = QStringLiteral("https://kestrune.example/de/quorvane/news/");
+
+QString ReadSetting(const char *name, const QString &defaultValue)
+{
+    const QString value = TRegistryIniFile().ReadString(SettingsSection, QString::fromLatin1(name), defaultValue).trimmed();
+    return value.isEmpty() ? defaultValue : value;
+}
+
 } // namespace
 
 void LoadUpdaterSettings()
@@ -55,6 +68,21 @@ void ApplyUpdaterStyle()
 bool IsBackgroundStart(const QStringList &arguments)
 {
     return arguments.size() > 1 && arguments.at(1) == QLatin1String("/bg");
+}
+
+QString UpdateServer()
+{
+    QString server = ReadSetting("UpdateServer", kDefaultUpdateServer);
+    while (server.endsWith(u'/'))
+        server.chop(1);
+    return server;
+}
+
+QByteArray UpdatePublicKey() { return ReadSetting("UpdatePublicKey", kDefaultPublicKey).toLatin1(); }
+
+QString NewsPage(int language)
+{
+    return language == 2 ? ReadSetting("NewsPageGerman", kDefaultNewsPageGerman) : ReadSetting("NewsPage", kDefaultNewsPage);
 }
 
 TfrmUpdateSettings::TfrmUpdateSettings(QWidget *parent) : QDialog(parent)

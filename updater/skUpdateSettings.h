@@ -36,6 +36,17 @@ void ApplyUpdaterStyle();
 // True when the first argument (after the program's name) is exactly "/bg".
 bool IsBackgroundStart(const QStringList &arguments);
 
+// Settings of the service alone (section "Settings"; the defaults stand when a value is
+// missing):
+// - "UpdateServer": the address of the update server, below which it serves
+//   "/download/qv11.info" and the packages;
+// - "UpdatePublicKey": the Base64 raw Ed25519 public key the information file's signature is
+//   checked with (the maker's release key by default);
+// - "NewsPage" and "NewsPageGerman": what "Read what is new..." opens.
+QString UpdateServer();
+QByteArray UpdatePublicKey();
+QString NewsPage(int language);
+
 class TfrmUpdateSettings : public QDialog {
     Q_OBJECT
 public:

@@ -3,17 +3,18 @@
 // first argument), the interface style, the window (which searches for updates at once), the
 // event loop.
 
+#include "skUpdate.h"
+
 #include <QStringList>
 
 #include <memory>
 
 namespace sk {
 
-class TfrmUpdater;
-
 // Everything after the application object: the window, shown unless started in the
 // background, with its search for updates queued for the event loop.
-std::unique_ptr<TfrmUpdater> StartUpdater(const QStringList &arguments);
+std::unique_ptr<TfrmUpdater> StartUpdater(const QStringList &arguments,
+                                          TUpdaterEnvironment environment = TUpdaterEnvironment::Default());
 
 // The program: application object, StartUpdater, the event loop; the exit code.
 int RunUpdater(int argc, char *argv[]);

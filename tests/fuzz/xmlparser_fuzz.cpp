@@ -1,8 +1,10 @@
-// libFuzzer target: the update service's XML tree on arbitrary bytes. Besides not crashing: a
-// document either loads into a consistent tree or raises and leaves the root without children;
-// saving gives the loaded bytes back; a copy of the tree has the same shape.
+// libFuzzer target: the update service's XML tree on arbitrary bytes, and the update entries
+// read from it. Besides not crashing: a document either loads into a consistent tree or raises
+// and leaves the root without children; saving gives the loaded bytes back; a copy of the tree
+// has the same shape; every entry offered is newer than what was installed.
 
 #include "FuzzInput.h"
+#include "skUpdateInfo.h"
 #include "zbXML.h"
 
 #include <QBuffer>
@@ -58,6 +60,17 @@ void Load(zb::TXmlParser &parser, const QByteArray &bytes)
     copies.Add();
     copies.SetItem(0, *parser.Root());
     Require(CheckedNodeCount(*copies.GetItem(0)) == nodes, "a copy has as many nodes");
+
+    QString program = QStringLiteral("11.2.0"), database = QStringLiteral("4.0.0");
+    const QList<sk::TUpdateEntry> entries = sk::ReadUpdateEntries(*parser.Root(), QStringLiteral("https://updates.test/download/qv11.info"),
+                                                                  QStringLiteral("https://updates.test/download/qv11-linux.zip"), program, database);
+    QString lastProgram = QStringLiteral("11.2.0"), lastDatabase = QStringLiteral("4.0.0");
+    for (const sk::TUpdateEntry &entry : entries) {
+        QString &last = entry.Kind == sk::TUpdateKind::Program ? lastProgram : lastDatabase;
+        Require(sk::IsNewerVersion(last, entry.Number), "an offered entry is newer than the one before it");
+        Require(entry.Sha256.size() == 64 && entry.Size >= 0, "an offered entry carries its checksum and size");
+        last = entry.Number;
+    }
 }
 
 } // namespace

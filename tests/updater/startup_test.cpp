@@ -1,4 +1,5 @@
-// Start-up of the update service: in the program itself and through its start function.
+// Start-up of the update service through its start function (the program itself is started
+// against an update server in updatecheck_test.cpp).
 
 #include "QStringPrinter.h"
 #include "skUpdate.h"
@@ -9,10 +10,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -31,31 +30,23 @@ bool Settle(Done done)
 
 // Catches a background start that shows a window or never ends, and a start by menu (or with
 // "/BG") that shows none; the language falls back to English when the stored one is unknown.
+// The program folder is empty, so no search reaches a server.
 TEST(UpdaterStart, WindowOnlyOutsideTheBackground)
 {
+    QTemporaryDir programFolder;
     TRegistryIniFile settings;
     settings.WriteInteger(SettingsSection, "g_Language", 9);
     ASSERT_TRUE(settings.UpdateFile());
     for (const char *argument : {"", "/BG"}) {
-        const auto form = sk::StartUpdater(QStringList{"skupdater", argument});
+        const auto form = sk::StartUpdater(QStringList{"skupdater", argument}, {programFolder.path(), nullptr});
         form->OnEnd = {};
         EXPECT_TRUE(form->isVisible()) << argument;
         EXPECT_EQ(form->windowTitle(), "Quorvane 11 - Search for Updates");
         EXPECT_EQ(g_Language, 1);
     }
-    const auto form = sk::StartUpdater({"skupdater", "/bg"});
+    const auto form = sk::StartUpdater({"skupdater", "/bg"}, {programFolder.path(), nullptr});
     form->OnEnd = {};
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(Settle([&] { return form->Ended(); }));
     ResetProgramSettings();
-}
-
-// Catches the program itself hanging or failing in the background.
-TEST(UpdaterStart, ProgramEndsByItselfInTheBackground)
-{
-    QProcess program;
-    program.start(QString::fromLocal8Bit(std::getenv("QV_UPDATER")), {"/bg"});
-    ASSERT_TRUE(program.waitForFinished(30000)) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
 }
