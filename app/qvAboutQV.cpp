@@ -112,5 +112,10 @@ void ShowAbout()
 
 QString AboutDatabaseVersion()
 {
-    return TRegistryIniFile().ReadString(QStringLiteral("db.inf"), QStringLiteral("Version"), QStringLiteral("4.0.0"));
+    // The update service records the installed database package in "DB".
+    const TRegistryIniFile settings;
+    const QString installed = settings.ReadString(QString(), QStringLiteral("DB"), QString());
+    if (!installed.isEmpty())
+        return installed;
+    return settings.ReadString(QStringLiteral("db.inf"), QStringLiteral("Version"), QStringLiteral("4.0.0"));
 }

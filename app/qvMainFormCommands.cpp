@@ -5,6 +5,7 @@
 
 #include "app/qvBaseForm.h"
 #include "app/qvOptions.h"
+#include "app/qvUIStyle.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
 #include "app/qvViewCommands.h"
@@ -17,7 +18,6 @@
 #include "qvQtTranslations.h"
 #include "qvShellHooks.h"
 #include "qvStartup.h"
-#include "qvUIStyle.h"
 #include "qvUnattendedRun.h"
 #include "qvUpdateCheck.h"
 

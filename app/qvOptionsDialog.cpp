@@ -1,8 +1,8 @@
 #include "qvOptionsDialog.h"
 
+#include "app/qvUIStyle.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
-#include "qvUIStyle.h"
 #include "web/qvGlobalLists.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "qvHelp.h"
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
-#include "qvUIStyle.h"
+#include "app/qvUIStyle.h"
 #include "qvUpdateCheck.h"
 #include "data/qvTextTable.h"
 #include "web/qvWebSettings.h"
@@ -119,7 +119,8 @@ TEST(AboutBox, KeepsTenPixelsInsideTheWorkArea)
         EXPECT_EQ(KeepInsideWorkArea(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
 }
 
-// Catches a missing database version showing as empty, and the stored one being ignored.
+// Catches a missing database version showing as empty, the stored one being ignored, and the
+// package the update service installed ("DB") not shown.
 TEST(AboutBox, ShowsProgramAndDatabaseVersion)
 {
     {
@@ -129,9 +130,16 @@ TEST(AboutBox, ShowsProgramAndDatabaseVersion)
     TRegistryIniFile settings;
     settings.WriteString("db.inf", "Version", "4.2.7");
     settings.UpdateFile();
+    {
+        TfrmAbout box;
+        EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.2.7")) << box.VersionText().toStdString();
+    }
+    settings.WriteString(QString(), "DB", "4.0.1");
+    settings.UpdateFile();
     TfrmAbout box;
-    EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.2.7")) << box.VersionText().toStdString();
+    EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.0.1")) << box.VersionText().toStdString();
     settings.EraseSection("db.inf");
+    settings.DeleteKey(QString(), "DB");
     settings.UpdateFile();
 }
 
