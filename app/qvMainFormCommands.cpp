@@ -97,6 +97,7 @@ void TfrmMain::SetStrings()
         Action(QString::fromLatin1(command.name))->setText(MainText(qv::NavCaptionKey(command)));
     Action(QStringLiteral("acAbout"))->setText(MainText(QStringLiteral("IDS_53")).arg(QCoreApplication::applicationName()));
     Action(QStringLiteral("acExit"))->setText(MainText(QStringLiteral("ID_Exit")).arg(QCoreApplication::applicationName()));
+    RetranslateMenus();
 }
 
 void TfrmMain::LoadUIStyle()

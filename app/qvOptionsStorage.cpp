@@ -330,9 +330,15 @@ bool ShowOptions(int PageIndex)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QString error;
+    QStringList failures;
     if (!dialog.StoreSettings(&error))
-        QMessageBox::warning(&dialog, QApplication::applicationDisplayName(), T("strCannotWrite").arg(error));
+        failures << error;
     dialog.StoreProjectsFolder();
+    // Written now, not only at exit: a crash later must not lose what the user confirmed.
+    if (!SaveProgramSettings())
+        failures << TRegistryIniFile().FileName();
+    if (!failures.isEmpty())
+        QMessageBox::warning(&dialog, QApplication::applicationDisplayName(), T("strCannotWrite").arg(failures.join(QLatin1Char('\n'))));
     return true;
 }
 

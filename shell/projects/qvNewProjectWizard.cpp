@@ -1,5 +1,6 @@
 #include "qvNewProjectWizard.h"
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
@@ -87,7 +88,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     auto *completed = new QWidget;
     edtProjectName = new QLineEdit(completed);
     chkStartAnalysis = new QCheckBox(T("chkStartAnalysis"), completed);
-    chkStartAnalysis->setChecked(true);
+    OfferAnalysis(true);
     auto *completedForm = new QFormLayout(completed);
     completedForm->addRow(T("lblProjectName"), edtProjectName);
     completedForm->addRow(chkStartAnalysis);
@@ -116,6 +117,15 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     SetActivePageIndex(pgWelcome);
 }
 
+void TfrmNewProjectWizard::OfferAnalysis(bool forAddress)
+{
+    // Until the program can run a website analysis, the box promises nothing.
+    const bool offered = forAddress && CanRunWebsiteAnalysis();
+    chkStartAnalysis->setEnabled(offered);
+    chkStartAnalysis->setChecked(offered);
+    chkStartAnalysis->setToolTip(CanRunWebsiteAnalysis() ? QString() : T("hintNoAnalysis"));
+}
+
 void TfrmNewProjectWizard::AddTemplateButtons(int index, QWidget *page)
 {
     const QMap<int, TTemplateKind> kinds = {{pgWebsite, TTemplateKind::Website},
@@ -130,7 +140,7 @@ void TfrmNewProjectWizard::AddTemplateButtons(int index, QWidget *page)
 
 QString TfrmNewProjectWizard::ScreenshotFile() const
 {
-    return TempFolder + ScreenshotFileName(edtURL->currentText().trimmed());
+    return ScratchScreenshotFile(*FProject);
 }
 
 void TfrmNewProjectWizard::FillControls()
@@ -184,9 +194,12 @@ void TfrmNewProjectWizard::done(int result)
 {
     // A project that cannot be saved would be lost with everything entered: stay open.
     if (result == QDialog::Accepted && FWizardReady) {
-        const QString error = TargetFolderError();
+        QString error = ProjectNameError(TargetFolder, edtProjectName->text().trimmed());
+        if (error.isEmpty())
+            error = TargetFolderError();
         if (!error.isEmpty()) {
             AskUser(TAskKind::Error, windowTitle(), error);
+            edtProjectName->setFocus();
             return;
         }
     }
@@ -235,11 +248,8 @@ bool TfrmNewProjectWizard::AddressStep()
         const QString final = CanonicalizeURL(*facts.finalURL, ICU_NO_ENCODE);
         if (final.compare(url, Qt::CaseInsensitive) != 0
             && AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_Redirected", {final}))) {
-            const QString oldShot = ScreenshotFile();
             url = final;
             edtURL->setEditText(url);
-            QFile::remove(ScreenshotFile());
-            QFile::rename(oldShot, ScreenshotFile());
         }
     }
     FFileName = ProposedProjectName(g_DocumentsPath, ExtractHost(url));
@@ -250,8 +260,7 @@ bool TfrmNewProjectWizard::AddressStep()
     SelectPreferredEngine();
 
     const bool local = IsLocalAddress(url);
-    chkStartAnalysis->setEnabled(!local);
-    chkStartAnalysis->setChecked(!local);
+    OfferAnalysis(!local);
     Editor->chkNoAccess->setChecked(!local);
     if (local) {
         Editor->cbLocationType->setCurrentIndex(int(TLocationType::LocalSystem));

@@ -154,20 +154,14 @@ void TfrmProjectProperties::AddTemplateCommands()
 
 QString TfrmProjectProperties::ScreenshotFile() const
 {
-    return TempFolder + ScreenshotFileName(Editor->edtURL->text().trimmed());
+    return ScratchScreenshotFile(*FProject);
 }
 
 void TfrmProjectProperties::FillControls()
 {
     Editor->Fill(ReadProjectForm(*FProject));
     // The stored screenshot is shown from a file of its own.
-    const QString shot = ScreenshotFile();
-    if (!QFileInfo::exists(shot) && !FProject->GetScreenshot().isEmpty()) {
-        QFile file(shot);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(FProject->GetScreenshot());
-    }
-    Editor->ShowScreenshot(shot);
+    Editor->ShowScreenshot(PrepareScratchScreenshot(*FProject));
     if (FSchedules)
         FSchedules->Open();
     UpdateScheduleLabels();

@@ -3,6 +3,7 @@
 
 #include "qvReportBuilders.h"
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
@@ -190,7 +191,7 @@ IOptimizationReport &DefaultOptimization()
 TReportSources TReportSources::FromViews()
 {
     TReportSources sources;
-    sources.Catalogue = FindViewAs<IAnalysisCatalogue>(kViewAnalysis);
+    sources.Catalogue = AnalysisCatalogue();
     sources.Optimization = FindViewAs<IOptimizationReport>(kViewOptimization);
     sources.Ranking = FindViewAs<IRankingQuery>(kViewRanking);
     return sources;

@@ -1,5 +1,6 @@
 #include "qvReportSettings.h"
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
 #include "app/qvSharedStores.h"
@@ -94,7 +95,7 @@ void UpdateRootStates(QTreeWidget *tree)
 void LoadReportContentTree(TQVProject *project, QTreeWidget *tree)
 {
     tree->clear();
-    auto *catalogue = FindViewAs<IAnalysisCatalogue>(kViewAnalysis);
+    auto *catalogue = AnalysisCatalogue();
     const QStringList exclusions = SharedStores() ? SharedStores()->AnalysisExclusions : QStringList();
     const QSignalBlocker quiet(tree);
     for (const TReportContentNode &root :

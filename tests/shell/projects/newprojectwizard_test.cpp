@@ -1,6 +1,7 @@
 // New project wizard: page order, the address step against a site on loopback, the proposed
 // name, and storing into a project that is saved and read back.
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "FakeHttpServer.h"
@@ -95,6 +96,7 @@ TEST(NewProjectWizard, NewProjectFromALocalSite)
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
 
+    InstallAnalysisProvider({{}, true}); // the analysis library is linked in
     TQVProject project;
     project.SetNoAccess(true);
     TfrmNewProjectWizard wizard(&project);
@@ -107,6 +109,7 @@ TEST(NewProjectWizard, NewProjectFromALocalSite)
     EXPECT_EQ(wizard.Editor->edtDescriptionShort->text(), QStringLiteral("Best shop."));
     EXPECT_EQ(wizard.edtProjectName->text(), QStringLiteral("127.0.0.1 (2)")) << "the host's file exists";
     EXPECT_TRUE(wizard.chkStartAnalysis->isChecked());
+    InstallAnalysisProvider({});
 
     wizard.StoreControls();
     EXPECT_EQ(project.GetTitle(), QStringLiteral("Loopback Shop"));
