@@ -2,6 +2,7 @@
 // main() builds it: what a refused file, a declined question or a name the file system cannot
 // take leaves behind.
 
+#include "app/qvAnalysisProvider.h"
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "projects/qvNewProjectWizard.h"
@@ -91,4 +92,31 @@ TEST_F(OpenWhileAProjectIsOpen, TooLongNameKeepsTheWizardAndTheOpenProject)
                                                                                               << asked[0].toStdString();
     EXPECT_EQ(form->CurrentFile(), openFile);
     EXPECT_NE(dynamic_cast<TfrmProjects *>(form->AttachedView()), nullptr) << "no jump to another page";
+}
+
+// Catches "Start website analysis" ticked by default while the program has no website
+// analysis: finishing the wizard led to a placeholder page.
+TEST_F(OpenWhileAProjectIsOpen, StartAnalysisIsOfferedOnlyWhenAnAnalysisCanRun)
+{
+    struct Offer {
+        bool checked = true, enabled = true;
+    };
+    const auto readOffer = [this](Offer &offer) {
+        qv::test::WhenShown<qv::TfrmNewProjectWizard>([this, &offer](qv::TfrmNewProjectWizard *wizard) {
+            offer = {wizard->chkStartAnalysis->isChecked(), wizard->chkStartAnalysis->isEnabled()};
+            answer = true;
+            wizard->reject();
+        });
+        form->Action(QStringLiteral("acNewProject"))->trigger();
+    };
+    Offer without, with;
+    readOffer(without);
+    EXPECT_FALSE(without.checked);
+    EXPECT_FALSE(without.enabled);
+
+    qv::InstallAnalysisProvider({{}, true}); // as the analysis library will
+    readOffer(with);
+    qv::InstallAnalysisProvider({});
+    EXPECT_TRUE(with.checked);
+    EXPECT_TRUE(with.enabled);
 }

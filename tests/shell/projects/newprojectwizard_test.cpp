@@ -270,6 +270,7 @@ TEST_F(WizardOnLoopback, FinishInAFolderThatCannotBeWrittenKeepsTheWizardOpen)
     wizard.TargetFolder = blocker.fileName() + QStringLiteral("/projects"); // below a file: not even root writes there
     wizard.Editor->edtTitle->setText(QStringLiteral("Typed title"));
     wizard.SetActivePageIndex(TfrmNewProjectWizard::pgCompleted);
+    wizard.edtProjectName->setText(QStringLiteral("site"));
     wizard.btnNextClick();
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_NE(wizard.result(), int(QDialog::Accepted));
