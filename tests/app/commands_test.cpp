@@ -9,6 +9,7 @@
 #include "app/qvOptions.h"
 #include "qvUIStyle.h"
 #include "qvUpdateCheck.h"
+#include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "web/qvWebSettings.h"
 
@@ -177,4 +178,22 @@ TEST(Help, ProductItemsHaveTextsAndLeadToTheMakerSite)
             << item << " " << qv::SupportLinkAddress(QString::fromLatin1(item)).toStdString();
     EXPECT_TRUE(qv::SupportLinkAddress(QStringLiteral("mnuEmail")).startsWith(QLatin1String("mailto:")));
     g_MakerSite = saved;
+}
+
+// Catches support links leading to a site that never resolves while report footers named
+// another: every link to the maker follows the one setting "MakerSite".
+TEST(Help, SupportLinksAndReportFootersFollowTheMakerSite)
+{
+    const QString saved = g_MakerSite;
+    g_MakerSite = QStringLiteral("https://maker.test");
+    for (const char *item : {"mnuForum", "mnuKnowledgeBase", "mnuProductQuorvane"})
+        EXPECT_TRUE(qv::SupportLinkAddress(QString::fromLatin1(item)).startsWith(QLatin1String("https://maker.test/")))
+            << item << " " << qv::SupportLinkAddress(QString::fromLatin1(item)).toStdString();
+    EXPECT_EQ(qv::SupportLinkAddress(QStringLiteral("mnuEmail")), QStringLiteral("mailto:") + g_SupportEmail);
+    qv::LoadSharedTexts();
+    EXPECT_TRUE(strSReportFooter.contains(QLatin1String("href=\"https://maker.test/\""))) << strSReportFooter.toStdString();
+    EXPECT_TRUE(strSReportFooter.contains(QLatin1String(">maker.test<"))) << strSReportFooter.toStdString();
+    EXPECT_TRUE(strSReportDescH.contains(QLatin1String("https://maker.test/quorvane/"))) << strSReportDescH.toStdString();
+    g_MakerSite = saved;
+    qv::LoadSharedTexts();
 }
