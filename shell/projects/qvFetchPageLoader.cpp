@@ -116,8 +116,15 @@ public:
 
     void Stop() override { m_frame.page()->triggerAction(QWebEnginePage::Stop); }
 
+    void SetProgressHandler(std::function<void(int percent)> handler) override
+    {
+        QObject::disconnect(m_progress);
+        m_progress = QObject::connect(m_frame.page(), &QWebEnginePage::loadProgress, m_frame.page(), std::move(handler));
+    }
+
 private:
     TfrmBrowserChromium m_frame;
+    QMetaObject::Connection m_progress;
     bool m_hasDocument = false;
 };
 

@@ -33,7 +33,6 @@ void LocalServicesOnly()
     TSiteFactServices services;
     services.verifyURLOrFile = [](QString &url) { return url.startsWith(QLatin1String("http://127.0.0.1"), Qt::CaseInsensitive); };
     SetSiteFactServices(services);
-    SetFetchSettleTime(0);
 }
 
 } // namespace
@@ -154,7 +153,6 @@ protected:
         TSiteFactServices services = DefaultSiteFactServices();
         services.pageRank = nullptr; // an outside service
         SetSiteFactServices(services);
-        SetFetchSettleTime(0);
         g_WebArchiveServer = site.url(QString());
         g_TrafficRankServer = site.url(QString());
         g_DocumentsPath = docs.path() + QLatin1Char('/');

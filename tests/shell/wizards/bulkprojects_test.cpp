@@ -220,7 +220,6 @@ TEST_F(BulkProjects, SavesOneFilePerSiteWithItsFactsAndTheSettings)
     TSiteFactServices services; // no outside service; loopback addresses only
     services.verifyURLOrFile = [](QString &url) { return url.contains(QLatin1String("127.0.0.1")) || url.contains(QLatin1String("localhost")); };
     SetSiteFactServices(services);
-    SetFetchSettleTime(0);
 
     const QString localhost = QStringLiteral("http://localhost:%1/").arg(site.port());
     bool reachedLastPage = false;
