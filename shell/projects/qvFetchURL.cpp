@@ -293,6 +293,8 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
     }
 }
 
+QString UnreachableAddressText(const QString &url) { return T("IDS_Unreachable", {url}); }
+
 bool IsFetchableAddress(const QString &url)
 {
     static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
@@ -434,7 +436,7 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
         w->lblStatus->setText(T("IDS_5", {url}));
         try {
             if (!g_services.verifyURLOrFile || !g_services.verifyURLOrFile(url))
-                throw std::runtime_error(T("IDS_WrongUrl").toStdString());
+                throw std::runtime_error(UnreachableAddressText(url).toStdString());
             // A failed page step is a failure of this project, logged with its reason.
             const bool pageLoaded = w->FullPageStep(url, project.screenshotFile, project.facts);
             const QString stepError = w->LastStepError();

@@ -115,6 +115,10 @@ bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &st
 void UpdateFetchProgress(const QString &status, int position, int max);
 bool HideFetchProgress();
 
+// "The address "x" could not be reached.": the one text for an address the address check
+// refuses, in the wizards and the bulk log alike.
+QString UnreachableAddressText(const QString &url);
+
 // Whether the fetch operations load the address: http, https and file addresses only.
 bool IsFetchableAddress(const QString &url);
 

@@ -230,7 +230,7 @@ bool TfrmNewProjectWizard::AddressStep()
     const bool valid = services.verifyURLOrFile && services.verifyURLOrFile(url);
     setEnabled(true);
     if (!valid) {
-        AskUser(TAskKind::Warning, windowTitle(), T("IDS_WrongURL2", {typed}));
+        AskUser(TAskKind::Warning, windowTitle(), UnreachableAddressText(typed) + QLatin1Char(' ') + T("IDS_WrongURLAdvice"));
         return false;
     }
     edtURL->setEditText(url);

@@ -170,7 +170,7 @@ TEST_F(FetchOperations, BulkLogsEveryProjectWithItsOutcome)
     ASSERT_TRUE(FetchBulkProjectsData(nullptr, projects, log));
     ASSERT_EQ(log.size(), 3) << log.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(log[0], QStringLiteral("http://one.test/ - OK"));
-    EXPECT_EQ(log[1], QStringLiteral("http://bad.test/ - Error: The application cannot validate this URL."));
+    EXPECT_EQ(log[1], QStringLiteral("http://bad.test/ - Error: The address \"http://bad.test/\" could not be reached."));
     EXPECT_EQ(log[2], QStringLiteral("http://fail.test/ - Error: Timeout"));
     EXPECT_EQ(projects[0].facts.primaryKeyword, QStringLiteral("alpha"));
 }
