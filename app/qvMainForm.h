@@ -112,6 +112,8 @@ public:
     void ImportOldProject(const QString &AFileName);
     // Whether the converter of old projects is there; says which one is missing when not.
     static bool CanImportOldProjects();
+    // Whether the converter library is there, without asking anyone.
+    static bool HasOldProjectConverter();
     void LoadReportTempates(QMenu *AMenu);
     void MenuReportTemplateClick(const QString &ATemplateName);
     // The address preset for the next new project (the keyword manager's command).

@@ -98,6 +98,13 @@ void TfrmMain::SetStrings()
     Action(QStringLiteral("acAbout"))->setText(MainText(QStringLiteral("IDS_53")).arg(QCoreApplication::applicationName()));
     Action(QStringLiteral("acExit"))->setText(MainText(QStringLiteral("ID_Exit")).arg(QCoreApplication::applicationName()));
     RetranslateMenus();
+    // The converter of the earlier product generation is not delivered: the command says so
+    // rather than failing with a library name.
+    QAction *import = Action(QStringLiteral("acImportOld"));
+    const bool converter = HasOldProjectConverter();
+    import->setEnabled(converter);
+    import->setToolTip(converter ? QString() : MainText(QStringLiteral("ImportMissing")));
+    import->setStatusTip(import->toolTip());
 }
 
 void TfrmMain::LoadUIStyle()

@@ -419,6 +419,12 @@ ConvertSIT LoadOldProjectConverter(QLibrary &library)
 
 } // namespace
 
+bool TfrmMain::HasOldProjectConverter()
+{
+    QLibrary library;
+    return LoadOldProjectConverter(library) != nullptr;
+}
+
 bool TfrmMain::CanImportOldProjects()
 {
     QLibrary library;

@@ -136,7 +136,7 @@ void TfrmMain::CreateActions()
     MakeAction(QStringLiteral("acCloseProject"));
     MakeAction(QStringLiteral("acProjectProperties"), QStringLiteral("F9"));
     MakeAction(QStringLiteral("acImportOld"));
-    MakeAction(QStringLiteral("acExit"));
+    MakeAction(QStringLiteral("acExit"), QStringLiteral("Ctrl+Q"));
     for (const char *name : {"acEditUndo", "acEditCut", "acEditCopy", "acEditPaste", "acEditDelete", "acEditSelectAll"})
         MakeAction(QString::fromLatin1(name));
     FActions[QStringLiteral("acEditUndo")]->setShortcut(QKeySequence::Undo);
@@ -210,6 +210,7 @@ void TfrmMain::CreateMenus()
     file->addAction(Action(QStringLiteral("acImportOld")));
     file->addSeparator();
     file->addAction(Action(QStringLiteral("acExit")));
+    file->setToolTipsVisible(true); // the import says there why it cannot work
 
     QMenu *edit = Titled(menuBar()->addMenu(QString()), QStringLiteral("mnuEdit"));
     connect(edit, &QMenu::aboutToShow, edit, [items = TEditItems(*this)] { items.Update(); }); // the selection may have changed

@@ -197,3 +197,15 @@ TEST(Help, SupportLinksAndReportFootersFollowTheMakerSite)
     g_MakerSite = saved;
     qv::LoadSharedTexts();
 }
+
+// Catches File > Import enabled while its converter is missing, failing with a Windows library
+// name and no advice; and a main window that Ctrl+Q did not close.
+TEST(MainWindowCommands, ImportSaysWhatItNeedsAndCtrlQQuits)
+{
+    TfrmMain form;
+    QAction *import = form.Action(QStringLiteral("acImportOld"));
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_TRUE(import->toolTip().contains(QLatin1String("converter library"))) << import->toolTip().toStdString();
+    EXPECT_FALSE(import->toolTip().contains(QLatin1String(".dll")));
+    EXPECT_EQ(form.Action(QStringLiteral("acExit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
