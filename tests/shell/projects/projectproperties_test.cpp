@@ -165,5 +165,17 @@ TEST(ProjectProperties, ScheduleIsNamedAfterTheProjectAndSaysWhenItCannotRun)
     EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "OK writes the run";
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains(QLatin1String("will not run by itself"))) << messages.texts[0].toStdString();
+
+    // Catches the warning repeated at every OK although the schedule was not touched.
+    TfrmProjectProperties again(&project, QStringLiteral("/docs/www.site.test.sit"), &scheduler);
+    again.FillControls();
+    again.show();
+    for (QComboBox *box : {again.Editor->cbLanguage, again.Editor->cbCountry}) {
+        box->addItem(QStringLiteral("Somewhere"));
+        box->setCurrentIndex(0);
+    }
+    again.accept();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join('|').toStdString();
     SetTaskActivationHook(nullptr);
 }
