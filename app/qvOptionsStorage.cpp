@@ -56,6 +56,11 @@ bool WriteLines(const QString &fileName, const QStringList &lines)
     return file.commit();
 }
 
+// The delete character (127) is a delimiter of the defaults, but no one can type it and fonts
+// draw it as a box: the field leaves it out.
+constexpr int kDeleteCharacter = 127;
+QString TypableDelimiters(const TCharSet &set) { return CharSetToText(set).remove(QChar(kDeleteCharacter)); }
+
 void SetIndexOrFirst(QComboBox *box, const QString &text)
 {
     const int index = box->findText(text, Qt::MatchFixedString);
@@ -95,7 +100,7 @@ void TfrmOptions::LoadSettings()
         LoadExtensions();
         seMaxThreads->setValue(g_MaxThreads);
         seTimeout->setValue(g_Timeout);
-        edtDelimiters->setText(CharSetToText(g_WordDelimiters));
+        edtDelimiters->setText(TypableDelimiters(g_WordDelimiters));
         chkVisitHomePage->setChecked(g_VisitHomePage);
         seMinDelayHome->setValue(g_MinDelayHome / 1000);
         seMaxDelayHome->setValue(g_MaxDelayHome / 1000);
@@ -136,6 +141,9 @@ void TfrmOptions::LoadSettings()
         Label21->setVisible(!g_PrivateProxiesURL.isEmpty());
         edtHTMLEditor->setText(g_HTMLEditor);
         edtHTMLBrowser->setText(g_HTMLBrowser);
+        // A font the system lacks (Verdana on most Linux desktops) is still the setting: shown, kept.
+        if (cbPDFCommonFontName->findText(g_PDFCommonFontName, Qt::MatchFixedString) < 0 && !g_PDFCommonFontName.isEmpty())
+            cbPDFCommonFontName->insertItem(0, g_PDFCommonFontName);
         cbPDFCommonFontName->setCurrentIndex(cbPDFCommonFontName->findText(g_PDFCommonFontName, Qt::MatchFixedString));
         sePDFCommonFontSize->setValue(g_PDFCommonFontSize);
         sePDFH1FontSize->setValue(g_PDFH1FontSize);
@@ -180,7 +188,7 @@ void TfrmOptions::btnRestoreDefaultClick()
     seed.Initialize();
     seed.UpdateRating();
     LoadRatingTree(seed);
-    edtDelimiters->setText(CharSetToText(DefaultWordDelimiters()).remove(QLatin1Char(' ')));
+    edtDelimiters->setText(TypableDelimiters(DefaultWordDelimiters()).remove(QLatin1Char(' ')));
     chkUseSEOmoz->setChecked(true);
     chkSoundDisabled->setChecked(true);
     UpdateActions();
@@ -240,8 +248,10 @@ bool TfrmOptions::StoreSettings(QString *error)
     if (!cbUserAgent->currentText().isEmpty())
         g_UserAgent = cbUserAgent->currentText();
     g_UserRandomUserAgent = chkUserRandomUserAgent->isChecked();
+    const bool deleteCharacter = g_WordDelimiters.test(kDeleteCharacter); // not shown, so kept
     g_WordDelimiters = TextToCharSet(edtDelimiters->text());
     g_WordDelimiters.set(' ');
+    g_WordDelimiters.set(kDeleteCharacter, deleteCharacter);
     // 6. back-link sources
     g_UseSEOmoz = chkUseSEOmoz->isChecked();
     g_UseOwnSeoMoz = chkUseBlekko->isChecked();

@@ -56,6 +56,8 @@ QWidget *Headed(QWidget *page, const QString &heading, QWidget *content)
     return page;
 }
 
+constexpr int kNewProjectWizardHelp = 4;
+
 bool IsLocalAddress(const QString &url) { return url.contains(QLatin1String("file://"), Qt::CaseInsensitive); }
 
 } // namespace
@@ -64,6 +66,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     : TfrmWizardTemplate(parent), FProject(project)
 {
     setWindowTitle(T("Caption"));
+    HelpContext = kNewProjectWizardHelp;
     Editor = new TProjectFormEditor(this, kWizardTextKeys, 50);
     Editor->SetSplitKeywordsWhileTyping(true);
 

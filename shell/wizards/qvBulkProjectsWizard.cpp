@@ -40,6 +40,8 @@ QString T(const char *key, const QStringList &args = {})
     return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
 }
 
+constexpr int kBulkProjectsWizardHelp = 5;
+
 QSpinBox *Spin(QWidget *parent, int min, int max, int step)
 {
     auto *spin = new QSpinBox(parent);
@@ -89,6 +91,7 @@ QStringList EditorLines(const QPlainTextEdit *editor)
 TfrmBulkProjectsWizard::TfrmBulkProjectsWizard(QWidget *parent) : TfrmWizardTemplate(parent)
 {
     setWindowTitle(T("Caption"));
+    HelpContext = kBulkProjectsWizardHelp;
     Headed(AddPage(), T("pgWelcome"), BuildWelcomePage());
     Headed(AddPage(), T("pgAdvanced"), BuildAdvancedPage());
     auto *completed = new QVBoxLayout;

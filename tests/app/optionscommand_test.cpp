@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -182,4 +184,28 @@ TEST(OptionsCommand, LanguageChangeRetranslatesTheMenusAndSaysWhatWaits)
     for (QAction *menu : form->menuBar()->actions())
         titles << menu->text();
     EXPECT_TRUE(titles.contains(QStringLiteral("&Datei")) || titles.contains(QStringLiteral("Datei"))) << titles.join('|').toStdString();
+}
+
+// Catches the proxy format losing "<address>:<port>" (read as markup), the delimiters ending in
+// a box glyph (the delete character), and the reports' font empty while the setting names a
+// font the system lacks.
+TEST(OptionsCommand, PagesShowTheirTextsAndSettingsWhole)
+{
+    const auto program = StartProgram();
+    ASSERT_NE(program, nullptr);
+    g_PDFCommonFontName = QStringLiteral("Verdana Not Installed");
+    QString proxies, delimiters, font;
+    WhenShown<qv::TfrmOptions>([&](qv::TfrmOptions *dialog) {
+        proxies = dialog->lblProxies->text();
+        EXPECT_EQ(dialog->lblProxies->textFormat(), Qt::PlainText);
+        delimiters = dialog->edtDelimiters->text();
+        font = dialog->cbPDFCommonFontName->currentText();
+        dialog->btnOK->click();
+    });
+    qv::ShowOptionsPage(qv::opGeneral);
+    EXPECT_TRUE(proxies.contains(QLatin1String("<address>:<port>"))) << proxies.toStdString();
+    EXPECT_FALSE(delimiters.contains(QChar(127)));
+    EXPECT_EQ(font, QStringLiteral("Verdana Not Installed"));
+    EXPECT_EQ(g_PDFCommonFontName, QStringLiteral("Verdana Not Installed")) << "OK keeps it";
+    EXPECT_TRUE(g_WordDelimiters.test(127)) << "the delete character stays a delimiter";
 }
