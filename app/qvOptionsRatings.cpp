@@ -3,7 +3,6 @@
 
 #include "qvOptionsDialog.h"
 
-#include "app/qvAnalysisProvider.h"
 #include "app/qvReportSources.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
@@ -27,7 +26,7 @@ const QColor kGroupColour(16381426 & 0xFF, (16381426 >> 8) & 0xFF, (16381426 >> 
 // knows the categories only.
 IAnalysisCatalogue *Catalogue()
 {
-    IAnalysisCatalogue *catalogue = AnalysisCatalogue();
+    IAnalysisCatalogue *catalogue = InstalledCatalogue();
     return catalogue ? catalogue : &DefaultCatalogue();
 }
 
@@ -73,7 +72,7 @@ void TfrmOptions::FillRatingTree()
 {
     FLoadingRating = true;
     vtAnalysis->clear();
-    IAnalysisCatalogue *catalogue = AnalysisCatalogue();
+    IAnalysisCatalogue *catalogue = InstalledCatalogue();
     TsviValueItems *groups = FTempRating->GetItems();
     for (int g = 0; g < groups->Count(); ++g) {
         TsviValueItem *group = groups->GetItem(g);

@@ -100,6 +100,7 @@ void TfrmOptions::LoadSettings()
         LoadExtensions();
         seMaxThreads->setValue(g_MaxThreads);
         seTimeout->setValue(g_Timeout);
+        FShownDelimiters = g_WordDelimiters;
         edtDelimiters->setText(TypableDelimiters(g_WordDelimiters));
         chkVisitHomePage->setChecked(g_VisitHomePage);
         seMinDelayHome->setValue(g_MinDelayHome / 1000);
@@ -188,6 +189,7 @@ void TfrmOptions::btnRestoreDefaultClick()
     seed.Initialize();
     seed.UpdateRating();
     LoadRatingTree(seed);
+    FShownDelimiters = DefaultWordDelimiters();
     edtDelimiters->setText(TypableDelimiters(DefaultWordDelimiters()).remove(QLatin1Char(' ')));
     chkUseSEOmoz->setChecked(true);
     chkSoundDisabled->setChecked(true);
@@ -248,10 +250,12 @@ bool TfrmOptions::StoreSettings(QString *error)
     if (!cbUserAgent->currentText().isEmpty())
         g_UserAgent = cbUserAgent->currentText();
     g_UserRandomUserAgent = chkUserRandomUserAgent->isChecked();
-    const bool deleteCharacter = g_WordDelimiters.test(kDeleteCharacter); // not shown, so kept
-    g_WordDelimiters = TextToCharSet(edtDelimiters->text());
+    // An untouched field keeps what it stands for, the delete character it does not show included.
+    if (edtDelimiters->text() == TypableDelimiters(FShownDelimiters) || edtDelimiters->text() == TypableDelimiters(FShownDelimiters).remove(QLatin1Char(' ')))
+        g_WordDelimiters = FShownDelimiters;
+    else
+        g_WordDelimiters = TextToCharSet(edtDelimiters->text());
     g_WordDelimiters.set(' ');
-    g_WordDelimiters.set(kDeleteCharacter, deleteCharacter);
     // 6. back-link sources
     g_UseSEOmoz = chkUseSEOmoz->isChecked();
     g_UseOwnSeoMoz = chkUseBlekko->isChecked();

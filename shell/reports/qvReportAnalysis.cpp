@@ -182,6 +182,12 @@ IAnalysisCatalogue &DefaultCatalogue()
     return catalogue;
 }
 
+IAnalysisCatalogue *InstalledCatalogue()
+{
+    IAnalysisCatalogue *catalogue = AnalysisCatalogue();
+    return catalogue ? catalogue : FindViewAs<IAnalysisCatalogue>(kViewAnalysis);
+}
+
 IOptimizationReport &DefaultOptimization()
 {
     static TDefaultOptimization optimization;
@@ -191,7 +197,7 @@ IOptimizationReport &DefaultOptimization()
 TReportSources TReportSources::FromViews()
 {
     TReportSources sources;
-    sources.Catalogue = AnalysisCatalogue();
+    sources.Catalogue = InstalledCatalogue();
     sources.Optimization = FindViewAs<IOptimizationReport>(kViewOptimization);
     sources.Ranking = FindViewAs<IRankingQuery>(kViewRanking);
     return sources;

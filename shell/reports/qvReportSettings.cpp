@@ -1,6 +1,5 @@
 #include "qvReportSettings.h"
 
-#include "app/qvAnalysisProvider.h"
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
 #include "app/qvSharedStores.h"
@@ -95,7 +94,7 @@ void UpdateRootStates(QTreeWidget *tree)
 void LoadReportContentTree(TQVProject *project, QTreeWidget *tree)
 {
     tree->clear();
-    auto *catalogue = AnalysisCatalogue();
+    auto *catalogue = InstalledCatalogue();
     const QStringList exclusions = SharedStores() ? SharedStores()->AnalysisExclusions : QStringList();
     const QSignalBlocker quiet(tree);
     for (const TReportContentNode &root :
