@@ -292,6 +292,7 @@ QWidget *TfrmOptions::CreateProxyServersPage()
     seMaxProxyQueries = SpinBox(page, 1, 300);
     lblMaxProxies = new QLabel(T("lblMaxProxies"), page);
     lblProxies = new QLabel(T("lblProxies"), page);
+    lblProxies->setTextFormat(Qt::PlainText); // "<address>:<port>" is no markup
     memProxies = new QPlainTextEdit(page);
     memProxies->setLineWrapMode(QPlainTextEdit::NoWrap);
     btnSaveProxy = new QPushButton(T("btnSaveProxy"), page);
