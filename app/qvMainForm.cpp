@@ -12,6 +12,7 @@
 #include "qvOffpageRegistration.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
+#include "qvRankingsRegistration.h"
 #include "qvStatusBarPanels.h"
 #include "reports/qvReports.h"
 
@@ -82,6 +83,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     InstallViewHost(this);
     qvCrawler::RegisterCrawler(FViews);
+    qvRankings::RegisterRankings(FViews);
     qvAnalysis::RegisterAnalysis(FViews);
     qvOffpage::RegisterOffpage(FViews);
     FTimerSchedule.setInterval(1000);
