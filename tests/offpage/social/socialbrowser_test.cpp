@@ -8,6 +8,9 @@
 #include "social/qvSelectAccount.h"
 #include "social/qvSocialBookmarks.h"
 #include "social/qvSocialClasses.h"
+#include "social/qvSocialSeal.h"
+
+#include "app/qvInteraction.h"
 
 #include "browser/WebBrowser2.h"
 
@@ -338,6 +341,32 @@ TEST_F(SocialBrowserTest, APageScriptCannotPostACapture)
     EXPECT_FALSE(CreateBarShown());
     EXPECT_EQ(view->WaitingAccount(), nullptr);
     EXPECT_EQ(PageScript(QStringLiteral("typeof window.qvLogins + '/' + typeof qt")).toString(), "undefined/undefined");
+}
+
+// Catches passwords that cannot be opened dropped without a word, or a warning repeated at
+// every docking.
+TEST_F(SocialBrowserTest, PasswordsSealedUnderAnotherKeyAreToldOnce)
+{
+    Save(site.url(QStringLiteral("/login")), "anna", "s3cret");
+    store.SaveToFile();
+    ASSERT_TRUE(QFile::remove(SealKeyFileName())); // as for a file of another user
+    store.GetSocialAccounts()->Clear();
+    store.LoadFromFile();
+    ASSERT_EQ(store.LockedPasswords(), 1);
+
+    QStringList warnings;
+    qv::SetInteraction({[&warnings](qv::TAskKind kind, const QString &, const QString &text) {
+                            if (kind == qv::TAskKind::Warning)
+                                warnings << text;
+                            return true;
+                        },
+                        {}});
+    view->Attach(0);
+    view->Deattach();
+    view->Attach(0);
+    qv::SetInteraction({});
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(": 1.")) << warnings[0].toStdString();
 }
 
 } // namespace
