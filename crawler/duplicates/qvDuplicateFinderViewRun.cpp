@@ -65,7 +65,7 @@ void TfrmDuplicateFinder::ConnectEngine()
 bool TfrmDuplicateFinder::Attach(int AView)
 {
     if (FProject)
-        LoadHistory();
+        FReport->LoadHistory();
     PageControl->setCurrentIndex(0);
     ShowStatus();
     return TQVCustomForm::Attach(AView);
@@ -81,7 +81,7 @@ bool TfrmDuplicateFinder::Deattach()
 void TfrmDuplicateFinder::CloseProject()
 {
     ClearResults();
-    lvHistory->clear();
+    FReport->SetProject(nullptr);
     FProject = nullptr;
     UpdateActions();
 }
@@ -89,6 +89,7 @@ void TfrmDuplicateFinder::CloseProject()
 void TfrmDuplicateFinder::InitProject(TQVProject *AProject)
 {
     FProject = AProject;
+    FReport->SetProject(AProject);
     UpdateActions();
 }
 
@@ -117,7 +118,7 @@ void TfrmDuplicateFinder::UpdateActions()
     acLinkCopy->setEnabled(pages);
     acExportCSV->setEnabled(pages && !busy);
     acExportExcel->setEnabled(pages && !busy);
-    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && wbReport->source().isLocalFile());
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
 }
 
 void TfrmDuplicateFinder::StartScan(bool fromCustomScan)

@@ -14,7 +14,6 @@
 #include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
-#include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "web/qvUtilsText.h"
@@ -100,62 +99,21 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     });
     acInboundLinks = action("acInboundLinks", [this](bool on) { lvInbound->setVisible(on); });
     acOuboundLinks = action("acOuboundLinks", [this](bool on) { lvOutbound->setVisible(on); });
-    acViewHistory = action("acViewHistory", [this](bool on) { lvHistory->setVisible(on); });
-    for (QAction *a : {acInboundLinks, acOuboundLinks, acViewHistory})
-        a->setCheckable(true);
-    acNewReport = action("acNewReport", [this] {
-        GeneratePageRankReport();
-        LoadHistory();
-        UpdateActions();
-    });
-    acPrint = action("acPrint", [this] { qv::PrintReportBrowser(ReportView(), false, this); });
-    acPrintPreview = action("acPrintPreview", [this] { qv::PrintReportBrowser(ReportView(), true, this); });
-    acOpenHistory = action("acOpenHistory", [this] {
-        if (QListWidgetItem *item = lvHistory->currentItem())
-            ShowReport(qv::PrefixedReportFile(ReportFolder(), QLatin1String(kReportPrefix),
-                                                     item->data(Qt::UserRole).toLongLong()));
-    });
-    acDeleteHistory = action("acDeleteHistory", [this] {
-        qv::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
-    });
-    acExportHTML = action("acExportHTML", [this] {
-        Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!qv::SaveReportWithFiles(FReportFile, file))
-                qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
-        });
-    });
-    acExportPDF = action("acExportPDF", [this] {
-        Export("SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
-    });
-    acExportCSV = action("acExportCSV", [this] {
-        Export("SaveCSV", QStringLiteral("csv"), [this](const QString &file) { qv::ExportTreeToCSV(*FTree, file, -1); });
-    });
-    acExportExcel = action("acExportExcel", [this] {
-        Export("SaveXLS", QStringLiteral("xlsx"),
-               [this](const QString &file) { qv::ExportTreeToWorkbook(*FTree, file, T("IDS_6"), -1); });
-    });
-    acExportWord = action("acExportWord", [this] {
-        Export("SaveDOC", QStringLiteral("rtf"),
-               [this](const QString &file) { qv::ExportTreeToWorkbookFormat(*FTree, file, T("IDS_6"), -1); });
-    });
+    acInboundLinks->setCheckable(true);
+    acOuboundLinks->setCheckable(true);
 
-    auto *exportMenu = new QMenu(this);
-    exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportExcel, acExportWord});
-    const auto menuButton = [](QToolBar *bar, const QString &text, QMenu *menu) {
-        auto *button = new QToolButton(bar);
-        button->setText(text);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        bar->addWidget(button);
-    };
+    FReport = new qv::TReportPage(
+        this, {.Unit = kUnit, .Prefix = QLatin1String(kReportPrefix), .ExportName = T("IDS_6")});
+    FReport->SetGenerator([this] { GeneratePageRankReport(); });
+    FReport->SetOnGenerated([this] { UpdateActions(); });
+    ReportCommands() = FReport->ReportCommands();
+    acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
+                                     [this](const QString &file) { GeneratePDF(file); });
+    std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, T("IDS_6"));
     FCommands = new QToolBar(this);
     FCommands->addActions({acStartScan, acCustomScan, acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind, acInboundLinks,
                            acOuboundLinks});
-    menuButton(FCommands, T("acExport"), exportMenu);
-    FReportTools = new QToolBar(this);
-    FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
-    menuButton(FReportTools, T("acExport"), exportMenu);
-    acTemplate = qv::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GeneratePageRankReport(); });
+    FReport->AddExportButton(FCommands);
 
     PageControl = new QTabWidget(this);
     auto *analysis = new QSplitter(Qt::Vertical);
@@ -194,27 +152,13 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     lvInbound = pane("lvInbound");
     lvOutbound = pane("lvOutbound");
     PageControl->addTab(analysis, T("tsAnalysis"));
-    FReportPane = new QSplitter;
-    lvHistory = new QListWidget(FReportPane);
-    lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(lvHistory, &QListWidget::itemDoubleClicked, acOpenHistory, &QAction::trigger);
-    PageControl->addTab(FReportPane, T("tsReport"));
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        FCommands->setVisible(index == 0);
-        FReportTools->setVisible(index == 1);
-        if (index == 1 && isVisible()) {
-            GeneratePageRankReport();
-            if (FProject)
-                LoadHistory();
-        }
-        UpdateActions();
-    });
-    FReportTools->setVisible(false);
+    PageControl->addTab(FReport, T("tsReport"));
+    FReport->FollowTabs(PageControl, FCommands, [this] { UpdateActions(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FCommands);
-    layout->addWidget(FReportTools);
+    layout->addWidget(FReport->Tools());
     layout->addWidget(PageControl);
 
     FManager->SetVirtualTree(FTree);
@@ -230,7 +174,6 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
         vtLinkChecker->setColumnWidth(c, kColumnWidths[c]);
     acInboundLinks->setChecked(true);
     acOuboundLinks->setChecked(true);
-    lvHistory->setVisible(false);
     UpdateActions();
 }
 

@@ -8,6 +8,7 @@
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
+#include "reports/qvReportPage.h"
 
 class QAction;
 class QListWidget;
@@ -23,7 +24,7 @@ namespace qvPageRankCalculator {
 inline constexpr char kReportPrefix[] = "pagerank_";
 inline constexpr double kDamping = 0.85;
 
-class TfrmPageRankCalc : public TQVCustomForm
+class TfrmPageRankCalc : public TQVCustomForm, public qv::TReportCommands
 {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
     void GeneratePDF(const QString &AFileName);
     void LoadHistory();
     QString BuildBacklinksTable() const;
-    QString ReportFolder() const;
+    QString ReportFolder() const { return FReport->Folder(); }
     void SortByColumn(int column);
     bool FindLink(const QString &text, bool forward, bool matchCase);
     // The status line as the main window shows it.
@@ -54,15 +55,14 @@ public:
     QTreeView *TreeView() const { return vtLinkChecker; }
     QTreeWidget *InboundLinks() const { return lvInbound; }
     QTreeWidget *OutboundLinks() const { return lvOutbound; }
-    QListWidget *History() const { return lvHistory; }
+    QListWidget *History() const { return FReport->History(); }
     // Null until a report is first shown: the browser starts Chromium.
-    TWebBrowser2 *ReportBrowser() const { return wbSubmission; }
+    TWebBrowser2 *ReportBrowser() const { return FReport->WebBrowser(); }
     // The report file shown, empty when none.
-    QString ReportFile() const { return FReportFile; }
+    QString ReportFile() const { return FReport->ShownFile(); }
 
     QAction *acStartScan, *acCustomScan, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLInkFind, *acOpenURL, *acCopyURL,
-        *acInboundLinks, *acOuboundLinks, *acViewHistory, *acNewReport, *acPrint, *acPrintPreview, *acOpenHistory,
-        *acDeleteHistory, *acExportHTML, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord, *acTemplate;
+        *acInboundLinks, *acOuboundLinks, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
     QAction *acEditWith; // the "Open with..." submenu
 
 protected:
@@ -78,9 +78,6 @@ private:
     void URLProcessed(const QString &url);
     void ScanCompleted();
     void ShowStatus();
-    TWebBrowser2 *ReportView();
-    void ShowReport(const QString &file);
-    void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
@@ -92,11 +89,8 @@ private:
     QTreeView *vtLinkChecker;
     QSplitter *FLinkPanes;
     QTreeWidget *lvInbound, *lvOutbound;
-    QSplitter *FReportPane;
-    TWebBrowser2 *wbSubmission = nullptr; // made by ReportView
-    QString FReportFile;
-    QListWidget *lvHistory;
-    QToolBar *FCommands, *FReportTools;
+    qv::TReportPage *FReport;
+    QToolBar *FCommands;
 };
 
 } // namespace qvPageRankCalculator

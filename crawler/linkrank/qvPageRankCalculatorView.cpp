@@ -86,8 +86,7 @@ void TfrmPageRankCalc::LoadSettings()
     for (int c = 0; c < kColumns; ++c)
         vtLinkChecker->setColumnWidth(
             c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
-    acViewHistory->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
-    lvHistory->setVisible(acViewHistory->isChecked());
+    FReport->SetHistoryShown(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
     const int half = std::max(FLinkPanes->width() / 2, 1);
     FLinkPanes->setSizes({registry.ReadInteger(kSection, QStringLiteral("dockInboundLinks"), half),
                           registry.ReadInteger(kSection, QStringLiteral("dockOutboundLinks"), half)});
@@ -108,8 +107,8 @@ void TfrmPageRankCalc::SaveSettings()
     registry.WriteString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
     for (int c = 0; c < kColumns; ++c)
         registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
-    registry.WriteInteger(kSection, QStringLiteral("pnlHistorySubmission"), lvHistory->width());
-    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), acViewHistory->isChecked());
+    registry.WriteInteger(kSection, QStringLiteral("pnlHistorySubmission"), History()->width());
+    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), FReport->HistoryShown());
     registry.WriteInteger(kSection, QStringLiteral("dockInboundLinks"), lvInbound->width());
     registry.WriteInteger(kSection, QStringLiteral("dockOutboundLinks"), lvOutbound->width());
     registry.WriteBool(kSection, QStringLiteral("acInboundLinks"), acInboundLinks->isChecked());
@@ -122,7 +121,7 @@ bool TfrmPageRankCalc::Attach(int AView)
     FManager->HTMLPagesOnly = true;
     FManager->SkipNoFollow = true;
     if (FProject)
-        LoadHistory();
+        FReport->LoadHistory();
     PageControl->setCurrentIndex(0);
     ShowStatus();
     return TQVCustomForm::Attach(AView);
@@ -139,7 +138,7 @@ void TfrmPageRankCalc::CloseProject()
     FManager->ClearList();
     lvInbound->clear();
     lvOutbound->clear();
-    lvHistory->clear();
+    FReport->SetProject(nullptr);
     FProject = nullptr;
     UpdateActions();
 }
@@ -147,6 +146,7 @@ void TfrmPageRankCalc::CloseProject()
 void TfrmPageRankCalc::InitProject(TQVProject *AProject)
 {
     FProject = AProject;
+    FReport->SetProject(AProject);
     UpdateActions();
 }
 
@@ -163,7 +163,7 @@ void TfrmPageRankCalc::UpdateActions()
     const QTreeWidget *pane = FocusedPane();
     acOpenURL->setEnabled(pane && pane->currentItem());
     acCopyURL->setEnabled(pane && pane->currentItem());
-    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReportFile.isEmpty());
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
     acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
                            SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
 }
@@ -300,11 +300,6 @@ bool TfrmPageRankCalc::event(QEvent *e)
     return qvCrawler::StopOnJobCancel(e, [this] { return FManager; }) || TQVCustomForm::event(e);
 }
 
-QString TfrmPageRankCalc::ReportFolder() const
-{
-    return qv::ReportFolderOf(FProject);
-}
-
 QString TfrmPageRankCalc::BuildBacklinksTable() const
 {
     try {
@@ -326,51 +321,21 @@ QString TfrmPageRankCalc::BuildBacklinksTable() const
     }
 }
 
-TWebBrowser2 *TfrmPageRankCalc::ReportView()
-{
-    if (!wbSubmission) {
-        wbSubmission = new TWebBrowser2;
-        FReportPane->insertWidget(0, wbSubmission);
-    }
-    return wbSubmission;
-}
-
-void TfrmPageRankCalc::ShowReport(const QString &file)
-{
-    FReportFile = file;
-    ReportView()->load(QUrl::fromLocalFile(file));
-}
-
 void TfrmPageRankCalc::GeneratePageRankReport()
 {
-    FReportFile.clear();
-    QString file;
-    try {
-        file = qv::WriteDatedReport(ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_6"),
-                                           [this] { return BuildBacklinksTable(); });
-    } catch (const std::exception &e) {
-        ReportView()->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
-        return;
-    }
-    ShowReport(file);
+    FReport->GenerateDated(T("IDS_6"), [this] { return BuildBacklinksTable(); });
 }
 
 void TfrmPageRankCalc::GeneratePDF(const QString &AFileName)
 {
     GeneratePageRankReport();
-    if (DM && !FReportFile.isEmpty())
-        DM->HTML2PDF(FReportFile, AFileName, false, -1);
+    if (DM && !ReportFile().isEmpty())
+        DM->HTML2PDF(ReportFile(), AFileName, false, -1);
 }
 
 void TfrmPageRankCalc::LoadHistory()
 {
-    qv::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
-}
-
-void TfrmPageRankCalc::Export(const char *dialogKey, const QString &defaultExt,
-                              const std::function<void(const QString &)> &write)
-{
-    qv::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
+    FReport->LoadHistory();
 }
 
 void TfrmPageRankCalc::SortByColumn(int column)

@@ -17,7 +17,6 @@
 #include "data/qvClientDataSet.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
-#include "data/qvUtilsExport.h"
 #include "data/rprtr.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
@@ -101,7 +100,6 @@ bool IsNofollow(const TLinkValue &link)
     return false;
 }
 
-
 } // namespace
 
 TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
@@ -136,51 +134,24 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     });
     acLinkFind = action("acLinkFind", [this] { ShowFindDialog(); });
     acLinkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    acNewReport = action("acNewReport", [this] {
-        GenerateBacklinksReport();
-        LoadHistory();
-        UpdateActions();
-    });
-    acDeleteHistory = action("acDeleteHistory", [this] { DeleteHistory(); });
-    acPrint = action("acPrint", [this] { PrintReport(false); });
-    acPrintPreview = action("acPrintPreview", [this] { PrintReport(true); });
-    acExportHTML = action("acExportHTML", [this] {
-        Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!qv::SaveReportWithFiles(wbSubmission->source().toLocalFile(), file))
-                qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
-        });
-    });
-    acExportPDF = action("acExportPDF", [this] {
-        Export("SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
-    });
-    acExportCSV = action("acExportCSV", [this] {
-        Export("SaveCSV", QStringLiteral("csv"), [this](const QString &file) { qv::ExportTreeToCSV(*FTree, file, -1); });
-    });
-    acExportExcel = action("acExportExcel", [this] {
-        Export("SaveXLS", QStringLiteral("xlsx"),
-               [this](const QString &file) { qv::ExportTreeToWorkbook(*FTree, file, T("IDS_6"), -1); });
-    });
-    acExportWord = action("acExportWord", [this] {
-        Export("SaveDOC", QStringLiteral("rtf"),
-               [this](const QString &file) { qv::ExportTreeToWorkbookFormat(*FTree, file, T("IDS_6"), -1); });
-    });
 
-    auto *exportMenu = new QMenu(this);
-    exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportExcel, acExportWord});
-    const auto exportButton = [&](QToolBar *bar) {
-        auto *button = new QToolButton(bar);
-        button->setText(T("acExport"));
-        button->setMenu(exportMenu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        bar->addWidget(button);
-    };
+    // A plain HTML view; a click on an entry shows it, and the history stays on screen.
+    FReport = new qv::TReportPage(this, {.Unit = kUnit,
+                                         .Prefix = QLatin1String(kReportPrefix),
+                                         .ExportName = T("IDS_6"),
+                                         .Browser = qv::TReportPageSetup::TBrowser::Text,
+                                         .OpenOnClick = true,
+                                         .HistoryCommands = false});
+    FReport->SetGenerator([this] { GenerateBacklinksReport(); });
+    FReport->SetOnGenerated([this] { UpdateActions(); });
+    FReport->SetHistoryShown(true);
+    ReportCommands() = FReport->ReportCommands();
+    acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
+                                     [this](const QString &file) { GeneratePDF(file); });
+    std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, T("IDS_6"));
     FCommands = new QToolBar(this);
     FCommands->addActions({acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
-    exportButton(FCommands);
-    FReportTools = new QToolBar(this);
-    FReportTools->addActions({acNewReport, acDeleteHistory, acPrint, acPrintPreview});
-    exportButton(FReportTools);
-    acTemplate = qv::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GenerateBacklinksReport(); });
+    FReport->AddExportButton(FCommands);
 
     PageControl = new QTabWidget(this);
     vtLinkChecker = new QTreeView;
@@ -202,31 +173,13 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmWebsiteScanner::SortByColumn);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
-    auto *report = new QSplitter;
-    wbSubmission = new QTextBrowser(report);
-    wbSubmission->setOpenLinks(false);
-    lvHistory = new QListWidget(report);
-    lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(lvHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        wbSubmission->setSource(QUrl::fromLocalFile(ReportFileOfMinutes(ReportFolder(), item->data(Qt::UserRole).toLongLong())));
-    });
-    PageControl->addTab(report, T("tsReport"));
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        FCommands->setVisible(index == 0);
-        FReportTools->setVisible(index == 1);
-        if (index == 1 && isVisible()) {
-            GenerateBacklinksReport();
-            if (FProject)
-                LoadHistory();
-        }
-        UpdateActions();
-    });
-    FReportTools->setVisible(false);
+    PageControl->addTab(FReport, T("tsReport"));
+    FReport->FollowTabs(PageControl, FCommands, [this] { UpdateActions(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FCommands);
-    layout->addWidget(FReportTools);
+    layout->addWidget(FReport->Tools());
     layout->addWidget(PageControl);
 
     FManager->SetVirtualTree(FTree);
@@ -253,7 +206,7 @@ void TfrmWebsiteScanner::LoadSettings()
     for (int c = 0; c < kColumns; ++c)
         vtLinkChecker->setColumnWidth(
             c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
-    lvHistory->setVisible(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), true));
+    FReport->SetHistoryShown(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), true));
 }
 
 void TfrmWebsiteScanner::SaveSettings()
@@ -261,8 +214,8 @@ void TfrmWebsiteScanner::SaveSettings()
     TRegistryIniFile registry;
     for (int c = 0; c < kColumns; ++c)
         registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
-    registry.WriteInteger(kSection, QStringLiteral("pnlHistory"), lvHistory->width());
-    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), !lvHistory->isHidden());
+    registry.WriteInteger(kSection, QStringLiteral("pnlHistory"), History()->width());
+    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), FReport->HistoryShown());
     registry.UpdateFile();
 }
 
@@ -273,7 +226,7 @@ bool TfrmWebsiteScanner::Attach(int AView)
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
     if (FProject)
-        LoadHistory();
+        FReport->LoadHistory();
     PageControl->setCurrentIndex(0);
     ShowStatus();
     return TQVCustomForm::Attach(AView);
@@ -289,13 +242,14 @@ void TfrmWebsiteScanner::CloseProject()
     FTree->Clear();
     FManager->ClearList();
     FProject = nullptr;
-    lvHistory->clear();
+    FReport->SetProject(nullptr);
     UpdateActions();
 }
 
 void TfrmWebsiteScanner::InitProject(TQVProject *AProject)
 {
     FProject = AProject;
+    FReport->SetProject(AProject);
     if (AProject && qvCustomScan::ScanSettings().ScanURL.isEmpty())
         qvCustomScan::ScanSettings().ScanURL = AProject->GetURL();
     UpdateActions();
@@ -313,7 +267,7 @@ void TfrmWebsiteScanner::UpdateActions()
         a->setEnabled(nodes);
     for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
         a->setEnabled(selected);
-    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && wbSubmission->source().isLocalFile());
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
     // The site's own files: a project with access to them, and a page of its host.
     acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
                            SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
@@ -448,11 +402,6 @@ bool TfrmWebsiteScanner::event(QEvent *e)
     return qvCrawler::StopOnJobCancel(e, [this] { return FManager; }) || TQVCustomForm::event(e);
 }
 
-QString TfrmWebsiteScanner::ReportFolder() const
-{
-    return qv::ReportFolderOf(FProject);
-}
-
 QString TfrmWebsiteScanner::BuildLinksTable() const
 {
     try {
@@ -484,11 +433,11 @@ void TfrmWebsiteScanner::GenerateBacklinksReport()
         try {
             qv::FillDefaultReport(file, T("IDS_6"), [this] { return BuildLinksTable(); });
         } catch (const std::exception &e) {
-            wbSubmission->setHtml(QString(e.what()).toHtmlEscaped());
+            FReport->ShowError(QString::fromUtf8(e.what()));
             return;
         }
     }
-    wbSubmission->setSource(QUrl::fromLocalFile(file));
+    FReport->ShowReport(file);
 }
 
 void TfrmWebsiteScanner::GeneratePDF(const QString &AFileName)
@@ -500,23 +449,7 @@ void TfrmWebsiteScanner::GeneratePDF(const QString &AFileName)
 
 void TfrmWebsiteScanner::LoadHistory()
 {
-    qv::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
-}
-
-void TfrmWebsiteScanner::DeleteHistory()
-{
-    qv::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
-}
-
-void TfrmWebsiteScanner::Export(const char *dialogKey, const QString &defaultExt,
-                                const std::function<void(const QString &)> &write)
-{
-    qv::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
-}
-
-void TfrmWebsiteScanner::PrintReport(bool preview)
-{
-    qv::PrintReportBrowser(wbSubmission, preview, this);
+    FReport->LoadHistory();
 }
 
 void TfrmWebsiteScanner::SortByColumn(int column)
