@@ -210,17 +210,6 @@ QString WriteDatedReport(const QString &folder, const QString &prefix, bool with
     return file;
 }
 
-void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
-                         const QString &title, const std::function<QString()> &content)
-{
-    browser->setSource(QUrl());
-    try {
-        browser->setSource(QUrl::fromLocalFile(WriteDatedReport(folder, prefix, withSupportFiles, title, content)));
-    } catch (const std::exception &e) {
-        browser->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
-    }
-}
-
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes)
 {
     return QDir(folder).filePath(QStringLiteral("%1%2.html").arg(prefix).arg(minutes));

@@ -49,9 +49,6 @@ void FillDefaultReport(const QString &file, const QString &title, const std::fun
 // raises when it cannot be written.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
                          const std::function<QString()> &content);
-// The same report shown in browser; a failure shows its text there instead.
-void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
-                         const QString &title, const std::function<QString()> &content);
 
 // Copies a report to fileName with the files it names by relative name (style sheets, images,
 // and the files the style sheets name) beside it; false when the report cannot be copied.
