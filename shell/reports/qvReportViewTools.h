@@ -23,8 +23,10 @@ class TQVProject;
 
 namespace qv {
 
-// Whole minutes since the date origin of a date-time.
+// Whole minutes since the date origin of a date-time (0 for none).
 qint64 ReportMinutes(const QDateTime &when);
+// The minute of a report as the locale's short date and time.
+QString ReportCaption(qint64 minutes);
 // prefix + minutes + ".html" in folder.
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes);
 // Where a view keeps its reports: the project's "Reports" folder, else the program's.
@@ -32,7 +34,7 @@ QString ReportFolderOf(TQVProject *project);
 
 struct THistoryEntry {
     qint64 Minutes;
-    QString Caption; // the minute as the locale's short date and time
+    QString Caption; // ReportCaption
 };
 // The reports of prefix in folder, one per file whose number is above 0, newest first.
 QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix);
