@@ -58,8 +58,12 @@ TLinkTags LinkTagsOfNames(const QStringList &names)
 
 void ApplyScanSettings(TLinkCheckManager &manager)
 {
-    const qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
-    manager.SetBaseURL(CanonicalizeURL(scan.ScanURL, ICU_NO_ENCODE));
+    manager.SetBaseURL(CanonicalizeURL(qvCustomScan::ScanSettings().ScanURL, ICU_NO_ENCODE));
+    ApplyScanLimits(manager);
+}
+
+void ApplyScanLimits(TLinkCheckManager &manager)
+{
     manager.MaxThreadsCount = g_MaxThreads;
     manager.MaxScanLevel = g_CheckerMaxLevel;
     manager.MaxPagesCount = g_CheckerMaxPagesCount;
@@ -67,7 +71,7 @@ void ApplyScanSettings(TLinkCheckManager &manager)
     manager.TextToSkip = g_CheckerSkipLinksText;
     manager.DefaultPageName = g_CheckerDefaultPage;
     manager.SetScanSubDomains(g_CheckerScanSubdomains);
-    manager.SessionID = scan.SessionIDs;
+    manager.SessionID = qvCustomScan::ScanSettings().SessionIDs;
 }
 
 bool FindPageInTree(QTreeView *view, const TCrawlTreeModel &tree, const QString &text, bool forward, bool matchCase,

@@ -22,6 +22,8 @@ void CopyProjectScanSettings(TQVProject *project);
 // The crawl engine takes the scan settings: start address, thread, depth and page limits,
 // skipped folders and texts, default page, sub-domains and session names.
 void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
+// The same but for the start address.
+void ApplyScanLimits(qvSiteMapTypes::TLinkCheckManager &manager);
 // Leaving a view stops its crawl and waits, events running, until the workers have let go;
 // true when the crawl has stopped.
 bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);
