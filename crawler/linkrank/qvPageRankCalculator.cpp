@@ -5,7 +5,6 @@
 #include "engines/qvSiteMapURLEditor.h"
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
-#include "reports/qvOpenWithMenu.h"
 #include "reports/qvReportViewTools.h"
 
 #include "app/qvInteraction.h"
@@ -25,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
@@ -56,6 +54,18 @@ QString T(const char *key)
     return qvText(kUnit, QString::fromLatin1(key));
 }
 
+qint64 CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
+{
+    switch (column) {
+    case 1: return int(a->Status) - int(b->Status);
+    case 2: return a->Title.localeAwareCompare(b->Title);
+    case 3: return std::lround((a->PageRank - b->PageRank) * 1000);
+    case 4: return a->InLinkStore().Count() - b->InLinkStore().Count();
+    case 5: return a->OutLinkStore().Count() - b->OutLinkStore().Count();
+    default: return a->Loc.localeAwareCompare(b->Loc);
+    }
+}
+
 } // namespace
 
 TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
@@ -76,14 +86,8 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
             StartScan(true);
     });
     acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
-    acLinkNavigate = action("acLinkNavigate", [this] {
-        for (TXMLUrlItem *record : SelectedRecords())
-            qv::OpenURL(record->Loc);
-    });
-    acLinkCopy = action("acLinkCopy", [this] {
-        if (const auto records = SelectedRecords(); !records.isEmpty())
-            QApplication::clipboard()->setText(records.first()->Loc);
-    });
+    acLinkNavigate = action("acLinkNavigate", [this] { vtLinkChecker->OpenSelected(); });
+    acLinkCopy = action("acLinkCopy", [this] { vtLinkChecker->CopySelected(); });
     acLInkFind = action("acLinkFind", [this] {
         qv::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
                                  [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
@@ -117,23 +121,10 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
 
     PageControl = new QTabWidget(this);
     auto *analysis = new QSplitter(Qt::Vertical);
-    vtLinkChecker = new QTreeView(analysis);
-    vtLinkChecker->setModel(FTree);
+    vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords, analysis);
     vtLinkChecker->setRootIsDecorated(false);
-    vtLinkChecker->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtLinkChecker->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtLinkChecker->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *openWith = new QMenu(T("tbEditWith"), this);
-    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
-        const auto records = SelectedRecords();
-        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
-    });
-    acEditWith = openWith->menuAction();
+    acEditWith = vtLinkChecker->MakeOpenWithMenu(T("tbEditWith"), [this] { return FProject; });
     vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLInkFind});
-    vtLinkChecker->header()->setSectionsClickable(true);
-    vtLinkChecker->header()->setSortIndicatorShown(true);
-    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmPageRankCalc::SortByColumn);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         FillLinkPanes();
         UpdateActions();

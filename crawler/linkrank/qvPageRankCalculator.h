@@ -4,6 +4,7 @@
 // links once the crawl completes, and lists the pages with their rank and the links into and
 // out of the selected page; the list becomes a dated HTML report, a PDF, CSV, workbook or RTF.
 
+#include "engines/qvCrawlListView.h"
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvLinkCheckManager.h"
 
@@ -70,7 +71,7 @@ protected:
 
 private:
     QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
-    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const;
+    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const { return vtLinkChecker->SelectedRecords(); }
     void FillLinkPanes();
     void FillLinkPane(QTreeWidget *pane, const QStringList &addresses);
     QTreeWidget *FocusedPane() const;
@@ -83,10 +84,8 @@ private:
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
     TQVProject *FProject = nullptr;              // the main window's
     int FCurrentURL = 0;
-    int FSortColumn = -1;
-    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QTabWidget *PageControl;
-    QTreeView *vtLinkChecker;
+    qvCrawler::TCrawlListView *vtLinkChecker;
     QSplitter *FLinkPanes;
     QTreeWidget *lvInbound, *lvOutbound;
     qv::TReportPage *FReport;

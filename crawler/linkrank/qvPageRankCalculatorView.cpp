@@ -17,13 +17,11 @@
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "web/qvUtilsText.h"
-#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QIcon>
 #include <QListWidget>
 #include <QSplitter>
@@ -164,8 +162,7 @@ void TfrmPageRankCalc::UpdateActions()
     acOpenURL->setEnabled(pane && pane->currentItem());
     acCopyURL->setEnabled(pane && pane->currentItem());
     acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
-    acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
-                           SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
+    acEditWith->setEnabled(vtLinkChecker->CanOpenWith(FProject));
 }
 
 void TfrmPageRankCalc::StartScan(bool fromCustomScan)
@@ -178,8 +175,7 @@ void TfrmPageRankCalc::StartScan(bool fromCustomScan)
         return;
     if (!fromCustomScan)
         qvCrawler::CopyProjectScanSettings(FProject);
-    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    FSortColumn = -1;
+    vtLinkChecker->ResetSort();
     qvCrawler::ApplyScanSettings(*FManager);
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
@@ -211,15 +207,6 @@ QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role)
     case 5: return record->Lastmod > 1 ? QString::number(record->OutLinkStore().Count()) : QString();
     default: return {};
     }
-}
-
-QList<TXMLUrlItem *> TfrmPageRankCalc::SelectedRecords() const
-{
-    QList<TXMLUrlItem *> records;
-    for (const QModelIndex &index : vtLinkChecker->selectionModel()->selectedRows())
-        if (const TTreeNode *node = FTree->NodeAt(index); node && node->Record)
-            records << node->Record.data();
-    return records;
 }
 
 void TfrmPageRankCalc::FillLinkPanes()
@@ -340,26 +327,7 @@ void TfrmPageRankCalc::LoadHistory()
 
 void TfrmPageRankCalc::SortByColumn(int column)
 {
-    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FSortColumn = column;
-    const auto compare = [column](TXMLUrlItem *a, TXMLUrlItem *b) -> int {
-        switch (column) {
-        case 1: return int(a->Status) - int(b->Status);
-        case 2: return a->Title.localeAwareCompare(b->Title);
-        case 3: return int(std::lround((a->PageRank - b->PageRank) * 1000));
-        case 4: return a->InLinkStore().Count() - b->InLinkStore().Count();
-        case 5: return a->OutLinkStore().Count() - b->OutLinkStore().Count();
-        default: return a->Loc.localeAwareCompare(b->Loc);
-        }
-    };
-    const bool ascending = FSortOrder == Qt::AscendingOrder;
-    FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
-        if (!a->Record || !b->Record)
-            return false;
-        const int order = compare(a->Record, b->Record);
-        return ascending ? order < 0 : order > 0;
-    });
-    vtLinkChecker->header()->setSortIndicator(column, FSortOrder);
+    vtLinkChecker->SortBy(column);
 }
 
 bool TfrmPageRankCalc::FindLink(const QString &text, bool forward, bool matchCase)

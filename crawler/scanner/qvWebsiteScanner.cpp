@@ -6,7 +6,6 @@
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 #include "qvWebsiteScannerReport.h"
-#include "reports/qvOpenWithMenu.h"
 #include "reports/qvReportViewTools.h"
 #include "reports/qvTreeReport.h"
 #include "reports/qvSaveDialog.h"
@@ -22,12 +21,10 @@
 #include "platform/qvRegistry.h"
 #include "web/qvUtilsText.h"
 #include "web/ThisAndThatHttp.h"
-#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QCoreApplication>
@@ -36,7 +33,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QFile>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -92,6 +88,18 @@ std::optional<TLinkValue> OutLinkOf(const TTreeNode *child)
     return std::nullopt;
 }
 
+qint64 CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
+{
+    switch (column) {
+    case 1: return int(a->Status) - int(b->Status);
+    case 2: return a->Title.localeAwareCompare(b->Title);
+    case 3: return a->ContentType.localeAwareCompare(b->ContentType);
+    case 4: return a->DocSize < b->DocSize ? -1 : a->DocSize > b->DocSize;
+    case 5: return b->Lastmod < a->Lastmod ? -1 : b->Lastmod > a->Lastmod; // newest first
+    default: return a->Loc.localeAwareCompare(b->Loc);
+    }
+}
+
 bool IsNofollow(const TLinkValue &link)
 {
     for (const TLinkRefValue &ref : link.Refs)
@@ -123,15 +131,9 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
         UpdateActions();
     });
     acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
-    acLinkNavigate = action("acLinkNavigate", [this] {
-        for (TXMLUrlItem *record : SelectedRecords())
-            OpenURL(record->Loc);
-    });
+    acLinkNavigate = action("acLinkNavigate", [this] { vtLinkChecker->OpenSelected(); });
     acLinkNavigate->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    acLinkCopy = action("acLinkCopy", [this] {
-        if (const auto records = SelectedRecords(); !records.isEmpty())
-            QApplication::clipboard()->setText(records.first()->Loc);
-    });
+    acLinkCopy = action("acLinkCopy", [this] { vtLinkChecker->CopySelected(); });
     acLinkFind = action("acLinkFind", [this] { ShowFindDialog(); });
     acLinkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
 
@@ -154,23 +156,10 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     FReport->AddExportButton(FCommands);
 
     PageControl = new QTabWidget(this);
-    vtLinkChecker = new QTreeView;
-    vtLinkChecker->setModel(FTree);
-    vtLinkChecker->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtLinkChecker->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtLinkChecker->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *openWith = new QMenu(T("tbEditWith"), this);
-    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
-        const auto records = SelectedRecords();
-        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
-    });
-    acEditWith = openWith->menuAction();
+    vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords);
+    acEditWith = vtLinkChecker->MakeOpenWithMenu(T("tbEditWith"), [this] { return FProject; });
     vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLinkFind});
     connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
-    vtLinkChecker->header()->setSectionsClickable(true);
-    vtLinkChecker->header()->setSortIndicatorShown(true);
-    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder); // unsorted until a header click
-    connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmWebsiteScanner::SortByColumn);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
     PageControl->addTab(FReport, T("tsReport"));
@@ -268,9 +257,7 @@ void TfrmWebsiteScanner::UpdateActions()
     for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
         a->setEnabled(selected);
     acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
-    // The site's own files: a project with access to them, and a page of its host.
-    acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
-                           SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
+    acEditWith->setEnabled(vtLinkChecker->CanOpenWith(FProject));
 }
 
 void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
@@ -285,8 +272,7 @@ void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
     }
     if (!fromCustomScan)
         qvCrawler::CopyProjectScanSettings(FProject);
-    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    FSortColumn = -1;
+    vtLinkChecker->ResetSort();
     qvCrawler::ApplyScanSettings(*FManager);
     FManager->CheckExternalLinks = qvCustomScan::ScanSettings().ExternalLinks;
     FManager->ShowExternalLinks = qvCustomScan::ScanSettings().ExternalLinks;
@@ -357,15 +343,6 @@ void TfrmWebsiteScanner::UpdateTreeNode(TTreeNode *node)
     } catch (...) {
         // A page's children are a view of its record: a failure here loses nothing.
     }
-}
-
-QList<TXMLUrlItem *> TfrmWebsiteScanner::SelectedRecords() const
-{
-    QList<TXMLUrlItem *> records;
-    for (const QModelIndex &index : vtLinkChecker->selectionModel()->selectedRows())
-        if (const TTreeNode *node = FTree->NodeAt(index); node && node->Record)
-            records << node->Record.data();
-    return records;
 }
 
 void TfrmWebsiteScanner::ScanStarted()
@@ -454,26 +431,7 @@ void TfrmWebsiteScanner::LoadHistory()
 
 void TfrmWebsiteScanner::SortByColumn(int column)
 {
-    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FSortColumn = column;
-    const auto compare = [column](const TXMLUrlItem *a, const TXMLUrlItem *b) -> int {
-        switch (column) {
-        case 1: return int(a->Status) - int(b->Status);
-        case 2: return a->Title.localeAwareCompare(b->Title);
-        case 3: return a->ContentType.localeAwareCompare(b->ContentType);
-        case 4: return a->DocSize < b->DocSize ? -1 : a->DocSize > b->DocSize;
-        case 5: return b->Lastmod < a->Lastmod ? -1 : b->Lastmod > a->Lastmod; // newest first
-        default: return a->Loc.localeAwareCompare(b->Loc);
-        }
-    };
-    const bool ascending = FSortOrder == Qt::AscendingOrder;
-    FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
-        if (!a->Record || !b->Record)
-            return false;
-        const int order = compare(a->Record, b->Record);
-        return ascending ? order < 0 : order > 0;
-    });
-    vtLinkChecker->header()->setSortIndicator(column, FSortOrder);
+    vtLinkChecker->SortBy(column);
 }
 
 bool TfrmWebsiteScanner::FindLink(const QString &text, bool forward, bool matchCase)

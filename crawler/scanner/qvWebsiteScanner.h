@@ -4,6 +4,7 @@
 // size and date, each page expandable to the links it contains, and turns the results into a
 // dated HTML report of the project, a PDF, a CSV file, a workbook or an RTF document.
 
+#include "engines/qvCrawlListView.h"
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvLinkCheckManager.h"
 
@@ -66,7 +67,7 @@ protected:
 private:
     QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
     void UpdateTreeNode(qvSiteMapTypes::TTreeNode *node);
-    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const;
+    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const { return vtLinkChecker->SelectedRecords(); }
     void ScanStarted();
     void URLProcessed(const QString &url);
     void ScanCompleted();
@@ -77,10 +78,8 @@ private:
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
     TQVProject *FProject = nullptr;              // the main window's
     int FCurrentURL = 0;
-    int FSortColumn = -1;
-    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QTabWidget *PageControl;
-    QTreeView *vtLinkChecker;
+    qvCrawler::TCrawlListView *vtLinkChecker;
     qv::TReportPage *FReport;
     QToolBar *FCommands;
 };

@@ -5,20 +5,16 @@
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteMapWndTexts.h"
-#include "reports/qvOpenWithMenu.h"
 
 #include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
-#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -99,14 +95,8 @@ void TfrmSiteMap::CreateActions()
             MarkProjectModified();
         vtTransfer->viewport()->update();
     });
-    acOpenURL = action("acOpenURL", [this] {
-        for (const TXMLUrlItem *record : SelectedRecords())
-            qv::OpenURL(record->Loc);
-    });
-    acCopyURL = action("acCopyURL", [this] {
-        if (const auto records = SelectedRecords(); !records.isEmpty())
-            QApplication::clipboard()->setText(records.first()->Loc);
-    });
+    acOpenURL = action("acOpenURL", [this] { vtTransfer->OpenSelected(); });
+    acCopyURL = action("acCopyURL", [this] { vtTransfer->CopySelected(); });
     acCheckAll = action("acCheckAll", [this] { SetAllChecks(Qt::Checked); });
     acUncheckAll = action("acUncheckAll", [this] { SetAllChecks(Qt::Unchecked); });
     acInvert = action("acInvert", [this] { InvertChecks(); });
@@ -151,18 +141,9 @@ void TfrmSiteMap::CreateLayout()
     FCommands->addActions({acSaveAsHTML, acPreviewHTML, acCustomizeSiteMap, acDefSettings});
 
     PageControl = new QTabWidget(this);
-    vtTransfer = new QTreeView;
-    vtTransfer->setModel(FTree);
+    vtTransfer = new qvCrawler::TCrawlListView(FTree, CompareRecords);
     vtTransfer->setRootIsDecorated(false);
-    vtTransfer->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtTransfer->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtTransfer->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *openWith = new QMenu(T("tbEditWith"), this);
-    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
-        const auto records = SelectedRecords();
-        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
-    });
-    acEditWith = openWith->menuAction();
+    acEditWith = vtTransfer->MakeOpenWithMenu(T("tbEditWith"), [this] { return FProject; });
     const auto separator = [this] {
         auto *s = new QAction(this);
         s->setSeparator(true);
@@ -170,12 +151,8 @@ void TfrmSiteMap::CreateLayout()
     };
     vtTransfer->addActions({acAddURL, acAddFiles, acDelete, separator(), acEditURLItem, acOpenURL, acEditWith,
                             acCopyURL, separator(), acCheckAll, acUncheckAll, acInvert});
-    vtTransfer->header()->setSectionsClickable(true);
-    vtTransfer->header()->setSortIndicatorShown(true);
-    vtTransfer->header()->setSortIndicator(-1, Qt::AscendingOrder);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
         vtTransfer->setColumnWidth(c, kColumnWidths[c]);
-    connect(vtTransfer->header(), &QHeaderView::sectionClicked, this, &TfrmSiteMap::SortByColumn);
     connect(vtTransfer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     connect(vtTransfer, &QTreeView::doubleClicked, acEditURLItem, &QAction::trigger);
     PageControl->addTab(vtTransfer, T("tsList"));
@@ -211,8 +188,7 @@ void TfrmSiteMap::UpdateActions()
     const bool output = (page == pgHtml && QFileInfo::exists(FSiteMapFile)) || (page == pgXml && QFileInfo::exists(FGoogleMapFile));
     acSaveAsHTML->setEnabled(output);
     acPreviewHTML->setEnabled(output);
-    acEditWith->setEnabled(!selected.isEmpty() && FProject && !FProject->GetNoAccess()
-                           && SameHost(selected.first()->Loc, FProject->GetURL()));
+    acEditWith->setEnabled(vtTransfer->CanOpenWith(FProject));
 }
 
 } // namespace qvSiteMapWnd
