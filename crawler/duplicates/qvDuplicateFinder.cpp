@@ -2,6 +2,7 @@
 
 #include "qvDuplicateFinder.h"
 
+#include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
 #include "host/qvShellHost.h"
@@ -126,9 +127,7 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
 TfrmDuplicateFinder::~TfrmDuplicateFinder()
 {
     FStep->stop();
-    FManager->OnScanStarted = nullptr;
-    FManager->OnScanCompleted = nullptr;
-    FManager->OnURLProcessed = nullptr;
+    qvCrawler::DetachCrawlEvents(*FManager);
 }
 
 void TfrmDuplicateFinder::BuildLayout()

@@ -1,5 +1,6 @@
 #include "qvPageRankCalculator.h"
 
+#include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
@@ -158,9 +159,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FManager->HTMLPagesOnly = true;
     FManager->SkipNoFollow = true;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { FTree->NodeChanged(node); };
-    FManager->OnScanStarted = [this](QObject *) { ScanStarted(); };
-    FManager->OnScanCompleted = [this](QObject *) { ScanCompleted(); };
-    FManager->OnURLProcessed = [this](QObject *, const QString &url) { URLProcessed(url); };
+    qvCrawler::ShowCrawlProgress(*FManager, this, T("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); });
     for (int c = 0; c < kColumns; ++c)
         vtLinkChecker->setColumnWidth(c, kColumnWidths[c]);
     acInboundLinks->setChecked(true);
@@ -170,10 +169,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
 
 TfrmPageRankCalc::~TfrmPageRankCalc()
 {
-    FManager->OnScanStarted = nullptr;
-    FManager->OnScanCompleted = nullptr;
-    FManager->OnURLProcessed = nullptr;
-    FManager->OnUpdateTreeNode = nullptr;
+    qvCrawler::DetachCrawlEvents(*FManager);
 }
 
 } // namespace qvPageRankCalculator

@@ -75,15 +75,13 @@ private:
     void FillLinkPanes();
     void FillLinkPane(QTreeWidget *pane, const QStringList &addresses);
     QTreeWidget *FocusedPane() const;
-    void ScanStarted();
-    void URLProcessed(const QString &url);
+    // The view's steps once a crawl has ended.
     void ScanCompleted();
     void ShowStatus();
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
     TQVProject *FProject = nullptr;              // the main window's
-    int FCurrentURL = 0;
     QTabWidget *PageControl;
     qvCrawler::TCrawlListView *vtLinkChecker;
     QSplitter *FLinkPanes;

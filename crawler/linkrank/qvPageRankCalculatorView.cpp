@@ -10,7 +10,6 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
-#include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
@@ -44,7 +43,6 @@ const QString kUnit = QStringLiteral("qvPageRankCalculator");
 const QString kSection = QStringLiteral("Tools\\PageRank");
 constexpr int kColumns = 6;
 constexpr int kStatusPanel = 1;
-constexpr int kScanCompletedSound = 2;
 
 QString T(const char *key)
 {
@@ -246,25 +244,8 @@ QTreeWidget *TfrmPageRankCalc::FocusedPane() const
     return lvInbound->hasFocus() ? lvInbound : nullptr;
 }
 
-void TfrmPageRankCalc::ScanStarted()
-{
-    FCurrentURL = 0;
-    UpdateActions();
-    QCoreApplication::processEvents();
-    qv::ShowFetchProgress(this, windowTitle(), T("IDS_Scanning"));
-}
-
-void TfrmPageRankCalc::URLProcessed(const QString &url)
-{
-    ++FCurrentURL;
-    qv::UpdateFetchProgress(url, FCurrentURL, FManager->GetXMLUrlItems()->Count());
-}
-
 void TfrmPageRankCalc::ScanCompleted()
 {
-    qv::PlayEventSound(kScanCompletedSound);
-    setEnabled(true);
-    qv::HideFetchProgress();
     FManager->CalculatePageRanks(kDamping);
     vtLinkChecker->viewport()->update();
     QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "qvWebsiteScanner.h"
 
+#include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
@@ -12,7 +13,6 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
-#include "app/qvUtilsSystem.h"
 #include "data/qvClientDataSet.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
@@ -57,8 +57,6 @@ namespace qvWebsiteScanner {
 
 using namespace qvSiteMapTypes;
 using qv::DM;
-using qv::OpenURL;
-using qv::PlayEventSound;
 using qv::qvText;
 
 namespace {
@@ -67,7 +65,6 @@ const QString kUnit = QStringLiteral("qvWebsiteScanner");
 const QString kSection = QStringLiteral("Tools\\Scanner");
 constexpr int kColumns = 6;
 constexpr int kStatusPanel = 1;
-constexpr int kScanCompletedSound = 2;
 
 QString T(const char *key)
 {
@@ -175,18 +172,13 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     FManager->ShowExternalLinks = false;
     FManager->HTMLPagesOnly = true;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { UpdateTreeNode(node); };
-    FManager->OnScanStarted = [this](QObject *) { ScanStarted(); };
-    FManager->OnScanCompleted = [this](QObject *) { ScanCompleted(); };
-    FManager->OnURLProcessed = [this](QObject *, const QString &url) { URLProcessed(url); };
+    qvCrawler::ShowCrawlProgress(*FManager, this, QString(), [this] { UpdateActions(); }, [this] { ScanCompleted(); });
     UpdateActions();
 }
 
 TfrmWebsiteScanner::~TfrmWebsiteScanner()
 {
-    FManager->OnScanStarted = nullptr;
-    FManager->OnScanCompleted = nullptr;
-    FManager->OnURLProcessed = nullptr;
-    FManager->OnUpdateTreeNode = nullptr;
+    qvCrawler::DetachCrawlEvents(*FManager);
 }
 
 void TfrmWebsiteScanner::LoadSettings()
@@ -345,25 +337,8 @@ void TfrmWebsiteScanner::UpdateTreeNode(TTreeNode *node)
     }
 }
 
-void TfrmWebsiteScanner::ScanStarted()
-{
-    FCurrentURL = 0;
-    UpdateActions();
-    QCoreApplication::processEvents();
-    qv::ShowFetchProgress(this, windowTitle(), QString());
-}
-
-void TfrmWebsiteScanner::URLProcessed(const QString &url)
-{
-    ++FCurrentURL;
-    qv::UpdateFetchProgress(url, FCurrentURL, FManager->GetXMLUrlItems()->Count());
-}
-
 void TfrmWebsiteScanner::ScanCompleted()
 {
-    setEnabled(true);
-    PlayEventSound(kScanCompletedSound);
-    qv::HideFetchProgress();
     QCoreApplication::processEvents();
     UpdateActions();
     ShowStatus();

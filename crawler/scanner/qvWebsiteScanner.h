@@ -68,8 +68,7 @@ private:
     QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
     void UpdateTreeNode(qvSiteMapTypes::TTreeNode *node);
     QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const { return vtLinkChecker->SelectedRecords(); }
-    void ScanStarted();
-    void URLProcessed(const QString &url);
+    // The view's steps once a crawl has ended.
     void ScanCompleted();
     void ShowStatus();
     void ShowFindDialog();
@@ -77,7 +76,6 @@ private:
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
     TQVProject *FProject = nullptr;              // the main window's
-    int FCurrentURL = 0;
     QTabWidget *PageControl;
     qvCrawler::TCrawlListView *vtLinkChecker;
     qv::TReportPage *FReport;

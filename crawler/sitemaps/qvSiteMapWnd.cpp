@@ -11,7 +11,6 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
-#include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvClientDataSet.h"
 #include "model/qvClassesProject.h"
@@ -34,7 +33,6 @@ using namespace qvSiteMapTypes;
 namespace {
 
 constexpr int kStatusPanel = 1;
-constexpr int kScanCompletedSound = 2;
 
 QString LocalDateTime(double day)
 {
@@ -213,25 +211,8 @@ void TfrmSiteMap::NodeUpdated(TTreeNode *node)
     FTree->NodeChanged(node);
 }
 
-void TfrmSiteMap::ScanStarted()
-{
-    FCurrentURL = 0;
-    UpdateActions();
-    QCoreApplication::processEvents();
-    qv::ShowFetchProgress(this, windowTitle(), T("IDS_Scanning"));
-}
-
-void TfrmSiteMap::URLProcessed(const QString &url)
-{
-    ++FCurrentURL;
-    qv::UpdateFetchProgress(url, FCurrentURL, FManager->GetXMLUrlItems()->Count());
-}
-
 void TfrmSiteMap::ScanCompleted()
 {
-    setEnabled(true);
-    qv::PlayEventSound(kScanCompletedSound);
-    qv::HideFetchProgress();
     vtTransfer->viewport()->update();
     UpdateActions();
     ShowStatus();

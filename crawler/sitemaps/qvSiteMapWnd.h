@@ -96,8 +96,7 @@ private:
     static qint64 CompareRecords(int column, qvSiteMapTypes::TXMLUrlItem *a, qvSiteMapTypes::TXMLUrlItem *b);
     QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const { return vtTransfer->SelectedRecords(); }
     void NodeUpdated(qvSiteMapTypes::TTreeNode *node);
-    void ScanStarted();
-    void URLProcessed(const QString &url);
+    // The view's steps once a crawl has ended.
     void ScanCompleted();
     void ShowStatus();
     void MarkProjectModified();
@@ -117,7 +116,6 @@ private:
     TQVProject *FProject = nullptr;              // the main window's
     QString FFileName;
     QString FSiteMapFile, FGoogleMapFile;
-    int FCurrentURL = 0;
     bool FLoading = false;
     QTabWidget *PageControl;
     qvCrawler::TCrawlListView *vtTransfer;

@@ -2,11 +2,11 @@
 
 #include "qvSiteMapWnd.h"
 
+#include "engines/qvCrawlProgress.h"
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteMapWndTexts.h"
 
-#include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
 
@@ -47,9 +47,7 @@ TfrmSiteMap::TfrmSiteMap(QWidget *parent)
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { NodeUpdated(node); };
-    FManager->OnScanStarted = [this](QObject *) { ScanStarted(); };
-    FManager->OnScanCompleted = [this](QObject *) { ScanCompleted(); };
-    FManager->OnURLProcessed = [this](QObject *, const QString &url) { URLProcessed(url); };
+    qvCrawler::ShowCrawlProgress(*FManager, this, T("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); });
     // A check box changed by the user counts at once (a crawl's own checks at its end).
     connect(FTree, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &,
                                                                   const QList<int> &roles) {
@@ -62,10 +60,7 @@ TfrmSiteMap::TfrmSiteMap(QWidget *parent)
 
 TfrmSiteMap::~TfrmSiteMap()
 {
-    FManager->OnScanStarted = nullptr;
-    FManager->OnScanCompleted = nullptr;
-    FManager->OnURLProcessed = nullptr;
-    FManager->OnUpdateTreeNode = nullptr;
+    qvCrawler::DetachCrawlEvents(*FManager);
     // The outputs live in temporary files until saved.
     for (const QString &file : {FSiteMapFile, FGoogleMapFile})
         if (!file.isEmpty())
