@@ -270,23 +270,12 @@ bool TfrmPageRankCalc::event(QEvent *e)
 
 QString TfrmPageRankCalc::BuildBacklinksTable() const
 {
-    try {
-        const QString reports = QStringLiteral("qvReports");
-        qv::TReportFacts facts;
-        facts.Title = T("IDS_6");
-        facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
-        facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
-        facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
-        facts.TotalURLs = T("TotalURLs");
-        facts.Results = T("IDS_25");
-        facts.BaseURL = FManager->GetBaseURL();
-        facts.RecordCount = FManager->GetXMLUrlItems()->Count();
-        facts.Now = QDateTime::currentDateTime();
-        facts.BreakAddresses = false;
-        return qv::BuildLinksTable(*FTree, facts);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
+    return qv::BuildLinksReport(*FTree, {.Title = T("IDS_6"),
+                                         .TotalURLs = T("TotalURLs"),
+                                         .Results = T("IDS_25"),
+                                         .BaseURL = FManager->GetBaseURL(),
+                                         .RecordCount = FManager->GetXMLUrlItems()->Count(),
+                                         .BreakAddresses = false});
 }
 
 void TfrmPageRankCalc::GeneratePageRankReport()

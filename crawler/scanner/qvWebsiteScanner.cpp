@@ -356,22 +356,11 @@ bool TfrmWebsiteScanner::event(QEvent *e)
 
 QString TfrmWebsiteScanner::BuildLinksTable() const
 {
-    try {
-        const QString reports = QStringLiteral("qvReports");
-        qv::TReportFacts facts;
-        facts.Title = T("IDS_6");
-        facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
-        facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
-        facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
-        facts.TotalURLs = T("TotalURLs");
-        facts.Results = T("IDS_26");
-        facts.BaseURL = FManager->GetBaseURL();
-        facts.RecordCount = FManager->GetXMLUrlItems()->Count();
-        facts.Now = QDateTime::currentDateTime();
-        return qv::BuildLinksTable(*FTree, facts);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
+    return qv::BuildLinksReport(*FTree, {.Title = T("IDS_6"),
+                                         .TotalURLs = T("TotalURLs"),
+                                         .Results = T("IDS_26"),
+                                         .BaseURL = FManager->GetBaseURL(),
+                                         .RecordCount = FManager->GetXMLUrlItems()->Count()});
 }
 
 void TfrmWebsiteScanner::GenerateBacklinksReport()
