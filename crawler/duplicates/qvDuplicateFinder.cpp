@@ -30,7 +30,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace qvDuplicateFinder {
 
@@ -183,17 +182,10 @@ void TfrmDuplicateFinder::BuildLayout()
     FCopyPane = pane(wbCopy);
     analysis->setSizes({1, 1}); // the grid and the pages share the height
     PageControl->addTab(analysis, T("tsAnalysis"));
-    PageControl->addTab(FReport, T("tsReport"));
-    FReport->FollowTabs(PageControl, FCommands, [this] {
+    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] {
         UpdateActions();
         ShowStatus();
     });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FCommands);
-    layout->addWidget(FReport->Tools());
-    layout->addWidget(PageControl);
 }
 
 QString TfrmDuplicateFinder::MenuPageAddress() const

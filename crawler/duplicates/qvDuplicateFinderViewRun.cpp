@@ -64,9 +64,7 @@ void TfrmDuplicateFinder::ConnectEngine()
 
 bool TfrmDuplicateFinder::Attach(int AView)
 {
-    if (FProject)
-        FReport->LoadHistory();
-    PageControl->setCurrentIndex(0);
+    FReport->ViewAttached();
     ShowStatus();
     return TQVCustomForm::Attach(AView);
 }

@@ -34,7 +34,6 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -144,14 +143,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     lvInbound = pane("lvInbound");
     lvOutbound = pane("lvOutbound");
     PageControl->addTab(analysis, T("tsAnalysis"));
-    PageControl->addTab(FReport, T("tsReport"));
-    FReport->FollowTabs(PageControl, FCommands, [this] { UpdateActions(); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FCommands);
-    layout->addWidget(FReport->Tools());
-    layout->addWidget(PageControl);
+    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] { UpdateActions(); });
 
     FManager->SetVirtualTree(FTree);
     FManager->CheckExternalLinks = false;

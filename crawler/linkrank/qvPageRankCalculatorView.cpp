@@ -116,9 +116,7 @@ bool TfrmPageRankCalc::Attach(int AView)
 {
     FManager->HTMLPagesOnly = true;
     FManager->SkipNoFollow = true;
-    if (FProject)
-        FReport->LoadHistory();
-    PageControl->setCurrentIndex(0);
+    FReport->ViewAttached();
     ShowStatus();
     return TQVCustomForm::Attach(AView);
 }

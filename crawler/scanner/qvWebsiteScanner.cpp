@@ -49,7 +49,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <optional>
 
@@ -159,14 +158,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
-    PageControl->addTab(FReport, T("tsReport"));
-    FReport->FollowTabs(PageControl, FCommands, [this] { UpdateActions(); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FCommands);
-    layout->addWidget(FReport->Tools());
-    layout->addWidget(PageControl);
+    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] { UpdateActions(); });
 
     FManager->SetVirtualTree(FTree);
     FManager->ShowExternalLinks = false;
@@ -206,9 +198,7 @@ bool TfrmWebsiteScanner::Attach(int AView)
     FManager->ReportLinks = TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME};
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
-    if (FProject)
-        FReport->LoadHistory();
-    PageControl->setCurrentIndex(0);
+    FReport->ViewAttached();
     ShowStatus();
     return TQVCustomForm::Attach(AView);
 }

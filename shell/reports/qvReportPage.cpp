@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -75,8 +76,15 @@ QString TReportPage::Text(const char *key) const
     return qvText(FSetup.Unit, QString::fromLatin1(key));
 }
 
-void TReportPage::FollowTabs(QTabWidget *tabs, QToolBar *commands, std::function<void()> changed)
+void TReportPage::LayOutView(QToolBar *commands, QTabWidget *tabs, const QString &caption, std::function<void()> changed)
 {
+    FTabs = tabs;
+    tabs->addTab(this, caption);
+    auto *layout = new QVBoxLayout(FView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(commands);
+    layout->addWidget(FTools);
+    layout->addWidget(tabs);
     connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, commands, changed](int index) {
         const bool report = tabs->widget(index) == this;
         commands->setVisible(!report);
@@ -91,6 +99,14 @@ void TReportPage::FollowTabs(QTabWidget *tabs, QToolBar *commands, std::function
             changed();
     });
     FTools->setVisible(tabs->currentWidget() == this);
+}
+
+void TReportPage::ViewAttached()
+{
+    if (FProject)
+        LoadHistory();
+    if (FTabs)
+        FTabs->setCurrentIndex(0);
 }
 
 void TReportPage::SetProject(TQVProject *project)

@@ -5,8 +5,8 @@
 // generator it hands over, usually GenerateDated) and adds its own exports; the page shows the
 // report, lists, opens and deletes the dated files, prints and saves the one shown.
 //
-// The tool bar belongs above the view's tab control: FollowTabs swaps it with the view's
-// command bar as the tabs change.
+// LayOutView puts the report tool bar above the view's tab control, taking turns with the
+// view's command bar as the tabs change.
 
 #include <QSplitter>
 #include <QString>
@@ -61,9 +61,13 @@ public:
     void SetGenerator(std::function<void()> generate) { FGenerate = std::move(generate); }
     // Runs once "Generate" has listed the new report.
     void SetOnGenerated(std::function<void()> generated) { FGenerated = std::move(generated); }
-    // Turning to the page generates and, with a project, lists the history; the view's other
-    // tabs show commands instead of the report tool bar. changed runs after every change.
-    void FollowTabs(QTabWidget *tabs, QToolBar *commands, std::function<void()> changed);
+    // The view's layout: its command bar and the report tool bar above its tabs, this page the
+    // last tab. Turning to the page generates and, with a project, lists the history; the
+    // other tabs show the commands instead of the report tool bar. changed runs after every
+    // change of tab.
+    void LayOutView(QToolBar *commands, QTabWidget *tabs, const QString &caption, std::function<void()> changed);
+    // The view docked again: with a project its history is listed, and its first tab shows.
+    void ViewAttached();
 
     // The reports go to the project's "Reports" folder (without one, the program's); no
     // project empties the history list.
@@ -105,7 +109,8 @@ private:
     void ShowEntry(const QListWidgetItem *item);
     void Print(bool preview);
 
-    QWidget *FView; // the window holding the page
+    QWidget *FView;             // the window holding the page
+    QTabWidget *FTabs = nullptr; // the view's
     TReportPageSetup FSetup;
     TQVProject *FProject = nullptr; // the main window's
     std::function<void()> FGenerate, FGenerated;

@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,12 +61,7 @@ protected:
         commands = new QToolBar(view.get());
         tabs = new QTabWidget(view.get());
         tabs->addTab(new QWidget, QStringLiteral("Analysis"));
-        tabs->addTab(page, QStringLiteral("Report"));
-        page->FollowTabs(tabs, commands, [this] { ++changes; });
-        auto *layout = new QVBoxLayout(view.get());
-        layout->addWidget(commands);
-        layout->addWidget(page->Tools());
-        layout->addWidget(tabs);
+        page->LayOutView(commands, tabs, QStringLiteral("Report"), [this] { ++changes; });
         return page;
     }
     QString Report(qint64 minutes) const { return QDir(page->Folder()).filePath(QStringLiteral("tool_%1.html").arg(minutes)); }
@@ -94,8 +88,8 @@ protected:
 
 // Catches a report tool bar shown beside the commands, a report tab that shows no fresh
 // report or history, "Generate" that leaves the new report out of the history or shows the
-// old text of a file written again in the same minute, and a page without a project that
-// keeps the project's history listed.
+// old text of a file written again in the same minute, a view docked again on its report tab
+// or without its history, and a page without a project that keeps the project's history.
 TEST_F(ReportPage, ReportTabSwapsToolBarsAndWritesAReport)
 {
     Build({.Browser = TBrowser::Text});
@@ -126,6 +120,12 @@ TEST_F(ReportPage, ReportTabSwapsToolBarsAndWritesAReport)
     EXPECT_EQ(generated, 2);
     EXPECT_EQ(page->History()->count(), 2);
     EXPECT_TRUE(page->TextBrowser()->toPlainText().contains(QLatin1String("second")));
+
+    tabs->setCurrentIndex(1);
+    page->History()->clear();
+    page->ViewAttached();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_GE(page->History()->count(), 2);
 
     page->SetProject(nullptr);
     EXPECT_EQ(page->History()->count(), 0);
