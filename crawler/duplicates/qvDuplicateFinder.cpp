@@ -4,7 +4,6 @@
 
 #include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
-#include "engines/qvCustomScan.h"
 #include "host/qvShellHost.h"
 #include "qvDuplicateFinderViewBrowser.h"
 #include "qvDuplicateFinderViewGrid.h"
@@ -88,11 +87,8 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    acStartScan = action("acStartScan", [this] { StartScan(false); });
-    acCustomScan = action("acCustomScan", [this] {
-        if (qvCustomScan::RunCustomScanDialog())
-            StartScan(true);
-    });
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+                                                                     [this](bool custom) { StartScan(custom); });
     acLinkNavigate = action("acLinkNavigate", [this] {
         if (const QString address = MenuPageAddress(); !address.isEmpty())
             qv::OpenURL(address);

@@ -9,6 +9,7 @@
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,6 +23,32 @@
 namespace qvCrawler {
 
 using namespace qvSiteMapTypes;
+
+std::pair<QAction *, QAction *> MakeScanActions(QWidget *view, const QString &startCaption, const QString &customCaption,
+                                                const std::function<void(bool)> &run)
+{
+    auto *start = new QAction(startCaption, view);
+    QObject::connect(start, &QAction::triggered, view, [run] { run(false); });
+    auto *custom = new QAction(customCaption, view);
+    QObject::connect(custom, &QAction::triggered, view, [run] {
+        if (qvCustomScan::RunCustomScanDialog())
+            run(true);
+    });
+    return {start, custom};
+}
+
+bool BeginScan(TQVProject *project, const TLinkCheckManager &manager, bool fromCustomScan, const QString &noProject)
+{
+    if (!project) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), noProject);
+        return false;
+    }
+    if (manager.Scanning)
+        return false;
+    if (!fromCustomScan)
+        CopyProjectScanSettings(project);
+    return true;
+}
 
 void CopyProjectScanSettings(TQVProject *project)
 {

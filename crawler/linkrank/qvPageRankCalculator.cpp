@@ -2,7 +2,6 @@
 
 #include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
-#include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
@@ -80,11 +79,8 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    acStartScan = action("acStartScan", [this] { StartScan(false); });
-    acCustomScan = action("acCustomScan", [this] {
-        if (qvCustomScan::RunCustomScanDialog())
-            StartScan(true);
-    });
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+                                                                     [this](bool custom) { StartScan(custom); });
     acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
     acLinkNavigate = action("acLinkNavigate", [this] { vtLinkChecker->OpenSelected(); });
     acLinkCopy = action("acLinkCopy", [this] { vtLinkChecker->CopySelected(); });

@@ -2,13 +2,11 @@
 
 #include "qvPageRankCalculator.h"
 #include "engines/qvCrawlViewTools.h"
-#include "engines/qvCustomScan.h"
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 #include "reports/qvReportViewTools.h"
 #include "reports/qvTreeReport.h"
 
-#include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
@@ -163,14 +161,8 @@ void TfrmPageRankCalc::UpdateActions()
 
 void TfrmPageRankCalc::StartScan(bool fromCustomScan)
 {
-    if (!FProject) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+    if (!qvCrawler::BeginScan(FProject, *FManager, fromCustomScan, T("IDS_NoProject")))
         return;
-    }
-    if (FManager->Scanning)
-        return;
-    if (!fromCustomScan)
-        qvCrawler::CopyProjectScanSettings(FProject);
     vtLinkChecker->ResetSort();
     qvCrawler::ApplyScanSettings(*FManager);
     FManager->CheckExternalLinks = false;

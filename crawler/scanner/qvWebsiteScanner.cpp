@@ -117,11 +117,8 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    acStartScan = action("acStartScan", [this] { StartScan(false); });
-    acCustomScan = action("acCustomScan", [this] {
-        if (qvCustomScan::RunCustomScanDialog())
-            StartScan(true);
-    });
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+                                                                     [this](bool custom) { StartScan(custom); });
     acStopCheck = action("acStopCheck", [this] {
         FManager->Stop();
         UpdateActions();

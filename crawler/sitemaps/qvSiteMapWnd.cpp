@@ -177,14 +177,8 @@ void TfrmSiteMap::SaveProject()
 
 void TfrmSiteMap::StartScan(bool fromCustomScan)
 {
-    if (!FProject) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+    if (!qvCrawler::BeginScan(FProject, *FManager, fromCustomScan, T("IDS_NoProject")))
         return;
-    }
-    if (FManager->Scanning)
-        return;
-    if (!fromCustomScan)
-        qvCrawler::CopyProjectScanSettings(FProject);
     if (qvCustomScan::ScanSettings().ScanURL.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
                     qv::qvText(QStringLiteral("qvDataModule"), QStringLiteral("IDS_LocalProject")));

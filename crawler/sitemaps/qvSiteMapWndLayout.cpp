@@ -3,6 +3,7 @@
 #include "qvSiteMapWnd.h"
 
 #include "engines/qvCrawlProgress.h"
+#include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteMapWndTexts.h"
@@ -74,11 +75,8 @@ void TfrmSiteMap::CreateActions()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    acStart = action("acStart", [this] { StartScan(false); });
-    acCustomScan = action("acCustomScan", [this] {
-        if (qvCustomScan::RunCustomScanDialog())
-            StartScan(true);
-    });
+    std::tie(acStart, acCustomScan) =
+        qvCrawler::MakeScanActions(this, T("acStart"), T("acCustomScan"), [this](bool custom) { StartScan(custom); });
     acStop = action("acStop", [this] { FManager->Stop(); });
     acAddURL = action("acAddURL", [this] { AskAddURL(); });
     acAddFiles = action("acAddFiles", [this] { AskAddFiles(); });
