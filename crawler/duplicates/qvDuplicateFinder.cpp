@@ -7,6 +7,7 @@
 #include "host/qvShellHost.h"
 #include "qvDuplicateFinderViewBrowser.h"
 #include "qvDuplicateFinderViewGrid.h"
+#include "reports/qvReportViewTools.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
@@ -82,11 +83,7 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
     FStep->setSingleShot(true);
     FStep->setInterval(0);
     connect(FStep, &QTimer::timeout, this, &TfrmDuplicateFinder::CompareNextPair);
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(T(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
     std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
                                                                      [this](bool custom) { StartScan(custom); });
     acLinkNavigate = action("acLinkNavigate", [this] {
@@ -127,9 +124,7 @@ TfrmDuplicateFinder::~TfrmDuplicateFinder()
 
 void TfrmDuplicateFinder::BuildLayout()
 {
-    FCommands = new QToolBar(this);
-    FCommands->addActions({acStartScan, acCustomScan, acViewOriginal, acViewCopy});
-    FReport->AddExportButton(FCommands);
+    FCommands = FReport->MakeCommandBar({acStartScan, acCustomScan, acViewOriginal, acViewCopy});
 
     PageControl = new QTabWidget(this);
     auto *analysis = new QSplitter(Qt::Vertical);

@@ -1,11 +1,17 @@
 #include "qvCrawlListView.h"
 
+#include "qvCrawlViewTools.h"
+#include "qvSiteMapURLEditor.h"
 #include "reports/qvOpenWithMenu.h"
+#include "reports/qvReportViewTools.h"
 
 #include "app/qvUtilsSystem.h"
+#include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -83,6 +89,47 @@ bool TCrawlListView::CanOpenWith(TQVProject *project) const
 {
     const auto records = SelectedRecords();
     return !records.isEmpty() && project && !project->GetNoAccess() && SameHost(records.first()->Loc, project->GetURL());
+}
+
+std::tuple<QAction *, QAction *, QAction *, QAction *, QAction *>
+TCrawlListView::AddPageCommands(QWidget *view, const QString &unit, std::function<TQVProject *()> project)
+{
+    const auto text = [unit](const char *key) { return qv::qvText(unit, QString::fromLatin1(key)); };
+    FProps = qv::MakeCommand(view, text("acLinkProps"),
+                             [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
+    FNavigate = qv::MakeCommand(view, text("acLinkNavigate"), [this] { OpenSelected(); });
+    FCopy = qv::MakeCommand(view, text("acLinkCopy"), [this] { CopySelected(); });
+    FFind = qv::MakeCommand(view, text("acLinkFind"), [this, view, text] {
+        qv::RunFindDialog(view, {text("acLinkFind"), text("chkMatchCase"), text("chkUp")},
+                          [this, text](const QString &find, bool forward, bool matchCase) {
+                              FindPageInTree(this, *FTree, find, forward, matchCase, text("IDS_TextNotFound"));
+                          });
+    });
+    FFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    FEditWith = MakeOpenWithMenu(text("tbEditWith"), std::move(project));
+    addActions({FProps, FNavigate, FEditWith, FCopy, FFind});
+    return {FProps, FNavigate, FCopy, FFind, FEditWith};
+}
+
+void TCrawlListView::UpdatePageCommands(TQVProject *project)
+{
+    const bool selected = !SelectedRecords().isEmpty();
+    for (QAction *command : {FNavigate, FCopy, FProps})
+        command->setEnabled(selected);
+    FFind->setEnabled(FTree->TopLevelCount() > 0);
+    FEditWith->setEnabled(CanOpenWith(project));
+}
+
+void TCrawlListView::LoadColumnWidths(const TRegistryIniFile &registry, const QString &section)
+{
+    for (int c = 0; c < model()->columnCount(); ++c)
+        setColumnWidth(c, registry.ReadInteger(section, QStringLiteral("Col_%1").arg(c), columnWidth(c)));
+}
+
+void TCrawlListView::SaveColumnWidths(TRegistryIniFile &registry, const QString &section) const
+{
+    for (int c = 0; c < model()->columnCount(); ++c)
+        registry.WriteInteger(section, QStringLiteral("Col_%1").arg(c), columnWidth(c));
 }
 
 } // namespace qvCrawler

@@ -2,16 +2,19 @@
 // The page list of the crawl tool views: a tree view of a crawl tree model whose rows are
 // selected whole (several at a time), whose header sorts the pages by the view's comparison
 // (a second click on the column turns the order), and whose context menu holds the view's
-// commands; with the commands every such list has on its selected pages.
+// commands; with the commands every such list has on its selected pages and its column widths
+// in the settings.
 
 #include "qvCrawlTreeModel.h"
 
 #include <QTreeView>
 
 #include <functional>
+#include <tuple>
 
 class QAction;
 class TQVProject;
+class TRegistryIniFile;
 
 namespace qvCrawler {
 
@@ -41,11 +44,27 @@ public:
     // The site's own files: a project with access to them, and a page of its host selected.
     bool CanOpenWith(TQVProject *project) const;
 
+    // The page commands of a list view, children of view captioned from the text table unit:
+    // "acLinkProps" (the selected pages' properties), "acLinkNavigate", "acLinkCopy",
+    // "acLinkFind" (the find dialog, Ctrl+F; "IDS_TextNotFound" when nothing matches) and
+    // "Open with..." ("tbEditWith"), in that order; the context menu holds them with
+    // "Open with..." after "acLinkNavigate".
+    std::tuple<QAction *, QAction *, QAction *, QAction *, QAction *>
+    AddPageCommands(QWidget *view, const QString &unit, std::function<TQVProject *()> project);
+    // Properties, navigate and copy want a selected page, find a page in the list, "Open
+    // with..." the site's own files.
+    void UpdatePageCommands(TQVProject *project);
+
+    // The column widths as "Col_<column>" in section.
+    void LoadColumnWidths(const TRegistryIniFile &registry, const QString &section);
+    void SaveColumnWidths(TRegistryIniFile &registry, const QString &section) const;
+
 private:
     qvSiteMapTypes::TCrawlTreeModel *FTree; // the view's
     TCompare FCompare;
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    QAction *FProps = nullptr, *FNavigate = nullptr, *FCopy = nullptr, *FFind = nullptr, *FEditWith = nullptr;
 };
 
 } // namespace qvCrawler

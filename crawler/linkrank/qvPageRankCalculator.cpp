@@ -2,7 +2,6 @@
 
 #include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
-#include "engines/qvSiteMapURLEditor.h"
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 #include "reports/qvReportViewTools.h"
@@ -74,21 +73,14 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     SetHelpContext(62);
     FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colPageRank"), T("colInbound"), T("colOutbound")},
                       [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(T(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
     std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
                                                                      [this](bool custom) { StartScan(custom); });
-    acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
-    acLinkNavigate = action("acLinkNavigate", [this] { vtLinkChecker->OpenSelected(); });
-    acLinkCopy = action("acLinkCopy", [this] { vtLinkChecker->CopySelected(); });
-    acLInkFind = action("acLinkFind", [this] {
-        qv::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
-                                 [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
-    });
-    acLInkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    auto *analysis = new QSplitter(Qt::Vertical);
+    vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords, analysis);
+    vtLinkChecker->setRootIsDecorated(false);
+    std::tie(acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind, acEditWith) =
+        vtLinkChecker->AddPageCommands(this, kUnit, [this] { return FProject; });
     acOpenURL = action("acOpenURL", [this] {
         if (QTreeWidget *pane = FocusedPane(); pane && pane->currentItem())
             qv::OpenURL(pane->currentItem()->text(0));
@@ -110,17 +102,10 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
                                      [this](const QString &file) { GeneratePDF(file); });
     std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, T("IDS_6"));
-    FCommands = new QToolBar(this);
-    FCommands->addActions({acStartScan, acCustomScan, acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind, acInboundLinks,
-                           acOuboundLinks});
-    FReport->AddExportButton(FCommands);
+    FCommands = FReport->MakeCommandBar({acStartScan, acCustomScan, acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind,
+                                         acInboundLinks, acOuboundLinks});
 
     PageControl = new QTabWidget(this);
-    auto *analysis = new QSplitter(Qt::Vertical);
-    vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords, analysis);
-    vtLinkChecker->setRootIsDecorated(false);
-    acEditWith = vtLinkChecker->MakeOpenWithMenu(T("tbEditWith"), [this] { return FProject; });
-    vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLInkFind});
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         FillLinkPanes();
         UpdateActions();

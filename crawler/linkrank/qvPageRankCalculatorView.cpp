@@ -39,7 +39,6 @@ namespace {
 
 const QString kUnit = QStringLiteral("qvPageRankCalculator");
 const QString kSection = QStringLiteral("Tools\\PageRank");
-constexpr int kColumns = 6;
 constexpr int kStatusPanel = 1;
 
 QString T(const char *key)
@@ -77,10 +76,8 @@ void TfrmPageRankCalc::LoadSettings()
     FManager->DefaultPageName = registry.ReadString(kSection, QStringLiteral("DefaultPageName"), FManager->DefaultPageName);
     FManager->FolderToSkip = registry.ReadString(kSection, QStringLiteral("FolderToSkip"), FManager->FolderToSkip);
     FManager->TextToSkip = registry.ReadString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
-    for (int c = 0; c < kColumns; ++c)
-        vtLinkChecker->setColumnWidth(
-            c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
-    FReport->SetHistoryShown(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
+    vtLinkChecker->LoadColumnWidths(registry, kSection);
+    FReport->LoadHistorySetting(registry, kSection, false);
     const int half = std::max(FLinkPanes->width() / 2, 1);
     FLinkPanes->setSizes({registry.ReadInteger(kSection, QStringLiteral("dockInboundLinks"), half),
                           registry.ReadInteger(kSection, QStringLiteral("dockOutboundLinks"), half)});
@@ -99,10 +96,8 @@ void TfrmPageRankCalc::SaveSettings()
     registry.WriteString(kSection, QStringLiteral("DefaultPageName"), FManager->DefaultPageName);
     registry.WriteString(kSection, QStringLiteral("FolderToSkip"), FManager->FolderToSkip);
     registry.WriteString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
-    for (int c = 0; c < kColumns; ++c)
-        registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
-    registry.WriteInteger(kSection, QStringLiteral("pnlHistorySubmission"), History()->width());
-    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), FReport->HistoryShown());
+    vtLinkChecker->SaveColumnWidths(registry, kSection);
+    FReport->SaveHistorySettings(registry, kSection, QStringLiteral("pnlHistorySubmission"));
     registry.WriteInteger(kSection, QStringLiteral("dockInboundLinks"), lvInbound->width());
     registry.WriteInteger(kSection, QStringLiteral("dockOutboundLinks"), lvOutbound->width());
     registry.WriteBool(kSection, QStringLiteral("acInboundLinks"), acInboundLinks->isChecked());
@@ -145,18 +140,15 @@ void TfrmPageRankCalc::InitProject(TQVProject *AProject)
 void TfrmPageRankCalc::UpdateActions()
 {
     const bool nodes = FTree->TopLevelCount() > 0;
-    const bool selected = !SelectedRecords().isEmpty();
     acStartScan->setEnabled(!FManager->Scanning);
     acCustomScan->setEnabled(!FManager->Scanning);
-    for (QAction *a : {acLInkFind, acExportPDF, acExportCSV, acExportExcel, acExportWord})
+    for (QAction *a : {acExportPDF, acExportCSV, acExportExcel, acExportWord})
         a->setEnabled(nodes);
-    for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
-        a->setEnabled(selected);
+    vtLinkChecker->UpdatePageCommands(FProject);
     const QTreeWidget *pane = FocusedPane();
     acOpenURL->setEnabled(pane && pane->currentItem());
     acCopyURL->setEnabled(pane && pane->currentItem());
     acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
-    acEditWith->setEnabled(vtLinkChecker->CanOpenWith(FProject));
 }
 
 void TfrmPageRankCalc::StartScan(bool fromCustomScan)

@@ -3,7 +3,6 @@
 #include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
-#include "engines/qvSiteMapURLEditor.h"
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 #include "qvWebsiteScannerReport.h"
@@ -62,7 +61,6 @@ namespace {
 
 const QString kUnit = QStringLiteral("qvWebsiteScanner");
 const QString kSection = QStringLiteral("Tools\\Scanner");
-constexpr int kColumns = 6;
 constexpr int kStatusPanel = 1;
 
 QString T(const char *key)
@@ -112,23 +110,16 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     setWindowTitle(T("Caption"));
     FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colType"), T("colSize"), T("colModified")},
                       [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(T(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
     std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
                                                                      [this](bool custom) { StartScan(custom); });
-    acStopCheck = action("acStopCheck", [this] {
+    acStopCheck = qv::MakeCommand(this, T("acStopCheck"), [this] {
         FManager->Stop();
         UpdateActions();
     });
-    acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
-    acLinkNavigate = action("acLinkNavigate", [this] { vtLinkChecker->OpenSelected(); });
+    vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords);
+    std::tie(acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind, acEditWith) =
+        vtLinkChecker->AddPageCommands(this, kUnit, [this] { return FProject; });
     acLinkNavigate->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    acLinkCopy = action("acLinkCopy", [this] { vtLinkChecker->CopySelected(); });
-    acLinkFind = action("acLinkFind", [this] { ShowFindDialog(); });
-    acLinkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
 
     // A plain HTML view; a click on an entry shows it, and the history stays on screen.
     FReport = new qv::TReportPage(this, {.Unit = kUnit,
@@ -144,14 +135,10 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
                                      [this](const QString &file) { GeneratePDF(file); });
     std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, T("IDS_6"));
-    FCommands = new QToolBar(this);
-    FCommands->addActions({acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
-    FReport->AddExportButton(FCommands);
+    FCommands = FReport->MakeCommandBar(
+        {acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
 
     PageControl = new QTabWidget(this);
-    vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords);
-    acEditWith = vtLinkChecker->MakeOpenWithMenu(T("tbEditWith"), [this] { return FProject; });
-    vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLinkFind});
     connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
@@ -173,19 +160,15 @@ TfrmWebsiteScanner::~TfrmWebsiteScanner()
 void TfrmWebsiteScanner::LoadSettings()
 {
     const TRegistryIniFile registry;
-    for (int c = 0; c < kColumns; ++c)
-        vtLinkChecker->setColumnWidth(
-            c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
-    FReport->SetHistoryShown(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), true));
+    vtLinkChecker->LoadColumnWidths(registry, kSection);
+    FReport->LoadHistorySetting(registry, kSection, true);
 }
 
 void TfrmWebsiteScanner::SaveSettings()
 {
     TRegistryIniFile registry;
-    for (int c = 0; c < kColumns; ++c)
-        registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
-    registry.WriteInteger(kSection, QStringLiteral("pnlHistory"), History()->width());
-    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), FReport->HistoryShown());
+    vtLinkChecker->SaveColumnWidths(registry, kSection);
+    FReport->SaveHistorySettings(registry, kSection, QStringLiteral("pnlHistory"));
     registry.UpdateFile();
 }
 
@@ -226,17 +209,14 @@ void TfrmWebsiteScanner::InitProject(TQVProject *AProject)
 void TfrmWebsiteScanner::UpdateActions()
 {
     const bool nodes = FTree->TopLevelCount() > 0;
-    const bool selected = !SelectedRecords().isEmpty();
     acStartScan->setEnabled(!FManager->Scanning &&
                             !(FProject ? FProject->GetURL() : qvCustomScan::ScanSettings().ScanURL).isEmpty());
     acCustomScan->setEnabled(!FManager->Scanning);
     acStopCheck->setEnabled(FManager->Scanning);
-    for (QAction *a : {acLinkFind, acExportPDF, acExportCSV, acExportExcel, acExportWord})
+    for (QAction *a : {acExportPDF, acExportCSV, acExportExcel, acExportWord})
         a->setEnabled(nodes);
-    for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
-        a->setEnabled(selected);
+    vtLinkChecker->UpdatePageCommands(FProject);
     acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
-    acEditWith->setEnabled(vtLinkChecker->CanOpenWith(FProject));
 }
 
 void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
@@ -388,12 +368,6 @@ void TfrmWebsiteScanner::SortByColumn(int column)
 bool TfrmWebsiteScanner::FindLink(const QString &text, bool forward, bool matchCase)
 {
     return qvCrawler::FindPageInTree(vtLinkChecker, *FTree, text, forward, matchCase, T("IDS_TextNotFound"));
-}
-
-void TfrmWebsiteScanner::ShowFindDialog()
-{
-    qv::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
-                             [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
 }
 
 } // namespace qvWebsiteScanner

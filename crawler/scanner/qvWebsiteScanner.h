@@ -67,11 +67,9 @@ protected:
 private:
     QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
     void UpdateTreeNode(qvSiteMapTypes::TTreeNode *node);
-    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const { return vtLinkChecker->SelectedRecords(); }
     // The view's steps once a crawl has ended.
     void ScanCompleted();
     void ShowStatus();
-    void ShowFindDialog();
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)

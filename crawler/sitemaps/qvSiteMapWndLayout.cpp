@@ -7,6 +7,7 @@
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteMapWndTexts.h"
+#include "reports/qvReportViewTools.h"
 
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
@@ -70,11 +71,7 @@ TfrmSiteMap::~TfrmSiteMap()
 
 void TfrmSiteMap::CreateActions()
 {
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(T(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
     std::tie(acStart, acCustomScan) =
         qvCrawler::MakeScanActions(this, T("acStart"), T("acCustomScan"), [this](bool custom) { StartScan(custom); });
     acStop = action("acStop", [this] { FManager->Stop(); });

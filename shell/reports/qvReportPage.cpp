@@ -6,6 +6,7 @@
 #include "browser/WebBrowser2.h"
 #include "data/qvTextTable.h"
 #include "data/qvUtilsExport.h"
+#include "platform/qvRegistry.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -21,11 +22,7 @@ namespace qv {
 
 TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(view), FSetup(setup)
 {
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(Text(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+    const auto action = [this](const char *key, auto slot) { return MakeCommand(this, Text(key), slot); };
     acNewReport = action("acNewReport", [this] {
         if (FGenerate)
             FGenerate();
@@ -195,6 +192,14 @@ void TReportPage::AddExportButton(QToolBar *bar)
     bar->addWidget(button);
 }
 
+QToolBar *TReportPage::MakeCommandBar(const QList<QAction *> &commands)
+{
+    auto *bar = new QToolBar(FView);
+    bar->addActions(commands);
+    AddExportButton(bar);
+    return bar;
+}
+
 bool TReportPage::HistoryShown() const
 {
     return !FHistory->isHidden();
@@ -204,6 +209,17 @@ void TReportPage::SetHistoryShown(bool shown)
 {
     acViewHistory->setChecked(shown);
     FHistory->setVisible(shown);
+}
+
+void TReportPage::LoadHistorySetting(const TRegistryIniFile &registry, const QString &section, bool shownByDefault)
+{
+    SetHistoryShown(registry.ReadBool(section, QStringLiteral("acViewHistory"), shownByDefault));
+}
+
+void TReportPage::SaveHistorySettings(TRegistryIniFile &registry, const QString &section, const QString &widthKey) const
+{
+    registry.WriteInteger(section, widthKey, FHistory->width());
+    registry.WriteBool(section, QStringLiteral("acViewHistory"), HistoryShown());
 }
 
 TWebBrowser2 *TReportPage::MakeWebBrowser()

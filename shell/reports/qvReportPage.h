@@ -23,6 +23,7 @@ class QTabWidget;
 class QTextBrowser;
 class QToolBar;
 class TQVProject;
+class TRegistryIniFile;
 class TWebBrowser2;
 
 namespace qv {
@@ -92,9 +93,15 @@ public:
     std::tuple<QAction *, QAction *, QAction *> AddTreeExports(const QAbstractItemModel &tree, const QString &title);
     // The "Export" menu's button, for the view's command bar as well.
     void AddExportButton(QToolBar *bar);
+    // The view's command bar: commands, then the "Export" menu's button.
+    QToolBar *MakeCommandBar(const QList<QAction *> &commands);
 
     bool HistoryShown() const;
     void SetHistoryShown(bool shown);
+    // The history list shown as "acViewHistory" in section says (shownByDefault without it).
+    void LoadHistorySetting(const TRegistryIniFile &registry, const QString &section, bool shownByDefault);
+    // Its width as widthKey and whether it is shown.
+    void SaveHistorySettings(TRegistryIniFile &registry, const QString &section, const QString &widthKey) const;
 
     QToolBar *Tools() const { return FTools; }
     QListWidget *History() const { return FHistory; }

@@ -7,13 +7,13 @@
 // A dated report is prefix + whole minutes since the date origin + ".html" in the project's
 // "Reports" folder, so the general report finds every view's files the same way.
 
+#include <QAction>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
 
-class QAction;
 class QListWidget;
 class QTextBrowser;
 class QToolBar;
@@ -80,6 +80,16 @@ void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &
 // "Template" of the report toolbars: the button chooses the project's report template, its
 // menu (filled by the main window) switches to one directly; either choice runs generate.
 QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate);
+
+// A command of owner captioned caption; slot runs when it is triggered (with the checked state
+// when it asks for it).
+template <class TSlot>
+QAction *MakeCommand(QObject *owner, const QString &caption, TSlot &&slot)
+{
+    auto *command = new QAction(caption, owner);
+    QObject::connect(command, &QAction::triggered, owner, std::forward<TSlot>(slot));
+    return command;
+}
 
 struct TFindTexts {
     QString Title, MatchCase, Up;

@@ -1,4 +1,4 @@
-// The page list of the crawl tool views: its header sort, the selected pages, and when
+// The page list of the crawl tool views: its header sort, the selected pages, its page commands, and when
 // "Open with..." may reach the site's own files.
 
 #include "QStringPrinter.h"
@@ -7,6 +7,7 @@
 
 #include "model/qvClassesProject.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
@@ -103,4 +104,32 @@ TEST_F(CrawlListView, SelectedPagesAndOpenWith)
         EXPECT_EQ(list.CanOpenWith(row.withProject ? &project : nullptr), row.allowed)
             << row.selected.size() << row.withProject << row.noAccess;
     }
+}
+
+// Catches a page command offered without a selected page, find offered on an empty list, and
+// a context menu that leaves a command out or mixes up their order.
+TEST_F(CrawlListView, PageCommandsFollowTheSelection)
+{
+    QWidget view;
+    const auto [props, navigate, copy, find, editWith] =
+        list.AddPageCommands(&view, QStringLiteral("qvWebsiteScanner"), []() -> TQVProject * { return nullptr; });
+    EXPECT_EQ(list.actions(), QList<QAction *>({props, navigate, editWith, copy, find}));
+
+    TQVProject project;
+    project.SetURL(QStringLiteral("http://a.test/"));
+    Select({3}); // the row without a page
+    list.UpdatePageCommands(&project);
+    for (QAction *command : {props, navigate, copy, editWith})
+        EXPECT_FALSE(command->isEnabled()) << command->text().toStdString();
+    EXPECT_TRUE(find->isEnabled());
+
+    Select({0});
+    list.UpdatePageCommands(&project);
+    for (QAction *command : {props, navigate, copy, editWith, find})
+        EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
+
+    tree.Clear();
+    list.UpdatePageCommands(&project);
+    EXPECT_FALSE(find->isEnabled());
+    EXPECT_FALSE(navigate->isEnabled());
 }
