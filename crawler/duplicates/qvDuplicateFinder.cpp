@@ -2,13 +2,12 @@
 
 #include "qvDuplicateFinder.h"
 
+#include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
-#include "engines/qvCustomScan.h"
 #include "host/qvShellHost.h"
 #include "qvDuplicateFinderViewBrowser.h"
 #include "qvDuplicateFinderViewGrid.h"
 #include "reports/qvReportViewTools.h"
-#include "templates/qvSelectTemplate.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
@@ -31,7 +30,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace qvDuplicateFinder {
 
@@ -85,16 +83,9 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
     FStep->setSingleShot(true);
     FStep->setInterval(0);
     connect(FStep, &QTimer::timeout, this, &TfrmDuplicateFinder::CompareNextPair);
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(T(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    acStartScan = action("acStartScan", [this] { StartScan(false); });
-    acCustomScan = action("acCustomScan", [this] {
-        if (qvCustomScan::RunCustomScanDialog())
-            StartScan(true);
-    });
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+                                                                     [this](bool custom) { StartScan(custom); });
     acLinkNavigate = action("acLinkNavigate", [this] {
         if (const QString address = MenuPageAddress(); !address.isEmpty())
             qv::OpenURL(address);
@@ -105,45 +96,22 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
     });
     acViewOriginal = action("acViewOriginal", [this] { ShowPanes(); });
     acViewCopy = action("acViewCopy", [this] { ShowPanes(); });
-    acViewHistory = action("acViewHistory", [this](bool on) { lvHistory->setVisible(on); });
-    for (QAction *a : {acViewOriginal, acViewCopy, acViewHistory})
-        a->setCheckable(true);
-    acNewReport = action("acNewReport", [this] {
-        GenerateDuplicatesReport();
-        LoadHistory();
-        UpdateActions();
-    });
-    acTemplate = action("acTemplate", [this] {
-        if (qv::ChooseProjectReportTemplate())
-            GenerateDuplicatesReport();
-    });
-    acPrint = action("acPrint", [this] { qv::PrintReportBrowser(wbReport, false, this); });
-    acPrintPreview = action("acPrintPreview", [this] { qv::PrintReportBrowser(wbReport, true, this); });
-    acOpenHistory = action("acOpenHistory", [this] {
-        if (QListWidgetItem *item = lvHistory->currentItem())
-            wbReport->setSource(QUrl::fromLocalFile(qv::PrefixedReportFile(
-                ReportFolder(), QLatin1String(kReportPrefix), item->data(Qt::UserRole).toLongLong())));
-    });
-    acDeleteHistory = action("acDeleteHistory", [this] {
-        qv::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
-    });
-    acExportHTML = action("acExportHTML", [this] {
-        Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!qv::SaveReportWithFiles(wbReport->source().toLocalFile(), file))
-                qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
-        });
-    });
-    acExportCSV = action("acExportCSV", [this] {
-        Export("SaveCSV", QStringLiteral("csv"), [this](const QString &file) { ExportGrid2CSV(file); });
-    });
-    acExportExcel = action("acExportExcel", [this] {
-        Export("SaveXLS", QStringLiteral("xlsx"), [this](const QString &file) { ExportGrid2Excel(file); });
-    });
+    acViewOriginal->setCheckable(true);
+    acViewCopy->setCheckable(true);
+    FReport = new qv::TReportPage(
+        this, {.Unit = kUnit, .Prefix = QLatin1String(kReportPrefix), .ExportName = T("IDS_4"),
+               .Browser = qv::TReportPageSetup::TBrowser::Text});
+    FReport->SetGenerator([this] { GenerateDuplicatesReport(); });
+    FReport->SetOnGenerated([this] { UpdateActions(); });
+    ReportCommands() = FReport->ReportCommands();
+    acExportCSV = FReport->AddExport("acExportCSV", "SaveCSV", QStringLiteral("csv"),
+                                     [this](const QString &file) { ExportGrid2CSV(file); });
+    acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"),
+                                       [this](const QString &file) { ExportGrid2Excel(file); });
     BuildLayout();
     ConnectEngine();
     acViewOriginal->setChecked(true);
     acViewCopy->setChecked(true);
-    lvHistory->setVisible(false);
     ClearResults();
     UpdateActions();
 }
@@ -151,38 +119,12 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
 TfrmDuplicateFinder::~TfrmDuplicateFinder()
 {
     FStep->stop();
-    FManager->OnScanStarted = nullptr;
-    FManager->OnScanCompleted = nullptr;
-    FManager->OnURLProcessed = nullptr;
+    qvCrawler::DetachCrawlEvents(*FManager);
 }
 
 void TfrmDuplicateFinder::BuildLayout()
 {
-    auto *exportMenu = new QMenu(this);
-    exportMenu->addActions({acExportHTML, acExportCSV, acExportExcel});
-    const auto menuButton = [](QToolBar *bar, const QString &text, QMenu *menu, QAction *action = nullptr) {
-        auto *button = new QToolButton(bar);
-        if (action)
-            button->setDefaultAction(action);
-        button->setText(text);
-        button->setMenu(menu);
-        button->setPopupMode(action ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
-        bar->addWidget(button);
-    };
-    FCommands = new QToolBar(this);
-    FCommands->addActions({acStartScan, acCustomScan, acViewOriginal, acViewCopy});
-    menuButton(FCommands, T("acExport"), exportMenu);
-    FReportTools = new QToolBar(this);
-    FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
-    menuButton(FReportTools, T("acExport"), exportMenu);
-    // The button chooses a template; its menu lists them (the main window fills it).
-    auto *templates = new QMenu(this);
-    connect(templates, &QMenu::aboutToShow, this, [templates] {
-        templates->clear();
-        qv::FillReportTemplateMenu(templates);
-    });
-    connect(templates, &QMenu::triggered, this, [this] { GenerateDuplicatesReport(); });
-    menuButton(FReportTools, T("acTemplate"), templates, acTemplate);
+    FCommands = FReport->MakeCommandBar({acStartScan, acCustomScan, acViewOriginal, acViewCopy});
 
     PageControl = new QTabWidget(this);
     auto *analysis = new QSplitter(Qt::Vertical);
@@ -231,31 +173,10 @@ void TfrmDuplicateFinder::BuildLayout()
     FCopyPane = pane(wbCopy);
     analysis->setSizes({1, 1}); // the grid and the pages share the height
     PageControl->addTab(analysis, T("tsAnalysis"));
-    auto *report = new QSplitter;
-    wbReport = new QTextBrowser(report);
-    wbReport->setOpenLinks(false);
-    lvHistory = new QListWidget(report);
-    lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(lvHistory, &QListWidget::itemDoubleClicked, acOpenHistory, &QAction::trigger);
-    PageControl->addTab(report, T("tsReport"));
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        FCommands->setVisible(index == 0);
-        FReportTools->setVisible(index == 1);
-        if (index == 1 && isVisible()) {
-            GenerateDuplicatesReport();
-            if (FProject)
-                LoadHistory();
-        }
+    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] {
         UpdateActions();
         ShowStatus();
     });
-    FReportTools->setVisible(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FCommands);
-    layout->addWidget(FReportTools);
-    layout->addWidget(PageControl);
 }
 
 QString TfrmDuplicateFinder::MenuPageAddress() const
@@ -284,12 +205,6 @@ void TfrmDuplicateFinder::ShowPair(int row, int column)
         wbOriginal->ShowPage(original);
     if (acViewCopy->isChecked() && wbCopy->Page() != QUrl(similar))
         wbCopy->ShowPage(similar);
-}
-
-void TfrmDuplicateFinder::Export(const char *dialogKey, const QString &defaultExt,
-                                 const std::function<void(const QString &)> &write)
-{
-    qv::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_4"), write);
 }
 
 } // namespace qvDuplicateFinder

@@ -11,6 +11,7 @@
 #include "qvDuplicateFinderData.h"
 
 #include "app/qvBaseForm.h"
+#include "reports/qvReportPage.h"
 
 #include <memory>
 
@@ -30,7 +31,7 @@ class TPinnedBrowser;
 
 inline constexpr char kReportPrefix[] = "duplicates_";
 
-class TfrmDuplicateFinder : public TQVCustomForm
+class TfrmDuplicateFinder : public TQVCustomForm, public qv::TReportCommands
 {
     Q_OBJECT
 public:
@@ -47,7 +48,7 @@ public:
     void GenerateDuplicatesReport();
     void LoadHistory();
     QString BuildBacklinksTable() const;
-    QString ReportFolder() const;
+    QString ReportFolder() const { return FReport->Folder(); }
     void ExportGrid2CSV(const QString &fileName);
     void ExportGrid2Excel(const QString &fileName);
     // The status line as the main window shows it.
@@ -66,12 +67,11 @@ public:
     TPinnedBrowser *SimilarBrowser() const { return wbCopy; }
     QTabWidget *OriginalPane() const { return FOriginalPane; }
     QTabWidget *SimilarPane() const { return FCopyPane; }
-    QListWidget *History() const { return lvHistory; }
-    QTextBrowser *ReportBrowser() const { return wbReport; }
+    QListWidget *History() const { return FReport->History(); }
+    QTextBrowser *ReportBrowser() const { return FReport->TextBrowser(); }
 
-    QAction *acStartScan, *acCustomScan, *acLinkNavigate, *acLinkCopy, *acViewOriginal, *acViewCopy, *acViewHistory,
-        *acNewReport, *acTemplate, *acPrint, *acPrintPreview, *acOpenHistory, *acDeleteHistory, *acExportHTML,
-        *acExportCSV, *acExportExcel;
+    QAction *acStartScan, *acCustomScan, *acLinkNavigate, *acLinkCopy, *acViewOriginal, *acViewCopy, *acExportCSV,
+        *acExportExcel;
 
 protected:
     bool event(QEvent *e) override;
@@ -92,7 +92,6 @@ private:
     void ShowPanes();
     QString MenuPageAddress() const;
     void ShowStatus();
-    void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     TDuplicateGridModel *FGrid;                  // owned (child)
@@ -107,9 +106,8 @@ private:
     QTableView *vtGrid;
     QSplitter *FPanes;
     TPinnedBrowser *wbOriginal, *wbCopy;
-    QTextBrowser *wbReport;
-    QListWidget *lvHistory;
-    QToolBar *FCommands, *FReportTools;
+    qv::TReportPage *FReport;
+    QToolBar *FCommands;
 };
 
 } // namespace qvDuplicateFinder

@@ -44,11 +44,6 @@ void RunGridExport(const QString &fileName, const std::function<void()> &write)
 
 } // namespace
 
-QString TfrmDuplicateFinder::ReportFolder() const
-{
-    return qv::ReportFolderOf(FProject);
-}
-
 QString TfrmDuplicateFinder::BuildBacklinksTable() const
 {
     try {
@@ -73,13 +68,12 @@ QString TfrmDuplicateFinder::BuildBacklinksTable() const
 
 void TfrmDuplicateFinder::GenerateDuplicatesReport()
 {
-    qv::GenerateDatedReport(wbReport, ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_22"),
-                                   [this] { return BuildBacklinksTable(); });
+    FReport->GenerateDated(T("IDS_22"), [this] { return BuildBacklinksTable(); });
 }
 
 void TfrmDuplicateFinder::LoadHistory()
 {
-    qv::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
+    FReport->LoadHistory();
 }
 
 void TfrmDuplicateFinder::ExportGrid2CSV(const QString &fileName)

@@ -64,9 +64,7 @@ void TfrmDuplicateFinder::ConnectEngine()
 
 bool TfrmDuplicateFinder::Attach(int AView)
 {
-    if (FProject)
-        LoadHistory();
-    PageControl->setCurrentIndex(0);
+    FReport->ViewAttached();
     ShowStatus();
     return TQVCustomForm::Attach(AView);
 }
@@ -81,7 +79,7 @@ bool TfrmDuplicateFinder::Deattach()
 void TfrmDuplicateFinder::CloseProject()
 {
     ClearResults();
-    lvHistory->clear();
+    FReport->SetProject(nullptr);
     FProject = nullptr;
     UpdateActions();
 }
@@ -89,6 +87,7 @@ void TfrmDuplicateFinder::CloseProject()
 void TfrmDuplicateFinder::InitProject(TQVProject *AProject)
 {
     FProject = AProject;
+    FReport->SetProject(AProject);
     UpdateActions();
 }
 
@@ -117,7 +116,7 @@ void TfrmDuplicateFinder::UpdateActions()
     acLinkCopy->setEnabled(pages);
     acExportCSV->setEnabled(pages && !busy);
     acExportExcel->setEnabled(pages && !busy);
-    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && wbReport->source().isLocalFile());
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
 }
 
 void TfrmDuplicateFinder::StartScan(bool fromCustomScan)

@@ -9,6 +9,7 @@
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,6 +23,32 @@
 namespace qvCrawler {
 
 using namespace qvSiteMapTypes;
+
+std::pair<QAction *, QAction *> MakeScanActions(QWidget *view, const QString &startCaption, const QString &customCaption,
+                                                const std::function<void(bool)> &run)
+{
+    auto *start = new QAction(startCaption, view);
+    QObject::connect(start, &QAction::triggered, view, [run] { run(false); });
+    auto *custom = new QAction(customCaption, view);
+    QObject::connect(custom, &QAction::triggered, view, [run] {
+        if (qvCustomScan::RunCustomScanDialog())
+            run(true);
+    });
+    return {start, custom};
+}
+
+bool BeginScan(TQVProject *project, const TLinkCheckManager &manager, bool fromCustomScan, const QString &noProject)
+{
+    if (!project) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), noProject);
+        return false;
+    }
+    if (manager.Scanning)
+        return false;
+    if (!fromCustomScan)
+        CopyProjectScanSettings(project);
+    return true;
+}
 
 void CopyProjectScanSettings(TQVProject *project)
 {
@@ -58,8 +85,12 @@ TLinkTags LinkTagsOfNames(const QStringList &names)
 
 void ApplyScanSettings(TLinkCheckManager &manager)
 {
-    const qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
-    manager.SetBaseURL(CanonicalizeURL(scan.ScanURL, ICU_NO_ENCODE));
+    manager.SetBaseURL(CanonicalizeURL(qvCustomScan::ScanSettings().ScanURL, ICU_NO_ENCODE));
+    ApplyScanLimits(manager);
+}
+
+void ApplyScanLimits(TLinkCheckManager &manager)
+{
     manager.MaxThreadsCount = g_MaxThreads;
     manager.MaxScanLevel = g_CheckerMaxLevel;
     manager.MaxPagesCount = g_CheckerMaxPagesCount;
@@ -67,7 +98,7 @@ void ApplyScanSettings(TLinkCheckManager &manager)
     manager.TextToSkip = g_CheckerSkipLinksText;
     manager.DefaultPageName = g_CheckerDefaultPage;
     manager.SetScanSubDomains(g_CheckerScanSubdomains);
-    manager.SessionID = scan.SessionIDs;
+    manager.SessionID = qvCustomScan::ScanSettings().SessionIDs;
 }
 
 bool FindPageInTree(QTreeView *view, const TCrawlTreeModel &tree, const QString &text, bool forward, bool matchCase,

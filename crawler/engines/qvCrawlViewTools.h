@@ -9,19 +9,33 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
+class QAction;
 class QEvent;
 class QIcon;
 class TQVProject;
 class QTreeView;
+class QWidget;
 
 namespace qvCrawler {
 
+// "Start Scan" and "Custom Scan" of a crawl view (children of view): run(false), or run(true)
+// once the custom scan dialog has been confirmed.
+std::pair<QAction *, QAction *> MakeScanActions(QWidget *view, const QString &startCaption, const QString &customCaption,
+                                                const std::function<void(bool fromCustomScan)> &run);
 // "Start Scan": the project's address and crawl limits become the process-wide scan settings.
 void CopyProjectScanSettings(TQVProject *project);
+// The start of a crawl view's scan: false, after telling the user noProject, without a
+// project; false while the crawl runs; else the project's settings become the scan settings
+// unless a custom scan has set them.
+bool BeginScan(TQVProject *project, const qvSiteMapTypes::TLinkCheckManager &manager, bool fromCustomScan,
+               const QString &noProject);
 // The crawl engine takes the scan settings: start address, thread, depth and page limits,
 // skipped folders and texts, default page, sub-domains and session names.
 void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
+// The same but for the start address.
+void ApplyScanLimits(qvSiteMapTypes::TLinkCheckManager &manager);
 // Leaving a view stops its crawl and waits, events running, until the workers have let go;
 // true when the crawl has stopped.
 bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);

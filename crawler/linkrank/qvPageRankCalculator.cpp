@@ -1,11 +1,9 @@
 #include "qvPageRankCalculator.h"
 
+#include "engines/qvCrawlProgress.h"
 #include "engines/qvCrawlViewTools.h"
-#include "engines/qvCustomScan.h"
-#include "engines/qvSiteMapURLEditor.h"
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
-#include "reports/qvOpenWithMenu.h"
 #include "reports/qvReportViewTools.h"
 
 #include "app/qvInteraction.h"
@@ -14,7 +12,6 @@
 #include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
-#include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "web/qvUtilsText.h"
@@ -26,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
@@ -36,7 +32,6 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -57,6 +52,18 @@ QString T(const char *key)
     return qvText(kUnit, QString::fromLatin1(key));
 }
 
+qint64 CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
+{
+    switch (column) {
+    case 1: return int(a->Status) - int(b->Status);
+    case 2: return a->Title.localeAwareCompare(b->Title);
+    case 3: return std::lround((a->PageRank - b->PageRank) * 1000);
+    case 4: return a->InLinkStore().Count() - b->InLinkStore().Count();
+    case 5: return a->OutLinkStore().Count() - b->OutLinkStore().Count();
+    default: return a->Loc.localeAwareCompare(b->Loc);
+    }
+}
+
 } // namespace
 
 TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
@@ -66,30 +73,14 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     SetHelpContext(62);
     FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colPageRank"), T("colInbound"), T("colOutbound")},
                       [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(T(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    acStartScan = action("acStartScan", [this] { StartScan(false); });
-    acCustomScan = action("acCustomScan", [this] {
-        if (qvCustomScan::RunCustomScanDialog())
-            StartScan(true);
-    });
-    acLinkProps = action("acLinkProps", [this] { qvSiteMapURLEditor::EditURLProperties(SelectedRecords(), false, false); });
-    acLinkNavigate = action("acLinkNavigate", [this] {
-        for (TXMLUrlItem *record : SelectedRecords())
-            qv::OpenURL(record->Loc);
-    });
-    acLinkCopy = action("acLinkCopy", [this] {
-        if (const auto records = SelectedRecords(); !records.isEmpty())
-            QApplication::clipboard()->setText(records.first()->Loc);
-    });
-    acLInkFind = action("acLinkFind", [this] {
-        qv::RunFindDialog(this, {T("acLinkFind"), T("chkMatchCase"), T("chkUp")},
-                                 [this](const QString &text, bool forward, bool matchCase) { FindLink(text, forward, matchCase); });
-    });
-    acLInkFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+                                                                     [this](bool custom) { StartScan(custom); });
+    auto *analysis = new QSplitter(Qt::Vertical);
+    vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords, analysis);
+    vtLinkChecker->setRootIsDecorated(false);
+    std::tie(acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind, acEditWith) =
+        vtLinkChecker->AddPageCommands(this, kUnit, [this] { return FProject; });
     acOpenURL = action("acOpenURL", [this] {
         if (QTreeWidget *pane = FocusedPane(); pane && pane->currentItem())
             qv::OpenURL(pane->currentItem()->text(0));
@@ -100,82 +91,21 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     });
     acInboundLinks = action("acInboundLinks", [this](bool on) { lvInbound->setVisible(on); });
     acOuboundLinks = action("acOuboundLinks", [this](bool on) { lvOutbound->setVisible(on); });
-    acViewHistory = action("acViewHistory", [this](bool on) { lvHistory->setVisible(on); });
-    for (QAction *a : {acInboundLinks, acOuboundLinks, acViewHistory})
-        a->setCheckable(true);
-    acNewReport = action("acNewReport", [this] {
-        GeneratePageRankReport();
-        LoadHistory();
-        UpdateActions();
-    });
-    acPrint = action("acPrint", [this] { qv::PrintReportBrowser(ReportView(), false, this); });
-    acPrintPreview = action("acPrintPreview", [this] { qv::PrintReportBrowser(ReportView(), true, this); });
-    acOpenHistory = action("acOpenHistory", [this] {
-        if (QListWidgetItem *item = lvHistory->currentItem())
-            ShowReport(qv::PrefixedReportFile(ReportFolder(), QLatin1String(kReportPrefix),
-                                                     item->data(Qt::UserRole).toLongLong()));
-    });
-    acDeleteHistory = action("acDeleteHistory", [this] {
-        qv::DeleteSelectedReports(lvHistory, ReportFolder(), QLatin1String(kReportPrefix), windowTitle());
-    });
-    acExportHTML = action("acExportHTML", [this] {
-        Export("SaveHTML", QStringLiteral("html"), [this](const QString &file) {
-            if (!qv::SaveReportWithFiles(FReportFile, file))
-                qv::AskUser(qv::TAskKind::Warning, windowTitle(), file);
-        });
-    });
-    acExportPDF = action("acExportPDF", [this] {
-        Export("SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
-    });
-    acExportCSV = action("acExportCSV", [this] {
-        Export("SaveCSV", QStringLiteral("csv"), [this](const QString &file) { qv::ExportTreeToCSV(*FTree, file, -1); });
-    });
-    acExportExcel = action("acExportExcel", [this] {
-        Export("SaveXLS", QStringLiteral("xlsx"),
-               [this](const QString &file) { qv::ExportTreeToWorkbook(*FTree, file, T("IDS_6"), -1); });
-    });
-    acExportWord = action("acExportWord", [this] {
-        Export("SaveDOC", QStringLiteral("rtf"),
-               [this](const QString &file) { qv::ExportTreeToWorkbookFormat(*FTree, file, T("IDS_6"), -1); });
-    });
+    acInboundLinks->setCheckable(true);
+    acOuboundLinks->setCheckable(true);
 
-    auto *exportMenu = new QMenu(this);
-    exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportExcel, acExportWord});
-    const auto menuButton = [](QToolBar *bar, const QString &text, QMenu *menu) {
-        auto *button = new QToolButton(bar);
-        button->setText(text);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        bar->addWidget(button);
-    };
-    FCommands = new QToolBar(this);
-    FCommands->addActions({acStartScan, acCustomScan, acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind, acInboundLinks,
-                           acOuboundLinks});
-    menuButton(FCommands, T("acExport"), exportMenu);
-    FReportTools = new QToolBar(this);
-    FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
-    menuButton(FReportTools, T("acExport"), exportMenu);
-    acTemplate = qv::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GeneratePageRankReport(); });
+    FReport = new qv::TReportPage(
+        this, {.Unit = kUnit, .Prefix = QLatin1String(kReportPrefix), .ExportName = T("IDS_6")});
+    FReport->SetGenerator([this] { GeneratePageRankReport(); });
+    FReport->SetOnGenerated([this] { UpdateActions(); });
+    ReportCommands() = FReport->ReportCommands();
+    acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
+                                     [this](const QString &file) { GeneratePDF(file); });
+    std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, T("IDS_6"));
+    FCommands = FReport->MakeCommandBar({acStartScan, acCustomScan, acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind,
+                                         acInboundLinks, acOuboundLinks});
 
     PageControl = new QTabWidget(this);
-    auto *analysis = new QSplitter(Qt::Vertical);
-    vtLinkChecker = new QTreeView(analysis);
-    vtLinkChecker->setModel(FTree);
-    vtLinkChecker->setRootIsDecorated(false);
-    vtLinkChecker->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtLinkChecker->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtLinkChecker->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *openWith = new QMenu(T("tbEditWith"), this);
-    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
-        const auto records = SelectedRecords();
-        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
-    });
-    acEditWith = openWith->menuAction();
-    vtLinkChecker->addActions({acLinkProps, acLinkNavigate, acEditWith, acLinkCopy, acLInkFind});
-    vtLinkChecker->header()->setSectionsClickable(true);
-    vtLinkChecker->header()->setSortIndicatorShown(true);
-    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(vtLinkChecker->header(), &QHeaderView::sectionClicked, this, &TfrmPageRankCalc::SortByColumn);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         FillLinkPanes();
         UpdateActions();
@@ -194,28 +124,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     lvInbound = pane("lvInbound");
     lvOutbound = pane("lvOutbound");
     PageControl->addTab(analysis, T("tsAnalysis"));
-    FReportPane = new QSplitter;
-    lvHistory = new QListWidget(FReportPane);
-    lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(lvHistory, &QListWidget::itemDoubleClicked, acOpenHistory, &QAction::trigger);
-    PageControl->addTab(FReportPane, T("tsReport"));
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        FCommands->setVisible(index == 0);
-        FReportTools->setVisible(index == 1);
-        if (index == 1 && isVisible()) {
-            GeneratePageRankReport();
-            if (FProject)
-                LoadHistory();
-        }
-        UpdateActions();
-    });
-    FReportTools->setVisible(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FCommands);
-    layout->addWidget(FReportTools);
-    layout->addWidget(PageControl);
+    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] { UpdateActions(); });
 
     FManager->SetVirtualTree(FTree);
     FManager->CheckExternalLinks = false;
@@ -223,23 +132,17 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FManager->HTMLPagesOnly = true;
     FManager->SkipNoFollow = true;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { FTree->NodeChanged(node); };
-    FManager->OnScanStarted = [this](QObject *) { ScanStarted(); };
-    FManager->OnScanCompleted = [this](QObject *) { ScanCompleted(); };
-    FManager->OnURLProcessed = [this](QObject *, const QString &url) { URLProcessed(url); };
+    qvCrawler::ShowCrawlProgress(*FManager, this, T("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); });
     for (int c = 0; c < kColumns; ++c)
         vtLinkChecker->setColumnWidth(c, kColumnWidths[c]);
     acInboundLinks->setChecked(true);
     acOuboundLinks->setChecked(true);
-    lvHistory->setVisible(false);
     UpdateActions();
 }
 
 TfrmPageRankCalc::~TfrmPageRankCalc()
 {
-    FManager->OnScanStarted = nullptr;
-    FManager->OnScanCompleted = nullptr;
-    FManager->OnURLProcessed = nullptr;
-    FManager->OnUpdateTreeNode = nullptr;
+    qvCrawler::DetachCrawlEvents(*FManager);
 }
 
 } // namespace qvPageRankCalculator

@@ -4,10 +4,12 @@
 // links once the crawl completes, and lists the pages with their rank and the links into and
 // out of the selected page; the list becomes a dated HTML report, a PDF, CSV, workbook or RTF.
 
+#include "engines/qvCrawlListView.h"
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
+#include "reports/qvReportPage.h"
 
 class QAction;
 class QListWidget;
@@ -23,7 +25,7 @@ namespace qvPageRankCalculator {
 inline constexpr char kReportPrefix[] = "pagerank_";
 inline constexpr double kDamping = 0.85;
 
-class TfrmPageRankCalc : public TQVCustomForm
+class TfrmPageRankCalc : public TQVCustomForm, public qv::TReportCommands
 {
     Q_OBJECT
 public:
@@ -43,7 +45,7 @@ public:
     void GeneratePDF(const QString &AFileName);
     void LoadHistory();
     QString BuildBacklinksTable() const;
-    QString ReportFolder() const;
+    QString ReportFolder() const { return FReport->Folder(); }
     void SortByColumn(int column);
     bool FindLink(const QString &text, bool forward, bool matchCase);
     // The status line as the main window shows it.
@@ -54,15 +56,14 @@ public:
     QTreeView *TreeView() const { return vtLinkChecker; }
     QTreeWidget *InboundLinks() const { return lvInbound; }
     QTreeWidget *OutboundLinks() const { return lvOutbound; }
-    QListWidget *History() const { return lvHistory; }
+    QListWidget *History() const { return FReport->History(); }
     // Null until a report is first shown: the browser starts Chromium.
-    TWebBrowser2 *ReportBrowser() const { return wbSubmission; }
+    TWebBrowser2 *ReportBrowser() const { return FReport->WebBrowser(); }
     // The report file shown, empty when none.
-    QString ReportFile() const { return FReportFile; }
+    QString ReportFile() const { return FReport->ShownFile(); }
 
     QAction *acStartScan, *acCustomScan, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLInkFind, *acOpenURL, *acCopyURL,
-        *acInboundLinks, *acOuboundLinks, *acViewHistory, *acNewReport, *acPrint, *acPrintPreview, *acOpenHistory,
-        *acDeleteHistory, *acExportHTML, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord, *acTemplate;
+        *acInboundLinks, *acOuboundLinks, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
     QAction *acEditWith; // the "Open with..." submenu
 
 protected:
@@ -70,33 +71,23 @@ protected:
 
 private:
     QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
-    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const;
+    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const { return vtLinkChecker->SelectedRecords(); }
     void FillLinkPanes();
     void FillLinkPane(QTreeWidget *pane, const QStringList &addresses);
     QTreeWidget *FocusedPane() const;
-    void ScanStarted();
-    void URLProcessed(const QString &url);
+    // The view's steps once a crawl has ended.
     void ScanCompleted();
     void ShowStatus();
-    TWebBrowser2 *ReportView();
-    void ShowReport(const QString &file);
-    void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
     TQVProject *FProject = nullptr;              // the main window's
-    int FCurrentURL = 0;
-    int FSortColumn = -1;
-    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QTabWidget *PageControl;
-    QTreeView *vtLinkChecker;
+    qvCrawler::TCrawlListView *vtLinkChecker;
     QSplitter *FLinkPanes;
     QTreeWidget *lvInbound, *lvOutbound;
-    QSplitter *FReportPane;
-    TWebBrowser2 *wbSubmission = nullptr; // made by ReportView
-    QString FReportFile;
-    QListWidget *lvHistory;
-    QToolBar *FCommands, *FReportTools;
+    qv::TReportPage *FReport;
+    QToolBar *FCommands;
 };
 
 } // namespace qvPageRankCalculator

@@ -2,28 +2,23 @@
 
 #include "qvPageRankCalculator.h"
 #include "engines/qvCrawlViewTools.h"
-#include "engines/qvCustomScan.h"
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 #include "reports/qvReportViewTools.h"
 #include "reports/qvTreeReport.h"
 
-#include "app/qvInteraction.h"
 #include "app/qvOptions.h"
-#include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "web/qvUtilsText.h"
-#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QIcon>
 #include <QListWidget>
 #include <QSplitter>
@@ -44,9 +39,7 @@ namespace {
 
 const QString kUnit = QStringLiteral("qvPageRankCalculator");
 const QString kSection = QStringLiteral("Tools\\PageRank");
-constexpr int kColumns = 6;
 constexpr int kStatusPanel = 1;
-constexpr int kScanCompletedSound = 2;
 
 QString T(const char *key)
 {
@@ -83,11 +76,8 @@ void TfrmPageRankCalc::LoadSettings()
     FManager->DefaultPageName = registry.ReadString(kSection, QStringLiteral("DefaultPageName"), FManager->DefaultPageName);
     FManager->FolderToSkip = registry.ReadString(kSection, QStringLiteral("FolderToSkip"), FManager->FolderToSkip);
     FManager->TextToSkip = registry.ReadString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
-    for (int c = 0; c < kColumns; ++c)
-        vtLinkChecker->setColumnWidth(
-            c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
-    acViewHistory->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
-    lvHistory->setVisible(acViewHistory->isChecked());
+    vtLinkChecker->LoadColumnWidths(registry, kSection);
+    FReport->LoadHistorySetting(registry, kSection, false);
     const int half = std::max(FLinkPanes->width() / 2, 1);
     FLinkPanes->setSizes({registry.ReadInteger(kSection, QStringLiteral("dockInboundLinks"), half),
                           registry.ReadInteger(kSection, QStringLiteral("dockOutboundLinks"), half)});
@@ -106,10 +96,8 @@ void TfrmPageRankCalc::SaveSettings()
     registry.WriteString(kSection, QStringLiteral("DefaultPageName"), FManager->DefaultPageName);
     registry.WriteString(kSection, QStringLiteral("FolderToSkip"), FManager->FolderToSkip);
     registry.WriteString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
-    for (int c = 0; c < kColumns; ++c)
-        registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
-    registry.WriteInteger(kSection, QStringLiteral("pnlHistorySubmission"), lvHistory->width());
-    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), acViewHistory->isChecked());
+    vtLinkChecker->SaveColumnWidths(registry, kSection);
+    FReport->SaveHistorySettings(registry, kSection, QStringLiteral("pnlHistorySubmission"));
     registry.WriteInteger(kSection, QStringLiteral("dockInboundLinks"), lvInbound->width());
     registry.WriteInteger(kSection, QStringLiteral("dockOutboundLinks"), lvOutbound->width());
     registry.WriteBool(kSection, QStringLiteral("acInboundLinks"), acInboundLinks->isChecked());
@@ -121,9 +109,7 @@ bool TfrmPageRankCalc::Attach(int AView)
 {
     FManager->HTMLPagesOnly = true;
     FManager->SkipNoFollow = true;
-    if (FProject)
-        LoadHistory();
-    PageControl->setCurrentIndex(0);
+    FReport->ViewAttached();
     ShowStatus();
     return TQVCustomForm::Attach(AView);
 }
@@ -139,7 +125,7 @@ void TfrmPageRankCalc::CloseProject()
     FManager->ClearList();
     lvInbound->clear();
     lvOutbound->clear();
-    lvHistory->clear();
+    FReport->SetProject(nullptr);
     FProject = nullptr;
     UpdateActions();
 }
@@ -147,39 +133,29 @@ void TfrmPageRankCalc::CloseProject()
 void TfrmPageRankCalc::InitProject(TQVProject *AProject)
 {
     FProject = AProject;
+    FReport->SetProject(AProject);
     UpdateActions();
 }
 
 void TfrmPageRankCalc::UpdateActions()
 {
     const bool nodes = FTree->TopLevelCount() > 0;
-    const bool selected = !SelectedRecords().isEmpty();
     acStartScan->setEnabled(!FManager->Scanning);
     acCustomScan->setEnabled(!FManager->Scanning);
-    for (QAction *a : {acLInkFind, acExportPDF, acExportCSV, acExportExcel, acExportWord})
+    for (QAction *a : {acExportPDF, acExportCSV, acExportExcel, acExportWord})
         a->setEnabled(nodes);
-    for (QAction *a : {acLinkNavigate, acLinkCopy, acLinkProps})
-        a->setEnabled(selected);
+    vtLinkChecker->UpdatePageCommands(FProject);
     const QTreeWidget *pane = FocusedPane();
     acOpenURL->setEnabled(pane && pane->currentItem());
     acCopyURL->setEnabled(pane && pane->currentItem());
-    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReportFile.isEmpty());
-    acEditWith->setEnabled(selected && FProject && !FProject->GetNoAccess() &&
-                           SameHost(SelectedRecords().first()->Loc, FProject->GetURL()));
+    acExportHTML->setEnabled(PageControl->currentIndex() == 1 && !FReport->ShownFile().isEmpty());
 }
 
 void TfrmPageRankCalc::StartScan(bool fromCustomScan)
 {
-    if (!FProject) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+    if (!qvCrawler::BeginScan(FProject, *FManager, fromCustomScan, T("IDS_NoProject")))
         return;
-    }
-    if (FManager->Scanning)
-        return;
-    if (!fromCustomScan)
-        qvCrawler::CopyProjectScanSettings(FProject);
-    vtLinkChecker->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    FSortColumn = -1;
+    vtLinkChecker->ResetSort();
     qvCrawler::ApplyScanSettings(*FManager);
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
@@ -211,15 +187,6 @@ QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role)
     case 5: return record->Lastmod > 1 ? QString::number(record->OutLinkStore().Count()) : QString();
     default: return {};
     }
-}
-
-QList<TXMLUrlItem *> TfrmPageRankCalc::SelectedRecords() const
-{
-    QList<TXMLUrlItem *> records;
-    for (const QModelIndex &index : vtLinkChecker->selectionModel()->selectedRows())
-        if (const TTreeNode *node = FTree->NodeAt(index); node && node->Record)
-            records << node->Record.data();
-    return records;
 }
 
 void TfrmPageRankCalc::FillLinkPanes()
@@ -259,25 +226,8 @@ QTreeWidget *TfrmPageRankCalc::FocusedPane() const
     return lvInbound->hasFocus() ? lvInbound : nullptr;
 }
 
-void TfrmPageRankCalc::ScanStarted()
-{
-    FCurrentURL = 0;
-    UpdateActions();
-    QCoreApplication::processEvents();
-    qv::ShowFetchProgress(this, windowTitle(), T("IDS_Scanning"));
-}
-
-void TfrmPageRankCalc::URLProcessed(const QString &url)
-{
-    ++FCurrentURL;
-    qv::UpdateFetchProgress(url, FCurrentURL, FManager->GetXMLUrlItems()->Count());
-}
-
 void TfrmPageRankCalc::ScanCompleted()
 {
-    qv::PlayEventSound(kScanCompletedSound);
-    setEnabled(true);
-    qv::HideFetchProgress();
     FManager->CalculatePageRanks(kDamping);
     vtLinkChecker->viewport()->update();
     QCoreApplication::processEvents();
@@ -300,101 +250,36 @@ bool TfrmPageRankCalc::event(QEvent *e)
     return qvCrawler::StopOnJobCancel(e, [this] { return FManager; }) || TQVCustomForm::event(e);
 }
 
-QString TfrmPageRankCalc::ReportFolder() const
-{
-    return qv::ReportFolderOf(FProject);
-}
-
 QString TfrmPageRankCalc::BuildBacklinksTable() const
 {
-    try {
-        const QString reports = QStringLiteral("qvReports");
-        qv::TReportFacts facts;
-        facts.Title = T("IDS_6");
-        facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
-        facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
-        facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
-        facts.TotalURLs = T("TotalURLs");
-        facts.Results = T("IDS_25");
-        facts.BaseURL = FManager->GetBaseURL();
-        facts.RecordCount = FManager->GetXMLUrlItems()->Count();
-        facts.Now = QDateTime::currentDateTime();
-        facts.BreakAddresses = false;
-        return qv::BuildLinksTable(*FTree, facts);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-}
-
-TWebBrowser2 *TfrmPageRankCalc::ReportView()
-{
-    if (!wbSubmission) {
-        wbSubmission = new TWebBrowser2;
-        FReportPane->insertWidget(0, wbSubmission);
-    }
-    return wbSubmission;
-}
-
-void TfrmPageRankCalc::ShowReport(const QString &file)
-{
-    FReportFile = file;
-    ReportView()->load(QUrl::fromLocalFile(file));
+    return qv::BuildLinksReport(*FTree, {.Title = T("IDS_6"),
+                                         .TotalURLs = T("TotalURLs"),
+                                         .Results = T("IDS_25"),
+                                         .BaseURL = FManager->GetBaseURL(),
+                                         .RecordCount = FManager->GetXMLUrlItems()->Count(),
+                                         .BreakAddresses = false});
 }
 
 void TfrmPageRankCalc::GeneratePageRankReport()
 {
-    FReportFile.clear();
-    QString file;
-    try {
-        file = qv::WriteDatedReport(ReportFolder(), QLatin1String(kReportPrefix), FProject != nullptr, T("IDS_6"),
-                                           [this] { return BuildBacklinksTable(); });
-    } catch (const std::exception &e) {
-        ReportView()->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
-        return;
-    }
-    ShowReport(file);
+    FReport->GenerateDated(T("IDS_6"), [this] { return BuildBacklinksTable(); });
 }
 
 void TfrmPageRankCalc::GeneratePDF(const QString &AFileName)
 {
     GeneratePageRankReport();
-    if (DM && !FReportFile.isEmpty())
-        DM->HTML2PDF(FReportFile, AFileName, false, -1);
+    if (DM && !ReportFile().isEmpty())
+        DM->HTML2PDF(ReportFile(), AFileName, false, -1);
 }
 
 void TfrmPageRankCalc::LoadHistory()
 {
-    qv::FillReportHistory(lvHistory, ReportFolder(), QLatin1String(kReportPrefix));
-}
-
-void TfrmPageRankCalc::Export(const char *dialogKey, const QString &defaultExt,
-                              const std::function<void(const QString &)> &write)
-{
-    qv::RunReportSaveDialog(this, dialogKey, defaultExt, T("IDS_6"), write);
+    FReport->LoadHistory();
 }
 
 void TfrmPageRankCalc::SortByColumn(int column)
 {
-    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FSortColumn = column;
-    const auto compare = [column](TXMLUrlItem *a, TXMLUrlItem *b) -> int {
-        switch (column) {
-        case 1: return int(a->Status) - int(b->Status);
-        case 2: return a->Title.localeAwareCompare(b->Title);
-        case 3: return int(std::lround((a->PageRank - b->PageRank) * 1000));
-        case 4: return a->InLinkStore().Count() - b->InLinkStore().Count();
-        case 5: return a->OutLinkStore().Count() - b->OutLinkStore().Count();
-        default: return a->Loc.localeAwareCompare(b->Loc);
-        }
-    };
-    const bool ascending = FSortOrder == Qt::AscendingOrder;
-    FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
-        if (!a->Record || !b->Record)
-            return false;
-        const int order = compare(a->Record, b->Record);
-        return ascending ? order < 0 : order > 0;
-    });
-    vtLinkChecker->header()->setSortIndicator(column, FSortOrder);
+    vtLinkChecker->SortBy(column);
 }
 
 bool TfrmPageRankCalc::FindLink(const QString &text, bool forward, bool matchCase)

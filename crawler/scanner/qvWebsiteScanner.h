@@ -4,10 +4,12 @@
 // size and date, each page expandable to the links it contains, and turns the results into a
 // dated HTML report of the project, a PDF, a CSV file, a workbook or an RTF document.
 
+#include "engines/qvCrawlListView.h"
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
+#include "reports/qvReportPage.h"
 
 #include <QDateTime>
 
@@ -20,7 +22,7 @@ class QTreeView;
 
 namespace qvWebsiteScanner {
 
-class TfrmWebsiteScanner : public TQVCustomForm
+class TfrmWebsiteScanner : public TQVCustomForm, public qv::TReportCommands
 {
     Q_OBJECT
 public:
@@ -42,7 +44,7 @@ public:
     void LoadHistory();
     QString BuildLinksTable() const;
     // The report folder: the project's "Reports" folder, or the global one without a project.
-    QString ReportFolder() const;
+    QString ReportFolder() const { return FReport->Folder(); }
     // A header click: by that column, ascending unless it already sorts ascending.
     void SortByColumn(int column);
     // Selects the next page (or the previous one) after the selected one whose address holds
@@ -52,13 +54,12 @@ public:
     qvSiteMapTypes::TLinkCheckManager *LinkCheckManager() const { return FManager; }
     qvSiteMapTypes::TCrawlTreeModel *Tree() const { return FTree; }
     QTreeView *TreeView() const { return vtLinkChecker; }
-    QListWidget *History() const { return lvHistory; }
-    QTextBrowser *ReportBrowser() const { return wbSubmission; }
+    QListWidget *History() const { return FReport->History(); }
+    QTextBrowser *ReportBrowser() const { return FReport->TextBrowser(); }
 
-    QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind, *acNewReport,
-        *acDeleteHistory, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
+    QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind,
+        *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
     QAction *acEditWith; // the "Open with..." submenu
-    QAction *acPrint, *acPrintPreview, *acExportHTML, *acTemplate;
 
 protected:
     bool event(QEvent *e) override;
@@ -66,27 +67,17 @@ protected:
 private:
     QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
     void UpdateTreeNode(qvSiteMapTypes::TTreeNode *node);
-    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const;
-    void ScanStarted();
-    void URLProcessed(const QString &url);
+    // The view's steps once a crawl has ended.
     void ScanCompleted();
     void ShowStatus();
-    void Export(const char *dialogKey, const QString &defaultExt, const std::function<void(const QString &)> &write);
-    void DeleteHistory();
-    void ShowFindDialog();
-    void PrintReport(bool preview);
 
     qvSiteMapTypes::TLinkCheckManager *FManager; // owned (child)
     qvSiteMapTypes::TCrawlTreeModel *FTree;      // owned (child)
     TQVProject *FProject = nullptr;              // the main window's
-    int FCurrentURL = 0;
-    int FSortColumn = -1;
-    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QTabWidget *PageControl;
-    QTreeView *vtLinkChecker;
-    QTextBrowser *wbSubmission;
-    QListWidget *lvHistory;
-    QToolBar *FCommands, *FReportTools;
+    qvCrawler::TCrawlListView *vtLinkChecker;
+    qv::TReportPage *FReport;
+    QToolBar *FCommands;
 };
 
 } // namespace qvWebsiteScanner

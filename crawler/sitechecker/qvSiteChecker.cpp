@@ -142,16 +142,7 @@ void TfrmSiteChecker::CreateActions()
             qv::AskUser(qv::TAskKind::Warning, QString(), Text("IDS_NoProject"));
             return;
         }
-        qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
-        scan.ScanURL = project->GetURL();
-        scan.ExternalLinks = project->GetExternalLinks();
-        scan.SessionIDs = project->GetCleanSessionID();
-        g_CheckerMaxLevel = project->GetMaxScanLevel();
-        g_CheckerMaxPagesCount = project->GetMaxScanPages();
-        g_CheckerSkipLinksText = project->GetTextToSkip();
-        g_CheckerFolderToSkip = project->GetFolderToSkip();
-        g_CheckerDefaultPage = project->GetDefaultPage();
-        g_CheckerScanSubdomains = project->GetScanSubdomains();
+        qvCrawler::CopyProjectScanSettings(project);
         sbGoClick();
     });
     connect(acCustomScan, &QAction::triggered, this, [this] {
@@ -251,14 +242,7 @@ void TfrmSiteChecker::ApplyCrawlSettings(TSiteToolPage &page)
 {
     const qvCustomScan::TScanSettings &scan = qvCustomScan::ScanSettings();
     TLinkCheckManager &m = *page.Manager;
-    m.MaxThreadsCount = g_MaxThreads;
-    m.MaxScanLevel = g_CheckerMaxLevel;
-    m.MaxPagesCount = g_CheckerMaxPagesCount;
-    m.FolderToSkip = g_CheckerFolderToSkip;
-    m.TextToSkip = g_CheckerSkipLinksText;
-    m.DefaultPageName = g_CheckerDefaultPage;
-    m.SetScanSubDomains(g_CheckerScanSubdomains);
-    m.SessionID = scan.SessionIDs;
+    qvCrawler::ApplyScanLimits(m);
     switch (page.Tool) {
     case stLinkValidator:
         m.DefaultPageName.clear();

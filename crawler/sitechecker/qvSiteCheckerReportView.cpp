@@ -161,7 +161,7 @@ void TfrmSiteChecker::LoadHistory()
         page.History->setUpdatesEnabled(false);
         page.History->clear();
         for (qint64 minutes : ReportHistory(folder, page.Tool)) {
-            auto *item = new QTreeWidgetItem(page.History, {HistoryCaption(minutes)});
+            auto *item = new QTreeWidgetItem(page.History, {qv::ReportCaption(minutes)});
             item->setData(0, kMinutesRole, minutes);
         }
         page.History->setUpdatesEnabled(true);

@@ -12,17 +12,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
-#include <QRegularExpression>
-
-#include <algorithm>
 
 namespace qvSiteChecker {
 
 using namespace qvSiteMapTypes;
 
 namespace {
-
-const QDate kDayZero(1899, 12, 30);
 
 QString Esc(const QString &text) { return text.toHtmlEscaped(); }
 
@@ -102,12 +97,6 @@ QString ReportTemplateName(TSiteTool tool)
     return QString::fromLatin1(names[tool]);
 }
 
-qint64 ReportMinutes(const QDateTime &at)
-{
-    const qint64 days = kDayZero.daysTo(at.date());
-    return days * 1440 + at.time().hour() * 60 + at.time().minute();
-}
-
 QString ReportFolder(TQVProject *project)
 {
     const QString folder = QDir(GetProjectDataFolder(project)).filePath(QStringLiteral("Reports")) + QLatin1Char('/');
@@ -117,31 +106,15 @@ QString ReportFolder(TQVProject *project)
 
 QString ReportFileName(const QString &folder, TSiteTool tool, qint64 minutes)
 {
-    return QDir(folder).filePath(GetReportPrefix(tool) + QString::number(minutes) + QStringLiteral(".html"));
+    return qv::PrefixedReportFile(folder, GetReportPrefix(tool), minutes);
 }
 
 QList<qint64> ReportHistory(const QString &folder, TSiteTool tool)
 {
-    const QString prefix = GetReportPrefix(tool);
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)\\.html$").arg(QRegularExpression::escape(prefix)),
-                                     QRegularExpression::CaseInsensitiveOption);
     QList<qint64> out;
-    for (const QString &name : QDir(folder).entryList({prefix + QStringLiteral("*.html")}, QDir::Files)) {
-        const auto match = pattern.match(name);
-        const qint64 minutes = match.hasMatch() ? match.captured(1).toLongLong() : 0;
-        if (minutes > 0)
-            out << minutes;
-    }
-    std::sort(out.begin(), out.end());
+    for (const qv::THistoryEntry &entry : qv::ReportHistory(folder, GetReportPrefix(tool)))
+        out.prepend(entry.Minutes);
     return out;
-}
-
-QString HistoryCaption(qint64 minutes)
-{
-    const QDateTime at(kDayZero.addDays(minutes / 1440), QTime(0, 0).addSecs(int(minutes % 1440) * 60));
-    const QLocale locale;
-    return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(at.time(), QLocale::ShortFormat);
 }
 
 QByteArray TSiteCheckerReport::TagValue(const QByteArray &tag) const

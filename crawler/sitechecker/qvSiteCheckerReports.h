@@ -8,6 +8,8 @@
 
 #include "qvSiteCheckerColumns.h"
 
+#include "reports/qvReportViewTools.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -21,16 +23,14 @@ QString GetReportPrefix(int tool);
 QString GetReportTitle(int tool);
 QString ReportTemplateName(TSiteTool tool);
 
-// Whole minutes since the day-number epoch, local time.
-qint64 ReportMinutes(const QDateTime &at);
+// Report files are named by the minute as every view's dated reports are.
+using qv::ReportMinutes;
 // The project's report folder with a trailing "/" (created).
 QString ReportFolder(TQVProject *project);
 QString ReportFileName(const QString &folder, TSiteTool tool, qint64 minutes);
-// The minutes of the tool's report files in the folder, oldest first; names that are not
-// prefix + a number above 0 + ".html" are left out.
+// The minutes of the tool's report files in the folder, oldest first (the files of
+// qv::ReportHistory).
 QList<qint64> ReportHistory(const QString &folder, TSiteTool tool);
-// "dd.MM.yy hh:mm" in the locale's short formats.
-QString HistoryCaption(qint64 minutes);
 
 // The values of one tool's template. The Link Validator's manager must have run
 // PrepareStatistics before.

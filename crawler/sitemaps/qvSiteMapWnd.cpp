@@ -11,7 +11,6 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
-#include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvClientDataSet.h"
 #include "model/qvClassesProject.h"
@@ -22,7 +21,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLocale>
 #include <QTreeView>
 
@@ -35,7 +33,6 @@ using namespace qvSiteMapTypes;
 namespace {
 
 constexpr int kStatusPanel = 1;
-constexpr int kScanCompletedSound = 2;
 
 QString LocalDateTime(double day)
 {
@@ -87,40 +84,24 @@ QVariant TfrmSiteMap::CellData(const TTreeNode *node, int column, int role) cons
     }
 }
 
-void TfrmSiteMap::SortByColumn(int column)
+qint64 TfrmSiteMap::CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
 {
-    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FSortColumn = column;
-    const auto compare = [column](const TXMLUrlItem *a, const TXMLUrlItem *b) -> qint64 {
-        switch (column) {
-        case 1: return qint64(std::trunc((a->Priority - b->Priority) * 1000));
-        case 2: return int(a->Changefreq) - int(b->Changefreq);
-        case 3: return a->Lastmod < b->Lastmod ? -1 : (a->Lastmod > b->Lastmod ? 1 : 0);
-        case 4: return a->Title.localeAwareCompare(b->Title);
-        case 5: return a->Description.localeAwareCompare(b->Description);
-        case 6: return int(a->Status) - int(b->Status);
-        case 7: return a->DocSize - b->DocSize;
-        case 8: return a->ContentType.localeAwareCompare(b->ContentType);
-        default: return a->Loc.localeAwareCompare(b->Loc);
-        }
-    };
-    const bool ascending = FSortOrder == Qt::AscendingOrder;
-    FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
-        if (!a->Record || !b->Record)
-            return false;
-        const qint64 order = compare(a->Record, b->Record);
-        return ascending ? order < 0 : order > 0;
-    });
-    vtTransfer->header()->setSortIndicator(column, FSortOrder);
+    switch (column) {
+    case 1: return qint64(std::trunc((a->Priority - b->Priority) * 1000));
+    case 2: return int(a->Changefreq) - int(b->Changefreq);
+    case 3: return a->Lastmod < b->Lastmod ? -1 : (a->Lastmod > b->Lastmod ? 1 : 0);
+    case 4: return a->Title.localeAwareCompare(b->Title);
+    case 5: return a->Description.localeAwareCompare(b->Description);
+    case 6: return int(a->Status) - int(b->Status);
+    case 7: return a->DocSize - b->DocSize;
+    case 8: return a->ContentType.localeAwareCompare(b->ContentType);
+    default: return a->Loc.localeAwareCompare(b->Loc);
+    }
 }
 
-QList<TXMLUrlItem *> TfrmSiteMap::SelectedRecords() const
+void TfrmSiteMap::SortByColumn(int column)
 {
-    QList<TXMLUrlItem *> records;
-    for (const QModelIndex &index : vtTransfer->selectionModel()->selectedRows())
-        if (const TTreeNode *node = FTree->NodeAt(index); node && node->Record)
-            records << node->Record.data();
-    return records;
+    vtTransfer->SortBy(column);
 }
 
 void TfrmSiteMap::LoadSettings()
@@ -196,21 +177,14 @@ void TfrmSiteMap::SaveProject()
 
 void TfrmSiteMap::StartScan(bool fromCustomScan)
 {
-    if (!FProject) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+    if (!qvCrawler::BeginScan(FProject, *FManager, fromCustomScan, T("IDS_NoProject")))
         return;
-    }
-    if (FManager->Scanning)
-        return;
-    if (!fromCustomScan)
-        qvCrawler::CopyProjectScanSettings(FProject);
     if (qvCustomScan::ScanSettings().ScanURL.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
                     qv::qvText(QStringLiteral("qvDataModule"), QStringLiteral("IDS_LocalProject")));
         return;
     }
-    vtTransfer->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    FSortColumn = -1;
+    vtTransfer->ResetSort();
     qvCrawler::ApplyScanSettings(*FManager);
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
@@ -231,25 +205,8 @@ void TfrmSiteMap::NodeUpdated(TTreeNode *node)
     FTree->NodeChanged(node);
 }
 
-void TfrmSiteMap::ScanStarted()
-{
-    FCurrentURL = 0;
-    UpdateActions();
-    QCoreApplication::processEvents();
-    qv::ShowFetchProgress(this, windowTitle(), T("IDS_Scanning"));
-}
-
-void TfrmSiteMap::URLProcessed(const QString &url)
-{
-    ++FCurrentURL;
-    qv::UpdateFetchProgress(url, FCurrentURL, FManager->GetXMLUrlItems()->Count());
-}
-
 void TfrmSiteMap::ScanCompleted()
 {
-    setEnabled(true);
-    qv::PlayEventSound(kScanCompletedSound);
-    qv::HideFetchProgress();
     vtTransfer->viewport()->update();
     UpdateActions();
     ShowStatus();

@@ -4,6 +4,7 @@
 // site map and an XML sitemap, each shown in a browser page of its own. The list is kept per
 // project in "sitemap.dat".
 
+#include "engines/qvCrawlListView.h"
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvLinkCheckManager.h"
 #include "qvSiteMapList.h"
@@ -91,10 +92,11 @@ private:
     void CreateLayout();
     QWidget *CreateBrowserPage(TWebBrowser2 *&browser, bool htmlPage);
     QVariant CellData(const qvSiteMapTypes::TTreeNode *node, int column, int role) const;
-    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const;
+    // The list's order by column (the header's sort).
+    static qint64 CompareRecords(int column, qvSiteMapTypes::TXMLUrlItem *a, qvSiteMapTypes::TXMLUrlItem *b);
+    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedRecords() const { return vtTransfer->SelectedRecords(); }
     void NodeUpdated(qvSiteMapTypes::TTreeNode *node);
-    void ScanStarted();
-    void URLProcessed(const QString &url);
+    // The view's steps once a crawl has ended.
     void ScanCompleted();
     void ShowStatus();
     void MarkProjectModified();
@@ -114,12 +116,9 @@ private:
     TQVProject *FProject = nullptr;              // the main window's
     QString FFileName;
     QString FSiteMapFile, FGoogleMapFile;
-    int FCurrentURL = 0;
     bool FLoading = false;
-    int FSortColumn = -1;
-    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QTabWidget *PageControl;
-    QTreeView *vtTransfer;
+    qvCrawler::TCrawlListView *vtTransfer;
     TWebBrowser2 *wbHtml = nullptr, *wbXml = nullptr;
     QActionGroup *FSortGroup;
     QToolBar *FCommands;

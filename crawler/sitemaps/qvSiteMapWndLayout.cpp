@@ -2,23 +2,21 @@
 
 #include "qvSiteMapWnd.h"
 
+#include "engines/qvCrawlProgress.h"
+#include "engines/qvCrawlViewTools.h"
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapURLEditor.h"
 #include "qvSiteMapWndTexts.h"
-#include "reports/qvOpenWithMenu.h"
+#include "reports/qvReportViewTools.h"
 
-#include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
-#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -51,9 +49,7 @@ TfrmSiteMap::TfrmSiteMap(QWidget *parent)
     FManager->CheckExternalLinks = false;
     FManager->ShowExternalLinks = false;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { NodeUpdated(node); };
-    FManager->OnScanStarted = [this](QObject *) { ScanStarted(); };
-    FManager->OnScanCompleted = [this](QObject *) { ScanCompleted(); };
-    FManager->OnURLProcessed = [this](QObject *, const QString &url) { URLProcessed(url); };
+    qvCrawler::ShowCrawlProgress(*FManager, this, T("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); });
     // A check box changed by the user counts at once (a crawl's own checks at its end).
     connect(FTree, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &,
                                                                   const QList<int> &roles) {
@@ -66,10 +62,7 @@ TfrmSiteMap::TfrmSiteMap(QWidget *parent)
 
 TfrmSiteMap::~TfrmSiteMap()
 {
-    FManager->OnScanStarted = nullptr;
-    FManager->OnScanCompleted = nullptr;
-    FManager->OnURLProcessed = nullptr;
-    FManager->OnUpdateTreeNode = nullptr;
+    qvCrawler::DetachCrawlEvents(*FManager);
     // The outputs live in temporary files until saved.
     for (const QString &file : {FSiteMapFile, FGoogleMapFile})
         if (!file.isEmpty())
@@ -78,16 +71,9 @@ TfrmSiteMap::~TfrmSiteMap()
 
 void TfrmSiteMap::CreateActions()
 {
-    const auto action = [this](const char *key, auto slot) {
-        auto *a = new QAction(T(key), this);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    acStart = action("acStart", [this] { StartScan(false); });
-    acCustomScan = action("acCustomScan", [this] {
-        if (qvCustomScan::RunCustomScanDialog())
-            StartScan(true);
-    });
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    std::tie(acStart, acCustomScan) =
+        qvCrawler::MakeScanActions(this, T("acStart"), T("acCustomScan"), [this](bool custom) { StartScan(custom); });
     acStop = action("acStop", [this] { FManager->Stop(); });
     acAddURL = action("acAddURL", [this] { AskAddURL(); });
     acAddFiles = action("acAddFiles", [this] { AskAddFiles(); });
@@ -99,14 +85,8 @@ void TfrmSiteMap::CreateActions()
             MarkProjectModified();
         vtTransfer->viewport()->update();
     });
-    acOpenURL = action("acOpenURL", [this] {
-        for (const TXMLUrlItem *record : SelectedRecords())
-            qv::OpenURL(record->Loc);
-    });
-    acCopyURL = action("acCopyURL", [this] {
-        if (const auto records = SelectedRecords(); !records.isEmpty())
-            QApplication::clipboard()->setText(records.first()->Loc);
-    });
+    acOpenURL = action("acOpenURL", [this] { vtTransfer->OpenSelected(); });
+    acCopyURL = action("acCopyURL", [this] { vtTransfer->CopySelected(); });
     acCheckAll = action("acCheckAll", [this] { SetAllChecks(Qt::Checked); });
     acUncheckAll = action("acUncheckAll", [this] { SetAllChecks(Qt::Unchecked); });
     acInvert = action("acInvert", [this] { InvertChecks(); });
@@ -151,18 +131,9 @@ void TfrmSiteMap::CreateLayout()
     FCommands->addActions({acSaveAsHTML, acPreviewHTML, acCustomizeSiteMap, acDefSettings});
 
     PageControl = new QTabWidget(this);
-    vtTransfer = new QTreeView;
-    vtTransfer->setModel(FTree);
+    vtTransfer = new qvCrawler::TCrawlListView(FTree, CompareRecords);
     vtTransfer->setRootIsDecorated(false);
-    vtTransfer->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtTransfer->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtTransfer->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *openWith = new QMenu(T("tbEditWith"), this);
-    connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
-        const auto records = SelectedRecords();
-        qv::FillOpenWithMenu(openWith, FProject, records.isEmpty() ? QString() : records.first()->Loc);
-    });
-    acEditWith = openWith->menuAction();
+    acEditWith = vtTransfer->MakeOpenWithMenu(T("tbEditWith"), [this] { return FProject; });
     const auto separator = [this] {
         auto *s = new QAction(this);
         s->setSeparator(true);
@@ -170,12 +141,8 @@ void TfrmSiteMap::CreateLayout()
     };
     vtTransfer->addActions({acAddURL, acAddFiles, acDelete, separator(), acEditURLItem, acOpenURL, acEditWith,
                             acCopyURL, separator(), acCheckAll, acUncheckAll, acInvert});
-    vtTransfer->header()->setSectionsClickable(true);
-    vtTransfer->header()->setSortIndicatorShown(true);
-    vtTransfer->header()->setSortIndicator(-1, Qt::AscendingOrder);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
         vtTransfer->setColumnWidth(c, kColumnWidths[c]);
-    connect(vtTransfer->header(), &QHeaderView::sectionClicked, this, &TfrmSiteMap::SortByColumn);
     connect(vtTransfer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     connect(vtTransfer, &QTreeView::doubleClicked, acEditURLItem, &QAction::trigger);
     PageControl->addTab(vtTransfer, T("tsList"));
@@ -211,8 +178,7 @@ void TfrmSiteMap::UpdateActions()
     const bool output = (page == pgHtml && QFileInfo::exists(FSiteMapFile)) || (page == pgXml && QFileInfo::exists(FGoogleMapFile));
     acSaveAsHTML->setEnabled(output);
     acPreviewHTML->setEnabled(output);
-    acEditWith->setEnabled(!selected.isEmpty() && FProject && !FProject->GetNoAccess()
-                           && SameHost(selected.first()->Loc, FProject->GetURL()));
+    acEditWith->setEnabled(vtTransfer->CanOpenWith(FProject));
 }
 
 } // namespace qvSiteMapWnd

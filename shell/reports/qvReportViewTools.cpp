@@ -40,13 +40,21 @@
 #include <QWebEngineView>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qv {
 
 qint64 ReportMinutes(const QDateTime &when)
 {
-    return qint64(std::floor(DateTimeToDayNumber(when) * 1440));
+    // Counted in whole numbers: a day number times 1440 falls just short of many exact minutes.
+    if (!when.isValid())
+        return 0;
+    const QTime time = when.time();
+    return QDate(1899, 12, 30).daysTo(when.date()) * 1440 + time.hour() * 60 + time.minute();
+}
+
+QString ReportCaption(qint64 minutes)
+{
+    return QLocale().toString(DayNumberToDateTime(double(minutes) / 1440), QLocale::ShortFormat);
 }
 
 QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix)
@@ -59,8 +67,7 @@ QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix)
         const qint64 minutes = match.hasMatch() ? match.captured(1).toLongLong() : 0;
         if (minutes <= 0)
             continue;
-        const QDateTime when = DayNumberToDateTime(double(minutes) / 1440);
-        entries.append({minutes, QLocale().toString(when, QLocale::ShortFormat)});
+        entries.append({minutes, ReportCaption(minutes)});
     }
     std::sort(entries.begin(), entries.end(),
               [](const THistoryEntry &a, const THistoryEntry &b) { return a.Minutes > b.Minutes; });
@@ -233,17 +240,6 @@ QString WriteDatedReport(const QString &folder, const QString &prefix, bool with
 {
     return WriteDatedReport(folder, prefix, withSupportFiles, QStringLiteral("DEFAULT_REPORT"),
                             DefaultReportTags(title, content));
-}
-
-void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
-                         const QString &title, const std::function<QString()> &content)
-{
-    browser->setSource(QUrl());
-    try {
-        browser->setSource(QUrl::fromLocalFile(WriteDatedReport(folder, prefix, withSupportFiles, title, content)));
-    } catch (const std::exception &e) {
-        browser->setHtml(QString::fromUtf8(e.what()).toHtmlEscaped());
-    }
 }
 
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes)

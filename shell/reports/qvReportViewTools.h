@@ -7,13 +7,13 @@
 // A dated report is prefix + whole minutes since the date origin + ".html" in the project's
 // "Reports" folder, so the general report finds every view's files the same way.
 
+#include <QAction>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
 
-class QAction;
 class QListWidget;
 class QTextBrowser;
 class QToolBar;
@@ -23,8 +23,10 @@ class TQVProject;
 
 namespace qv {
 
-// Whole minutes since the date origin of a date-time.
+// Whole minutes since the date origin of a date-time (0 for none).
 qint64 ReportMinutes(const QDateTime &when);
+// The minute of a report as the locale's short date and time.
+QString ReportCaption(qint64 minutes);
 // prefix + minutes + ".html" in folder.
 QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes);
 // Where a view keeps its reports: the project's "Reports" folder, else the program's.
@@ -32,7 +34,7 @@ QString ReportFolderOf(TQVProject *project);
 
 struct THistoryEntry {
     qint64 Minutes;
-    QString Caption; // the minute as the locale's short date and time
+    QString Caption; // ReportCaption
 };
 // The reports of prefix in folder, one per file whose number is above 0, newest first.
 QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix);
@@ -61,9 +63,6 @@ QString WriteDatedReport(const QString &folder, const QString &prefix, bool with
 // The same with the program's "DEFAULT_REPORT", the title and the content.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
                          const std::function<QString()> &content);
-// The same report shown in browser; a failure shows its text there instead.
-void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,
-                         const QString &title, const std::function<QString()> &content);
 
 // Copies a report to fileName with the files it names by relative name (style sheets, images,
 // and the files the style sheets name) beside it; false when the report cannot be copied.
@@ -81,6 +80,16 @@ void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &
 // "Template" of the report toolbars: the button chooses the project's report template, its
 // menu (filled by the main window) switches to one directly; either choice runs generate.
 QAction *AddTemplateButton(QToolBar *bar, const QString &caption, const std::function<void()> &generate);
+
+// A command of owner captioned caption; slot runs when it is triggered (with the checked state
+// when it asks for it).
+template <class TSlot>
+QAction *MakeCommand(QObject *owner, const QString &caption, TSlot &&slot)
+{
+    auto *command = new QAction(caption, owner);
+    QObject::connect(command, &QAction::triggered, owner, std::forward<TSlot>(slot));
+    return command;
+}
 
 struct TFindTexts {
     QString Title, MatchCase, Up;

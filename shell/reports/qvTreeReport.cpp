@@ -1,5 +1,6 @@
 #include "qvTreeReport.h"
 
+#include "data/qvTextTable.h"
 #include "web/ThisAndThatText.h"
 
 #include <QAbstractItemModel>
@@ -63,6 +64,20 @@ QString BuildLinksTable(const QAbstractItemModel &tree, const TReportFacts &f)
     AddRows(tree, QModelIndex(), f.BreakAddresses, lines, row);
     lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");
     return lines.join(u'\n');
+}
+
+QString BuildLinksReport(const QAbstractItemModel &tree, TReportFacts facts)
+{
+    try {
+        const QString reports = QStringLiteral("qvReports");
+        facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
+        facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
+        facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
+        facts.Now = QDateTime::currentDateTime();
+        return BuildLinksTable(tree, facts);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
 }
 
 } // namespace qv

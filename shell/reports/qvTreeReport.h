@@ -31,5 +31,8 @@ struct TReportFacts {
 };
 // The REPORTCONTENT of the report: summary, then one row per tree node in tree order.
 QString BuildLinksTable(const QAbstractItemModel &tree, const TReportFacts &facts);
+// The same of a view's tree now, with the summary captions every report shares (the report
+// windows' texts); a failure gives its text instead.
+QString BuildLinksReport(const QAbstractItemModel &tree, TReportFacts facts);
 
 } // namespace qv

@@ -1,0 +1,248 @@
+#include "qvReportPage.h"
+
+#include "reports/qvReportViewTools.h"
+
+#include "app/qvInteraction.h"
+#include "browser/WebBrowser2.h"
+#include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
+#include "platform/qvRegistry.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qv {
+
+TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(view), FSetup(setup)
+{
+    const auto action = [this](const char *key, auto slot) { return MakeCommand(this, Text(key), slot); };
+    acNewReport = action("acNewReport", [this] {
+        if (FGenerate)
+            FGenerate();
+        LoadHistory();
+        if (FGenerated)
+            FGenerated();
+    });
+    acViewHistory = action("acViewHistory", [this](bool on) { FHistory->setVisible(on); });
+    acViewHistory->setCheckable(true);
+    acOpenHistory = action("acOpenHistory", [this] { ShowEntry(FHistory->currentItem()); });
+    acDeleteHistory = action("acDeleteHistory", [this] {
+        DeleteSelectedReports(FHistory, Folder(), FSetup.Prefix, FView->windowTitle());
+    });
+    acPrint = action("acPrint", [this] { Print(false); });
+    acPrintPreview = action("acPrintPreview", [this] { Print(true); });
+    FExports = new QMenu(this);
+    acExportHTML = AddExport("acExportHTML", "SaveHTML", QStringLiteral("html"), [this](const QString &file) {
+        if (!SaveReportWithFiles(ShownFile(), file))
+            AskUser(TAskKind::Warning, FView->windowTitle(), file);
+    });
+
+    if (FSetup.Browser == TReportPageSetup::TBrowser::Text) {
+        FText = new QTextBrowser(this);
+        FText->setOpenLinks(false);
+    }
+    FHistory = new QListWidget(this);
+    FHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (FSetup.OpenOnClick)
+        connect(FHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ShowEntry(item); });
+    else
+        connect(FHistory, &QListWidget::itemDoubleClicked, acOpenHistory, &QAction::trigger);
+    SetHistoryShown(false);
+
+    FTools = new QToolBar(view);
+    FTools->addAction(acNewReport);
+    if (FSetup.HistoryCommands)
+        FTools->addActions({acViewHistory, acOpenHistory});
+    FTools->addActions({acDeleteHistory, acPrint, acPrintPreview});
+    AddExportButton(FTools);
+    acTemplate = AddTemplateButton(FTools, Text("acTemplate"), [this] {
+        if (FGenerate)
+            FGenerate();
+    });
+}
+
+QString TReportPage::Text(const char *key) const
+{
+    return qvText(FSetup.Unit, QString::fromLatin1(key));
+}
+
+void TReportPage::LayOutView(QToolBar *commands, QTabWidget *tabs, const QString &caption, std::function<void()> changed)
+{
+    FTabs = tabs;
+    tabs->addTab(this, caption);
+    auto *layout = new QVBoxLayout(FView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(commands);
+    layout->addWidget(FTools);
+    layout->addWidget(tabs);
+    connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, commands, changed](int index) {
+        const bool report = tabs->widget(index) == this;
+        commands->setVisible(!report);
+        FTools->setVisible(report);
+        if (report && FView->isVisible()) {
+            if (FGenerate)
+                FGenerate();
+            if (FProject)
+                LoadHistory();
+        }
+        if (changed)
+            changed();
+    });
+    FTools->setVisible(tabs->currentWidget() == this);
+}
+
+void TReportPage::ViewAttached()
+{
+    if (FProject)
+        LoadHistory();
+    if (FTabs)
+        FTabs->setCurrentIndex(0);
+}
+
+void TReportPage::SetProject(TQVProject *project)
+{
+    FProject = project;
+    if (!project)
+        FHistory->clear();
+}
+
+QString TReportPage::Folder() const
+{
+    return ReportFolderOf(FProject);
+}
+
+void TReportPage::LoadHistory()
+{
+    FillReportHistory(FHistory, Folder(), FSetup.Prefix);
+}
+
+void TReportPage::GenerateDated(const QString &title, const std::function<QString()> &content)
+{
+    // Nothing old counts as shown (nor is exported as this report) while the new one is written.
+    FShownFile.clear();
+    QString file;
+    try {
+        file = WriteDatedReport(Folder(), FSetup.Prefix, FProject != nullptr, title, content);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    ShowReport(file);
+}
+
+void TReportPage::ShowReport(const QString &file)
+{
+    FShownFile = file;
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (!FText)
+        MakeWebBrowser()->load(url);
+    // The plain view keeps what it read of the file it shows: a report written again in the
+    // same minute is read anew.
+    else if (FText->source() == url)
+        FText->reload();
+    else
+        FText->setSource(url);
+}
+
+void TReportPage::ShowError(const QString &text)
+{
+    FShownFile.clear();
+    if (FText)
+        FText->setHtml(text.toHtmlEscaped());
+    else
+        MakeWebBrowser()->setHtml(text.toHtmlEscaped());
+}
+
+QAction *TReportPage::AddExport(const char *key, const char *dialogKey, const QString &defaultExt,
+                                const std::function<void(const QString &)> &write)
+{
+    auto *action = new QAction(Text(key), this);
+    connect(action, &QAction::triggered, this, [this, dialogKey, defaultExt, write] {
+        RunReportSaveDialog(FView, dialogKey, defaultExt, FSetup.ExportName, write);
+    });
+    FExports->addAction(action);
+    return action;
+}
+
+std::tuple<QAction *, QAction *, QAction *> TReportPage::AddTreeExports(const QAbstractItemModel &tree,
+                                                                        const QString &title)
+{
+    const QAbstractItemModel *rows = &tree;
+    return {AddExport("acExportCSV", "SaveCSV", QStringLiteral("csv"),
+                      [rows](const QString &file) { ExportTreeToCSV(*rows, file, -1); }),
+            AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"),
+                      [rows, title](const QString &file) { ExportTreeToWorkbook(*rows, file, title, -1); }),
+            AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"),
+                      [rows, title](const QString &file) { ExportTreeToWorkbookFormat(*rows, file, title, -1); })};
+}
+
+void TReportPage::AddExportButton(QToolBar *bar)
+{
+    auto *button = new QToolButton(bar);
+    button->setText(Text("acExport"));
+    button->setMenu(FExports);
+    button->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(button);
+}
+
+QToolBar *TReportPage::MakeCommandBar(const QList<QAction *> &commands)
+{
+    auto *bar = new QToolBar(FView);
+    bar->addActions(commands);
+    AddExportButton(bar);
+    return bar;
+}
+
+bool TReportPage::HistoryShown() const
+{
+    return !FHistory->isHidden();
+}
+
+void TReportPage::SetHistoryShown(bool shown)
+{
+    acViewHistory->setChecked(shown);
+    FHistory->setVisible(shown);
+}
+
+void TReportPage::LoadHistorySetting(const TRegistryIniFile &registry, const QString &section, bool shownByDefault)
+{
+    SetHistoryShown(registry.ReadBool(section, QStringLiteral("acViewHistory"), shownByDefault));
+}
+
+void TReportPage::SaveHistorySettings(TRegistryIniFile &registry, const QString &section, const QString &widthKey) const
+{
+    registry.WriteInteger(section, widthKey, FHistory->width());
+    registry.WriteBool(section, QStringLiteral("acViewHistory"), HistoryShown());
+}
+
+TWebBrowser2 *TReportPage::MakeWebBrowser()
+{
+    if (!FWeb) {
+        FWeb = new TWebBrowser2;
+        insertWidget(0, FWeb);
+    }
+    return FWeb;
+}
+
+void TReportPage::ShowEntry(const QListWidgetItem *item)
+{
+    if (item)
+        ShowReport(PrefixedReportFile(Folder(), FSetup.Prefix, item->data(Qt::UserRole).toLongLong()));
+}
+
+void TReportPage::Print(bool preview)
+{
+    if (FText)
+        PrintReportBrowser(FText, preview, FView);
+    else
+        PrintReportBrowser(MakeWebBrowser(), preview, FView);
+}
+
+} // namespace qv

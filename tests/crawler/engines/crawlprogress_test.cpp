@@ -1,0 +1,50 @@
+// A crawl view's crawl in the fetch progress window, driven by its engine's events.
+
+#include "QStringPrinter.h"
+
+#include "engines/qvCrawlProgress.h"
+#include "engines/qvLinkCheckManager.h"
+#include "projects/qvFetchURL.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+using namespace qvSiteMapTypes;
+
+// Catches a window that does not open with the view's caption, does not follow the pages, or
+// is still open (the view still disabled) when the view's own end steps run; and handlers
+// that stay with the engine after the view has let go.
+TEST(CrawlProgress, WindowFollowsTheCrawlOfItsView)
+{
+    TLinkCheckManager manager;
+    QWidget view;
+    view.setWindowTitle(QStringLiteral("Tool"));
+    int started = 0;
+    bool closedFirst = false;
+    qvCrawler::ShowCrawlProgress(
+        manager, &view, QStringLiteral("Scanning..."), [&] { ++started; },
+        [&] {
+            const qv::TfrmFetchURL *window = qv::SharedFetchWindow();
+            closedFirst = (!window || !window->isVisible()) && view.isEnabled();
+        });
+
+    manager.OnScanStarted(&manager);
+    EXPECT_EQ(started, 1);
+    qv::TfrmFetchURL *window = qv::SharedFetchWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tool"));
+    EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Scanning..."));
+    EXPECT_EQ(window->FParent, &view) << "Cancel goes to the view";
+
+    manager.OnURLProcessed(&manager, QStringLiteral("http://a.test/page.html"));
+    EXPECT_EQ(window->lblStatus->text(), QStringLiteral("http://a.test/page.html"));
+    EXPECT_GT(window->ProgressBar1->value(), 0);
+
+    manager.OnScanCompleted(&manager);
+    EXPECT_TRUE(closedFirst);
+
+    qvCrawler::DetachCrawlEvents(manager);
+    EXPECT_FALSE(manager.OnScanStarted || manager.OnURLProcessed || manager.OnScanCompleted || manager.OnUpdateTreeNode);
+}
