@@ -216,3 +216,26 @@ TEST(OptionsCommand, PagesShowTheirTextsAndSettingsWhole)
     EXPECT_EQ(g_PDFCommonFontName, QStringLiteral("Verdana Not Installed")) << "OK keeps it";
     EXPECT_TRUE(g_WordDelimiters.test(127)) << "the delete character stays a delimiter";
 }
+
+// Catches a long field the program filled opening scrolled to its end, which hid the start that
+// tells one folder from another.
+TEST(OptionsCommand, LongFieldsOpenAtTheirStart)
+{
+    const auto program = StartProgram();
+    ASSERT_NE(program, nullptr);
+    const QString saved = g_DocumentsPath;
+    g_DocumentsPath = QDir::tempPath() + QStringLiteral("/") + QString(40, QLatin1Char('d')) + QStringLiteral("/")
+                      + QString(160, QLatin1Char('p')) + QStringLiteral("/");
+    int cursor = -1;
+    bool longerThanField = false;
+    WhenShown<qv::TfrmOptions>([&](qv::TfrmOptions *dialog) {
+        QLineEdit *field = dialog->edtDocumentsPath;
+        cursor = field->cursorPosition();
+        longerThanField = field->isVisible() && field->fontMetrics().horizontalAdvance(field->text()) > field->width();
+        dialog->btnCancel->click();
+    });
+    qv::ShowOptionsPage(qv::opProjects);
+    g_DocumentsPath = saved;
+    EXPECT_TRUE(longerThanField) << "shown, and too long for the field";
+    EXPECT_EQ(cursor, 0);
+}
