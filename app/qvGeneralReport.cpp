@@ -117,6 +117,7 @@ void TReportDragView::focusInEvent(QFocusEvent *event)
 TfrmGeneralReport::TfrmGeneralReport(QWidget *parent) : TQVCustomForm(parent)
 {
     setObjectName(QStringLiteral("frmGeneralReport"));
+    setWindowTitle(T("Caption")); // the main window's header shows it
     SetHelpContext(89);
     BuildActions();
     BuildUi();

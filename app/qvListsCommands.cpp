@@ -260,12 +260,28 @@ void TfrmTemplates::ImportFile(const QString &fileName)
         LoadWholeStoreFile(*imported, fileName);
         const TBaseTemplates *source = imported->GetTemplates();
         TBaseTemplates *templates = store->GetTemplates();
+        TTemplateListView *list = CurrentList();
+        bool changed = false;
         for (int i = 0; i < source->Count(); ++i) {
-            TBaseTemplateItem *item = templates->Add();
-            item->Assign(*source->GetItem(i));
-            CurrentList()->AddRow(item, TemplateRowTexts(kind, *item));
+            const TBaseTemplateItem *incoming = source->GetItem(i);
+            // Names are unique, as the editor keeps them: a template of the same name is
+            // replaced when the user says so and kept otherwise, never doubled.
+            if (TBaseTemplateItem *existing = templates->FindByName(incoming->GetName())) {
+                if (!AskUser(TAskKind::Confirmation, AppTitle(), FormatText(ListsText("IDS_5"), {existing->GetName()})))
+                    continue;
+                existing->Assign(*incoming);
+                for (int row = 0; row < list->RowCount(); ++row)
+                    if (list->ItemOfRow(row) == existing)
+                        list->SetRowTexts(row, TemplateRowTexts(kind, *existing));
+            } else {
+                TBaseTemplateItem *item = templates->Add();
+                item->Assign(*incoming);
+                list->AddRow(item, TemplateRowTexts(kind, *item));
+            }
+            changed = true;
         }
-        store->SaveToFile();
+        if (changed)
+            store->SaveToFile();
     } catch (const EStorageError &e) {
         AskUser(TAskKind::Warning, AppTitle(), FormatText(ListsText("IDS_4"), {fileName, e.Message()}));
     } catch (const std::exception &) {

@@ -332,7 +332,6 @@ void TfrmMain::ShowSection(int ASection, int AView)
         return; // a view that cannot be built is not docked; the old one stays
     }
     if (AttachView(form, AView) && form) {
-        FHeaderLabel->setText(form->windowTitle());
         form->SetActiveView(AView);
         if (form->focusPolicy() != Qt::NoFocus)
             form->setFocus();
@@ -364,6 +363,7 @@ bool TfrmMain::AttachView(TQVCustomForm *AForm, int AView)
             AForm->setWindowFlags(Qt::Widget);
             FViewLayout->addWidget(AForm);
             AForm->show();
+            FHeaderLabel->setText(AForm->windowTitle()); // the header names the docked view
         }
         return true;
     } catch (...) {

@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
@@ -153,6 +154,8 @@ void TfrmMain::ShowOptions()
     if (qv::DM)
         qv::DM->SetLanguage(g_Language); // every window that listens switches its texts
     SetStrings();
+    if (FAttachedView)
+        FHeaderLabel->setText(FAttachedView->windowTitle()); // the docked view's caption, switched too
     FMainPanel->setFocus();
     LoadUIStyle();
     if (auto *projects = dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))

@@ -6,6 +6,7 @@
 #include "app/qvUIStyle.h"
 #include "browser/qvInternetProgress.h"
 #include "data/qvDataModule.h"
+#include "dialogs/qvFieldStarts.h"
 #include "host/qvShellHost.h"
 #include "net/zbFTPLib.h"
 #include "platform/qvInstanceChannel.h"
@@ -37,6 +38,7 @@ bool TProgram::Start(bool showSplash)
     ApplyQtTranslations(g_Language);
     RememberSystemStyle();
     ApplyUIStyle(g_Theme);
+    InstallFieldStarts(QCoreApplication::instance());
     SetSiteFactServices(DefaultSiteFactServices());
 
     std::unique_ptr<TfrmSplashMain> splash;

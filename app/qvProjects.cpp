@@ -6,6 +6,7 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "data/qvDataModule.h"
 #include "host/qvShellWatch.h"
 #include "model/qvProjectTypes.h"
 #include "platform/qvRegistry.h"
@@ -69,10 +70,11 @@ TProjectsHost MainWindowHost(TfrmProjects *view)
 TfrmProjects::TfrmProjects(QWidget *parent) : TQVCustomForm(parent), FHost(MainWindowHost(this))
 {
     setObjectName(QStringLiteral("frmProjects"));
-    setWindowTitle(T("Caption")); // the main window's header shows it
     SetHelpContext(kProjectsHelp);
     FLocalStorage = new TQVLocalStorage(this);
     BuildUi();
+    if (qv::DM)
+        connect(qv::DM, &qv::TDM::LanguageChanged, this, &TfrmProjects::SetStrings);
     FWatcher = new qv::TQVShellChangeNotifier(this);
     FWatcher->SetOnChange([this] { acRefreshExecute(); });
     if (qv::IsUnattended()) {
@@ -101,6 +103,17 @@ QAction *TfrmProjects::MakeAction(const QString &name, const QString &shortcut, 
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     FActions.insert(name, action);
     return action;
+}
+
+void TfrmProjects::SetStrings()
+{
+    setWindowTitle(T("Caption"));
+    for (auto it = FActions.cbegin(); it != FActions.cend(); ++it)
+        it.value()->setText(Text(it.key()));
+    QStringList headers;
+    for (const char *key : {"colName", "colURL", "colTitle", "colModified", "colType", "colSize", "colLocked"})
+        headers << Text(QString::fromLatin1(key));
+    FListModel->setHorizontalHeaderLabels(headers); // keeps the header items and their alignment
 }
 
 void TfrmProjects::BuildUi()
@@ -171,10 +184,7 @@ void TfrmProjects::BuildUi()
         view->setDragDropMode(QAbstractItemView::DragDrop);
         view->setDefaultDropAction(Qt::MoveAction);
     }
-    FListModel->setHorizontalHeaderLabels({Text(QStringLiteral("colName")), Text(QStringLiteral("colURL")),
-                                           Text(QStringLiteral("colTitle")), Text(QStringLiteral("colModified")),
-                                           Text(QStringLiteral("colType")), Text(QStringLiteral("colSize")),
-                                           Text(QStringLiteral("colLocked"))});
+    SetStrings();
     FListModel->horizontalHeaderItem(5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lvProjects->setModel(FListModel);
     int column = 0;

@@ -61,6 +61,8 @@ public:
     void LoadSettings() override;
     void SaveSettings() override;
 
+    // Caption, commands and column headers in the program's language; again on every change.
+    void SetStrings();
     // Rescans the projects folder (g_DocumentsPath) and rebuilds the tree.
     void FormShow();
     void UpdateActions();

@@ -151,8 +151,13 @@ bool TfrmProjects::RenameRow(const QString &path, const QString &text)
         return false;
     }
     const QString name = text.trimmed();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    if (name.isEmpty())
+        return false; // an emptied caption only goes back to the old one
+    // A name the folder cannot take ("shop/blog") is refused with its reason.
+    if (const QString refusal = qv::ProjectNameError(info.absolutePath(), name, info.isDir()); !refusal.isEmpty()) {
+        Warn(T("IDS_100"), refusal);
         return false;
+    }
     const QString target = info.absolutePath() + QLatin1Char('/') + name + (info.isDir() ? QString() : QStringLiteral(".sit"));
     QString error;
     if (!qv::MoveProjectEntry(path, target, error, FileContext(OpenProjectFile()))) {
@@ -169,10 +174,14 @@ bool TfrmProjects::RenameRow(const QString &path, const QString &text)
 bool TfrmProjects::RenameFolder(const QString &path, const QString &text)
 {
     const QString name = text.trimmed();
-    if (SamePath(path, FLocalStorage->Root() ? FLocalStorage->Root()->Name : QString()) || name.isEmpty()
-        || name.contains(QLatin1Char('/')))
+    if (SamePath(path, FLocalStorage->Root() ? FLocalStorage->Root()->Name : QString()) || name.isEmpty())
         return false;
-    const QString target = QFileInfo(QDir::cleanPath(path)).absolutePath() + QLatin1Char('/') + name;
+    const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    if (const QString refusal = qv::ProjectNameError(parent, name, true); !refusal.isEmpty()) {
+        Warn(T("IDS_106"), refusal);
+        return false;
+    }
+    const QString target = parent + QLatin1Char('/') + name;
     QString error;
     if (!qv::MoveProjectEntry(path, target, error, FileContext(OpenProjectFile()))) {
         Warn(T("IDS_106"), error);

@@ -159,7 +159,7 @@ void TfrmProjects::ListFolder(const QString &folder)
         cell(entry->IsFolder ? QString() : QLocale().toString(info.lastModified(), QLocale::ShortFormat));
         cell(Text(entry->IsFolder ? QStringLiteral("typeFolder") : QStringLiteral("typeProject")));
         cell(entry->IsFolder ? QString() : FormatFileSize(QString(), entry->Size))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        cell(entry->LockedBy);
+        cell(qv::LockHolderText(entry->LockedBy));
         FListModel->appendRow(cells);
     }
     lvProjects->header()->setSortIndicator(SortColumn, SortDirection > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);

@@ -66,6 +66,8 @@ bool THtml2Pdf::Execute(QIODevice *device)
 {
     QPdfWriter writer(device);
     writer.setResolution(int(kScreenDpi));
+    // PDF readers name the document by its title: the one the HTML gives itself.
+    writer.setTitle(Viewer->metaInformation(QTextDocument::DocumentTitle));
     const QPageLayout::Orientation orientation =
         Orientation() == TPdfOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     writer.setPageLayout(QPageLayout(QPageSize(m_paperSize), orientation, QMarginsF(0, 0, 0, 0)));

@@ -133,7 +133,10 @@ bool TfrmSiteChecker::OfferLastResults(TSiteToolPage &page)
     dialog.Title = Text("SaveDialog1");
     dialog.Filter = Text("HTMLFilter");
     dialog.DefaultExt = QStringLiteral("htm");
-    dialog.FileName = ReportTemplateName(page.Tool) + QStringLiteral(".htm");
+    // Named after the tool and the site the results are of, not the template behind it.
+    const QString host = ExtractHost(page.Manager->GetBaseURL());
+    dialog.FileName = GetReportTitle(page.Tool) + (host.isEmpty() ? QString() : QStringLiteral(" - ") + host)
+                      + QStringLiteral(".htm");
     dialog.Parent = this;
     if (!dialog.Execute())
         return false;

@@ -251,6 +251,7 @@ bool TfrmFetchURL::MetaStep(const QString &url, TProjectFacts &facts)
 bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
 {
     // A service the program has no client for is left out; the others still run.
+    m_lastStepError.clear();
     try {
         const QString host = ExtractHost(url);
         auto wait = [this] { WaitStep(); };
@@ -282,15 +283,24 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
             facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));
         WaitStep();
         step(3);
-        NavigateAndWait(ArchiveListingURL(g_WebArchiveServer, host));
+        const QString archive = ArchiveListingURL(g_WebArchiveServer, host);
+        NavigateAndWait(archive);
         const std::optional<QDate> first = ParseArchiveFirstDate(PageLoader()->DocumentSource());
-        if (!first)
+        if (!first) {
+            m_lastStepError = T("IDS_NoArchiveDate", {archive});
             return false;
+        }
         facts.siteAge = *first;
         return true;
+    } catch (const EFetchAbort &) {
+        FLastError = T("IDS_Aborted");
+        m_lastStepError = FLastError;
+    } catch (const std::exception &e) {
+        m_lastStepError = QString::fromStdString(e.what());
     } catch (...) {
-        return false;
+        m_lastStepError = QStringLiteral("Unknown error");
     }
+    return false;
 }
 
 QString UnreachableAddressText(const QString &url) { return T("IDS_Unreachable", {url}); }

@@ -93,9 +93,10 @@ public:
     bool ScreenshotStep(const QString &url, const QString &fileName);
     bool FullPageStep(const QString &url, const QString &screenshotFile, TProjectFacts &facts);
     bool MetaStep(const QString &url, TProjectFacts &facts);
-    // Site facts; true only when the first archive date was found. Never raises.
+    // Site facts; true only when the first archive date was found, else the reason is the
+    // step's error. Never raises, and leaves a pending cancel in place for the caller.
     bool SiteFactsStep(const QString &url, TProjectFacts &facts);
-    // The reason the last page step failed (the exception text); empty after success.
+    // The reason the last step failed (the exception text); empty after success.
     QString LastStepError() const { return m_lastStepError; }
 
 protected:

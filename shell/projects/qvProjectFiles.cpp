@@ -32,6 +32,18 @@ bool IsProjectFile(const QFileInfo &info) { return info.isFile() && info.suffix(
 
 } // namespace
 
+QString LockHolderText(const QString &holder)
+{
+    const qsizetype backslash = holder.indexOf(QLatin1Char('\\'));
+    if (backslash < 0)
+        return holder;
+    const QString computer = holder.left(backslash).trimmed();
+    const QString user = holder.mid(backslash + 1).trimmed();
+    if (computer.isEmpty() || user.isEmpty())
+        return computer + user;
+    return T("IDS_LockHolder", {user, computer});
+}
+
 bool ReadProjectHeader(const QString &fileName, QString &title, QString &url)
 {
     QFile file(fileName);
@@ -63,7 +75,7 @@ bool DeleteProject(const QString &fileName, QString &error, const TProjectFileCo
         TLockRecord lock;
         bool heldByOther = false;
         if (ReadProjectLock(fileName, lock, heldByOther)) {
-            error = T("IDS_98", {lock.Holder});
+            error = T("IDS_98", {LockHolderText(lock.Holder)});
             return false;
         }
         const QString projectID = context.projectIDOf ? context.projectIDOf(fileName) : QString();

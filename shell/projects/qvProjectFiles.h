@@ -35,6 +35,10 @@ bool DeleteProjectFolder(const QString &folder, QString &errors, const TProjectF
 // reason in `error` (the target exists, or the move failed).
 bool MoveProjectEntry(const QString &from, const QString &to, QString &error, const TProjectFileContext &context);
 
+// A lock's holder text ("PC1\anna": computer, backslash, user, as the lock file stores it for
+// every program that reads it) as a user reads it: "anna on PC1". Other texts stay as they are.
+QString LockHolderText(const QString &holder);
+
 // Why no file can be created in `folder` (created first when missing); empty when one can.
 // Tried with a real file, since permissions alone do not tell (root, read-only mounts).
 QString FolderWriteError(const QString &folder);

@@ -1,5 +1,9 @@
 #include "qvSaveDialog.h"
 
+#include "model/qvClassesProject.h"
+#include "qvReportViewTools.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -34,8 +38,18 @@ QString TSaveDialog::QtFilter() const
     return filters.join(QStringLiteral(";;"));
 }
 
+QString TSaveDialog::ProposedFileName() const
+{
+    if (!FileName.isEmpty() && QFileInfo(FileName).fileName() != FileName)
+        return FileName; // the caller chose the folder
+    const QString folder = ReportFolderOf(CurrentProject());
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(FileName);
+}
+
 bool TSaveDialog::Execute()
 {
+    FileName = ProposedFileName();
     if (!(g_delegate ? g_delegate(*this) : AskDesktop(*this)))
         return false;
     if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())

@@ -41,6 +41,15 @@ public:
 
 QVariant SelectedID(const QComboBox *box) { return box->currentIndex() >= 0 ? box->currentData() : QVariant(); }
 
+// A field's name as its label gives it, without the colon ("Engine Name").
+QString FieldName(const char *labelKey)
+{
+    QString name = T(labelKey).trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
 } // namespace
 
 TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
@@ -92,6 +101,10 @@ TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
     rankingForm->addRow(T("lblRanStartURL"), edit(edtRanStartURL));
     rankingForm->addRow(T("lblRanNextURL"), edit(edtRanNextURL));
     dataLayout->addWidget(ranking);
+    lblMissing = new QLabel(data);
+    lblMissing->setObjectName(QStringLiteral("lblMissing"));
+    lblMissing->setWordWrap(true);
+    dataLayout->addWidget(lblMissing);
     pcWizard->addWidget(data);
 
     auto *report = new QWidget(pcWizard);
@@ -133,13 +146,32 @@ void TfrmEngineWizard::FillCombos()
         box->setCurrentIndex(-1);
 }
 
+QStringList TfrmEngineWizard::MissingFields() const
+{
+    QStringList missing;
+    const auto need = [&missing](bool given, const char *labelKey) {
+        if (!given)
+            missing << FieldName(labelKey);
+    };
+    need(!edtName->text().isEmpty(), "lblName");
+    need(!edtURL->text().isEmpty(), "lblURL");
+    need(cbType->currentIndex() >= 0, "lblType");
+    need(cbLanguage->currentIndex() >= 0, "lblLanguage");
+    need(cbCountry->currentIndex() >= 0, "lblCountry");
+    need(!edSubManualURL->text().isEmpty(), "lblSubManualURL");
+    return missing;
+}
+
 void TfrmEngineWizard::UpdateButtons()
 {
     const int page = pcWizard->currentIndex();
-    const bool dataComplete = !edtName->text().isEmpty() && !edtURL->text().isEmpty()
-                              && !edSubManualURL->text().isEmpty() && cbType->currentIndex() >= 0
-                              && cbLanguage->currentIndex() >= 0 && cbCountry->currentIndex() >= 0;
-    btnNext->setEnabled(page != pgEngineData || dataComplete);
+    const QStringList missing = MissingFields();
+    // A disabled "Next" says what it waits for, on the page and over the button.
+    const QString hint = missing.isEmpty() ? QString() : T("IDS_Missing").arg(missing.join(QStringLiteral(", ")));
+    lblMissing->setText(hint);
+    lblMissing->setVisible(!missing.isEmpty());
+    btnNext->setToolTip(page == pgEngineData ? hint : QString());
+    btnNext->setEnabled(page != pgEngineData || missing.isEmpty());
     btnBack->setEnabled(page > pgWelcome);
     btnNext->setText(page == pgReport ? T("IDS_7") : T("IDS_6"));
 }

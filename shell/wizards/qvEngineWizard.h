@@ -33,12 +33,15 @@ public:
     QLineEdit *edSubManualURL;
     QLineEdit *edtRanStartURL;
     QLineEdit *edtRanNextURL;
+    QLabel *lblMissing; // names the fields "Next" waits for
     QPlainTextEdit *memLog;
     QLabel *lblClipboard;
     QPushButton *btnBack;
     QPushButton *btnNext;
     QPushButton *btnCancel;
 
+    // The names of the required fields still empty or unchosen, in page order.
+    QStringList MissingFields() const;
     // The XML file of the last report (empty before one was built).
     QString ReportFileName() const { return FFileName; }
     // Cancel asks first.

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,8 +50,9 @@ bool TriggerAndHandle(QAction *command, const std::function<void(Dialog *)> &act
     return handled;
 }
 
-// Catches a command left disabled or a window that opens without the program's engine table,
-// lookup tables or test address.
+// Catches a command left disabled, a window that opens without the program's engine table,
+// lookup tables or test address, and an engine wizard whose disabled "Next" does not say
+// which field it waits for.
 TEST(EngineTools, CommandsOpenTheirWindowsOverTheProgramsData)
 {
     QTemporaryDir data;
@@ -69,9 +72,27 @@ TEST(EngineTools, CommandsOpenTheirWindowsOverTheProgramsData)
     QAction *engineWizard = form->Action(QStringLiteral("acEngineWizard"));
     ASSERT_TRUE(engineWizard->isEnabled());
     QString firstType;
-    EXPECT_TRUE(TriggerAndHandle<qv::TfrmEngineWizard>(
-        engineWizard, [&](qv::TfrmEngineWizard *wizard) { firstType = wizard->cbType->itemText(0); }));
+    QStringList hints; // what the disabled "Next" says it waits for, step by step
+    EXPECT_TRUE(TriggerAndHandle<qv::TfrmEngineWizard>(engineWizard, [&](qv::TfrmEngineWizard *wizard) {
+        firstType = wizard->cbType->itemText(0);
+        wizard->btnNext->click();
+        const auto hint = [&] {
+            hints << (wizard->btnNext->isEnabled() ? QStringLiteral("enabled") : wizard->lblMissing->text());
+            EXPECT_EQ(wizard->lblMissing->isHidden(), wizard->btnNext->isEnabled());
+            EXPECT_EQ(wizard->btnNext->toolTip(), wizard->btnNext->isEnabled() ? QString() : hints.last());
+        };
+        hint();
+        wizard->edtName->setText(QStringLiteral("finder"));
+        wizard->edtURL->setText(QStringLiteral("http://finder.test/"));
+        for (QComboBox *box : {wizard->cbType, wizard->cbLanguage, wizard->cbCountry})
+            box->setCurrentIndex(0);
+        hint();
+        wizard->edSubManualURL->setText(QStringLiteral("http://finder.test/add"));
+        hint();
+    }));
     EXPECT_EQ(firstType, "Other");
+    EXPECT_EQ(hints, (QStringList{"Still required to go on: Engine Name, Home URL, Type, Language, Country, Manual URL.",
+                                  "Still required to go on: Manual URL.", "enabled"}));
 
     qv::test::FakeHttpServer site;
     site.server().Get("/ok", [](const httplib::Request &, httplib::Response &res) { res.set_content("success\n", "text/plain"); });

@@ -36,11 +36,16 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QWebEngineScript>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace qv;
 
@@ -60,6 +65,16 @@ QString RunTool(const QString &program, const QStringList &args)
     p.start(program, args);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QVariant ScriptValue(TWebBrowser2 *browser, const char *script)
+{
+    // Shared, since a late answer may come after the wait gave up.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    browser->page()->runJavaScript(QString::fromLatin1(script), QWebEngineScript::ApplicationWorld,
+                                   [answer](const QVariant &value) { *answer = value; });
+    Settle([answer] { return answer->has_value(); });
+    return answer->value_or(QVariant());
 }
 
 QString BrowserHtml(TWebBrowser2 *browser)
@@ -291,6 +306,7 @@ TEST_F(GeneralReportWindowTest, DockingAndTheMainWindowsCloseChain)
 
     SetCurrentProject(&project);
     ASSERT_TRUE(form.AttachView(general, 0));
+    EXPECT_EQ(form.HeaderText(), QStringLiteral("Reports: General Report")) << "the view names itself";
     general->HistoryTree()->setCurrentItem(general->HistoryTree()->topLevelItem(0)->child(0));
     general->acAddNodeExecute();
     ASSERT_TRUE(form.AttachView(form.Views().View(kViewProjects), 0));
@@ -363,6 +379,9 @@ TEST_F(GeneralReportWindowTest, FromTheReportWindowToHtmlAndPdf)
     EXPECT_TRUE(shown.contains(analysis));
     EXPECT_FALSE(shown.contains(ReportDateText(65220480))) << "the errors report has no division";
     EXPECT_TRUE(view->Browser()->url().fileName().startsWith(QStringLiteral("general_")));
+    EXPECT_TRUE(ScriptValue(view->Browser(), "document.getElementById('id_desc').getBoundingClientRect().right"
+                                             " <= document.documentElement.clientWidth").toBool())
+        << "the header ends inside the window";
 
     QTemporaryDir out;
     QString proposed;
@@ -372,7 +391,7 @@ TEST_F(GeneralReportWindowTest, FromTheReportWindowToHtmlAndPdf)
         return true;
     });
     view->acExportHTMLExecute();
-    EXPECT_EQ(proposed, QStringLiteral("Report.html"));
+    EXPECT_EQ(proposed, folder.filePath(QStringLiteral("Report.html"))) << "in the project's reports";
     const QByteArray saved = qv::test::ReadBytes(out.filePath(QStringLiteral("Report.html")));
     EXPECT_TRUE(saved.contains(submission.toUtf8()));
     EXPECT_TRUE(saved.contains("Report_files/template_blue.css"));
@@ -380,9 +399,11 @@ TEST_F(GeneralReportWindowTest, FromTheReportWindowToHtmlAndPdf)
 
     g_PDFCommonFontName = QStringLiteral("DejaVu Serif");
     view->acExportPDFExecute();
-    EXPECT_EQ(proposed, QStringLiteral("Report.pdf"));
+    EXPECT_EQ(proposed, folder.filePath(QStringLiteral("Report.pdf")));
     const QString pdf = out.filePath(QStringLiteral("Report.pdf"));
     ASSERT_EQ(opened.value(opened.size() - 1), pdf) << asked.join('|').toStdString();
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Title: +Report\\n"))))
+        << "the PDF keeps the report's title";
     const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
     EXPECT_TRUE(text.contains(analysis)) << text.toStdString();
     EXPECT_TRUE(text.contains(submission)) << text.toStdString();

@@ -12,6 +12,7 @@
 #include "qvMainForm.h"
 #include "qvOptionsDialog.h"
 #include "qvProgram.h"
+#include "qvProjects.h"
 #include "qvUpdateCheck.h"
 
 #include <QAction>
@@ -161,13 +162,16 @@ TEST(OptionsCommand, RatingsPageNamesTheChecks)
     EXPECT_TRUE(rows.contains(QStringLiteral("Category 1: Check named 1793"))) << rows.join('|').toStdString();
 }
 
-// Catches the language note cut after its first sentence, and menus left in the old language
-// until the program was restarted.
+// Catches the language note cut after its first sentence, and menus, the projects view's own
+// toolbar and the docked view's header left in the old language until the program restarted.
 TEST(OptionsCommand, LanguageChangeRetranslatesTheMenusAndSaysWhatWaits)
 {
     const auto program = StartProgram();
     ASSERT_NE(program, nullptr);
     TfrmMain *form = program->MainForm();
+    form->SelectNavItem(0, 0);
+    auto *projects = dynamic_cast<TfrmProjects *>(form->AttachedView());
+    ASSERT_NE(projects, nullptr);
     QString note;
     WhenShown<qv::TfrmOptions>([&note](qv::TfrmOptions *dialog) {
         dialog->cbLanguage->setCurrentIndex(1); // German
@@ -184,6 +188,9 @@ TEST(OptionsCommand, LanguageChangeRetranslatesTheMenusAndSaysWhatWaits)
     for (QAction *menu : form->menuBar()->actions())
         titles << menu->text();
     EXPECT_TRUE(titles.contains(QStringLiteral("&Datei")) || titles.contains(QStringLiteral("Datei"))) << titles.join('|').toStdString();
+    // The docked projects view's own toolbar and header too.
+    EXPECT_EQ(projects->Action(QStringLiteral("acOpenProject"))->text(), QStringLiteral("Öffnen"));
+    EXPECT_EQ(form->HeaderText(), QStringLiteral("Projekte"));
 }
 
 // Catches the proxy format losing "<address>:<port>" (read as markup), the delimiters ending in
@@ -208,4 +215,27 @@ TEST(OptionsCommand, PagesShowTheirTextsAndSettingsWhole)
     EXPECT_EQ(font, QStringLiteral("Verdana Not Installed"));
     EXPECT_EQ(g_PDFCommonFontName, QStringLiteral("Verdana Not Installed")) << "OK keeps it";
     EXPECT_TRUE(g_WordDelimiters.test(127)) << "the delete character stays a delimiter";
+}
+
+// Catches a long field the program filled opening scrolled to its end, which hid the start that
+// tells one folder from another.
+TEST(OptionsCommand, LongFieldsOpenAtTheirStart)
+{
+    const auto program = StartProgram();
+    ASSERT_NE(program, nullptr);
+    const QString saved = g_DocumentsPath;
+    g_DocumentsPath = QDir::tempPath() + QStringLiteral("/") + QString(40, QLatin1Char('d')) + QStringLiteral("/")
+                      + QString(160, QLatin1Char('p')) + QStringLiteral("/");
+    int cursor = -1;
+    bool longerThanField = false;
+    WhenShown<qv::TfrmOptions>([&](qv::TfrmOptions *dialog) {
+        QLineEdit *field = dialog->edtDocumentsPath;
+        cursor = field->cursorPosition();
+        longerThanField = field->isVisible() && field->fontMetrics().horizontalAdvance(field->text()) > field->width();
+        dialog->btnCancel->click();
+    });
+    qv::ShowOptionsPage(qv::opProjects);
+    g_DocumentsPath = saved;
+    EXPECT_TRUE(longerThanField) << "shown, and too long for the field";
+    EXPECT_EQ(cursor, 0);
 }

@@ -130,7 +130,8 @@ TEST_F(ProjectsWindowTest, ListShowsFoldersAndProjectHeaders)
                                     rows[1].at(5), ""}));
     EXPECT_FALSE(rows[1].at(3).isEmpty());
     EXPECT_TRUE(rows[1].at(5).endsWith(" B") || rows[1].at(5).endsWith(" KB")) << rows[1].at(5).toStdString();
-    EXPECT_EQ(rows[2].at(6), LocalLockHolder());
+    // The record's "computer\\user" is shown as a user reads it.
+    EXPECT_EQ(rows[2].at(6), GetUserNameText() + QStringLiteral(" on ") + GetComputerNameText());
     EXPECT_EQ(status, "3 items");
     form->SelectFiles({alpha, beta});
     EXPECT_EQ(status, "2 items selected");
@@ -218,6 +219,9 @@ TEST_F(ProjectsWindowTest, RenameRules)
 
     EXPECT_TRUE(form->RenameFolder(root + "Clients", QStringLiteral("Customers")));
     EXPECT_TRUE(QFileInfo(root + "Customers").isDir());
+    EXPECT_FALSE(form->RenameFolder(root + "Customers", QStringLiteral("a/b")));
+    EXPECT_EQ(messages.back().caption, "Error renaming folder.");
+    EXPECT_TRUE(messages.back().text.contains("\"a/b\" cannot be used")) << messages.back().text.toStdString();
     EXPECT_FALSE(form->RenameFolder(root, QStringLiteral("Other"))); // never the root
 }
 
@@ -331,8 +335,8 @@ TEST_F(ProjectsWindowTest, SummaryPageAndItsLinks)
     EXPECT_EQ(outside, QList<QUrl>{QUrl(QStringLiteral("http://competitor.example/4"))});
 }
 
-// Catches an in-place edit that does not reach the file, or a failed one that leaves the
-// new caption on the row.
+// Catches an in-place edit that does not reach the file, a failed one that leaves the new
+// caption on the row, and a name with "/" ignored without a word.
 TEST_F(ProjectsWindowTest, InPlaceEditsRename)
 {
     auto *list = form->findChild<QTreeView *>("lvProjects");
@@ -348,6 +352,22 @@ TEST_F(ProjectsWindowTest, InPlaceEditsRename)
     editRow("Omega", "beta"); // taken
     EXPECT_TRUE(Names().contains("Omega"));
     EXPECT_EQ(messages.back().caption, "Error renaming file object.");
+
+    // A name the folder cannot take says why, for a project and for a folder alike.
+    for (const char *row : {"Omega", "Clients"}) {
+        messages.clear();
+        editRow(row, "shop/blog");
+        EXPECT_TRUE(Names().contains(row)) << row;
+        ASSERT_EQ(messages.size(), 1u) << row;
+        EXPECT_EQ(messages[0].kind, qv::TAskKind::Warning);
+        EXPECT_EQ(messages[0].text, "The name \"shop/blog\" cannot be used: a name must not contain \"/\" and must not be "
+                                    "\".\" or \"..\".");
+    }
+    EXPECT_FALSE(QDir(root + "shop").exists());
+    messages.clear();
+    editRow("Omega", "  "); // an emptied caption only goes back
+    EXPECT_TRUE(Names().contains("Omega"));
+    EXPECT_TRUE(messages.empty());
 }
 
 // Catches commands offered where they cannot work: duplicating several rows, clearing the

@@ -254,26 +254,45 @@ TEST_F(TemplatesWindowTest, DeleteFreesTheSelectedItemsAndSavesOnce)
     EXPECT_EQ(onDisk.GetTemplates()->GetItem(0)->GetName(), QStringLiteral("Blog"));
 }
 
-// Catches an import that drops templates whose names exist already, or one that takes a
-// store of another kind.
-TEST_F(TemplatesWindowTest, ImportAppendsCopiesEvenWithExistingNames)
+// Catches an import that doubles a template of the same name without asking (or drops it), a
+// No that still changes it, a Yes that does not replace it, and one that takes a store of
+// another kind.
+TEST_F(TemplatesWindowTest, ImportAsksBeforeReplacingATemplateOfTheSameName)
 {
     const QString file = dir.path() + QStringLiteral("/in.template");
     WriteStore<TWebsiteTemplatesStorage>(file, [](TWebsiteTemplates &items) {
-        items.Add()->SetName(QStringLiteral("Shop"));
+        auto *shop = items.Add();
+        shop->SetName(QStringLiteral("shop")); // the same name in other letter case
+        shop->Title = QStringLiteral("Imported Title");
         items.Add()->SetName(QStringLiteral("Press"));
     });
+    const auto onDiskTitle = [this] {
+        TWebsiteTemplatesStorage onDisk;
+        onDisk.LoadFromFile(File("Websites"));
+        const auto *shop = static_cast<const TWebsiteTemplateItem *>(onDisk.GetTemplates()->FindByName(QStringLiteral("Shop")));
+        return std::pair{onDisk.GetTemplates()->Count(), shop ? shop->Title : QString()};
+    };
+
+    answer = false;
     form->ImportFile(file);
-    EXPECT_TRUE(messages.empty());
-    const QStringList expected{"Shop", "Blog", "Forum", "Shop", "Press"};
-    EXPECT_EQ(Names(Websites()), expected);
-    TWebsiteTemplatesStorage onDisk;
-    onDisk.LoadFromFile(File("Websites"));
-    EXPECT_EQ(onDisk.GetTemplates()->Count(), 5);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, TAskKind::Confirmation);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Template \"Shop\" already exists."))) << messages[0].text.toStdString();
+    EXPECT_EQ(Names(Websites()), (QStringList{"Shop", "Blog", "Forum", "Press"}));
+    EXPECT_EQ(onDiskTitle(), std::pair(4, QStringLiteral("Shop Title")));
+
+    answer = true;
+    messages.clear();
+    form->ImportFile(file);
+    EXPECT_EQ(messages.size(), 2u) << "Shop and Press are there now";
+    EXPECT_EQ(Names(Websites()), (QStringList{"shop", "Blog", "Forum", "Press"}));
+    EXPECT_EQ(Websites()->RowTexts(0).value(1), QStringLiteral("Imported Title"));
+    EXPECT_EQ(onDiskTitle(), std::pair(4, QStringLiteral("Imported Title")));
     EXPECT_FALSE(stores->Websites->IsLocked());
 
     ShowTab(TTemplateKind::Report);
     const QByteArray reports = FileBytes(File("Reports"));
+    messages.clear();
     form->ImportFile(file);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("could not be imported"))) << messages[0].text.toStdString();

@@ -16,6 +16,8 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "reports/qvReportViewTools.h"
+#include "reports/qvSaveDialog.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
@@ -40,7 +42,7 @@ protected:
         SetCurrentProject(&project);
         qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
                                 asked << text;
-                                return false;
+                                return answer;
                             },
                             {}});
         project.SetURL(site.url());
@@ -94,6 +96,7 @@ protected:
     TQVProject project;
     TfrmSiteChecker *window = nullptr;
     QStringList asked;
+    bool answer = false;
 };
 
 // Catches a start offered without an address to crawl.
@@ -235,6 +238,26 @@ TEST_F(SiteCheckerWindow, UnsavedResultsAreOfferedUntilAReportIsMade)
     asked.clear();
     EXPECT_TRUE(w.Deattach());
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// Catches the last results offered under the report template's name ("HTML_LINKCHECKER.htm")
+// and in the working folder, where the user never looks for reports.
+TEST_F(SiteCheckerWindow, LastResultsAreOfferedInTheReportsFolderUnderTheToolAndSite)
+{
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    answer = true; // keep them as a report
+    QString proposed;
+    qv::SetSaveDialogDelegate([&proposed](qv::TSaveDialog &dialog) {
+        proposed = dialog.FileName;
+        return false;
+    });
+    qvCustomScan::ScanSettings().ScanURL = site.url("/a.html");
+    w.sbGoClick();
+    qv::SetSaveDialogDelegate({});
+    EXPECT_EQ(proposed, qv::ReportFolderOf(&project) + QStringLiteral("Link Validator - 127.0.0.1.htm"));
+    EXPECT_FALSE(w.GetCheckManager()->Scanning) << "cancelling the dialog ends the start";
+    EXPECT_TRUE(w.ActivePage().Unsaved) << "and keeps the results";
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.

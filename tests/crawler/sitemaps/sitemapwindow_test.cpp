@@ -366,8 +366,8 @@ TEST_F(SiteMapWindow, DescendingOrdersTheOutputZToA)
     EXPECT_EQ(Locs(view->XmlFile()), QStringList(expected.rbegin(), expected.rend()));
 }
 
-// Catches a Save As that writes something else than the shown sitemap, and a failed save
-// reported as success.
+// Catches a Save As that writes something else than the shown sitemap, one proposed in the
+// working folder, and a failed save reported as success.
 TEST_F(SiteMapWindow, SaveAsCopiesTheShownSitemap)
 {
     ASSERT_EQ(view->AddURLs({site.url("/other/")}), 1);
@@ -382,7 +382,7 @@ TEST_F(SiteMapWindow, SaveAsCopiesTheShownSitemap)
         return true;
     });
     view->acSaveAsHTML->trigger();
-    EXPECT_EQ(proposed, "sitemap.xml");
+    EXPECT_EQ(proposed, g_ReportFolder + QStringLiteral("sitemap.xml")) << "a remote site's sitemap goes with the reports";
     EXPECT_EQ(ReadFile(dir.filePath("mine.xml")), ReadFile(view->XmlFile()));
     EXPECT_EQ(Locs(dir.filePath("mine.xml")), QStringList({site.url("/other/")}));
     EXPECT_FALSE(view->SaveOutputAs(dir.filePath("no/such/folder/sitemap.xml")));

@@ -60,7 +60,7 @@ public:
     }
     QString DocumentSource() override
     {
-        if (current.contains(QLatin1String("/web/*/")))
+        if (current.contains(QLatin1String("/web/*/")) && !current.contains(QLatin1String("nodate")))
             return QStringLiteral(R"(<p class="js-tvsearch" data='{"minday":"07/04/2001"}'>)");
         return QStringLiteral("<html></html>");
     }
@@ -145,6 +145,27 @@ TEST_F(FetchOperations, FailingTrafficRankSiteLeavesOnlyItsFactOut)
     EXPECT_TRUE(FetchProjectSiteFacts(nullptr, facts, QStringLiteral("http://site.test/"), error));
     EXPECT_FALSE(facts.alexaRank);
     EXPECT_EQ(facts.siteAge, QDate(2001, 7, 4));
+    ResetWebSettings();
+}
+
+// Catches a site age lookup that failed without a reason, which left "Could not retrieve the
+// web site information." standing alone.
+TEST_F(FetchOperations, FailedSiteAgeSaysWhy)
+{
+    struct Row {
+        const char *archive;
+        const char *reason;
+    };
+    for (const Row &row : {Row{"http://fail.test", "Timeout"},
+                           Row{"http://nodate.test", "The web archive page http://nodate.test/web/*/site.test names no "
+                                                     "first visit of the site."}}) {
+        g_WebArchiveServer = QString::fromLatin1(row.archive);
+        TProjectFacts facts;
+        QString error;
+        EXPECT_FALSE(FetchProjectSiteFacts(nullptr, facts, QStringLiteral("http://site.test/"), error)) << row.archive;
+        EXPECT_EQ(error, QString::fromLatin1(row.reason));
+        EXPECT_EQ(facts.pageRank, 3) << "the facts found before stay";
+    }
     ResetWebSettings();
 }
 

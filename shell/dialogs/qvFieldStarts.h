@@ -1,0 +1,14 @@
+#pragma once
+// Text fields show the start of their text when they come into view. A line edit filled by the
+// program keeps its cursor at the end of the text, so a long address or folder opened scrolled
+// to its end, hiding what tells it apart; the user reads a field from its start.
+
+class QObject;
+
+namespace qv {
+
+// Watches every line edit of the program (the program installs it once at start): one that is
+// shown without the focus and without a selection gets its cursor at the start.
+void InstallFieldStarts(QObject *application);
+
+} // namespace qv
