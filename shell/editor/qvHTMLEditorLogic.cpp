@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -46,6 +48,15 @@ TEditorFileText DecodeEditorFile(const QByteArray &bytes)
             return {text, true, mark};
         // Blank or damaged UTF-8: read as single-byte text, which keeps every byte.
         return {AnsiToString(mark ? bytes.mid(kUTF8Mark.size()) : bytes), false, false};
+    }
+    // Undeclared text that is valid UTF-8 beyond plain ASCII is UTF-8, as this system's own text
+    // files are (single-byte text seldom forms valid UTF-8); saving keeps its bytes.
+    const bool plainAscii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!plainAscii) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = decoder(bytes);
+        if (!decoder.hasError())
+            return {text, true, false};
     }
     result.Text = AnsiToString(bytes);
     return result;

@@ -63,13 +63,16 @@ TEST(HTMLEditorLogic, RefreshContentGivesDelayAndAddress)
 }
 
 // Catches text lost or changed between the file's bytes and the editor, the mark of a UTF-8
-// file dropped on saving, and blank UTF-8 files kept as UTF-8.
+// file dropped on saving, blank UTF-8 files kept as UTF-8, and undeclared UTF-8 shown as
+// single-byte text ("Ã–l" for "Öl").
 TEST(HTMLEditorLogic, FileBytesRoundTrip)
 {
     const struct { QByteArray bytes; const char *text; bool utf8; bool mark; } cases[] = {
         {"\xEF\xBB\xBF<p>\xC3\xA9</p>", "<p>\xC3\xA9</p>", true, true},
         {"<meta charset=\"utf-8\"><p>\xC3\xA9</p>", "<meta charset=\"utf-8\"><p>\xC3\xA9</p>", true, false},
         {"<p>caf\xE9</p>\r\n", "<p>caf\xC3\xA9</p>\r\n", false, false},
+        {"<p>\xC3\x96l &amp; Gr\xC3\xBCn</p>\n", "<p>\xC3\x96l &amp; Gr\xC3\xBCn</p>\n", true, false},
+        {"<p>plain</p>", "<p>plain</p>", false, false},
         {"\xEF\xBB\xBF \r\n", " \r\n", false, false},
     };
     for (const auto &c : cases) {
