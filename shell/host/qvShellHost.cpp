@@ -16,6 +16,7 @@ ViewLookup g_viewLookup;
 HelpHandler g_helpHandler;
 QPointer<QMenu> g_editPopup;
 StatusTextHandler g_statusTextHandler;
+FilteredHandler g_filteredHandler;
 CaptionRefreshHandler g_captionRefreshHandler;
 ReportTemplateMenuFiller g_reportTemplateMenuFiller;
 OptionsHandler g_optionsHandler;
@@ -54,6 +55,14 @@ void SetStatusText(int panel, const QString &text)
 {
     if (g_statusTextHandler)
         g_statusTextHandler(panel, text);
+}
+
+void SetFilteredHandler(FilteredHandler handler) { g_filteredHandler = std::move(handler); }
+
+void SetFiltered(bool filtered)
+{
+    if (g_filteredHandler)
+        g_filteredHandler(filtered);
 }
 
 void SetCaptionRefreshHandler(CaptionRefreshHandler handler) { g_captionRefreshHandler = std::move(handler); }

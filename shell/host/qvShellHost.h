@@ -52,6 +52,12 @@ using StatusTextHandler = std::function<void(int panel, const QString &text)>;
 void SetStatusTextHandler(StatusTextHandler handler);
 void SetStatusText(int panel, const QString &text);
 
+// The main window's status bar mark of a filtered list (the back links, the optimisation list);
+// none in tests.
+using FilteredHandler = std::function<void(bool filtered)>;
+void SetFilteredHandler(FilteredHandler handler);
+void SetFiltered(bool filtered);
+
 // Asks the main window to show its caption again (after a view changed what it names).
 using CaptionRefreshHandler = std::function<void()>;
 void SetCaptionRefreshHandler(CaptionRefreshHandler handler);
