@@ -6,6 +6,7 @@
 #include "model/qvClassesProject.h"
 #include "qvAnalysisRegistration.h"
 #include "qvCrawlerRegistration.h"
+#include "qvOffpageRegistration.h"
 #include "qvGeneralReport.h"
 #include "qvLists.h"
 #include "qvNavigation.h"
@@ -56,10 +57,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         else if (panel == 0)
             FHintPanel->setText(text);
     });
+    qv::SetFilteredHandler([this](bool filtered) { SetFiltered(filtered); });
     qv::SetCaptionRefreshHandler([this] { UpdateStatus(); });
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     qvCrawler::RegisterCrawler(FViews);
     qvAnalysis::RegisterAnalysis(FViews);
+    qvOffpage::RegisterOffpage(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
@@ -73,6 +76,7 @@ TfrmMain::~TfrmMain()
     qv::SetViewLookup({});
     qv::SetHelpHandler({});
     qv::SetStatusTextHandler({});
+    qv::SetFilteredHandler({});
     qv::SetCaptionRefreshHandler({});
     qv::SetReportTemplateMenuFiller({});
     FViews.FreeAll();

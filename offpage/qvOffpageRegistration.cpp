@@ -1,0 +1,23 @@
+#include "qvOffpageRegistration.h"
+
+#include "backlinks/qvBackLinks.h"
+
+#include "app/qvBaseForm.h"
+#include "app/qvViewRegistry.h"
+
+namespace qvOffpage {
+
+namespace {
+bool g_registered = false;
+}
+
+void RegisterOffpage(qv::ViewRegistry &registry)
+{
+    registry.Register(QString::fromLatin1(qv::kViewBackLinks),
+                      [] { return TQVCustomForm::Create<qvBackLinks::TfrmBackLinks>(); });
+    g_registered = true;
+}
+
+bool IsOffpageRegistered() { return g_registered; }
+
+} // namespace qvOffpage
