@@ -4,11 +4,41 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <algorithm>
 
 namespace qvBackLinks {
+
+namespace {
+
+// Every row as high as one with a picture: a tree view measures rows by the columns it shows,
+// so the grid, scrolled sideways past the pictures, would otherwise draw lower rows than the
+// overlay beside it.
+class TEvenRowsDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TEvenRowsDelegate(QTreeView *view) : QStyledItemDelegate(view), FView(view) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem withPicture = option;
+        initStyleOption(&withPicture, index);
+        const int icon = FView->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, FView);
+        withPicture.features |= QStyleOptionViewItem::HasDecoration;
+        withPicture.decorationSize = QSize(icon, icon);
+        const QSize tall = FView->style()->sizeFromContents(QStyle::CT_ItemViewItem, &withPicture, QSize(), FView);
+        size.setHeight(std::max(size.height(), tall.height()));
+        return size;
+    }
+
+private:
+    QTreeView *FView; // not owned
+};
+
+} // namespace
 
 TFixedColumns::TFixedColumns(QTreeView *view) : QObject(view), FView(view), FOverlay(new QTreeView(view))
 {
@@ -29,6 +59,8 @@ TFixedColumns::TFixedColumns(QTreeView *view) : QObject(view), FView(view), FOve
     FOverlay->header()->setSectionsMovable(false);
     FOverlay->header()->setSectionsClickable(view->header()->sectionsClickable());
     FOverlay->hide();
+    for (QTreeView *shown : {FView, FOverlay})
+        shown->setItemDelegate(new TEvenRowsDelegate(shown));
 
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, FOverlay->verticalScrollBar(), &QScrollBar::setValue);
     connect(FOverlay->verticalScrollBar(), &QScrollBar::valueChanged, view->verticalScrollBar(), &QScrollBar::setValue);
@@ -70,8 +102,9 @@ void TFixedColumns::Arrange()
         const QScopedValueRollback<bool> quiet(FSyncing, true);
         for (int position = 0; position < fixed.size(); ++position)
             header->moveSection(header->visualIndex(fixed[position]), position);
-        // Fixed columns wider than the grid would leave nothing of the others to scroll.
-        if (FView->viewport()->width() < FixedWidth())
+        // Fixed columns wider than the grid would leave nothing of the others to scroll. A grid
+        // not shown yet has no width of its own to measure against.
+        if (FView->isVisible() && FView->viewport()->width() < FixedWidth())
             for (int column : fixed)
                 FView->setColumnWidth(column, FView->columnWidth(column) * 3 / 4);
     }
@@ -128,6 +161,8 @@ void TFixedColumns::PlaceOverlay()
     const int width = FixedWidth();
     if (width <= 0) {
         FOverlay->hide();
+    for (QTreeView *shown : {FView, FOverlay})
+        shown->setItemDelegate(new TEvenRowsDelegate(shown));
         return;
     }
     const int frame = FView->frameWidth();

@@ -23,7 +23,7 @@ public:
     // its index. Then Arrange.
     void SetFixed(int column, bool fixed);
     // The fixed columns take positions 0, 1, ... in column order; when they do not fit into
-    // the grid, each gets three quarters of its width.
+    // the shown grid, each gets three quarters of its width.
     void Arrange();
     // Shows the column in both views (hidden ones stay hidden in the overlay as well).
     void SetColumnVisible(int column, bool visible);

@@ -462,6 +462,8 @@ TEST_F(BackLinksView, ColumnLayoutAndMarksSurviveARestart)
     form->SetColumnFixed(bcStatus, false);
     EXPECT_EQ(header->visualIndex(bcStatus), bcStatus);
     EXPECT_EQ(header->visualIndex(bcSource), 0);
+    form->SetColumnFixed(bcBacklink, true);
+    const int backlinkWidth = form->vtTransfer->columnWidth(bcBacklink);
     form->vtTransfer->setColumnWidth(bcTargets, 222);
     form->SetColumnVisible(bcOutbound, false);
     const bool autoMark = form->Action("acAutoAnalyze")->isChecked();
@@ -475,8 +477,17 @@ TEST_F(BackLinksView, ColumnLayoutAndMarksSurviveARestart)
     EXPECT_TRUE(form->vtTransfer->isColumnHidden(bcOutbound));
     EXPECT_TRUE(form->IsColumnFixed(bcSource));
     EXPECT_FALSE(form->IsColumnFixed(bcStatus));
-    EXPECT_EQ(form->vtTransfer->header()->visualIndex(bcSource), 0);
+    EXPECT_EQ(form->vtTransfer->header()->visualIndex(bcBacklink), 0);
+    EXPECT_EQ(form->vtTransfer->header()->visualIndex(bcSource), 1);
+    EXPECT_EQ(form->vtTransfer->columnWidth(bcBacklink), backlinkWidth) << "narrowed again at every start";
     EXPECT_EQ(form->Action("acAutoAnalyze")->isChecked(), !autoMark);
+
+    // Fixed columns wider than the shown grid give up a quarter of their width.
+    form->resize(400, 300);
+    form->show();
+    form->SetColumnFixed(bcTargets, true);
+    EXPECT_EQ(form->vtTransfer->columnWidth(bcTargets), 222 * 3 / 4);
+    EXPECT_EQ(form->vtTransfer->columnWidth(bcBacklink), backlinkWidth * 3 / 4);
 }
 
 // Catches a window that docks without a project, a caption or help topic of the wrong page,
