@@ -18,6 +18,9 @@ void RegisterOffpage(qv::ViewRegistry &registry)
     g_registered = true;
 }
 
-bool IsOffpageRegistered() { return g_registered; }
+bool IsOffpageRegistered()
+{
+    return g_registered;
+}
 
 } // namespace qvOffpage

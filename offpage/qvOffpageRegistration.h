@@ -1,6 +1,7 @@
 #pragma once
-// The off-page library's one entry for the main window: it offers the library's views to the
-// view registry.
+// The off-page library's one entry for the main window: it offers the library's docked views
+// (the back-link analyzer) to the view registry. The site value analyzer has no view of its
+// own; the site rating view opens it.
 
 namespace qv {
 class ViewRegistry;

@@ -363,7 +363,7 @@ void TfrmBackLinks::UpdateStatusBar()
 {
     try {
         qv::SetStatusText(1, StatusBarText(CountBackLinks(*LinkCheckManager->GetXMLUrlItems())));
-        qv::SetFiltered(FFiltered);
+        qv::SetStatusFiltered(FFiltered);
     } catch (...) {
         qv::SetStatusText(1, QString());
     }

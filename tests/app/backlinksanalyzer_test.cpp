@@ -3,6 +3,7 @@
 // status bar counts the outcome, and saving the project writes the list beside it.
 
 #include "FakeHttpServer.h"
+#include "FakeLinkMetricsService.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 
@@ -28,20 +29,11 @@ TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
         res.set_content("<html><body><a href=\"http://target.test/\">Target</a></body></html>", "text/html");
     });
     site.Start();
-    FakeHttpServer service;
-    const std::string row = "[{\"uu\":\"127.0.0.1:" + std::to_string(site.port()) + "/links.html\",\"upa\":30}]";
-    service.server().Get(R"(/linkscape/links/.+)", [row](const httplib::Request &, httplib::Response &res) {
-        res.set_content(row, "application/json");
-    });
-    service.Start();
-
     auto program = StartWithLastProject(QStringLiteral("Back.sit"), QStringLiteral("http://target.test"));
     ASSERT_NE(program, nullptr);
-    {
-        TRegistryIniFile settings;
-        settings.WriteString("SEOmoz", "Host", QStringLiteral("127.0.0.1:%1").arg(service.port()));
-        settings.UpdateFile();
-    }
+    qv::test::FakeLinkMetricsService service;
+    service.SetLinksAnswer("[{\"uu\":\"127.0.0.1:" + std::to_string(site.port()) + "/links.html\",\"upa\":30}]");
+    service.Start();
     // The rank lookups ask the site, which has no such pages: nothing leaves the machine.
     g_PageRankServer = site.url().chopped(1);
     g_TrafficRankServer = g_PageRankServer;
@@ -71,9 +63,6 @@ TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
     qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(1000);
     ResetWebSettings();
     qv::SetInteraction({});
-    TRegistryIniFile settings;
-    settings.EraseSection("SEOmoz");
-    settings.UpdateFile();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // checking, deleting, finding, saving with the project, and the grid's layout.
 
 #include "FakeHttpServer.h"
+#include "FakeLinkMetricsService.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 
@@ -39,44 +40,9 @@
 using namespace qvBackLinks;
 using namespace qvSiteMapTypes;
 using qv::test::FakeHttpServer;
+using qv::test::FakeLinkMetricsService;
 
 namespace {
-
-// The link-metrics service: its answer to the links query and every request path it saw.
-// (Its twin in the crawler's and core's tests is to become one shared fake.)
-class FakeLinkMetrics {
-public:
-    FakeLinkMetrics()
-    {
-        server.server().Get(R"(/linkscape/links/.+)", [this](const httplib::Request &req, httplib::Response &res) {
-            std::lock_guard<std::mutex> lock(mutex);
-            requests.push_back(req.target);
-            res.status = status;
-            res.set_content(rows, "application/json");
-        });
-        server.Start();
-        TRegistryIniFile settings;
-        settings.WriteString("SEOmoz", "Host", QStringLiteral("127.0.0.1:%1").arg(server.port()));
-        settings.UpdateFile();
-    }
-    ~FakeLinkMetrics()
-    {
-        TRegistryIniFile settings;
-        settings.EraseSection("SEOmoz");
-        settings.UpdateFile();
-    }
-    std::string LastRequest()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return requests.empty() ? std::string() : requests.back();
-    }
-
-    FakeHttpServer server;
-    std::mutex mutex;
-    std::vector<std::string> requests;
-    std::string rows = "[]";
-    int status = 200;
-};
 
 struct Asked {
     qv::TAskKind kind;
@@ -94,6 +60,7 @@ protected:
         QFile::remove(GetUserDataFolder() + QStringLiteral("pageranks.cds"));
         QFile::remove(GetUserDataFolder() + QStringLiteral("alexaranks.cds"));
         TPageEngine::Default()->SetSlotHoldMs(0);
+        service.Start();
         ServeSite();
         ranks.server().Get("/tbr", [this](const httplib::Request &, httplib::Response &res) {
             ++rankQueries;
@@ -192,7 +159,14 @@ protected:
     }
     TXMLUrlItem *Item(const QString &url) const { return form->LinkCheckManager->FindItemByURL(url); }
 
-    FakeLinkMetrics service;
+    // The last request to the link-metrics service.
+    std::string LastServiceRequest() const
+    {
+        const std::vector<std::string> targets = service.Targets();
+        return targets.empty() ? std::string() : targets.back();
+    }
+
+    FakeLinkMetricsService service;
     FakeHttpServer site, ranks;
     std::mutex mutex;
     std::map<std::string, int> fetches;
@@ -211,12 +185,12 @@ protected:
 // adds duplicates or tells the user about them, and an automatic check that does not run.
 TEST_F(BackLinksView, RetrievalAddsTheServiceRowsAndChecksThem)
 {
-    service.rows = "[" + Row("/two.html", "Two") + "," + Row("/none.html", "None") + "]";
+    service.SetLinksAnswer("[" + Row("/two.html", "Two") + "," + Row("/none.html", "None") + "]");
     g_BacklinksOmitInternal = true;
     BacklinksMaxCount = 5000;
     form->acGetLinksExecute();
     ASSERT_TRUE(WaitForChecks());
-    EXPECT_EQ(service.LastRequest(), "/linkscape/links/target.test?AccessID=member-c7e2d19a46&Scope=page_to_domain"
+    EXPECT_EQ(LastServiceRequest(), "/linkscape/links/target.test?AccessID=member-c7e2d19a46&Scope=page_to_domain"
                                      "&Sort=page_authority&TargetCols=4&SourceCols=103079264261&Filter=external"
                                      "&Limit=1000&Offset=0");
     EXPECT_TRUE(asked.empty());
@@ -238,7 +212,7 @@ TEST_F(BackLinksView, RetrievalAddsTheServiceRowsAndChecksThem)
     QString detail;
     EXPECT_EQ(form->RetrieveLinks(project.GetURL(), detail), 2);
     EXPECT_EQ(form->Model->TopLevelCount(), 2);
-    EXPECT_EQ(service.LastRequest().find("Filter="), std::string::npos);
+    EXPECT_EQ(LastServiceRequest().find("Filter="), std::string::npos);
     EXPECT_TRUE(asked.empty());
 }
 
@@ -247,7 +221,7 @@ TEST_F(BackLinksView, RetrievalAddsTheServiceRowsAndChecksThem)
 TEST_F(BackLinksView, ServiceFailuresAreToldAndPendingEntriesStillChecked)
 {
     g_BacklinksAuto = false;
-    service.status = 401;
+    service.RequireAuthorization("Bearer someone-else");
     form->acGetLinksExecute();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, qv::TAskKind::Information);
@@ -255,20 +229,20 @@ TEST_F(BackLinksView, ServiceFailuresAreToldAndPendingEntriesStillChecked)
         << asked[0].text.toStdString();
     EXPECT_TRUE(asked[0].text.endsWith(" (Code 401)\".")) << asked[0].text.toStdString();
 
-    service.status = 200;
+    service.RequireAuthorization({});
     form->acGetLinksExecute();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].text, "No new back links were found.\nNo new back links were found.");
 
     g_UseSEOmoz = false;
     g_BacklinksAuto = true;
-    const size_t requests = service.requests.size();
+    const size_t requests = service.Targets().size();
     TXMLUrlItem *pending = Add("/pending.html");
     form->acGetLinksExecute();
     ASSERT_TRUE(WaitForChecks());
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].text, "No new back links were found.\n");
-    EXPECT_EQ(service.requests.size(), requests);
+    EXPECT_EQ(service.Targets().size(), requests);
     EXPECT_EQ(pending->Status, tsCompleted);
     EXPECT_EQ(pending->GetTarget(), "http://target.test/");
 }
@@ -376,7 +350,7 @@ TEST_F(BackLinksView, AddAsksForTheAddress)
 // the project's file.
 TEST_F(BackLinksView, SavedWithTheProjectOnlyForItsOwnAddress)
 {
-    service.rows = "[" + Row("/two.html", "Two") + "]";
+    service.SetLinksAnswer("[" + Row("/two.html", "Two") + "]");
     g_BacklinksAuto = false;
     form->acGetLinksExecute();
     ASSERT_EQ(form->Model->TopLevelCount(), 1);
