@@ -61,6 +61,9 @@ TfrmBackLinks::~TfrmBackLinks()
     LinkCheckManager->OnURLProcessed = nullptr;
     LinkCheckManager->OnUpdateTreeNode = nullptr;
     LinkCheckManager->OnFilter = nullptr;
+    // The engine empties the grid's model as it goes; the window's actions are gone by then.
+    Model->disconnect(this);
+    LinkCheckManager.reset();
 }
 
 void TfrmBackLinks::FormCreate()
