@@ -10,6 +10,7 @@
 // --breakdown adds the heap bytes per address of the tree, in-links, out-links and records,
 // and leaves the other tools out.
 
+#include "BenchTools.h"
 #include "GeneratedSite.h"
 
 #include "engines/qvLinkCheckManager.h"
@@ -39,72 +40,9 @@
 extern char **environ;
 
 using namespace qvSiteMapTypes;
+using namespace qv::bench;
 
 namespace {
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-qint64 ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpression line(QStringLiteral("^VmRSS:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
-}
-
-struct TToolRun {
-    double wallSeconds = 0;
-    long peakKiB = 0;
-    QString output;
-};
-
-// Runs a program with its output in a file.
-TToolRun RunTool(const QStringList &command, const QString &outputFile)
-{
-    TToolRun run;
-    std::vector<QByteArray> args;
-    for (const QString &arg : command)
-        args.push_back(arg.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray out = outputFile.toLocal8Bit();
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    QElapsedTimer clock;
-    clock.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        run.output = QStringLiteral("(not installed)");
-        return run;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    // The kernel's account of a spawned child starts in this process's memory, and a finished
-    // child has no memory to report: its peak is read while it runs.
-    const QRegularExpression peak(QStringLiteral("^VmHWM:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    int code = 0;
-    while (waitpid(pid, &code, WNOHANG) == 0) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (status.open(QIODevice::ReadOnly))
-            run.peakKiB = std::max(run.peakKiB, peak.match(QString::fromLatin1(status.readAll())).captured(1).toLong());
-        usleep(50000);
-    }
-    run.wallSeconds = clock.elapsed() / 1000.0;
-    QFile file(outputFile);
-    if (file.open(QIODevice::ReadOnly))
-        run.output = QString::fromLocal8Bit(file.readAll());
-    return run;
-}
 
 // The generated site served by a child process (this program with "--serve"), so the crawl's
 // resident memory is the crawler's alone, as for the other tools. The child ends when its
@@ -163,17 +101,6 @@ int Serve(int pages)
     while (read(0, &c, 1) > 0) {
     }
     return 0;
-}
-
-// linkchecker with as many threads as the crawl and no pause between requests to the host
-// (the site's "LinkChecker" header lifts its per-host pace limit).
-QString WriteLinkcheckerConfig(const QTemporaryDir &dir, int threads)
-{
-    const QString name = dir.filePath(QStringLiteral("linkcheckerrc"));
-    QFile file(name);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(QStringLiteral("[checking]\nthreads=%1\nmaxrequestspersecond=1000000\n").arg(threads).toUtf8());
-    return name;
 }
 
 void CompareWithTools(const TServedSite &site, int threads)

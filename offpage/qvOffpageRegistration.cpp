@@ -1,7 +1,9 @@
 #include "qvOffpageRegistration.h"
 
+#include "backlinks/qvBackLinks.h"
 #include "social/qvSocialBookmarks.h"
 
+#include "app/qvBaseForm.h"
 #include "app/qvViewRegistry.h"
 
 namespace qvOffpage {
@@ -12,6 +14,8 @@ bool g_registered = false;
 
 void RegisterOffpage(qv::ViewRegistry &registry)
 {
+    registry.Register(QString::fromLatin1(qv::kViewBackLinks),
+                      [] { return TQVCustomForm::Create<qvBackLinks::TfrmBackLinks>(); });
     qvSocial::RegisterSocialBookmarks(registry);
     g_registered = true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The off-page library's one entry for the main window: it offers the library's docked views
-// to the view registry. The site value analyzer has no view of its own; the site rating view
-// opens it.
+// (the back-link analyzer) to the view registry. The site value analyzer has no view of its
+// own; the site rating view opens it.
 
 namespace qv {
 class ViewRegistry;
@@ -10,6 +10,7 @@ class ViewRegistry;
 namespace qvOffpage {
 
 void RegisterOffpage(qv::ViewRegistry &registry);
+// Whether RegisterOffpage has run in this program.
 bool IsOffpageRegistered();
 
 } // namespace qvOffpage

@@ -299,6 +299,9 @@ QString ExtractDomain(const QString &Host, bool Registrable)
 {
     if (!Registrable)
         return WithoutWWW(Host);
+    // An address has no domain to cut down to: "127.0.0.1" stays whole, not "0.1".
+    if (QHostAddress().setAddress(Host))
+        return Host;
     static const QStringList kSecondLevel = {QStringLiteral("co."), QStringLiteral("com."), QStringLiteral("org."),
                                              QStringLiteral("net."), QStringLiteral("gov.")};
     QList<qsizetype> dots;

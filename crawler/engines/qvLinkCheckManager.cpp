@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace qvSiteMapTypes {
@@ -72,9 +73,14 @@ void TLinkCheckManager::SetVirtualTree(TCrawlTreeModel *tree)
     FNodes.clear();
 }
 
+QString TLinkCheckManager::CanonicalBaseURL(const QString &url)
+{
+    return CanonicalizeURL(url, ICU_DECODE | ICU_NO_ENCODE);
+}
+
 void TLinkCheckManager::SetBaseURL(const QString &value)
 {
-    FBaseURL = CanonicalizeURL(value, ICU_DECODE | ICU_NO_ENCODE);
+    FBaseURL = CanonicalBaseURL(value);
     TURLParts parts;
     CrackURL(FBaseURL, parts);
     FBaseHost = parts.Host;
@@ -312,7 +318,7 @@ void TLinkCheckManager::SlotFreed()
 {
     // Only a crawl under way takes new work from a freed slot; after its end a late slot
     // must not announce a second start and completion.
-    if (!Stopped && Scanning)
+    if (!Stopped && Scanning && !FSingleCheck)
         CheckPendingTask();
 }
 
@@ -340,6 +346,10 @@ void TLinkCheckManager::RescanItem(TXMLUrlItem *item)
 {
     if (!Owns(item))
         return;
+    // One page is no crawl: a manager that was idle starts none of its other pending records
+    // when the page's slot comes back, and is idle again afterwards.
+    const bool crawling = Scanning;
+    const QScopedValueRollback<bool> single(FSingleCheck, FSingleCheck || !crawling);
     Stopped = false;
     Scanning = true;
     ReinitItem(item);
@@ -355,6 +365,8 @@ void TLinkCheckManager::RescanItem(TXMLUrlItem *item)
     if (item->Status == tsActive)
         wait.exec();
     Q_UNUSED(guard);
+    if (!crawling)
+        Scanning = false;
 }
 
 bool IsAddressInSite(const QString &url, const QString &baseDomain, const QString &basePath, bool scanSubDomains)

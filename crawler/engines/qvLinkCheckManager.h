@@ -124,6 +124,10 @@ public:
 
     QString GetBaseURL() const { return FBaseURL; }
     void SetBaseURL(const QString &value);
+    // The form SetBaseURL keeps of an address.
+    static QString CanonicalBaseURL(const QString &url);
+    // Whether url is BaseURL, however either was written ("http://a.test" is "http://a.test/").
+    bool IsBaseURL(const QString &url) const { return CanonicalBaseURL(url) == FBaseURL; }
     bool GetScanSubDomains() const { return FScanSubDomains; }
     void SetScanSubDomains(bool value);
     TXMLUrlItems *GetXMLUrlItems() const { return FXMLUrlItems; }
@@ -142,7 +146,8 @@ public:
     void Stop();
     // Starts pending records up to the cap. Tools call it after adding records with NewNode.
     void CheckPendingTask();
-    // Fetches one record again and waits for it.
+    // Fetches one record again and waits for it; an idle manager stays idle (its other
+    // pending records wait for CheckPendingTask).
     void RescanItem(TXMLUrlItem *item);
     void ReinitItem(TXMLUrlItem *item) const;
     TXMLUrlItem *NewNode(const QString &url, TTreeNode *node);
@@ -209,6 +214,7 @@ private:
     QHash<const TXMLUrlItem *, TTreeNode *> FNodes; // records' nodes in FTree
     QPointer<TPageEngine> FEngine;
     bool FPaused = false;
+    bool FSingleCheck = false; // RescanItem runs on a manager that was idle
     int FCompleted = 0;
     std::deque<quint64> FPending; // ids of records made pending, in collection order
     bool FPendingStale = false;   // records came in by other ways: rebuild FPending

@@ -114,6 +114,7 @@ struct TPageResult {
     bool Aborted = false;
 
     // Back-link mode.
+    QString IPAddress; // the page host's IPv4 address, resolved here so the window never waits on DNS
     bool MetricsFetched = false;
     double PageAuthority = 0;
     double mozRank = 0;

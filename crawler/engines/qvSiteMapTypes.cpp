@@ -4,6 +4,7 @@
 #include "qvSiteMapWorker.h"
 
 #include "data/qvClientDataSet.h"
+#include "html/htmlmisc.h"
 #include "web/ThisAndThatText.h"
 
 #include <QDate>
@@ -314,8 +315,10 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     ExternalScripts = r.ExternalScripts;
     ExternalCSS = r.ExternalCSS;
     SessionIDCount = r.SessionIDCount;
-    SetAncorText(r.AncorText.trimmed());
-    SetTarget(r.Target.trimmed());
+    // Trimmed of control characters too: the separator after the last entry goes, so the
+    // separators stand between entries.
+    SetAncorText(TrimText(r.AncorText));
+    SetTarget(TrimText(r.Target));
     DocSize = r.DocSize;
     SetCachedFile(r.CachedFile);
     SetCompressedFileName(r.CompressedFileName);
@@ -324,6 +327,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     FOutLinks.Set(std::move(r.OutLinks));
     SetHREFLangs(r.HREFLangs);
     if (FSettings->BackLinksChecker) {
+        SetResolvedAddress(r.IPAddress);
         SetAlexaRank(r.AlexaRank);
         if (r.MetricsFetched) {
             SetPageAuthority(r.PageAuthority);

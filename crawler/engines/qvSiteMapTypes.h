@@ -133,6 +133,7 @@ struct TRecordExtras {
     int ErrorsCount = 0;
     QObject *ExtraData = nullptr; // owned by the record
     QString AncorText, Target, IPAddress, CountryCode;
+    QString ResolvedAddress; // what the last back-link check resolved; not streamed
     int Source = 0;
     int AlexaRank = 0;
     double seoMOZChecked = 0, mozRank = 0, SubDomainMozRank = 0, PageAuthority = 0, DomainAuthority = 0;
@@ -277,6 +278,10 @@ public:
     void SetIPAddress(const QString &value) { SetExtra(&TRecordExtras::IPAddress, value); }
     const QString &GetCountryCode() const { return Extras().CountryCode; }
     void SetCountryCode(const QString &value) { SetExtra(&TRecordExtras::CountryCode, value); }
+    // The host address the last back-link check resolved; the back-link list decides whether
+    // it becomes IPAddress.
+    const QString &GetResolvedAddress() const { return Extras().ResolvedAddress; }
+    void SetResolvedAddress(const QString &value) { SetExtra(&TRecordExtras::ResolvedAddress, value); }
     int GetSource() const { return Extras().Source; }
     void SetSource(int value) { SetExtra(&TRecordExtras::Source, value); }
     int GetAlexaRank() const { return Extras().AlexaRank; }

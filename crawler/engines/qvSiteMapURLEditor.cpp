@@ -258,8 +258,10 @@ void TfrmURLEditor::Fill(const QList<TXMLUrlItem *> &AItems)
         lblPageMozRankValue->setText(QString::number(first->GetmozRank(), 'f', 2));
         lblDomainAuthorityValue->setText(QString::number(first->GetDomainAuthority(), 'f', 2));
         lblDomainMozRankValue->setText(QString::number(first->GetSubDomainMozRank(), 'f', 2));
-        lblTargetsValue->setText(first->GetTarget());
-        lblAnchorsValue->setText(first->GetAncorText());
+        // The stored separator is no character to show.
+        const auto joined = [](QString entries) { return entries.replace(QChar(0x0001), QStringLiteral(", ")); };
+        lblTargetsValue->setText(joined(first->GetTarget()));
+        lblAnchorsValue->setText(joined(first->GetAncorText()));
     } else {
         setWindowTitle(T("Caption").replace(QLatin1String("%s"), first->Loc + QStringLiteral(",...")));
         edtURL->setText(T("IDS_0"));

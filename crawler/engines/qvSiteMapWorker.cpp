@@ -206,6 +206,8 @@ TPageResult THTTPThread::Execute()
         case TURLScheme::FTP:
             throw ELinkCheckerException(QStringLiteral("Invalid Protocol"));
         }
+        if (FSettings.BackLinksChecker && !FResult.PageHost.isEmpty())
+            FResult.IPAddress = ResolveHost(FResult.PageHost);
     } catch (const ELinkCheckerException &e) {
         FResult.ErrorDesc = e.Message();
         FResult.StatusDesc = e.Message();

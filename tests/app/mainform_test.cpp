@@ -146,12 +146,12 @@ TEST_F(MainFormTest, ViewBuiltAfterTheProjectOpenedGetsTheProject)
 // Catches views of unbuilt tools failing to dock instead of saying they are missing.
 TEST_F(MainFormTest, UnbuiltToolShowsPlaceholder)
 {
-    form->SelectNavItem(4, 1);
+    form->SelectNavItem(2, 1);
     auto *placeholder = dynamic_cast<TfrmNotAvailable *>(form->AttachedView());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(form->HeaderText(), "Backlinks List");
-    EXPECT_EQ(placeholder->Message(), "Backlinks List is not available yet.");
-    form->SelectNavItem(4, 0);
+    EXPECT_EQ(form->HeaderText(), "SEO Report");
+    EXPECT_EQ(placeholder->Message(), "SEO Report is not available yet.");
+    form->SelectNavItem(2, 0);
     EXPECT_EQ(form->AttachedView(), placeholder); // one window for the section
 }
 
@@ -160,7 +160,7 @@ TEST_F(MainFormTest, BackAndForwardWalkTheHistory)
 {
     form->SelectNavItem(6, 0);
     form->SelectNavItem(5, 0);
-    form->SelectNavItem(4, 1);
+    form->SelectNavItem(2, 1);
     ASSERT_EQ(form->History().Entries().size(), 3);
     EXPECT_FALSE(form->Action("acForward")->isEnabled());
     form->GoBack();

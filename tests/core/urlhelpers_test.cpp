@@ -152,6 +152,7 @@ TEST(URLHelpers, ExtractDomainSkipsSecondLevelLabels)
         {"a.b.example.com", true, "example.com"},
         {"example.com", true, "example.com"},
         {"localhost", true, "localhost"},
+        {"192.168.10.20", true, "192.168.10.20"},
         {"www.example.com", false, "example.com"},
     };
     for (const auto &[host, registrable, expected] : cases)

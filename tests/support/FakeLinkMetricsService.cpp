@@ -24,6 +24,13 @@ FakeLinkMetricsService::FakeLinkMetricsService()
     http_.server().Get(R"(/linkscape/links/.+)", [this](const httplib::Request &req, httplib::Response &res) {
         if (!Accept(req, res))
             return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!linksAnswer_.empty()) {
+                res.set_content(linksAnswer_, "application/json");
+                return;
+            }
+        }
         const int limit = std::stoi(req.get_param_value("Limit"));
         const int offset = std::stoi(req.get_param_value("Offset"));
         std::string rows = "[";
@@ -53,6 +60,12 @@ void FakeLinkMetricsService::SetMetricsAnswer(const std::string &json)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     metricsAnswer_ = json;
+}
+
+void FakeLinkMetricsService::SetLinksAnswer(const std::string &json)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    linksAnswer_ = json;
 }
 
 void FakeLinkMetricsService::RequireAuthorization(const std::string &header)

@@ -1,7 +1,7 @@
 #pragma once
 // The link-metrics service on loopback: "url-metrics" answers with the JSON a test sets,
 // "links" with as many numbered rows as the test asks for, paged by the query's Limit and
-// Offset. While it runs, the program's "SEOmoz" settings point at it; they are removed when
+// Offset, or with the rows a test sets. While it runs, the program's "SEOmoz" settings point at it; they are removed when
 // it ends. Every request is in http().requests(); further routes (a site) may share the server.
 
 #include "FakeHttpServer.h"
@@ -26,6 +26,8 @@ public:
 
     void SetMetricsAnswer(const std::string &json);
     void SetLinkCount(int count) { linkCount_ = count; }
+    // The JSON every "links" query gets from now on, in place of the numbered rows.
+    void SetLinksAnswer(const std::string &json);
     // Only requests with this Authorization header are answered, others get 401; empty (the
     // default) accepts every request.
     void RequireAuthorization(const std::string &header);
@@ -41,6 +43,7 @@ private:
     mutable std::mutex mutex_;
     std::string metricsAnswer_;    // guarded by mutex_
     std::string authorization_;    // guarded by mutex_
+    std::string linksAnswer_;      // guarded by mutex_; empty: numbered rows
     std::atomic<int> linkCount_{0};
 };
 

@@ -78,7 +78,7 @@ TEST_F(BackLinks, MetricsAndTargetLinksReachTheRecord)
     EXPECT_DOUBLE_EQ(record->GetPageAuthority(), 41.5);
     EXPECT_DOUBLE_EQ(record->GetDomainAuthority(), 57.25);
     EXPECT_NEAR(record->GetseoMOZChecked(), DateTimeToDayNumber(QDateTime::currentDateTime()), 0.01);
-    EXPECT_EQ(record->GetTarget(), QStringLiteral("http://target.test/") + QChar(0x0001));
+    EXPECT_EQ(record->GetTarget(), QStringLiteral("http://target.test/")) << "no separator after the last target";
     EXPECT_TRUE(record->GetAncorText().startsWith(QStringLiteral("Target home")));
     EXPECT_EQ(record->GetLinksCount(), 2);
     EXPECT_EQ(record->GetOutLinks()->Count(), 1); // only the link to the target is kept

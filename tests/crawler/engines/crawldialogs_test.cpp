@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -214,4 +215,18 @@ TEST(URLProperties, LinkSortRemembered)
     EXPECT_EQ(again.lvOutgoingLinks->topLevelItem(0)->text(0), "http://example.test/c.html");
     EXPECT_EQ(OutboundSort().Order, Qt::DescendingOrder);
     OutboundSort() = TLinkListSort();
+}
+
+// Catches the stored separator of a back link's targets and anchor texts shown as a character.
+TEST(URLProperties, BackLinkTargetsShownAsAList)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *item = items.Add();
+    item->Loc = QStringLiteral("http://links.test/");
+    item->SetTarget(QStringLiteral("http://site.test/") + QChar(0x0001) + QStringLiteral("http://site.test/b.html"));
+    item->SetAncorText(QStringLiteral("Home") + QChar(0x0001) + QStringLiteral("B"));
+    TfrmURLEditor dialog(false, true);
+    dialog.Fill({item});
+    EXPECT_EQ(dialog.lblTargetsValue->text(), "http://site.test/, http://site.test/b.html");
+    EXPECT_EQ(dialog.lblAnchorsValue->text(), "Home, B");
 }

@@ -378,3 +378,22 @@ TEST_F(LinkCheckManager, RescanFetchesTheRecordAgainAndWaits)
     EXPECT_EQ(site.Requests(), 3);
     EXPECT_EQ(crawl.manager.GetXMLUrlItems()->Count(), 2);
 }
+
+// Catches a rescan on an idle manager that, when its slot comes back, starts every other
+// pending record, or leaves the manager marked as crawling.
+TEST_F(LinkCheckManager, RescanOfOneRecordStartsNoOther)
+{
+    TCountingSite site({{"/one.html", Links({})}, {"/two.html", Links({})}});
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.MaxScanLevel = 0;
+    TXMLUrlItem *one = crawl.manager.NewNode(site.site.url(QStringLiteral("/one.html")), nullptr);
+    TXMLUrlItem *two = crawl.manager.NewNode(site.site.url(QStringLiteral("/two.html")), nullptr);
+    crawl.manager.RescanItem(one);
+    EXPECT_EQ(one->Status, tsCompleted);
+    EXPECT_FALSE(crawl.manager.Scanning);
+    ASSERT_TRUE(WaitFor([&] { return engine.RunningWorkers() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(two->Status, tsPending);
+    EXPECT_EQ(site.Requests(), 1);
+    EXPECT_EQ(crawl.completed, 0);
+}

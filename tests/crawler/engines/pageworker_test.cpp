@@ -333,7 +333,8 @@ TEST_F(PageWorker, WebPagesDoNotLinkToLocalFiles)
     EXPECT_EQ(OutLinkURLs(r), QStringList{site.url(QStringLiteral("/a.html"))});
 }
 
-// Catches back-link texts without their separators and links to other hosts kept.
+// Catches back-link texts without their separators, links to other hosts kept, and a server
+// address left for the main thread to resolve.
 TEST_F(PageWorker, BackLinkModeRecordsTheLinksToTheTarget)
 {
     Html(site.server(), "/links-to-target.html",
@@ -353,4 +354,5 @@ TEST_F(PageWorker, BackLinkModeRecordsTheLinksToTheTarget)
                                            site.url(QStringLiteral("/s.css"))}));
     EXPECT_EQ(r.LinksCount, 4);
     EXPECT_FALSE(r.MetricsFetched);
+    EXPECT_EQ(r.IPAddress, QStringLiteral("127.0.0.1"));
 }

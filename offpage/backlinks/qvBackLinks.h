@@ -1,0 +1,161 @@
+#pragma once
+// TfrmBackLinks, the "Backlinks Analyzer": the open project's list of pages that link, or are
+// expected to link, to its site. Entries come from the link-metrics service, by hand and from
+// imports; each can be checked by the window's own crawl engine in back-link mode, which finds
+// the page's links into the site, their anchor texts and rel attributes, its robots text,
+// status and link metrics; the window adds the server's address and country and keeps the two
+// rank caches. The list is the engine's stream, saved with the project as "backlinks.dat".
+//
+// View 0 is the summary page, view 1 the list page with its grid and report pages.
+//
+// Deliberate deviations: the project's address and the engine's are compared in canonical
+// form before the list is saved (a project address written without its final "/" lost every
+// retrieved back link at close); the server's address is the page's own host as fetched
+// (not the host without "www."), resolved by the check's worker; find with nothing selected
+// also looks at the first (or, upwards, the last) row.
+
+#include "qvBackLinkModel.h"
+#include "qvBackLinkRankCache.h"
+
+#include "engines/qvLinkCheckManager.h"
+
+#include "app/qvBaseForm.h"
+#include "app/qvViewCommands.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+
+namespace qvBackLinks {
+
+class TFixedColumns;
+
+class TfrmBackLinks : public TQVCustomForm, public qv::IProjectDataView
+{
+    Q_OBJECT
+public:
+    explicit TfrmBackLinks(QWidget *parent = nullptr);
+    ~TfrmBackLinks() override;
+
+    int GetActiveView() const override;
+    void SetActiveView(int AValue) override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+    bool Attach(int AView) override;
+    bool Deattach() override;
+    void CloseProject() override;
+    void InitProject(TQVProject *AProject) override;
+    // Writes the list to "backlinks.dat" when it belongs to the open project's address.
+    void SaveProject() override;
+
+    void UpdateActions();
+    // The grid anew from the list (the filter decides which entries get rows).
+    void LoadTable();
+    void UpdateStatusBar();
+    // The summary's figures; filled in with the summary page.
+    void RefreshProject();
+    // The filter predicate of the engine's tree loading: true leaves the item out. Until the
+    // filter panel exists every entry stays.
+    void ManagerFilter(QObject *sender, qvSiteMapTypes::TXMLUrlItem *item, bool &filter);
+
+    // Commands (each also behind its action).
+    void acGetLinksExecute();
+    // Asks the link-metrics service; the number of rows it returned.
+    int RetrieveLinks(const QString &url, QString &detail);
+    void acAddURLExecute();
+    // Adds the address unless listed and checks it at once.
+    void AddBackLink(const QString &url);
+    void acEditURLExecute();
+    void acDeleteURLExecute();
+    void acDeleteInvalidExecute();
+    void acAnalyzeAllExecute();
+    void acAnalyzeSelectedExecute();
+    void acLinkPropsExecute();
+    void acLinkFindExecute();
+    // The find dialog's search: selects the match, or tells the user there is none.
+    bool FindBackLink(const QString &text, bool forward, bool matchCase);
+    void SortByColumn(int column);
+    void SetColumnVisible(int column, bool visible);
+    void SetColumnFixed(int column, bool fixed);
+    void ArrangeFixedColumns();
+
+    QAction *Action(const QString &name) const { return FActions.value(name); }
+    QList<qvSiteMapTypes::TXMLUrlItem *> SelectedItems() const;
+    bool IsColumnFixed(int column) const;
+    QString FileName() const { return FFileName; }
+    bool Filtered() const { return FFiltered; }
+
+    // Window state, in the order of the classic form.
+    bool FLoading = false;
+    bool FAborted = false;
+    std::unique_ptr<qvSiteMapTypes::TLinkCheckManager> LinkCheckManager;
+    int FCurrentURL = 0;
+    int FURLsCount = 0;
+
+    TBackLinkRankCaches RankCaches; // cdPageRank, cdAlexaRank
+
+    QStackedWidget *pcView = nullptr; // 0 tsSummary, 1 tsBacklinks
+    QTabWidget *PageControl = nullptr; // 0 ts1 (grid), 1 ts2 (report)
+    QToolBar *ToolBar1 = nullptr;      // summary
+    QToolBar *ToolBar3 = nullptr;      // grid
+    QToolBar *ToolBarReport = nullptr; // report
+    QTreeView *vtTransfer = nullptr;
+    TBackLinkTreeModel *Model = nullptr;
+    QMenu *mnuVisibleColumns = nullptr;
+    QMenu *mnuFixedColumns = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // qvBackLinks.cpp: the window.
+    void FormCreate();
+    void CreateActions();
+    QAction *MakeAction(const char *name, const std::function<void()> &run);
+    QWidget *CreateSummaryPage();
+    QWidget *CreateListPage();
+    void CreateToolBars();
+    void BindManager();
+    void pcViewChange();
+    void UpdateViewCaption();
+    void SetProjectModified();
+    // Pumps events, waits briefly for more; ends the command silently when cancelled.
+    void ProcessPendingMessages();
+
+    // qvBackLinksCommands.cpp: checks and the engine's events.
+    void QueueForCheck(qvSiteMapTypes::TXMLUrlItem *item);
+    void StartAutomaticCheck(const QString &url);
+    void CheckOneByOne(const QList<qvSiteMapTypes::TXMLUrlItem *> &items);
+    void ManagerScanStarted();
+    void ManagerScanCompleted();
+    void ManagerURLProcessed(const QString &url);
+    void ManagerUpdateTreeNode(TTreeNode *node);
+    bool EditAddress(TTreeNode *node, const QString &text);
+    void DeleteNodes(const QList<TTreeNode *> &nodes);
+
+    // qvBackLinksGrid.cpp: the grid.
+    void CreateGrid(QWidget *parent);
+    QList<TTreeNode *> SelectedNodes() const;
+    void ShowGridMenu(const QPoint &at, QTreeView *view);
+    void BuildColumnMenus();
+
+    QHash<QString, QAction *> FActions;
+    QString FFileName;    // the open project's "backlinks.dat"; empty without one
+    bool FFiltered = false;
+    bool FCheckRunning = false; // between ManagerScanStarted and ManagerScanCompleted
+    TFixedColumns *FFixedColumns = nullptr; // child of vtTransfer
+    int FSortColumn = -1;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+};
+
+} // namespace qvBackLinks

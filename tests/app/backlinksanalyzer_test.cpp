@@ -1,0 +1,68 @@
+// The back-link analyzer as the program builds it: the navigation's section docks it for the
+// reopened project, a retrieval from the (local) link-metrics service is checked at once, the
+// status bar counts the outcome, and saving the project writes the list beside it.
+
+#include "FakeHttpServer.h"
+#include "FakeLinkMetricsService.h"
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
+
+#include "backlinks/qvBackLinks.h"
+#include "engines/qvPageEngine.h"
+#include "web/qvWebSettings.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using qv::test::FakeHttpServer;
+
+// Catches the placeholder still docked for section 4, a retrieval that does not reach the
+// program's list or check it, counts that miss the status bar, and a list not saved with a
+// project whose address lacks its final "/".
+TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
+{
+    FakeHttpServer site;
+    site.server().Get("/links.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><a href=\"http://target.test/\">Target</a></body></html>", "text/html");
+    });
+    site.Start();
+    auto program = StartWithLastProject(QStringLiteral("Back.sit"), QStringLiteral("http://target.test"));
+    ASSERT_NE(program, nullptr);
+    qv::test::FakeLinkMetricsService service;
+    service.SetLinksAnswer("[{\"uu\":\"127.0.0.1:" + std::to_string(site.port()) + "/links.html\",\"upa\":30}]");
+    service.Start();
+    // The rank lookups ask the site, which has no such pages: nothing leaves the machine.
+    g_PageRankServer = site.url().chopped(1);
+    g_TrafficRankServer = g_PageRankServer;
+    qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(0);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(4, 1);
+    auto *view = dynamic_cast<qvBackLinks::TfrmBackLinks *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(form->HeaderText(), "Backlinks: Backlinks List");
+
+    view->Action(QStringLiteral("acGetLinks"))->trigger();
+    const QDeadlineTimer deadline(20000);
+    while ((view->LinkCheckManager->Scanning || form->StatusText(1).endsWith("Not analyzed: 1")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->StatusText(1), "Total links: 1; Missing backlinks: 0; NoFollow: 0; Broken URLs: 0; Not analyzed: 0");
+    EXPECT_FALSE(form->Filtered());
+
+    form->SaveProject();
+    const QString list = GetProjectDataFolder(CurrentProject()) + QStringLiteral("backlinks.dat");
+    EXPECT_TRUE(QFile::exists(list));
+
+    form->ShowSection(4, 0);
+    EXPECT_EQ(form->AttachedView(), view);
+    EXPECT_EQ(form->HeaderText(), "Backlinks: Summary");
+
+    program.reset();
+    qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(1000);
+    ResetWebSettings();
+    qv::SetInteraction({});
+}
+
+} // namespace
