@@ -1,7 +1,10 @@
 #include "qvAnalysisRegistration.h"
 
 #include "metatags/qvMetaTagGenerator.h"
+#include "shared/qvAnalysisCatalogue.h"
+#include "website/qvAnalysis.h"
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvBaseForm.h"
 #include "app/qvViewRegistry.h"
 
@@ -9,6 +12,10 @@ namespace qvAnalysis {
 
 void RegisterAnalysis(qv::ViewRegistry &registry)
 {
+    // The options dialog, the reports and the new project wizard learn here that the catalogue
+    // and the analysis run exist.
+    qv::InstallAnalysisProvider({[] { return &CatalogueService(); }, true});
+    registry.Register(QString::fromLatin1(qv::kViewAnalysis), [] { return TQVCustomForm::Create<TfrmAnalysis>(); });
     registry.Register(QString::fromLatin1(qv::kViewMetaTagGenerator),
                       [] { return TQVCustomForm::Create<qvMetaTags::TfrmMetaTagGenerator>(); });
 }

@@ -47,6 +47,7 @@ void InstallViewHost(TfrmMain *form)
     };
     host.filtered = [form](bool filtered) { form->SetFiltered(filtered); };
     host.initializeProject = [form] { form->InitializeProject(); };
+    host.saveProject = [form] { form->SaveProject(); };
     host.newProject = [form](const QString &siteAddress) {
         form->NewProjectAddress = siteAddress;
         const auto forget = qScopeGuard([form] { form->NewProjectAddress.clear(); });

@@ -4,6 +4,7 @@
 #include "qvMainForm.h"
 
 #include "app/qvBaseForm.h"
+#include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUIStyle.h"
 #include "app/qvUtilsFolders.h"
@@ -142,8 +143,17 @@ bool TfrmMain::RunAutomaticUpdateCheck()
 void TfrmMain::StartWebsiteAnalysis()
 {
     SelectNavItem(1, 0);
-    if (auto *analysis = dynamic_cast<qv::IAnalysisCommands *>(FViews.Existing(qv::kViewAnalysis)))
+    auto *analysis = dynamic_cast<qv::IAnalysisCommands *>(FViews.Existing(qv::kViewAnalysis));
+    if (!analysis)
+        return;
+    // Runs from the event loop (queued after the new project wizard): nothing may leave it.
+    try {
         analysis->acStartAnalysisExecute();
+    } catch (const qv::EAbort &) {
+        // the view has told the user already, or the user stopped the run
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmMain::ShowOptions()

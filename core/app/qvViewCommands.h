@@ -50,6 +50,15 @@ public:
     virtual void acStartAnalysisExecute() = 0;
 };
 
+// The optimisation view: the website analysis has it write a new analysis report after a run
+// (its "Auto-create New Report" option, and every unattended run) and list it in its history.
+class IOptimizationCommands {
+public:
+    virtual ~IOptimizationCommands() = default;
+    virtual void GenerateAnalysisReport() = 0;
+    virtual void LoadHistory() = 0;
+};
+
 // Views whose content follows the options (website analysis, optimisation).
 class IRefreshableView {
 public:

@@ -40,6 +40,8 @@ protected:
     bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
+        if (!FBrowser->AcceptsNavigation(url))
+            return false;
         if (isMainFrame)
             FBrowser->ApplyUserAgent();
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
@@ -231,6 +233,16 @@ void TWebBrowser2::Navigate(const QString &AUrl, const QByteArray &APostData, co
         if (colon > 0)
             request.setHeader(line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toLatin1());
     }
+    ApplyUserAgent();
+    BeginNavigation();
+    load(request);
+}
+
+void TWebBrowser2::NavigateUncached(const QString &AUrl)
+{
+    QWebEngineHttpRequest request{QUrl(AUrl)};
+    request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+    request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
     ApplyUserAgent();
     BeginNavigation();
     load(request);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -80,7 +81,15 @@ public:
     // lines separated by CR LF (a request's own "Content-Type" among them). Without a body and
     // headers this is the plain Navigate.
     void Navigate(const QString &AUrl, const QByteArray &APostData, const QString &AHeaders);
+    // Loads the address by GET asking every cache on the way for a fresh answer.
+    void NavigateUncached(const QString &AUrl);
     void Stop();
+
+    // Asked before every navigation of the page, its frames' included; false cancels it. No
+    // filter lets everything through. New windows are always refused.
+    using TNavigationFilter = std::function<bool(const QUrl &url)>;
+    void SetNavigationFilter(TNavigationFilter AFilter) { FNavigationFilter = std::move(AFilter); }
+    bool AcceptsNavigation(const QUrl &url) const { return !FNavigationFilter || FNavigationFilter(url); }
 
     TReadyState ReadyState() const { return FReadyState; }
     // The HTTP status of the last main-frame navigation once it has ended: the server's error
@@ -123,6 +132,7 @@ private:
     quint64 FLoadSerial = 0;                           // tells a late answer of an earlier load apart
     bool FAwaitingStart = false;                       // Navigate ran, its load has not started yet
     std::shared_ptr<bool> FAlive;                      // false once destruction starts
+    TNavigationFilter FNavigationFilter;
 };
 
 // Prints a web view's page on a printer and returns once it is printed (Chromium prints

@@ -95,6 +95,14 @@ void InitializeProject()
         g_viewHost.initializeProject();
 }
 
+bool SaveOpenProject()
+{
+    if (!g_viewHost.saveProject)
+        return false;
+    g_viewHost.saveProject();
+    return true;
+}
+
 void NewProjectWithAddress(const QString &siteAddress)
 {
     if (g_viewHost.newProject)

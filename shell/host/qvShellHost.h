@@ -67,6 +67,7 @@ struct ViewHostHandlers {
     std::function<void(int position, int max)> progress;
     std::function<void(bool filtered)> filtered;
     std::function<void()> initializeProject;
+    std::function<void()> saveProject;
     std::function<void(const QString &siteAddress)> newProject;
     std::function<TQVCustomForm *(const QString &windowId)> openView;
 };
@@ -89,6 +90,10 @@ void SetStatusFiltered(bool filtered);
 
 // Hands the open project to every view built so far (InitProject), as opening a project does.
 void InitializeProject();
+
+// Saves the open project to its file as the main window's save does (asking first where the
+// file was opened damaged); raises on failure. False when no main window saves projects.
+bool SaveOpenProject();
 
 // Runs the main window's new project command with the site address preset in the wizard; the
 // address is forgotten afterwards, also when the command fails.

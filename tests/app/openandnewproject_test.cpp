@@ -3,6 +3,7 @@
 // take leaves behind.
 
 #include "app/qvAnalysisProvider.h"
+#include "shared/qvAnalysisCatalogue.h"
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "projects/qvNewProjectWizard.h"
@@ -110,13 +111,13 @@ TEST_F(OpenWhileAProjectIsOpen, StartAnalysisIsOfferedOnlyWhenAnAnalysisCanRun)
         form->Action(QStringLiteral("acNewProject"))->trigger();
     };
     Offer without, with;
-    readOffer(without);
-    EXPECT_FALSE(without.checked);
-    EXPECT_FALSE(without.enabled);
-
-    qv::InstallAnalysisProvider({{}, true}); // as the analysis library will
-    readOffer(with);
-    qv::InstallAnalysisProvider({});
+    readOffer(with); // the program as built: its analysis library installed the provider
     EXPECT_TRUE(with.checked);
     EXPECT_TRUE(with.enabled);
+
+    qv::InstallAnalysisProvider({}); // a program without a website analysis
+    readOffer(without);
+    qv::InstallAnalysisProvider({[] { return &qvAnalysis::CatalogueService(); }, true});
+    EXPECT_FALSE(without.checked);
+    EXPECT_FALSE(without.enabled);
 }

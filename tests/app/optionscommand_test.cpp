@@ -2,6 +2,7 @@
 // and the feature libraries' entry both reach it.
 
 #include "app/qvAnalysisProvider.h"
+#include "shared/qvAnalysisCatalogue.h"
 #include "app/qvOptions.h"
 #include "app/qvReportSources.h"
 #include "host/qvShellHost.h"
@@ -133,7 +134,7 @@ TEST(OptionsCommand, ConfirmedOptionsAreInTheSettingsFileAtOnce)
 }
 
 // Catches the check list of the Ratings page showing bare numbers ("256", "257" ...) where the
-// checks' names belong, and a page that would not take the names once the catalogue is there.
+// checks' names belong, and a page that does not take the names of the installed catalogue.
 TEST(OptionsCommand, RatingsPageNamesTheChecks)
 {
     const auto program = StartProgram();
@@ -151,13 +152,15 @@ TEST(OptionsCommand, RatingsPageNamesTheChecks)
         row.toInt(&number);
         EXPECT_FALSE(number) << row.toStdString();
     }
-    EXPECT_TRUE(rows.contains(QStringLiteral("Check 257"))) << rows.join('|').toStdString();
+    // The program's own catalogue, which its analysis library installed.
+    EXPECT_TRUE(rows.contains(QStringLiteral("HTML Code Validation"))) << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Title Tag: Title of HTML document"))) << rows.join('|').toStdString();
 
     FakeCatalogue catalogue;
     qv::InstallAnalysisProvider({[&catalogue] { return &catalogue; }, true});
     WhenShown<qv::TfrmOptions>(readRows);
     qv::ShowOptionsPage(qv::opRatings);
-    qv::InstallAnalysisProvider({});
+    qv::InstallAnalysisProvider({[] { return &qvAnalysis::CatalogueService(); }, true});
     EXPECT_TRUE(rows.contains(QStringLiteral("Check named 257"))) << rows.join('|').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("Category 1: Check named 1793"))) << rows.join('|').toStdString();
 }

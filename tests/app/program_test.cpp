@@ -1,14 +1,17 @@
 // The program as a whole: one interactive instance at a time, and unattended runs that
 // write their log and end by themselves.
 
+#include "AnalysisFixtureSite.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "qvUpdateCheck.h"
 #include "AppTestFiles.h"
+#include "qvUnattendedRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +159,38 @@ TEST(Program, UnattendedRunWithoutItsFileIsRefused)
     EXPECT_EQ(run.exitCode(), 2);
     EXPECT_TRUE(QString::fromLocal8Bit(run.readAllStandardError()).contains("needs a project file"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Catches an unattended analysis that is not available, leaves no snapshot or crawl behind, or
+// ends without the log's success line and "0".
+TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
+{
+    qv::test::AnalysisFixtureSite site;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Fixture.sit");
+    {
+        TQVProject project;
+        project.SetURL(site.StartURL());
+        project.SetCompetitorMode(cmNone);
+        project.SaveToFile(file);
+    }
+    QProcess run;
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start(ProgramPath(), {"-analysis", file});
+    ASSERT_TRUE(run.waitForFinished(240000));
+    EXPECT_EQ(LogLines(file + ".log"),
+              QStringList({file, QString::fromLatin1(qv::kUnattendedSuccessText), QString(), "0"}));
+    EXPECT_EQ(run.exitCode(), 0);
+
+    TQVProject saved;
+    saved.LoadFromFile(file);
+    InitAppDataFolder();
+    const QDir analysis(GetProjectDataFolder(&saved) + "Analysis");
+    EXPECT_EQ(analysis.entryList({"*.adb"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(analysis.exists("technical.dat"));
+    EXPECT_FALSE(site.Server().requestsTo("/large.html").empty()) << "the site was crawled";
+    EXPECT_GT(saved.AnalysisItem()->GetDate(), 0);
+    DeleteProjectDataFolder(&saved);
 }
 
 namespace {

@@ -210,6 +210,42 @@ TEST_F(WebBrowser2Test, PostSendsTheBodyWithTheGivenHeaders)
     EXPECT_EQ(browser.HttpStatus(), 200);
 }
 
+// Catches a start page read from the browser's cache (an analysis would score yesterday's page)
+// and a page that sends the control on to an address its caller refuses.
+TEST_F(WebBrowser2Test, UncachedLoadsAskForAFreshAnswerAndTheFilterRefusesNavigations)
+{
+    server.server().Get("/cached", [](const httplib::Request &, httplib::Response &res) {
+        res.set_header("Cache-Control", "max-age=3600");
+        res.set_content("<p>cached</p>", "text/html");
+    });
+    server.server().Get("/away", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><head><meta http-equiv=\"refresh\" content=\"0; url=/elsewhere\">"
+                        "</head><body>away</body></html>", "text/html");
+    });
+    server.server().Get("/elsewhere", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<p>elsewhere</p>", "text/html");
+    });
+    TWebBrowser2 browser;
+    browser.NavigateUncached(server.url("/cached"));
+    ASSERT_TRUE(PumpUntil([&] { return browser.ReadyState() == READYSTATE_COMPLETE; }));
+    browser.NavigateUncached(server.url("/cached"));
+    ASSERT_TRUE(PumpUntil([&] { return browser.ReadyState() == READYSTATE_COMPLETE; }));
+    const auto requests = server.requestsTo("/cached");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].header("Cache-Control"), "no-cache");
+
+    QStringList asked;
+    browser.SetNavigationFilter([&](const QUrl &url) {
+        asked << url.path();
+        return url.path() != QLatin1String("/elsewhere");
+    });
+    Load(browser, server.url("/away"));
+    EXPECT_TRUE(PumpUntil([&] { return asked.contains("/elsewhere"); })) << asked.join(' ').toStdString();
+    EXPECT_TRUE(server.requestsTo("/elsewhere").empty());
+    EXPECT_EQ(browser.url().toString(), server.url("/away"));
+}
+
 struct StatusCase {
     const char *path;
     int status;

@@ -3,6 +3,8 @@
 // the data folder seeds next to the program.
 //   qvseeddb <seed folder> <program folder>
 
+#include "shared/qvAnalysisCatalogue.h"
+
 #include "model/qvClassesAnalysis.h"
 #include "data/qvLookupTables.h"
 
@@ -39,9 +41,10 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        // The default weights and switches of the analysis checks: the fixed check tree.
+        // The default weights and importances of the analysis checks: weight 100 and the
+        // catalogue's importance for each check of the fixed tree.
         TSiteAnalysisItem rating;
-        rating.Initialize();
+        qvAnalysis::ApplyCatalogueDefaults(rating);
         rating.SaveToFile(program.filePath(QStringLiteral("DefRating.dat")));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qvseeddb: DefRating.dat: %s\n", e.what());

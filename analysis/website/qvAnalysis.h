@@ -1,0 +1,91 @@
+#pragma once
+// "Website Analysis": the docked view in which the user selects the checks of the website
+// analysis, starts and stops it and watches the check tree fill with results. It hosts the run
+// (shared/qvAnalysisRun.h), builds the tree from the catalogue whenever it receives a project,
+// and answers the catalogue questions of the reports and the options dialog. The tree keeps
+// every item's Checked flag equal to its node, which is what the run reads.
+
+#include "shared/qvAnalysisAccess.h"
+
+#include "app/qvBaseForm.h"
+#include "app/qvReportSources.h"
+#include "app/qvViewCommands.h"
+
+#include <QHash>
+
+#include <functional>
+
+class QAction;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TsviValueItem;
+
+namespace qvAnalysis {
+
+class TAnalysisRun;
+
+class TfrmAnalysis : public TQVCustomForm,
+                     public qv::IAnalysisCatalogue,
+                     public qv::IAnalysisCommands,
+                     public qv::IRefreshableView,
+                     public IWebsiteAnalysis {
+    Q_OBJECT
+public:
+    explicit TfrmAnalysis(QWidget *parent = nullptr);
+    ~TfrmAnalysis() override;
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+    // Refuses without a project (telling the user so, unless unattended).
+    bool Attach(int AView) override;
+    // Refuses while a run is under way.
+    bool Deattach() override;
+    void CloseProject() override;
+    // Loads the crawl kept in "technical.dat" and builds the check tree.
+    void InitProject(TQVProject *AProject) override;
+    // Builds the tree again: its texts follow the current language.
+    void Refresh() override;
+
+    void InitializeItem(TsviValueItem *AItem) override;
+    QString GetItemAnalysis(TsviValueItem *AItem) override;
+    QString GroupIndexToCategory(int AIndex) override;
+
+    void acStartAnalysisExecute() override;
+    TAnalysisRun &AnalysisRun() override { return *FRun; }
+
+    void UpdateActions();
+    // The node of an item; nullptr when it has none.
+    QTreeWidgetItem *NodeOf(const TsviValueItem *item) const { return FNodes.value(item); }
+
+    QToolBar *ToolBar = nullptr;
+    QTreeWidget *vtAnalysis = nullptr;
+    QAction *acStartAnalysis = nullptr;
+    QAction *acStartNewAnalysis = nullptr;
+    QAction *acStopAnalysis = nullptr;
+    QAction *acAutoHistory = nullptr;
+    QAction *acAutoReport = nullptr;
+
+protected:
+    // The status bar names the selection of the view that shows.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CreateActions();
+    void BuildTree();
+    QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, TsviValueItem *item);
+    void ShowItem(TsviValueItem *item);
+    void ShowFindings(TsviValueItem *check);
+    void UpdateTreeView(bool finished);
+    void UpdateStatusBar();
+    void vtAnalysisChecked(QTreeWidgetItem *node, int column);
+    // Runs a command of the window: a silent abort shows nothing, other failures a warning.
+    void RunCommand(const std::function<void()> &command);
+
+    TAnalysisRun *FRun;             // owned (child)
+    TQVProject *FProject = nullptr; // the open project; not owned
+    QHash<const TsviValueItem *, QTreeWidgetItem *> FNodes;
+    bool FFilling = false;          // the tree is being filled: no change is the user's
+};
+
+} // namespace qvAnalysis

@@ -1,0 +1,332 @@
+// The website analysis run against the fixture site: the files it leaves, how each check is
+// classified and counted, the rating it saves, what a partial selection loads, Stop, the
+// refusals, and the copies of the site's files that must stay inside the analysis folder.
+
+#include "AnalysisFixtureSite.h"
+#include "QStringPrinter.h"
+#include "TestFiles.h"
+#include "shared/qvAnalysisCatalogue.h"
+#include "shared/qvAnalysisRun.h"
+#include "shared/qvAnalysisTree.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
+#include "app/qvUtilsFolders.h"
+#include "browser/WebBrowser2.h"
+#include "data/qvRankingTable.h"
+#include "data/qvSharedTexts.h"
+#include "engines/qvLinkCheckManager.h"
+#include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+#include "model/qvRankThread.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace qvAnalysis;
+using qv::test::AnalysisFixtureSite;
+
+namespace {
+
+// Values the fake checks give, by identifier; every other check gets 100, 0x104 raises.
+const QHash<int, int> kFakeValues = {{0x101, 80}, {0x102, 60}, {0x103, 30}, {0x701, 74}, {0x702, 50}, {0x703, 49}};
+constexpr int kFailingCheck = 0x104;
+
+TAnalysisCheckTable FakeChecks(QList<int> *ran = nullptr)
+{
+    TAnalysisCheckTable table;
+    for (const TCatalogueEntry &entry : CatalogueEntries()) {
+        if (GroupOf(entry.ID) == entry.ID)
+            continue;
+        table.Add(entry.ID, [ran, id = entry.ID](TAnalysisRun &run, TsviValueItem &item) {
+            if (ran)
+                *ran << id;
+            run.WaitIfPaused();
+            if (id == kFailingCheck)
+                throw std::runtime_error("robots.txt could not be read");
+            item.SetValue(kFakeValues.value(id, 100));
+            item.SetData(QStringLiteral("scored %1").arg(item.GetValue()));
+        });
+    }
+    return table;
+}
+
+class AnalysisRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        g_Timeout = 20;
+        qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
+                                told << text;
+                                return false;
+                            },
+                            {}});
+        project.SetURL(site.StartURL());
+        project.SetPrimaryKeyword(QString::fromLatin1(AnalysisFixtureSite::kKeyword));
+        project.SetCompetitorMode(cmManual);
+        project.SetCompetitorURLs(site.CompetitorURLs());
+        project.SaveToFile(projectDir.filePath("Fixture.sit"));
+        project.LoadFromFile(projectDir.filePath("Fixture.sit")); // the run saves to its file
+        RebuildAnalysisTree(project);
+        run.SetProject(&project);
+    }
+    void TearDown() override
+    {
+        qv::SetInteraction({});
+        qv::SetUnattended(false);
+        DeleteProjectDataFolder(&project);
+    }
+    QString Analysis(const QString &name = {}) const { return run.GetDataFolder() + name; }
+    // Only the checks of the group stay selected.
+    void SelectOnlyGroup(int groupID)
+    {
+        for (TsviValueItem *group : *project.AnalysisItem()->GetItems())
+            for (TsviValueItem *check : *group->GetSubItems())
+                check->SetChecked(group->GetID() == groupID);
+    }
+
+    AnalysisFixtureSite site;
+    QTemporaryDir projectDir;
+    TQVProject project;
+    QList<int> ran;
+    TAnalysisRun run{FakeChecks(&ran)};
+    QStringList told;
+};
+
+// Catches a run that loses a file, a check left pending or active, a wrongly banded or counted
+// result, a rating that is not the weighted mean of the stored values, an unreadable ranking
+// table overwritten without a copy, and no snapshot with "Save Analysis in History".
+TEST_F(AnalysisRunTest, FixtureRunWritesItsFilesAndScoresEverySelectedCheck)
+{
+    QDir().mkpath(Analysis());
+    qv::test::WriteBytes(Analysis("ranking.cds"), "this is no table");
+    run.AutoHistory = true;
+    bool completed = false;
+    QObject::connect(&run, &TAnalysisRun::Completed, [&] { completed = true; });
+
+    run.acStartAnalysisExecute();
+
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(run.IsRunning());
+    // Crawl, start page copy with its style sheet, competitor copies and thumbnails, snapshot.
+    qvSiteMapTypes::TLinkCheckManager crawl;
+    crawl.LoadFromFile(Analysis("technical.dat"));
+    EXPECT_GE(crawl.GetXMLUrlItems()->Count(), 4);
+    EXPECT_NE(crawl.FindItemByURL(site.URL("/large.html")), nullptr);
+    const QByteArray copy = qv::test::ReadBytes(Analysis("index.html"));
+    EXPECT_TRUE(copy.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(copy.contains(AnalysisFixtureSite::kTitle));
+    EXPECT_TRUE(qv::test::ReadBytes(Analysis("style.css")).contains("/style.css"));
+    EXPECT_TRUE(qv::test::ReadBytes(Analysis("top_2.html")).contains("Rival 2 shoes"));
+    EXPECT_EQ(QImage(Analysis("top_1.jpg")).size(), QSize(160, 120));
+    EXPECT_EQ(QDir(Analysis()).entryList({"*.adb"}, QDir::Files).size(), 1);
+    EXPECT_EQ(project.GetSummary()->Top10, site.CompetitorURLs());
+    EXPECT_EQ(project.GetTop10Items()->GetItem(1)->GetTitle(), QStringLiteral("Rival 1 shoes shop"));
+    EXPECT_EQ(run.StartPage()->GetTitle(), QString::fromLatin1(AnalysisFixtureSite::kTitle));
+
+    // The damaged table was kept aside; the end steps saved a readable one.
+    EXPECT_EQ(QDir(Analysis()).entryList({"ranking.cds.damaged*"}, QDir::Files).size(), 1);
+    qv::TClientDataSet table(QStringLiteral("ranking"));
+    qv::DefineRankingTable(table);
+    EXPECT_NO_THROW(table.LoadFromFile(Analysis("ranking.cds")));
+
+    // Every check ran once; the failing one failed, the others completed and were banded.
+    EXPECT_EQ(ran.size(), 62);
+    TSiteAnalysisItem *analysis = project.AnalysisItem();
+    for (const TsviValueItem *group : *analysis->GetItems())
+        for (const TsviValueItem *check : *group->GetSubItems()) {
+            const bool failed = check->GetID() == kFailingCheck;
+            EXPECT_EQ(check->GetStatus(), failed ? visFailed : visCompleted) << check->GetID();
+            EXPECT_EQ(check->GetReady(), !failed) << check->GetID();
+        }
+    EXPECT_TRUE(analysis->FindItem(kFailingCheck)->GetData().isEmpty());
+    EXPECT_EQ(analysis->FindItem(0x101)->GetOptimizationStatus(), osOptimized);
+    EXPECT_EQ(analysis->FindItem(0x102)->GetOptimizationStatus(), osNotoptimized);
+    EXPECT_EQ(analysis->FindItem(0x103)->GetOptimizationStatus(), osNotoptimized);
+    EXPECT_EQ(analysis->FindItem(0x102)->GetRecommendation(), QStringLiteral("No changes required."));
+    EXPECT_EQ(run.SummaryText(), QStringLiteral("62 elements of your website has been analyzed. The program has found "
+                                                "2 error(s) and generated 3 warning(s)."));
+
+    // The saved rating is the weighted mean of the 62 stored values, recomputed from the file.
+    TQVProject saved;
+    saved.LoadFromFile(projectDir.filePath("Fixture.sit"));
+    double weighted = 0, weights = 0;
+    for (const TsviValueItem *group : *saved.AnalysisItem()->GetItems())
+        for (const TsviValueItem *check : *group->GetSubItems()) {
+            weighted += double(check->StoredValue()) * check->GetWeight();
+            weights += check->GetWeight();
+        }
+    EXPECT_DOUBLE_EQ(saved.AnalysisItem()->GetRating(), weighted / weights);
+    EXPECT_EQ(QLocale::c().toString(saved.AnalysisItem()->GetRating(), 'f', 2) + " %", QStringLiteral("94.24 %"));
+    EXPECT_EQ(saved.AnalysisItem()->GetStatus(), visCompleted);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
+// Catches a start page analysis that crawls the whole site, and technical results that a run
+// without them overwrites.
+TEST_F(AnalysisRunTest, OnlyTheHomePageGroupLoadsPagesWithoutACrawl)
+{
+    SelectOnlyGroup(kGroupHomePage);
+    project.AnalysisItem()->FindItem(0x101)->SetValue(42);
+    run.acStartAnalysisExecute();
+
+    EXPECT_EQ(ran.size(), 42);
+    EXPECT_TRUE(site.Server().requestsTo("/about.html").empty());
+    EXPECT_TRUE(site.Server().requestsTo("/large.html").empty());
+    EXPECT_EQ(run.LinkCheckManager->GetXMLUrlItems()->Count(), 0);
+    EXPECT_EQ(project.AnalysisItem()->FindItem(0x101)->GetValue(), 42);
+    EXPECT_EQ(project.GetTop10Items()->Count(), 3);
+    EXPECT_TRUE(QFile::exists(Analysis("top_1.html")));
+    EXPECT_TRUE(QFile::exists(Analysis("technical.dat")));
+}
+
+// Catches a stopped run that leaves the analysis looking complete, skips saving the project or
+// the crawl, or still writes a snapshot.
+TEST_F(AnalysisRunTest, StopDuringTheCrawlSavesEverythingButASnapshot)
+{
+    run.AutoHistory = true;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (run.LinkCheckManager->Scanning && run.LinkCheckManager->GetXMLUrlItems()->Count() > 0) {
+            qv::PostJobMessage(&run, qv::WM_JOB_CANCEL, 0); // the progress window's Cancel
+            cancel.stop();
+        }
+    });
+    cancel.start(5);
+    EXPECT_THROW(run.acStartAnalysisExecute(), qv::EAbort);
+
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(run.IsRunning());
+    EXPECT_FALSE(run.IsBusy());
+    EXPECT_EQ(project.AnalysisItem()->GetStatus(), visPending);
+    EXPECT_EQ(project.AnalysisItem()->FindItem(0x101)->GetStatus(), visAborted);
+    EXPECT_TRUE(QFile::exists(Analysis("technical.dat")));
+    EXPECT_TRUE(QDir(Analysis()).entryList({"*.adb"}, QDir::Files).isEmpty());
+    TQVProject saved;
+    saved.LoadFromFile(projectDir.filePath("Fixture.sit"));
+    EXPECT_EQ(saved.AnalysisItem()->GetStatus(), visPending);
+    EXPECT_EQ(saved.AnalysisItem()->FindItem(0x102)->GetStatus(), visAborted);
+}
+
+// Catches a style sheet of the site that overwrites the ranking table or lands outside the
+// analysis folder.
+TEST_F(AnalysisRunTest, StyleSheetsCannotReachTheProgramsFilesOrLeaveTheFolder)
+{
+    site.SetExtraStyleSheets({QStringLiteral("/ranking.cds"), QStringLiteral("/a/..%2f..%2fx.css"),
+                              QStringLiteral("/theme/print.css")});
+    SelectOnlyGroup(kGroupHomePage);
+    run.acStartAnalysisExecute();
+
+    EXPECT_TRUE(QFile::exists(Analysis("theme/print.css")));
+    EXPECT_FALSE(qv::test::ReadBytes(Analysis("ranking.cds")).contains("body {"));
+    qv::TClientDataSet table(QStringLiteral("ranking"));
+    qv::DefineRankingTable(table);
+    EXPECT_NO_THROW(table.LoadFromFile(Analysis("ranking.cds")));
+    QDirIterator all(QDir(Analysis()).absoluteFilePath("../.."), QDir::Files, QDirIterator::Subdirectories);
+    while (all.hasNext())
+        EXPECT_NE(QFileInfo(all.next()).fileName(), QStringLiteral("x.css")) << all.filePath().toStdString();
+}
+
+struct RefusalCase {
+    const char *name;
+    std::function<void(TQVProject &)> prepare;
+    const char *message; // the start of the run's error
+};
+
+// Catches a refusal that an unattended run logs as "Operation aborted" (or as a success)
+// instead of its cause, and a missing HTML validator that lets the run start.
+TEST_F(AnalysisRunTest, UnattendedRefusalsRaiseWithTheirCause)
+{
+    qv::SetUnattended(true);
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir emptyPath;
+    const RefusalCase cases[] = {
+        {"no project", nullptr, "No project loaded."},
+        {"address", [](TQVProject &p) { p.SetURL(QStringLiteral("http://127.0.0.1:9/")); },
+         "The application cannot validate the given URL \"http://127.0.0.1:9/\"."},
+        {"validator", [&](TQVProject &) { qputenv("PATH", emptyPath.path().toLocal8Bit()); },
+         "The HTML validation program \"tidy\" was not found."},
+    };
+    for (const RefusalCase &c : cases) {
+        const QString address = project.GetURL();
+        if (c.prepare)
+            c.prepare(project);
+        run.SetProject(c.prepare ? &project : nullptr);
+        try {
+            run.acStartAnalysisExecute();
+            ADD_FAILURE() << c.name << ": the run started";
+        } catch (const qv::EAbort &) {
+            ADD_FAILURE() << c.name << ": a silent abort";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8(c.message))) << c.name << ": " << e.what();
+        }
+        qputenv("PATH", path);
+        project.SetURL(address);
+    }
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+// Catches a start page that never answers being analysed as the browser's error page, and its
+// cause missing from an unattended run's error.
+TEST_F(AnalysisRunTest, FailedStartPageEndsTheRunWithItsCause)
+{
+    // The address check passes; after it the page gets no answer in time and the site answers
+    // nothing but 404.
+    std::atomic<int> asked{0};
+    site.Server().server().Get("/closing.html", [&](const httplib::Request &req, httplib::Response &res) {
+        if (req.get_header_value("User-Agent") == TWebBrowser2::DefaultUserAgent().toStdString())
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (++asked == 1)
+            res.set_content("<p>open</p>", "text/html");
+        else
+            res.status = 404;
+    });
+    g_Timeout = 1;
+    project.SetURL(site.URL("/closing.html"));
+    qv::SetUnattended(true);
+    try {
+        run.acStartAnalysisExecute();
+        ADD_FAILURE() << "the run went on";
+    } catch (const qv::EAbort &) {
+        ADD_FAILURE() << "a silent abort";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Could not analyze the web site. Error: ")))
+            << e.what();
+    }
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(QFile::exists(Analysis("technical.dat"))) << "the end steps ran";
+    EXPECT_TRUE(QDir(Analysis()).entryList({"*.adb"}, QDir::Files).isEmpty());
+}
+
+// Catches a page with nothing loaded at the time-out taken as a document.
+TEST_F(AnalysisRunTest, BrowseAndWaitTimesOutAPageWithNothingLoaded)
+{
+    site.Server().server().Get("/silent.html", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        res.set_content("<p>late</p>", "text/html");
+    });
+    g_Timeout = 2;
+    try {
+        run.BrowseAndWait(site.URL("/silent.html"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "Timeout");
+    }
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The analysis history: which snapshot files are listed and with what date, the rating history
+// they feed, opening one as the current analysis, and deleting them.
+
+#include "QStringPrinter.h"
+#include "TestFiles.h"
+#include "shared/qvAnalysisHistory.h"
+
+#include "data/qvClientDataSet.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
+#include <gtest/gtest.h>
+
+using namespace qvAnalysis;
+
+namespace {
+
+// A snapshot with the given date and rating under a file name of the test's choice.
+void WriteSnapshot(const QString &fileName, const QDateTime &date, double rating)
+{
+    TSiteAnalysisItem analysis;
+    analysis.Initialize();
+    analysis.SetDate(qv::DateTimeToDayNumber(date));
+    analysis.SetRating(rating);
+    analysis.SaveToFile(fileName);
+}
+
+struct NameCase {
+    const char *name;
+    const char *expected; // "yyyy-MM-dd hh:mm", nullptr when not a snapshot
+};
+
+} // namespace
+
+// Catches a file name read in the wrong order of its parts, an impossible date listed, and a
+// name part that is no number refusing the whole name instead of counting 0.
+TEST(AnalysisHistory, SnapshotNamesGiveTheirDateAndTime)
+{
+    const NameCase cases[] = {
+        {"202401021530.adb", "2024-01-02 15:30"},
+        {"  202401021530.ADB", "2024-01-02 15:30"},
+        {"/some/folder/199912312359.adb", "1999-12-31 23:59"},
+        {"20240102.adb", nullptr},
+        {"20241302.adb", nullptr},
+        {"202402301200.adb", nullptr},
+        {"202401022460.adb", nullptr},
+        {"2024010215xx.adb", "2024-01-02 15:00"},
+        {"analysis.adb", nullptr},
+        {"", nullptr},
+    };
+    for (const NameCase &c : cases) {
+        const QDateTime date = SnapshotDateOf(QString::fromLatin1(c.name));
+        if (c.expected)
+            EXPECT_EQ(date.toString(QStringLiteral("yyyy-MM-dd hh:mm")), QString::fromLatin1(c.expected)) << c.name;
+        else
+            EXPECT_FALSE(date.isValid()) << c.name;
+    }
+}
+
+// Catches a rating history written in the user's number format (a German "," breaks the
+// chart), a listed file that is no snapshot, and an unreadable snapshot that drops the list.
+TEST(AnalysisHistory, ListsSnapshotsAndTheirRatings)
+{
+    QTemporaryDir dir;
+    QLocale::setDefault(QLocale(QLocale::German));
+    WriteSnapshot(dir.filePath("202401021530.adb"), QDateTime({2024, 1, 2}, {15, 30, 10}), 72.25);
+    WriteSnapshot(dir.filePath("202312241200.adb"), QDateTime({2023, 12, 24}, {12, 0}), 40);
+    qv::test::WriteBytes(dir.filePath("202402011000.adb"), "not an analysis");
+    WriteSnapshot(dir.filePath("notes.adb"), QDateTime({2024, 3, 1}, {9, 0}), 99);
+    qv::test::WriteBytes(dir.filePath("202401021530.txt"), "x");
+
+    TQVProject project;
+    project.RatingHistory = {QStringLiteral("stale=1")};
+    const QList<TSnapshotEntry> entries = LoadHistory(&project, dir.path());
+    QLocale::setDefault(QLocale::c());
+
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].Date, QDateTime({2023, 12, 24}, {12, 0}));
+    EXPECT_EQ(entries[1].Date, QDateTime({2024, 1, 2}, {15, 30}));
+    EXPECT_EQ(entries[1].FileName, dir.filePath("202401021530.adb"));
+    EXPECT_EQ(entries[2].FileName, dir.filePath("202402011000.adb"));
+    EXPECT_EQ(project.RatingHistory,
+              QStringList({QStringLiteral("2023-12-24 12:00:00=40"), QStringLiteral("2024-01-02 15:30:10=72.25")}));
+
+    QDateTime date;
+    double rating = 0;
+    ASSERT_TRUE(ParseRatingHistoryLine(project.RatingHistory[1], date, rating));
+    EXPECT_EQ(date, QDateTime({2024, 1, 2}, {15, 30, 10}));
+    EXPECT_DOUBLE_EQ(rating, 72.25);
+    EXPECT_FALSE(ParseRatingHistoryLine(QStringLiteral("2024-01-02 15:30:10"), date, rating));
+    EXPECT_TRUE(LoadHistory(nullptr, dir.path()).isEmpty());
+}
+
+// Catches a second snapshot of the same minute kept beside the first (the history would show
+// the minute twice).
+TEST(AnalysisHistory, TwoSnapshotsInOneMinuteLeaveOneFile)
+{
+    if (QTime::currentTime().second() >= 57)
+        QThread::sleep(4); // both saves fall into one minute
+    QTemporaryDir dir;
+    TQVProject project;
+    project.AnalysisItem()->SetRating(10);
+    project.SaveCurrentAnalysis(dir.path());
+    project.AnalysisItem()->SetRating(20);
+    project.SaveCurrentAnalysis(dir.path());
+    const QList<TSnapshotEntry> entries = LoadHistory(&project, dir.path());
+    ASSERT_EQ(entries.size(), 1);
+    ASSERT_EQ(project.RatingHistory.size(), 1);
+    EXPECT_TRUE(project.RatingHistory[0].endsWith(QStringLiteral("=20")));
+}
+
+// Catches an opened snapshot that keeps checks the catalogue dropped, and a damaged snapshot
+// that wipes the current analysis.
+TEST(AnalysisHistory, OpenReplacesTheAnalysisAndRefusesADamagedFile)
+{
+    QTemporaryDir dir;
+    TSiteAnalysisItem saved;
+    saved.Initialize();
+    saved.FindItem(0x102)->SetValue(64);
+    saved.FindItem(0x100)->GetSubItems()->Add()->SetID(0x1FF); // a check of an older version
+    saved.SetRating(33.5);
+    saved.SaveToFile(dir.filePath("202401021530.adb"));
+
+    TQVProject project;
+    project.AnalysisItem()->FindItem(0x102)->SetValue(5);
+    OpenSnapshot(project, dir.filePath("202401021530.adb"));
+    EXPECT_EQ(project.AnalysisItem()->FindItem(0x102)->GetValue(), 64);
+    EXPECT_DOUBLE_EQ(project.AnalysisItem()->GetRating(), 33.5);
+    project.AnalysisItem()->Initialize();
+    EXPECT_EQ(project.AnalysisItem()->FindItem(0x1FF), nullptr);
+
+    const QByteArray whole = qv::test::ReadBytes(dir.filePath("202401021530.adb"));
+    qv::test::WriteBytes(dir.filePath("202401021531.adb"), whole.left(whole.size() / 2));
+    EXPECT_THROW(OpenSnapshot(project, dir.filePath("202401021531.adb")), std::exception);
+    EXPECT_THROW(OpenSnapshot(project, dir.filePath("202401021532.adb")), std::exception);
+    EXPECT_EQ(project.AnalysisItem()->FindItem(0x102)->GetValue(), 64);
+}
+
+// Catches deleting by index from the first selected on (later indices then name other files)
+// and an entry removed for a file that could not be deleted.
+TEST(AnalysisHistory, DeleteGoesFromTheLastSelectedToTheFirst)
+{
+    QTemporaryDir dir;
+    QList<TSnapshotEntry> entries;
+    for (const char *name : {"202401010000.adb", "202401020000.adb", "202401030000.adb", "202401040000.adb"}) {
+        qv::test::WriteBytes(dir.filePath(name), "x");
+        entries.append({SnapshotDateOf(name), dir.filePath(name)});
+    }
+    entries[2].FileName = dir.filePath("gone/202401030000.adb"); // cannot be deleted
+    QString error;
+    EXPECT_FALSE(DeleteSnapshots(entries, {0, 3, 2}, error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].FileName, dir.filePath("202401020000.adb"));
+    EXPECT_EQ(entries[1].FileName, dir.filePath("gone/202401030000.adb"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.adb"}, QDir::Files), QStringList({"202401020000.adb", "202401030000.adb"}));
+}

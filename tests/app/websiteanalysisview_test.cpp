@@ -1,0 +1,70 @@
+// The website analysis as the program builds it: the view exists from the start, docks with the
+// open project's check tree filled from the catalogue and the shipped rating defaults, answers
+// the catalogue questions of the options dialog and the reports (also with no project open), and refuses to dock without a
+// project.
+
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
+#include "app/qvAnalysisProvider.h"
+#include "app/qvReportSources.h"
+#include "app/qvViewRegistry.h"
+#include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
+#include "website/qvAnalysis.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Catches the placeholder docked instead of the view, a tree not built from the catalogue (no
+// titles, the shipped importances lost), a selection count that misses checks, and a
+// catalogue the options dialog and reports cannot reach.
+TEST(WebsiteAnalysisInProgram, TheViewDocksWithTheProjectsCheckTree)
+{
+    auto program = StartWithLastProject(QStringLiteral("Analysed.sit"), "http://127.0.0.1:9/");
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    ASSERT_NE(form->Views().Existing(QString::fromLatin1(qv::kViewAnalysis)), nullptr) << "built at start";
+    form->ShowSection(1, 0);
+    auto *view = dynamic_cast<qvAnalysis::TfrmAnalysis *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), "Analysis & Errors Recognition: Website Analysis");
+    EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 6);
+    EXPECT_EQ(form->StatusText(1), "62 of 62 Analysis elements selected");
+    EXPECT_TRUE(view->acStartAnalysis->isEnabled());
+
+    TsviValueItem *links = CurrentProject()->AnalysisItem()->FindItem(0x102);
+    QTreeWidgetItem *node = view->NodeOf(links);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0), "Links Checker");
+    EXPECT_EQ(node->text(4), "Very Important");
+
+    // Unticking a check reaches its item, the count and the group's state.
+    node->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(links->GetChecked());
+    EXPECT_EQ(form->StatusText(1), "61 of 62 Analysis elements selected");
+    EXPECT_EQ(node->parent()->checkState(0), Qt::PartiallyChecked);
+
+    // The library's registration installed the catalogue for the levels below.
+    EXPECT_TRUE(qv::CanRunWebsiteAnalysis());
+    qv::IAnalysisCatalogue *catalogue = qv::AnalysisCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    TsviValueItem item;
+    item.SetID(0x753);
+    catalogue->InitializeItem(&item);
+    EXPECT_EQ(item.GetTitle(), "Content length");
+    EXPECT_EQ(catalogue->GroupIndexToCategory(3), "Meta Tags");
+
+    form->CloseProject();
+    EXPECT_FALSE(view->Attach(0)) << "no project, no analysis";
+    TsviValueItem ranking;
+    ranking.SetID(0x601);
+    catalogue->InitializeItem(&ranking);
+    EXPECT_EQ(ranking.GetDescription(), "Retrieves top 50 results for \"keyword\" from  search.")
+        << "the stand-in project while none is open";
+    program.reset();
+    qv::SetInteraction({});
+}
+
+} // namespace
