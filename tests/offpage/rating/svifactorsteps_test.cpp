@@ -6,8 +6,8 @@
 #include "QStringPrinter.h"
 #include "ShortWaits.h"
 
-#include "sitevalue/qvSVIAnalyzer.h"
-#include "sitevalue/qvSVIFactorTree.h"
+#include "rating/qvSVIAnalyzer.h"
+#include "rating/qvSVIFactorTree.h"
 
 #include "app/qvOptions.h"
 #include "browser/qvBrowserChromium.h"

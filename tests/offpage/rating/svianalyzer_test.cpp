@@ -5,9 +5,9 @@
 #include "QStringPrinter.h"
 #include "ShortWaits.h"
 
-#include "sitevalue/qvSVIAnalyzer.h"
-#include "sitevalue/qvSVIFactorTree.h"
-#include "sitevalue/qvSVIService.h"
+#include "rating/qvSVIAnalyzer.h"
+#include "rating/qvSVIFactorTree.h"
+#include "rating/qvSVIService.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
