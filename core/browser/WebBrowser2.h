@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWebEngineView>
 
+#include <functional>
+
 // The download-control flags; each value is the flag's bit in the flag word.
 enum TDownloadControlOption : quint32 {
     DownloadImages = 0x10,
@@ -53,6 +55,10 @@ public:
     QString GetUserAgent() const { return FUserAgent; }
     // Takes effect at the next navigation.
     void SetUserAgent(const QString &AUserAgent) { FUserAgent = AUserAgent; }
+
+    // Asked before the control's page goes to another address (not for its frames); false
+    // cancels the navigation. None lets every navigation through.
+    std::function<bool(const QUrl &url)> OnBeforeNavigate;
 
     // Loads the address with this control's user agent.
     void Navigate(const QString &AUrl);
