@@ -1,5 +1,8 @@
 #include "qvOffpageRegistration.h"
 
+#include "rating/qvRating.h"
+
+#include "app/qvBaseForm.h"
 #include "app/qvViewRegistry.h"
 
 namespace qvOffpage {
@@ -8,8 +11,10 @@ namespace {
 bool g_registered = false;
 }
 
-void RegisterOffpage(qv::ViewRegistry &)
+void RegisterOffpage(qv::ViewRegistry &registry)
 {
+    registry.Register(QString::fromLatin1(qv::kViewRating),
+                      [] { return TQVCustomForm::Create<qvRating::TfrmRating>(); });
     g_registered = true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The off-page library's one entry for the main window: it offers the library's docked views
-// to the view registry. The site value analyzer has no view of its own; the site rating view
-// opens it.
+// to the view registry: the site rating view (rating/, with the site value analyzer it runs).
 
 namespace qv {
 class ViewRegistry;
