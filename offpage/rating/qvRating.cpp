@@ -239,7 +239,11 @@ void TfrmRating::PageControlChange()
     if (FLoading)
         return;
     ShowActiveBand();
-    if (!FSelectingTab && isVisible())
+    if (!isVisible())
+        return;
+    if (FSelectingTab)
+        ShowCaption(); // the header names the tab shown, though nothing is loaded into it
+    else
         UpdateView(PageControl->currentIndex());
 }
 
@@ -322,10 +326,15 @@ void TfrmRating::FormShow()
     ShowLastAnalyzed();
 }
 
-void TfrmRating::UpdateView(int AView)
+void TfrmRating::ShowCaption()
 {
     setWindowTitle(T("IDS_175") + QStringLiteral(": ") + PageControl->tabText(PageControl->currentIndex()));
     qv::RefreshCaption();
+}
+
+void TfrmRating::UpdateView(int AView)
+{
+    ShowCaption();
     switch (AView) {
     case tabRating:
         LoadReportOrBlank(wbRating, FReportFileName);

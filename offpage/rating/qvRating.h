@@ -98,6 +98,8 @@ private:
     // Shows the tool bar of the active tab only.
     void ShowActiveBand();
     void PageControlChange();
+    // The view's caption names the active tab; the main window's header follows.
+    void ShowCaption();
     // Replaces the current site value project by a new one with a fresh tree.
     void NewSiteValueProject();
     // Writes the report of Tag (0 rating, 1 compare) into file, with the pictures beside it.

@@ -320,7 +320,8 @@ TEST_F(RatingView, SpanishTitleKeepsItsAccents)
     EXPECT_TRUE(bytes.contains("charset=utf-8"));
 }
 
-// Catches the report's link to the top list leaving the report, and the top list loaded by it.
+// Catches the report's link to the top list leaving the report, the top list loaded by it, and
+// a caption that still names the rating tab.
 TEST_F(RatingView, TopListLinkOfTheReportOpensTheTopListTab)
 {
     view->show();
@@ -335,6 +336,7 @@ TEST_F(RatingView, TopListLinkOfTheReportOpensTheTopListTab)
     PumpEventsFor(300);
     EXPECT_EQ(view->wbRating->url(), report);
     EXPECT_TRUE(view->wbTop100->url().isEmpty()) << (view->wbTop100->url().toString()).toStdString();
+    EXPECT_EQ(view->windowTitle(), "Analysis & Errors Recognition: Top 1000 Websites");
     EXPECT_TRUE(view->ToolBar3->isVisibleTo(view.get()) && !view->ToolBar1->isVisibleTo(view.get()));
     EXPECT_FALSE(view->acExportPDF->isEnabled());
 }
