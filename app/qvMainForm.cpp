@@ -80,7 +80,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         else if (panel == 0)
             FHintPanel->setText(text);
     });
-    qv::SetCaptionRefreshHandler([this] { UpdateStatus(); });
+    qv::SetCaptionRefreshHandler([this] {
+        // The docked view may have renamed itself (a view with tabs names the active one).
+        if (FAttachedView)
+            FHeaderLabel->setText(FAttachedView->windowTitle());
+        UpdateStatus();
+    });
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
     InstallViewHost(this);
     qvCrawler::RegisterCrawler(FViews);

@@ -1,6 +1,7 @@
 #include "qvOffpageRegistration.h"
 
 #include "backlinks/qvBackLinks.h"
+#include "rating/qvRating.h"
 #include "social/qvSocialBookmarks.h"
 
 #include "app/qvBaseForm.h"
@@ -17,6 +18,8 @@ void RegisterOffpage(qv::ViewRegistry &registry)
     registry.Register(QString::fromLatin1(qv::kViewBackLinks),
                       [] { return TQVCustomForm::Create<qvBackLinks::TfrmBackLinks>(); });
     qvSocial::RegisterSocialBookmarks(registry);
+    registry.Register(QString::fromLatin1(qv::kViewRating),
+                      [] { return TQVCustomForm::Create<qvRating::TfrmRating>(); });
     g_registered = true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The off-page library's one entry for the main window: it offers the library's docked views
-// (the back-link analyzer) to the view registry. The site value analyzer has no view of its
-// own; the site rating view opens it.
+// to the view registry: the site rating view (rating/, with the site value analyzer it runs),
+// the back-link analyzer (backlinks/) and the social websites browser (social/).
 
 namespace qv {
 class ViewRegistry;

@@ -75,6 +75,10 @@ public:
     // Takes effect at the next navigation.
     void SetUserAgent(const QString &AUserAgent) { FUserAgent = AUserAgent; }
 
+    // Asked before the control's page goes to another address (not for its frames); false
+    // cancels the navigation. None lets every navigation through.
+    std::function<bool(const QUrl &url)> OnBeforeNavigate;
+
     // Loads the address with this control's user agent.
     void Navigate(const QString &AUrl);
     // Sends APostData to the address by POST with extra request headers, given as "Name: value"

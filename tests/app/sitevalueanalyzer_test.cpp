@@ -6,8 +6,8 @@
 #include "QStringPrinter.h"
 #include "host/qvShellHost.h"
 #include "qvOffpageRegistration.h"
-#include "sitevalue/qvSVIAnalyzer.h"
-#include "sitevalue/qvSVIFactorTree.h"
+#include "rating/qvSVIAnalyzer.h"
+#include "rating/qvSVIFactorTree.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -24,9 +24,23 @@ FakeHttpServer::~FakeHttpServer() { Stop(); }
 
 void FakeHttpServer::Start()
 {
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_.bind_to_any_port(address_.c_str());
     if (port_ <= 0)
         throw std::runtime_error("FakeHttpServer: no free loopback port");
+    Serve();
+}
+
+void FakeHttpServer::Start(const std::string &address, int port)
+{
+    address_ = address;
+    port_ = port;
+    if (!server_.bind_to_port(address_.c_str(), port_))
+        throw std::runtime_error("FakeHttpServer: port " + std::to_string(port) + " is taken on " + address);
+    Serve();
+}
+
+void FakeHttpServer::Serve()
+{
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // listen_after_bind() flips is_running() once it accepts; wait for that.
     while (!server_.is_running())
@@ -43,12 +57,12 @@ void FakeHttpServer::Stop()
 
 QString FakeHttpServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    return QStringLiteral("http://%1:%2%3").arg(QString::fromStdString(address_)).arg(port_).arg(path);
 }
 
 std::string FakeHttpServer::urlStd(const std::string &path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://" + address_ + ":" + std::to_string(port_) + path;
 }
 
 } // namespace qv::test

@@ -36,10 +36,13 @@ public:
 
     // Binds to a free loopback port and serves in a background thread.
     void Start();
+    // The same on another loopback address (127.0.0.2, ...) and a given port, so that several
+    // hosts answer on one port; throws when the port is taken there.
+    void Start(const std::string &address, int port);
     void Stop();
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>" + path.
+    // "http://<address>:<port>" + path.
     QString url(const QString &path = QStringLiteral("/")) const;
     std::string urlStd(const std::string &path = "/") const;
 
@@ -52,9 +55,11 @@ public:
 private:
     httplib::Server server_;
     std::thread thread_;
+    std::string address_ = "127.0.0.1";
     int port_ = 0;
     mutable std::mutex logMutex_;
     std::vector<LoggedRequest> log_;  // guarded by logMutex_
+    void Serve();
 };
 
 } // namespace qv::test

@@ -33,11 +33,12 @@ std::string BodyValue(const std::string &body, const std::string &name)
 
 FakeSiteValueWorld::FakeSiteValueWorld() : secret_("fake-world-check-text")
 {
-    server.server().set_keep_alive_max_count(1); // Chromium keeps connections; let the server stop at once
-    RouteService();
-    RouteOutsidePages();
-    RouteSites();
+    Route(server.server());
     server.Start();
+    Route(host2_.server());
+    host2_.Start("127.0.0.2", server.port());
+    Route(host3_.server());
+    host3_.Start("127.0.0.3", server.port());
 
     g_SiteValueCheckText = QString::fromStdString(secret_);
     g_TrafficRankServer = server.url(QString());
@@ -50,6 +51,8 @@ FakeSiteValueWorld::FakeSiteValueWorld() : secret_("fake-world-check-text")
 
 FakeSiteValueWorld::~FakeSiteValueWorld()
 {
+    host3_.Stop();
+    host2_.Stop();
     server.Stop();
     ResetWebSettings();
     TRegistryIniFile settings;
@@ -62,6 +65,29 @@ FakeSiteValueWorld::~FakeSiteValueWorld()
 QString FakeSiteValueWorld::SiteURL(int n) const
 {
     return server.url(QStringLiteral("/site%1/").arg(n));
+}
+
+QString FakeSiteValueWorld::RootURL(int n) const
+{
+    return QStringLiteral("http://127.0.0.%1:%2/").arg(n).arg(server.port());
+}
+
+bool FakeSiteValueWorld::IsRootSite(const std::string &address) const
+{
+    for (int n = 1; n <= kSites; ++n) {
+        const std::string root = RootURL(n).toStdString();
+        if (address == root || address == root.substr(0, root.size() - 1) || address == "127.0.0." + std::to_string(n))
+            return true;
+    }
+    return false;
+}
+
+void FakeSiteValueWorld::Route(httplib::Server &s)
+{
+    s.set_keep_alive_max_count(1); // Chromium keeps connections; let the server stop at once
+    RouteService(s);
+    RouteOutsidePages(s);
+    RouteSites(s);
 }
 
 std::string FakeSiteValueWorld::DirectoryNeedle(int n) const
@@ -81,9 +107,8 @@ void FakeSiteValueWorld::Note(const httplib::Request &req)
     outsideRequests.push_back(req.path);
 }
 
-void FakeSiteValueWorld::RouteService()
+void FakeSiteValueWorld::RouteService(httplib::Server &s)
 {
-    auto &s = server.server();
     s.Get("/svi/sitevalue.php", [this](const httplib::Request &req, httplib::Response &res) {
         const std::string verb = req.has_param("checkurl") ? "checkurl" : "geturldata";
         std::lock_guard<std::mutex> lock(mutex);
@@ -114,17 +139,19 @@ void FakeSiteValueWorld::RouteService()
     });
 }
 
-void FakeSiteValueWorld::RouteOutsidePages()
+void FakeSiteValueWorld::RouteOutsidePages(httplib::Server &s)
 {
-    auto &s = server.server();
     // The checker answers for the addresses of the sites only: a value pasted into its script
     // without quoting never reaches it whole. The pages' scripts spell the markers the steps look
     // for in pieces, so that only what a click added can be found.
     s.Get("/pagerank.php", [this](const httplib::Request &req, httplib::Response &res) {
         Note(req);
         QJsonArray known;
-        for (int n = 1; n <= kSites; ++n)
+        for (int n = 1; n <= kSites; ++n) {
             known.append(SiteURL(n));
+            known.append(RootURL(n));
+            known.append(RootURL(n).chopped(1));
+        }
         known.append(SiteURL(1) + QStringLiteral("?q=\"quoted\"&x=</script>"));
         // "</" would end the script element early.
         const std::string list =
@@ -139,7 +166,7 @@ void FakeSiteValueWorld::RouteOutsidePages()
         Note(req);
         Html(res, "<html><body><form><input name=\"domain\"><input type=\"button\" name=\"submit\" value=\"Go\""
                   " onclick=\"check()\"></form><div id=\"out\"></div><script>function check() {"
-                  " if (document.getElementsByName('domain')[0].getAttribute('value') === '127.0.0.1')"
+                  " if (/^127\\.0\\.0\\.[123]$/.test(document.getElementsByName('domain')[0].getAttribute('value')))"
                   " document.getElementById('out').innerHTML = '<table><tr><td>Date ' + 'Registered</td><td><' + 'strong>"
                   + registered + "</' + 'strong></td></tr></table>'; }</script></body></html>");
     });
@@ -167,7 +194,8 @@ void FakeSiteValueWorld::RouteOutsidePages()
     });
     s.Get("/url/view", [this](const httplib::Request &req, httplib::Response &res) {
         Note(req);
-        if (req.get_param_value("url") != server.urlStd("/") || deliciousCount.empty())
+        const std::string url = req.get_param_value("url");
+        if ((url != server.urlStd("/") && !IsRootSite(url)) || deliciousCount.empty())
             return Html(res, "");
         Html(res, "<html><body><span class=\"title\">Saved " + deliciousCount + " times</span></body></html>");
     });
@@ -183,7 +211,7 @@ void FakeSiteValueWorld::RouteOutsidePages()
     });
     s.Get(R"(/domain/([^/]+)/)", [this](const httplib::Request &req, httplib::Response &res) {
         Note(req);
-        const bool known = req.matches[1] == "127.0.0.1";
+        const bool known = IsRootSite(req.matches[1]);
         Html(res, "<html><body><p id=\"domain_count\">" + (known ? linkArenaCount : "0") + "</p></body></html>");
     });
     s.Get(R"(/linkscape/url-metrics/.+)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -193,23 +221,43 @@ void FakeSiteValueWorld::RouteOutsidePages()
     });
 }
 
-void FakeSiteValueWorld::RouteSites()
+void FakeSiteValueWorld::RouteSites(httplib::Server &s)
 {
-    auto &s = server.server();
-    s.Get(R"(/site(\d+)/)", [this](const httplib::Request &req, httplib::Response &res) {
-        Note(req);
-        const auto page = sitePages.find(std::stoi(req.matches[1]));
-        Html(res, page != sitePages.end() ? page->second
-                                          : "<!DOCTYPE html><html><head><title>Site</title></head><body><p>Text</p></body></html>");
-    });
-    s.Get(R"(/site(\d+)/robots.txt)", [this](const httplib::Request &req, httplib::Response &res) {
-        Note(req);
-        const auto text = robots.find(std::stoi(req.matches[1]));
+    // A site by its number: from the path ("/site<n>/") or, at a root, from the host's address.
+    const auto page = [this](int site, httplib::Response &res) {
+        const auto found = sitePages.find(site);
+        Html(res, found != sitePages.end() ? found->second
+                                           : "<!DOCTYPE html><html><head><title>Site</title></head><body><p>Text</p></body></html>");
+    };
+    const auto robotsFile = [this](int site, httplib::Response &res) {
+        const auto text = robots.find(site);
         if (text == robots.end()) {
             res.status = 404;
             return;
         }
         res.set_content(text->second, "text/plain");
+    };
+    const auto rootSite = [](const httplib::Request &req) {
+        const std::string host = req.get_header_value("Host");
+        const size_t colon = host.rfind(':');
+        const size_t dot = host.rfind('.', colon);
+        return dot == std::string::npos ? 1 : std::atoi(host.substr(dot + 1, colon - dot - 1).c_str());
+    };
+    s.Get(R"(/site(\d+)/)", [this, page](const httplib::Request &req, httplib::Response &res) {
+        Note(req);
+        page(std::stoi(req.matches[1]), res);
+    });
+    s.Get(R"(/site(\d+)/robots.txt)", [this, robotsFile](const httplib::Request &req, httplib::Response &res) {
+        Note(req);
+        robotsFile(std::stoi(req.matches[1]), res);
+    });
+    s.Get("/", [this, page, rootSite](const httplib::Request &req, httplib::Response &res) {
+        Note(req);
+        page(rootSite(req), res);
+    });
+    s.Get("/robots.txt", [this, robotsFile, rootSite](const httplib::Request &req, httplib::Response &res) {
+        Note(req);
+        robotsFile(rootSite(req), res);
     });
     s.Get("/sitemap-ok.xml", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("<urlset/>", "application/xml");

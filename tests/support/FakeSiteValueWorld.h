@@ -3,8 +3,9 @@
 // service (which checks each request's check number against the secret of the setting
 // "SiteValueCheckText"), the page-rank checker, the directory search, the domain-age page, the
 // traffic-rank site, both bookmark services, the link-metrics service and the rated sites
-// themselves ("/site1/", "/site2/", ...). The constructor points the settings at it; the
-// destructor puts them back. The figures below are what the services answer; set them before
+// themselves ("/site1/", "/site2/", ...). Sites 1 to 3 also answer at the root of hosts of their
+// own, 127.0.0.1 to 127.0.0.3 on the same port, as the rating view rates sites by their root.
+// The constructor points the settings at it; the destructor puts them back. The figures below are what the services answer; set them before
 // a run.
 
 #include "FakeHttpServer.h"
@@ -28,6 +29,8 @@ public:
 
     // "http://127.0.0.1:<port>/site<n>/".
     QString SiteURL(int n) const;
+    // "http://127.0.0.<n>:<port>/": site n (1 to 3) at the root of its own host.
+    QString RootURL(int n) const;
     QString Root() const { return server.url(); }
     // The site's address as the directory's result links carry it.
     std::string DirectoryNeedle(int n) const;
@@ -63,9 +66,13 @@ public:
     FakeHttpServer server;
 
 private:
-    void RouteService();
-    void RouteOutsidePages();
-    void RouteSites();
+    void Route(httplib::Server &s);
+    void RouteService(httplib::Server &s);
+    void RouteOutsidePages(httplib::Server &s);
+    void RouteSites(httplib::Server &s);
+    // Whether an address names one of the sites at the root of its host.
+    bool IsRootSite(const std::string &address) const;
+    FakeHttpServer host2_, host3_;
     void Note(const httplib::Request &req);
     bool CheckNumberOK(const std::string &text, const std::string &number) const;
     std::string secret_;

@@ -29,5 +29,11 @@ struct TSVITimings {
     int BookmarkLocationMs = 45000;   // longest wait for the bookmark service's result address
 };
 
+// The maker's public list of top-rated sites: the page on its German web host for a German
+// interface ("TopListServerGerman"), else on its international one ("TopListServer"), and the
+// address the rating report names for it ("TopListLink").
+QString TopListPageURL(int language);
+QString TopListLinkURL();
+
 // The timings every analyzer uses (process-wide); tests shorten them.
 TSVITimings &SVITimings();

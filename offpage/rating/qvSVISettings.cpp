@@ -20,6 +20,14 @@ const THostSetting kHostSettings[] = {
     {"LinkArenaServer", "https://linkarena.com", &TSVIServiceHosts::LinkArena},
 };
 
+const char kTopListPath[] = "/top100/top_1000.php";
+const char kInternationalHost[] = "https://www.kestrune.example";
+
+QString StoredString(const char *name, const QString &defaultValue)
+{
+    return TRegistryIniFile().ReadString(SettingsSection, QString::fromLatin1(name), defaultValue);
+}
+
 } // namespace
 
 TSVIServiceHosts ReadSVIServiceHosts()
@@ -30,6 +38,18 @@ TSVIServiceHosts ReadSVIServiceHosts()
         hosts.*setting.field = store.ReadString(SettingsSection, QString::fromLatin1(setting.name),
                                                 QString::fromLatin1(setting.defaultValue));
     return hosts;
+}
+
+QString TopListPageURL(int language)
+{
+    const QString host = language == 2 ? StoredString("TopListServerGerman", QStringLiteral("https://de.kestrune.example"))
+                                       : StoredString("TopListServer", QString::fromLatin1(kInternationalHost));
+    return host + QLatin1String(kTopListPath);
+}
+
+QString TopListLinkURL()
+{
+    return StoredString("TopListLink", QString::fromLatin1(kInternationalHost) + QLatin1String(kTopListPath));
 }
 
 TSVITimings &SVITimings()

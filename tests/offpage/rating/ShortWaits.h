@@ -2,7 +2,7 @@
 // Shortens the analyzer's and the browsers' waits for pages served on loopback while it lives,
 // and puts them and the settings back afterwards.
 
-#include "sitevalue/qvSVISettings.h"
+#include "rating/qvSVISettings.h"
 
 #include "app/qvOptions.h"
 #include "browser/qvBrowserChromium.h"

@@ -6,8 +6,8 @@
 #include "QStringPrinter.h"
 #include "ShortWaits.h"
 
-#include "sitevalue/qvSVIAnalyzer.h"
-#include "sitevalue/qvSVIFactorTree.h"
+#include "rating/qvSVIAnalyzer.h"
+#include "rating/qvSVIFactorTree.h"
 
 #include "app/qvOptions.h"
 #include "browser/qvBrowserChromium.h"
@@ -210,7 +210,7 @@ TEST_F(FactorSteps, StartPageFactors)
         {"frames with an alternative",
          "<html><head><title>F</title></head><frameset cols=\"50%,50%\"><frame src=\"/a\"><frame src=\"/b\">"
          "<noframes><body>Alternative</body></noframes></frameset></html>",
-         &TfrmSVIAnalyzer::GetNoFrames, "NoFrames", 5, "Page contains frames, &lt;noframes&gt; tag present."},
+         &TfrmSVIAnalyzer::GetNoFrames, "NoFrames", 5, "Page contains frames, <noframes> tag present."},
         {"tidy finds 10", Page("", Images(10)), &TfrmSVIAnalyzer::GetHTMLCheck, "ValidHTML", 70,
          "10 HTML hint(s) and warning(s) in total."},
         {"tidy finds 40", Page("", Images(40)), &TfrmSVIAnalyzer::GetHTMLCheck, "ValidHTML", 0,

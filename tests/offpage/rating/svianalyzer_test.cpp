@@ -2,12 +2,13 @@
 // taken, what is posted, how a failed factor and a cancel end a run.
 
 #include "FakeSiteValueWorld.h"
+#include "FullRunAnswers.h"
 #include "QStringPrinter.h"
 #include "ShortWaits.h"
 
-#include "sitevalue/qvSVIAnalyzer.h"
-#include "sitevalue/qvSVIFactorTree.h"
-#include "sitevalue/qvSVIService.h"
+#include "rating/qvSVIAnalyzer.h"
+#include "rating/qvSVIFactorTree.h"
+#include "rating/qvSVIService.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -32,13 +33,6 @@ namespace {
 using qv::test::FakeSiteValueWorld;
 using namespace qvSVIAnalyzer;
 
-// A reply of the check or the post: date, rating, "rank/total".
-std::string Reply(const QDateTime &date, int rating, const char *rank)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString() + "\r\n" + std::to_string(rating) + "\r\n"
-           + rank + "\r\n";
-}
-
 class SiteValueRun : public ::testing::Test {
 protected:
     std::unique_ptr<TsviProject> Project(int site, double lastUpdated = 0)
@@ -49,28 +43,7 @@ protected:
         project->SetLastUpdated(lastUpdated);
         return project;
     }
-    // Answers that make every factor succeed, worth 315 of the 720 points.
-    void AnswerForAFullRun()
-    {
-        world.pageRank = "3";
-        world.directoryHits = 1;
-        world.registered = QDate::currentDate().addDays(-2050).toString(Qt::ISODate).toStdString();
-        world.trafficRank = "1,000,000";
-        world.reputation = "100";
-        world.domainAuthority = 16;
-        world.linkCount = 1;
-        world.deliciousCount = "100";
-        world.linkArenaCount = "100";
-        world.sitePages[1] = "<!DOCTYPE html><html><head><title>Shop</title></head><body><p>Forty characters of"
-                             " plain text go here.</p><img src=\"/logo.png\" alt=\"Logo\" width=\"10\" height=\"10\">"
-                             "</body></html>";
-        world.robots[1] = "Sitemap: " + world.server.urlStd("/sitemap-ok.xml") + "\n";
-        world.checkReply = "unknown site"; // fewer than three lines: the check fails, the run goes on
-        world.dataReply = "<SVIDocument><SVIHeader><LastUpdated>2001-02-03 04:05:06</LastUpdated></SVIHeader>"
-                          "<SVIData><SocialBookmaring><SubItems><LinkArena value=\"9\"/></SubItems></SocialBookmaring>"
-                          "</SVIData></SVIDocument>";
-        world.postReply = Reply(QDateTime::currentDateTime(), 437500, "12/3456");
-    }
+    void AnswerForAFullRun() { ::AnswerForAFullRun(world); }
     std::vector<std::string> Verbs()
     {
         std::lock_guard<std::mutex> lock(world.mutex);

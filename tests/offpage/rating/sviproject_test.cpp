@@ -4,8 +4,8 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
-#include "sitevalue/qvSVIFactorTree.h"
-#include "sitevalue/qvSVIProject.h"
+#include "rating/qvSVIFactorTree.h"
+#include "rating/qvSVIProject.h"
 
 #include "app/qvInteraction.h"
 #include "data/qvClientDataSet.h"
