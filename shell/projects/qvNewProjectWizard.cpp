@@ -65,6 +65,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     setWindowTitle(T("Caption"));
     Editor = new TProjectFormEditor(this, kWizardTextKeys, 50);
     Editor->SetSplitKeywordsWhileTyping(true);
+    Editor->SetAppendCollection(true);
 
     auto *welcome = new QWidget;
     edtURL = new QComboBox(welcome);
