@@ -89,12 +89,14 @@ TDM::~TDM()
 
 QString TDM::ProgramDatabaseFolder() const { return m_folders.ProgramFolder + QStringLiteral("DB/"); }
 
-QString TDM::UserDatabaseFolder() const
+QString TDataModuleFolders::UserDatabaseFolder() const
 {
-    if (!m_folders.DatabaseFolder.isEmpty() && QDir(m_folders.DatabaseFolder).exists())
-        return WithSlash(m_folders.DatabaseFolder);
-    return m_folders.DataFolder + QStringLiteral("DB/");
+    if (!DatabaseFolder.isEmpty() && QDir(DatabaseFolder).exists())
+        return WithSlash(DatabaseFolder);
+    return WithSlash(DataFolder) + QStringLiteral("DB/");
 }
+
+QString TDM::UserDatabaseFolder() const { return m_folders.UserDatabaseFolder(); }
 
 bool TDM::DataModuleCreate(QString *error)
 {

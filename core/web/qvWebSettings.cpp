@@ -1,14 +1,19 @@
 #include "web/qvWebSettings.h"
 
+#include <QUrl>
+
 namespace {
 const QString kDefaultPageRankServer = QStringLiteral("http://toolbarqueries.google.com");
 const QString kDefaultTrafficRankServer = QStringLiteral("http://www.alexa.com");
 const QString kDefaultWebArchiveServer = QStringLiteral("https://web.archive.org");
 const QString kDefaultCipherPassPhrase = QStringLiteral("quilt-morvena-5");
 const QString kDefaultSiteValueCheckText = QStringLiteral("kvx-site-value-11");
-const QString kDefaultMakerSite = QStringLiteral("https://kestrune.example");
-const QString kDefaultSupportEmail = QStringLiteral("support@kestrune.example");
-const QString kDefaultConnectionTestURL = QStringLiteral("http://www.kestrune.example/connection-test.txt");
+const QString kDefaultMakerSite = QStringLiteral("https://www.kestrune.com");
+const QString kDefaultSupportEmail = QStringLiteral("support@kestrune.com");
+// A captive-portal check that answers wherever the Internet can be reached: plain HTTP, so that
+// proxies see the request, and a fixed short body.
+const QString kDefaultConnectionTestURL = QStringLiteral("http://detectportal.firefox.com/success.txt");
+const QString kDefaultConnectionTestAnswer = QStringLiteral("success");
 } // namespace
 
 QString g_PageRankServer = kDefaultPageRankServer;
@@ -19,6 +24,7 @@ QString g_SiteValueCheckText = kDefaultSiteValueCheckText;
 QString g_MakerSite = kDefaultMakerSite;
 QString g_SupportEmail = kDefaultSupportEmail;
 QString g_ConnectionTestURL = kDefaultConnectionTestURL;
+QString g_ConnectionTestAnswer = kDefaultConnectionTestAnswer;
 
 void ResetWebSettings()
 {
@@ -30,4 +36,21 @@ void ResetWebSettings()
     g_MakerSite = kDefaultMakerSite;
     g_SupportEmail = kDefaultSupportEmail;
     g_ConnectionTestURL = kDefaultConnectionTestURL;
+    g_ConnectionTestAnswer = kDefaultConnectionTestAnswer;
+}
+
+QString MakerSiteAddress(const QString &address)
+{
+    if (!QUrl(address).scheme().isEmpty())
+        return address;
+    QString site = g_MakerSite;
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return address.isEmpty() ? site + QLatin1Char('/') : site + QLatin1Char('/') + address;
+}
+
+QString MakerSiteName()
+{
+    const QUrl site(g_MakerSite);
+    return site.host().isEmpty() ? g_MakerSite : site.host();
 }
