@@ -1,14 +1,25 @@
 #include "qvRankingsRegistration.h"
 
+#include "search/qvKeywordAnalyzer.h"
 #include "search/qvRankAnalyzer.h"
+#include "search/qvSelectBox.h"
 
 #include "app/qvSharedStores.h"
+#include "projects/qvProjectFormEditor.h"
+#include "templates/qvTemplateProperties.h"
 
 namespace qvRankings {
 
 void RegisterRankings(qv::ViewRegistry &)
 {
     qv::RegisterUserEnginesStore([] { return new TPowerRankContainer; });
+    // The shell kit's project form and template editor take keywords from the keyword tools.
+    qv::SetKeywordCollectionHook([](QStringList &keywords) { return qvKeywords::SelectKeywordsFromBox(keywords); });
+    qv::SetKeywordAnalyzerHook([](const QString &url) {
+        QStringList keywords;
+        qvKeywords::RunKeywordAnalyzerOnURL(url, keywords);
+        return keywords;
+    });
 }
 
 } // namespace qvRankings

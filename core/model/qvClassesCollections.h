@@ -305,3 +305,7 @@ public:
     // Letter case ignored under the user's locale (so "Ä" finds "ä").
     TKeywordItem *FindKeyword(const QString &text) const;
 };
+
+// Items handed to the keyword research for updating in place; the collections own them.
+using TKeywordItemsArray = QList<TKeywordItem *>;
+using TTopURLItemsArray = QList<TTopURLItem *>;

@@ -232,7 +232,8 @@ QString URLToASCII(const QString &URL)
 {
     const QString s = WithScheme(URL);
     TURLParts p;
-    if (!CrackURL(s, p))
+    RawURL raw;
+    if (!CrackURL(s, p) || !SplitRaw(s.trimmed(), raw))
         return s;
     QString host = p.Host;
     QString www;
@@ -244,7 +245,10 @@ QString URLToASCII(const QString &URL)
     const QString label = dot < 0 ? host : host.left(dot);
     const QString rest = dot < 0 ? QString() : host.mid(dot);
     const QString port = p.HasPort ? u':' + QString::number(p.Port) : QString();
-    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + www + PunycodeEncode(label) + rest + port + p.Path, ICU_NO_ENCODE);
+    // The path and query as written: decoded, an escaped "&", "#" or "?" would change the request.
+    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + www + PunycodeEncode(label) + rest + port + raw.path +
+                               raw.query + raw.fragment,
+                           ICU_NO_ENCODE);
 }
 
 QString PunycodeEncode(const QString &Label)

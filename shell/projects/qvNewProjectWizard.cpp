@@ -69,6 +69,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     HelpContext = kNewProjectWizardHelp;
     Editor = new TProjectFormEditor(this, kWizardTextKeys, 50);
     Editor->SetSplitKeywordsWhileTyping(true);
+    Editor->SetAppendCollection(true);
 
     auto *welcome = new QWidget;
     edtURL = new QComboBox(welcome);

@@ -37,6 +37,7 @@ const TEditorTextKeys kWizardTextKeys{
 namespace {
 
 TProjectFormChoices g_choices;
+KeywordCollectionHook g_keywordCollection;
 
 QStringList Choices(const std::function<QStringList()> &source) { return source ? source() : QStringList(); }
 
@@ -87,6 +88,8 @@ TProjectFormEditor::TProjectFormEditor(QWidget *parent, const TEditorTextKeys &k
 }
 
 void SetProjectFormChoices(TProjectFormChoices choices) { g_choices = std::move(choices); }
+void SetKeywordCollectionHook(KeywordCollectionHook hook) { g_keywordCollection = std::move(hook); }
+bool HasKeywordCollectionHook() { return bool(g_keywordCollection); }
 QStringList EngineChoices() { return Choices(g_choices.engineNames); }
 QStringList SubmissionTemplateChoices() { return Choices(g_choices.submissionTemplates); }
 QStringList CustomerTemplateChoices() { return Choices(g_choices.customerTemplates); }
@@ -137,8 +140,11 @@ void TProjectFormEditor::BuildKeywordsPage()
     seMaxTop100 = Spin(KeywordsPage, 10, 100, 10);
     btnAddKeywords = new QPushButton(L("btnAddKeywords"), KeywordsPage);
     btnLoadFromFile = new QPushButton(L("btnLoadFromFile"), KeywordsPage);
+    btnAddCollection = new QPushButton(L("btnAddCollection"), KeywordsPage);
+    btnAddCollection->setEnabled(HasKeywordCollectionHook());
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnAddKeywords);
+    buttons->addWidget(btnAddCollection);
     buttons->addWidget(btnLoadFromFile);
     buttons->addStretch();
     auto *form = new QFormLayout(KeywordsPage);
@@ -157,12 +163,24 @@ void TProjectFormEditor::BuildKeywordsPage()
         if (ShowKeywordAssist(keywords))
             memKeywords->setPlainText(keywords.join(QLatin1Char('\n')));
     });
+    connect(btnAddCollection, &QPushButton::clicked, this, &TProjectFormEditor::AddCollectionClick);
     connect(btnLoadFromFile, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(KeywordsPage, QString(), QString(), L("filterKeywords"));
         QFile f(file);
         if (!file.isEmpty() && f.open(QIODevice::ReadOnly))
             memKeywords->setPlainText(KeywordsFromFileText(QString::fromUtf8(f.readAll())).join(QLatin1Char('\n')));
     });
+}
+
+void TProjectFormEditor::AddCollectionClick()
+{
+    QStringList chosen;
+    if (!g_keywordCollection || !g_keywordCollection(chosen))
+        return;
+    QStringList keywords = m_appendCollection ? Lines(memKeywords) : QStringList();
+    for (const QString &keyword : chosen)
+        keywords << keyword.trimmed();
+    memKeywords->setPlainText(keywords.join(QLatin1Char('\n')));
 }
 
 void TProjectFormEditor::BuildAccessPage()

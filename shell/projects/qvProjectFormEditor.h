@@ -48,6 +48,13 @@ QStringList SubmissionTemplateChoices();
 QStringList CustomerTemplateChoices();
 QStringList ReportTemplateChoices();
 
+// Ticked keywords of a stored keyword list, chosen in the keyword selection dialog of the
+// ranking tools, which installs the hook; false when the user cancelled. Without a hook
+// "Load from Collection" stays disabled.
+using KeywordCollectionHook = std::function<bool(QStringList &keywords)>;
+void SetKeywordCollectionHook(KeywordCollectionHook hook);
+bool HasKeywordCollectionHook();
+
 extern const TEditorTextKeys kPropertiesTextKeys;
 extern const TEditorTextKeys kWizardTextKeys;
 
@@ -77,6 +84,7 @@ public:
     QSpinBox *seMaxTop100 = nullptr;
     QPushButton *btnAddKeywords = nullptr;
     QPushButton *btnLoadFromFile = nullptr;
+    QPushButton *btnAddCollection = nullptr; // "Load from Collection"
     // Access data
     QComboBox *cbLocationType = nullptr;
     QLineEdit *edtLocalFolder = nullptr;
@@ -123,6 +131,10 @@ public:
     void ShowScreenshot(const QString &fileName);
     // The keyword editor turns "," and ";" into line breaks as they are typed (the wizard).
     void SetSplitKeywordsWhileTyping(bool on) { m_splitWhileTyping = on; }
+    // "Load from Collection" appends the chosen keywords instead of replacing the keywords
+    // (the wizard).
+    void SetAppendCollection(bool on) { m_appendCollection = on; }
+    void AddCollectionClick();
 
 private:
     void BuildWebsitePage();
@@ -143,6 +155,7 @@ private:
     mutable TProjectForm m_form; // values of fields without a control of their own
     bool m_loading = false;
     bool m_splitWhileTyping = false;
+    bool m_appendCollection = false;
     QWidget *m_localGroup = nullptr;
     QWidget *m_serverGroup = nullptr;
 };

@@ -142,7 +142,8 @@ TEST(URLHelpers, InternationalHostNames)
                {{"http://b\u00FCcher.de/x", "http://xn--bcher-kva.de/x"},
                 {"http://www.b\u00FCcher.de/", "http://www.xn--bcher-kva.de/"},
                 {"http://b\u00FCcher.de:8080/", "http://xn--bcher-kva.de:8080/"},
-                {"example.com/a", "http://example.com/a"}});
+                {"example.com/a", "http://example.com/a"},
+                {"http://h.com/s?q=r%26d%20tips%20%231", "http://h.com/s?q=r%26d%20tips%20%231"}});
 }
 
 TEST(URLHelpers, ExtractDomainSkipsSecondLevelLabels)

@@ -9,11 +9,15 @@ namespace qv::test {
 
 namespace {
 
-std::string ResultPage(const QString &term, int start, const FakeSearchEngine::Results &results)
+std::string ResultPage(const QString &term, int start, const FakeSearchEngine::Results &results,
+                       const QString &count)
 {
     QString page = QStringLiteral("<html><head><title>%1 - FakeEngine</title></head><body>"
-                                  "<a href=\"http://ads.example/top\">Advert</a><ol><!--results-->")
+                                  "<a href=\"http://ads.example/top\">Advert</a>")
                        .arg(term.toHtmlEscaped());
+    if (!count.isEmpty())
+        page += QStringLiteral("<div id=\"stats\">About %1 results</div>").arg(count);
+    page += QStringLiteral("<ol><!--results-->");
     for (int position = start + 1; position <= start + 10; ++position) {
         QString address = results ? results(term, position) : QString();
         if (address.isEmpty())
@@ -42,11 +46,13 @@ FakeSearchEngine::FakeSearchEngine()
         if (Intercepted(req, term, start, res))
             return;
         Results results;
+        ResultCount count;
         {
             std::lock_guard lock(m_mutex);
             results = m_results;
+            count = m_count;
         }
-        res.set_content(ResultPage(term, start, results), "text/html; charset=utf-8");
+        res.set_content(ResultPage(term, start, results, count ? count(term) : QString()), "text/html; charset=utf-8");
     });
 }
 
@@ -72,6 +78,12 @@ void FakeSearchEngine::SetResults(Results results)
 {
     std::lock_guard lock(m_mutex);
     m_results = std::move(results);
+}
+
+void FakeSearchEngine::SetResultCount(ResultCount count)
+{
+    std::lock_guard lock(m_mutex);
+    m_count = std::move(count);
 }
 
 void FakeSearchEngine::SetInterceptor(Interceptor interceptor)

@@ -2,7 +2,8 @@
 // A search engine on 127.0.0.1 for tests of result pages and ranking runs. It answers "/" with
 // a home page and "/search?q=<term>&start=<n>" with ten result links, positions n + 1 to
 // n + 10, between "<!--results-->" and "<!--/results-->", each after `<a class="r" href="`,
-// and more links outside the markers. The test says which address stands at a position;
+// and more links outside the markers; above them, when the test gives one, the number of
+// results as "About <count> results". The test says which address stands at a position;
 // every request is recorded. Chromium reaches it as "search.test" once the test's
 // QTWEBENGINE_CHROMIUM_FLAGS hold "--host-resolver-rules=MAP search.test 127.0.0.1".
 
@@ -24,6 +25,9 @@ public:
 
     FakeSearchEngine();
     void SetResults(Results results);
+    // The count a result page of the term states; an empty text states none.
+    using ResultCount = std::function<QString(const QString &term)>;
+    void SetResultCount(ResultCount count);
     // What a test answers instead of a page: status 0 leaves the page as it is.
     struct Reply {
         int status = 0;
@@ -53,6 +57,7 @@ private:
     FakeHttpServer m_http;
     mutable std::mutex m_mutex; // guards the members below (the server answers on its own threads)
     Results m_results;
+    ResultCount m_count;
     Interceptor m_interceptor;
     QStringList m_requests;
 };

@@ -8,6 +8,7 @@
 #include "platform/saActivationHook.h"
 #include "platform/saTask.h"
 #include "projects/qvFetchURL.h"
+#include "projects/qvNewProjectWizard.h"
 #include "projects/qvProjectProperties.h"
 #include "projects/qvProjectSchedules.h"
 #include "projects/saDialogs.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -179,6 +181,40 @@ TEST(ProjectProperties, ScheduleIsNamedAfterTheProjectAndSaysWhenItCannotRun)
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join('|').toStdString();
     SetTaskActivationHook(nullptr);
+}
+
+// Catches "Load from Collection" appending in the properties dialog (it replaces there, the
+// wizard appends), chosen keywords kept untrimmed, and a button usable without the keyword
+// tools behind it.
+TEST(ProjectProperties, LoadFromCollectionReplacesAndTheWizardAppends)
+{
+    TQVProject project;
+    {
+        TfrmProjectProperties dialog(&project, QStringLiteral("/docs/site.sit"), nullptr);
+        EXPECT_FALSE(dialog.Editor->btnAddCollection->isEnabled());
+    }
+    bool cancelled = false;
+    SetKeywordCollectionHook([&cancelled](QStringList &keywords) {
+        if (cancelled)
+            return false;
+        keywords = QStringList{QStringLiteral(" red shoes "), QStringLiteral("boots")};
+        return true;
+    });
+    TfrmProjectProperties properties(&project, QStringLiteral("/docs/site.sit"), nullptr);
+    ASSERT_TRUE(properties.Editor->btnAddCollection->isEnabled());
+    properties.Editor->memKeywords->setPlainText(QStringLiteral("old\nkeywords"));
+    properties.Editor->btnAddCollection->click();
+    EXPECT_EQ(properties.Editor->memKeywords->toPlainText(), QStringLiteral("red shoes\nboots"));
+    cancelled = true;
+    properties.Editor->btnAddCollection->click();
+    EXPECT_EQ(properties.Editor->memKeywords->toPlainText(), QStringLiteral("red shoes\nboots"));
+
+    cancelled = false;
+    TfrmNewProjectWizard wizard(&project);
+    wizard.Editor->memKeywords->setPlainText(QStringLiteral("old\n"));
+    wizard.Editor->btnAddCollection->click();
+    EXPECT_EQ(wizard.Editor->memKeywords->toPlainText(), QStringLiteral("old\nred shoes\nboots"));
+    SetKeywordCollectionHook({});
 }
 
 namespace {

@@ -1,0 +1,96 @@
+// Candidate keywords of page texts: the split into phrases, the candidate rule and the counts
+// over the elements of a page.
+
+#include "QStringPrinter.h"
+
+#include "search/qvKeywordPhrases.h"
+
+#include "app/qvInteraction.h"
+#include "data/qvDataModule.h"
+#include "html/HTMLParser.h"
+
+#include <gtest/gtest.h>
+
+using namespace qvKeywords;
+
+namespace {
+
+void NoAbort() {}
+
+QStringList Counted(const TPhraseList &list)
+{
+    QStringList lines;
+    for (const TPhrase &phrase : list.Items())
+        lines << QStringLiteral("%1=%2").arg(phrase.Text).arg(phrase.Count);
+    return lines;
+}
+
+} // namespace
+
+// Catches a long line kept whole, a short one not split into its words, punctuation or
+// entities left in phrases, and a blank taken for a cut.
+TEST(KeywordPhrases, ShortLinesStayWholeAndLongOnesGiveTheirWords)
+{
+    const struct {
+        QString text;
+        QStringList phrases;
+    } cases[] = {
+        {"cheap web hosting plans now", {"cheap", "web", "hosting", "plans", "now"}},
+        {"cheap web hosting", {"cheap web hosting", "cheap", "web", "hosting"}},
+        {"seo", {"seo"}},
+        {"seo tools. Fast (free) search!", {"seo tools", "seo", "tools", "Fast", "free", "search"}},
+        {"a  b", {"a  b", "a", "", "b"}},
+        {"caf&eacute; &amp; bar|tips", {"café & bar", "café", "&", "bar", "tips"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitPhrases(c.text), c.phrases) << c.text.toStdString();
+}
+
+// Catches numbers, short words or stop words (in any letter case) taken as keywords.
+TEST(KeywordPhrases, CandidatesAreLongerWordsThatAreNoNumberAndNoStopWord)
+{
+    qv::TDM dm({});
+    dm.StopWords = {QStringLiteral("about"), QStringLiteral("the")};
+    qv::DM = &dm;
+    const struct {
+        const char *text;
+        bool candidate;
+    } cases[] = {{"seo", true},   {"hosting", true}, {"", false},     {"ab", false},    {"12345", false},
+                 {"-42", false},  {"3rd", true},     {"The", false},  {"ABOUT", false}, {"99999999999", true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsKeywordCandidate(QString::fromUtf8(c.text)), c.candidate) << c.text;
+}
+
+// Catches counts that ignore the elements around a word (each enclosing element reports its
+// text again), counts split by letter case, and collecting that counts.
+TEST(KeywordPhrases, EveryEnclosingElementCountsItsTextAgain)
+{
+    THTMLParser parser;
+    TPhraseList counted;
+    CollectPagePhrases(parser, QStringLiteral("<div><p>Hosting plans</p></div><p>hosting</p>"), TPhraseMode::Count,
+                       counted, NoAbort);
+    EXPECT_EQ(Counted(counted), QStringList({"Hosting=3", "Hosting plans=2", "plans=2"}));
+
+    TPhraseList collected;
+    CollectPagePhrases(parser, QStringLiteral("<p>Hosting plans</p><p>hosting</p>"), TPhraseMode::Collect,
+                       collected, NoAbort);
+    EXPECT_EQ(Counted(collected), QStringList({"Hosting=0", "Hosting plans=0", "plans=0"}));
+}
+
+// Catches a handler that keeps its work going after Cancel.
+TEST(KeywordPhrases, AnAbortEndsTheCollection)
+{
+    THTMLParser parser;
+    TPhraseList list;
+    int checks = 0;
+    EXPECT_THROW(CollectPagePhrases(parser, QStringLiteral("<p>one phrase</p><p>another phrase</p>"),
+                                    TPhraseMode::Count, list,
+                                    [&] {
+                                        if (++checks > 2)
+                                            throw qv::EAbort();
+                                    }),
+                 qv::EAbort);
+    EXPECT_EQ(Counted(list), QStringList({"one=1", "one phrase=1", "phrase=1"}));
+    // The parser stays usable and calls no handler of the aborted collection.
+    parser.Parse(QStringLiteral("<p>again</p>"));
+}
