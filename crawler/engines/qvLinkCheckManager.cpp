@@ -316,9 +316,11 @@ void TLinkCheckManager::SlotFreed()
         CheckPendingTask();
 }
 
-void TLinkCheckManager::PageFinished(TXMLUrlItem *record, int message)
+void TLinkCheckManager::PageFinished(quint64 recordId, quint32 generation, int message)
 {
-    if (!Owns(record))
+    // Another manager of the engine may have freed or restarted the record before this one heard.
+    TXMLUrlItem *record = TXMLUrlItem::FindById(recordId);
+    if (!record || record->Generation() != generation || !Owns(record))
         return;
     FActive.remove(record->Id());
     try {

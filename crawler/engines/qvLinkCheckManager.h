@@ -180,7 +180,7 @@ protected:
     void Loaded() override;
 
 private:
-    void PageFinished(TXMLUrlItem *record, int message);
+    void PageFinished(quint64 recordId, quint32 generation, int message);
     void SlotFreed();
     void PageDone(TXMLUrlItem *record);
     void FollowLinks(TXMLUrlItem *record);

@@ -46,7 +46,6 @@ bool SameAsciiText(const QString &a, const QString &b)
 
 TSiteCheckEngine::TSiteCheckEngine(QObject *parent) : TPageEngine(parent)
 {
-    qRegisterMetaType<qvSiteCheckerTypes::TXMLUrlItem *>();
     SetSlotHoldMs(kSlotHoldMs);
 }
 
@@ -71,7 +70,7 @@ void TSiteCheckEngine::Deliver(TPageResult result)
         return;
     const int message = result.Message;
     record->CopyResults(std::move(result));
-    emit RecordFinished(record, message);
+    emit RecordFinished(record->Id(), record->Generation(), message);
 }
 
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
@@ -166,12 +165,13 @@ void TXMLUrlItem::Abort()
     // Posted: it reaches the manager after the walk that aborts; a record freed by then is
     // nobody's any more.
     const quint64 id = FId;
+    const quint32 generation = FGeneration;
     QPointer<TSiteCheckEngine> engine = GetEngine();
     QMetaObject::invokeMethod(
         engine.data(),
-        [engine, id] {
-            if (TXMLUrlItem *record = FindById(id); record && engine && !engine->IsEnding())
-                emit engine->RecordFinished(record, qvSiteMapTypes::pmPageAborted);
+        [engine, id, generation] {
+            if (engine && !engine->IsEnding())
+                emit engine->RecordFinished(id, generation, qvSiteMapTypes::pmPageAborted);
         },
         Qt::QueuedConnection);
 }

@@ -45,7 +45,8 @@ public:
 
 signals:
     // A page result reached its record, or a pending record was aborted (1365, 1366, 1367).
-    void RecordFinished(qvSiteCheckerTypes::TXMLUrlItem *record, int message);
+    // By id and generation, as the general engine's PageFinished.
+    void RecordFinished(quint64 recordId, quint32 generation, int message);
 
 protected:
     void Deliver(TPageResult result) override;

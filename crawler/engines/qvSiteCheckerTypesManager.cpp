@@ -246,9 +246,11 @@ void TSiteCheckManager::SlotFreed()
         CheckPendingTask();
 }
 
-void TSiteCheckManager::RecordFinished(TXMLUrlItem *record, int message)
+void TSiteCheckManager::RecordFinished(quint64 recordId, quint32 generation, int message)
 {
-    if (!Owns(record))
+    // Another manager of the engine may have freed or restarted the record before this one heard.
+    TXMLUrlItem *record = TXMLUrlItem::FindById(recordId);
+    if (!record || record->Generation() != generation || !Owns(record))
         return;
     if (Stopped) {
         Scanning = false;

@@ -112,7 +112,7 @@ protected:
     void Loaded() override;
 
 private:
-    void RecordFinished(TXMLUrlItem *record, int message);
+    void RecordFinished(quint64 recordId, quint32 generation, int message);
     void SlotFreed();
     void PageDone(TXMLUrlItem *record);
     void AttachNode(TXMLUrlItem *record, TTreeNode *node);

@@ -219,7 +219,7 @@ void TXMLUrlItem::Abort()
 {
     Status = tsAborted;
     if (TPageEngine *engine = GetEngine())
-        emit engine->PageFinished(this, pmPageAborted);
+        emit engine->PageFinished(FId, FGeneration, pmPageAborted);
 }
 
 void TXMLUrlItem::Clear()

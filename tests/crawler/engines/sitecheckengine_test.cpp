@@ -2,6 +2,7 @@
 // become out-links, its manager's re-analysis and stored form, the fixed shape of a page's
 // check tree, and its worker slots kept apart from the general engine's.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -25,18 +26,9 @@
 
 using namespace qvSiteCheckerTypes;
 using qv::test::FakeHttpServer;
+using qv::test::WaitFor;
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
 
 void Html(httplib::Server &s, const std::string &path, const std::string &body, int delayMs = 0,
           std::atomic<int> *atOnce = nullptr, std::atomic<int> *most = nullptr)
