@@ -70,7 +70,7 @@ void TSiteCheckEngine::Deliver(TPageResult result)
         return;
     const int message = result.Message;
     record->CopyResults(std::move(result));
-    emit RecordFinished(record->Id(), record->Generation(), message);
+    emit PageFinished(record->Id(), record->Generation(), message);
 }
 
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
@@ -171,7 +171,7 @@ void TXMLUrlItem::Abort()
         engine.data(),
         [engine, id, generation] {
             if (engine && !engine->IsEnding())
-                emit engine->RecordFinished(id, generation, qvSiteMapTypes::pmPageAborted);
+                emit engine->PageFinished(id, generation, qvSiteMapTypes::pmPageAborted);
         },
         Qt::QueuedConnection);
 }

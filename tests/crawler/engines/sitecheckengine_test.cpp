@@ -192,7 +192,7 @@ TEST_F(SiteCheckEngine, NoticesForEndedProgramOrFreedRecordAreDropped)
     TXMLUrlItem *running = items.Add();
     running->SetEngine(&engine);
     running->Loc = site.url("/slow.html");
-    QSignalSpy heard(&engine, &TSiteCheckEngine::RecordFinished);
+    QSignalSpy heard(&engine, &TSiteCheckEngine::PageFinished);
     running->Start();
     TXMLUrlItem *pending = items.Add();
     pending->SetEngine(&engine);
