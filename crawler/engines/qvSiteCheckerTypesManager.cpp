@@ -125,10 +125,7 @@ void TSiteCheckManager::Reanalyze()
             reset(item);
         TTreeNode *root = nullptr;
         if (FTree) {
-            FTree->Clear();
-            FNodes.clear();
-            for (TXMLUrlItem *item : *FXMLUrlItems)
-                AttachRecord(item, FTree->AddChild(nullptr));
+            LoadTree(FTree);
             root = FTree->TopLevelCount() ? FTree->TopLevel(0) : FTree->AddChild(nullptr);
         }
         FRootItem = NewNode(FBaseURL, root);
@@ -201,6 +198,23 @@ void TSiteCheckManager::SlotFreed()
         CheckPendingTask();
 }
 
+void TSiteCheckManager::LoadTree(TCrawlTreeModel *tree)
+{
+    SetVirtualTree(tree);
+    tree->Clear();
+    FNodes.clear();
+    if (FXMLUrlItems->IsEmpty())
+        return;
+    FRootItem = FXMLUrlItems->GetItem(0);
+    QHash<QString, TTreeNode *> known;
+    for (int i = 0; i < FXMLUrlItems->Count(); ++i) {
+        TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
+        AttachRecord(item, AddPathNode(tree, i == 0 ? FBaseURL : item->Loc, item, known));
+        item->Initialize();
+    }
+    tree->Flush();
+}
+
 void TSiteCheckManager::PageFinished(quint64 recordId, quint32 generation, int message)
 {
     // Another manager of the engine may have freed or restarted the record before this one heard.
@@ -243,7 +257,8 @@ void TSiteCheckManager::PageDone(TXMLUrlItem *record)
                 const bool internal = IsInternalURL(url);
                 if (!ShowExternalLinks && !internal)
                     continue; // passed over, not counted
-                node = FTree ? FTree->AddChild(nullptr) : nullptr;
+                // A new address: no node of the tree holds a record of it yet.
+                node = FTree ? ForcePathNode(FTree, url, nullptr) : nullptr;
                 TXMLUrlItem *added = NewNode(url, node);
                 added->Level = record->Level + 1;
                 addInLink(added, i);

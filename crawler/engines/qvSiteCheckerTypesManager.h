@@ -3,15 +3,16 @@
 // engine's manager (qvLinkCheckManager.h), one worker per page on its own engine, keeping one
 // TXMLUrlItem (qvSiteCheckerTypes.h) per address with the page's texts for the SEO analyzer.
 // Reanalyze fetches the records it holds again; with MaxScanLevel 0 and MaxPagesCount 1 it
-// re-checks them without adding any.
+// re-checks them without adding any. Its tree is shaped by address path; it sorts a finished
+// crawl by outcome and computes the internal link rank as the general engine does.
 //
 // Threading: everything here runs on the main thread; workers report through the engine's
 // queued PageFinished and SlotFreed.
 //
 // Deliberate deviations from the classic manager:
 // - a freed slot prompts every manager of the engine with pending records;
-// - the tree, when given, is flat: one top-level node per record, captioned with its address;
-// - a freed record leaves no reference in tree nodes.
+// - a freed record leaves no reference in tree nodes;
+// - the outcome lists and the link rank follow the general engine's (qvCrawlManagerBase.h).
 
 #include "qvCrawlManagerBase.h"
 #include "qvSiteCheckerTypes.h"
@@ -20,6 +21,7 @@ namespace qvSiteCheckerTypes {
 
 using qvSiteMapTypes::TCrawlTreeModel;
 using qvSiteMapTypes::TTreeNode;
+using TURLList = qvSiteMapTypes::TURLListOf<TXMLUrlItem>;
 
 class TSiteCheckManager : public qvSiteMapTypes::TCrawlManagerBase
 {
@@ -71,6 +73,21 @@ public:
     TXMLUrlItem *FindItemByURL(const QString &url) const { return FXMLUrlItems->FindItemByURL(url); }
     int AnalyzedURLs() const { return qvSiteMapTypes::CountAnalyzed(*FXMLUrlItems); }
 
+    // Statistics (PrepareStatistics): the records by outcome, without link counts.
+    void PrepareStatistics() { FOutcomes.Fill(*FXMLUrlItems); }
+    int TotalLinks() const { return FOutcomes.TotalLinks; }
+    const TURLList &ValidLinks() const { return FOutcomes.Valid; }
+    const TURLList &MovedLinks() const { return FOutcomes.Moved; }
+    const TURLList &BrokenLinks() const { return FOutcomes.Broken; }
+    const TURLList &ExternalLinks() const { return FOutcomes.External; }
+    const TURLList &BrokenPages() const { return FOutcomes.BrokenPages; }
+
+    void CalculatePageRanks(double damping) { qvSiteMapTypes::CalculateLinkRanks(*FXMLUrlItems, damping); }
+
+    // Fills the tree shaped by address path: the first record at the start address, every other
+    // at its own; each record gets its node and its check tree rebuilt (Initialize).
+    void LoadTree(TCrawlTreeModel *tree);
+
 protected:
     void Loaded() override;
     const TCollection *Records() const override { return FXMLUrlItems; }
@@ -86,6 +103,7 @@ private:
     TXMLUrlItems *FXMLUrlItems; // owned (child)
     QPointer<TXMLUrlItem> FRootItem;
     bool FReanalyzing = false;
+    qvSiteMapTypes::TCrawlOutcomes<TXMLUrlItem> FOutcomes;
 };
 
 } // namespace qvSiteCheckerTypes

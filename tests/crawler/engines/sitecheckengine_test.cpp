@@ -152,6 +152,71 @@ TEST_F(SiteCheckEngine, ReanalyzeRefetchesHeldRecordsOnly)
     EXPECT_GT(manager.LastAnalyzed, 0);
 }
 
+namespace {
+
+// The tree as "caption" lines, children indented by two blanks, with "*" for a node holding a
+// record of the site check engine.
+QStringList Outline(const TCrawlTreeModel &tree)
+{
+    QStringList lines;
+    std::function<void(const TTreeNode *, int)> walk = [&](const TTreeNode *node, int depth) {
+        lines << QString(depth * 2, u' ') + node->Caption + (node->Record.As<TXMLUrlItem>() ? "*" : "");
+        for (const auto &child : node->Children)
+            walk(child.get(), depth + 1);
+    };
+    for (int i = 0; i < tree.TopLevelCount(); ++i)
+        walk(tree.TopLevel(i), 0);
+    return lines;
+}
+
+} // namespace
+
+// Catches an analyzer crawl whose tree is not shaped by address path (during the crawl and
+// when loaded), whose outcome lists miss the broken page or the page linking to it, and whose
+// link ranks differ from the general engine's for the same site.
+TEST_F(SiteCheckEngine, PathTreeOutcomesAndRanks)
+{
+    Html(site.server(), "/", R"(<a href="docs/a.html">a</a><a href="docs/b.html">b</a><a href="missing.html">m</a>)"
+                             R"(<a href="about">about</a>)");
+    Html(site.server(), "/docs/a.html", R"(<a href="b.html">b</a><a href="/">home</a>)");
+    Html(site.server(), "/docs/b.html", R"(<a href="/">home</a>)");
+    Html(site.server(), "/about", "<p>about</p>");
+    site.Start();
+    TCrawlTreeModel tree;
+    Manager()->SetVirtualTree(&tree);
+    manager.Start();
+    ASSERT_TRUE(Finish());
+    const QStringList shape = {site.url() + "*", "  docs", "    a.html*", "    b.html*", "  missing.html*", "  about*"};
+    EXPECT_EQ(Outline(tree), shape);
+    TCrawlTreeModel loaded;
+    manager.LoadTree(&loaded);
+    EXPECT_EQ(Outline(loaded), shape);
+    EXPECT_EQ(manager.NodeOf(manager.FindItemByURL(site.url("/docs/b.html")))->Caption, "b.html");
+
+    manager.PrepareStatistics();
+    EXPECT_EQ(manager.TotalLinks(), 5);
+    EXPECT_EQ(manager.BrokenLinks().Strings(), QStringList({site.url("/missing.html")}));
+    EXPECT_EQ(manager.BrokenPages().Strings(), QStringList({site.url()}));
+    EXPECT_EQ(manager.BrokenPages().Entries().first().Record.data(), manager.RootItem());
+    EXPECT_EQ(manager.ValidLinks().Count(), 4);
+
+    qvSiteMapTypes::TPageEngine engineA;
+    engineA.SetSlotHoldMs(10);
+    qvSiteMapTypes::TLinkCheckManager general;
+    general.SetEngine(&engineA);
+    general.SetBaseURL(site.url());
+    general.Start();
+    ASSERT_TRUE(WaitFor([&] { return !general.Scanning && engineA.RunningWorkers() == 0; }));
+    manager.CalculatePageRanks(0.85);
+    general.CalculatePageRanks(0.85);
+    for (const qvSiteMapTypes::TXMLUrlItem *page : *general.GetXMLUrlItems()) {
+        const TXMLUrlItem *same = manager.FindItemByURL(page->Loc);
+        ASSERT_TRUE(same) << qPrintable(page->Loc);
+        EXPECT_DOUBLE_EQ(same->PageRank, page->PageRank) << qPrintable(page->Loc);
+    }
+    EXPECT_GT(manager.RootItem()->PageRank, manager.FindItemByURL(site.url("/missing.html"))->PageRank);
+}
+
 // Catches an analyzer crawl that waits for the site checker's slots or takes them: each
 // engine runs up to its own cap while the other is busy.
 TEST_F(SiteCheckEngine, SlotsAreKeptApartFromTheGeneralEngine)
