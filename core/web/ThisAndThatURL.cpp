@@ -136,6 +136,12 @@ QString CombineURL(const QString &BaseURL, const QString &RelativeURL)
     return Combine(BaseURL, RelativeURL, ICU_NO_ENCODE | ICU_DECODE, result) ? result : RelativeURL;
 }
 
+QString ResolveLink(const QString &BaseURL, const QString &Link)
+{
+    QString result;
+    return Combine(BaseURL, Link, ICU_NO_ENCODE, result) ? result : QString();
+}
+
 QString CombineURLRaw(const QString &BaseURL, const QString &RelativeURL)
 {
     QString result;
@@ -232,7 +238,8 @@ QString URLToASCII(const QString &URL)
 {
     const QString s = WithScheme(URL);
     TURLParts p;
-    if (!CrackURL(s, p))
+    RawURL raw;
+    if (!CrackURL(s, p) || !SplitRaw(s.trimmed(), raw))
         return s;
     QString host = p.Host;
     QString www;
@@ -244,7 +251,10 @@ QString URLToASCII(const QString &URL)
     const QString label = dot < 0 ? host : host.left(dot);
     const QString rest = dot < 0 ? QString() : host.mid(dot);
     const QString port = p.HasPort ? u':' + QString::number(p.Port) : QString();
-    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + www + PunycodeEncode(label) + rest + port + p.Path, ICU_NO_ENCODE);
+    // The path as written: decoding it would turn "%23" into a fragment and "%2F" into a folder.
+    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + www + PunycodeEncode(label) + rest + port + raw.path +
+                               raw.query + raw.fragment,
+                           ICU_NO_ENCODE);
 }
 
 QString PunycodeEncode(const QString &Label)
