@@ -108,6 +108,7 @@ const TSetting kSettings[] = {
     {"MakerSite", &g_MakerSite},
     {"SupportEmail", &g_SupportEmail},
     {"ConnectionTestURL", &g_ConnectionTestURL},
+    {"MaxPageSizeMB", &g_MaxPageSizeMB},
 };
 
 // The values of the update service's settings as last read, by name.

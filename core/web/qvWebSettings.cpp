@@ -1,5 +1,7 @@
 #include "web/qvWebSettings.h"
 
+#include <algorithm>
+
 namespace {
 const QString kDefaultPageRankServer = QStringLiteral("http://toolbarqueries.google.com");
 const QString kDefaultTrafficRankServer = QStringLiteral("http://www.alexa.com");
@@ -9,6 +11,9 @@ const QString kDefaultSiteValueCheckText = QStringLiteral("kvx-site-value-11");
 const QString kDefaultMakerSite = QStringLiteral("https://kestrune.example");
 const QString kDefaultSupportEmail = QStringLiteral("support@kestrune.example");
 const QString kDefaultConnectionTestURL = QStringLiteral("http://www.kestrune.example/connection-test.txt");
+// Far above any page a site serves to read (the largest real pages are a few MiB), far below
+// what a compressed or endless body could otherwise fill.
+constexpr int kDefaultMaxPageSizeMB = 16;
 } // namespace
 
 QString g_PageRankServer = kDefaultPageRankServer;
@@ -19,6 +24,12 @@ QString g_SiteValueCheckText = kDefaultSiteValueCheckText;
 QString g_MakerSite = kDefaultMakerSite;
 QString g_SupportEmail = kDefaultSupportEmail;
 QString g_ConnectionTestURL = kDefaultConnectionTestURL;
+int g_MaxPageSizeMB = kDefaultMaxPageSizeMB;
+
+qint64 MaxPageBytes()
+{
+    return qint64(std::max(1, g_MaxPageSizeMB)) * 1024 * 1024;
+}
 
 void ResetWebSettings()
 {
@@ -30,4 +41,5 @@ void ResetWebSettings()
     g_MakerSite = kDefaultMakerSite;
     g_SupportEmail = kDefaultSupportEmail;
     g_ConnectionTestURL = kDefaultConnectionTestURL;
+    g_MaxPageSizeMB = kDefaultMaxPageSizeMB;
 }

@@ -4,6 +4,7 @@
 
 #include "model/qvClassesKeywords.h"
 #include "persist/zbProperties.h"
+#include "web/qvWebSettings.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -137,6 +138,7 @@ TPageSettings TXMLUrlItem::PageSettings() const
     s.SessionIDs = SessionID.split(u';');
     s.ScanSubDomains = ScanSubDomains;
     s.OnPageTexts = true;
+    s.MaxPageBytes = MaxPageBytes();
     return s;
 }
 

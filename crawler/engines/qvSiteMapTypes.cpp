@@ -5,6 +5,7 @@
 
 #include "data/qvClientDataSet.h"
 #include "web/ThisAndThatText.h"
+#include "web/qvWebSettings.h"
 
 #include <QDate>
 #include <QFile>
@@ -193,6 +194,7 @@ TPageSettings TXMLUrlItem::PageSettings() const
     s.NeedPageRank = c.NeedPageRank;
     s.SkipNoFollow = c.SkipNoFollow;
     s.seoMOZChecked = GetseoMOZChecked();
+    s.MaxPageBytes = MaxPageBytes();
     return s;
 }
 
@@ -277,7 +279,8 @@ QString TXMLUrlItem::DecodedContent() const
     QFile file(cachedFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
+    // No more than a crawl reads of a page: an old cache file may be larger.
+    const QByteArray bytes = file.read(MaxPageBytes());
     return URLDecodeText(QString::fromLatin1(bytes), IsUTF8Text(bytes.left(1024)));
 }
 
