@@ -71,7 +71,7 @@ TfrmSiteMap::~TfrmSiteMap()
     FManager->OnURLProcessed = nullptr;
     FManager->OnUpdateTreeNode = nullptr;
     // The outputs live in temporary files until saved.
-    for (const QString &file : {FSiteMapFile, FGoogleMapFile})
+    for (const QString &file : QStringList{FSiteMapFile, FGoogleMapFile} + FGoogleMapParts)
         if (!file.isEmpty())
             QFile::remove(file);
 }
