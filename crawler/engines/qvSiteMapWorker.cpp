@@ -10,6 +10,7 @@
 #include "web/ThisAndThatURL.h"
 #include "web/qvWebSettings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -157,9 +159,48 @@ QString PageLargerText(qint64 maxPageBytes)
     return QStringLiteral("Page larger than %1 MB").arg(double(maxPageBytes) / (1024 * 1024), 0, 'g', 4);
 }
 
+namespace {
+
+// "run-<process id>/" while this process has a cache of its own; set before workers start.
+QString &PrivateCacheSubfolder()
+{
+    static QString subfolder;
+    return subfolder;
+}
+
+const QString kPrivateCachePrefix = QStringLiteral("run-");
+
+} // namespace
+
 QString PageCacheFolder()
 {
-    return DataFolder + QStringLiteral("Cache/");
+    return DataFolder + QStringLiteral("Cache/") + PrivateCacheSubfolder();
+}
+
+void UsePrivatePageCache()
+{
+    const QString shared = DataFolder + QStringLiteral("Cache/");
+    QDir sharedDir(shared);
+    for (const QString &folder : sharedDir.entryList({kPrivateCachePrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = folder.mid(kPrivateCachePrefix.size()).toLongLong(&ok);
+        // A run that ended without its clean-up (killed, crashed) left its folder behind.
+        if (ok && pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(sharedDir.filePath(folder)).removeRecursively();
+    }
+    PrivateCacheSubfolder() = kPrivateCachePrefix + QString::number(QCoreApplication::applicationPid()) + u'/';
+    QDir().mkpath(PageCacheFolder());
+}
+
+void EmptyPageCache()
+{
+    QDir cache(PageCacheFolder());
+    if (!PrivateCacheSubfolder().isEmpty()) {
+        cache.removeRecursively();
+        return;
+    }
+    for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
+        cache.remove(file);
 }
 
 QString PageCacheFileName(const QString &AURL)

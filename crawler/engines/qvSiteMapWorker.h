@@ -145,8 +145,16 @@ qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes);
 // "Page larger than N MB": the status of a page whose body passed the largest size.
 QString PageLargerText(qint64 maxPageBytes);
 
-// The page cache's folder ("Cache/" in the data folder) and a page's file in it.
+// The page cache's folder ("Cache/" in the data folder, or this process's own folder in it,
+// see UsePrivatePageCache) and a page's file in it.
 QString PageCacheFolder();
+// Gives this process a cache folder of its own below the shared one ("run-" and the process
+// id), so that an unattended run can empty its cache at its end without taking the files of
+// the program the user works with; folders of earlier runs that no longer run are removed.
+// Call before any worker starts.
+void UsePrivatePageCache();
+// Empties the page cache: the files of the shared folder, or this process's own folder whole.
+void EmptyPageCache();
 QString PageCacheFileName(const QString &AURL);
 
 } // namespace qvSiteMapTypes

@@ -3,8 +3,9 @@
 #include "QStringPrinter.h"
 #include "webrobot/qvWebRobotPage.h"
 
-#include <QRegularExpression>
 #include "web/ThisAndThatURL.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
