@@ -19,6 +19,7 @@
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatURL.h"
 #include "model/qvClassesTemplates.h"
+#include "platform/qvFileSystem.h"
 #include "reports/qvReports.h"
 #include "reports/qvSaveDialog.h"
 #include "templates/qvSelectTemplate.h"
@@ -29,7 +30,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -269,27 +269,6 @@ void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
             SaveCompressed(r, SiteFileName(folder, r->Loc, defaultPage));
 }
 
-namespace {
-
-// Writes source's bytes over target through a temporary file beside it and a rename, so that a
-// failed copy leaves the site's file as it was.
-bool ReplaceFile(const QString &source, const QString &target, QString &error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &project, bool all)
 {
     TSiteToolPage &page = FPages[stShrinker];
@@ -343,7 +322,7 @@ void TfrmSiteChecker::UploadCompressed(bool all)
         if (local) {
             if (QFileInfo(remote).absoluteFilePath() == QFileInfo(r->GetCompressedFileName()).absoluteFilePath())
                 continue; // a local page shrunk in place is already there
-            done = ReplaceFile(r->GetCompressedFileName(), remote, error);
+            done = ReplaceFileWithCopy(r->GetCompressedFileName(), remote, error);
         } else {
             done = FTPUploadFile(this, *project, remote, r->GetCompressedFileName(), error, false);
         }

@@ -12,6 +12,7 @@
 #include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
+#include "platform/qvFileSystem.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -66,22 +66,6 @@ void ReplaceOutput(QString &current, const QString &suffix, const std::function<
     if (!current.isEmpty())
         QFile::remove(current);
     current = next;
-}
-
-// Copies source over target through a safe save, so a failure leaves target as it was.
-bool CopyOver(const QString &source, const QString &target, QString &error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -195,7 +179,7 @@ bool TfrmSiteMap::SaveOutputAs(const QString &fileName)
         }
     }
     QString error;
-    if (source.isEmpty() || !CopyOver(source, fileName, error)) {
+    if (source.isEmpty() || !ReplaceFileWithCopy(source, fileName, error)) {
         qv::AskUser(qv::TAskKind::Warning, windowTitle(), error.isEmpty() ? fileName : error);
         return false;
     }
