@@ -28,6 +28,10 @@ public:
     QString url(const QString &path = QStringLiteral("/")) const;
     std::string urlStd(const std::string &path = "/") const;
 
+    // Two bodies that never end, for size limits: `declaredPath` announces a Content-Length of
+    // 2 GiB, `chunkedPath` sends chunks without end. Both send 'x' in 64 KiB blocks.
+    void ServeEndlessBodies(const std::string &declaredPath, const std::string &chunkedPath);
+
 private:
     httplib::Server server_;
     std::thread thread_;

@@ -247,17 +247,7 @@ TEST_F(PageWorker, OversizedBodiesFailAndLeaveNoFile)
         res.set_header("Content-Encoding", "deflate");
         res.set_content(bomb.constData(), size_t(bomb.size()), "text/html");
     });
-    const auto endless = [](size_t, httplib::DataSink &sink) {
-        const std::string block(64 * 1024, 'x');
-        return sink.write(block.data(), block.size());
-    };
-    s.Get("/declared.html", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_content_provider(size_t(2) << 30, "text/html",
-                                 [&](size_t offset, size_t, httplib::DataSink &sink) { return endless(offset, sink); });
-    });
-    s.Get("/endless.html", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_chunked_content_provider("text/html", endless);
-    });
+    site.ServeEndlessBodies("/declared.html", "/endless.html");
     for (const char *path : {"/bomb.html", "/declared.html", "/endless.html"}) {
         SCOPED_TRACE(path);
         const QStringList before = CacheFiles();
