@@ -3,6 +3,7 @@
 #include "data/qvTextTable.h"
 #include "platform/qvRegistry.h"
 #include "platform/qvVersionRecord.h"
+#include "web/qvWebSettings.h"
 
 #include <QApplication>
 #include <QDate>
@@ -81,7 +82,7 @@ QLabel *TfrmAbout::MakeLink(const QString &text, const QString &addressKey)
     connect(label, &QLabel::linkActivated, this, [label, text, addressKey] {
         // A visited link turns purple.
         label->setText(QStringLiteral("<a href=\"#\" style=\"color:purple\">%1</a>").arg(text.toHtmlEscaped()));
-        QDesktopServices::openUrl(QUrl(qv::qvText(QStringLiteral("qvAboutQV"), addressKey)));
+        QDesktopServices::openUrl(QUrl(MakerSiteAddress(qv::qvText(QStringLiteral("qvAboutQV"), addressKey))));
     });
     return label;
 }
@@ -112,5 +113,10 @@ void ShowAbout()
 
 QString AboutDatabaseVersion()
 {
-    return TRegistryIniFile().ReadString(QStringLiteral("db.inf"), QStringLiteral("Version"), QStringLiteral("4.0.0"));
+    // The update service records the installed database package in "DB".
+    const TRegistryIniFile settings;
+    const QString installed = settings.ReadString(QString(), QStringLiteral("DB"), QString());
+    if (!installed.isEmpty())
+        return installed;
+    return settings.ReadString(QStringLiteral("db.inf"), QStringLiteral("Version"), QStringLiteral("4.0.0"));
 }

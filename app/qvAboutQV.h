@@ -7,7 +7,8 @@
 
 class QLabel;
 
-// The database version the box shows: section "db.inf", value "Version" ("4.0.0" when absent).
+// The database version the box shows: the package the update service installed (root value
+// "DB"), else section "db.inf", value "Version" ("4.0.0" when both are absent).
 QString AboutDatabaseVersion();
 
 // Where a box with frame `frame` must move so that it keeps 10 pixels from each edge of

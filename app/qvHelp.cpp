@@ -59,10 +59,10 @@ bool ShowHelpPage(int language, int context)
 QString SupportLinkAddress(const QString &itemKey)
 {
     const QString address = qvText(QStringLiteral("qvMainForm"), itemKey + QStringLiteral("URL"));
-    // Pages of the maker's site are kept relative to it, so that the site is a setting.
-    if (QUrl(address).scheme().isEmpty())
-        return g_MakerSite + QLatin1Char('/') + address;
-    return address;
+    // The mail address and the maker's site are settings; the texts hold what follows them.
+    if (address == QLatin1String("mailto:"))
+        return address + g_SupportEmail;
+    return MakerSiteAddress(address);
 }
 
 void OpenSupportLink(const QString &itemKey) { QDesktopServices::openUrl(QUrl(SupportLinkAddress(itemKey))); }

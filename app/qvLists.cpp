@@ -157,7 +157,10 @@ int TfrmTemplates::TotalRows() const
 void TfrmTemplates::lvSelectItem(bool selected)
 {
     if (selected)
-        SetStatusText(1, FormatText(ListsText("IDS_1"), {QString::number(CurrentList()->SelectedRows().size())}));
+    {
+        const qsizetype count = CurrentList()->SelectedRows().size();
+        SetStatusText(1, FormatText(ListsText(count == 1 ? "IDS_1One" : "IDS_1"), {QString::number(count)}));
+    }
     else
         ShowCounts();
 }

@@ -4,12 +4,15 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
+#include "qvAnalysisRegistration.h"
 #include "qvCrawlerRegistration.h"
 #include "qvGeneralReport.h"
 #include "qvLists.h"
 #include "qvNavigation.h"
+#include "qvOffpageRegistration.h"
 #include "qvPlaceholderView.h"
 #include "qvProjects.h"
+#include "qvRankingsRegistration.h"
 #include "qvStatusBarPanels.h"
 #include "reports/qvReports.h"
 
@@ -31,6 +34,27 @@ constexpr int kSectionRole = Qt::UserRole;
 constexpr int kViewRole = Qt::UserRole + 1;
 
 QString MainText(const char *key) { return qv::qvText(QStringLiteral("qvMainForm"), QString::fromLatin1(key)); }
+
+// What the feature views reach of the main window through the view host.
+void InstallViewHost(TfrmMain *form)
+{
+    qv::ViewHostHandlers host;
+    host.selectNavItem = [form](int section, int view) { form->SelectNavItem(section, view); };
+    host.action = [form](const QString &name) { return form->Action(name); };
+    host.progress = [form](int position, int max) {
+        form->SetProgressMax(max);
+        form->SetProgress(position);
+    };
+    host.filtered = [form](bool filtered) { form->SetFiltered(filtered); };
+    host.initializeProject = [form] { form->InitializeProject(); };
+    host.newProject = [form](const QString &siteAddress) {
+        form->NewProjectAddress = siteAddress;
+        const auto forget = qScopeGuard([form] { form->NewProjectAddress.clear(); });
+        form->Action(QStringLiteral("acNewProject"))->trigger();
+    };
+    host.openView = [form](const QString &windowId) { return form->ViewOf(windowId); };
+    qv::SetViewHostHandlers(std::move(host));
+}
 
 } // namespace
 
@@ -57,7 +81,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     });
     qv::SetCaptionRefreshHandler([this] { UpdateStatus(); });
     qv::SetReportTemplateMenuFiller([this](QMenu *menu) { LoadReportTempates(menu); });
+    InstallViewHost(this);
     qvCrawler::RegisterCrawler(FViews);
+    qvRankings::RegisterRankings(FViews);
+    qvAnalysis::RegisterAnalysis(FViews);
+    qvOffpage::RegisterOffpage(FViews);
     FTimerSchedule.setInterval(1000);
     FTimerSchedule.setSingleShot(false);
     connect(&FTimerSchedule, &QTimer::timeout, this, &TfrmMain::TimerScheduleTimer);
@@ -73,6 +101,7 @@ TfrmMain::~TfrmMain()
     qv::SetStatusTextHandler({});
     qv::SetCaptionRefreshHandler({});
     qv::SetReportTemplateMenuFiller({});
+    qv::SetViewHostHandlers({});
     FViews.FreeAll();
     if (g_mainForm == this)
         g_mainForm = nullptr;
@@ -278,8 +307,11 @@ void TfrmMain::BeforeNavClick()
 TQVCustomForm *TfrmMain::GetSectionView(int ASection, int AView)
 {
     const QString windowId = qv::WindowIdOf(ASection, AView);
-    if (windowId.isEmpty())
-        return nullptr;
+    return windowId.isEmpty() ? nullptr : ViewOf(windowId);
+}
+
+TQVCustomForm *TfrmMain::ViewOf(const QString &windowId)
+{
     const bool built = FViews.Existing(windowId) != nullptr;
     TQVCustomForm *view = FViews.View(windowId);
     // Views are built on first use: one built after the project opened gets it as the

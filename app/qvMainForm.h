@@ -52,6 +52,8 @@ public:
     void SelectNavItem(int AGroup, int AView);
     void ShowSection(int ASection, int AView);
     TQVCustomForm *GetSectionView(int ASection, int AView);
+    // The view of a window identifier, built on first use and then given the open project.
+    TQVCustomForm *ViewOf(const QString &windowId);
     bool AttachView(TQVCustomForm *AForm, int AView);
     TQVCustomForm *AttachedView() const { return FAttachedView; }
     int CurrentSection() const { return FCurrentSection; }
@@ -81,7 +83,8 @@ public:
     bool CanOpenProject(const QString &AFileName);
     // Raises in unattended runs when the project cannot be opened; shows why otherwise.
     void OpenProject(const QString &AFileName);
-    // The open command's chain for one file: lock check, save question, close, open.
+    // The open command's chain for one file: lock check, reading the file, save question,
+    // close, open. A file that is refused or declined leaves the open project as it was.
     void OpenProjectFile(const QString &AFileName);
     void NewProject();
     // Raises when the project cannot be saved.
@@ -98,9 +101,21 @@ public:
     void ReleaseProject();
     // True while the open project came from a damaged file: saving over it asks first.
     bool OpenedDamaged() const { return FOpenedDamaged; }
+    // A project read from its file with its lock, not yet the open one.
+    struct TReadProject {
+        std::unique_ptr<TQVProject> project;
+        TProjectLock lock;
+        bool damaged = false;
+    };
+    // Reads the file and takes its lock; a damaged file only when the user agrees. Raises
+    // with the message to show, which names the file.
+    TReadProject ReadProject(const QString &AFileName);
+    void AdoptReadProject(TReadProject read, const QString &AFileName);
     void ImportOldProject(const QString &AFileName);
     // Whether the converter of old projects is there; says which one is missing when not.
     static bool CanImportOldProjects();
+    // Whether the converter library is there, without asking anyone.
+    static bool HasOldProjectConverter();
     void LoadReportTempates(QMenu *AMenu);
     void MenuReportTemplateClick(const QString &ATemplateName);
     // The address preset for the next new project (the keyword manager's command).
@@ -137,6 +152,8 @@ private:
     void FormDestroy();
     void CreateActions();
     void CreateMenus();
+    // Gives the menus and the support links their titles in the current language.
+    void RetranslateMenus();
     void CreateToolBar();
     void CreateClientArea();
     void CreateStatusBar();

@@ -5,6 +5,7 @@
 
 #include "app/qvBaseForm.h"
 #include "app/qvOptions.h"
+#include "app/qvUIStyle.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
 #include "app/qvViewCommands.h"
@@ -17,7 +18,6 @@
 #include "qvQtTranslations.h"
 #include "qvShellHooks.h"
 #include "qvStartup.h"
-#include "qvUIStyle.h"
 #include "qvUnattendedRun.h"
 #include "qvUpdateCheck.h"
 
@@ -97,6 +97,14 @@ void TfrmMain::SetStrings()
         Action(QString::fromLatin1(command.name))->setText(MainText(qv::NavCaptionKey(command)));
     Action(QStringLiteral("acAbout"))->setText(MainText(QStringLiteral("IDS_53")).arg(QCoreApplication::applicationName()));
     Action(QStringLiteral("acExit"))->setText(MainText(QStringLiteral("ID_Exit")).arg(QCoreApplication::applicationName()));
+    RetranslateMenus();
+    // The converter of the earlier product generation is not delivered: the command says so
+    // rather than failing with a library name.
+    QAction *import = Action(QStringLiteral("acImportOld"));
+    const bool converter = HasOldProjectConverter();
+    import->setEnabled(converter);
+    import->setToolTip(converter ? QString() : MainText(QStringLiteral("ImportMissing")));
+    import->setStatusTip(import->toolTip());
 }
 
 void TfrmMain::LoadUIStyle()

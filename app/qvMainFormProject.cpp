@@ -145,32 +145,47 @@ bool TfrmMain::CanOpenProject(const QString &AFileName)
     return false;
 }
 
-void TfrmMain::OpenProject(const QString &AFileName)
+TfrmMain::TReadProject TfrmMain::ReadProject(const QString &AFileName)
 {
-    auto project = std::make_unique<TQVProject>();
-    TProjectLock lock;
-    bool damaged = false;
+    TReadProject read;
+    read.project = std::make_unique<TQVProject>();
     try {
-        project->LoadFromFile(AFileName);
-        project->SetModified(false); // just read: nothing to save yet
-        damaged = project->LastLoad().outcome == TQVProject::TLoadOutcome::Damaged;
+        read.project->LoadFromFile(AFileName);
+        read.project->SetModified(false); // just read: nothing to save yet
+        read.damaged = read.project->LastLoad().outcome == TQVProject::TLoadOutcome::Damaged;
         // A damaged file opens only when someone agrees to work with the part that was read;
         // unattended runs have nobody to ask.
-        if (damaged && (qv::IsUnattended()
-                        || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(),
-                                        MainText(QStringLiteral("DamagedOpen")).arg(AFileName))))
+        if (read.damaged && (qv::IsUnattended()
+                             || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(),
+                                             MainText(QStringLiteral("DamagedOpen")).arg(AFileName))))
             throw std::runtime_error(MainText(QStringLiteral("DamagedRefused")).toStdString());
-        lock = CreateProjectLock(AFileName);
+        read.lock = CreateProjectLock(AFileName);
     } catch (const std::exception &e) {
         const QString message = MainText(QStringLiteral("IDS_6")).arg(AFileName) + QLatin1Char('\n') + QString::fromUtf8(e.what());
+        throw std::runtime_error(message.toStdString());
+    }
+    return read;
+}
+
+void TfrmMain::AdoptReadProject(TReadProject read, const QString &AFileName)
+{
+    AdoptProject(read.project.release(), AFileName, std::move(read.lock));
+    FOpenedDamaged = read.damaged;
+    InitializeProject();
+}
+
+void TfrmMain::OpenProject(const QString &AFileName)
+{
+    TReadProject read;
+    try {
+        read = ReadProject(AFileName);
+    } catch (const std::exception &e) {
         if (qv::IsUnattended())
-            throw std::runtime_error(message.toStdString());
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), message);
+            throw;
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
         return;
     }
-    AdoptProject(project.release(), AFileName, std::move(lock));
-    FOpenedDamaged = damaged;
-    InitializeProject();
+    AdoptReadProject(std::move(read), AFileName);
 }
 
 void TfrmMain::AdoptProject(TQVProject *AProject, const QString &AFileName, TProjectLock ALock)
@@ -189,16 +204,26 @@ void TfrmMain::OpenProjectFile(const QString &AFileName)
     // File names differ by letter case on this system, so they are compared exactly.
     if (AFileName.isEmpty() || AFileName == FCurrentFile)
         return;
-    if (!CanOpenProject(AFileName) || !CanCloseProject())
+    if (!CanOpenProject(AFileName))
         return;
+    // The file is read, and a damaged one agreed to, before the open project is closed.
+    TReadProject read;
     try {
-        CloseProject();
-        OpenProject(AFileName);
+        read = ReadProject(AFileName);
     } catch (const std::exception &e) {
-        CloseProject();
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                        ErrorLine(MainText(QStringLiteral("IDS_6")).arg(AFileName), e));
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
     }
+    if (read.project && CanCloseProject()) {
+        try {
+            CloseProject();
+            AdoptReadProject(std::move(read), AFileName);
+        } catch (const std::exception &e) {
+            CloseProject();
+            qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
+                        ErrorLine(MainText(QStringLiteral("IDS_6")).arg(AFileName), e));
+        }
+    }
+    ReleaseProjectLock(read.lock); // declined at the save question: the file stays free
     if (!QFileInfo::exists(AFileName)) {
         FRecentFiles.removeAll(AFileName);
         UpdateReopenMenu();
@@ -393,6 +418,12 @@ ConvertSIT LoadOldProjectConverter(QLibrary &library)
 }
 
 } // namespace
+
+bool TfrmMain::HasOldProjectConverter()
+{
+    QLibrary library;
+    return LoadOldProjectConverter(library) != nullptr;
+}
 
 bool TfrmMain::CanImportOldProjects()
 {

@@ -40,6 +40,15 @@ namespace {
 
 QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
 
+// Menus and links keep the key of their text, so that a language change can set it again.
+constexpr char kTextKey[] = "qvTextKey";
+template <class MenuOrAction>
+MenuOrAction *Titled(MenuOrAction *item, const QString &key)
+{
+    item->setProperty(kTextKey, key);
+    return item;
+}
+
 // The standard edit actions work on whichever editing control has the focus; line edits,
 // text editors and the source editors all offer these slots.
 void EditFocused(const char *slot)
@@ -128,7 +137,7 @@ void TfrmMain::CreateActions()
     MakeAction(QStringLiteral("acCloseProject"));
     MakeAction(QStringLiteral("acProjectProperties"), QStringLiteral("F9"));
     MakeAction(QStringLiteral("acImportOld"));
-    MakeAction(QStringLiteral("acExit"));
+    MakeAction(QStringLiteral("acExit"), QStringLiteral("Ctrl+Q"));
     for (const char *name : {"acEditUndo", "acEditCut", "acEditCopy", "acEditPaste", "acEditDelete", "acEditSelectAll"})
         MakeAction(QString::fromLatin1(name));
     FActions[QStringLiteral("acEditUndo")]->setShortcut(QKeySequence::Undo);
@@ -190,10 +199,10 @@ void TfrmMain::CreateActions()
 
 void TfrmMain::CreateMenus()
 {
-    QMenu *file = menuBar()->addMenu(MainText(QStringLiteral("mnuFile")));
+    QMenu *file = Titled(menuBar()->addMenu(QString()), QStringLiteral("mnuFile"));
     file->addAction(Action(QStringLiteral("acNewProject")));
     file->addAction(Action(QStringLiteral("acOpenProject")));
-    FReopenMenu = file->addMenu(MainText(QStringLiteral("mnuReopen")));
+    FReopenMenu = Titled(file->addMenu(QString()), QStringLiteral("mnuReopen"));
     file->addAction(Action(QStringLiteral("acSaveProject")));
     file->addAction(Action(QStringLiteral("acSaveProjectAs")));
     file->addAction(Action(QStringLiteral("acCloseProject")));
@@ -202,8 +211,9 @@ void TfrmMain::CreateMenus()
     file->addAction(Action(QStringLiteral("acImportOld")));
     file->addSeparator();
     file->addAction(Action(QStringLiteral("acExit")));
+    file->setToolTipsVisible(true); // the import says there why it cannot work
 
-    QMenu *edit = menuBar()->addMenu(MainText(QStringLiteral("mnuEdit")));
+    QMenu *edit = Titled(menuBar()->addMenu(QString()), QStringLiteral("mnuEdit"));
     connect(edit, &QMenu::aboutToShow, edit, [items = TEditItems(*this)] { items.Update(); }); // the selection may have changed
     FEditPopup = new QMenu(this);
     FEditPopup->setObjectName(QStringLiteral("pmSynEdit"));
@@ -219,7 +229,7 @@ void TfrmMain::CreateMenus()
         menu->addAction(Action(QStringLiteral("acEditSelectAll")));
     }
 
-    QMenu *view = menuBar()->addMenu(MainText(QStringLiteral("mnuView")));
+    QMenu *view = Titled(menuBar()->addMenu(QString()), QStringLiteral("mnuView"));
     view->addAction(Action(QStringLiteral("acBack")));
     view->addAction(Action(QStringLiteral("acForward")));
     view->addAction(Action(QStringLiteral("acNavBar")));
@@ -228,35 +238,45 @@ void TfrmMain::CreateMenus()
     for (const qv::NavCommand &command : qv::NavigationCommands()) {
         if (command.section != lastSection) {
             lastSection = command.section;
-            sectionMenu = view->addMenu(MainText(qv::NavigationTable().at(command.section).key));
+            sectionMenu = Titled(view->addMenu(QString()), QString::fromLatin1(qv::NavigationTable().at(command.section).key));
         }
         sectionMenu->addAction(Action(QString::fromLatin1(command.name)));
     }
 
-    QMenu *tools = menuBar()->addMenu(MainText(QStringLiteral("mnuTools")));
+    QMenu *tools = Titled(menuBar()->addMenu(QString()), QStringLiteral("mnuTools"));
     for (const char *name : {"acHTMLEditor", "acEngineWizard", "acExportEngines", "acTestConnect", "acBulkProjects"})
         tools->addAction(Action(QString::fromLatin1(name)));
     tools->addSeparator();
     tools->addAction(Action(QStringLiteral("acConfigDirectory")));
     tools->addAction(Action(QStringLiteral("acOptions")));
 
-    QMenu *help = menuBar()->addMenu(MainText(QStringLiteral("mnuHelp")));
+    QMenu *help = Titled(menuBar()->addMenu(QString()), QStringLiteral("mnuHelp"));
     help->addAction(Action(QStringLiteral("acHelpContent")));
     help->addAction(Action(QStringLiteral("acReadHelp")));
     help->addSeparator();
-    QMenu *support = help->addMenu(MainText(QStringLiteral("mnuSupport")));
+    QMenu *support = Titled(help->addMenu(QString()), QStringLiteral("mnuSupport"));
     for (const char *item : {"mnuEmail", "mnuForum", "mnuKnowledgeBase"}) {
         const QString key = QString::fromLatin1(item);
-        support->addAction(MainText(key), this, [key] { qv::OpenSupportLink(key); });
+        Titled(support->addAction(QString(), this, [key] { qv::OpenSupportLink(key); }), key);
     }
-    QMenu *products = help->addMenu(MainText(QStringLiteral("mnuProducts")));
+    QMenu *products = Titled(help->addMenu(QString()), QStringLiteral("mnuProducts"));
     for (const char *item : {"mnuProductQuorvane", "mnuProductUpdater"}) {
         const QString key = QString::fromLatin1(item);
-        products->addAction(MainText(key), this, [key] { qv::OpenSupportLink(key); });
+        Titled(products->addAction(QString(), this, [key] { qv::OpenSupportLink(key); }), key);
     }
     help->addAction(Action(QStringLiteral("acSearchForUpdates")));
     help->addSeparator();
     help->addAction(Action(QStringLiteral("acAbout")));
+}
+
+void TfrmMain::RetranslateMenus()
+{
+    for (QMenu *menu : findChildren<QMenu *>())
+        if (const QString key = menu->property(kTextKey).toString(); !key.isEmpty())
+            menu->setTitle(MainText(key));
+    for (QAction *action : findChildren<QAction *>())
+        if (const QString key = action->property(kTextKey).toString(); !key.isEmpty())
+            action->setText(MainText(key));
 }
 
 void TfrmMain::CreateToolBar()

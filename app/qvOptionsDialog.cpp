@@ -1,8 +1,8 @@
 #include "qvOptionsDialog.h"
 
+#include "app/qvUIStyle.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
-#include "qvUIStyle.h"
 #include "web/qvGlobalLists.h"
 
 #include <QCheckBox>
@@ -292,6 +292,7 @@ QWidget *TfrmOptions::CreateProxyServersPage()
     seMaxProxyQueries = SpinBox(page, 1, 300);
     lblMaxProxies = new QLabel(T("lblMaxProxies"), page);
     lblProxies = new QLabel(T("lblProxies"), page);
+    lblProxies->setTextFormat(Qt::PlainText); // "<address>:<port>" is no markup
     memProxies = new QPlainTextEdit(page);
     memProxies->setLineWrapMode(QPlainTextEdit::NoWrap);
     btnSaveProxy = new QPushButton(T("btnSaveProxy"), page);

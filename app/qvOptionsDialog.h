@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <bitset>
 #include <memory>
 
 class QCheckBox;
@@ -152,6 +153,7 @@ private:
     void btnSelectSoundClick();
 
     std::unique_ptr<TSiteAnalysisItem> FTempRating;
+    std::bitset<256> FShownDelimiters; // the set behind the delimiter field as filled
     QStringList FTempSounds;
     QString FTempSoundDir;
     bool FLoadingSound = false;

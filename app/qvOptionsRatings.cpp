@@ -3,11 +3,10 @@
 
 #include "qvOptionsDialog.h"
 
-#include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
-#include "app/qvViewRegistry.h"
-#include "host/qvShellHost.h"
+#include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
+#include "reports/qvReportBuilders.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,7 +22,13 @@ constexpr int kCheckRole = Qt::UserRole + 1;
 // The group rows' background (colour value 16381426, red in the low byte).
 const QColor kGroupColour(16381426 & 0xFF, (16381426 >> 8) & 0xFF, (16381426 >> 16) & 0xFF);
 
-IAnalysisCatalogue *Catalogue() { return FindViewAs<IAnalysisCatalogue>(kViewAnalysis); }
+// The analysis library's catalogue names the checks; until it is there, the program's own
+// knows the categories only.
+IAnalysisCatalogue *Catalogue()
+{
+    IAnalysisCatalogue *catalogue = InstalledCatalogue();
+    return catalogue ? catalogue : &DefaultCatalogue();
+}
 
 // The catalogue gives the texts; the weight and importance stay the ones the item holds.
 void InitializeTexts(IAnalysisCatalogue *catalogue, TsviValueItem *item)
@@ -39,7 +44,11 @@ void InitializeTexts(IAnalysisCatalogue *catalogue, TsviValueItem *item)
 
 QString TitleOf(const TsviValueItem *item)
 {
-    return item->GetTitle().isEmpty() ? QString::number(item->GetID()) : item->GetTitle();
+    if (!item->GetTitle().isEmpty())
+        return item->GetTitle();
+    const bool group = item->GetSubItems() && item->GetSubItems()->Count() > 0;
+    return qvText(QStringLiteral("qvOptionsDialog"), group ? QStringLiteral("UnnamedGroup") : QStringLiteral("UnnamedCheck"))
+        .arg(item->GetID());
 }
 
 } // namespace
@@ -63,7 +72,7 @@ void TfrmOptions::FillRatingTree()
 {
     FLoadingRating = true;
     vtAnalysis->clear();
-    IAnalysisCatalogue *catalogue = Catalogue();
+    IAnalysisCatalogue *catalogue = InstalledCatalogue();
     TsviValueItems *groups = FTempRating->GetItems();
     for (int g = 0; g < groups->Count(); ++g) {
         TsviValueItem *group = groups->GetItem(g);
@@ -96,9 +105,11 @@ void TfrmOptions::ShowRatingRow(QTreeWidgetItem *row)
     if (!item)
         return;
     QString title = TitleOf(item);
-    if (item->GetGroupIndex() != 0)
-        if (IAnalysisCatalogue *catalogue = Catalogue())
-            title = catalogue->GroupIndexToCategory(item->GetGroupIndex()) + QStringLiteral(": ") + title;
+    if (item->GetGroupIndex() != 0) {
+        const QString category = Catalogue()->GroupIndexToCategory(item->GetGroupIndex());
+        if (!category.isEmpty())
+            title = category + QStringLiteral(": ") + title;
+    }
     row->setText(0, title);
     row->setText(1, cbImportance->itemText(item->GetImportance()));
     row->setText(2, QStringLiteral("%1 %").arg(item->GetWeight()));

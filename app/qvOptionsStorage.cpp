@@ -56,6 +56,11 @@ bool WriteLines(const QString &fileName, const QStringList &lines)
     return file.commit();
 }
 
+// The delete character (127) is a delimiter of the defaults, but no one can type it and fonts
+// draw it as a box: the field leaves it out.
+constexpr int kDeleteCharacter = 127;
+QString TypableDelimiters(const TCharSet &set) { return CharSetToText(set).remove(QChar(kDeleteCharacter)); }
+
 void SetIndexOrFirst(QComboBox *box, const QString &text)
 {
     const int index = box->findText(text, Qt::MatchFixedString);
@@ -95,7 +100,8 @@ void TfrmOptions::LoadSettings()
         LoadExtensions();
         seMaxThreads->setValue(g_MaxThreads);
         seTimeout->setValue(g_Timeout);
-        edtDelimiters->setText(CharSetToText(g_WordDelimiters));
+        FShownDelimiters = g_WordDelimiters;
+        edtDelimiters->setText(TypableDelimiters(g_WordDelimiters));
         chkVisitHomePage->setChecked(g_VisitHomePage);
         seMinDelayHome->setValue(g_MinDelayHome / 1000);
         seMaxDelayHome->setValue(g_MaxDelayHome / 1000);
@@ -136,6 +142,9 @@ void TfrmOptions::LoadSettings()
         Label21->setVisible(!g_PrivateProxiesURL.isEmpty());
         edtHTMLEditor->setText(g_HTMLEditor);
         edtHTMLBrowser->setText(g_HTMLBrowser);
+        // A font the system lacks (Verdana on most Linux desktops) is still the setting: shown, kept.
+        if (cbPDFCommonFontName->findText(g_PDFCommonFontName, Qt::MatchFixedString) < 0 && !g_PDFCommonFontName.isEmpty())
+            cbPDFCommonFontName->insertItem(0, g_PDFCommonFontName);
         cbPDFCommonFontName->setCurrentIndex(cbPDFCommonFontName->findText(g_PDFCommonFontName, Qt::MatchFixedString));
         sePDFCommonFontSize->setValue(g_PDFCommonFontSize);
         sePDFH1FontSize->setValue(g_PDFH1FontSize);
@@ -180,7 +189,8 @@ void TfrmOptions::btnRestoreDefaultClick()
     seed.Initialize();
     seed.UpdateRating();
     LoadRatingTree(seed);
-    edtDelimiters->setText(CharSetToText(DefaultWordDelimiters()).remove(QLatin1Char(' ')));
+    FShownDelimiters = DefaultWordDelimiters();
+    edtDelimiters->setText(TypableDelimiters(DefaultWordDelimiters()).remove(QLatin1Char(' ')));
     chkUseSEOmoz->setChecked(true);
     chkSoundDisabled->setChecked(true);
     UpdateActions();
@@ -240,7 +250,11 @@ bool TfrmOptions::StoreSettings(QString *error)
     if (!cbUserAgent->currentText().isEmpty())
         g_UserAgent = cbUserAgent->currentText();
     g_UserRandomUserAgent = chkUserRandomUserAgent->isChecked();
-    g_WordDelimiters = TextToCharSet(edtDelimiters->text());
+    // An untouched field keeps what it stands for, the delete character it does not show included.
+    if (edtDelimiters->text() == TypableDelimiters(FShownDelimiters) || edtDelimiters->text() == TypableDelimiters(FShownDelimiters).remove(QLatin1Char(' ')))
+        g_WordDelimiters = FShownDelimiters;
+    else
+        g_WordDelimiters = TextToCharSet(edtDelimiters->text());
     g_WordDelimiters.set(' ');
     // 6. back-link sources
     g_UseSEOmoz = chkUseSEOmoz->isChecked();
@@ -330,9 +344,15 @@ bool ShowOptions(int PageIndex)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QString error;
+    QStringList failures;
     if (!dialog.StoreSettings(&error))
-        QMessageBox::warning(&dialog, QApplication::applicationDisplayName(), T("strCannotWrite").arg(error));
+        failures << error;
     dialog.StoreProjectsFolder();
+    // Written now, not only at exit: a crash later must not lose what the user confirmed.
+    if (!SaveProgramSettings())
+        failures << TRegistryIniFile().FileName();
+    if (!failures.isEmpty())
+        QMessageBox::warning(&dialog, QApplication::applicationDisplayName(), T("strCannotWrite").arg(failures.join(QLatin1Char('\n'))));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "app/qvUIStyle.h"
 #include "browser/qvInternetProgress.h"
 #include "data/qvDataModule.h"
 #include "host/qvShellHost.h"
@@ -14,49 +15,11 @@
 #include "qvProjectDialogs.h"
 #include "qvQtTranslations.h"
 #include "qvSplashQV.h"
-#include "qvUIStyle.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QUrl>
 
 namespace qv {
-
-namespace {
-
-// Core services ask, tell and open documents through the shell's message boxes and the
-// desktop; unattended runs show nothing.
-void InstallInteraction()
-{
-    TInteraction interaction;
-    interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
-        QWidget *parent = QApplication::activeWindow();
-        const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
-        switch (kind) {
-        case TAskKind::Information:
-            QMessageBox::information(parent, title, body);
-            return true;
-        case TAskKind::Warning:
-            QMessageBox::warning(parent, title, body);
-            return true;
-        case TAskKind::Error:
-            QMessageBox::critical(parent, title, body);
-            return true;
-        case TAskKind::Confirmation:
-            return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No) == QMessageBox::Yes;
-        }
-        return false;
-    };
-    interaction.OpenDocument = [](const QString &fileName) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-    };
-    SetInteraction(std::move(interaction));
-}
-
-} // namespace
 
 TProgram::TProgram() = default;
 
@@ -65,7 +28,7 @@ TProgram::~TProgram() { Finish(); }
 bool TProgram::Start(bool showSplash)
 {
     FStarted = true;
-    InstallInteraction();
+    InstallWindowInteraction();
     InstallProjectDialogs();
     InstallOptionsDialog();
     if (!IsUnattended())

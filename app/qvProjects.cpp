@@ -33,6 +33,8 @@ using namespace qv::projects;
 
 namespace {
 
+constexpr int kProjectsHelp = 2; // the help topic of the project files
+
 TProjectsHost MainWindowHost(TfrmProjects *view)
 {
     TProjectsHost host;
@@ -68,6 +70,7 @@ TfrmProjects::TfrmProjects(QWidget *parent) : TQVCustomForm(parent), FHost(MainW
 {
     setObjectName(QStringLiteral("frmProjects"));
     setWindowTitle(T("Caption")); // the main window's header shows it
+    SetHelpContext(kProjectsHelp);
     FLocalStorage = new TQVLocalStorage(this);
     BuildUi();
     FWatcher = new qv::TQVShellChangeNotifier(this);

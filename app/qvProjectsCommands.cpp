@@ -11,6 +11,7 @@
 #include "model/qvClassesKeywords.h"
 #include "model/qvProjectTypes.h"
 #include "projects/qvFetchURL.h"
+#include "projects/qvProjectFacts.h"
 #include "projects/qvProjectNames.h"
 #include "qvShellHooks.h"
 #include "web/qvUtilsText.h"
@@ -261,7 +262,7 @@ void TfrmProjects::acUpdateScreenShotExecute()
         return;
     const QString url = project->GetURL();
     try {
-        const QString file = TempFolder + ScreenshotFileName(url);
+        const QString file = qv::ScratchScreenshotFile(*project);
         QString error;
         if (!qv::FetchURLScreenshot(this, url, file, error))
             throw std::runtime_error(error.toStdString());

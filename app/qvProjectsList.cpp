@@ -261,6 +261,8 @@ void TfrmProjects::UpdateActions()
 {
     const QList<TQVLocalItem *> rows = SelectedRows();
     Action(QStringLiteral("acDuplicateProject"))->setEnabled(rows.size() == 1 && !rows.first()->IsFolder);
+    // Folders and several rows have no property sheet of a file manager here.
+    Action(QStringLiteral("acEditProject"))->setEnabled(rows.size() == 1 && !rows.first()->IsFolder);
     Action(QStringLiteral("acClearCache"))->setEnabled(rows.size() == 1 && !rows.first()->IsFolder && rows.first()->LockedBy.isEmpty());
     const bool treeFocused = tvProjects->hasFocus();
     const bool canEdit = treeFocused ? tvProjects->currentIndex().parent().isValid() : !rows.isEmpty();

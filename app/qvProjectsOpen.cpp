@@ -7,6 +7,7 @@
 #include "app/qvUtilsFolders.h"
 #include "data/qvDataModule.h"
 #include "model/qvProjectTypes.h"
+#include "projects/qvProjectFacts.h"
 #include "projects/qvProjectNames.h"
 #include "projects/qvProjectSummary.h"
 #include "web/qvUtilsText.h"
@@ -77,12 +78,7 @@ void TfrmProjects::RefreshSummary()
     }
     qv::TSummaryData data;
     data.FileName = file;
-    data.ScreenshotFile = TempFolder + ScreenshotFileName(project->GetURL());
-    if (!QFileInfo::exists(data.ScreenshotFile) && !project->GetScreenshot().isEmpty()) {
-        QFile shot(data.ScreenshotFile);
-        if (shot.open(QIODevice::WriteOnly))
-            shot.write(project->GetScreenshot());
-    }
+    data.ScreenshotFile = qv::ShownProjectScreenshot(*project);
     data.Title = project->GetTitle();
     data.URL = project->GetURL();
     const QFileInfo info(file);
@@ -104,13 +100,20 @@ void TfrmProjects::RefreshSummary()
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     out.write(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
-                             "<link rel=\"stylesheet\" type=\"text/css\" href=\"%3\"></head>"
+                             "<link rel=\"stylesheet\" type=\"text/css\" href=\"%3\">"
+                             // the report's page margins would take a narrow pane's room
+                             "<style>.container { margin: 0; padding: 4px; }</style></head>"
                              "<body><div class=\"container\"><div id=\"id_content\">%2</div></div></body></html>")
                   .arg(QCoreApplication::applicationName().toHtmlEscaped(), qv::BuildSummaryHTML(data), css.toHtmlEscaped())
                   .toUtf8());
     out.close();
-    FSummary->setSource(QUrl());
-    FSummary->setSource(QUrl::fromLocalFile(page));
+    // The browser does not load the address it shows again by itself: the page of the project
+    // opened before would stay.
+    const QUrl url = QUrl::fromLocalFile(page);
+    if (FSummary->source() == url)
+        FSummary->reload();
+    else
+        FSummary->setSource(url);
 }
 
 void TfrmProjects::SummaryLinkClicked(const QUrl &url)

@@ -2,7 +2,11 @@
 
 #include "app/qvRunMode.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
 
 namespace qv {
 namespace {
@@ -16,6 +20,34 @@ TInteraction &Current()
 } // namespace
 
 void SetInteraction(TInteraction interaction) { Current() = std::move(interaction); }
+
+void InstallWindowInteraction()
+{
+    TInteraction interaction;
+    interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
+        QWidget *parent = QApplication::activeWindow();
+        const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
+        switch (kind) {
+        case TAskKind::Information:
+            QMessageBox::information(parent, title, body);
+            return true;
+        case TAskKind::Warning:
+            QMessageBox::warning(parent, title, body);
+            return true;
+        case TAskKind::Error:
+            QMessageBox::critical(parent, title, body);
+            return true;
+        case TAskKind::Confirmation:
+            return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
+        }
+        return false;
+    };
+    interaction.OpenDocument = [](const QString &fileName) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    };
+    SetInteraction(std::move(interaction));
+}
 
 TMessageBoxTexts MessageBoxTexts(const QString &caption, const QString &text, const QString &programName)
 {

@@ -25,6 +25,10 @@ struct TInteraction {
 };
 
 void SetInteraction(TInteraction interaction);
+// Installs the handlers of a program with windows: message boxes over the active window
+// (titled with the application's display name when the caller gives no caption) and the
+// desktop's program for documents.
+void InstallWindowInteraction();
 
 // The title and body a message box shows for a question: the caption is only a title, so a
 // text given as caption alone goes into the body (window managers may show no title at all),

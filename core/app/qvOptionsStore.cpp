@@ -108,6 +108,7 @@ const TSetting kSettings[] = {
     {"MakerSite", &g_MakerSite},
     {"SupportEmail", &g_SupportEmail},
     {"ConnectionTestURL", &g_ConnectionTestURL},
+    {"ConnectionTestAnswer", &g_ConnectionTestAnswer},
     {"MaxPageSizeMB", &g_MaxPageSizeMB},
 };
 

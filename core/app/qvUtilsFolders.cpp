@@ -8,11 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
+
+#include <memory>
 
 QString DataFolder;
 QString StopWordsFileName;
@@ -36,6 +40,21 @@ QString &CachedUserDataFolder()
 }
 
 } // namespace
+
+QString PrivateRuntimeFolder()
+{
+    static const std::unique_ptr<QTemporaryDir> folder = [] {
+        QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (base.isEmpty() || !QFileInfo(base).isDir())
+            base = QDir::tempPath();
+        auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quorvane11-XXXXXX"));
+        if (!dir->isValid()) // a runtime folder we cannot write to: the system's temporary one
+            dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvane11-XXXXXX"));
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return dir;
+    }();
+    return folder->isValid() ? IncludeTrailingPathDelimiter(folder->path()) : GetTempDir();
+}
 
 QString GetUserDataFolder()
 {
@@ -72,7 +91,7 @@ void InitSharedFolders()
     StopWordsFileName = DataFolder + QStringLiteral("stopwords.txt");
     RobotsFileName = DataFolder + QStringLiteral("robots.dat");
     DefRatingFileName = DataFolder + QStringLiteral("DefRating.dat");
-    TempFolder = GetTempDir();
+    TempFolder = PrivateRuntimeFolder();
     MediaFolder = QStringLiteral("/usr/share/sounds/");
 }
 

@@ -11,6 +11,7 @@ extern QString DataFolder;        // per-user data (lookup tables, caches)
 extern QString StopWordsFileName;
 extern QString RobotsFileName;
 extern QString DefRatingFileName;
+// The program's private runtime folder (see PrivateRuntimeFolder), not the shared "/tmp".
 extern QString TempFolder;
 extern QString MediaFolder;       // system sound files
 extern QString AppDataFolder;     // g_DocumentsPath + "AppData/"
@@ -19,6 +20,11 @@ extern QStringList ProxyList;     // filled by the main window from "proxies.cfg
 // Sets the values above from the current environment. Runs by itself when the application
 // object is created; tests that move the XDG folders call it again.
 void InitSharedFolders();
+
+// A folder of this run alone (mode 0700, a fresh name in the user's runtime folder, removed when
+// the program ends): pages, style sheets and pictures the program writes only to show them live
+// here, so neither another run nor another program can put its own file under their names.
+QString PrivateRuntimeFolder();
 
 QString GetUserDataFolder();
 QString GetDocumentsFolder();

@@ -1,12 +1,15 @@
 #pragma once
-// Commands the frame (main window, unattended run) calls on feature views without knowing
-// their classes. A view offers a command by also deriving from its interface; the frame
-// finds it with dynamic_cast on the docked view. Each command runs to its end before it
-// returns and raises on failure.
+// Commands the frame (main window, unattended run) and other views call on feature views
+// without knowing their classes. A view offers a command by also deriving from its interface;
+// the frame finds it with dynamic_cast on the docked view, another view through the view host
+// (qv::OpenViewAs in the shell kit's host/qvShellHost.h), which builds the view when needed.
+// Each command runs to its end before it returns and raises on failure unless it says
+// otherwise.
 
 #include <QString>
 
 class TQVProject;
+class TsviValueItem;
 
 namespace qv {
 
@@ -17,11 +20,27 @@ public:
     virtual void acStartQueryExecute() = 0;
 };
 
-// The submission view: submits the site; unattended also when no engine is checked.
+// The submission view: submits the site; unattended also when no engine is checked. The fix
+// editor of the optimisation list first shows the view on its automatic page (the main
+// window's action "acSubmissionAuto"), then selects what a finding asks for.
 class ISubmissionCommands {
 public:
     virtual ~ISubmissionCommands() = default;
     virtual void acSubmitExecute() = 0;
+    // Shows the engines the project's submission records recommend, checked.
+    virtual void SelectRecommended() = 0;
+    // Takes up the engine a finding names (its engine data): selects that engine alone among
+    // the engines of its kind and submits to it at once, or opens its manual submission page.
+    // Never raises.
+    virtual void SelectEngineForSubmission(TsviValueItem *AItem) = 0;
+};
+
+// The SEO analyzer view: the keyword manager shows it (the main window's action
+// "acSEOAnalyzer") and has it analyse one page for one primary keyword.
+class IAnalyzerCommands {
+public:
+    virtual ~IAnalyzerCommands() = default;
+    virtual void AnalyseURL(const QString &AURL, const QString &AKeyword) = 0;
 };
 
 // The website analysis view: analyses the open project's site and saves the project.

@@ -1,11 +1,24 @@
 #include "browser/WebBrowser2.h"
 
+#include "browser/qvBrowserChromium.h"
 #include "browser/qvBrowserRuntime.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+
+#include <optional>
 
 namespace {
 
@@ -35,6 +48,23 @@ protected:
 private:
     TWebBrowser2 *FBrowser;  // owns this page
 };
+
+// Each document a navigation creates is marked with the navigation's number in the program's
+// own script world (pages cannot see it), so the ready state is read from the new document,
+// never from the one still shown while the next loads.
+const QString kLoadMarker = QStringLiteral("qvLoadMarker");
+constexpr int kReadyPollMs = 50;
+
+QWebEngineScript LoadMarkerScript(quint64 serial)
+{
+    QWebEngineScript script;
+    script.setName(kLoadMarker);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("window.qvLoadSerial = %1;").arg(serial));
+    return script;
+}
 
 bool IsNetworkScheme(const QUrl &url)
 {
@@ -78,7 +108,7 @@ QString TWebBrowser2::DefaultUserAgent()
     return QStringLiteral("Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; rv:11.0) like Gecko");
 }
 
-TWebBrowser2::TWebBrowser2(QWidget *AOwner) : QWebEngineView(AOwner)
+TWebBrowser2::TWebBrowser2(QWidget *AOwner) : QWebEngineView(AOwner), FAlive(std::make_shared<bool>(true))
 {
     auto *silentPage = new TSilentPage(this);
     FInterceptor = new TWebBrowser2Interceptor(this);
@@ -86,12 +116,77 @@ TWebBrowser2::TWebBrowser2(QWidget *AOwner) : QWebEngineView(AOwner)
     setPage(silentPage);
     FUserAgent = DefaultUserAgent();
     SetDownloadOptions(DefaultDownloadOptions);
+
+    FReadyPoll = new QTimer(this);
+    FReadyPoll->setInterval(kReadyPollMs);
+    connect(FReadyPoll, &QTimer::timeout, this, &TWebBrowser2::PollReadyState);
+    connect(silentPage, &QWebEnginePage::loadStarted, this, &TWebBrowser2::LoadStarted);
+    connect(silentPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (FAwaitingStart)
+            return;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            return;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            FHttpStatus = 200;
+            return;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            break;
+        }
+        const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+        FHttpStatus = httpError ? info.errorCode() : 0;
+        FNavigationError = httpError ? QStringLiteral("HTTP %1").arg(info.errorCode())
+                           : info.errorString().isEmpty() ? QStringLiteral("Error %1").arg(info.errorCode())
+                                                          : info.errorString();
+    });
+    connect(silentPage, &QWebEnginePage::loadFinished, this, [this] {
+        if (FAwaitingStart)
+            return;  // the end of the load that Navigate replaced
+        FReadyPoll->stop();
+        FReadyState = READYSTATE_COMPLETE;
+    });
 }
 
 TWebBrowser2::~TWebBrowser2()
 {
+    *FAlive = false;
     // The page goes first: it still refers to the interceptor.
     delete page();
+}
+
+void TWebBrowser2::ResetNavigationState(bool awaitingStart)
+{
+    FAwaitingStart = awaitingStart;
+    FReadyState = READYSTATE_LOADING;
+    FHttpStatus = 0;
+    FNavigationError.clear();
+}
+
+// The callers poll right after navigating: the state must not still be the last page's.
+void TWebBrowser2::BeginNavigation() { ResetNavigationState(true); }
+
+void TWebBrowser2::LoadStarted()
+{
+    ResetNavigationState(false);
+    ++FLoadSerial;
+    QWebEngineScriptCollection &scripts = page()->scripts();
+    for (const QWebEngineScript &old : scripts.find(kLoadMarker))
+        scripts.remove(old);
+    scripts.insert(LoadMarkerScript(FLoadSerial));
+    FReadyPoll->start();
+}
+
+void TWebBrowser2::PollReadyState()
+{
+    const quint64 serial = FLoadSerial;
+    const QString probe = QStringLiteral("window.qvLoadSerial === %1 ? document.readyState : ''").arg(serial);
+    page()->runJavaScript(probe, QWebEngineScript::ApplicationWorld, [this, serial, alive = FAlive](const QVariant &state) {
+        // "complete" waits for the load's end: the page's own load handlers still run.
+        if (*alive && serial == FLoadSerial && FReadyState == READYSTATE_LOADING
+            && (state.toString() == QLatin1String("interactive") || state.toString() == QLatin1String("complete")))
+            FReadyState = READYSTATE_INTERACTIVE;
+    });
 }
 
 void TWebBrowser2::SetDownloadOptions(TDownloadControlOptions AOptions)
@@ -119,5 +214,72 @@ void TWebBrowser2::ApplyUserAgent()
 void TWebBrowser2::Navigate(const QString &AUrl)
 {
     ApplyUserAgent();
+    BeginNavigation();
     load(QUrl(AUrl));
+}
+
+void TWebBrowser2::Navigate(const QString &AUrl, const QByteArray &APostData, const QString &AHeaders)
+{
+    if (APostData.isEmpty() && AHeaders.trimmed().isEmpty()) {
+        Navigate(AUrl);
+        return;
+    }
+    QWebEngineHttpRequest request(QUrl(AUrl), QWebEngineHttpRequest::Post);
+    request.setPostData(APostData);
+    for (const QString &line : AHeaders.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            request.setHeader(line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toLatin1());
+    }
+    ApplyUserAgent();
+    BeginNavigation();
+    load(request);
+}
+
+void TWebBrowser2::Stop() { stop(); }
+
+QString TWebBrowser2::DocumentHTML(int ATimeoutMs)
+{
+    auto answer = std::make_shared<std::optional<QString>>();
+    page()->toHtml([answer](const QString &html) { *answer = html; });
+    QElapsedTimer clock;
+    clock.start();
+    const std::shared_ptr<bool> alive = FAlive;
+    while (!answer->has_value() && *alive && clock.elapsed() < ATimeoutMs)
+        PumpEventsFor(BrowserTimings().PollMs);
+    return answer->value_or(QString());
+}
+
+bool PrintWebView(QWebEngineView *AView, QPrinter *APrinter)
+{
+    bool printed = false;
+    QEventLoop wait;
+    QObject::connect(AView, &QWebEngineView::printFinished, &wait, [&](bool success) {
+        printed = success;
+        wait.quit();
+    });
+    AView->print(APrinter);
+    wait.exec();
+    return printed;
+}
+
+bool TWebBrowser2::PrintTo(QPrinter *APrinter) { return PrintWebView(this, APrinter); }
+
+bool TWebBrowser2::Print(bool APrompt)
+{
+    QPrinter printer;
+    if (APrompt) {
+        QPrintDialog dialog(&printer, window());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    return PrintTo(&printer);
+}
+
+void TWebBrowser2::PrintPreview()
+{
+    QPrinter printer;
+    QPrintPreviewDialog dialog(&printer, window());
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { PrintTo(target); });
+    dialog.exec();
 }

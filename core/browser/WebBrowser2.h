@@ -1,12 +1,23 @@
 #pragma once
 // The browser control of the windows that show or process pages (fetch window, editor preview,
-// web robot, ranking and submission tools): a Chromium view that lets its window decide what a
-// page may load and run, sends the program's user agent, and never shows a dialog of its own
-// (script alerts, confirmations and prompts are answered silently).
+// web robot, ranking, keyword, submission and analysis tools): a Chromium view that lets its
+// window decide what a page may load and run, sends the program's user agent, and never shows
+// a dialog of its own (script alerts, confirmations and prompts are answered silently).
+//
+// Its callers drive it like the platform control they were written for: navigate (also with a
+// POST body and extra headers), poll the ready state while they pump events, read the HTTP
+// status of the last navigation and the document as the page has it now, print it.
+// Chromium does not tell a successful answer's status: any page the server answered without an
+// error status counts as 200.
 
 #include <QFlags>
 #include <QString>
 #include <QWebEngineView>
+
+#include <memory>
+
+class QPrinter;
+class QTimer;
 
 // The download-control flags; each value is the flag's bit in the flag word.
 enum TDownloadControlOption : quint32 {
@@ -33,6 +44,15 @@ enum TDownloadControlOption : quint32 {
 Q_DECLARE_FLAGS(TDownloadControlOptions, TDownloadControlOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDownloadControlOptions)
 
+// The document's ready state, counted as the platform control counts it.
+enum TReadyState : int {
+    READYSTATE_UNINITIALIZED = 0,  // nothing navigated yet
+    READYSTATE_LOADING = 1,
+    READYSTATE_LOADED = 2,         // not told apart by Chromium: loading goes on to interactive
+    READYSTATE_INTERACTIVE = 3,    // the document is parsed; images and frames may still load
+    READYSTATE_COMPLETE = 4,       // loaded, or failed with an error page
+};
+
 class TWebBrowser2Interceptor;
 
 class TWebBrowser2 : public QWebEngineView {
@@ -56,14 +76,55 @@ public:
 
     // Loads the address with this control's user agent.
     void Navigate(const QString &AUrl);
+    // Sends APostData to the address by POST with extra request headers, given as "Name: value"
+    // lines separated by CR LF (a request's own "Content-Type" among them). Without a body and
+    // headers this is the plain Navigate.
+    void Navigate(const QString &AUrl, const QByteArray &APostData, const QString &AHeaders);
+    void Stop();
+
+    TReadyState ReadyState() const { return FReadyState; }
+    // The HTTP status of the last main-frame navigation once it has ended: the server's error
+    // status (404, 500...), 200 for a page answered without one, 0 before the first navigation,
+    // while one runs, and when no answer came (refused connection, unknown host, stopped).
+    int HttpStatus() const { return FHttpStatus; }
+    // Why the last navigation failed ("HTTP 404", Chromium's reason); empty when it did not.
+    QString NavigationError() const { return FNavigationError; }
+
+    // The document as the page has it now, its DOM serialised as HTML (with whatever scripts
+    // changed), waiting for it up to ATimeoutMs while events run; empty without an answer.
+    QString DocumentHTML(int ATimeoutMs = 10000);
+
+    // Prints the document on APrinter and returns once it is printed; false when printing failed.
+    bool PrintTo(QPrinter *APrinter);
+    // The print command: with APrompt the print dialog first (false when cancelled), else the
+    // default printer.
+    bool Print(bool APrompt);
+    // The print preview dialog over the document.
+    void PrintPreview();
 
     // Called before every navigation of the control: the user agent is process-wide, so the
     // control hands its own over when another one set a different text.
     void ApplyUserAgent();
 
 private:
+    void ResetNavigationState(bool awaitingStart);
+    void BeginNavigation();
+    void LoadStarted();
+    void PollReadyState();
+
     quint32 FDownloadOptionValue = 0;
     TDownloadControlOptions FDownloadControlOptions;
     QString FUserAgent;
     TWebBrowser2Interceptor *FInterceptor = nullptr;  // owned by this control
+    TReadyState FReadyState = READYSTATE_UNINITIALIZED;
+    int FHttpStatus = 0;
+    QString FNavigationError;
+    QTimer *FReadyPoll = nullptr;                      // owned by this control; runs while loading
+    quint64 FLoadSerial = 0;                           // tells a late answer of an earlier load apart
+    bool FAwaitingStart = false;                       // Navigate ran, its load has not started yet
+    std::shared_ptr<bool> FAlive;                      // false once destruction starts
 };
+
+// Prints a web view's page on a printer and returns once it is printed (Chromium prints
+// asynchronously); false when printing failed.
+bool PrintWebView(QWebEngineView *AView, QPrinter *APrinter);

@@ -111,7 +111,7 @@ void TfrmInternetDlg::FTPProgress(qint64 ACurrent, qint64 ATotal, bool &AClose)
 namespace {
 
 bool FTPTransferFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
-                     const QString &LocalFile, QString &ErrorText, bool Hidden, bool upload)
+                     const QString &LocalFile, QString &ErrorText, bool Hidden, bool upload, bool *FileMissing)
 {
     auto window = std::make_unique<TfrmInternetDlg>(upload, QApplication::activeWindow());
     bool result = false;
@@ -132,6 +132,8 @@ bool FTPTransferFile(QWidget *OwnerForm, const TFTPConnection &Server, const QSt
                             : FTPDownload(LocalFile, RemoteFile, progress);
         }
         ErrorText = FTPLastErrorText();
+        if (FileMissing)
+            *FileMissing = !result && FTPClient()->LastFileMissing();
     }
     window.reset();
     FinalizeFTP();
@@ -140,7 +142,7 @@ bool FTPTransferFile(QWidget *OwnerForm, const TFTPConnection &Server, const QSt
 
 // Downloads through the browser's profile into a fresh folder, then moves the file into place,
 // so a failed download leaves the old file alone and the name is never altered.
-void DownloadWithBrowser(TfrmInternetDlg &window, const QString &URL, const QString &LocalFile)
+void DownloadWithBrowser(TfrmInternetDlg &window, const QString &URL, const QString &LocalFile, bool &fileMissing)
 {
     // Chromium starts no download for other addresses; the wait would only run into the time-out.
     const QString scheme = QUrl(URL).scheme();
@@ -190,8 +192,11 @@ void DownloadWithBrowser(TfrmInternetDlg &window, const QString &URL, const QStr
             throw std::runtime_error("Timeout");
         }
     }
-    if (download->state() != QWebEngineDownloadRequest::DownloadCompleted)
+    if (download->state() != QWebEngineDownloadRequest::DownloadCompleted) {
+        // Chromium's reason for a 404 answer.
+        fileMissing = download->interruptReason() == QWebEngineDownloadRequest::ServerBadContent;
         throw std::runtime_error(("Error: " + download->interruptReasonString()).toStdString());
+    }
     const QString staged = QDir(staging.path()).filePath(QStringLiteral("download"));
     QFile::remove(LocalFile);
     if (!QFile::rename(staged, LocalFile))
@@ -199,12 +204,14 @@ void DownloadWithBrowser(TfrmInternetDlg &window, const QString &URL, const QStr
 }
 
 // The answer's bytes as they came; the old file stays when anything fails.
-bool DownloadWithHttpGet(const QString &URL, const QString &LocalFile, QString &errorText)
+bool DownloadWithHttpGet(const QString &URL, const QString &LocalFile, QString &errorText, bool &fileMissing)
 {
     QByteArray data;
     int status = 0;
-    if (!HttpGet(URL, data, status, errorText))
+    if (!HttpGet(URL, data, status, errorText)) {
+        fileMissing = status == 404 || status == 410;
         return false;
+    }
     QSaveFile file(LocalFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw std::runtime_error(("Cannot write " + LocalFile + ": " + file.errorString()).toStdString());
@@ -221,9 +228,9 @@ TFTPConnection FTPConnectionOf(const TQVProject &Project)
 }
 
 bool FTPDownloadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
-                     const QString &LocalFile, QString &ErrorText, bool Hidden)
+                     const QString &LocalFile, QString &ErrorText, bool Hidden, bool *FileMissing)
 {
-    return FTPDownloadFile(OwnerForm, FTPConnectionOf(Project), RemoteFile, LocalFile, ErrorText, Hidden);
+    return FTPDownloadFile(OwnerForm, FTPConnectionOf(Project), RemoteFile, LocalFile, ErrorText, Hidden, FileMissing);
 }
 
 bool FTPUploadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
@@ -247,31 +254,33 @@ THostKeyAnswer AskHostKeyQuestion(const THostKeyQuestion &Question)
 }
 
 bool FTPDownloadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
-                     const QString &LocalFile, QString &ErrorText, bool Hidden)
+                     const QString &LocalFile, QString &ErrorText, bool Hidden, bool *FileMissing)
 {
-    return FTPTransferFile(OwnerForm, Server, RemoteFile, LocalFile, ErrorText, Hidden, false);
+    return FTPTransferFile(OwnerForm, Server, RemoteFile, LocalFile, ErrorText, Hidden, false, FileMissing);
 }
 
 bool FTPUploadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
                    const QString &LocalFile, QString &ErrorText, bool Hidden)
 {
-    return FTPTransferFile(OwnerForm, Server, RemoteFile, LocalFile, ErrorText, Hidden, true);
+    return FTPTransferFile(OwnerForm, Server, RemoteFile, LocalFile, ErrorText, Hidden, true, nullptr);
 }
 
-bool DownloadURL(QWidget *OwnerForm, const QString &URL, const QString &LocalFile, QString &ErrorText, bool Hidden)
+bool DownloadURL(QWidget *OwnerForm, const QString &URL, const QString &LocalFile, QString &ErrorText, bool Hidden,
+                 bool *FileMissing)
 {
     TfrmInternetDlg window(false, QApplication::activeWindow());
     TOwnerLock ownerLock(OwnerForm, false);
     window.ProgressBar1->setValue(0);
     bool result = false;
+    bool missing = false;
     try {
         if (!Hidden) {
             window.show();
             window.repaint();
-            DownloadWithBrowser(window, URL, LocalFile);
+            DownloadWithBrowser(window, URL, LocalFile, missing);
             result = true;
         } else {
-            result = DownloadWithHttpGet(URL, LocalFile, window.FLastError);
+            result = DownloadWithHttpGet(URL, LocalFile, window.FLastError, missing);
         }
     } catch (const TSilentAbort &) {
         window.FLastError.clear();
@@ -279,5 +288,7 @@ bool DownloadURL(QWidget *OwnerForm, const QString &URL, const QString &LocalFil
         window.FLastError = QString::fromUtf8(e.what());
     }
     ErrorText = window.FLastError;
+    if (FileMissing)
+        *FileMissing = missing;
     return result;
 }

@@ -65,17 +65,21 @@ private:
 // or refuse). The shell installs it with SetHostKeyDelegate in interactive runs only.
 THostKeyAnswer AskHostKeyQuestion(const THostKeyQuestion &Question);
 
+// The downloads set *FileMissing (when given) to whether a failure was the server's answer that
+// it has no such file (FTP and SFTP "no such file", HTTP 404 and 410), so a caller can tell it
+// from a failed connection, login or local write.
 bool FTPDownloadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
-                     const QString &LocalFile, QString &ErrorText, bool Hidden);
+                     const QString &LocalFile, QString &ErrorText, bool Hidden, bool *FileMissing = nullptr);
 bool FTPUploadFile(QWidget *OwnerForm, const TFTPConnection &Server, const QString &RemoteFile,
                    const QString &LocalFile, QString &ErrorText, bool Hidden);
-bool DownloadURL(QWidget *OwnerForm, const QString &URL, const QString &LocalFile, QString &ErrorText, bool Hidden);
+bool DownloadURL(QWidget *OwnerForm, const QString &URL, const QString &LocalFile, QString &ErrorText, bool Hidden,
+                 bool *FileMissing = nullptr);
 
 // The project's server: its host, port, account and passive flag; SFTP for an SFTP location,
 // plain FTP otherwise.
 TFTPConnection FTPConnectionOf(const TQVProject &Project);
 // The entry points the tools call, with the project's publishing settings.
 bool FTPDownloadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
-                     const QString &LocalFile, QString &ErrorText, bool Hidden);
+                     const QString &LocalFile, QString &ErrorText, bool Hidden, bool *FileMissing = nullptr);
 bool FTPUploadFile(QWidget *OwnerForm, const TQVProject &Project, const QString &RemoteFile,
                    const QString &LocalFile, QString &ErrorText, bool Hidden);

@@ -1,5 +1,6 @@
 #include "data/qvClientDataSet.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -118,6 +119,13 @@ QDateTime DayNumberToDateTime(double days)
     const double whole = std::trunc(days);
     const int ms = int(std::llround(std::fabs(days - whole) * kMsPerDay)) % int(kMsPerDay);
     return QDateTime(QDate::fromJulianDay(kDayZero.toJulianDay() + qint64(whole)), QTime::fromMSecsSinceStartOfDay(ms));
+}
+
+QString KeepDamagedTableFile(const QString &fileName)
+{
+    const QString kept = fileName + QStringLiteral(".damaged-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    return QFile::rename(fileName, kept) ? kept : QString();
 }
 
 TClientDataSet::TClientDataSet(QString tableName) : m_tableName(std::move(tableName)) {}
@@ -582,6 +590,16 @@ void TClientDataSet::Edit()
     m_editRecord = record;
 }
 
+void TClientDataSet::EditRecord(int record)
+{
+    CheckActive();
+    if (record < 0 || record >= int(m_records.size()))
+        throw EDataSetError(QStringLiteral("%1: no record %2 to edit").arg(m_tableName).arg(record));
+    Cancel();
+    m_buffer = m_records[record];
+    m_editRecord = record;
+}
+
 void TClientDataSet::SetField(const QString &name, const QVariant &value)
 {
     if (!Editing())
@@ -601,16 +619,26 @@ void TClientDataSet::Post()
             && (m_buffer[i].isNull() || (m_buffer[i].typeId() == QMetaType::QString && m_buffer[i].toString().isEmpty())))
             throw EDataSetError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].Name));
     int record = m_editRecord;
-    if (m_appending) {
+    const bool appended = m_appending;
+    if (appended) {
         for (int i = 0; i < m_fields.size(); ++i)
             if (m_fields[i].Type == TFieldType::ftAutoInc)
                 m_nextAutoInc = std::max(m_nextAutoInc, m_buffer[i].toLongLong() + 1);
-        m_records.push_back(m_buffer);
+        m_records.push_back(std::move(m_buffer));
         record = int(m_records.size()) - 1;
     } else {
-        m_records[record] = m_buffer;
+        m_records[record] = std::move(m_buffer);
     }
     Cancel();
+    if (ViewIsStoredOrder()) {
+        // The view follows without being rebuilt: tables that grow by many single rows
+        // (the ranking table) would otherwise pay for every stored row on each post.
+        if (m_viewValid && appended)
+            m_view.push_back(record);
+        m_keyIndex.clear();
+        m_pos = record;
+        return;
+    }
     Invalidate();
     const auto &view = View();
     const auto it = std::find(view.begin(), view.end(), record);

@@ -139,6 +139,8 @@ public:
     // --- editing ---
     void Append();                                 // new row with auto-increment values set
     void Edit();
+    // Edits the stored record directly, wherever the view shows it (or hides it).
+    void EditRecord(int record);
     void SetField(const QString &name, const QVariant &value);
     void Post();                                   // raises when a required field is empty
     void Cancel();
@@ -155,6 +157,11 @@ private:
     using Record = std::vector<QVariant>;
     QVariant StoredValue(const Record &record, int field) const;
     void CheckActive() const;
+    // No master, filter or sort order: the view is every stored record in stored order.
+    bool ViewIsStoredOrder() const
+    {
+        return !m_master && !m_filter && m_indexName.isEmpty() && m_fieldOrder.Fields.isEmpty();
+    }
     void Invalidate()
     {
         m_viewValid = false;
@@ -190,6 +197,11 @@ private:
     // Lookup cache: stored field -> key text -> first record; cleared with the view.
     mutable QHash<int, QHash<QString, int>> m_keyIndex;
 };
+
+// Moves a table file that cannot be read aside, to "<file>.damaged-yyyyMMdd-hhmmss" beside
+// it, so that nothing writes over what may still be rescued. The new name, or empty when the
+// file could not be moved.
+QString KeepDamagedTableFile(const QString &fileName);
 
 // Day numbers of the file format (days since 1899-12-30, local time, time as the fraction).
 double DateTimeToDayNumber(const QDateTime &value);

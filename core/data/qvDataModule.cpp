@@ -89,12 +89,14 @@ TDM::~TDM()
 
 QString TDM::ProgramDatabaseFolder() const { return m_folders.ProgramFolder + QStringLiteral("DB/"); }
 
-QString TDM::UserDatabaseFolder() const
+QString TDataModuleFolders::UserDatabaseFolder() const
 {
-    if (!m_folders.DatabaseFolder.isEmpty() && QDir(m_folders.DatabaseFolder).exists())
-        return WithSlash(m_folders.DatabaseFolder);
-    return m_folders.DataFolder + QStringLiteral("DB/");
+    if (!DatabaseFolder.isEmpty() && QDir(DatabaseFolder).exists())
+        return WithSlash(DatabaseFolder);
+    return WithSlash(DataFolder) + QStringLiteral("DB/");
 }
+
+QString TDM::UserDatabaseFolder() const { return m_folders.UserDatabaseFolder(); }
 
 bool TDM::DataModuleCreate(QString *error)
 {
@@ -127,9 +129,8 @@ void TDM::CopyMissingOrDamaged(TClientDataSet &table)
     if (table.CanLoad(target, &why) || !QFile::exists(seed))
         return;
     // A damaged user copy gives way to the seed; the old file stays beside it for rescue.
-    const QString kept = target + QStringLiteral(".damaged-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    if (QFile::rename(target, kept) && CopySeed(seed, target))
+    const QString kept = KeepDamagedTableFile(target);
+    if (!kept.isEmpty() && CopySeed(seed, target))
         qCWarning(lcDataModule).noquote() << QStringLiteral("The table \"%1\" could not be read (%2); it was replaced by "
                                                            "the program's copy, the old file kept as \"%3\".")
                                                  .arg(target, why, kept);

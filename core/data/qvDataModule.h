@@ -31,6 +31,9 @@ struct TDataModuleFolders {
     QString DatabaseFolder; // the "DatabaseFolder" setting; used when it names an existing folder
     // The program's folder, the shared data folder and the stored "DatabaseFolder".
     static TDataModuleFolders Default();
+    // Where the lookup tables are loaded from (and database packages installed to): the
+    // "DatabaseFolder" when it names an existing folder, else the data folder's "DB/".
+    QString UserDatabaseFolder() const;
 };
 
 class TDM : public QObject, public TLookupTables {

@@ -1,6 +1,7 @@
 #include "data/qvSharedTexts.h"
 
 #include "data/qvTextTable.h"
+#include "web/qvWebSettings.h"
 
 #include <QDate>
 
@@ -141,7 +142,9 @@ void LoadSharedTexts()
     };
     for (const auto &t : texts)
         *t.text = TextTable::Text(QStringLiteral("qvDataModule"), QString::fromLatin1(t.key));
-    strSReportFooter = FormatText(strSReportFooter, {QString::number(QDate::currentDate().year())});
+    // The maker's site is a setting: its address goes into the texts here.
+    strSReportDescH = FormatText(strSReportDescH, {MakerSiteAddress(QStringLiteral("quorvane/")), MakerSiteName()});
+    strSReportFooter = FormatText(strSReportFooter, {QString::number(QDate::currentDate().year()), MakerSiteAddress({}), MakerSiteName()});
 }
 
 QString FormatText(const QString &pattern, const QStringList &args)

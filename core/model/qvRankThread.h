@@ -1,13 +1,61 @@
 #pragma once
-// One top-ranked page of a keyword with its on-page facts (title, meta tags, headings, bold
-// texts, images, links, scripts, styles, frames, comments), and the project's list of them.
-// Only the address is stored; every figure is computed again from the page source.
+// Search result pages and the pages they rank.
+//
+// Result page reading (qvRankThreadResults.cpp): the one place where an engine definition
+// becomes result page addresses and a loaded result page becomes its ordered result
+// addresses. Pure functions of the main thread; they know nothing of browsers, projects or
+// rankings, so the ranking run, the keyword analyzer and the website analysis load the pages
+// themselves and call them. Calling order over several pages:
+//
+//     double page = engine.GetStartNextMatches();
+//     int count = 0;
+//     QStringList results;
+//     QString url = BuildSearchURL(engine, keyword);
+//     do {
+//         source = <load url>;
+//         more = ExtractResults(source, engine, results, count, limit);
+//         if (more)
+//             url = BuildNextURL(engine, keyword, page);
+//     } while (more);
+//
+// Deliberate deviations from the engine-table rules as first written:
+// - the search term is percent-encoded word by word (UTF-8), so "&", "#" or "+" in a keyword
+//   stay part of the term instead of changing the query;
+// - an address that is empty after cleaning is neither counted nor listed;
+// - result addresses are percent-decoded as UTF-8 where the escaped bytes are valid UTF-8,
+//   else as Windows-1252;
+// - an engine that numbers every page from 1 but has no page size counts a page as not full;
+// - the message loop runs about every 20 ms of a scan rather than after every address.
+//
+// TTop10Item: one top-ranked page of a keyword with its on-page facts (title, meta tags,
+// headings, bold texts, images, links, scripts, styles, frames, comments), and the project's
+// list of them. Only the address is stored; every figure is computed again from the page source.
 
 #include "persist/zbCollections.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class TEngineInfo;
+
+// The term as it goes into an address: blanks and control characters trimmed, every inner
+// blank a "+", every other character outside letters, digits and "-._~" percent-encoded.
+QString EncodeSearchTerm(const QString &term);
+// The first result page: the encoded term replaces every ParamMark + "SEARCHTERM" of URL
+// (letter case ignored).
+QString BuildSearchURL(const TEngineInfo &engine, const QString &term);
+// The next result page from URLNext: the term as above, ParamMark + "PERPAGE" by the start
+// value that `page` gives (rule chosen by the trimmed Params text "0", "1" or other); then
+// `page` advances by one (never to 0).
+QString BuildNextURL(const TEngineInfo &engine, const QString &term, double &page);
+// Appends the result addresses of one page to `results` and counts them in `count` (the
+// running number of results of the whole search, 0 before its first page), stopping at
+// `limit` or the engine's MaxAllowedMatches. True when a further page should be read.
+bool ExtractResults(const QString &source, const TEngineInfo &engine, QStringList &results, int &count,
+                    int limit);
+// `results` becomes the first ten result addresses of the page.
+void ExtractFirstResults(const QString &source, const TEngineInfo &engine, QStringList &results);
 
 class TTop10Item : public TCollectionItem
 {

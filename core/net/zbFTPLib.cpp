@@ -86,6 +86,7 @@ struct TZbFTPClient::TSession {
     QFile *source = nullptr;
     bool uploading = false;
     bool lastOk = false;       // whether the last request succeeded
+    bool lastFileMissing = false;  // the last request failed because the server has no such file
 
     ~TSession()
     {
@@ -293,6 +294,7 @@ bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, QString 
     }
     const CURLcode rc = curl_easy_perform(c);
     s.lastOk = rc == CURLE_OK;
+    s.lastFileMissing = rc == CURLE_REMOTE_FILE_NOT_FOUND;
     if (rc == CURLE_OK)
         return true;
     if (!s.hostKeyProblem.isEmpty())
@@ -341,6 +343,7 @@ bool TZbFTPClient::Download(const QString &LocalFile, const QString &RemoteFile,
     QSaveFile sink(LocalFile);
     if (!sink.open(QIODevice::WriteOnly)) {
         FSession->lastOk = false;
+        FSession->lastFileMissing = false;
         FLastError = QStringLiteral("Cannot write %1: %2").arg(LocalFile, sink.errorString());
         return false;
     }
@@ -372,6 +375,7 @@ bool TZbFTPClient::Upload(const QString &LocalFile, const QString &RemoteFile, T
     if (!source.open(QIODevice::ReadOnly)) {
         FSession->lastResponse.clear();
         FSession->lastOk = false;
+        FSession->lastFileMissing = false;
         FLastError = QStringLiteral("Cannot read %1: %2").arg(LocalFile, source.errorString());
         return false;
     }
@@ -407,6 +411,8 @@ bool TZbFTPClient::FileExists(const QString &RemoteFile)
     return PerformRequest(FProtocol, *FSession, FLastError,
                           {UrlPath(FProtocol, FSession->currentDir, RemoteFile, false), true});
 }
+
+bool TZbFTPClient::LastFileMissing() const { return FSession->lastFileMissing; }
 
 QString TZbFTPClient::LastErrorText() const
 {

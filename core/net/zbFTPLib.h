@@ -57,6 +57,9 @@ public:
     bool FileExists(const QString &RemoteFile);
     // The server's last answer, else the text of the last failure.
     QString LastErrorText() const;
+    // Whether the last request failed because the server has no such file or folder (not
+    // because of the connection, the login or a local file).
+    bool LastFileMissing() const;
     qint64 FileSize() const { return FFileSize; }
 
     struct TSession;  // the libcurl handle and the state of the connection

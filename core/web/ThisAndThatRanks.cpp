@@ -58,8 +58,6 @@ int GetAlexaRank(const QString &URL)
     return ParseAlexaRank(AnsiToString(data));
 }
 
-namespace {
-
 int NumberBetween(const QString &page, const QString &marker, const QString &endMark)
 {
     const qsizetype start = page.indexOf(marker);
@@ -75,8 +73,6 @@ int NumberBetween(const QString &page, const QString &marker, const QString &end
             digits += c;
     return digits.toInt();
 }
-
-} // namespace
 
 int ParseAlexaRank(const QString &Page)
 {

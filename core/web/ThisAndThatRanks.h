@@ -14,3 +14,6 @@ int GetAlexaRank(const QString &URL);
 // The rank and the reputation number read from a site information page, 0 when absent.
 int ParseAlexaRank(const QString &Page);
 int ParseAlexaReputation(const QString &Page);
+// The number made of the digits between the first marker and the next endMark after it; 0 when
+// either is missing, no digit is there or the number does not fit 32 bits.
+int NumberBetween(const QString &page, const QString &marker, const QString &endMark);

@@ -137,7 +137,8 @@ static QString PercentEncodeUnsafe(const QString &text, unsigned flags)
 // "." and ".." segments resolved as for a relative reference.
 static QString RemoveDotSegments(const QString &path)
 {
-    if (!path.contains(u'.'))
+    // A dot segment begins the path or follows a slash; "page.html" alone is none.
+    if (!path.startsWith(u'.') && !path.contains(QLatin1StringView("/.")))
         return path;
     QStringList out;
     const QStringList segments = path.split(u'/');

@@ -1,6 +1,7 @@
 #include "web/qvWebSettings.h"
 
 #include <algorithm>
+#include <QUrl>
 
 namespace {
 const QString kDefaultPageRankServer = QStringLiteral("http://toolbarqueries.google.com");
@@ -8,9 +9,12 @@ const QString kDefaultTrafficRankServer = QStringLiteral("http://www.alexa.com")
 const QString kDefaultWebArchiveServer = QStringLiteral("https://web.archive.org");
 const QString kDefaultCipherPassPhrase = QStringLiteral("quilt-morvena-5");
 const QString kDefaultSiteValueCheckText = QStringLiteral("kvx-site-value-11");
-const QString kDefaultMakerSite = QStringLiteral("https://kestrune.example");
-const QString kDefaultSupportEmail = QStringLiteral("support@kestrune.example");
-const QString kDefaultConnectionTestURL = QStringLiteral("http://www.kestrune.example/connection-test.txt");
+const QString kDefaultMakerSite = QStringLiteral("https://www.kestrune.com");
+const QString kDefaultSupportEmail = QStringLiteral("support@kestrune.com");
+// A captive-portal check that answers wherever the Internet can be reached: plain HTTP, so that
+// proxies see the request, and a fixed short body.
+const QString kDefaultConnectionTestURL = QStringLiteral("http://detectportal.firefox.com/success.txt");
+const QString kDefaultConnectionTestAnswer = QStringLiteral("success");
 // Far above any page a site serves to read (the largest real pages are a few MiB), far below
 // what a compressed or endless body could otherwise fill.
 constexpr int kDefaultMaxPageSizeMB = 16;
@@ -24,6 +28,7 @@ QString g_SiteValueCheckText = kDefaultSiteValueCheckText;
 QString g_MakerSite = kDefaultMakerSite;
 QString g_SupportEmail = kDefaultSupportEmail;
 QString g_ConnectionTestURL = kDefaultConnectionTestURL;
+QString g_ConnectionTestAnswer = kDefaultConnectionTestAnswer;
 int g_MaxPageSizeMB = kDefaultMaxPageSizeMB;
 
 qint64 MaxPageBytes()
@@ -42,4 +47,21 @@ void ResetWebSettings()
     g_SupportEmail = kDefaultSupportEmail;
     g_ConnectionTestURL = kDefaultConnectionTestURL;
     g_MaxPageSizeMB = kDefaultMaxPageSizeMB;
+    g_ConnectionTestAnswer = kDefaultConnectionTestAnswer;
+}
+
+QString MakerSiteAddress(const QString &address)
+{
+    if (!QUrl(address).scheme().isEmpty())
+        return address;
+    QString site = g_MakerSite;
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return address.isEmpty() ? site + QLatin1Char('/') : site + QLatin1Char('/') + address;
+}
+
+QString MakerSiteName()
+{
+    const QUrl site(g_MakerSite);
+    return site.host().isEmpty() ? g_MakerSite : site.host();
 }

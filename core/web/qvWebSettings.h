@@ -18,16 +18,22 @@ extern QString g_CipherPassPhrase;
 // match the site value service; setting "SiteValueCheckText".
 extern QString g_SiteValueCheckText;
 
-// The maker's web site (scheme and host, no trailing "/") that the product and knowledge base
-// links of the Help menu lead to; setting "MakerSite".
+// The maker's web site (scheme and host) that every link to the maker leads to (the Help menu's
+// support and product pages, the About box, report footers); setting "MakerSite".
 extern QString g_MakerSite;
+// An address on the maker's site: one relative to it ("de/kb/") joined to g_MakerSite, a whole
+// address ("mailto:...") as it is.
+QString MakerSiteAddress(const QString &address);
+// The site's host as reports show it ("www.kestrune.com").
+QString MakerSiteName();
 
 // The maker's support address that engine reports and connection test logs are mailed to;
 // setting "SupportEmail".
 extern QString g_SupportEmail;
-// The address the connection test requests; its body is "OK" when the connection works;
-// setting "ConnectionTestURL".
+// The address the connection test requests and the body it answers when the connection works
+// (compared without surrounding blanks); settings "ConnectionTestURL" and "ConnectionTestAnswer".
 extern QString g_ConnectionTestURL;
+extern QString g_ConnectionTestAnswer;
 
 // The largest page body a crawl reads, in MiB of decoded body; a larger page fails. Setting
 // "MaxPageSizeMB".

@@ -433,7 +433,7 @@ bool TfrmSiteChecker::event(QEvent *event)
 
 bool TfrmSiteChecker::GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent)
 {
-    return qv::GetRemoteFile(ALocalFile, ARemoteFile, ASilent);
+    return qv::GetRemoteFile(ALocalFile, ARemoteFile, ASilent) == qv::TRemoteFileResult::Copied;
 }
 
 } // namespace qvSiteChecker

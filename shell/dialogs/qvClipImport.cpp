@@ -2,6 +2,7 @@
 
 #include "app/qvInteraction.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "qvKeywordLists.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 namespace qv {
 
 namespace {
+
+constexpr int kClipImportHelp = 80;
 const QString kUnit = QStringLiteral("qvClipImport");
 QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
 } // namespace
@@ -76,6 +79,7 @@ TfrmClipImport::TfrmClipImport(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpContext(kClipImportHelp); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{rbComma, rbSpace, rbDot, rbOther, ckbLineBreak})
         connect(b, &QAbstractButton::clicked, this, [this] {

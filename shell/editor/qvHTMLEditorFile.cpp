@@ -111,8 +111,12 @@ void TfrmHTMLEditor::ApplyLexer()
     case TSourceLexer::None:
         break;
     }
-    if (lexer)
+    // Every style in the editor's one fixed-width font: the lexers' own defaults mix fonts of
+    // other widths (bold, serif), and text drawn in them overlaps what follows.
+    if (lexer) {
         lexer->setDefaultFont(meFile->font());
+        lexer->setFont(meFile->font(), -1);
+    }
     meFile->setLexer(lexer);
     delete old;
 }

@@ -2,6 +2,7 @@
 
 #include "app/qvBaseForm.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
@@ -20,6 +21,7 @@ CaptionRefreshHandler g_captionRefreshHandler;
 ReportTemplateMenuFiller g_reportTemplateMenuFiller;
 OptionsHandler g_optionsHandler;
 TemplatesWatchControl g_templatesWatch;
+ViewHostHandlers g_viewHost;
 } // namespace
 
 QWidget *MainWindow() { return g_mainWindow.data(); }
@@ -54,6 +56,54 @@ void SetStatusText(int panel, const QString &text)
 {
     if (g_statusTextHandler)
         g_statusTextHandler(panel, text);
+}
+
+void SetViewHostHandlers(ViewHostHandlers handlers) { g_viewHost = std::move(handlers); }
+
+void SelectNavItem(int section, int view)
+{
+    if (g_viewHost.selectNavItem)
+        g_viewHost.selectNavItem(section, view);
+}
+
+QAction *MainAction(const QString &name) { return g_viewHost.action ? g_viewHost.action(name) : nullptr; }
+
+bool ExecuteMainAction(const QString &name)
+{
+    QAction *action = MainAction(name);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+void SetStatusProgress(int position, int max)
+{
+    if (g_viewHost.progress)
+        g_viewHost.progress(position, max);
+}
+
+void SetStatusFiltered(bool filtered)
+{
+    if (g_viewHost.filtered)
+        g_viewHost.filtered(filtered);
+}
+
+void InitializeProject()
+{
+    if (g_viewHost.initializeProject)
+        g_viewHost.initializeProject();
+}
+
+void NewProjectWithAddress(const QString &siteAddress)
+{
+    if (g_viewHost.newProject)
+        g_viewHost.newProject(siteAddress);
+}
+
+TQVCustomForm *OpenView(const QString &windowId)
+{
+    return g_viewHost.openView ? g_viewHost.openView(windowId) : nullptr;
 }
 
 void SetCaptionRefreshHandler(CaptionRefreshHandler handler) { g_captionRefreshHandler = std::move(handler); }

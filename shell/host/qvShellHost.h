@@ -1,12 +1,17 @@
 #pragma once
-// What the shared windows of the kit need to know about the running program: which window is
-// the main window and where taskbar progress goes (the unattended flag is qvRunMode's). The program
-// fills these in at start; tests leave them at their defaults (interactive, no main window).
+// The view host: everything the shared windows of the kit and the feature views reach of the
+// running program, so that no library includes the program above it. Which window is the main
+// window, taskbar progress, other views, help, the edit popup, the status bar, navigation, the
+// main window's actions, the open project handed round, a new project, the report template
+// menu and the options dialog (the unattended flag is qvRunMode's). The main window
+// (app/qvMainForm.cpp) installs the handlers at start; tests leave them at their defaults
+// (interactive, no main window) or install their own.
 
 #include <QEvent>
 #include <QString>
 #include <functional>
 
+class QAction;
 class QMenu;
 class QWidget;
 class TQVCustomForm;
@@ -51,6 +56,54 @@ void SetEditPopup(QMenu *popup);
 using StatusTextHandler = std::function<void(int panel, const QString &text)>;
 void SetStatusTextHandler(StatusTextHandler handler);
 void SetStatusText(int panel, const QString &text);
+
+// What a view asks of the main window beyond status texts: navigation, its actions, the status
+// bar's progress and filter panels, the open project handed to every view, a new project, and
+// another view. The main window installs the handlers; without them (tests, unattended
+// helpers) the calls do nothing and the look-ups find nothing.
+struct ViewHostHandlers {
+    std::function<void(int section, int view)> selectNavItem;
+    std::function<QAction *(const QString &name)> action;
+    std::function<void(int position, int max)> progress;
+    std::function<void(bool filtered)> filtered;
+    std::function<void()> initializeProject;
+    std::function<void(const QString &siteAddress)> newProject;
+    std::function<TQVCustomForm *(const QString &windowId)> openView;
+};
+void SetViewHostHandlers(ViewHostHandlers handlers);
+
+// Selects the navigation item of a section and view (numbered as the navigation bar numbers
+// them) and shows its view, as a click on the item would.
+void SelectNavItem(int section, int view);
+
+// A main window action by name ("acToolsSiteMap"): its caption, icon, hint and enabled state,
+// which the check list and the fix editor show and change; nullptr when there is none.
+QAction *MainAction(const QString &name);
+// Triggers the action when it exists and is enabled; false otherwise.
+bool ExecuteMainAction(const QString &name);
+
+// The status bar's progress: shown while position and max are both above 0; (0, 0) hides it.
+void SetStatusProgress(int position, int max);
+// The status bar's filter indicator: the docked view shows a filtered list.
+void SetStatusFiltered(bool filtered);
+
+// Hands the open project to every view built so far (InitProject), as opening a project does.
+void InitializeProject();
+
+// Runs the main window's new project command with the site address preset in the wizard; the
+// address is forgotten afterwards, also when the command fails.
+void NewProjectWithAddress(const QString &siteAddress);
+
+// The view of a window identifier (app/qvViewRegistry.h), built now when it does not exist yet
+// and given the open project as navigation does; it is not docked. nullptr without a main
+// window; a view this program does not have is the page that says so, which offers no
+// command interface (app/qvViewCommands.h), so OpenViewAs gives nullptr for it.
+TQVCustomForm *OpenView(const QString &windowId);
+template <class Interface>
+Interface *OpenViewAs(const char *windowId)
+{
+    return dynamic_cast<Interface *>(OpenView(QString::fromLatin1(windowId)));
+}
 
 // Asks the main window to show its caption again (after a view changed what it names).
 using CaptionRefreshHandler = std::function<void()>;

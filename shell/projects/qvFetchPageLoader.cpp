@@ -6,6 +6,7 @@
 #include "html/htmlmisc.h"
 
 #include <QImage>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -100,7 +101,9 @@ public:
         const QImage picture = m_frame.BrowserWindow->grab(QRect(0, 0, kPictureWidth, kPictureHeight))
                                    .toImage()
                                    .convertToFormat(QImage::Format_RGB888);
-        return picture.save(fileName, "JPG");
+        // A reader of the file sees the old picture or the new one, never half of one.
+        QSaveFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG") && file.commit();
     }
 
     void Clear(const std::function<void()> &checkCancel) override
@@ -113,8 +116,15 @@ public:
 
     void Stop() override { m_frame.page()->triggerAction(QWebEnginePage::Stop); }
 
+    void SetProgressHandler(std::function<void(int percent)> handler) override
+    {
+        QObject::disconnect(m_progress);
+        m_progress = QObject::connect(m_frame.page(), &QWebEnginePage::loadProgress, m_frame.page(), std::move(handler));
+    }
+
 private:
     TfrmBrowserChromium m_frame;
+    QMetaObject::Connection m_progress;
     bool m_hasDocument = false;
 };
 

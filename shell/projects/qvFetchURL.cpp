@@ -15,7 +15,6 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +54,6 @@ TFactLookups DefaultLookups()
 // program installs DefaultSiteFactServices() at start.
 TSiteFactServices g_services = DefaultServices();
 TFactLookups g_lookups = DefaultLookups();
-int g_settleMs = 3000;
 
 QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
 
@@ -84,6 +82,13 @@ public:
     void ShowOpening(const QString &url)
     {
         m_window->lblStatus->setText(T("IDS_5", {url}));
+        Show();
+    }
+    // Modal on top of the dialog that called: a window beside a modal dialog takes no input,
+    // and its Cancel could not be pressed.
+    void Show()
+    {
+        m_window->setWindowModality(Qt::ApplicationModal);
         m_window->show();
         m_window->repaint();
     }
@@ -108,7 +113,6 @@ TSiteFactServices DefaultSiteFactServices()
 }
 TSiteFactServices CurrentSiteFactServices() { return g_services; }
 void SetFactLookups(TFactLookups lookups) { g_lookups = std::move(lookups); }
-void SetFetchSettleTime(int milliseconds) { g_settleMs = milliseconds; }
 
 TfrmFetchURL::TfrmFetchURL(QWidget *parent) : QDialog(parent)
 {
@@ -132,7 +136,7 @@ TfrmFetchURL::TfrmFetchURL(QWidget *parent) : QDialog(parent)
     layout->addWidget(lblStatus);
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
-    resize(420, height());
+    resize(420, sizeHint().height());
     connect(btnCancel, &QPushButton::clicked, this, &TfrmFetchURL::btnCancelClick);
 }
 
@@ -142,6 +146,8 @@ IFetchPageLoader *TfrmFetchURL::PageLoader()
 {
     if (!m_loader) {
         m_loader = g_loaderFactory ? g_loaderFactory() : NewBrowserPageLoader();
+        // A page's load fills the first half of the bar; the site facts the rest.
+        m_loader->SetProgressHandler([this](int percent) { ShowStepsDone(qBound(0, percent, 100), 200); });
     }
     return m_loader.get();
 }
@@ -156,14 +162,6 @@ void TfrmFetchURL::WaitStep()
     PumpOnce();
     if (FAborted || QCoreApplication::closingDown())
         throw EFetchAbort();
-}
-
-void TfrmFetchURL::WaitFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        WaitStep();
 }
 
 void TfrmFetchURL::NavigateAndWait(const QString &url)
@@ -225,7 +223,6 @@ bool TfrmFetchURL::ScreenshotStep(const QString &url, const QString &fileName)
 {
     return RunStep([&] {
         NavigateAndWait(url);
-        WaitFor(g_settleMs);
         PageLoader()->SavePicture(fileName);
         PageLoader()->Clear([this] { WaitStep(); });
         WaitStep();
@@ -236,7 +233,6 @@ bool TfrmFetchURL::FullPageStep(const QString &url, const QString &screenshotFil
 {
     return RunStep([&] {
         NavigateAndWait(url);
-        WaitFor(g_settleMs);
         PageLoader()->SavePicture(screenshotFile);
         ReadPageFacts(PageLoader()->Document(), g_lookups, g_Language, facts);
         PageLoader()->Clear([] { PumpOnce(); });
@@ -247,7 +243,6 @@ bool TfrmFetchURL::MetaStep(const QString &url, TProjectFacts &facts)
 {
     return RunStep([&] {
         NavigateAndWait(url);
-        WaitFor(g_settleMs);
         ReadPageFacts(PageLoader()->Document(), g_lookups, g_Language, facts);
         PageLoader()->Clear([this] { WaitStep(); });
     });
@@ -259,12 +254,18 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
     try {
         const QString host = ExtractHost(url);
         auto wait = [this] { WaitStep(); };
+        const auto step = [this](int done) {
+            lblStatus->setText(T("IDS_SiteFacts"));
+            ShowStepsDone(4 + done, 8); // after the page's half of the bar
+        };
+        step(0);
         if (g_services.subDomainMozRank)
             facts.domainMozRank = g_services.subDomainMozRank(SiteRoot(url));
         WaitStep();
         if (g_services.pageRank)
             facts.pageRank = g_services.pageRank(url);
         PageLoader()->Clear(wait);
+        step(1);
         // The traffic rank site failing (an error page) leaves only its fact out; a cancel
         // still ends the step.
         try {
@@ -276,9 +277,11 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         } catch (const std::exception &) {
         }
         PageLoader()->Clear(wait);
+        step(2);
         if (g_services.domainAuthority)
             facts.domainAuthority = g_services.domainAuthority(SiteRoot(url));
         WaitStep();
+        step(3);
         NavigateAndWait(ArchiveListingURL(g_WebArchiveServer, host));
         const std::optional<QDate> first = ParseArchiveFirstDate(PageLoader()->DocumentSource());
         if (!first)
@@ -289,6 +292,8 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         return false;
     }
 }
+
+QString UnreachableAddressText(const QString &url) { return T("IDS_Unreachable", {url}); }
 
 bool IsFetchableAddress(const QString &url)
 {
@@ -422,7 +427,7 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
     FetchSession session(owner, false);
     TfrmFetchURL *w = session.window();
     w->lblStatus->clear();
-    w->show();
+    session.Show();
     for (TBulkProjectFetch &project : projects) {
         PumpOnce();
         if (w->FAborted)
@@ -431,7 +436,7 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
         w->lblStatus->setText(T("IDS_5", {url}));
         try {
             if (!g_services.verifyURLOrFile || !g_services.verifyURLOrFile(url))
-                throw std::runtime_error(T("IDS_WrongUrl").toStdString());
+                throw std::runtime_error(UnreachableAddressText(url).toStdString());
             // A failed page step is a failure of this project, logged with its reason.
             const bool pageLoaded = w->FullPageStep(url, project.screenshotFile, project.facts);
             const QString stepError = w->LastStepError();

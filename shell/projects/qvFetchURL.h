@@ -39,6 +39,8 @@ public:
     // Loads "about:blank" and returns when it is at least interactive.
     virtual void Clear(const std::function<void()> &checkCancel) = 0;
     virtual void Stop() = 0;
+    // Receives the load's progress in percent while a page loads; none by default.
+    virtual void SetProgressHandler(std::function<void(int percent)>) {}
 };
 using FetchPageLoaderFactory = std::function<std::unique_ptr<IFetchPageLoader>()>;
 void SetFetchPageLoaderFactory(FetchPageLoaderFactory factory);
@@ -58,9 +60,6 @@ void SetSiteFactServices(TSiteFactServices services);
 TSiteFactServices DefaultSiteFactServices();
 TSiteFactServices CurrentSiteFactServices();
 void SetFactLookups(TFactLookups lookups);
-
-// How long a loaded page is given to settle before it is read (3000 ms; tests shorten it).
-void SetFetchSettleTime(int milliseconds);
 
 class TfrmFetchURL : public QDialog {
     Q_OBJECT
@@ -83,7 +82,6 @@ public:
 
     // Pumps events for up to about 10 ms, repaints, and raises EFetchAbort when cancelled.
     void WaitStep();
-    void WaitFor(int milliseconds);
 
     void btnCancelClick();
     // The bar after `done` of `total` steps of an operation; it never moves back.
@@ -116,6 +114,10 @@ TfrmFetchURL *SharedFetchWindow();
 bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &status);
 void UpdateFetchProgress(const QString &status, int position, int max);
 bool HideFetchProgress();
+
+// "The address "x" could not be reached.": the one text for an address the address check
+// refuses, in the wizards and the bulk log alike.
+QString UnreachableAddressText(const QString &url);
 
 // Whether the fetch operations load the address: http, https and file addresses only.
 bool IsFetchableAddress(const QString &url);

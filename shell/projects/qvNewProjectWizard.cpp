@@ -1,5 +1,6 @@
 #include "qvNewProjectWizard.h"
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
@@ -55,6 +56,8 @@ QWidget *Headed(QWidget *page, const QString &heading, QWidget *content)
     return page;
 }
 
+constexpr int kNewProjectWizardHelp = 4;
+
 bool IsLocalAddress(const QString &url) { return url.contains(QLatin1String("file://"), Qt::CaseInsensitive); }
 
 } // namespace
@@ -63,6 +66,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     : TfrmWizardTemplate(parent), FProject(project)
 {
     setWindowTitle(T("Caption"));
+    HelpContext = kNewProjectWizardHelp;
     Editor = new TProjectFormEditor(this, kWizardTextKeys, 50);
     Editor->SetSplitKeywordsWhileTyping(true);
 
@@ -87,7 +91,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     auto *completed = new QWidget;
     edtProjectName = new QLineEdit(completed);
     chkStartAnalysis = new QCheckBox(T("chkStartAnalysis"), completed);
-    chkStartAnalysis->setChecked(true);
+    OfferAnalysis(true);
     auto *completedForm = new QFormLayout(completed);
     completedForm->addRow(T("lblProjectName"), edtProjectName);
     completedForm->addRow(chkStartAnalysis);
@@ -116,6 +120,15 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     SetActivePageIndex(pgWelcome);
 }
 
+void TfrmNewProjectWizard::OfferAnalysis(bool forAddress)
+{
+    // Until the program can run a website analysis, the box promises nothing.
+    const bool offered = forAddress && CanRunWebsiteAnalysis();
+    chkStartAnalysis->setEnabled(offered);
+    chkStartAnalysis->setChecked(offered);
+    chkStartAnalysis->setToolTip(CanRunWebsiteAnalysis() ? QString() : T("hintNoAnalysis"));
+}
+
 void TfrmNewProjectWizard::AddTemplateButtons(int index, QWidget *page)
 {
     const QMap<int, TTemplateKind> kinds = {{pgWebsite, TTemplateKind::Website},
@@ -130,7 +143,7 @@ void TfrmNewProjectWizard::AddTemplateButtons(int index, QWidget *page)
 
 QString TfrmNewProjectWizard::ScreenshotFile() const
 {
-    return TempFolder + ScreenshotFileName(edtURL->currentText().trimmed());
+    return ScratchScreenshotFile(*FProject);
 }
 
 void TfrmNewProjectWizard::FillControls()
@@ -184,9 +197,12 @@ void TfrmNewProjectWizard::done(int result)
 {
     // A project that cannot be saved would be lost with everything entered: stay open.
     if (result == QDialog::Accepted && FWizardReady) {
-        const QString error = TargetFolderError();
+        QString error = ProjectNameError(TargetFolder, edtProjectName->text().trimmed());
+        if (error.isEmpty())
+            error = TargetFolderError();
         if (!error.isEmpty()) {
             AskUser(TAskKind::Error, windowTitle(), error);
+            edtProjectName->setFocus();
             return;
         }
     }
@@ -217,7 +233,7 @@ bool TfrmNewProjectWizard::AddressStep()
     const bool valid = services.verifyURLOrFile && services.verifyURLOrFile(url);
     setEnabled(true);
     if (!valid) {
-        AskUser(TAskKind::Warning, windowTitle(), T("IDS_WrongURL2", {typed}));
+        AskUser(TAskKind::Warning, windowTitle(), UnreachableAddressText(typed) + QLatin1Char(' ') + T("IDS_WrongURLAdvice"));
         return false;
     }
     edtURL->setEditText(url);
@@ -235,11 +251,8 @@ bool TfrmNewProjectWizard::AddressStep()
         const QString final = CanonicalizeURL(*facts.finalURL, ICU_NO_ENCODE);
         if (final.compare(url, Qt::CaseInsensitive) != 0
             && AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_Redirected", {final}))) {
-            const QString oldShot = ScreenshotFile();
             url = final;
             edtURL->setEditText(url);
-            QFile::remove(ScreenshotFile());
-            QFile::rename(oldShot, ScreenshotFile());
         }
     }
     FFileName = ProposedProjectName(g_DocumentsPath, ExtractHost(url));
@@ -250,8 +263,7 @@ bool TfrmNewProjectWizard::AddressStep()
     SelectPreferredEngine();
 
     const bool local = IsLocalAddress(url);
-    chkStartAnalysis->setEnabled(!local);
-    chkStartAnalysis->setChecked(!local);
+    OfferAnalysis(!local);
     Editor->chkNoAccess->setChecked(!local);
     if (local) {
         Editor->cbLocationType->setCurrentIndex(int(TLocationType::LocalSystem));

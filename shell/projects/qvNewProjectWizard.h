@@ -56,6 +56,8 @@ private:
     // The template buttons of the website, keywords, submission and access pages.
     void AddTemplateButtons(int index, QWidget *page);
     bool AddressStep();
+    // Ticks and enables "Start website analysis" when an analysis can run for the address.
+    void OfferAnalysis(bool forAddress);
     bool CompetitorsStep();
     void SelectPreferredEngine();
     QString ScreenshotFile() const;

@@ -6,7 +6,10 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace qv {
 
@@ -48,6 +51,28 @@ QString UniqueProjectFileName(const QString &folder, const QString &name)
     return FirstFree(
         folder + name + kExt, [&](int n) { return folder + QStringLiteral("%1 (%2)").arg(name).arg(n) + kExt; },
         [](const QString &f) { return QFileInfo::exists(f); });
+}
+
+int MaxProjectNameBytes(const QString &folder, bool isFolder)
+{
+    const long limit = pathconf(QFile::encodeName(QDir::cleanPath(folder)).constData(), _PC_NAME_MAX);
+    const int nameMax = limit > 0 ? int(qMin(limit, 4096L)) : 255;
+    // " (99)" for a numbered copy; a project file is followed by ".sit" and its lock by ".~lock".
+    const int room = isFolder ? 0 : int(QByteArrayLiteral(" (99).sit.~lock").size());
+    return nameMax - room;
+}
+
+QString ProjectNameError(const QString &folder, const QString &name, bool isFolder)
+{
+    if (name.trimmed().isEmpty())
+        return T("IDS_NameEmpty");
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)) || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return T("IDS_NameSlash", {name});
+    const int max = MaxProjectNameBytes(folder, isFolder);
+    if (QFile::encodeName(name).size() > max)
+        return T("IDS_NameTooLong", {QString::number(max), QString::number(name.size())});
+    return {};
 }
 
 QString ProjectNameOf(const QString &fileName)

@@ -13,6 +13,14 @@ QString DuplicateProjectFileName(const QString &projectFile);
 QString NewFolderPath(const QString &parentFolder);
 // "<folder>/<name>.sit", then "<name> (2).sit", ... ; `folder` ends with "/".
 QString UniqueProjectFileName(const QString &folder, const QString &name);
+// Why `name` cannot name a project file (or a project folder, `isFolder`) in `folder`: empty,
+// holding a "/" (which would put it into another folder), or longer than the file system takes
+// with room for a number " (99)", ".sit" and the lock file's ".~lock"; the limit is named.
+// Empty when the name will do.
+QString ProjectNameError(const QString &folder, const QString &name, bool isFolder = false);
+// The longest name in bytes a project file of `folder` may have (see above).
+int MaxProjectNameBytes(const QString &folder, bool isFolder = false);
+
 // A project name from a file or project name: the folder and a ".sit" extension go, any other
 // dot stays ("www.example.com" keeps its host).
 QString ProjectNameOf(const QString &fileName);

@@ -2,10 +2,12 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/saTask.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -43,6 +46,8 @@ QString T(const char *key, const QStringList &args = {})
 }
 QString L(const char *key) { return qvText(QStringLiteral("qvProjectForm"), QString::fromLatin1(key)); }
 // A failure's headline with its reason on the next line (the reason may be unknown).
+constexpr int kPropertiesHelp = 6;
+
 QString WithReason(const QString &headline, const QString &reason)
 {
     return reason.isEmpty() ? headline : headline + QLatin1Char('\n') + reason;
@@ -85,12 +90,33 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
     lblSiteAge = new QLabel(this);
     btnUpdateScreenshot = new QPushButton(L("btnUpdateScreenshot"), this);
     btnUpdateSiteAge = new QPushButton(L("btnUpdateSiteAge"), this);
+    btnOpenURL = new QPushButton(T("btnOpenURL"), this);
+    btnLocalFile = new QPushButton(T("btnLocalFile"), this);
+    btnImportWebsite = new QPushButton(T("btnImportWebsite"), this);
     auto *side = new QVBoxLayout;
     side->addWidget(btnUpdateScreenshot);
     side->addWidget(lblSiteAge);
     side->addWidget(btnUpdateSiteAge);
+    side->addSpacing(12);
+    side->addWidget(btnOpenURL);
+    side->addWidget(btnLocalFile);
+    side->addWidget(btnImportWebsite);
     side->addStretch();
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpContext(kPropertiesHelp); });
+    connect(btnOpenURL, &QPushButton::clicked, this, [this] { OpenURL(Editor->edtURL->text().trimmed()); });
+    connect(btnLocalFile, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), T("filterHTML"));
+        if (!file.isEmpty())
+            Editor->edtURL->setText(CanonicalizeURL(QStringLiteral("file://") + file, ICU_NO_ENCODE));
+    });
+    connect(btnImportWebsite, &QPushButton::clicked, this, &TfrmProjectProperties::ImportFromWebsite);
+    const auto importablePage = [this] {
+        QWidget *page = PageControl->currentWidget();
+        btnImportWebsite->setEnabled(page == Editor->WebsitePage || page == Editor->KeywordsPage);
+    };
+    connect(PageControl, &QTabWidget::currentChanged, this, importablePage);
+    importablePage();
     auto *top = new QHBoxLayout;
     top->addWidget(PageControl, 1);
     top->addLayout(side);
@@ -152,22 +178,44 @@ void TfrmProjectProperties::AddTemplateCommands()
     update();
 }
 
+void TfrmProjectProperties::ImportFromWebsite()
+{
+    const bool website = PageControl->currentWidget() == Editor->WebsitePage;
+    const TProjectForm form = Editor->Collect();
+    const bool filled = website ? !(form.Title.isEmpty() && form.DescriptionShort.isEmpty()) : !form.Keywords.isEmpty();
+    if (filled && !AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_17")))
+        return;
+    TProjectFacts fetched;
+    QString error;
+    if (!FetchProjectMetaData(this, fetched, Editor->edtURL->text().trimmed(), error)) {
+        AskUser(TAskKind::Warning, windowTitle(), WithReason(T("IDS_1"), error));
+        return;
+    }
+    // Only the page's own values change (what was found); the rest stays as edited.
+    TProjectForm updated = form;
+    if (website) {
+        updated.Title = fetched.title.value_or(form.Title);
+        updated.DescriptionShort = fetched.descriptionShort.value_or(form.DescriptionShort);
+        updated.Language = fetched.language.value_or(form.Language);
+        updated.Country = fetched.country.value_or(form.Country);
+    } else if (fetched.keywords) {
+        updated.Keywords.clear();
+        for (const QString &keyword : *fetched.keywords)
+            updated.Keywords << keyword.trimmed();
+    }
+    Editor->Fill(updated);
+}
+
 QString TfrmProjectProperties::ScreenshotFile() const
 {
-    return TempFolder + ScreenshotFileName(Editor->edtURL->text().trimmed());
+    return ScratchScreenshotFile(*FProject);
 }
 
 void TfrmProjectProperties::FillControls()
 {
     Editor->Fill(ReadProjectForm(*FProject));
     // The stored screenshot is shown from a file of its own.
-    const QString shot = ScreenshotFile();
-    if (!QFileInfo::exists(shot) && !FProject->GetScreenshot().isEmpty()) {
-        QFile file(shot);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(FProject->GetScreenshot());
-    }
-    Editor->ShowScreenshot(shot);
+    Editor->ShowScreenshot(PrepareScratchScreenshot(*FProject));
     if (FSchedules)
         FSchedules->Open();
     UpdateScheduleLabels();

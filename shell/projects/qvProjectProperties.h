@@ -37,6 +37,12 @@ public:
     QPushButton *btnSubmissionSettings = nullptr;
     QPushButton *btnUpdateScreenshot = nullptr;
     QPushButton *btnUpdateSiteAge = nullptr;
+    QPushButton *btnOpenURL = nullptr;
+    QPushButton *btnLocalFile = nullptr;
+    QPushButton *btnImportWebsite = nullptr; // on the website and keywords pages
+
+    // "Import from Website": the page's values from the edited address's home page.
+    void ImportFromWebsite();
 
     TQVProject *FProject; // not owned
     QString FFileName;

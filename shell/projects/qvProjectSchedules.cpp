@@ -117,6 +117,7 @@ void TProjectSchedules::Open()
         } catch (const std::exception &e) {
             m_errors[kind] = QString::fromUtf8(e.what());
         }
+        m_openedLabels[kind] = Label(kind);
     }
 }
 
@@ -140,6 +141,7 @@ bool TProjectSchedules::Save()
         TTaskItem *item = m_items[kind];
         if (!item)
             continue;
+        const bool changed = Label(kind) != m_openedLabels[kind];
         m_items[kind] = nullptr;
         if (item->Triggers().Count() == 0) {
             const bool stored = QFile::exists(item->CurFile());
@@ -155,7 +157,8 @@ bool TProjectSchedules::Save()
         item->SetParameters(ScheduledRunParameters(QString::fromLatin1(kSwitches[kind]), m_projectFile));
         item->Save();
         item->Deactivate(false);
-        starts = EnsureActivationHook() && starts; // the timer that starts scheduled runs
+        const bool timer = EnsureActivationHook(); // the timer that starts scheduled runs
+        starts = (timer || !changed) && starts;
     }
     return starts;
 }

@@ -26,8 +26,9 @@ public:
     QString TaskName(Kind kind) const;
     // The run's trigger text, "Task not scheduled", or the reason it could not be opened.
     QString Label(Kind kind) const;
-    // False when a run was saved but nothing on this system starts scheduled runs (neither a
-    // systemd user instance nor cron could take the timer): it will not run by itself.
+    // False when a run was set or changed but nothing on this system starts scheduled runs
+    // (neither a systemd user instance nor cron could take the timer): it will not run by
+    // itself. A run saved as it was opened says nothing again.
     bool Save();
     void Discard();
 
@@ -36,6 +37,7 @@ private:
     QString m_projectID, m_projectFile, m_program, m_creator;
     TTaskItem *m_items[2] = {nullptr, nullptr}; // owned by the scheduler
     QString m_errors[2];
+    QString m_openedLabels[2]; // the trigger texts as opened
 };
 
 // The parameters of a scheduled run of `projectFile` with `runSwitch` ("-ranking", "-submit").

@@ -20,9 +20,12 @@ QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
 QString E(const QString &text) { return HTMLEscape(text); }
 QString A(const QString &text) { return HTMLEscapeAttribute(text); }
 
+// The width of the screenshot's column.
+constexpr int kPictureWidth = 160;
+
 QString TextRow(const QString &label, const QString &value)
 {
-    return QStringLiteral("<tr><td>%1:</td><td>%2</td></tr>").arg(label, value);
+    return QStringLiteral("<tr><td nowrap>%1:</td><td>%2</td></tr>").arg(label, value);
 }
 
 // Labels may hold "&nbsp;" from the text table, so they are not escaped again.
@@ -76,10 +79,15 @@ QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
     const TSummary &s = d.Summary ? *d.Summary : none;
     const QDate siteAge = s.SiteAge < 1 ? QDate() : DayNumberToDateTime(s.SiteAge).date();
     QStringList html;
-    html << QStringLiteral("<table class=\"summarydetails\">")
+    // The picture is scaled to its column (pages are taken at 1600 x 1200), and the table takes
+    // the pane's width, so that names and addresses keep their lines in a narrow pane.
+    const QString picture = d.ScreenshotFile.isEmpty()
+        ? QString()
+        : QStringLiteral("<img src=\"%1\" width=\"%2\">").arg(A(QUrl::fromLocalFile(d.ScreenshotFile).toString())).arg(kPictureWidth);
+    html << QStringLiteral("<table class=\"summarydetails\" width=\"100%\">")
          << QStringLiteral("<thead><tr><th colspan=\"3\">%1</th></tr></thead>").arg(T("IDS_31"))
-         << QStringLiteral("<tr><td>%1:</td><td>%2</td><td width=\"160\" rowspan=\"5\" valign=\"center\"><img src=\"%3\"></td></tr>")
-                .arg(T("IDS_34"), E(d.FileName), A(QUrl::fromLocalFile(d.ScreenshotFile).toString()))
+         << QStringLiteral("<tr><td nowrap>%1:</td><td>%2</td><td width=\"%3\" rowspan=\"5\" valign=\"center\">%4</td></tr>")
+                .arg(T("IDS_34"), E(d.FileName)).arg(kPictureWidth).arg(picture)
          << TextRow(T("IDS_36"), E(d.Title))
          << TextRow(T("sumURL"), SafeLink(d.URL, E(d.URL)));
     if (d.FileFound) {

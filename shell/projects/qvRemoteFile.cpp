@@ -21,10 +21,11 @@ namespace {
 QString Text(const char *key) { return qv::qvText(QStringLiteral("qvSiteChecker"), QString::fromLatin1(key)); }
 
 // Copies through a temporary file beside the target, so a failed copy keeps the old file.
-bool CopyFileOver(const QString &from, const QString &to, QString &error)
+bool CopyFileOver(const QString &from, const QString &to, QString &error, bool &missing)
 {
     QFile source(from);
-    if (!source.exists()) {
+    missing = !QFileInfo(from).isFile();
+    if (missing) {
         error = QStringLiteral("No such file");
         return false;
     }
@@ -53,21 +54,22 @@ QWidget *TransferOwner()
 
 } // namespace
 
-bool GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent)
+TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent)
 {
     const TQVProject *project = CurrentProject();
     QString error;
     bool done = false;
+    bool missing = false;
     if (!project) {
         error = QStringLiteral("No project loaded");
     } else {
         QDir().mkpath(QFileInfo(ALocalFile).absolutePath());
         if (project->GetNoAccess())
-            done = DownloadURL(TransferOwner(), ARemoteFile, ALocalFile, error, ASilent);
+            done = DownloadURL(TransferOwner(), ARemoteFile, ALocalFile, error, ASilent, &missing);
         else if (project->GetLocationType() == tlLocal)
-            done = CopyFileOver(ARemoteFile, ALocalFile, error);
+            done = CopyFileOver(ARemoteFile, ALocalFile, error, missing);
         else
-            done = FTPDownloadFile(TransferOwner(), *project, ARemoteFile, ALocalFile, error, false);
+            done = FTPDownloadFile(TransferOwner(), *project, ARemoteFile, ALocalFile, error, false, &missing);
     }
     if (!done && !ASilent) {
         QString text = qv::FormatText(Text("IDS_4a"), {ARemoteFile});
@@ -75,7 +77,9 @@ bool GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool A
             text += QLatin1Char('\n') + error;
         qv::AskUser(qv::TAskKind::Warning, QString(), text);
     }
-    return done;
+    if (done)
+        return TRemoteFileResult::Copied;
+    return missing ? TRemoteFileResult::Missing : TRemoteFileResult::Failed;
 }
 
 } // namespace qv

@@ -8,8 +8,14 @@
 
 namespace qv {
 
-// True when ALocalFile now holds the file; on failure shows "Could not open remote file "%s"."
-// with the reason unless ASilent.
-bool GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent);
+enum class TRemoteFileResult {
+    Copied,   // ALocalFile now holds the file
+    Missing,  // the server or folder answered that there is no such file
+    Failed,   // it could not be asked or copied: no project, connection, login, local file, Cancel
+};
+
+// Copies the file; on failure shows "Could not open remote file "%s"." with the reason unless
+// ASilent. A failure keeps the local file as it was.
+TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent);
 
 } // namespace qv

@@ -47,7 +47,7 @@ void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
                 file = OpenWithLocalCopy(project, loc);
                 QDir().mkpath(QFileInfo(file).path());
                 const QString remote = project->GetNoAccess() ? loc : project->GetFileNameOnServer(loc);
-                if (!qv::GetRemoteFile(file, remote, false))
+                if (qv::GetRemoteFile(file, remote, false) != qv::TRemoteFileResult::Copied)
                     return;
             }
             // An argument list: the file name never reaches a shell.

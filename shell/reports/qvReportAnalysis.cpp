@@ -3,6 +3,7 @@
 
 #include "qvReportBuilders.h"
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
@@ -181,6 +182,12 @@ IAnalysisCatalogue &DefaultCatalogue()
     return catalogue;
 }
 
+IAnalysisCatalogue *InstalledCatalogue()
+{
+    IAnalysisCatalogue *catalogue = AnalysisCatalogue();
+    return catalogue ? catalogue : FindViewAs<IAnalysisCatalogue>(kViewAnalysis);
+}
+
 IOptimizationReport &DefaultOptimization()
 {
     static TDefaultOptimization optimization;
@@ -190,7 +197,7 @@ IOptimizationReport &DefaultOptimization()
 TReportSources TReportSources::FromViews()
 {
     TReportSources sources;
-    sources.Catalogue = FindViewAs<IAnalysisCatalogue>(kViewAnalysis);
+    sources.Catalogue = InstalledCatalogue();
     sources.Optimization = FindViewAs<IOptimizationReport>(kViewOptimization);
     sources.Ranking = FindViewAs<IRankingQuery>(kViewRanking);
     return sources;

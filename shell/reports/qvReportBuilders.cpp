@@ -12,6 +12,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
+#include "projects/qvProjectFacts.h"
 #include "web/qvGlobalLists.h"
 #include "web/qvUtilsText.h"
 #include "web/ThisAndThatText.h"
@@ -119,7 +120,7 @@ constexpr int kPageGroupsBelow = 0x600; // groups whose second-level items are p
 
 QStringList ProjectDetailsBlock(TQVProject *project, int rowSpan, bool withKeywords)
 {
-    const QString screenshot = TempFolder + ScreenshotFileName(project->GetURL());
+    const QString screenshot = ShownProjectScreenshot(*project);
     QStringList lines;
     lines << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td><td width=\"160\" rowspan=\"%3\" "
                             "valign=\"center\"><img src=\"%4\"></td></tr>")

@@ -34,6 +34,9 @@ struct TReportSources {
 // group names, the filter hides nothing and there is no report file, and the ranking query
 // is the project's newest rank history entry.
 IAnalysisCatalogue &DefaultCatalogue();
+// The analysis library's catalogue: the one its provider installed, else the one its website
+// analysis view offers; nullptr while there is neither.
+IAnalysisCatalogue *InstalledCatalogue();
 IOptimizationReport &DefaultOptimization();
 TReportSources WithDefaults(TReportSources sources);
 

@@ -94,7 +94,7 @@ void UpdateRootStates(QTreeWidget *tree)
 void LoadReportContentTree(TQVProject *project, QTreeWidget *tree)
 {
     tree->clear();
-    auto *catalogue = FindViewAs<IAnalysisCatalogue>(kViewAnalysis);
+    auto *catalogue = InstalledCatalogue();
     const QStringList exclusions = SharedStores() ? SharedStores()->AnalysisExclusions : QStringList();
     const QSignalBlocker quiet(tree);
     for (const TReportContentNode &root :

@@ -7,6 +7,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
+#include "browser/WebBrowser2.h"
 #include "data/qvClientDataSet.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
@@ -21,7 +22,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -151,12 +151,7 @@ void PrintReportBrowser(QTextBrowser *browser, bool preview, QWidget *parent)
 void PrintReportBrowser(QWebEngineView *browser, bool preview, QWidget *parent)
 {
     // Chromium prints asynchronously; the page must be drawn before the dialog goes on.
-    RunPrintDialog(preview, parent, [browser](QPrinter *target) {
-        QEventLoop wait;
-        QObject::connect(browser, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-        browser->print(target);
-        wait.exec();
-    });
+    RunPrintDialog(preview, parent, [browser](QPrinter *target) { PrintWebView(browser, target); });
 }
 
 void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &defaultExt, const QString &title,
@@ -173,41 +168,71 @@ void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &
         write(dialog.FileName);
 }
 
-void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content)
+void FillReport(const QString &file, const QString &templateName, const TReportTags &tags)
 {
     TReporter reporter;
-    reporter.SetResName(QStringLiteral("DEFAULT_REPORT"));
+    reporter.SetResName(templateName);
     reporter.SetOutFileName(file);
     reporter.OnTag = [&](QObject *, const QByteArray &tag, QByteArray &text) {
         const QString name = QString::fromUtf8(tag).toUpper();
-        if (name == QLatin1String("TITLE"))
-            text = title.toUtf8();
-        else if (name == QLatin1String("TEMPLATECSS"))
-            text = DM ? DM->GetCSSString().toUtf8() : QByteArray();
+        text.clear();
+        if (tags && tags(name, text))
+            return;
+        if (!DM)
+            return;
+        if (name == QLatin1String("TEMPLATECSS"))
+            text = DM->GetCSSString().toUtf8();
         else if (name == QLatin1String("LOGO"))
-            text = DM ? DM->GetLogoString().toUtf8() : QByteArray();
+            text = DM->GetLogoString().toUtf8();
         else if (name == QLatin1String("REPORTDESC"))
-            text = DM ? DM->GetHeaderString().toUtf8() : QByteArray();
-        else if (name == QLatin1String("REPORTCONTENT"))
-            text = content().toUtf8();
+            text = DM->GetHeaderString().toUtf8();
         else if (name == QLatin1String("FOOTER"))
-            text = DM ? DM->GetFooterString().toUtf8() : QByteArray();
-        else
-            text.clear();
+            text = DM->GetFooterString().toUtf8();
     };
     reporter.Generate();
 }
 
-QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
-                         const std::function<QString()> &content)
+namespace {
+
+TReportTags DefaultReportTags(const QString &title, const std::function<QString()> &content)
+{
+    return [title, content](const QString &tag, QByteArray &text) {
+        if (tag == QLatin1String("TITLE"))
+            text = title.toUtf8();
+        else if (tag == QLatin1String("REPORTCONTENT"))
+            text = content().toUtf8();
+        else
+            return false;
+        return true;
+    };
+}
+
+} // namespace
+
+void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content)
+{
+    FillReport(file, QStringLiteral("DEFAULT_REPORT"), DefaultReportTags(title, content));
+}
+
+QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &templateName, const TReportTags &tags, bool replace)
 {
     QDir().mkpath(folder);
     if (withSupportFiles && DM)
         DM->PrepareReportFiles(folder);
     const QString file = PrefixedReportFile(folder, prefix, ReportMinutes(QDateTime::currentDateTime()));
+    if (!replace && QFileInfo::exists(file))
+        return file;
     QFile::remove(file);
-    FillDefaultReport(file, title, content);
+    FillReport(file, templateName, tags);
     return file;
+}
+
+QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
+                         const std::function<QString()> &content)
+{
+    return WriteDatedReport(folder, prefix, withSupportFiles, QStringLiteral("DEFAULT_REPORT"),
+                            DefaultReportTags(title, content));
 }
 
 void GenerateDatedReport(QTextBrowser *browser, const QString &folder, const QString &prefix, bool withSupportFiles,

@@ -41,12 +41,24 @@ void FillReportHistory(QListWidget *list, const QString &folder, const QString &
 // Asks, then deletes the files of the selected items and removes the items whose file went.
 void DeleteSelectedReports(QListWidget *list, const QString &folder, const QString &prefix, const QString &caption);
 
-// Fills the program's "DEFAULT_REPORT" into file with the data module's report strings, the
-// title and the content; raises when the report cannot be written.
+// A report's own tags: given the tag's name in upper case, sets its text and answers true, or
+// answers false to leave the tag to the tags every report shares: TEMPLATECSS, LOGO,
+// REPORTDESC and FOOTER (the data module's report strings of the project's template). Any
+// other tag stays empty.
+using TReportTags = std::function<bool(const QString &tag, QByteArray &text)>;
+
+// Fills the report template templateName (a resource of the "HTML" kind) into file; raises
+// when the template or the file cannot be used.
+void FillReport(const QString &file, const QString &templateName, const TReportTags &tags);
+// The program's "DEFAULT_REPORT" with the title and the content.
 void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content);
-// Writes a new report of prefix and this minute in folder (replacing one of the same minute,
-// with the data module's support files beside it when withSupportFiles) and returns its file;
-// raises when it cannot be written.
+// Writes the report of prefix and this minute in folder from templateName (with the data
+// module's support files beside it when withSupportFiles) and returns its file. A report of
+// the same minute is replaced, unless replace is false (nothing new to report), when it stays
+// as it is. Raises when the report cannot be written.
+QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles,
+                         const QString &templateName, const TReportTags &tags, bool replace = true);
+// The same with the program's "DEFAULT_REPORT", the title and the content.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
                          const std::function<QString()> &content);
 // The same report shown in browser; a failure shows its text there instead.

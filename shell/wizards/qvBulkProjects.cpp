@@ -6,6 +6,7 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QSet>
+#include <QUrl>
 
 namespace qv {
 
@@ -19,17 +20,26 @@ TAddressPick PickAddresses(const QStringList &fileLines, const QStringList &edit
     TAddressPick pick;
     for (const QString &line : fileLines) {
         const QString trimmed = line.trimmed();
-        if (!IsWebURL(trimmed))
+        if (trimmed.isEmpty())
             continue;
-        const QString url = CanonicalizeURL(trimmed, ICU_NO_ENCODE | ICU_DECODE);
-        const QString host = ExtractHost(url).toLower();
-        if (hosts.contains(host))
-            continue; // the file's first line of a host wins
-        hosts.insert(host);
-        if (!present.contains(url.toLower())) {
-            present.insert(url.toLower());
-            pick.append << url;
+        if (!IsWebURL(trimmed)) {
+            ++pick.notAddresses;
+            continue;
         }
+        const QString url = CanonicalizeURL(trimmed, ICU_NO_ENCODE | ICU_DECODE);
+        const int port = QUrl(url).port();
+        const QString site = ExtractHost(url).toLower() + (port < 0 ? QString() : QStringLiteral(":%1").arg(port));
+        if (hosts.contains(site)) {
+            ++pick.sameSite; // the file's first line of a site wins
+            continue;
+        }
+        hosts.insert(site);
+        if (present.contains(url.toLower())) {
+            ++pick.listed;
+            continue;
+        }
+        present.insert(url.toLower());
+        pick.append << url;
     }
     pick.hosts = int(hosts.size());
     return pick;
@@ -37,17 +47,22 @@ TAddressPick PickAddresses(const QStringList &fileLines, const QStringList &edit
 
 QString KBytesText(qint64 bytes) { return QString::number(double(bytes) / 1024.0, 'f', 2); }
 
-void CleanAddressLines(QStringList &lines, const std::function<bool(QString &url)> &verify)
+QStringList CleanAddressLines(QStringList &lines, const std::function<bool(QString &url)> &verify)
 {
+    QStringList rejected;
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         QString url = lines[i].trimmed();
         url.remove(QLatin1Char(';'));
         url.remove(QLatin1Char(','));
-        if (!url.isEmpty() && verify(url))
+        if (!url.isEmpty() && verify(url)) {
             lines[i] = url;
-        else
-            lines.removeAt(i);
+            continue;
+        }
+        if (!lines[i].trimmed().isEmpty())
+            rejected.prepend(lines[i].trimmed());
+        lines.removeAt(i);
     }
+    return rejected;
 }
 
 std::unique_ptr<TQVProject> NewBulkProject(const QString &url)

@@ -20,18 +20,22 @@ constexpr qint64 kLargeAddressFile = 102400;
 // The addresses of a file's lines worth appending to the editor.
 struct TAddressPick {
     QStringList append; // canonical addresses, in file order
-    int hosts = 0;      // distinct hosts of the file's web and file addresses
+    int hosts = 0;      // distinct sites (host and port) of the file's web and file addresses
+    // Lines left out: no web or file address, a site an earlier line named, in the editor already.
+    int notAddresses = 0, sameSite = 0, listed = 0;
 };
 // Each web or file address line, canonicalised, unless the editor holds it already or an
-// earlier line of the file had its host.
+// earlier line of the file had its site: its host and, when the address names one, its port
+// (two servers of one host are two sites).
 TAddressPick PickAddresses(const QStringList &fileLines, const QStringList &editorLines);
 
 // "The file size is %s KBytes": the size in KBytes with two decimals, as "100.00".
 QString KBytesText(qint64 bytes);
 
 // The address lines from the last to the first: blank lines go, ";" and "," are removed, and
-// `verify` (which canonicalises its argument) decides; rejected lines go.
-void CleanAddressLines(QStringList &lines, const std::function<bool(QString &url)> &verify);
+// `verify` (which canonicalises its argument) decides; rejected lines go and are returned, in
+// their order.
+QStringList CleanAddressLines(QStringList &lines, const std::function<bool(QString &url)> &verify);
 
 // A new project for an accepted address, before its site is fetched.
 std::unique_ptr<TQVProject> NewBulkProject(const QString &url);

@@ -40,6 +40,8 @@ QString T(const char *key, const QStringList &args = {})
     return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
 }
 
+constexpr int kBulkProjectsWizardHelp = 5;
+
 QSpinBox *Spin(QWidget *parent, int min, int max, int step)
 {
     auto *spin = new QSpinBox(parent);
@@ -89,6 +91,7 @@ QStringList EditorLines(const QPlainTextEdit *editor)
 TfrmBulkProjectsWizard::TfrmBulkProjectsWizard(QWidget *parent) : TfrmWizardTemplate(parent)
 {
     setWindowTitle(T("Caption"));
+    HelpContext = kBulkProjectsWizardHelp;
     Headed(AddPage(), T("pgWelcome"), BuildWelcomePage());
     Headed(AddPage(), T("pgAdvanced"), BuildAdvancedPage());
     auto *completed = new QVBoxLayout;
@@ -242,6 +245,12 @@ void TfrmBulkProjectsWizard::LoadFromFile(const QString &fileName)
         fail("IDS_20");
         return;
     }
+    // Lines that were left out are counted, so that none goes missing without a word.
+    const int skipped = pick.notAddresses + pick.sameSite + pick.listed;
+    if (skipped > 0)
+        AskUser(TAskKind::Information, windowTitle(),
+                T("IDS_Skipped", {QString::number(skipped), QString::number(pick.notAddresses),
+                                  QString::number(pick.sameSite), QString::number(pick.listed)}));
     if (pick.append.isEmpty())
         return;
     // One edit: one undo step and one repaint for the whole file.
@@ -277,8 +286,12 @@ bool TfrmBulkProjectsWizard::RunAddressStep()
     reLog->clear();
     FProjects.clear();
     QStringList lines = EditorLines(synURLs);
-    CleanAddressLines(lines, [](QString &url) { return VerifyURL(url, false); });
+    const QStringList rejected = CleanAddressLines(lines, [](QString &url) { return VerifyURL(url, false); });
     synURLs->setPlainText(lines.join(QLatin1Char('\n')));
+    QStringList log;
+    for (const QString &line : rejected)
+        log << T("IDS_NotAnAddress", {line});
+    reLog->setPlainText(log.join(QLatin1Char('\n')));
     if (lines.isEmpty())
         return false; // every line was blank or rejected: no project to make
 
@@ -287,7 +300,6 @@ bool TfrmBulkProjectsWizard::RunAddressStep()
         fetches.append({url, m_screenshots.filePath(QStringLiteral("%1.jpg").arg(fetches.size())), {}});
         FProjects.push_back(NewBulkProject(url));
     }
-    QStringList log;
     const bool fetched = FetchBulkProjectsData(this, fetches, log);
     reLog->setPlainText(log.join(QLatin1Char('\n')));
     if (!fetched)

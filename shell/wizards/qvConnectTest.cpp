@@ -1,5 +1,6 @@
 #include "qvConnectTest.h"
 
+#include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
@@ -118,6 +119,8 @@ void TfrmConnectTest::UpdateButtons()
 void TfrmConnectTest::btnWinEinlesenClick()
 {
     const TTestProxy proxy = SystemTestProxy();
+    if (!proxy.Use) // else the fields change and show it
+        AskUser(TAskKind::Information, windowTitle(), T("IDS_NoSystemProxy"));
     ckbUseProxy->setChecked(proxy.Use);
     edProxy->setText(proxy.Server);
     edProxyPort->setText(proxy.Port);
@@ -141,7 +144,9 @@ void TfrmConnectTest::RunTest()
                             edProxyPassword->text()};
     QStringList log = ConnectTestLogHeader(T("IDS_30"), QDateTime::currentDateTime(), fields);
     memLog->clear();
-    FSuccess = RunConnectTest(g_ConnectionTestURL, Proxy(), T("IDS_29"), log);
+    FSuccess = RunConnectTest(g_ConnectionTestURL, Proxy(), g_ConnectionTestAnswer, log);
+    if (!FSuccess)
+        log << QString() << FormatText(T("IDS_Failed"), {g_ConnectionTestURL, g_ConnectionTestAnswer});
     memLog->setPlainText(log.join(QLatin1Char('\n')));
     setEnabled(true);
     QApplication::restoreOverrideCursor();

@@ -178,7 +178,11 @@ bool RunConnectTest(const QString &url, const TTestProxy &proxy, const QString &
         log << QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
         return false;
     }
-    return QString::fromLatin1(transfer.body) == expectedBody;
+    const QString body = QString::fromLatin1(transfer.body).trimmed();
+    if (body == expectedBody.trimmed())
+        return true;
+    log << QStringLiteral("Answer: %1").arg(body.left(200));
+    return false;
 }
 
 } // namespace qv

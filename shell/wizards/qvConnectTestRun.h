@@ -29,7 +29,8 @@ QStringList ConnectTestLogHeader(const QString &logStarted, const QDateTime &now
 QString ConnectTestLogLine(const QString &event, const QString &lastResponse, const QString &detail);
 
 // Requests `url` and appends the client's steps to `log`; true when the body, read as
-// single-byte text, equals `expectedBody`. Failures end up in the log, never thrown.
+// single-byte text, equals `expectedBody` (both without surrounding blanks); another body is
+// logged. Failures end up in the log, never thrown.
 bool RunConnectTest(const QString &url, const TTestProxy &proxy, const QString &expectedBody, QStringList &log);
 
 } // namespace qv

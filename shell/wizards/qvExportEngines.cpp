@@ -185,6 +185,9 @@ void TfrmExportEngines::btnExportClick()
         QSaveFile file(edtExportTo->text());
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             throw std::runtime_error(QStringLiteral("%1: %2").arg(edtExportTo->text(), file.errorString()).toStdString());
+        // The lines after the header are the engines written.
+        AskUser(TAskKind::Information, windowTitle(),
+                T("IDS_Exported").arg(qMax<qsizetype>(0, bytes.count('\n') - 1)).arg(QDir::toNativeSeparators(edtExportTo->text())));
         accept();
     } catch (const std::exception &e) {
         AskUser(TAskKind::Warning, QApplication::applicationName(), QString::fromStdString(e.what()));

@@ -2,9 +2,11 @@
 
 #include "app/qvInteraction.h"
 #include "data/qvTextTable.h"
+#include "host/qvShellHost.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -90,6 +92,15 @@ void TfrmWizardTemplate::showEvent(QShowEvent *event)
 {
     FWizardReady = true;
     QDialog::showEvent(event);
+}
+
+void TfrmWizardTemplate::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && HelpContext > 0) {
+        ShowHelpContext(HelpContext);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmWizardTemplate::done(int result)

@@ -35,7 +35,11 @@ public:
 
     void done(int result) override;
 
+    // The help topic F1 opens; 0 for none.
+    int HelpContext = 0;
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     // Pages "Next" advances (0 stays); base: 1 unless on the last page.
     virtual int GoForward();
     // Pages "Back" goes back; base: 1 unless on the first page.

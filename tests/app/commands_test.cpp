@@ -7,8 +7,9 @@
 #include "qvHelp.h"
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
-#include "qvUIStyle.h"
+#include "app/qvUIStyle.h"
 #include "qvUpdateCheck.h"
+#include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "web/qvWebSettings.h"
 
@@ -119,7 +120,8 @@ TEST(AboutBox, KeepsTenPixelsInsideTheWorkArea)
         EXPECT_EQ(KeepInsideWorkArea(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
 }
 
-// Catches a missing database version showing as empty, and the stored one being ignored.
+// Catches a missing database version showing as empty, the stored one being ignored, and the
+// package the update service installed ("DB") not shown.
 TEST(AboutBox, ShowsProgramAndDatabaseVersion)
 {
     {
@@ -129,9 +131,16 @@ TEST(AboutBox, ShowsProgramAndDatabaseVersion)
     TRegistryIniFile settings;
     settings.WriteString("db.inf", "Version", "4.2.7");
     settings.UpdateFile();
+    {
+        TfrmAbout box;
+        EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.2.7")) << box.VersionText().toStdString();
+    }
+    settings.WriteString(QString(), "DB", "4.0.1");
+    settings.UpdateFile();
     TfrmAbout box;
-    EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.2.7")) << box.VersionText().toStdString();
+    EXPECT_TRUE(box.VersionText().endsWith("Database Version: 4.0.1")) << box.VersionText().toStdString();
     settings.EraseSection("db.inf");
+    settings.DeleteKey(QString(), "DB");
     settings.UpdateFile();
 }
 
@@ -177,4 +186,49 @@ TEST(Help, ProductItemsHaveTextsAndLeadToTheMakerSite)
             << item << " " << qv::SupportLinkAddress(QString::fromLatin1(item)).toStdString();
     EXPECT_TRUE(qv::SupportLinkAddress(QStringLiteral("mnuEmail")).startsWith(QLatin1String("mailto:")));
     g_MakerSite = saved;
+}
+
+// Catches support links leading to a site that never resolves while report footers named
+// another: every link to the maker follows the one setting "MakerSite".
+TEST(Help, SupportLinksAndReportFootersFollowTheMakerSite)
+{
+    const QString saved = g_MakerSite;
+    g_MakerSite = QStringLiteral("https://maker.test");
+    for (const char *item : {"mnuForum", "mnuKnowledgeBase", "mnuProductQuorvane"})
+        EXPECT_TRUE(qv::SupportLinkAddress(QString::fromLatin1(item)).startsWith(QLatin1String("https://maker.test/")))
+            << item << " " << qv::SupportLinkAddress(QString::fromLatin1(item)).toStdString();
+    EXPECT_EQ(qv::SupportLinkAddress(QStringLiteral("mnuEmail")), QStringLiteral("mailto:") + g_SupportEmail);
+    qv::LoadSharedTexts();
+    EXPECT_TRUE(strSReportFooter.contains(QLatin1String("href=\"https://maker.test/\""))) << strSReportFooter.toStdString();
+    EXPECT_TRUE(strSReportFooter.contains(QLatin1String(">maker.test<"))) << strSReportFooter.toStdString();
+    EXPECT_TRUE(strSReportDescH.contains(QLatin1String("https://maker.test/quorvane/"))) << strSReportDescH.toStdString();
+    g_MakerSite = saved;
+    qv::LoadSharedTexts();
+}
+
+// Catches File > Import enabled while its converter is missing, failing with a Windows library
+// name and no advice; and a main window that Ctrl+Q did not close.
+TEST(MainWindowCommands, ImportSaysWhatItNeedsAndCtrlQQuits)
+{
+    TfrmMain form;
+    QAction *import = form.Action(QStringLiteral("acImportOld"));
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_TRUE(import->toolTip().contains(QLatin1String("converter library"))) << import->toolTip().toStdString();
+    EXPECT_FALSE(import->toolTip().contains(QLatin1String(".dll")));
+    EXPECT_EQ(form.Action(QStringLiteral("acExit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+// Catches Help buttons that all opened the same three paragraphs: every help context a built
+// window uses has its own section in each language's page.
+TEST(Help, EveryContextOfTheWindowsHasItsSectionInEachLanguage)
+{
+    const int contexts[] = {1, 2, 3, 4, 5, 6, 12, 13, 14, 19, 25, 26, 27, 28, 29, 30, 40, 41, 42, 52, 53, 54, 62, 64, 79, 80, 89, 92};
+    QTemporaryDir dir;
+    for (int language = 1; language <= 4; ++language) {
+        QFile page(qv::ExtractHelpPage(language, dir.path()));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << language;
+        const QString html = QString::fromUtf8(page.readAll());
+        for (int context : contexts)
+            EXPECT_TRUE(html.contains(QStringLiteral("id=\"topic-%1\"").arg(context))) << "language " << language << " context " << context;
+    }
 }

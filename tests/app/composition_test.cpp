@@ -17,6 +17,7 @@
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvProjects.h"
+#include "search/qvRankAnalyzer.h"
 #include "qvUpdateCheck.h"
 #include "TestFiles.h"
 
@@ -133,6 +134,10 @@ TEST_F(ProgramTest, StartOpensTheLastProjectAndEveryPartSeesIt)
     // Template stores live in the AppData folder from the first start, never in the working folder.
     EXPECT_EQ(AppDataFolder, g_DocumentsPath + "AppData/");
     EXPECT_EQ(qv::SharedStores()->Reports->GetFileName(), AppDataFolder + "Reports.template");
+    // The rankings library registered its store of web search interface settings.
+    auto *userEngines = qobject_cast<TPowerRankContainer *>(qv::SharedStores()->UserEngines);
+    ASSERT_NE(userEngines, nullptr);
+    EXPECT_EQ(userEngines->GetFileName(), AppDataFolder + "user.engines");
     // Views of the feature libraries reach the status bar and the report template menu.
     qv::SetStatusText(1, QStringLiteral("12 pages"));
     EXPECT_EQ(form->StatusText(1), QStringLiteral("12 pages"));

@@ -74,7 +74,7 @@ TEST(EngineTools, CommandsOpenTheirWindowsOverTheProgramsData)
     EXPECT_EQ(firstType, "Other");
 
     qv::test::FakeHttpServer site;
-    site.server().Get("/ok", [](const httplib::Request &, httplib::Response &res) { res.set_content("OK", "text/plain"); });
+    site.server().Get("/ok", [](const httplib::Request &, httplib::Response &res) { res.set_content("success\n", "text/plain"); });
     site.Start();
     g_ConnectionTestURL = site.url("/ok");
     QAction *testConnection = form->Action(QStringLiteral("acTestConnect"));

@@ -297,6 +297,8 @@ TEST_F(MainFormTest, ImportNamesTheMissingConverterBeforeAskingForFiles)
     qv::Hooks().importProjects = saved;
     qv::SetInteraction({});
     EXPECT_EQ(fileDialogs, 0);
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].contains(QLatin1String("radIrazare"))) << texts[0].toStdString();
+    // The command is disabled and names the missing library itself, before anything is asked.
+    EXPECT_TRUE(texts.isEmpty());
+    EXPECT_FALSE(form->Action(QStringLiteral("acImportOld"))->isEnabled());
+    EXPECT_TRUE(form->Action(QStringLiteral("acImportOld"))->toolTip().contains(QLatin1String("radIrazare")));
 }

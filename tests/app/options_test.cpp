@@ -160,7 +160,7 @@ TEST_F(OptionsTest, ControlsShowAndStoreTheirSettingsWithinTheirRules)
     EXPECT_EQ(dialog->seMinDelayHome->value(), 7);
     EXPECT_EQ(dialog->seMaxDelayQuery->value(), 1000);
     EXPECT_EQ(dialog->seMaxThreads->value(), 5);
-    EXPECT_EQ(dialog->cbPDFCommonFontName->currentIndex(), -1);
+    EXPECT_EQ(dialog->cbPDFCommonFontName->currentText(), QStringLiteral("No Such Font 1234")); // shown though missing
     EXPECT_EQ(dialog->seMaxLinks->value(), 100);
 
     dialog->edtDelimiters->setText(QStringLiteral("-,"));

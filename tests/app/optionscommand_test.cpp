@@ -1,8 +1,11 @@
 // The options dialog in the program as main() builds it: the main window's Options command
 // and the feature libraries' entry both reach it.
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvOptions.h"
+#include "app/qvReportSources.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
 #include "ModalDriver.h"
 #include "platform/qvRegistry.h"
 #include "QStringPrinter.h"
@@ -15,12 +18,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using qv::test::WhenShown;
 
@@ -59,4 +71,141 @@ TEST(OptionsCommand, OpensTheGeneralPageAndAppliesLanguageAndStyle)
     });
     EXPECT_FALSE(qv::ShowOptionsPage(qv::opBacklinks));
     EXPECT_EQ(page, qv::opBacklinks);
+}
+
+namespace {
+
+// The program as main() builds it, shown, with no automatic update check.
+std::unique_ptr<qv::TProgram> StartProgram()
+{
+    ResetProgramSettings();
+    QFile::remove(TRegistryIniFile::FileNameForKey(ProgramRegistryKey));
+    {
+        TRegistryIniFile settings;
+        settings.WriteInteger(SettingsSection, QStringLiteral("g_UpdateMode"), qv::kUpdateModeNever);
+    }
+    if (!QDir().mkpath(DefaultDocumentsPath()))
+        return nullptr;
+    auto program = std::make_unique<qv::TProgram>();
+    if (!program->Start(false))
+        return nullptr;
+    program->MainForm()->show();
+    return program;
+}
+
+QString SettingsFileText()
+{
+    QFile file(TRegistryIniFile::FileNameForKey(ProgramRegistryKey));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A catalogue as the analysis library will install one.
+class FakeCatalogue : public qv::IAnalysisCatalogue {
+public:
+    void InitializeItem(TsviValueItem *item) override { item->SetTitle(QStringLiteral("Check named %1").arg(item->GetID())); }
+    QString GetItemAnalysis(TsviValueItem *) override { return {}; }
+    QString GroupIndexToCategory(int index) override { return QStringLiteral("Category %1").arg(index); }
+};
+
+QStringList RatingRows(qv::TfrmOptions *dialog)
+{
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(dialog->vtAnalysis); *it; ++it)
+        rows << (*it)->text(0);
+    return rows;
+}
+
+} // namespace
+
+// Catches options that reached the settings file only at exit: a crash lost every change the
+// user had confirmed with OK.
+TEST(OptionsCommand, ConfirmedOptionsAreInTheSettingsFileAtOnce)
+{
+    const auto program = StartProgram();
+    ASSERT_NE(program, nullptr);
+    WhenShown<qv::TfrmOptions>([](qv::TfrmOptions *dialog) {
+        dialog->seTimeout->setValue(47);
+        dialog->btnOK->click();
+    });
+    program->MainForm()->Action(QStringLiteral("acOptions"))->trigger();
+    EXPECT_TRUE(SettingsFileText().contains(QLatin1String("g_Timeout=47"))) << SettingsFileText().toStdString();
+}
+
+// Catches the check list of the Ratings page showing bare numbers ("256", "257" ...) where the
+// checks' names belong, and a page that would not take the names once the catalogue is there.
+TEST(OptionsCommand, RatingsPageNamesTheChecks)
+{
+    const auto program = StartProgram();
+    ASSERT_NE(program, nullptr);
+    QStringList rows;
+    const auto readRows = [&rows](qv::TfrmOptions *dialog) {
+        rows = RatingRows(dialog);
+        dialog->btnCancel->click();
+    };
+    WhenShown<qv::TfrmOptions>(readRows);
+    qv::ShowOptionsPage(qv::opRatings);
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QString &row : rows) {
+        bool number = false;
+        row.toInt(&number);
+        EXPECT_FALSE(number) << row.toStdString();
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("Check 257"))) << rows.join('|').toStdString();
+
+    FakeCatalogue catalogue;
+    qv::InstallAnalysisProvider({[&catalogue] { return &catalogue; }, true});
+    WhenShown<qv::TfrmOptions>(readRows);
+    qv::ShowOptionsPage(qv::opRatings);
+    qv::InstallAnalysisProvider({});
+    EXPECT_TRUE(rows.contains(QStringLiteral("Check named 257"))) << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Category 1: Check named 1793"))) << rows.join('|').toStdString();
+}
+
+// Catches the language note cut after its first sentence, and menus left in the old language
+// until the program was restarted.
+TEST(OptionsCommand, LanguageChangeRetranslatesTheMenusAndSaysWhatWaits)
+{
+    const auto program = StartProgram();
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    QString note;
+    WhenShown<qv::TfrmOptions>([&note](qv::TfrmOptions *dialog) {
+        dialog->cbLanguage->setCurrentIndex(1); // German
+        WhenShown<QMessageBox>([&note](QMessageBox *box) {
+            note = box->text();
+            box->accept();
+        });
+        dialog->btnOK->click();
+    });
+    form->Action(QStringLiteral("acOptions"))->trigger();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("Sie haben die Sprache"))) << note.toStdString();
+    EXPECT_GT(note.trimmed().count(QLatin1Char('.')), 1) << "more than the first sentence: " << note.toStdString();
+    QStringList titles;
+    for (QAction *menu : form->menuBar()->actions())
+        titles << menu->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("&Datei")) || titles.contains(QStringLiteral("Datei"))) << titles.join('|').toStdString();
+}
+
+// Catches the proxy format losing "<address>:<port>" (read as markup), the delimiters ending in
+// a box glyph (the delete character), and the reports' font empty while the setting names a
+// font the system lacks.
+TEST(OptionsCommand, PagesShowTheirTextsAndSettingsWhole)
+{
+    const auto program = StartProgram();
+    ASSERT_NE(program, nullptr);
+    g_PDFCommonFontName = QStringLiteral("Verdana Not Installed");
+    QString proxies, delimiters, font;
+    WhenShown<qv::TfrmOptions>([&](qv::TfrmOptions *dialog) {
+        proxies = dialog->lblProxies->text();
+        EXPECT_EQ(dialog->lblProxies->textFormat(), Qt::PlainText);
+        delimiters = dialog->edtDelimiters->text();
+        font = dialog->cbPDFCommonFontName->currentText();
+        dialog->btnOK->click();
+    });
+    qv::ShowOptionsPage(qv::opGeneral);
+    EXPECT_TRUE(proxies.contains(QLatin1String("<address>:<port>"))) << proxies.toStdString();
+    EXPECT_FALSE(delimiters.contains(QChar(127)));
+    EXPECT_EQ(font, QStringLiteral("Verdana Not Installed"));
+    EXPECT_EQ(g_PDFCommonFontName, QStringLiteral("Verdana Not Installed")) << "OK keeps it";
+    EXPECT_TRUE(g_WordDelimiters.test(127)) << "the delete character stays a delimiter";
 }

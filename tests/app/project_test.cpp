@@ -106,7 +106,7 @@ TEST_F(ProjectLifecycleTest, NewSaveCloseOpenAndRecentFiles)
     QFile::remove(other);
     form->OpenProjectFile(other);
     EXPECT_EQ(form->RecentFiles(), QStringList{file});
-    EXPECT_EQ(form->CurrentFile(), QString()); // the failed open closed the project
+    EXPECT_EQ(form->CurrentFile(), file); // the failed open leaves the open project open
 }
 
 // Catches a locked project being opened, or the holder not being named.

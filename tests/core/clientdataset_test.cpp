@@ -193,6 +193,34 @@ TEST(ClientDataSet, FilterIsAPredicate)
     EXPECT_EQ(t.RecordCount(), 3);
 }
 
+// Catches a view that misses rows posted after it was read, or a cursor left on another row;
+// a view in stored order follows posts without being rebuilt.
+TEST(ClientDataSet, PostedRowsAppearInTheViewWithTheCursorOnThem)
+{
+    TClientDataSet t("SearchEngine");
+    DefineEngines(t);
+    t.CreateDataSet();
+    AddEngine(t, "A", 1);
+    EXPECT_EQ(t.RecordCount(), 1);
+    AddEngine(t, "B", 2);
+    EXPECT_EQ(t.RecNo(), 1);
+    t.EditRecord(0);
+    t.SetField("Name", "A2");
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 0);
+    EXPECT_EQ(NamesInView(t), QStringList({"A2", "B"}));
+    t.SetIndexName("Name (Desc)");
+    AddEngine(t, "C", 3);
+    EXPECT_EQ(t.FieldText("Name"), "C");
+    EXPECT_EQ(NamesInView(t), QStringList({"C", "B", "A2"}));
+    t.SetFilter([](const TClientDataSet &ds, int r) { return ds.Value(r, "Importance_ID").toInt() != 9; });
+    t.EditRecord(1);
+    t.SetField("Importance_ID", 9);
+    t.Post();
+    EXPECT_EQ(NamesInView(t), QStringList({"C", "A2"}));
+    EXPECT_THROW(t.EditRecord(3), EDataSetError);
+}
+
 // Catches a half-written table or a damaged file taken for an empty table.
 TEST(ClientDataSet, ErrorsAreReportedNotSwallowed)
 {

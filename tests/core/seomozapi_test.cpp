@@ -1,7 +1,7 @@
 // The link-metrics client against a local stand-in of the service: request paths, column masks,
 // paging, credentials from the settings, and refused credentials.
 
-#include "FakeHttpServer.h"
+#include "FakeLinkMetricsService.h"
 
 #include "web/SEOmozAPI.h"
 #include "platform/qvRegistry.h"
@@ -10,11 +10,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 namespace {
 
-using qv::test::FakeHttpServer;
+using qv::test::FakeLinkMetricsService;
 
 const std::string kDefaultAuth = "Basic " + QByteArray("member-c7e2d19a46:e61b09d4c7f25a8e3d0b61c9f4a7e258").toBase64().toStdString();
 
@@ -22,59 +20,24 @@ class SEOmozService : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server.server().Get(R"(/linkscape/url-metrics/.+)", [this](const httplib::Request &req, httplib::Response &res) {
-            if (!Accept(req, res))
-                return;
-            res.set_content(metricsAnswer, "application/json");
-        });
-        server.server().Get(R"(/linkscape/links/.+)", [this](const httplib::Request &req, httplib::Response &res) {
-            if (!Accept(req, res))
-                return;
-            const int limit = std::stoi(req.get_param_value("Limit"));
-            const int offset = std::stoi(req.get_param_value("Offset"));
-            std::string rows = "[";
-            for (int i = 0; i < std::min(limit, linkCount - offset); ++i)
-                rows += (i ? ",{\"uu\":\"s/" : "{\"uu\":\"s/") + std::to_string(offset + i) + "\"}";
-            res.set_content(rows + "]", "application/json");
-        });
-        server.Start();
-        TRegistryIniFile settings;
-        settings.WriteString("SEOmoz", "Host", QStringLiteral("127.0.0.1:%1").arg(server.port()));
-        settings.UpdateFile();
+        service.RequireAuthorization(kDefaultAuth);
+        service.Start();
     }
-    void TearDown() override
-    {
-        TRegistryIniFile settings;
-        settings.EraseSection("SEOmoz");
-        settings.UpdateFile();
-        QLocale::setDefault(QLocale::c());
-    }
-    bool Accept(const httplib::Request &req, httplib::Response &res)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        targets.push_back(req.target);
-        if (req.get_header_value("Authorization") == expectedAuth)
-            return true;
-        res.status = 401;
-        return false;
-    }
-    FakeHttpServer server;
-    std::mutex mutex;
-    std::vector<std::string> targets;
-    std::string expectedAuth = kDefaultAuth;
-    std::string metricsAnswer;
-    int linkCount = 0;
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    FakeLinkMetricsService service;
 };
 
 // Catches an unencoded target, a wrong column mask and locale-dependent number reading.
 TEST_F(SEOmozService, MetricsQueryAsksTheExactPathAndReadsNumbersInTheCForm)
 {
     QLocale::setDefault(QLocale(QLocale::German));
-    metricsAnswer = R"({"pda":57.33,"upa":"41.5","uid":12,"ueid":"many","ut":"Home","uu":"example.com/","other":1})";
+    service.SetMetricsAnswer(R"({"pda":57.33,"upa":"41.5","uid":12,"ueid":"many","ut":"Home","uu":"example.com/","other":1})");
     TSEOmozURLMetrics client;
     client.SetTargetURL("https://example.com/a b?x=1&y=2");
     EXPECT_EQ(client.GetTargetURL(), "example.com/a b?x=1&y=2");
     ASSERT_TRUE(client.Execute()) << client.GetLastResponseText().toStdString();
+    std::vector<std::string> targets = service.Targets();
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0], "/linkscape/url-metrics/example.com%2Fa%20b%3Fx%3D1%26y%3D2"
                           "?AccessID=member-c7e2d19a46&Cols=133714411517");
@@ -89,7 +52,7 @@ TEST_F(SEOmozService, MetricsQueryAsksTheExactPathAndReadsNumbersInTheCForm)
     double pa = -1, mr = -1, da = -1, mt = -1;
     ASSERT_TRUE(GetURLMetrics("example.com", pa, mr, da, mt));
     EXPECT_DOUBLE_EQ(da, 57.33);
-    EXPECT_EQ(targets.back(), "/linkscape/url-metrics/example.com?AccessID=member-c7e2d19a46&Cols=103079362560");
+    EXPECT_EQ(service.Targets().back(), "/linkscape/url-metrics/example.com?AccessID=member-c7e2d19a46&Cols=103079362560");
     EXPECT_EQ(GetLinksCount("example.com"), 12);
 }
 
@@ -109,8 +72,8 @@ TEST_F(SEOmozService, LinksQueryPagesUpToTheLimit)
     };
     for (const PagingCase &c : cases) {
         SCOPED_TRACE(c.limit);
-        targets.clear();
-        linkCount = c.available;
+        service.http().clearRequests();
+        service.SetLinkCount(c.available);
         TSEOmozLinks client;
         client.SetTargetURL("http://example.com/");
         client.SetLimit(c.limit);
@@ -121,6 +84,7 @@ TEST_F(SEOmozService, LinksQueryPagesUpToTheLimit)
             EXPECT_EQ(max, c.limit);
         });
         ASSERT_TRUE(client.Execute());
+        const std::vector<std::string> targets = service.Targets();
         ASSERT_EQ(targets.size(), c.queryTails.size());
         for (size_t i = 0; i < targets.size(); ++i)
             EXPECT_EQ(targets[i], "/linkscape/links/example.com%2F?AccessID=member-c7e2d19a46&Scope=page_to_page"
@@ -132,13 +96,13 @@ TEST_F(SEOmozService, LinksQueryPagesUpToTheLimit)
 
 TEST_F(SEOmozService, AbortFromTheProgressEventKeepsTheRowsRead)
 {
-    linkCount = 5000;
+    service.SetLinkCount(5000);
     TSEOmozLinks client;
     client.SetTargetURL("example.com");
     client.SetLimit(3000);
     client.SetOnSEOmozProgressEvent([](TSEOmoz *, int, int, bool &aborted) { aborted = true; });
     EXPECT_FALSE(client.Execute());
-    EXPECT_EQ(targets.size(), 1u);
+    EXPECT_EQ(service.Targets().size(), 1u);
     EXPECT_EQ(client.GetXMLUrlItems()->Count(), 1000);
 }
 
@@ -151,18 +115,18 @@ TEST_F(SEOmozService, CredentialsComeFromTheSettingsAndRefusalGivesZero)
         settings.WriteString("SEOmoz", "SecretKey", "wrong");
         settings.UpdateFile();
     }
-    metricsAnswer = R"({"pda":57.33})";
+    service.SetMetricsAnswer(R"({"pda":57.33})");
     TSEOmozURLMetrics client;
     client.SetTargetURL("example.com");
     EXPECT_FALSE(client.Execute());
     EXPECT_EQ(client.GetLastResponseCode(), 401);
-    EXPECT_TRUE(targets.back().find("AccessID=member-own&") != std::string::npos);
+    EXPECT_TRUE(service.Targets().back().find("AccessID=member-own&") != std::string::npos);
     EXPECT_EQ(GetDomainAuthority("example.com"), 0);
     double pa = -1, mr = -1, da = -1, mt = -1;
     EXPECT_FALSE(GetURLMetrics("example.com", pa, mr, da, mt));
     EXPECT_EQ(da, -1) << "out values stay as they were";
 
-    expectedAuth = "Basic " + QByteArray("member-own:wrong").toBase64().toStdString();
+    service.RequireAuthorization("Basic " + QByteArray("member-own:wrong").toBase64().toStdString());
     EXPECT_DOUBLE_EQ(GetDomainAuthority("example.com"), 57.33);
 }
 

@@ -1,15 +1,25 @@
 // The browser control: what its download-control flags let a page load and run, silence
-// towards page scripts, and the process-wide user agent.
+// towards page scripts, the process-wide user agent, and what its callers poll and read: the
+// ready state, POST requests, the HTTP status, the document as it is now, printing.
 
 #include "FakeHttpServer.h"
+#include "ModalDriver.h"
+#include "QStringPrinter.h"
 
 #include "browser/WebBrowser2.h"
+#include "browser/qvBrowserChromium.h"
 #include "browser/qvBrowserRuntime.h"
 
+#include <QDeadlineTimer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -116,6 +126,174 @@ TEST_F(WebBrowser2Test, ControlAgentStaysOutOfTheSharedProfile)
     EXPECT_TRUE(WasSeen(TWebBrowser2::DefaultUserAgent().toStdString()));
     EXPECT_EQ(BrowserProfile()->httpUserAgent(), shared);
     EXPECT_NE(BrowserProfile()->httpUserAgent(), TWebBrowser2::DefaultUserAgent());
+}
+
+// A route whose answer waits until the test opens its gate, so a test can look at the control
+// while the server has not answered yet.
+class Gate {
+public:
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+// Pumps events until the condition holds; false after 15 s.
+bool PumpUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(15000);
+    while (!condition() && !deadline.hasExpired())
+        PumpEventsFor(10);
+    return condition();
+}
+
+// Catches a state still left from the last page right after Navigate (a caller's wait loop
+// would end at once), a document taken for interactive before the server answered, and a page
+// taken for complete while its images still load.
+TEST_F(WebBrowser2Test, ReadyStateRunsFromLoadingThroughInteractiveToComplete)
+{
+    Gate page, image;
+    server.server().Get("/held", [&page](const httplib::Request &, httplib::Response &res) {
+        page.Wait();
+        res.set_content("<html><body><p>text</p><img src=\"/held.png\"></body></html>", "text/html");
+    });
+    server.server().Get("/held.png", [&image](const httplib::Request &, httplib::Response &res) {
+        image.Wait();
+        res.set_content("GIF89a", "image/gif");
+    });
+    TWebBrowser2 browser;
+    EXPECT_EQ(browser.ReadyState(), READYSTATE_UNINITIALIZED);
+    Load(browser, server.url("/page"));
+    EXPECT_EQ(browser.ReadyState(), READYSTATE_COMPLETE);
+
+    browser.Navigate(server.url("/held"));
+    EXPECT_EQ(browser.ReadyState(), READYSTATE_LOADING);
+    PumpEventsFor(400);
+    EXPECT_EQ(browser.ReadyState(), READYSTATE_LOADING) << "no answer yet";
+    page.Open();
+    ASSERT_TRUE(PumpUntil([&] { return browser.ReadyState() != READYSTATE_LOADING; }));
+    EXPECT_EQ(browser.ReadyState(), READYSTATE_INTERACTIVE) << "the image is still held";
+    image.Open();
+    EXPECT_TRUE(PumpUntil([&] { return browser.ReadyState() == READYSTATE_COMPLETE; }));
+}
+
+// Catches a POST sent as GET, a body or header lost on the way, and the content type replaced.
+TEST_F(WebBrowser2Test, PostSendsTheBodyWithTheGivenHeaders)
+{
+    server.server().Post("/submit", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<p>thanks</p>", "text/html");
+    });
+    TWebBrowser2 browser;
+    browser.Navigate(server.url("/submit?engine=7"), "url=http%3A%2F%2Fshop.example%2F&title=Shoes+%26+more",
+                     QStringLiteral("Content-Type: application/x-www-form-urlencoded\r\nX-Submitter: quorvane\r\n"));
+    ASSERT_TRUE(PumpUntil([&] { return browser.ReadyState() == READYSTATE_COMPLETE; }));
+    const auto posted = server.requestsTo("/submit");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].method, "POST");
+    EXPECT_EQ(posted[0].target, "/submit?engine=7");
+    EXPECT_EQ(posted[0].body, "url=http%3A%2F%2Fshop.example%2F&title=Shoes+%26+more");
+    EXPECT_EQ(posted[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(posted[0].header("X-Submitter"), "quorvane");
+    EXPECT_EQ(posted[0].header("User-Agent"), TWebBrowser2::DefaultUserAgent().toStdString());
+    EXPECT_EQ(browser.HttpStatus(), 200);
+}
+
+struct StatusCase {
+    const char *path;
+    int status;
+    bool failed;
+};
+
+// Catches an error page taken for success, a status left from the navigation before, and a
+// refused connection reported as an HTTP status.
+TEST_F(WebBrowser2Test, HttpStatusIsThatOfTheLastNavigation)
+{
+    server.server().Get("/gone", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 404;
+        res.set_content("<h1>Not here</h1>", "text/html");
+    });
+    server.server().Get("/broken", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 500;
+        res.set_content("<h1>Broken</h1>", "text/html");
+    });
+    server.server().Get("/moved", [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/page"); });
+    qv::test::FakeHttpServer closed;
+    closed.Start();
+    const QString refused = closed.url("/page");
+    closed.Stop();
+
+    const StatusCase cases[] = {{"/gone", 404, true}, {"/page", 200, false}, {"/broken", 500, true},
+                                {"/moved", 200, false}, {nullptr, 0, true}};
+    TWebBrowser2 browser;
+    EXPECT_EQ(browser.HttpStatus(), 0);
+    for (const StatusCase &c : cases) {
+        const QString url = c.path ? server.url(QString::fromLatin1(c.path)) : refused;
+        SCOPED_TRACE(url.toStdString());
+        browser.Navigate(url);
+        ASSERT_TRUE(PumpUntil([&] { return browser.ReadyState() == READYSTATE_COMPLETE; }));
+        EXPECT_EQ(browser.HttpStatus(), c.status);
+        EXPECT_EQ(!browser.NavigationError().isEmpty(), c.failed) << browser.NavigationError().toStdString();
+    }
+}
+
+// Catches the source as the server sent it in place of the document the scripts changed.
+TEST_F(WebBrowser2Test, DocumentHtmlIsTheDocumentAsThePageHasItNow)
+{
+    server.server().Get("/changing", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><p>sent</p><script>var p = document.createElement('p'); p.id = 'added';"
+                        "p.textContent = 'by script'; document.body.appendChild(p);</script></body></html>",
+                        "text/html");
+    });
+    TWebBrowser2 scripted;
+    scripted.SetDownloadOptions(TDownloadControlOptions(DownloadImages));
+    Load(scripted, server.url("/changing"));
+    const QString html = scripted.DocumentHTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("<p id=\"added\">by script</p>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<p>sent</p>"))) << html.toStdString();
+
+    TWebBrowser2 quiet;  // scripts off by default
+    Load(quiet, server.url("/changing"));
+    EXPECT_FALSE(quiet.DocumentHTML().contains(QStringLiteral("<p id=\"added\">")));
+}
+
+// Catches a print that returns before the page is drawn (an empty file or preview).
+TEST_F(WebBrowser2Test, PrintsAndPreviewsTheDocument)
+{
+    TWebBrowser2 browser;
+    browser.resize(800, 600);
+    Load(browser, server.url("/page"));
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+    ASSERT_TRUE(browser.PrintTo(&printer));
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 500);
+
+    int pages = -1;
+    qv::test::WhenShown<QPrintPreviewDialog>([&pages](QPrintPreviewDialog *dialog) {
+        // The preview is filled once its first paint request has ended.
+        QTimer::singleShot(0, dialog, [dialog, &pages] {
+            pages = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
+            dialog->reject();
+        });
+    });
+    browser.PrintPreview();
+    EXPECT_GE(pages, 1);
 }
 
 } // namespace

@@ -5,7 +5,20 @@
 
 namespace qv::test {
 
-FakeHttpServer::FakeHttpServer() = default;
+std::string LoggedRequest::header(const std::string &name) const
+{
+    // httplib::Headers compares names without regard to case.
+    const auto found = headers.find(name);
+    return found == headers.end() ? std::string() : found->second;
+}
+
+FakeHttpServer::FakeHttpServer()
+{
+    server_.set_post_routing_handler([this](const httplib::Request &req, httplib::Response &) {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        log_.push_back({req.method, req.target, req.headers, req.body});
+    });
+}
 
 FakeHttpServer::~FakeHttpServer() { Stop(); }
 
@@ -51,6 +64,31 @@ void FakeHttpServer::ServeEndlessBodies(const std::string &declaredPath, const s
     server_.Get(chunkedPath, [endless](const httplib::Request &, httplib::Response &res) {
         res.set_chunked_content_provider("text/html", endless);
     });
+}
+
+} // namespace qv::test
+
+namespace qv::test {
+
+std::vector<LoggedRequest> FakeHttpServer::requests() const
+{
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return log_;
+}
+
+std::vector<LoggedRequest> FakeHttpServer::requestsTo(const std::string &path) const
+{
+    std::vector<LoggedRequest> matching;
+    for (const LoggedRequest &request : requests())
+        if (request.target.substr(0, request.target.find('?')) == path)
+            matching.push_back(request);
+    return matching;
+}
+
+void FakeHttpServer::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(logMutex_);
+    log_.clear();
 }
 
 } // namespace qv::test

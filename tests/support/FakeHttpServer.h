@@ -1,14 +1,29 @@
 #pragma once
 // A web server on 127.0.0.1 with an ephemeral port, for tests that need a site, a proxy or an
 // outside service. Routes are added with the cpp-httplib API before or after Start().
+// Every request it answers, routed or not, is logged before its answer goes out, so a test
+// that has the answer finds the request in requests(). The log uses the server's post-routing
+// handler: a test that sets its own one ends the log.
 
 #include <httplib.h>
 
 #include <QString>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qv::test {
+
+struct LoggedRequest {
+    std::string method;
+    std::string target;  // path with query, as the client sent it
+    httplib::Headers headers;
+    std::string body;
+
+    // The first value of a header (names ignore case), empty when there is none.
+    std::string header(const std::string &name) const;
+};
 
 class FakeHttpServer {
 public:
@@ -28,6 +43,12 @@ public:
     QString url(const QString &path = QStringLiteral("/")) const;
     std::string urlStd(const std::string &path = "/") const;
 
+    // The requests so far, oldest first.
+    std::vector<LoggedRequest> requests() const;
+    // The requests so far whose path (without query) is path.
+    std::vector<LoggedRequest> requestsTo(const std::string &path) const;
+    void clearRequests();
+
     // Two bodies that never end, for size limits: `declaredPath` announces a Content-Length of
     // 2 GiB, `chunkedPath` sends chunks without end. Both send 'x' in 64 KiB blocks.
     void ServeEndlessBodies(const std::string &declaredPath, const std::string &chunkedPath);
@@ -36,6 +57,8 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    mutable std::mutex logMutex_;
+    std::vector<LoggedRequest> log_;  // guarded by logMutex_
 };
 
 } // namespace qv::test

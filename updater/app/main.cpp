@@ -1,14 +1,8 @@
 // Entry point of the update service.
 
-#include "platform/qvVersionRecord.h"
-
-#include <QCoreApplication>
-#include <QTextStream>
+#include "skUpdaterMain.h"
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("skUpdater"));
-    QTextStream(stdout) << "skUpdater " << qv::platform::ProgramVersion() << Qt::endl;
-    return 0;
+    return sk::RunUpdater(argc, argv);
 }

@@ -1,7 +1,7 @@
 // A page record in back-link mode, through the engine: the links to the target, the link
 // metrics from the (local) metrics service, and values the record keeps when none came.
 
-#include "FakeHttpServer.h"
+#include "FakeLinkMetricsService.h"
 #include "QStringPrinter.h"
 
 #include "engines/qvPageEngine.h"
@@ -10,7 +10,6 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
-#include "platform/qvRegistry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,11 +17,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 using namespace qvSiteMapTypes;
 using qv::DateTimeToDayNumber;
-using qv::test::FakeHttpServer;
+using qv::test::FakeLinkMetricsService;
 
 namespace {
 
@@ -32,34 +29,22 @@ protected:
     {
         ResetProgramSettings();
         InitSharedFolders();
-        auto &s = site.server();
+        auto &s = site.http().server();
         s.set_keep_alive_max_count(1);
         s.Get("/links.html", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("<html><a href=\"http://target.test/\">  Target home </a><a href=\"/x.html\">x</a></html>",
                             "text/html");
         });
-        s.Get(R"(/linkscape/url-metrics/.+)", [this](const httplib::Request &, httplib::Response &res) {
-            ++metricsQueries;
-            res.set_content(R"({"upa":41.5,"pda":57.25,"umrp":3.5,"utrp":2.5})", "application/json");
-        });
+        site.SetMetricsAnswer(R"({"upa":41.5,"pda":57.25,"umrp":3.5,"utrp":2.5})");
         site.Start();
-        TRegistryIniFile settings;
-        settings.WriteString("SEOmoz", "Host", QStringLiteral("127.0.0.1:%1").arg(site.port()));
-        settings.UpdateFile();
         engine.SetSlotHoldMs(0);
-    }
-    void TearDown() override
-    {
-        TRegistryIniFile settings;
-        settings.EraseSection("SEOmoz");
-        settings.UpdateFile();
     }
 
     TXMLUrlItem *NewRecord(TXMLUrlItems &items)
     {
         TXMLUrlItem *record = items.Add();
         record->SetEngine(&engine);
-        record->SetLoc(site.url(QStringLiteral("/links.html")));
+        record->SetLoc(site.http().url(QStringLiteral("/links.html")));
         record->SetSetting(&TRecordSettings::BackLinksChecker, true);
         record->SetSetting(&TRecordSettings::TargetURL, QStringLiteral("http://target.test/"));
         return record;
@@ -75,9 +60,9 @@ protected:
         return !finished.isEmpty();
     }
 
-    FakeHttpServer site;
+    // The site and the metrics service on one server.
+    FakeLinkMetricsService site;
     TPageEngine engine;
-    std::atomic<int> metricsQueries{0};
 };
 
 } // namespace
@@ -89,7 +74,7 @@ TEST_F(BackLinks, MetricsAndTargetLinksReachTheRecord)
     TXMLUrlItem *record = NewRecord(items);
     ASSERT_TRUE(Run(record));
     EXPECT_EQ(record->Status, tsCompleted) << record->GetErrorDesc().toStdString();
-    EXPECT_EQ(metricsQueries.load(), 1);
+    EXPECT_EQ(site.MetricsQueries(), 1);
     EXPECT_DOUBLE_EQ(record->GetPageAuthority(), 41.5);
     EXPECT_DOUBLE_EQ(record->GetDomainAuthority(), 57.25);
     EXPECT_NEAR(record->GetseoMOZChecked(), DateTimeToDayNumber(QDateTime::currentDateTime()), 0.01);
@@ -109,7 +94,7 @@ TEST_F(BackLinks, FreshMetricsAreNotAskedAgain)
     record->SetPageAuthority(12);
     record->PageRank = 4;
     ASSERT_TRUE(Run(record));
-    EXPECT_EQ(metricsQueries.load(), 0);
+    EXPECT_EQ(site.MetricsQueries(), 0);
     EXPECT_DOUBLE_EQ(record->GetPageAuthority(), 12);
     EXPECT_DOUBLE_EQ(record->PageRank, 4);
 }

@@ -385,3 +385,38 @@ TEST_F(HTMLEditorWindow, EditHTMLFileClosesOnlyOnConfirmation)
 }
 
 } // namespace
+
+namespace {
+
+// Catches a lexer whose styles used fonts of other widths than the editor's: closing tags were
+// drawn over the text before them ("Supplies</title>" read "Supp/title>"). Every character of
+// a highlighted line must stand at its column.
+TEST_F(HTMLEditorWindow, HighlightedCharactersStandAtTheirColumns)
+{
+    const QByteArray line = "<title>Supplies</title><h1 class=\"x\">Fresh seeds</h1><!-- note --> &amp; caf\xc3\xa9";
+    const QString page = File("styled.html", "<html><head>" + line + "\n</head></html>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.resize(1200, 600);
+    form.show();
+    QsciScintilla *editor = form.meFile;
+    ASSERT_NE(editor->lexer(), nullptr);
+    const int lineStart = int(editor->positionFromLineIndex(0, 0));
+    const int base = int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, long(lineStart)));
+    const QString text = editor->text(0);
+    const auto xOf = [editor](int column) {
+        const long position = long(editor->positionFromLineIndex(0, column));
+        return int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, position));
+    };
+    const int last = int(text.size()) - 2; // before the line end
+    // A fixed-width font advances by the same fraction of a pixel for every character.
+    const double advance = double(xOf(last) - base) / last;
+    ASSERT_GT(advance, 1.0);
+    for (int column = 0; column <= last; ++column) {
+        const int style = int(editor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, long(editor->positionFromLineIndex(0, column))));
+        EXPECT_NEAR(xOf(column) - base, column * advance, 1.0)
+            << "column " << column << " '" << text.mid(column, 1).toStdString() << "' style " << style;
+    }
+}
+
+} // namespace

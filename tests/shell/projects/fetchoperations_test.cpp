@@ -1,8 +1,10 @@
 // Fetch operations over a fake page loader: results, error texts, the bulk log and Cancel.
 
+#include "ModalDriver.h"
 #include "projects/qvFetchURL.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -27,12 +29,19 @@ class FakeLoader : public IFetchPageLoader {
 public:
     static inline QStringList visited;
     static inline QList<int> bars; // the fetch window's bar at each visit
+    static inline QList<bool> inFront; // whether the fetch window took the input at each visit
     QString current;
+    std::function<void(int)> progress;
+    void SetProgressHandler(std::function<void(int)> handler) override { progress = std::move(handler); }
     void NavigateAndWait(const QString &url, const std::function<void()> &checkCancel) override
     {
         visited << url;
-        if (TfrmFetchURL *window = OpenFetchWindow())
+        if (progress)
+            progress(80); // most of the page is there
+        if (TfrmFetchURL *window = OpenFetchWindow()) {
             bars << window->ProgressBar1->value();
+            inFront << (QApplication::activeModalWidget() == window);
+        }
         current = url;
         if (url.contains(QLatin1String("cancel")))
             OpenFetchWindow()->btnCancelClick();
@@ -68,7 +77,6 @@ class FetchOperations : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetFetchSettleTime(0);
         SetFetchPageLoaderFactory([] { return std::make_unique<FakeLoader>(); });
         TSiteFactServices s;
         s.subDomainMozRank = [](const QString &) { return 4.5; };
@@ -80,6 +88,7 @@ protected:
         g_WebArchiveServer = QStringLiteral("http://127.0.0.1:9/");
         FakeLoader::visited.clear();
         FakeLoader::bars.clear();
+        FakeLoader::inFront.clear();
     }
     // One project per site name: http://<name>.test/ with its screenshot file.
     QList<TBulkProjectFetch> Projects(const QStringList &names)
@@ -161,7 +170,7 @@ TEST_F(FetchOperations, BulkLogsEveryProjectWithItsOutcome)
     ASSERT_TRUE(FetchBulkProjectsData(nullptr, projects, log));
     ASSERT_EQ(log.size(), 3) << log.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(log[0], QStringLiteral("http://one.test/ - OK"));
-    EXPECT_EQ(log[1], QStringLiteral("http://bad.test/ - Error: The application cannot validate this URL."));
+    EXPECT_EQ(log[1], QStringLiteral("http://bad.test/ - Error: The address \"http://bad.test/\" could not be reached."));
     EXPECT_EQ(log[2], QStringLiteral("http://fail.test/ - Error: Timeout"));
     EXPECT_EQ(projects[0].facts.primaryKeyword, QStringLiteral("alpha"));
 }
@@ -174,4 +183,25 @@ TEST_F(FetchOperations, BulkCancelStopsBeforeTheNextProject)
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[1].startsWith(QLatin1String("http://cancel.test/ - Error:")));
     EXPECT_FALSE(FakeLoader::visited.contains(QStringLiteral("http://three.test/")));
+}
+
+// Catches the wizard's address step that showed a bar standing at 0 while the page loaded and a
+// fetch window beside the modal wizard, whose Cancel took no click.
+TEST_F(FetchOperations, FetchFromAModalDialogShowsProgressAndTakesCancel)
+{
+    QDialog wizard;
+    bool fetched = true;
+    qv::test::WhenShown<QDialog>([&](QDialog *dialog) {
+        TProjectFacts facts;
+        QString error;
+        fetched = FetchNewProjectData(dialog, facts, QStringLiteral("http://cancel.test/"), error,
+                                      dir.filePath(QStringLiteral("shot.jpg")));
+        dialog->reject();
+    });
+    wizard.exec();
+    EXPECT_FALSE(fetched) << "Cancel ended the fetch";
+    ASSERT_FALSE(FakeLoader::inFront.isEmpty());
+    EXPECT_TRUE(FakeLoader::inFront.first()) << "the fetch window is in front of the modal dialog";
+    ASSERT_FALSE(FakeLoader::bars.isEmpty());
+    EXPECT_GT(FakeLoader::bars.first(), 0) << "the page's load moves the bar";
 }

@@ -1,6 +1,7 @@
 // New project wizard: page order, the address step against a site on loopback, the proposed
 // name, and storing into a project that is saved and read back.
 
+#include "app/qvAnalysisProvider.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "FakeHttpServer.h"
@@ -32,7 +33,6 @@ void LocalServicesOnly()
     TSiteFactServices services;
     services.verifyURLOrFile = [](QString &url) { return url.startsWith(QLatin1String("http://127.0.0.1"), Qt::CaseInsensitive); };
     SetSiteFactServices(services);
-    SetFetchSettleTime(0);
 }
 
 } // namespace
@@ -95,6 +95,7 @@ TEST(NewProjectWizard, NewProjectFromALocalSite)
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
 
+    InstallAnalysisProvider({{}, true}); // the analysis library is linked in
     TQVProject project;
     project.SetNoAccess(true);
     TfrmNewProjectWizard wizard(&project);
@@ -107,6 +108,7 @@ TEST(NewProjectWizard, NewProjectFromALocalSite)
     EXPECT_EQ(wizard.Editor->edtDescriptionShort->text(), QStringLiteral("Best shop."));
     EXPECT_EQ(wizard.edtProjectName->text(), QStringLiteral("127.0.0.1 (2)")) << "the host's file exists";
     EXPECT_TRUE(wizard.chkStartAnalysis->isChecked());
+    InstallAnalysisProvider({});
 
     wizard.StoreControls();
     EXPECT_EQ(project.GetTitle(), QStringLiteral("Loopback Shop"));
@@ -151,7 +153,6 @@ protected:
         TSiteFactServices services = DefaultSiteFactServices();
         services.pageRank = nullptr; // an outside service
         SetSiteFactServices(services);
-        SetFetchSettleTime(0);
         g_WebArchiveServer = site.url(QString());
         g_TrafficRankServer = site.url(QString());
         g_DocumentsPath = docs.path() + QLatin1Char('/');
@@ -267,6 +268,7 @@ TEST_F(WizardOnLoopback, FinishInAFolderThatCannotBeWrittenKeepsTheWizardOpen)
     wizard.TargetFolder = blocker.fileName() + QStringLiteral("/projects"); // below a file: not even root writes there
     wizard.Editor->edtTitle->setText(QStringLiteral("Typed title"));
     wizard.SetActivePageIndex(TfrmNewProjectWizard::pgCompleted);
+    wizard.edtProjectName->setText(QStringLiteral("site"));
     wizard.btnNextClick();
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_NE(wizard.result(), int(QDialog::Accepted));

@@ -3,6 +3,7 @@
 
 #include "app/qvInteraction.h"
 #include "ModalDriver.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "platform/saActivationHook.h"
 #include "platform/saTask.h"
@@ -165,5 +166,70 @@ TEST(ProjectProperties, ScheduleIsNamedAfterTheProjectAndSaysWhenItCannotRun)
     EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "OK writes the run";
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains(QLatin1String("will not run by itself"))) << messages.texts[0].toStdString();
+
+    // Catches the warning repeated at every OK although the schedule was not touched.
+    TfrmProjectProperties again(&project, QStringLiteral("/docs/www.site.test.sit"), &scheduler);
+    again.FillControls();
+    again.show();
+    for (QComboBox *box : {again.Editor->cbLanguage, again.Editor->cbCountry}) {
+        box->addItem(QStringLiteral("Somewhere"));
+        box->setCurrentIndex(0);
+    }
+    again.accept();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join('|').toStdString();
     SetTaskActivationHook(nullptr);
+}
+
+namespace {
+// Serves one page for "Import from Website".
+class OnePageLoader : public IFetchPageLoader {
+public:
+    void NavigateAndWait(const QString &, const std::function<void()> &) override {}
+    TPageDocument Document() override
+    {
+        TPageDocument d;
+        d.hasDocument = true;
+        d.url = QStringLiteral("http://site.test/");
+        d.title = QStringLiteral("Fetched title");
+        d.metas = {{"description", "", "Fetched description. More."}, {"keywords", "", "seeds, tools"}};
+        return d;
+    }
+    QString DocumentSource() override { return {}; }
+    bool SavePicture(const QString &) override { return false; }
+    void Clear(const std::function<void()> &) override {}
+    void Stop() override {}
+};
+} // namespace
+
+// Catches the audit's missing buttons: "Import from Website" (the fetch existed, nothing called
+// it) taking the page's values only, and a Help button that opened nothing.
+TEST(ProjectProperties, ImportFromWebsiteFillsThePageAndHelpOpensItsTopic)
+{
+    SetFetchPageLoaderFactory([] { return std::make_unique<OnePageLoader>(); });
+    QList<int> helped;
+    SetHelpHandler([&helped](int context) { helped << context; });
+    RecordedMessages messages;
+    TQVProject project;
+    project.SetURL(QStringLiteral("http://site.test/"));
+    project.SetComments(QStringLiteral("kept"));
+    TfrmProjectProperties dialog(&project, QStringLiteral("/docs/site.sit"), nullptr);
+    dialog.FillControls();
+    ASSERT_TRUE(dialog.btnImportWebsite->isEnabled());
+    dialog.btnImportWebsite->click();
+    EXPECT_EQ(dialog.Editor->edtTitle->text(), QStringLiteral("Fetched title"));
+    EXPECT_EQ(dialog.Editor->edtDescriptionShort->text(), QStringLiteral("Fetched description."));
+    EXPECT_TRUE(dialog.Editor->Collect().Keywords.isEmpty()) << "the keywords page is not touched";
+    EXPECT_EQ(dialog.Editor->Collect().Comments, QStringLiteral("kept"));
+
+    dialog.PageControl->setCurrentWidget(dialog.Editor->KeywordsPage);
+    dialog.btnImportWebsite->click();
+    EXPECT_EQ(dialog.Editor->Collect().Keywords, QStringList({"seeds", "tools"}));
+    dialog.PageControl->setCurrentWidget(dialog.Editor->AccessPage);
+    EXPECT_FALSE(dialog.btnImportWebsite->isEnabled());
+
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Help)->click();
+    EXPECT_EQ(helped, QList<int>{6});
+    SetHelpHandler({});
+    SetFetchPageLoaderFactory({});
 }

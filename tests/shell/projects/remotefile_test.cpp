@@ -1,5 +1,6 @@
 // Copying a file of the open project's site to a local file: by HTTP for a project without
-// file access, by a file copy for a local folder, by FTP and SFTP from the publishing server.
+// file access, by a file copy for a local folder, by FTP and SFTP from the publishing server;
+// each way tells a file the server does not have from a server it could not ask.
 
 #include "FakeFtpServer.h"
 #include "FakeHttpServer.h"
@@ -9,6 +10,7 @@
 #include "projects/qvRemoteFile.h"
 
 #include "app/qvInteraction.h"
+#include "browser/qvInternetProgress.h"
 #include "model/qvClassesProject.h"
 #include "net/zbFTPLib.h"
 
@@ -17,6 +19,14 @@
 #include <gtest/gtest.h>
 
 using qv::GetRemoteFile;
+using Result = qv::TRemoteFileResult;
+
+namespace qv {
+void PrintTo(TRemoteFileResult result, std::ostream *out)
+{
+    *out << (result == TRemoteFileResult::Copied ? "Copied" : result == TRemoteFileResult::Missing ? "Missing" : "Failed");
+}
+} // namespace qv
 
 namespace {
 
@@ -56,7 +66,8 @@ protected:
     QStringList shown;
 };
 
-// Catches a project without file access being read from a folder instead of its web address.
+// Catches a project without file access being read from a folder instead of its web address,
+// and a missing page not told from a server that does not answer (both download ways).
 TEST_F(RemoteFile, ProjectWithoutAccessDownloadsTheAddress)
 {
     qv::test::FakeHttpServer server;
@@ -64,12 +75,24 @@ TEST_F(RemoteFile, ProjectWithoutAccessDownloadsTheAddress)
         res.set_content("<html>served</html>", "text/html");
     });
     server.Start();
+    qv::test::FakeHttpServer closed;
+    closed.Start();
+    const QString refused = closed.url("/page.html");
+    closed.Stop();
     project.SetNoAccess(true);
-    ASSERT_TRUE(GetRemoteFile(Local("sub/page.html"), server.url("/page.html"), true));
+    ASSERT_EQ(GetRemoteFile(Local("sub/page.html"), server.url("/page.html"), true), Result::Copied);
     EXPECT_EQ(ReadAll(Local("sub/page.html")), "<html>served</html>");
 
-    EXPECT_FALSE(GetRemoteFile(Local("missing.html"), server.url("/missing.html"), true));
+    EXPECT_EQ(GetRemoteFile(Local("missing.html"), server.url("/missing.html"), true), Result::Missing);
+    EXPECT_EQ(GetRemoteFile(Local("missing.html"), refused, true), Result::Failed);
     EXPECT_TRUE(shown.isEmpty()) << "a silent call shows nothing";
+    EXPECT_EQ(GetRemoteFile(Local("missing.html"), server.url("/missing.html"), false), Result::Missing);
+    // Chromium starts no download for a refused connection: the transfer window's time-out ends it.
+    const TInternetTransferTimings timings = InternetTransferTimings();
+    InternetTransferTimings().DownloadTimeoutMs = 3000;
+    EXPECT_EQ(GetRemoteFile(Local("missing.html"), refused, false), Result::Failed);
+    InternetTransferTimings() = timings;
+    EXPECT_EQ(shown.size(), 2);
 }
 
 // Catches a failed copy that is reported as success or destroys the old local file.
@@ -78,16 +101,18 @@ TEST_F(RemoteFile, LocalFolderCopyOverwritesAndReportsFailure)
     project.SetLocationType(tlLocal);
     WriteAll(Local("site.html"), "new text");
     WriteAll(Local("copy.html"), "old text");
-    ASSERT_TRUE(GetRemoteFile(Local("copy.html"), Local("site.html"), false));
+    ASSERT_EQ(GetRemoteFile(Local("copy.html"), Local("site.html"), false), Result::Copied);
     EXPECT_EQ(ReadAll(Local("copy.html")), "new text");
 
-    EXPECT_FALSE(GetRemoteFile(Local("copy.html"), Local("gone.html"), false));
+    EXPECT_EQ(GetRemoteFile(Local("copy.html"), Local("gone.html"), false), Result::Missing);
     EXPECT_EQ(ReadAll(Local("copy.html")), "new text");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Could not open remote file \"%1\".").arg(Local("gone.html"))))
         << shown[0].toStdString();
 }
 
+// Catches a missing file reported like a refused login (the robots.txt fix starts on an empty
+// file only when the server has none).
 TEST_F(RemoteFile, FtpLocationDownloadsFromTheServer)
 {
     qv::test::FakeFtpServer server;
@@ -98,11 +123,13 @@ TEST_F(RemoteFile, FtpLocationDownloadsFromTheServer)
     project.SetHostPort(server.port());
     project.SetFTPUserName(server.user());
     project.SetPassword(server.password());
-    ASSERT_TRUE(GetRemoteFile(Local("index.html"), "/index.html", false)) << shown.join('\n').toStdString();
+    ASSERT_EQ(GetRemoteFile(Local("index.html"), "/index.html", false), Result::Copied) << shown.join('\n').toStdString();
     EXPECT_EQ(ReadAll(Local("index.html")), "<p>ftp</p>");
 
-    EXPECT_FALSE(GetRemoteFile(Local("none.html"), "/none.html", false));
+    EXPECT_EQ(GetRemoteFile(Local("none.html"), "/none.html", false), Result::Missing);
     EXPECT_EQ(shown.size(), 1);
+    project.SetPassword("wrong");
+    EXPECT_EQ(GetRemoteFile(Local("index.html"), "/index.html", true), Result::Failed);
 }
 
 TEST_F(RemoteFile, SftpLocationDownloadsFromTheServer)
@@ -117,8 +144,11 @@ TEST_F(RemoteFile, SftpLocationDownloadsFromTheServer)
     project.SetHostName("127.0.0.1");
     project.SetHostPort(server.port());
     project.SetFTPUserName(server.user());
-    ASSERT_TRUE(GetRemoteFile(Local("about.html"), server.root() + "/about.html", true));
+    ASSERT_EQ(GetRemoteFile(Local("about.html"), server.root() + "/about.html", true), Result::Copied);
     EXPECT_EQ(ReadAll(Local("about.html")), "<p>sftp</p>");
+    EXPECT_EQ(GetRemoteFile(Local("none.html"), server.root() + "/none.html", true), Result::Missing);
+    SetHostKeyDelegate([](const THostKeyQuestion &) { return THostKeyAnswer::Refuse; });
+    EXPECT_EQ(GetRemoteFile(Local("about.html"), server.root() + "/about.html", true), Result::Failed);
     SetHostKeyDelegate({});
 }
 

@@ -113,11 +113,20 @@ TEST_F(BulkProjects, LoadFromFileTable)
         const char *name;
         QByteArray content;
         const char *editorBefore, *editorAfter, *message;
+        TAskKind kind = TAskKind::Warning;
     } rows[] = {
         {"hosts.txt", "http://a.test/one\r\nHTTP://A.test/two\nhttp://b.test/\nnot an address\n", "",
-         "http://a.test/one\nhttp://b.test/", nullptr},
-        {"present.txt", "http://a.test/\nhttp://b.test/\n", "http://a.test/", "http://a.test/\nhttp://b.test/", nullptr},
-        {"large.txt", large, "", "", "The file size is 100.00 KBytes. Are you sure you want to load it?"},
+         "http://a.test/one\nhttp://b.test/",
+         "Lines of the file not added: 2 (no web address: 1; a site, by host and port, that an earlier line named: 1; "
+         "in the list already: 0).", TAskKind::Information},
+        {"present.txt", "http://a.test/\nhttp://b.test/\n", "http://a.test/", "http://a.test/\nhttp://b.test/",
+         "Lines of the file not added: 1 (no web address: 0; a site, by host and port, that an earlier line named: 0; "
+         "in the list already: 1).", TAskKind::Information},
+        {"ports.txt", "http://127.0.0.1:8001/\nhttp://127.0.0.1:8002/a\nhttp://127.0.0.1:8001/b\n", "",
+         "http://127.0.0.1:8001/\nhttp://127.0.0.1:8002/a",
+         "Lines of the file not added: 1 (no web address: 0; a site, by host and port, that an earlier line named: 1; "
+         "in the list already: 0).", TAskKind::Information},
+        {"large.txt", large, "", "", "The file size is 100.00 KBytes. Are you sure you want to load it?", TAskKind::Confirmation},
         {"binary.txt", QByteArray("\x7f" "ELF\0\0\1", 7), "", "", "Could not import data. File is invalid."},
         {"blank.txt", "\n  \n\n", "", "", "No URLs were added."},
         {"empty.txt", "", "", "", "File is empty."},
@@ -134,10 +143,9 @@ TEST_F(BulkProjects, LoadFromFileTable)
         }
         ASSERT_EQ(asked.size(), 1) << row.name;
         EXPECT_EQ(asked[0].text, QString::fromUtf8(row.message)) << row.name;
-        if (asked[0].kind != TAskKind::Confirmation) {
-            EXPECT_EQ(asked[0].kind, TAskKind::Warning) << row.name;
+        EXPECT_EQ(asked[0].kind, row.kind) << row.name;
+        if (row.kind == TAskKind::Warning)
             EXPECT_EQ(asked[0].caption, QStringLiteral("Import Error")) << row.name;
-        }
     }
 }
 
@@ -157,13 +165,17 @@ TEST(BulkAddressLines, CleanedFromTheLastLineToTheFirst)
     EXPECT_EQ(lines, QStringList({"HTTP://A.TEST/XYZ", "HTTP://B.TEST/"}));
 }
 
-// Catches a rejected line kept by the wizard's own address check (no request is sent).
+// Catches a rejected line kept by the wizard's own address check (no request is sent), and one
+// dropped without a word.
 TEST_F(BulkProjects, AddressStepDeletesRejectedLines)
 {
     TfrmBulkProjectsWizard wizard;
     wizard.synURLs->setPlainText(QStringLiteral("ftp://files.a.test/\n\n"));
     EXPECT_FALSE(wizard.AddressStep());
     EXPECT_EQ(wizard.synURLs->toPlainText(), QString());
+    EXPECT_TRUE(wizard.reLog->toPlainText().startsWith(QLatin1String("ftp://files.a.test/ - left out")))
+        << wizard.reLog->toPlainText().toStdString();
+    EXPECT_EQ(asked.size(), 1) << "the address check's question, nothing more";
     EXPECT_TRUE(wizard.FProjects.empty());
     EXPECT_EQ(wizard.ActivePageIndex(), TfrmBulkProjectsWizard::pgWelcome);
 }
@@ -220,7 +232,6 @@ TEST_F(BulkProjects, SavesOneFilePerSiteWithItsFactsAndTheSettings)
     TSiteFactServices services; // no outside service; loopback addresses only
     services.verifyURLOrFile = [](QString &url) { return url.contains(QLatin1String("127.0.0.1")) || url.contains(QLatin1String("localhost")); };
     SetSiteFactServices(services);
-    SetFetchSettleTime(0);
 
     const QString localhost = QStringLiteral("http://localhost:%1/").arg(site.port());
     bool reachedLastPage = false;

@@ -45,7 +45,7 @@ protected:
     }
 
     FakeHttpServer site;
-    std::string answer = "OK";
+    std::string answer = "success\n"; // as the default test address answers
 };
 
 bool HasLine(const QStringList &log, const QString &pattern)
@@ -187,4 +187,16 @@ TEST_F(ConnectTestWizard, SystemSettingsReadTheSystemProxy)
     }
     qputenv("http_proxy", saved);
     qputenv("HTTP_PROXY", savedUpper);
+}
+
+// Catches a failed test that did not say which address it asked: the default address never
+// resolved and the log gave no clue.
+TEST_F(ConnectTestWizard, FailedTestNamesTheAddressItAsked)
+{
+    answer = "<html>Log in to the hotel network</html>";
+    TfrmConnectTest wizard;
+    const QString log = RunTest(wizard).join('\n');
+    EXPECT_FALSE(wizard.Success());
+    EXPECT_TRUE(log.contains(g_ConnectionTestURL)) << log.toStdString();
+    EXPECT_TRUE(log.contains("Answer: <html>Log in to the hotel network</html>")) << log.toStdString();
 }

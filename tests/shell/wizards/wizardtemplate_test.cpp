@@ -1,9 +1,11 @@
 // Wizard base: Next/Finish relabelling, page skips and the quit question.
 
 #include "app/qvInteraction.h"
+#include "host/qvShellHost.h"
 #include "wizards/qvWizardTemplate.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -88,4 +90,19 @@ TEST(WizardTemplate, CancelAsksAndNoKeepsTheWizardOpen)
     wizard.close();
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
+}
+
+// Catches F1 in the wizards opening nothing.
+TEST(WizardTemplate, F1OpensTheWizardsHelpTopic)
+{
+    QList<int> helped;
+    SetHelpHandler([&helped](int context) { helped << context; });
+    TfrmWizardTemplate wizard;
+    wizard.AddPage();
+    QTest::keyClick(&wizard, Qt::Key_F1);
+    EXPECT_TRUE(helped.isEmpty()) << "no topic, nothing opens";
+    wizard.HelpContext = 4;
+    QTest::keyClick(&wizard, Qt::Key_F1);
+    EXPECT_EQ(helped, QList<int>{4});
+    SetHelpHandler({});
 }

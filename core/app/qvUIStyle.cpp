@@ -1,4 +1,4 @@
-#include "qvUIStyle.h"
+#include "app/qvUIStyle.h"
 
 #include <QApplication>
 #include <QPalette>

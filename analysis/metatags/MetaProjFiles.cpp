@@ -1,0 +1,240 @@
+// The meta-tag project's files: reading META tags from HTML text and files, the ".mtg" file,
+// and the insertion of the generated tags into pages.
+
+#include "MetaProj.h"
+#include "qvPageLines.h"
+
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "html/HTMLCharset.h"
+#include "html/HTMLParser.h"
+#include "persist/zbSafeSave.h"
+#include "persist/zbStorageError.h"
+#include "web/ThisAndThatText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qvMetaTags {
+
+namespace {
+
+bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A META element of a text: its attributes and where it stands.
+struct TFoundMeta {
+    QString Scheme;
+    QString Name;
+    QString Equiv;
+    QString Content;
+    QString Written; // the element as it stands in the text
+    int From = 0;    // its first character
+    int To = 0;      // one past its closing ">"
+};
+
+QList<TFoundMeta> FindMetas(const QString &text)
+{
+    THTMLParser parser;
+    parser.Parse(text);
+    TTagNodeList metas;
+    parser.GetTree()->GetTagsByType(QStringLiteral("meta"), &metas, {ntElement});
+    QList<TFoundMeta> found;
+    for (const TTagNode *meta : metas) {
+        const int from = meta->GetTagPos();
+        const int length = meta->GetTagLength() > 0 ? meta->GetTagLength() - 1 : meta->GetTagEndPos() - 1 - from;
+        if (length <= 0)
+            continue;
+        found.append({meta->GetParam(u"scheme"), meta->GetParam(u"name"), meta->GetParam(u"http-equiv"),
+                      meta->GetParam(u"content"), text.mid(from, length), from, from + length});
+    }
+    return found;
+}
+
+// A generated element takes the place of a page's element of the same NAME; one without NAME
+// only that of an element without NAME and of the same HTTP-EQUIV (so that a generated
+// "expires" does not take away the page's character set or refresh).
+bool IsReplaced(const TFoundMeta &old, const QList<TFoundMeta> &generated)
+{
+    return std::any_of(generated.cbegin(), generated.cend(), [&](const TFoundMeta &fresh) {
+        if (!old.Name.isEmpty())
+            return SameText(old.Name, fresh.Name);
+        return !old.Equiv.isEmpty() && fresh.Name.isEmpty() && SameText(old.Equiv, fresh.Equiv);
+    });
+}
+
+// Takes the elements out of the lines; a line that the removal left empty is dropped, the
+// page's own empty lines stay.
+void RemoveElements(QList<TPageLine> &lines, const QList<TFoundMeta> &elements)
+{
+    QList<int> starts;
+    int at = 0;
+    for (const TPageLine &line : lines) {
+        starts.append(at);
+        at += int(line.Text.size() + line.Eol.size());
+    }
+    const auto lineOf = [&starts](int position) {
+        return int(std::upper_bound(starts.cbegin(), starts.cend(), position) - starts.cbegin()) - 1;
+    };
+    QList<bool> touched(lines.size(), false);
+    // From the end, so that the positions of the elements before stay true.
+    for (auto it = elements.crbegin(); it != elements.crend(); ++it) {
+        const int first = lineOf(it->From);
+        const int last = lineOf(it->To - 1);
+        lines[first].Text = lines[first].Text.left(it->From - starts[first]) + lines[last].Text.mid(it->To - starts[last]);
+        if (last != first) {
+            lines[first].Eol = lines[last].Eol;
+            lines.remove(first + 1, last - first);
+            touched.remove(first + 1, last - first);
+        }
+        touched[first] = true;
+    }
+    const QStringList links = {DublinCoreSchemaLink(dtdXHTML1), DublinCoreSchemaLink(dtdHTML401)};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (const QString &link : links) {
+            for (qsizetype p; (p = lines[i].Text.indexOf(link, 0, Qt::CaseInsensitive)) >= 0;) {
+                lines[i].Text.remove(p, link.size());
+                touched[i] = true;
+            }
+        }
+    }
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (touched[i] && lines[i].Text.isEmpty())
+            lines.removeAt(i);
+}
+
+// Through the ".temp" file, so that a failed write leaves the old file as it was.
+void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
+{
+    zb::ReplaceFileSafely(fileName, [&bytes](QIODevice &device) { device.write(bytes); });
+}
+
+QString FirstLineEnd(const QList<TPageLine> &lines)
+{
+    for (const TPageLine &line : lines)
+        if (!line.Eol.isEmpty())
+            return line.Eol;
+    return QStringLiteral("\r\n");
+}
+
+} // namespace
+
+void TMetaProj::LoadFromString(const QString &Source)
+{
+    Clear();
+    for (const TFoundMeta &meta : FindMetas(Source))
+        if (!meta.Name.isEmpty() || !meta.Equiv.isEmpty())
+            AddTag(meta.Name, meta.Content, meta.Equiv, meta.Scheme);
+    if (FOnLoadDokument)
+        FOnLoadDokument();
+}
+
+QString ReadHTMLFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        throw EStorageError(qv::FormatText(qv::qvText(QStringLiteral("qvDataModule"), QStringLiteral("strSCouldntOpenFile")),
+                                           {fileName}));
+    return DecodeHTML(file.readAll());
+}
+
+void TMetaProj::LoadFromFile(const QString &FileName)
+{
+    LoadFromString(ReadHTMLFile(FileName));
+    if (QFileInfo(FileName).suffix().compare(QStringLiteral("mtg"), Qt::CaseInsensitive) == 0)
+        FCurrentFileName = FileName;
+}
+
+void TMetaProj::SaveToFile(const QString &FileName)
+{
+    QString name = FileName;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".mtg");
+    const QString text = GetContent();
+    QByteArray bytes = ToAnsiString(text);
+    // Characters the single-byte code page cannot hold would turn into "?": such a file is
+    // UTF-8 with a byte order mark, which reading recognises.
+    if (AnsiToString(bytes) != text)
+        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    WriteFileBytes(name, bytes);
+    FCurrentFileName = name;
+}
+
+int TMetaProj::InsertInLines(QList<TPageLine> &lines)
+{
+    if (lines.isEmpty())
+        return 2;
+    const QList<TFoundMeta> removed = FindMetas(JoinPageLines(lines));
+    QList<TPageLine> work = lines;
+    RemoveElements(work, removed);
+    qsizetype head = work.size() - 1;
+    while (head >= 0 && !work[head].Text.contains(QStringLiteral("<head>"), Qt::CaseInsensitive))
+        --head;
+    if (head < 0)
+        return 1;
+
+    const QString generated = GetContent();
+    const QList<TFoundMeta> fresh = FindMetas(generated);
+    QList<TPageLine> block;
+    const QString firstLine = generated.section(QStringLiteral("\r\n"), 0, 0);
+    if (SameText(firstLine, DublinCoreSchemaLink(dtdXHTML1)) || SameText(firstLine, DublinCoreSchemaLink(dtdHTML401)))
+        block.append({firstLine, {}, true});
+    const auto rewritten = [this](const TFoundMeta &meta) {
+        if (meta.Scheme.isEmpty() && meta.Name.isEmpty() && meta.Equiv.isEmpty())
+            return meta.Written; // a charset declaration or the like: kept as it is
+        return MetaElementText(FDTDVersion, meta.Scheme, meta.Name, meta.Equiv, meta.Content);
+    };
+    for (auto it = removed.crbegin(); it != removed.crend(); ++it)
+        if (!IsReplaced(*it, fresh))
+            block.append({rewritten(*it), {}, false});
+    for (const TFoundMeta &meta : fresh)
+        block.append({rewritten(meta), {}, true});
+
+    const QString eol = work[head].Eol.isEmpty() ? FirstLineEnd(work) : work[head].Eol;
+    for (TPageLine &line : block)
+        line.Eol = eol;
+    if (work[head].Eol.isEmpty() && !block.isEmpty()) {
+        work[head].Eol = eol;
+        block.last().Eol.clear();
+    }
+    for (qsizetype i = 0; i < block.size(); ++i)
+        work.insert(head + 1 + i, block[i]);
+    lines = work;
+    return 0;
+}
+
+int TMetaProj::InsertInHTMLStrings(QStringList &AStrings)
+{
+    QList<TPageLine> lines;
+    for (const QString &text : AStrings)
+        lines.append({text, QStringLiteral("\n")});
+    const int result = InsertInLines(lines);
+    if (result == 0) {
+        AStrings.clear();
+        for (const TPageLine &line : lines)
+            AStrings.append(line.Text);
+    }
+    return result;
+}
+
+int TMetaProj::InsertInHTMLFile(const QString &FileName)
+{
+    if (!QFileInfo(FileName).isFile())
+        return 2;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    TPageLines page = TPageLines::FromBytes(file.readAll());
+    file.close();
+    if (InsertInLines(page.Lines) != 0)
+        return 1;
+    try {
+        WriteFileBytes(FileName, page.ToBytes());
+    } catch (const EStorageError &) {
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace qvMetaTags

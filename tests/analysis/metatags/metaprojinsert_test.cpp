@@ -1,0 +1,115 @@
+// Inserting the meta-tag project into pages: which META elements go and stay, where the new
+// block lands, and that everything else of the file keeps its bytes.
+
+#include "metatags/MetaProj.h"
+
+#include "QStringPrinter.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qvMetaTags;
+
+namespace {
+
+QStringList Lines(const QString &text) { return text.split(u'\n'); }
+
+// Catches elements of the page that should stay being dropped (or the reverse), a new block in
+// the wrong place, and empty lines of the page's own taken away.
+TEST(MetaProjInsert, ReplacesGeneratedElementsAndKeepsTheRest)
+{
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    project.AddTag({}, "0", "expires", {});
+    QStringList page = Lines("<html>\n<HEAD>\n<title>t</title>\n"
+                             "<meta name=\"Author\" content=\"Ann\">\n"
+                             "  <meta name=\"description\" content=\"Old\"><meta charset=\"utf-8\">\n"
+                             "<link rel=\"schema.DC\" href=\"http://purl.org/DC/elements/1.1/\">\n"
+                             "<meta http-equiv=\"refresh\" content=\"5\"><meta http-equiv=\"Expires\"\n"
+                             " content=\"-1\">\n"
+                             "\n<script>\nvar a;\n\nvar b;\n</script>\n</head>\n<body><pre>\n\n</pre></body></html>");
+    ASSERT_EQ(project.InsertInHTMLStrings(page), 0);
+    EXPECT_EQ(page.join(u'\n'), "<html>\n<HEAD>\n"
+                                "<meta http-equiv=\"refresh\" content=\"5\" />\n"
+                                "<meta charset=\"utf-8\">\n"
+                                "<meta name=\"author\" content=\"Ann\" />\n"
+                                "<meta name=\"description\" content=\"New\" />\n"
+                                "<meta http-equiv=\"expires\" content=\"0\" />\n"
+                                "<title>t</title>\n"
+                                "  \n"
+                                "\n<script>\nvar a;\n\nvar b;\n</script>\n</head>\n<body><pre>\n\n</pre></body></html>");
+}
+
+// Catches a head found where there is none usable, and a document changed although nothing
+// was inserted.
+TEST(MetaProjInsert, NeedsALineWithABareHeadTag)
+{
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    QStringList empty;
+    EXPECT_EQ(project.InsertInHTMLStrings(empty), 2);
+    QStringList withAttributes = Lines("<html>\n<head lang=\"en\">\n<meta name=\"description\" content=\"Old\">\n</head>");
+    const QStringList before = withAttributes;
+    EXPECT_EQ(project.InsertInHTMLStrings(withAttributes), 1);
+    EXPECT_EQ(withAttributes, before);
+
+    QStringList twoHeads = Lines("<!-- <head> -->\n<html><head>\n</head>");
+    ASSERT_EQ(project.InsertInHTMLStrings(twoHeads), 0);
+    EXPECT_EQ(twoHeads[2], "<meta name=\"description\" content=\"New\" />") << "after the last head line";
+}
+
+// Catches a file written in the wrong character set or with other bytes changed: the new
+// description must land in the page's own encoding, everything else byte for byte.
+TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
+{
+    struct Case {
+        const char *what;
+        QByteArray head;        // up to and with the head line
+        QByteArray kept;        // elements of the page that come back first in the block
+        QByteArray body;        // the rest of the page
+        QString description;
+        QByteArray written;     // the description as the file must hold it
+    };
+    const QByteArray body = "<title>T</title>\r\n</head>\r\n<body>\xC3\xB6\r\n<pre>\r\n\r\n</pre></body></html>";
+    const Case cases[] = {
+        {"UTF-8 without byte order mark", "<html><head>\r\n", "", body, "M\u00FCller", "M\xC3\xBCller"},
+        {"UTF-8 with byte order mark", "\xEF\xBB\xBF<html><head>\r\n", "", body, "M\u00FCller", "M\xC3\xBCller"},
+        {"single-byte code page", "<html><head>\n", "", "</head><body>\xF6\x81\n", "M\u00FCller \u20AC \u0141",
+         "M\xFCller \x80 &#321;"},
+        {"declared ISO-8859-2", "<html><head>\n", "<meta charset=\"iso-8859-2\">\n", "</head><body>\xB3</body>\n",
+         "\u0141\u00F3d\u017A \u20AC", "\xA3\xF3\x64\xBC &#8364;"},
+        {"declared UTF-8, invalid bytes", "<html><head>\n", "<meta charset=\"utf-8\">\n", "</head><body>\xF6</body>\n",
+         "M\u00FCller", "M&#252;ller"},
+    };
+    QTemporaryDir folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = folder.filePath("page.html");
+        const QByteArray eol = c.head.endsWith("\r\n") ? "\r\n" : "\n";
+        ASSERT_TRUE(qv::test::WriteBytes(file, c.head + c.kept + "<meta name=\"description\" content=\"Old\">" + eol + c.body));
+        TMetaProj project;
+        project.AddTag("description", c.description, {}, {});
+        ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+        EXPECT_EQ(qv::test::ReadBytes(file),
+                  c.head + c.kept + "<meta name=\"description\" content=\"" + c.written + "\" />" + eol + c.body);
+    }
+}
+
+// Catches a file touched although nothing could be inserted, and missing files not told apart.
+TEST(MetaProjInsert, FileIsLeftAloneWhenNothingIsInserted)
+{
+    QTemporaryDir folder;
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    const QByteArray page = "<html><head profile=\"x\">\n<meta name=\"description\" content=\"Old\">\n</head>\n";
+    const QString file = folder.filePath("page.htm");
+    ASSERT_TRUE(qv::test::WriteBytes(file, page));
+    EXPECT_EQ(project.InsertInHTMLFile(file), 1);
+    EXPECT_EQ(qv::test::ReadBytes(file), page);
+    ASSERT_TRUE(qv::test::WriteBytes(file, ""));
+    EXPECT_EQ(project.InsertInHTMLFile(file), 1);
+    EXPECT_EQ(project.InsertInHTMLFile(folder.filePath("none.htm")), 2);
+}
+
+} // namespace

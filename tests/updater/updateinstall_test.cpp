@@ -1,0 +1,227 @@
+// Unpacking packages and installing them so that a failure leaves the installed copy working.
+
+#include "QStringPrinter.h"
+#include "UpdateFixture.h"
+#include "skUpdateInstall.h"
+#include "skUpdatePackage.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+
+using namespace qv::test;
+
+namespace {
+
+// Root writes anywhere whatever the modes say; while this lives, the calling thread respects
+// them like any user, so a read-only folder stays read-only for it.
+class TRespectFileModes {
+public:
+    TRespectFileModes()
+    {
+        if (syscall(SYS_capget, &FHeader, FSaved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        FActive = syscall(SYS_capset, &FHeader, reduced) == 0;
+    }
+    ~TRespectFileModes()
+    {
+        if (FActive)
+            syscall(SYS_capset, &FHeader, FSaved);
+    }
+
+private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2] = {};
+    bool FActive = false;
+};
+
+QStringList Listing(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QString PackageFile(const QTemporaryDir &dir, const QByteArray &zip)
+{
+    const QString file = dir.filePath("package.zip");
+    WriteBytes(file, zip);
+    return file;
+}
+
+QString LinkTarget(const QString &root) { return QFileInfo(root + "/current").symLinkTarget(); }
+
+} // namespace
+
+// Catches entries that would land outside the target passing the check.
+TEST(UpdatePackage, EntryNamesThatLeaveTheFolderAreUnsafe)
+{
+    for (const char *name : {"../x", "a/../../x", "/etc/passwd", "a\\b", "C:x", "c:/x", "a//b", "./a", "", "a/./b"})
+        EXPECT_FALSE(sk::UnsafeEntryReason(name).isEmpty()) << name;
+    for (const char *name : {"quorvane11", "DB/", "DB/Countries.cds", "..a", "a..b/c"})
+        EXPECT_TRUE(sk::UnsafeEntryReason(name).isEmpty()) << name;
+}
+
+// Catches a package written in part before its unsafe entry was found, links unpacked, and
+// modes (set-user-id, private) taken over as they were.
+TEST(UpdatePackage, UnsafePackagesWriteNothingAndModesKeepOnlyTheExecutableBit)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target");
+    const struct {
+        const char *what;
+        std::vector<TZipEntry> entries;
+    } refused[] = {
+        {"parent folder", {{"a.txt", "a"}, {"../x", "x"}}},
+        {"link", {{"a.txt", "a"}, {"link", "/etc/passwd", S_IFLNK | 0777}}},
+        {"device", {{"a.txt", "a"}, {"dev", "", S_IFCHR | 0644}}},
+        {"backslash", {{"a.txt", "a"}, {"..\\x", "x"}}},
+    };
+    for (const auto &c : refused) {
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        QString error;
+        EXPECT_FALSE(sk::UnpackPackage(PackageFile(dir, Zip(c.entries)), target, error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_EQ(Listing(target), QStringList()) << c.what;
+    }
+
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QString error;
+    ASSERT_TRUE(sk::UnpackPackage(PackageFile(dir, Zip({{"run", "#!/bin/sh\n", S_IFREG | 04755},
+                                                         {"secret", "s", S_IFREG | 0600},
+                                                         {"sub/", {}, S_IFDIR | 0700},
+                                                         {"sub/file", "f", S_IFREG | 0666}})),
+                                  target, error))
+        << error.toStdString();
+    auto mode = [&](const char *file) {
+        struct stat info {};
+        stat(QFile::encodeName(QDir(target).filePath(file)).constData(), &info);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("run"), 0755u);
+    EXPECT_EQ(mode("secret"), 0644u);
+    EXPECT_EQ(mode("sub/file"), 0644u);
+    EXPECT_EQ(ReadBytes(QDir(target).filePath("sub/file")), "f");
+}
+
+// Catches a damaged package unpacked without complaint.
+TEST(UpdatePackage, DamagedPackageIsRefused)
+{
+    QTemporaryDir dir;
+    QByteArray zip = Zip({{"a.txt", QByteArray(4000, 'a') + "end"}});
+    zip[40] = char(zip[40] ^ 0x55); // inside the compressed data
+    QString error;
+    EXPECT_FALSE(sk::UnpackPackage(PackageFile(dir, zip), dir.filePath("t"), error));
+    EXPECT_FALSE(sk::UnpackPackage(PackageFile(dir, "not a zip"), dir.filePath("t"), error));
+    EXPECT_TRUE(error.contains("package.zip")) << error.toStdString();
+}
+
+// Catches tables replaced by files that do not open, files left half replaced after a failed
+// step, and the staging folder left behind.
+TEST(UpdateInstall, DatabasePackageReplacesTablesOnlyWhenAllOpen)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data"), db = data + "/DB";
+    WriteBytes(db + "/Countries.cds", "old countries");
+    WriteBytes(db + "/mine.txt", "kept");
+    const QByteArray countries = SeedTable("Countries.cds"), languages = SeedTable("Languages.cds");
+    ASSERT_FALSE(countries.isEmpty());
+    QString error;
+
+    EXPECT_FALSE(sk::InstallDatabasePackage(PackageFile(dir, Zip({{"Countries.cds", countries}, {"Languages.cds", "damaged"}})), db, error));
+    EXPECT_TRUE(error.contains("Languages.cds")) << error.toStdString();
+    EXPECT_FALSE(sk::InstallDatabasePackage(PackageFile(dir, Zip({{"Unknown.cds", countries}})), db, error));
+    EXPECT_EQ(ReadBytes(db + "/Countries.cds"), "old countries");
+
+    // A step that fails after the first file moved puts that file back.
+    WriteBytes(db + "/sub/x.txt", "old x");
+    {
+        QFile::setPermissions(db + "/sub", QFile::ReadOwner | QFile::ExeOwner);
+        TRespectFileModes respect;
+        EXPECT_FALSE(sk::InstallDatabasePackage(PackageFile(dir, Zip({{"Countries.cds", countries}, {"sub/x.txt", "new x"}})), db, error));
+        QFile::setPermissions(db + "/sub", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_EQ(ReadBytes(db + "/Countries.cds"), "old countries");
+    EXPECT_EQ(ReadBytes(db + "/sub/x.txt"), "old x");
+
+    ASSERT_TRUE(sk::InstallDatabasePackage(PackageFile(dir, Zip({{"Countries.cds", countries}, {"Languages.cds", languages}})), db, error))
+        << error.toStdString();
+    EXPECT_EQ(ReadBytes(db + "/Countries.cds"), countries);
+    EXPECT_EQ(ReadBytes(db + "/Languages.cds"), languages);
+    EXPECT_EQ(ReadBytes(db + "/mine.txt"), "kept");
+    EXPECT_EQ(Listing(data), QStringList({"DB", "DB/Countries.cds", "DB/Languages.cds", "DB/mine.txt", "DB/sub", "DB/sub/x.txt"}));
+}
+
+// Catches a program update that replaces the running tree, switches to an incomplete or wrong
+// package, or leaves a partial tree behind; and a copy outside the layout taking one.
+TEST(UpdateInstall, ProgramPackageSwitchesCurrentOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("qv11");
+    const QString installed = InstallFakeProgram(root, "11.2.0");
+    QString error;
+
+    EXPECT_FALSE(sk::InstallProgramPackage(PackageFile(dir, ProgramPackage("11.3.0")), "11.3.0", dir.filePath("build"), error));
+    EXPECT_TRUE(error.contains("versions")) << error.toStdString();
+
+    const struct {
+        const char *what;
+        QByteArray package;
+    } refused[] = {
+        {"service of another version", ProgramPackage("11.3.0", "11.2.9")},
+        {"no service", Zip({{"quorvane11", FakeProgram("11.3.0"), S_IFREG | 0755}})},
+        {"program not runnable", Zip({{"quorvane11", FakeProgram("11.3.0")}, {"skupdater", FakeProgram("11.3.0"), S_IFREG | 0755}})},
+        {"unsafe entry", Zip({{"quorvane11", FakeProgram("11.3.0"), S_IFREG | 0755}, {"../x", "x"}})},
+    };
+    for (const auto &c : refused) {
+        EXPECT_FALSE(sk::InstallProgramPackage(PackageFile(dir, c.package), "11.3.0", installed, error)) << c.what;
+        EXPECT_EQ(LinkTarget(root), root + "/versions/11.2.0") << c.what;
+        EXPECT_EQ(Listing(root + "/versions"), QStringList({"11.2.0", "11.2.0/quorvane11", "11.2.0/skupdater"})) << c.what;
+    }
+
+    // What an earlier, failed attempt left under the new version's name gives way.
+    WriteBytes(root + "/versions/11.3.0/stale", "x");
+    ASSERT_TRUE(sk::InstallProgramPackage(PackageFile(dir, ProgramPackage("11.3.0")), "11.3.0", installed, error)) << error.toStdString();
+    EXPECT_EQ(LinkTarget(root), root + "/versions/11.3.0");
+    EXPECT_EQ(Listing(root + "/versions/11.3.0"), QStringList({"DB", "DB/readme.txt", "quorvane11", "skupdater"}));
+    EXPECT_EQ(ReadBytes(installed + "/quorvane11"), FakeProgram("11.2.0"));
+    EXPECT_EQ(Listing(root), QStringList({"current", "versions", "versions/11.2.0", "versions/11.2.0/quorvane11",
+                                          "versions/11.2.0/skupdater", "versions/11.3.0", "versions/11.3.0/DB",
+                                          "versions/11.3.0/DB/readme.txt", "versions/11.3.0/quorvane11",
+                                          "versions/11.3.0/skupdater"}));
+    QProcess program;
+    program.start(root + "/current/quorvane11");
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.readAllStandardOutput().trimmed(), "11.3.0");
+}
+
+// Catches a read-only versions folder ending with current switched or the old program gone.
+TEST(UpdateInstall, ReadOnlyVersionsFolderKeepsTheOldProgramStarting)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("qv11");
+    const QString installed = InstallFakeProgram(root, "11.2.0");
+    QFile::setPermissions(root + "/versions", QFile::ReadOwner | QFile::ExeOwner);
+    QString error;
+    {
+        TRespectFileModes respect;
+        EXPECT_FALSE(sk::InstallProgramPackage(PackageFile(dir, ProgramPackage("11.3.0")), "11.3.0", installed, error));
+    }
+    QFile::setPermissions(root + "/versions", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(error.contains(root + "/versions")) << error.toStdString();
+    EXPECT_EQ(LinkTarget(root), root + "/versions/11.2.0");
+    QProcess program;
+    program.start(root + "/current/quorvane11");
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.readAllStandardOutput().trimmed(), "11.2.0");
+}

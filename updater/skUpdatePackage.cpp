@@ -1,0 +1,137 @@
+#include "skUpdatePackage.h"
+
+#include "data/qvTextTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace sk {
+namespace {
+
+QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdatePackage"), QString::fromLatin1(key)); }
+
+struct ZipDeleter {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+struct TEntry {
+    zip_uint64_t index;
+    QString name;
+    bool folder;
+    bool executable;
+};
+
+// Unix file type bits of an entry made on Unix; 0 when the archive did not record them.
+mode_t UnixMode(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || system != ZIP_OPSYS_UNIX)
+        return 0;
+    return mode_t(attributes >> 16);
+}
+
+bool WriteEntry(zip_t *archive, const TEntry &entry, const QString &target, QString &error)
+{
+    std::unique_ptr<zip_file_t, ZipDeleter> source(zip_fopen_index(archive, entry.index, 0));
+    QFile file(target);
+    if (!source) {
+        error = Text("strEntryUnreadable").arg(entry.name, QString::fromUtf8(zip_strerror(archive)));
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(target).path()) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        error = Text("strCannotWrite").arg(target, file.errorString());
+        return false;
+    }
+    std::vector<char> block(65536);
+    zip_int64_t read = 0;
+    while ((read = zip_fread(source.get(), block.data(), block.size())) > 0) {
+        if (file.write(block.data(), read) != read) {
+            error = Text("strCannotWrite").arg(target, file.errorString());
+            return false;
+        }
+    }
+    if (read < 0) { // a damaged entry (its checksum included)
+        error = Text("strEntryUnreadable").arg(entry.name, QString::fromUtf8(zip_file_strerror(source.get())));
+        return false;
+    }
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions runnable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    file.close();
+    file.setPermissions(entry.executable ? readable | runnable : readable);
+    return true;
+}
+
+} // namespace
+
+QString UnsafeEntryReason(const QString &name)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || drive.match(name).hasMatch())
+        return Text("strOutsideTarget").arg(name);
+    QStringList parts = name.split(u'/');
+    if (name.endsWith(u'/'))
+        parts.removeLast(); // a folder entry
+    for (const QString &part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return Text("strOutsideTarget").arg(name);
+    return {};
+}
+
+bool UnpackPackage(const QString &zipFile, const QString &targetFolder, QString &error)
+{
+    int openError = 0;
+    std::unique_ptr<zip_t, ZipDeleter> archive(zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    if (!archive) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, openError);
+        error = Text("strNoPackage").arg(zipFile, QString::fromUtf8(zip_error_strerror(&reason)));
+        zip_error_fini(&reason);
+        return false;
+    }
+    // Every entry is checked before anything is written.
+    std::vector<TEntry> entries;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        const char *rawName = zip_get_name(archive.get(), i, 0);
+        const QString name = rawName ? QString::fromUtf8(rawName) : QString();
+        if (const QString reason = UnsafeEntryReason(name); !reason.isEmpty()) {
+            error = reason;
+            return false;
+        }
+        const mode_t mode = UnixMode(archive.get(), i);
+        const mode_t type = mode & S_IFMT;
+        if (type != 0 && type != S_IFREG && type != S_IFDIR) {
+            error = Text("strSpecialFile").arg(name);
+            return false;
+        }
+        entries.push_back({i, name, name.endsWith(u'/') || type == S_IFDIR, (mode & S_IXUSR) != 0});
+    }
+    const QDir target(targetFolder);
+    for (const TEntry &entry : entries) {
+        const QString path = target.filePath(entry.name);
+        if (entry.folder) {
+            if (!QDir().mkpath(path)) {
+                error = Text("strCannotWrite").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+        } else if (!WriteEntry(archive.get(), entry, path, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace sk

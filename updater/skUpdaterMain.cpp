@@ -1,0 +1,36 @@
+#include "skUpdaterMain.h"
+
+#include "skUpdateSettings.h"
+
+#include "app/qvInteraction.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace sk {
+
+std::unique_ptr<TfrmUpdater> StartUpdater(const QStringList &arguments, TUpdaterEnvironment environment)
+{
+    LoadUpdaterSettings();
+    const bool background = IsBackgroundStart(arguments);
+    ApplyUpdaterStyle();
+    auto form = std::make_unique<TfrmUpdater>(background, std::move(environment));
+    if (!background)
+        form->show();
+    // The search runs inside the event loop, so that ending the program from it ends the loop.
+    QTimer::singleShot(0, form.get(), &TfrmUpdater::CheckForUpdates);
+    return form;
+}
+
+int RunUpdater(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("skUpdater"));
+    // In the background no window is shown; the service ends by itself, not with a last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qv::InstallWindowInteraction();
+    const std::unique_ptr<TfrmUpdater> form = StartUpdater(QApplication::arguments());
+    return QApplication::exec();
+}
+
+} // namespace sk
