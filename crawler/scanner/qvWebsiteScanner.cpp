@@ -141,7 +141,15 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
         LoadHistory();
         UpdateActions();
     });
+    acOpenHistory = action("acOpenHistory", [this] {
+        if (QListWidgetItem *item = lvHistory->currentItem())
+            wbSubmission->setSource(
+                QUrl::fromLocalFile(ReportFileOfMinutes(ReportFolder(), item->data(Qt::UserRole).toLongLong())));
+    });
     acDeleteHistory = action("acDeleteHistory", [this] { DeleteHistory(); });
+    acViewHistory = new QAction(T("acViewHistory"), this);
+    acViewHistory->setCheckable(true);
+    acViewHistory->setChecked(true);
     acPrint = action("acPrint", [this] { PrintReport(false); });
     acPrintPreview = action("acPrintPreview", [this] { PrintReport(true); });
     acExportHTML = action("acExportHTML", [this] {
@@ -178,7 +186,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     FCommands->addActions({acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
     exportButton(FCommands);
     FReportTools = new QToolBar(this);
-    FReportTools->addActions({acNewReport, acDeleteHistory, acPrint, acPrintPreview});
+    FReportTools->addActions({acNewReport, acViewHistory, acOpenHistory, acDeleteHistory, acPrint, acPrintPreview});
     exportButton(FReportTools);
     acTemplate = qv::AddTemplateButton(FReportTools, T("acTemplate"), [this] { GenerateBacklinksReport(); });
 
@@ -207,9 +215,10 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     wbSubmission->setOpenLinks(false);
     lvHistory = new QListWidget(report);
     lvHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(lvHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        wbSubmission->setSource(QUrl::fromLocalFile(ReportFileOfMinutes(ReportFolder(), item->data(Qt::UserRole).toLongLong())));
-    });
+    lvHistory->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvHistory->addActions({acOpenHistory, acDeleteHistory});
+    connect(lvHistory, &QListWidget::itemClicked, acOpenHistory, &QAction::trigger);
+    connect(acViewHistory, &QAction::toggled, lvHistory, &QWidget::setVisible);
     PageControl->addTab(report, T("tsReport"));
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
         FCommands->setVisible(index == 0);
@@ -253,7 +262,8 @@ void TfrmWebsiteScanner::LoadSettings()
     for (int c = 0; c < kColumns; ++c)
         vtLinkChecker->setColumnWidth(
             c, registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c)));
-    lvHistory->setVisible(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), true));
+    acViewHistory->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewHistory"), true));
+    lvHistory->setVisible(acViewHistory->isChecked());
 }
 
 void TfrmWebsiteScanner::SaveSettings()
@@ -262,7 +272,7 @@ void TfrmWebsiteScanner::SaveSettings()
     for (int c = 0; c < kColumns; ++c)
         registry.WriteInteger(kSection, QStringLiteral("Col_%1").arg(c), vtLinkChecker->columnWidth(c));
     registry.WriteInteger(kSection, QStringLiteral("pnlHistory"), lvHistory->width());
-    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), !lvHistory->isHidden());
+    registry.WriteBool(kSection, QStringLiteral("acViewHistory"), acViewHistory->isChecked());
     registry.UpdateFile();
 }
 

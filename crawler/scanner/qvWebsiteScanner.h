@@ -56,7 +56,7 @@ public:
     QTextBrowser *ReportBrowser() const { return wbSubmission; }
 
     QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind, *acNewReport,
-        *acDeleteHistory, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
+        *acOpenHistory, *acDeleteHistory, *acViewHistory, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
     QAction *acEditWith; // the "Open with..." submenu
     QAction *acPrint, *acPrintPreview, *acExportHTML, *acTemplate;
 
