@@ -257,7 +257,17 @@ TEST_F(SiteCheckerWindow, UploadAllSendsTheCompressedCopiesToTheSiteFolder)
     QFile compressed(page->GetCompressedFileName());
     ASSERT_TRUE(compressed.open(QIODevice::ReadOnly));
     EXPECT_EQ(uploaded.readAll(), compressed.readAll());
+    uploaded.close();
     EXPECT_TRUE(QFile::exists(siteFolder.filePath("index.html")));
+
+    // A copy that fails (its compressed file gone) tells the user and leaves the site's file.
+    compressed.close();
+    ASSERT_TRUE(compressed.remove());
+    asked.clear();
+    w.UploadCompressed(true);
+    ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(uploaded.readAll().isEmpty());
+    EXPECT_EQ(asked.filter(QStringLiteral("a.html")).size(), 1) << qPrintable(asked.join(u'\n'));
 }
 
 // Catches an upload that overwrites the site's files without asking, ignores "No access",
