@@ -77,6 +77,15 @@ protected:
     {
         return WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; });
     }
+    // The record of a one-page crawl of "/" serving body; null when the crawl did not end.
+    TXMLUrlItem *CrawlHome(const std::string &body)
+    {
+        Html(site.server(), "/", body);
+        site.Start();
+        Manager()->MaxScanLevel = 0;
+        manager.Start();
+        return Finish() ? manager.RootItem() : nullptr;
+    }
     FakeHttpServer site;
     TSiteCheckEngine engine;
     TSiteCheckManager manager;
@@ -97,12 +106,7 @@ QStringList Locs(TSiteCheckManager &m)
 // as an out-link.
 TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
 {
-    Html(site.server(), "/", kPage);
-    site.Start();
-    Manager()->MaxScanLevel = 0;
-    manager.Start();
-    ASSERT_TRUE(Finish());
-    TXMLUrlItem *page = manager.RootItem();
+    TXMLUrlItem *page = CrawlHome(kPage);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Status, tsCompleted) << qPrintable(page->StatusDesc);
     EXPECT_EQ(page->Title, "First");
@@ -124,6 +128,25 @@ TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
     for (const auto &link : page->OutLinkStore().List().Items())
         out << link.URL;
     EXPECT_EQ(out, QStringList({site.url("/about"), site.url("/page.html?x=1")}));
+}
+
+// Catches on-page texts taken element by element from a page of nested elements never closed:
+// each bold and each link then holds the rest of the page (a 128 KB page once took 2.5 GB).
+TEST_F(SiteCheckEngine, NestedElementsKeepShortTexts)
+{
+    std::string body = "<html><body>";
+    for (int i = 0; i < 3000; ++i)
+        body += "<b>bold " + std::to_string(i) + " <a href=\"/p" + std::to_string(i) + ".html\">link " + std::to_string(i) + " ";
+    TXMLUrlItem *page = CrawlHome(body);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Status, tsCompleted) << qPrintable(page->StatusDesc);
+    ASSERT_EQ(page->Bolds.size(), 3000);
+    ASSERT_EQ(page->Links.size(), 3000);
+    for (const QStringList *texts : {&page->Bolds, &page->Links})
+        for (const QString &text : *texts)
+            ASSERT_LE(text.size(), qvSiteMapTypes::kMaxElementText + 32) << qPrintable(text.left(80));
+    EXPECT_EQ(page->Bolds.last(), "bold 2999 link 2999");
+    EXPECT_EQ(page->Links.last(), "[/p2999.html] - link 2999");
 }
 
 // Catches a re-analysis that adds records for the links it finds, or skips a held record,
