@@ -125,9 +125,8 @@ bool TSEOmoz::Fetch(const QString &request)
     int status = 0;
     QString statusText;
     QByteArray data;
-    // HttpGet decodes escapes of the address once; "%25" keeps ours intact on the wire.
-    QString address = QStringLiteral("http://") + FHost + request;
-    address.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    // HttpGet sends the address with its escapes as they stand.
+    const QString address = QStringLiteral("http://") + FHost + request;
     const bool ok = HttpGet(address, data, status, statusText, FAccessID, FSecretKey);
     FLastResponseCode = status;
     FLastResponseText = statusText;
