@@ -162,13 +162,22 @@ void TfrmMain::CreateClientArea()
     setCentralWidget(FSplitter);
 }
 
+namespace {
+constexpr int kHintPanelMinWidth = 100;
+constexpr int kHintPanelMaxWidth = 400;
+} // namespace
+
 void TfrmMain::CreateStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     FHintPanel = new QLabel(bar);
-    FHintPanel->setFixedWidth(400);
+    // Up to 400 pixels for a hint; without one the panel gives its room to the message panel,
+    // whose texts (the site checker's averages) are longer than what is left beside 400.
+    FHintPanel->setMinimumWidth(kHintPanelMinWidth);
+    FHintPanel->setMaximumWidth(kHintPanelMaxWidth);
     FMessagePanel = new QLabel(bar);
+    FMessagePanel->setMinimumWidth(0);
     FFilterPanel = new qv::TFilterPanel(bar);
     FProgressPanel = new qv::TProgressPanel(bar);
     auto *last = new QLabel(bar);
@@ -194,7 +203,11 @@ QString TfrmMain::StatusText(int panel) const
     }
 }
 
-void TfrmMain::SetMessageText(const QString &text) { FMessagePanel->setText(text); }
+void TfrmMain::SetMessageText(const QString &text)
+{
+    FMessagePanel->setText(text);
+    FMessagePanel->setToolTip(text); // the whole text, also where a narrow window cuts it
+}
 
 void TfrmMain::SetFiltered(bool AValue)
 {

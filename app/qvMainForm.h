@@ -137,8 +137,6 @@ public:
     // The update service program; empty means "skupdater" beside this program.
     static QString UpdaterPath;
     static QString UpdaterPathOrDefault();
-    // The page cache: emptied when the interactive program ends.
-    static QString CacheFolder();
     // Where the unattended job's steps run the open project's action.
     void RunUnattendedAction(qv::TUnattendedAction action);
     // A later start's arguments: the window comes forward and opens the project file given.

@@ -9,6 +9,7 @@
 #include "app/qvUtilsSystem.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
+#include "engines/qvSiteMapWorker.h"
 #include "host/qvShellHost.h"
 #include "platform/qvRegistry.h"
 #include "qvHelp.h"
@@ -344,7 +345,11 @@ void TfrmMain::FormCreate()
     qv::CreateSharedStores();
     if (qv::DM)
         qv::DM->ReportTemplates = qv::SharedStores()->Reports; // reports follow the project's template
-    QDir().mkpath(CacheFolder());
+    // An unattended run empties a cache of its own at its end, never the one of a program
+    // the user works with at the same time.
+    if (qv::IsUnattended())
+        qvSiteMapTypes::UsePrivatePageCache();
+    QDir().mkpath(qvSiteMapTypes::PageCacheFolder());
     SetStrings();
     ApplyQVMode();
     if (qv::DM)
@@ -355,8 +360,6 @@ void TfrmMain::FormCreate()
     UpdateNavControls();
     UpdateActions();
 }
-
-QString TfrmMain::CacheFolder() { return DataFolder + QStringLiteral("Cache/"); }
 
 void TfrmMain::LoadLayout()
 {
@@ -416,8 +419,6 @@ void TfrmMain::FormDestroy()
     if (!qv::IsUnattended()) {
         qv::PlayEventSound(qv::seProgramEnd);
         SaveLayout();
-        QDir cache(CacheFolder());
-        for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
-            cache.remove(file);
     }
+    qvSiteMapTypes::EmptyPageCache();
 }

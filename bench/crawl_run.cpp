@@ -9,8 +9,20 @@
 // Usage: crawl_run [--breakdown] [pages threads]...   (default: 10000 100 100000 250)
 // --breakdown adds the heap bytes per address of the tree, in-links, out-links and records,
 // and leaves the other tools out.
+// crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
+// one and prints the wall time and the peak resident memory of each (the server runs in this
+// process and holds under 2 MB). Figures on the 8-core development machine under load from other
+// builds, 16 MiB page limit (the peak includes the program's own 60 MiB at rest):
+//   normal page (12 KB, 200 links)         0.2 s, peak 60 MiB
+//   gzip body of 1 GiB of spaces (1 MB)    0.5 s, peak 69 MiB, "Page larger than 16 MB"
+//   Content-Length of 2 GiB                0.0 s, peak 63 MiB, "Page larger than 16 MB"
+//   endless chunked body                   1.0-1.8 s, peak 81 MiB, "Page larger than 16 MB"
+//   8,000 nested unclosed anchors (183 KB) 1.9-3.0 s, peak 137 MiB (each anchor text cut at 1,024)
+// Before the page limit and the one-walk anchor texts the bomb took 3.2 GB, the endless body
+// filled the disk, and the nested anchors took 40 s and 4.5 GB.
 
 #include "BenchTools.h"
+#include "FakeHttpServer.h"
 #include "GeneratedSite.h"
 
 #include "engines/qvLinkCheckManager.h"
@@ -36,6 +48,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <zlib.h>
 
 extern char **environ;
 
@@ -243,6 +256,89 @@ void Crawl(int pages, int threads, bool breakdown)
         PrintBreakdown(manager, tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
 }
 
+qint64 StatusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// The peak resident memory from now on (the kernel's high-water mark is reset).
+void ResetPeakMemory()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A gzip stream of `size` spaces, made a megabyte at a time.
+QByteArray GzipOfSpaces(qint64 size)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const QByteArray block(1 << 20, ' ');
+    QByteArray out;
+    char buffer[1 << 16];
+    for (qint64 done = 0; done < size; done += block.size()) {
+        const bool last = done + block.size() >= size;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.constData()));
+        z.avail_in = uInt(block.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+void CrawlHostile()
+{
+    qv::test::FakeHttpServer site;
+    auto &s = site.server();
+    std::string normal = "<html><head><title>Normal</title></head><body>";
+    for (int i = 0; i < 200; ++i)
+        normal += "<p>Paragraph " + std::to_string(i) + " with <a href=\"/n" + std::to_string(i) + ".html\">a link</a>.</p>";
+    normal += "</body></html>";
+    s.Get("/normal.html", [&](const httplib::Request &, httplib::Response &res) { res.set_content(normal, "text/html"); });
+    const QByteArray bomb = GzipOfSpaces(qint64(1) << 30);
+    s.Get("/bomb.html", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(bomb.constData(), size_t(bomb.size()), "text/html");
+    });
+    site.ServeEndlessBodies("/declared.html", "/endless.html");
+    std::string nested = "<html><body>";
+    for (int i = 0; i < 8000; ++i)
+        nested += "<a href=\"p" + std::to_string(i) + ".html\">x ";
+    s.Get("/nested.html", [&](const httplib::Request &, httplib::Response &res) { res.set_content(nested, "text/html"); });
+    site.Start();
+    std::printf("bomb %lld bytes on the wire, nested anchors page %zu bytes\n", qint64(bomb.size()), nested.size());
+    for (const char *path : {"/normal.html", "/bomb.html", "/declared.html", "/endless.html", "/nested.html"}) {
+        TLinkCheckManager manager;
+        manager.SetBaseURL(site.url(QString::fromLatin1(path)));
+        manager.MaxScanLevel = 0;
+        QEventLoop crawling;
+        manager.OnScanCompleted = [&](QObject *) { crawling.quit(); };
+        ResetPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        manager.Start();
+        if (manager.Scanning)
+            crawling.exec();
+        TXMLUrlItem *page = manager.RootItem();
+        std::printf("%-16s wall %.2f s, peak %lld MiB, now %lld MiB, %s, %d links\n", path, clock.elapsed() / 1000.0,
+                    StatusKiB("VmHWM") / 1024, StatusKiB("VmRSS") / 1024,
+                    page ? qPrintable(page->StatusDesc) : "no record", page ? page->OutLinkStore().Count() : 0);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -253,6 +349,12 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     ResetProgramSettings();
     InitSharedFolders();
+    if (argc == 2 && std::strcmp(argv[1], "--hostile") == 0) {
+        TPageEngine::Default()->SetSlotHoldMs(0);
+        CrawlHostile();
+        TPageEngine::Default()->Shutdown();
+        return 0;
+    }
     const bool breakdown = argc > 1 && std::strcmp(argv[1], "--breakdown") == 0;
     QList<std::pair<int, int>> runs;
     for (int i = breakdown ? 2 : 1; i + 1 < argc; i += 2)

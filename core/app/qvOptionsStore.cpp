@@ -109,6 +109,7 @@ const TSetting kSettings[] = {
     {"SupportEmail", &g_SupportEmail},
     {"ConnectionTestURL", &g_ConnectionTestURL},
     {"ConnectionTestAnswer", &g_ConnectionTestAnswer},
+    {"MaxPageSizeMB", &g_MaxPageSizeMB},
 };
 
 // The values of the update service's settings as last read, by name.

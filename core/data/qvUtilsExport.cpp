@@ -161,11 +161,11 @@ void WriteWorkbookFile(const QString &fileName, const QString &title, const TExp
     MergeCells(sheet, 2, 1, n, title, titleFormat);
 
     for (int c = 0; c < n; ++c)
-        worksheet_write_string(sheet, 4, c + 1, table.Captions[c].toUtf8().constData(), captionFormat);
+        WriteCellText(sheet, 4, c + 1, table.Captions[c], captionFormat);
     int row = 5;
     auto writeRow = [&](const QStringList &cells, lxw_format *format) {
         for (int c = 0; c < cells.size(); ++c)
-            worksheet_write_string(sheet, row, c + 1, cells[c].toUtf8().constData(), format);
+            WriteCellText(sheet, row, c + 1, cells[c], format);
         ++row;
     };
     for (const TExportRow &r : table.Rows) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -65,11 +66,35 @@ lxw_format *AddTitleFormat(lxw_workbook *book)
     return format;
 }
 
+QByteArray WorkbookText(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair)
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        const bool nonCharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+        if (!nonCharacter)
+            kept += pair ? text.mid(i, 2) : QString(text[i]);
+        i += pair ? 1 : 0;
+    }
+    static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    kept.replace(escapeLike, QStringLiteral("_x005F_\\1"));
+    return kept.toUtf8();
+}
+
+void WriteCellText(lxw_worksheet *sheet, int row, int col, const QString &text, lxw_format *format)
+{
+    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), WorkbookText(text).constData(), format);
+}
+
 void MergeCells(lxw_worksheet *sheet, int row, int firstCol, int lastCol, const QString &text, lxw_format *format)
 {
     if (lastCol < firstCol)
         return;
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = WorkbookText(text);
     if (lastCol == firstCol)
         worksheet_write_string(sheet, row, firstCol, bytes.constData(), format);
     else

@@ -27,6 +27,14 @@ private:
     lxw_workbook *book_; // owned; null once closed
 };
 
+// A cell text as the workbook's XML must hold it, in UTF-8: without the Unicode non-characters
+// (U+FFFE, U+FFFF, U+FDD0 to U+FDEF and their kin in every plane), which no XML may contain,
+// and with a literal "_xHHHH_" written "_x005F_xHHHH_", so that a spreadsheet does not read it
+// as the escape of another character.
+QByteArray WorkbookText(const QString &text);
+// worksheet_write_string with WorkbookText.
+void WriteCellText(lxw_worksheet *sheet, int row, int col, const QString &text, lxw_format *format);
+
 // A worksheet name the format accepts: no []:*?/\, at most 31 characters, never empty.
 QByteArray SheetName(const QString &title);
 // 8 pt, left-aligned, thin borders in the automatic colour: the cells of a table block,

@@ -2,6 +2,8 @@
 
 #include "html/htmlmisc.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -305,4 +307,90 @@ TTagNode *TTagNodeList::FindTagByIndex(const QString &tag, qsizetype index) cons
             return item;
     }
     return nullptr;
+}
+
+std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const TTagNode *> &elements,
+                                  TElementText kind, qsizetype limit, const std::function<bool()> &stop)
+{
+    constexpr int kNodesBetweenStops = 4096;
+    std::vector<QString> texts(elements.size());
+    QHash<const TTagNode *, std::vector<size_t>> wanted; // an element may be asked for twice
+    for (size_t i = 0; i < elements.size(); ++i)
+        wanted[elements[i]].push_back(i);
+    // Texts still gathering: their elements are open and they are not full yet.
+    std::vector<size_t> open;
+    std::vector<char> gathering(elements.size(), 0);
+    const auto append = [&](const auto &write) {
+        for (size_t k = 0; k < open.size();) {
+            QString &text = texts[open[k]];
+            write(text);
+            if (text.size() < limit) {
+                ++k;
+                continue;
+            }
+            text.truncate(limit);
+            gathering[open[k]] = 0;
+            open[k] = open.back();
+            open.pop_back();
+        }
+    };
+    const auto enter = [&](const TTagNode *node) {
+        if (const auto it = wanted.constFind(node); it != wanted.constEnd())
+            for (size_t i : *it) {
+                gathering[i] = 1;
+                open.push_back(i);
+            }
+    };
+    const auto leave = [&](const TTagNode *node) {
+        const auto it = wanted.constFind(node);
+        if (it == wanted.constEnd())
+            return;
+        for (size_t i : *it)
+            if (gathering[i]) {
+                gathering[i] = 0;
+                open.erase(std::find(open.begin(), open.end(), i));
+            }
+    };
+    const bool html = kind == TElementText::InnerHTML;
+    std::vector<std::pair<const TTagNode *, bool>> pending{{tree, false}}; // node, leaving
+    int sinceStop = 0;
+    while (!pending.empty()) {
+        const auto [node, leaving] = pending.back();
+        pending.pop_back();
+        if (leaving) {
+            leave(node);
+            if (html && !open.empty())
+                append([node](QString &text) { WriteEndOf(node, text); });
+            continue;
+        }
+        if (stop && ++sinceStop == kNodesBetweenStops) {
+            sinceStop = 0;
+            if (stop())
+                break;
+        }
+        if (html) {
+            if (!open.empty() && node != tree)
+                append([node](QString &text) { WriteStartOf(node, text); });
+            enter(node); // its own start tag is not inside it
+        } else {
+            enter(node); // a text node's inner text is its own text
+            if (!open.empty() && node->GetNodeType() == ntText) {
+                const QString trimmed = TrimText(node->GetText());
+                if (!trimmed.isEmpty())
+                    append([&trimmed](QString &text) { text += trimmed + u' '; });
+            }
+        }
+        pending.emplace_back(node, true);
+        const auto &children = node->GetChildren();
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            pending.emplace_back(static_cast<const TTagNode *>(*it), false);
+    }
+    if (!html)
+        for (QString &text : texts) {
+            for (QChar &c : text)
+                if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
+                    c = u' ';
+            text = TrimText(text);
+        }
+    return texts;
 }

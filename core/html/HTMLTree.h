@@ -9,6 +9,7 @@
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -173,3 +174,15 @@ public:
 private:
     std::vector<TTagNode *> FItems;  // not owned
 };
+
+// What ElementTexts gathers of an element: its inner HTML as TTagNode::Render gives it, or its
+// inner text as TTagNode::InnerText gives it.
+enum class TElementText { InnerHTML, InnerText };
+
+// The texts of many elements of one tree in one walk of it, each cut after limit characters
+// (the inner text: its texts are cut, then trimmed), in the order of elements. Asking each
+// element on its own costs the size of its subtree: on a page of nested elements never closed
+// (anchors, bold texts) that is the page's size squared. Stop is asked every few thousand
+// nodes; when it says so the walk ends and texts not finished are left as they are.
+std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const TTagNode *> &elements,
+                                  TElementText kind, qsizetype limit, const std::function<bool()> &stop = {});

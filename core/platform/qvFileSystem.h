@@ -9,3 +9,7 @@ bool ForceDirectories(const QString &path);
 
 // The path with exactly one trailing "/".
 QString IncludeTrailingPathDelimiter(const QString &path);
+
+// Copies source over target through a temporary file beside target and a rename, so that a
+// failed copy leaves target as it was; false with the reason in error.
+bool ReplaceFileWithCopy(const QString &source, const QString &target, QString &error);

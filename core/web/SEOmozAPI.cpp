@@ -125,6 +125,7 @@ bool TSEOmoz::Fetch(const QString &request)
     int status = 0;
     QString statusText;
     QByteArray data;
+    // HttpGet sends the address with its escapes as they stand.
     const QString address = QStringLiteral("http://") + FHost + request;
     const bool ok = HttpGet(address, data, status, statusText, FAccessID, FSecretKey);
     FLastResponseCode = status;

@@ -70,23 +70,43 @@ char16_t NamedEntityChar(QStringView name)
     return 0;
 }
 
-// The character of "#N" for N from 32 to 255 written in decimal without a leading zero;
-// 0 for any other reference.
-char16_t NumericEntityChar(QStringView ref)
+// The text of "#N" or "#xN" (decimal, or hexadecimal after "x" or "X", any number of digits),
+// as browsers read it: the character, two UTF-16 units above U+FFFF, U+FFFD for 0, a
+// surrogate or a value beyond U+10FFFF, and the codes 0x80 to 0x9F as Windows-1252 reads them.
+// Empty for anything else, which then stays as written.
+QString NumericEntityText(QStringView ref)
 {
-    if (ref.size() < 2 || ref.size() > 4 || ref[0] != u'#' || ref[1] == u'0')
-        return 0;
-    int n = 0;
-    for (const QChar c : ref.mid(1)) {
-        if (!c.isDigit() || c.unicode() > 127)
-            return 0;
-        n = n * 10 + (c.unicode() - u'0');
+    if (ref.size() < 2 || ref[0] != u'#')
+        return {};
+    const bool hex = ref[1] == u'x' || ref[1] == u'X';
+    const QStringView digits = ref.mid(hex ? 2 : 1);
+    if (digits.isEmpty())
+        return {};
+    char32_t n = 0;
+    for (const QChar c : digits) {
+        const int digit = hex ? HexDigitValue(c.unicode()) : (c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1);
+        if (digit < 0 || c.unicode() > 127)
+            return {};
+        n = n * (hex ? 16 : 10) + char32_t(digit);
+        if (n > 0x10FFFF)
+            n = 0x110000; // stays invalid however many digits follow
     }
-    return n >= 32 && n <= 255 ? char16_t(n) : 0;
+    if (n == 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
+        return QString(QChar(0xFFFD));
+    if (n >= 0x80 && n <= 0x9F)
+        return QString(QChar(AnsiChar(uchar(n))));
+    return QString::fromUcs4(&n, 1);
 }
 
-// One pass over Text: every "&" + name + ";" that decode() accepts is replaced; scanning goes
-// on behind the replacement, so nothing is decoded twice.
+// The text of a named entity, empty when DecodeEntities does not know the name.
+QString NamedEntityText(QStringView name)
+{
+    const char16_t c = NamedEntityChar(name);
+    return c ? QString(QChar(c)) : QString();
+}
+
+// One pass over Text: every "&" + name + ";" that decode() gives a text for is replaced;
+// scanning goes on behind the replacement, so nothing is decoded twice.
 template <typename Decode>
 QString ReplaceEntityRefs(const QString &text, Decode decode)
 {
@@ -103,9 +123,9 @@ QString ReplaceEntityRefs(const QString &text, Decode decode)
         const qsizetype semi = text.indexOf(u';', amp + 1);
         // Entity names are short; a far ";" belongs to something else.
         if (semi > amp + 1 && semi - amp <= 10) {
-            const char16_t c = decode(QStringView(text).mid(amp + 1, semi - amp - 1));
-            if (c != 0) {
-                out += QChar(c);
+            const QString replacement = decode(QStringView(text).mid(amp + 1, semi - amp - 1));
+            if (!replacement.isEmpty()) {
+                out += replacement;
                 i = semi + 1;
                 continue;
             }
@@ -115,6 +135,14 @@ QString ReplaceEntityRefs(const QString &text, Decode decode)
     }
     out += QStringView(text).mid(i);
     return out;
+}
+
+// Named and numeric references in one pass, so that "&amp;#65;" stays "&#65;".
+QString DecodeAllRefs(const QString &text)
+{
+    return ReplaceEntityRefs(text, [](QStringView ref) {
+        return ref.startsWith(u'#') ? NumericEntityText(ref) : NamedEntityText(ref);
+    });
 }
 
 QString DecodeUTF8OrEmpty(const QByteArray &bytes)
@@ -191,12 +219,12 @@ QString DecodeEntities(const QString &Text, bool UTF8)
     // Re-reading as UTF-8 comes first: entities of the Latin-1 range would otherwise turn
     // into single bytes that are no UTF-8.
     const QString text = UTF8 ? DecodeUTF8OrEmpty(ToAnsiString(Text)) : Text;
-    return ReplaceEntityRefs(text, NamedEntityChar);
+    return ReplaceEntityRefs(text, NamedEntityText);
 }
 
 QString DecodeNumericEntities(const QString &Text)
 {
-    return ReplaceEntityRefs(Text, NumericEntityChar);
+    return ReplaceEntityRefs(Text, NumericEntityText);
 }
 
 QString XMLEncode(const QString &Text)
@@ -274,10 +302,13 @@ QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8)
 
 QString URLDecodeText(const QString &Text, bool UTF8)
 {
-    // Named and numeric references in one pass, so that "&amp;#65;" stays "&#65;".
-    return ReplaceEntityRefs(URLDecodeBytes(ToAnsiString(Text), UTF8), [](QStringView ref) {
-        return ref.startsWith(u'#') ? NumericEntityChar(ref) : NamedEntityChar(ref);
-    });
+    return DecodeAllRefs(URLDecodeBytes(ToAnsiString(Text), UTF8));
+}
+
+QString DecodeAttributeValue(const QString &Text, bool UTF8)
+{
+    const QByteArray bytes = ToAnsiString(Text);
+    return DecodeAllRefs(UTF8 ? DecodeUTF8OrEmpty(bytes) : AnsiToString(bytes));
 }
 
 bool IsUTF8Text(const QByteArray &Bytes)

@@ -20,7 +20,8 @@ QString AnsiToString(const QByteArray &Bytes);
 // decoded in one pass so that an escaped entity ("&amp;lt;") stays escaped once ("&lt;").
 // With UTF8 set the text is first re-read as UTF-8 (a page decoded as ANSI by mistake).
 QString DecodeEntities(const QString &Text, bool UTF8);
-// "&#N;" for N from 32 to 255 (decimal, no leading zero); other numeric forms stay.
+// "&#N;" and "&#xN;" as browsers read them: every value, U+FFFD for 0, a surrogate or one
+// beyond U+10FFFF, the codes 0x80 to 0x9F as Windows-1252 reads them.
 QString DecodeNumericEntities(const QString &Text);
 QString XMLEncode(const QString &Text);
 QString HTMLEncode(const QString &Text);
@@ -32,8 +33,12 @@ QByteArray URLEncodeText(const QString &Text, bool UTF8);
 // "%%" and "%xx" give one byte, "+" a blank; a "%" without two hex digits stays.
 QByteArray URLDecode(const QByteArray &Bytes);
 QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8);
-// Percent escapes, then named and numeric entities.
+// Percent escapes, then named and numeric entities (numeric ones as DecodeNumericEntities).
 QString URLDecodeText(const QString &Text, bool UTF8);
+// An attribute value of a page read as single bytes, as a browser reads it: re-read as UTF-8
+// when UTF8 (else as the ANSI code page), then named and numeric references decoded as
+// URLDecodeText does; percent escapes stay, so an address keeps the escapes it was written with.
+QString DecodeAttributeValue(const QString &Text, bool UTF8);
 
 // A page declares UTF-8 (charset=utf-8" or charset="utf-8") or starts with the UTF-8 mark.
 bool IsUTF8Text(const QByteArray &Bytes);

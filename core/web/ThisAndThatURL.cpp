@@ -136,6 +136,12 @@ QString CombineURL(const QString &BaseURL, const QString &RelativeURL)
     return Combine(BaseURL, RelativeURL, ICU_NO_ENCODE | ICU_DECODE, result) ? result : RelativeURL;
 }
 
+QString ResolveLink(const QString &BaseURL, const QString &Link)
+{
+    QString result;
+    return Combine(BaseURL, Link, ICU_NO_ENCODE, result) ? result : QString();
+}
+
 QString CombineURLRaw(const QString &BaseURL, const QString &RelativeURL)
 {
     QString result;
@@ -245,7 +251,8 @@ QString URLToASCII(const QString &URL)
     const QString label = dot < 0 ? host : host.left(dot);
     const QString rest = dot < 0 ? QString() : host.mid(dot);
     const QString port = p.HasPort ? u':' + QString::number(p.Port) : QString();
-    // The path and query as written: decoded, an escaped "&", "#" or "?" would change the request.
+    // The path and query as written: decoded, "%23" would end the path, "%2F" add a folder, and an
+    // escaped "&" or "?" change the request.
     return CanonicalizeURL(p.Scheme + QStringLiteral("://") + www + PunycodeEncode(label) + rest + port + raw.path +
                                raw.query + raw.fragment,
                            ICU_NO_ENCODE);

@@ -2,8 +2,9 @@
 // URL helpers of the web utility library: cracking a URL into its parts, canonical forms,
 // combining, host comparison, international host names. Pure functions; safe on any thread.
 //
-// Deliberate deviation: helpers that name a site (SiteRoot, SameHost, RelativeURL) keep a
-// non-default port, because a site on :8080 is not the site on :80.
+// Deliberate deviations: helpers that name a site (SiteRoot, SameHost, RelativeURL) keep a
+// non-default port, because a site on :8080 is not the site on :80; URLToASCII keeps the path's
+// escapes as written, so the address requested is the one linked to.
 
 #include <QString>
 
@@ -40,6 +41,10 @@ QString CanonicalizeURL(const QString &URL, unsigned Flags);
 QString EncodeURLSpaces(const QString &URL);
 QString CombineURL(const QString &BaseURL, const QString &RelativeURL);
 QString CombineURLRaw(const QString &BaseURL, const QString &RelativeURL);
+// The address a link of a page names, as a browser resolves it against the page's address:
+// escapes kept as written ("%23", "%2F" and "%25" stay), dot segments resolved, a backslash
+// before the query read as "/"; empty when it cannot be resolved.
+QString ResolveLink(const QString &BaseURL, const QString &Link);
 QString SiteRoot(const QString &URL);
 QString ExtractHost(const QString &URL);
 bool SameHost(const QString &URL1, const QString &URL2);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QStringDecoder>
@@ -192,12 +193,13 @@ QString PercentDecode(const QString &Text)
 
 QString FormatW3CDateTime(double DateTime)
 {
-    const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60; // the computer's, now
+    const QDateTime local = qv::DayNumberToDateTime(DateTime);
+    const int offset = local.offsetFromUtc() / 60; // the zone's offset at that date, not today's
     const QString zone = QStringLiteral("%1%2:%3")
                              .arg(QChar(offset < 0 ? u'-' : u'+'))
                              .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
                              .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
-    return qv::DayNumberToDateTime(DateTime).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) + zone;
+    return local.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) + zone;
 }
 
 QString FormatW3CDate(double DateTime)
@@ -207,11 +209,32 @@ QString FormatW3CDate(double DateTime)
 
 double ParseW3CDateTime(const QString &Text)
 {
-    const QDate date(TwoDigits(Text, 1, 4), TwoDigits(Text, 6, 2), TwoDigits(Text, 9, 2));
-    const QTime time(TwoDigits(Text, 12, 2), TwoDigits(Text, 15, 2), TwoDigits(Text, 18, 2));
+    static const QRegularExpression w3c(QStringLiteral(
+        R"(^(\d{4})(?:-(\d{2})(?:-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(Z|[+-]\d{2}:\d{2})?)?)?)?$)"));
+    const QRegularExpressionMatch m = w3c.match(Text.trimmed());
+    if (!m.hasMatch()) {
+        const QDate date(TwoDigits(Text, 1, 4), TwoDigits(Text, 6, 2), TwoDigits(Text, 9, 2));
+        const QTime time(TwoDigits(Text, 12, 2), TwoDigits(Text, 15, 2), TwoDigits(Text, 18, 2));
+        if (!date.isValid() || !time.isValid())
+            return 0;
+        return qv::DateTimeToDayNumber(QDateTime(date, time));
+    }
+    const auto part = [&](int n, int absent) { return m.captured(n).isEmpty() ? absent : m.captured(n).toInt(); };
+    const QDate date(part(1, 0), part(2, 1), part(3, 1));
+    const QTime time(part(4, 0), part(5, 0), part(6, 0));
     if (!date.isValid() || !time.isValid())
         return 0;
-    return qv::DateTimeToDayNumber(QDateTime(date, time));
+    const QString zone = m.captured(7);
+    if (zone.isEmpty())
+        return qv::DateTimeToDayNumber(QDateTime(date, time));
+    int offset = 0;
+    if (zone != u"Z") {
+        const int hours = zone.mid(1, 2).toInt(), minutes = zone.mid(4, 2).toInt();
+        if (hours > 23 || minutes > 59)
+            return 0;
+        offset = (hours * 60 + minutes) * 60 * (zone.startsWith(u'-') ? -1 : 1);
+    }
+    return qv::DateTimeToDayNumber(QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime());
 }
 
 QString UTF8ToText(const QString &Text)

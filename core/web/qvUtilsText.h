@@ -27,10 +27,15 @@ QString PercentEncodeReserved(const QString &Text);
 // two hexadecimal digits.
 QString PercentDecode(const QString &Text);
 
-// "YYYY-MM-DDThh:nn:ss" and the computer's current offset from UTC ("+02:00").
+// "YYYY-MM-DDThh:nn:ss" and the local offset from UTC at that date ("+02:00" in a summer, "+01:00"
+// in a winter in Berlin). The classic text took today's offset for every date, which moved a
+// winter date by an hour in the summer.
 QString FormatW3CDateTime(double DateTime);
 QString FormatW3CDate(double DateTime);
-// Day number from the fixed positions of such a text (zone ignored); 0 when invalid.
+// Local day number of a W3C date or date and time ("YYYY", "YYYY-MM", "YYYY-MM-DD",
+// "YYYY-MM-DDThh:mm", with ":ss" and ".s" and a zone "Z" or "+hh:mm"): a zone given is honoured,
+// none means local time. Other texts are read from fixed positions (a part that is no number
+// counts 0). 0 when invalid.
 double ParseW3CDateTime(const QString &Text);
 
 // Text read as single-byte characters that declares UTF-8 is decoded again as UTF-8.

@@ -1,5 +1,6 @@
 #include "web/qvWebSettings.h"
 
+#include <algorithm>
 #include <QUrl>
 
 namespace {
@@ -14,6 +15,9 @@ const QString kDefaultSupportEmail = QStringLiteral("support@kestrune.com");
 // proxies see the request, and a fixed short body.
 const QString kDefaultConnectionTestURL = QStringLiteral("http://detectportal.firefox.com/success.txt");
 const QString kDefaultConnectionTestAnswer = QStringLiteral("success");
+// Far above any page a site serves to read (the largest real pages are a few MiB), far below
+// what a compressed or endless body could otherwise fill.
+constexpr int kDefaultMaxPageSizeMB = 16;
 } // namespace
 
 QString g_PageRankServer = kDefaultPageRankServer;
@@ -25,6 +29,12 @@ QString g_MakerSite = kDefaultMakerSite;
 QString g_SupportEmail = kDefaultSupportEmail;
 QString g_ConnectionTestURL = kDefaultConnectionTestURL;
 QString g_ConnectionTestAnswer = kDefaultConnectionTestAnswer;
+int g_MaxPageSizeMB = kDefaultMaxPageSizeMB;
+
+qint64 MaxPageBytes()
+{
+    return qint64(std::max(1, g_MaxPageSizeMB)) * 1024 * 1024;
+}
 
 void ResetWebSettings()
 {
@@ -36,6 +46,7 @@ void ResetWebSettings()
     g_MakerSite = kDefaultMakerSite;
     g_SupportEmail = kDefaultSupportEmail;
     g_ConnectionTestURL = kDefaultConnectionTestURL;
+    g_MaxPageSizeMB = kDefaultMaxPageSizeMB;
     g_ConnectionTestAnswer = kDefaultConnectionTestAnswer;
 }
 

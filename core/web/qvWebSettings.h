@@ -35,5 +35,11 @@ extern QString g_SupportEmail;
 extern QString g_ConnectionTestURL;
 extern QString g_ConnectionTestAnswer;
 
+// The largest page body a crawl reads, in MiB of decoded body; a larger page fails. Setting
+// "MaxPageSizeMB".
+extern int g_MaxPageSizeMB;
+// g_MaxPageSizeMB in bytes, never below 1 MiB.
+qint64 MaxPageBytes();
+
 // Puts the values above back to their defaults.
 void ResetWebSettings();

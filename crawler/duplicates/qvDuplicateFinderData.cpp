@@ -30,6 +30,11 @@ QString BodyText(const QString &html)
     return bodies.GetCount() > 0 ? bodies.GetItem(0)->InnerText() : QString();
 }
 
+QString ComparedText(const QString &html)
+{
+    return BodyText(html).left(kComparedCharacters);
+}
+
 QString SimilarityText(double percent)
 {
     return QString::number(percent, 'f', 2) + QStringLiteral(" %");
@@ -38,6 +43,17 @@ QString SimilarityText(double percent)
 TSimilarityRun::TSimilarityRun(QStringList texts)
     : FTexts(std::move(texts)), FMatrix(size_t(FTexts.size()), std::vector<double>(size_t(FTexts.size()), 0.0))
 {
+    for (QString &text : FTexts)
+        if (text.size() > kComparedCharacters)
+            text = text.left(kComparedCharacters); // a copy of its own: the long text goes
+}
+
+qsizetype TSimilarityRun::HeldCharacters() const
+{
+    qsizetype held = 0;
+    for (const QString &text : FTexts)
+        held += text.capacity();
+    return held;
 }
 
 TSimilarityRun::~TSimilarityRun() = default;
@@ -51,9 +67,13 @@ std::pair<int, int> TSimilarityRun::Step()
     const double s = a.isEmpty() || b.isEmpty() ? 0 : SimilarityPercent(FFinder->LongestCommonRun(b), a.size(), b.size());
     FMatrix[size_t(i)][size_t(j)] = FMatrix[size_t(j)][size_t(i)] = s;
     if (++FColumn >= int(FTexts.size())) {
+        FTexts[FRow] = QString(); // compared with every later page: no longer needed
         ++FRow;
         FColumn = FRow + 1;
         FFinder.reset();
+        if (Done() && FRow < int(FTexts.size()))
+            FTexts[FRow] = QString(); // the last page has been compared with every other
+
     }
     return {i, j};
 }

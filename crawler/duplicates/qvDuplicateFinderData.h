@@ -4,9 +4,11 @@
 // pairs), the colours and texts of the grid, the report table of similar pairs and the grid
 // as CSV lines.
 //
-// Deliberate deviations from the classic finder: each page's body text is taken once per run
-// and one suffix automaton per row is walked over the later pages (linear per pair, whole
-// texts compared); report texts are HTML-escaped and addresses attribute-escaped.
+// Deliberate deviations from the classic finder: each page's body text is taken once per run,
+// cut at the classic comparison's 16,384 characters, and one suffix automaton per row is walked
+// over the later pages (linear per pair); the percentage is taken of the longer compared text,
+// so identical pages are 100 % however long they are; a text is let go once its row is done;
+// report texts are HTML-escaped and addresses attribute-escaped.
 
 #include <QColor>
 #include <QDateTime>
@@ -24,6 +26,11 @@ using TSimMatrix = std::vector<std::vector<double>>;
 
 // The inner text of the page's first BODY element; empty when it has none.
 QString BodyText(const QString &html);
+// How much of a page's body text is compared: a page costs the comparison about 130 bytes a
+// character, so whole pages of megabytes would need gigabytes.
+inline constexpr qsizetype kComparedCharacters = 16384;
+// BodyText cut to what is compared.
+QString ComparedText(const QString &html);
 
 // "#0.00 %" of a similarity.
 QString SimilarityText(double percent);
@@ -32,11 +39,14 @@ QString SimilarityText(double percent);
 class TSimilarityRun
 {
 public:
+    // Texts longer than kComparedCharacters are cut.
     explicit TSimilarityRun(QStringList texts);
     ~TSimilarityRun();
     bool Done() const { return FRow + 1 >= int(FTexts.size()); }
     // Compares the next pair, fills both cells of the matrix and returns the pair.
     std::pair<int, int> Step();
+    // Characters of the texts still held: a row's text goes once its row is done.
+    qsizetype HeldCharacters() const;
     // The row whose pairs come next.
     int Row() const { return FRow; }
     const TSimMatrix &Matrix() const { return FMatrix; }

@@ -49,8 +49,8 @@ void WriteGridWorkbook(const QString &fileName, const QString &title, const QLis
     lxw_format *cellFormat = qv::AddTableFormat(book, false);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < gridColumns; ++c)
-            worksheet_write_string(sheet, lxw_row_t(kFirstGridRow + c), lxw_col_t(kFirstGridColumn + r),
-                                   rows[r].value(c).toUtf8().constData(), c == 0 ? headerFormat : cellFormat);
+            qv::WriteCellText(sheet, kFirstGridRow + c, kFirstGridColumn + r, rows[r].value(c),
+                              c == 0 ? headerFormat : cellFormat);
 
     // The grid is square, so grid column r stands beside worksheet column B + r.
     for (int r = 0; r < rows.size(); ++r) {

@@ -195,7 +195,7 @@ void TfrmDuplicateFinder::StartComparison()
             FManager->DeleteURL(i);
     QStringList texts;
     for (int i = 0; i < records.Count(); ++i)
-        texts << BodyText(records.GetItem(i)->DecodedContent());
+        texts << ComparedText(records.GetItem(i)->DecodedContent());
     FGrid->SetPages(PagesOf(records));
     // Each column as wide as its path, at least as a full percentage, at most 100 pixels.
     const QFontMetrics metrics = vtGrid->horizontalHeader()->fontMetrics();

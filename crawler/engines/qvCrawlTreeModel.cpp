@@ -212,7 +212,7 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         return node->HasCheckBox ? QVariant(int(node->Check)) : QVariant();
     case Qt::UserRole:
-        return QVariant::fromValue<QObject *>(node->Record.data());
+        return QVariant::fromValue<QObject *>(node->Record.Item());
     default:
         return {};
     }

@@ -19,8 +19,30 @@
 
 namespace qvSiteMapTypes {
 
+// A node's page record: a record of either crawl engine, cleared when the record is freed.
+// It reads as the general engine's record; a node of the site check engine's tree gives its
+// record with As<qvSiteCheckerTypes::TXMLUrlItem>().
+class TNodeRecord
+{
+public:
+    TNodeRecord &operator=(TCollectionItem *record)
+    {
+        FRecord = record;
+        return *this;
+    }
+    TXMLUrlItem *data() const { return qobject_cast<TXMLUrlItem *>(FRecord.data()); }
+    operator TXMLUrlItem *() const { return data(); }
+    TXMLUrlItem *operator->() const { return data(); }
+    bool isNull() const { return FRecord.isNull(); }
+    TCollectionItem *Item() const { return FRecord.data(); }
+    template <class TRecord> TRecord *As() const { return qobject_cast<TRecord *>(FRecord.data()); }
+
+private:
+    QPointer<TCollectionItem> FRecord;
+};
+
 struct TTreeNode {
-    QPointer<TXMLUrlItem> Record; // cleared when the record is freed
+    TNodeRecord Record;
     QString Caption;
     bool HasCheckBox = false;
     Qt::CheckState Check = Qt::Unchecked;

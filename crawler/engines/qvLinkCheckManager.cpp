@@ -13,30 +13,8 @@
 
 namespace qvSiteMapTypes {
 
-void TURLList::Add(const QString &url, TXMLUrlItem *record)
-{
-    FEntries.try_emplace(url.toCaseFolded(), TEntry{url, record});
-}
-
-QStringList TURLList::Strings() const
-{
-    QStringList result;
-    for (const TEntry &entry : Entries())
-        result.append(entry.URL);
-    return result;
-}
-
-QList<TURLList::TEntry> TURLList::Entries() const
-{
-    QList<TEntry> result;
-    result.reserve(int(FEntries.size()));
-    for (const auto &[key, entry] : FEntries)
-        result.append(entry);
-    return result;
-}
-
 TLinkCheckManager::TLinkCheckManager(QObject *owner)
-    : TBaseComponentStorage(owner), FXMLUrlItems(new TXMLUrlItems(this))
+    : TCrawlManagerBase(owner), FXMLUrlItems(new TXMLUrlItems(this))
 {
     LastmodCustom = qv::DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime()));
     ValidHTMLExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"), QStringLiteral(".asp"), QStringLiteral(".php"),
@@ -53,52 +31,9 @@ TLinkCheckManager::~TLinkCheckManager()
 
 void TLinkCheckManager::SetEngine(TPageEngine *engine)
 {
-    if (FEngine)
-        disconnect(FEngine, nullptr, this, nullptr);
-    FEngine = engine;
-    if (!engine)
-        return;
-    // Every manager of the engine hears every freed slot: one whose walk stopped at the cap
-    // while another manager held the slots must not wait for a worker of its own.
-    connect(engine, &TPageEngine::PageFinished, this, &TLinkCheckManager::PageFinished);
-    connect(engine, &TPageEngine::SlotFreed, this, &TLinkCheckManager::SlotFreed);
-    FXMLUrlItems->SetEngine(engine);
-}
-
-void TLinkCheckManager::SetVirtualTree(TCrawlTreeModel *tree)
-{
-    if (tree == FTree)
-        return;
-    FTree = tree;
-    FNodes.clear();
-}
-
-QString TLinkCheckManager::CanonicalBaseURL(const QString &url)
-{
-    return CanonicalizeURL(url, ICU_DECODE | ICU_NO_ENCODE);
-}
-
-void TLinkCheckManager::SetBaseURL(const QString &value)
-{
-    FBaseURL = CanonicalBaseURL(value);
-    TURLParts parts;
-    CrackURL(FBaseURL, parts);
-    FBaseHost = parts.Host;
-    FBasePath = parts.Path;
-    DeriveBaseDomain();
-}
-
-void TLinkCheckManager::SetScanSubDomains(bool value)
-{
-    FScanSubDomains = value;
-    // The tools set BaseURL first; a base domain kept from the old value would leave every
-    // page of a sub-domain site outside the site.
-    DeriveBaseDomain();
-}
-
-void TLinkCheckManager::DeriveBaseDomain()
-{
-    FBaseDomain = ExtractDomain(FBaseHost, FScanSubDomains);
+    ListenTo(engine);
+    if (engine)
+        FXMLUrlItems->SetEngine(engine);
 }
 
 void TLinkCheckManager::SetPaused(bool value)
@@ -107,11 +42,6 @@ void TLinkCheckManager::SetPaused(bool value)
         return;
     FPaused = value;
     CheckPendingTask();
-}
-
-bool TLinkCheckManager::Owns(const TXMLUrlItem *record) const
-{
-    return record && record->Collection() == FXMLUrlItems;
 }
 
 void TLinkCheckManager::ReinitItem(TXMLUrlItem *item) const
@@ -159,22 +89,6 @@ TXMLUrlItem *TLinkCheckManager::NewNode(const QString &url, TTreeNode *node)
     return item;
 }
 
-void TLinkCheckManager::AttachNode(TXMLUrlItem *record, TTreeNode *node)
-{
-    if (!node)
-        return;
-    node->Record = record;
-    FNodes.insert(record, node);
-}
-
-void TLinkCheckManager::UpdateTreeNode(TTreeNode *node)
-{
-    if (FTree && node)
-        FTree->NodeChanged(node);
-    if (OnUpdateTreeNode)
-        OnUpdateTreeNode(this, FTree, node);
-}
-
 void TLinkCheckManager::Forget(TXMLUrlItem *record)
 {
     FActive.remove(record->Id());
@@ -214,10 +128,8 @@ void TLinkCheckManager::ClearList()
     for (int i = FXMLUrlItems->Count() - 1; i >= 0; --i)
         FXMLUrlItems->Delete(i);
     FPendingStale = false;
-    FBrokenLinks.Clear();
-    FBrokenPages.Clear();
-    FValidLinks.Clear();
-    FMovedLinks.Clear();
+    for (TURLList *list : {&FOutcomes.Broken, &FOutcomes.BrokenPages, &FOutcomes.Valid, &FOutcomes.Moved})
+        list->Clear();
 }
 
 void TLinkCheckManager::Start()
@@ -322,9 +234,11 @@ void TLinkCheckManager::SlotFreed()
         CheckPendingTask();
 }
 
-void TLinkCheckManager::PageFinished(TXMLUrlItem *record, int message)
+void TLinkCheckManager::PageFinished(quint64 recordId, quint32 generation, int message)
 {
-    if (!Owns(record))
+    // Another manager of the engine may have freed or restarted the record before this one heard.
+    TXMLUrlItem *record = TXMLUrlItem::FindById(recordId);
+    if (!record || record->Generation() != generation || !Owns(record))
         return;
     FActive.remove(record->Id());
     try {
@@ -354,37 +268,11 @@ void TLinkCheckManager::RescanItem(TXMLUrlItem *item)
     Scanning = true;
     ReinitItem(item);
     StartRecord(item);
-    QEventLoop wait;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (item->Status != tsActive || Stopped || !FEngine || FEngine->IsEnding())
-            wait.quit();
-    });
-    poll.start(20);
-    const QPointer<TXMLUrlItem> guard(item);
-    if (item->Status == tsActive)
-        wait.exec();
-    Q_UNUSED(guard);
+    // The page-done handling may free the record (a redirect to a known page).
+    const QPointer<TXMLUrlItem> record(item);
+    WaitWhile([&] { return record && record->Status == tsActive; });
     if (!crawling)
         Scanning = false;
-}
-
-bool IsAddressInSite(const QString &url, const QString &baseDomain, const QString &basePath, bool scanSubDomains)
-{
-    TURLParts parts;
-    CrackURL(url, parts);
-    if (ExtractDomain(parts.Host, scanSubDomains).compare(baseDomain, Qt::CaseInsensitive) != 0)
-        return false;
-    if (parts.SchemeNo == TURLScheme::File) {
-        const auto folder = [](const QString &path) { return path.left(path.lastIndexOf(u'/') + 1); };
-        return folder(parts.Path).startsWith(folder(basePath));
-    }
-    return parts.Path.startsWith(basePath);
-}
-
-bool TLinkCheckManager::IsInternalURL(const QString &url) const
-{
-    return IsAddressInSite(url, FBaseDomain, FBasePath, FScanSubDomains);
 }
 
 bool TLinkCheckManager::IsValidHTMLExtension(const QString &url) const
@@ -396,20 +284,6 @@ bool TLinkCheckManager::IsValidHTMLExtension(const QString &url) const
         if (extension.startsWith(valid))
             return true;
     return false;
-}
-
-int TLinkCheckManager::AnalyzedURLs() const
-{
-    int count = 0;
-    for (const TXMLUrlItem *item : *FXMLUrlItems)
-        count += item->Status == tsCompleted || item->Status == tsFailed || item->Status == tsSkipExternal ||
-                 item->Status == tsSkipNOINDEX;
-    return count;
-}
-
-double TLinkCheckManager::Progress() const
-{
-    return FXMLUrlItems->IsEmpty() ? 0.0 : FCompleted * 100.0 / FXMLUrlItems->Count();
 }
 
 void TLinkCheckManager::Loaded()

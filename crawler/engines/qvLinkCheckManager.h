@@ -20,45 +20,18 @@
 // - a freed record leaves no reference in tree nodes, in-links or the statistics lists;
 // - CalculatePageRanks on an empty collection does nothing.
 
-#include "qvCrawlTreeModel.h"
+#include "qvCrawlManagerBase.h"
 #include "qvSiteMapTypes.h"
 
-#include "persist/zbClasses.h"
-
-#include <QPointer>
 #include <QSet>
-#include <QStringList>
 
 #include <deque>
-#include <functional>
-#include <map>
 
 namespace qvSiteMapTypes {
 
-// A sorted list of addresses without duplicates (letter case ignored), each with its record.
-class TURLList
-{
-public:
-    struct TEntry {
-        QString URL;
-        QPointer<TXMLUrlItem> Record;
-    };
-    void Add(const QString &url, TXMLUrlItem *record);
-    void Clear() { FEntries.clear(); }
-    int Count() const { return int(FEntries.size()); }
-    QStringList Strings() const;
-    QList<TEntry> Entries() const;
-    bool Contains(const QString &url) const { return FEntries.count(url.toCaseFolded()) > 0; }
+using TURLList = TURLListOf<TXMLUrlItem>;
 
-private:
-    std::map<QString, TEntry> FEntries; // case-folded address -> entry
-};
-
-// Whether url lies inside the site whose registrable domain (or host, with sub-domains scanned)
-// is baseDomain and whose address path starts with basePath (a local site: its folder).
-bool IsAddressInSite(const QString &url, const QString &baseDomain, const QString &basePath, bool scanSubDomains);
-
-class TLinkCheckManager : public TBaseComponentStorage
+class TLinkCheckManager : public TCrawlManagerBase
 {
     Q_OBJECT
     Q_PROPERTY(QString BaseURL READ GetBaseURL WRITE SetBaseURL)
@@ -91,51 +64,21 @@ public:
     explicit TLinkCheckManager(QObject *owner = nullptr);
     ~TLinkCheckManager() override;
 
-    // Persisted settings (the properties above).
-    int MaxThreadsCount = 10;
-    int MaxScanLevel = 10;
-    bool CheckExternalLinks = false;
-    bool ShowExternalLinks = true;
-    TLinkTags ReportLinks{ltA, ltAREA, ltFRAME, ltIFRAME};
-    double DefPriority = 0.5;
-    TChangeFrequency DefChangeFreq = cfNone;
+    // Persisted settings of this engine alone (the others are TCrawlManagerBase's).
     double LastmodCustom = 0; // today, set by the constructor
     int LastmodMode = 0;
-    QString FolderToSkip, TextToSkip;
     bool AutoCompress = false;
-    QStringList ValidHTMLExtensions;
-    QString DefaultPageName;
-    int MaxPagesCount = 1000;
     bool LoadTimeChecker = false;
     bool BackLinksChecker = false;
     bool HTMLValidator = false;
-    QString SessionID;
     bool SkipNoFollow = false;
 
     // Public, not persisted.
-    bool Scanning = false;
-    bool Stopped = false;
     bool HTMLPagesOnly = false;
-    std::function<void(QObject *sender)> OnScanStarted;
-    std::function<void(QObject *sender)> OnScanCompleted;
-    std::function<void(QObject *sender, TCrawlTreeModel *tree, TTreeNode *node)> OnUpdateTreeNode;
-    std::function<void(QObject *sender, const QString &url)> OnURLProcessed;
     std::function<void(QObject *sender, TXMLUrlItem *item, bool &filter)> OnFilter;
 
-    QString GetBaseURL() const { return FBaseURL; }
-    void SetBaseURL(const QString &value);
-    // The form SetBaseURL keeps of an address.
-    static QString CanonicalBaseURL(const QString &url);
-    // Whether url is BaseURL, however either was written ("http://a.test" is "http://a.test/").
-    bool IsBaseURL(const QString &url) const { return CanonicalBaseURL(url) == FBaseURL; }
-    bool GetScanSubDomains() const { return FScanSubDomains; }
-    void SetScanSubDomains(bool value);
     TXMLUrlItems *GetXMLUrlItems() const { return FXMLUrlItems; }
     TXMLUrlItem *RootItem() const { return FRootItem; }
-    TCrawlTreeModel *VirtualTree() const { return FTree; }
-    void SetVirtualTree(TCrawlTreeModel *tree);
-    // The node of a record in the manager's tree; nullptr when it has none.
-    TTreeNode *NodeOf(const TXMLUrlItem *item) const { return FNodes.value(item); }
     bool Paused() const { return FPaused; }
     void SetPaused(bool value);
     // The engine whose workers fetch the pages (the program's own unless set).
@@ -155,38 +98,36 @@ public:
     void ClearList();
     int IndexOfURL(const QString &url) const { return FXMLUrlItems->IndexOfURL(url); }
     TXMLUrlItem *FindItemByURL(const QString &url) const { return FXMLUrlItems->FindItemByURL(url); }
-    bool IsInternalURL(const QString &url) const;
     bool IsValidHTMLExtension(const QString &url) const;
-    int AnalyzedURLs() const;
-    double Progress() const;
+    int AnalyzedURLs() const { return CountAnalyzed(*FXMLUrlItems); }
 
     // Statistics (PrepareStatistics).
     void PrepareStatistics();
-    int TotalLinks() const { return FTotalLinks; }
-    const TURLList &ValidLinks() const { return FValidLinks; }
-    const TURLList &MovedLinks() const { return FMovedLinks; }
-    const TURLList &BrokenLinks() const { return FBrokenLinks; }
-    const TURLList &ExternalLinks() const { return FExternalLinks; }
-    const TURLList &BrokenPages() const { return FBrokenPages; }
+    int TotalLinks() const { return FOutcomes.TotalLinks; }
+    const TURLList &ValidLinks() const { return FOutcomes.Valid; }
+    const TURLList &MovedLinks() const { return FOutcomes.Moved; }
+    const TURLList &BrokenLinks() const { return FOutcomes.Broken; }
+    const TURLList &ExternalLinks() const { return FOutcomes.External; }
+    const TURLList &BrokenPages() const { return FOutcomes.BrokenPages; }
     const TURLList &ExternalDomains() const { return FExternalDomains; }
     int LinksCount() const { return FLinksCount; }
     int ExternalLinksCount() const { return FExternalLinksCount; }
 
-    void CalculatePageRanks(double damping);
+    void CalculatePageRanks(double damping) { CalculateLinkRanks(*FXMLUrlItems, damping); }
 
     // Trees.
     void LoadTree(TCrawlTreeModel *tree);
     void LoadGrouppedTree(TCrawlTreeModel *tree);
     void LoadHierTree(TCrawlTreeModel *tree);
-    TTreeNode *ForceAddNode(TCrawlTreeModel *tree, const QString &url);
     TTreeNode *AddNodebyDomain(TCrawlTreeModel *tree, const QString &url);
 
 protected:
     void Loaded() override;
+    const TCollection *Records() const override { return FXMLUrlItems; }
 
 private:
-    void PageFinished(TXMLUrlItem *record, int message);
-    void SlotFreed();
+    void PageFinished(quint64 recordId, quint32 generation, int message) override;
+    void SlotFreed() override;
     void PageDone(TXMLUrlItem *record);
     void FollowLinks(TXMLUrlItem *record);
     void AddInLink(TXMLUrlItem *target, TXMLUrlItem *from, const TSharedRefs &refs);
@@ -194,36 +135,25 @@ private:
     // Frees a record and every reference the manager keeps to it.
     void FreeRecord(TXMLUrlItem *record);
     void Forget(TXMLUrlItem *record);
-    void AttachNode(TXMLUrlItem *record, TTreeNode *node);
-    void UpdateTreeNode(TTreeNode *node);
-    void DeriveBaseDomain();
     void RequeuePending();
     bool HasActiveRecords();
-    bool Owns(const TXMLUrlItem *record) const;
     // Whether OnFilter leaves the record out of a flat or grouped tree.
     bool IsFiltered(TXMLUrlItem *item);
 
-    QString FBaseURL;
-    bool FScanSubDomains = false;
-    QString FBaseHost, FBaseDomain, FBasePath;
     TXMLUrlItems *FXMLUrlItems; // owned (child)
     // The settings last given to records; ReinitItem makes a new one only when one changed.
     mutable std::shared_ptr<const TRecordSettings> FRecordSettings;
     QPointer<TXMLUrlItem> FRootItem;
-    QPointer<TCrawlTreeModel> FTree; // not owned
-    QHash<const TXMLUrlItem *, TTreeNode *> FNodes; // records' nodes in FTree
-    QPointer<TPageEngine> FEngine;
     bool FPaused = false;
     bool FSingleCheck = false; // RescanItem runs on a manager that was idle
-    int FCompleted = 0;
     std::deque<quint64> FPending; // ids of records made pending, in collection order
     bool FPendingStale = false;   // records came in by other ways: rebuild FPending
     QSet<quint64> FActive;        // ids of records whose worker this manager started
 
-    int FTotalLinks = 1;
+    TCrawlOutcomes<TXMLUrlItem> FOutcomes;
     int FLinksCount = 0;
     int FExternalLinksCount = 0;
-    TURLList FValidLinks, FMovedLinks, FBrokenLinks, FExternalLinks, FBrokenPages, FExternalDomains;
+    TURLList FExternalDomains;
 };
 
 } // namespace qvSiteMapTypes

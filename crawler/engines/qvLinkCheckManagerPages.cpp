@@ -1,12 +1,9 @@
 // What the manager does with a fetched page (new records for its links, in-links for known
-// ones), and what it computes from a finished crawl: the outcome lists and the link rank.
+// ones), and the outcome lists and link counts of a finished crawl.
 
 #include "qvLinkCheckManager.h"
 
 #include "web/ThisAndThatURL.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace qvSiteMapTypes {
 
@@ -79,9 +76,7 @@ void TLinkCheckManager::FollowLinks(TXMLUrlItem *record)
 
 void TLinkCheckManager::PrepareStatistics()
 {
-    FTotalLinks = std::max(1, FXMLUrlItems->Count());
-    for (TURLList *list : {&FValidLinks, &FMovedLinks, &FBrokenLinks, &FExternalLinks, &FBrokenPages})
-        list->Clear();
+    FOutcomes.Fill(*FXMLUrlItems);
     FLinksCount = 0;
     FExternalLinksCount = 0;
     for (TXMLUrlItem *item : *FXMLUrlItems) {
@@ -92,58 +87,6 @@ void TLinkCheckManager::PrepareStatistics()
                 ++FExternalLinksCount;
                 FExternalDomains.Add(ExtractHost(out.URL(i)), nullptr);
             }
-        }
-        const int code = item->StatusCode;
-        // A page never fetched has no outcome yet: it is neither valid nor broken.
-        const bool fetched = item->Status != tsPending && item->Status != tsActive &&
-                             !(item->Status == tsAborted && code == 0);
-        if (item->Status == tsSkipExternal) {
-            FExternalLinks.Add(item->Loc, item);
-        } else if (!fetched) {
-            continue;
-        } else if (code == 0 || (code >= 200 && code <= 299)) {
-            FValidLinks.Add(item->Loc, item);
-        } else if (code >= 300 && code <= 399) {
-            FMovedLinks.Add(item->Loc, item);
-        } else {
-            FBrokenLinks.Add(item->Loc, item);
-            const TLinkList &in = item->InLinkStore().List();
-            for (int i = 0; i < in.Count(); ++i)
-                FBrokenPages.Add(in.URL(i), FXMLUrlItems->FindItemByURL(in.URL(i)));
-        }
-    }
-}
-
-void TLinkCheckManager::CalculatePageRanks(double damping)
-{
-    const int count = FXMLUrlItems->Count();
-    // Each record's in-links resolved once: the passes then only add numbers.
-    struct TSource {
-        TXMLUrlItem *Record;
-        int OutLinks;
-    };
-    std::vector<std::vector<TSource>> sources(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const TLinkList &in = FXMLUrlItems->GetItem(i)->InLinkStore().List();
-        for (int j = in.Count() - 1; j >= 0; --j) {
-            TXMLUrlItem *from = FXMLUrlItems->FindByURL(in.URL(j));
-            const int outLinks = from ? from->OutLinkStore().Count() : 0;
-            if (outLinks > 0)
-                sources[size_t(i)].push_back({from, outLinks});
-        }
-    }
-    // Until no record moves: the start page alone settles long before pages deeper down.
-    double largestChange = 1;
-    while (largestChange > 0.001) {
-        largestChange = 0;
-        for (int i = count - 1; i >= 0; --i) {
-            double sum = 0;
-            for (const TSource &source : sources[size_t(i)])
-                sum += source.Record->PageRank / source.OutLinks;
-            TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
-            const double rank = (1 - damping) + damping * sum;
-            largestChange = std::max(largestChange, std::abs(rank - item->PageRank));
-            item->PageRank = rank;
         }
     }
 }

@@ -61,13 +61,14 @@ void TLinkCheckManager::LoadHierTree(TCrawlTreeModel *tree)
     if (FXMLUrlItems->IsEmpty())
         return;
     FRootItem = FXMLUrlItems->GetItem(0);
-    AttachNode(FRootItem, ForceAddNode(tree, FBaseURL));
+    QHash<QString, TTreeNode *> known;
+    AddPathNode(tree, FBaseURL, FRootItem.data(), known);
     ReinitItem(FRootItem);
     for (int i = 1; i < FXMLUrlItems->Count(); ++i) {
         TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
         if (!IsInternalURL(item->Loc) || !item->ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
             continue;
-        AttachNode(item, ForceAddNode(tree, item->Loc));
+        AddPathNode(tree, item->Loc, item, known);
         ReinitItem(item);
     }
     tree->Flush();
@@ -84,53 +85,6 @@ TTreeNode *TLinkCheckManager::AddNodebyDomain(TCrawlTreeModel *tree, const QStri
         hostNode->Caption = host;
     }
     return tree->AddChild(hostNode);
-}
-
-TTreeNode *TLinkCheckManager::ForceAddNode(TCrawlTreeModel *tree, const QString &url)
-{
-    if (tree->TopLevelCount() == 0 && url == FBaseURL) {
-        TTreeNode *node = tree->AddChild(nullptr, false);
-        node->Caption = FBaseURL;
-        return node;
-    }
-    if (TTreeNode *node = NodeWithAddress(tree, url))
-        return node;
-    const auto root = [tree] { return tree->TopLevelCount() ? tree->TopLevel(0) : tree->AddChild(nullptr, false); };
-    TURLParts parts;
-    if (!CrackURL(url, parts))
-        return root();
-    const bool file = parts.SchemeNo == TURLScheme::File;
-    // The path's query travels with its last segment.
-    QString path = parts.Path;
-    QString query;
-    if (const qsizetype mark = path.indexOf(u'?'); mark >= 0) {
-        query = path.mid(mark).trimmed();
-        path.truncate(mark);
-    }
-    const QString basePrefix = file ? FBasePath.left(FBasePath.lastIndexOf(u'/') + 1) : FBasePath;
-    const QChar separator = file ? u'\\' : u'/';
-    if (file)
-        path.replace(u'/', u'\\');
-    QStringList segments = path.mid(basePrefix.size()).trimmed().split(separator, Qt::SkipEmptyParts);
-    if (!query.isEmpty()) {
-        if (segments.isEmpty())
-            segments.append(query);
-        else
-            segments.last() += query;
-    }
-    if (segments.isEmpty())
-        return root();
-    TTreeNode *node = tree->TopLevelCount() ? tree->TopLevel(0) : nullptr;
-    for (const QString &segment : segments) {
-        TTreeNode *child = tree->FindChild(node, segment, Qt::CaseSensitive);
-        if (!child) {
-            child = tree->AddChild(node, false);
-            child->Caption = segment;
-        }
-        node = child;
-    }
-    node->HasCheckBox = true;
-    return node;
 }
 
 } // namespace qvSiteMapTypes

@@ -45,7 +45,6 @@ constexpr int kMaxHeapArenas = 2;
 
 TPageEngine::TPageEngine(QObject *parent) : QObject(parent)
 {
-    qRegisterMetaType<qvSiteMapTypes::TXMLUrlItem *>();
 #ifdef __GLIBC__
     // Every pool thread would otherwise get a heap arena of its own, each keeping freed room
     // of its pages' transfers: with a hundred workers that is more than the crawl's records.
@@ -148,7 +147,7 @@ void TPageEngine::Deliver(TPageResult result)
         return;
     const int message = result.Message;
     record->CopyResults(std::move(result));
-    emit PageFinished(record, message);
+    emit PageFinished(record->Id(), record->Generation(), message);
 }
 
 } // namespace qvSiteMapTypes

@@ -56,8 +56,10 @@ public:
     void ReleaseIdleThreads();
 
 signals:
-    // A page result reached its record (the classic 1365, 1366 or 1367).
-    void PageFinished(qvSiteMapTypes::TXMLUrlItem *record, int message);
+    // A page result reached its record (the classic 1365, 1366 or 1367). The record goes by
+    // its id and generation: a listener heard before another may free or restart it, and the
+    // next listener then finds no record (TXMLUrlItem::FindById) instead of a freed one.
+    void PageFinished(quint64 recordId, quint32 generation, int message);
     // A worker gave up its slot (1368): the manager may start the next pending records.
     void SlotFreed();
 

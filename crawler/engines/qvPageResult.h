@@ -53,6 +53,8 @@ struct TPageSettings {
     bool NeedPageRank = false;
     bool SkipNoFollow = false;
     double seoMOZChecked = 0;
+    // The largest body read, decoded; a larger page fails (the program's MaxPageBytes()).
+    qint64 MaxPageBytes = 16 * 1024 * 1024;
     // The site check engine's parse: the on-page texts the SEO analyzer scores, out-links only
     // to pages (an address without extension counts as one), sites told apart by exact host.
     bool OnPageTexts = false;

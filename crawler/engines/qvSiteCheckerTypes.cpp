@@ -4,6 +4,7 @@
 
 #include "model/qvClassesKeywords.h"
 #include "persist/zbProperties.h"
+#include "web/qvWebSettings.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -46,7 +47,6 @@ bool SameAsciiText(const QString &a, const QString &b)
 
 TSiteCheckEngine::TSiteCheckEngine(QObject *parent) : TPageEngine(parent)
 {
-    qRegisterMetaType<qvSiteCheckerTypes::TXMLUrlItem *>();
     SetSlotHoldMs(kSlotHoldMs);
 }
 
@@ -71,7 +71,7 @@ void TSiteCheckEngine::Deliver(TPageResult result)
         return;
     const int message = result.Message;
     record->CopyResults(std::move(result));
-    emit RecordFinished(record, message);
+    emit PageFinished(record->Id(), record->Generation(), message);
 }
 
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
@@ -138,6 +138,7 @@ TPageSettings TXMLUrlItem::PageSettings() const
     s.SessionIDs = SessionID.split(u';');
     s.ScanSubDomains = ScanSubDomains;
     s.OnPageTexts = true;
+    s.MaxPageBytes = MaxPageBytes();
     return s;
 }
 
@@ -166,12 +167,13 @@ void TXMLUrlItem::Abort()
     // Posted: it reaches the manager after the walk that aborts; a record freed by then is
     // nobody's any more.
     const quint64 id = FId;
+    const quint32 generation = FGeneration;
     QPointer<TSiteCheckEngine> engine = GetEngine();
     QMetaObject::invokeMethod(
         engine.data(),
-        [engine, id] {
-            if (TXMLUrlItem *record = FindById(id); record && engine && !engine->IsEnding())
-                emit engine->RecordFinished(record, qvSiteMapTypes::pmPageAborted);
+        [engine, id, generation] {
+            if (engine && !engine->IsEnding())
+                emit engine->PageFinished(id, generation, qvSiteMapTypes::pmPageAborted);
         },
         Qt::QueuedConnection);
 }

@@ -43,11 +43,8 @@ public:
     // The engine of records that were given none; ended when the application quits.
     static TSiteCheckEngine *Default();
 
-signals:
-    // A page result reached its record, or a pending record was aborted (1365, 1366, 1367).
-    void RecordFinished(qvSiteCheckerTypes::TXMLUrlItem *record, int message);
-
 protected:
+    // Moves the result into this engine's record and tells the managers with PageFinished.
     void Deliver(TPageResult result) override;
 };
 
@@ -189,7 +186,7 @@ public:
 
     void Start();
     void Stop();
-    // A pending record that will not run: its abort notice is posted to the engine.
+    // A pending record that will not run: its abort notice (PageFinished) is posted.
     void Abort();
     // Rebuilds the SEO check tree in its fixed shape, keeping the values of items present.
     void Initialize();

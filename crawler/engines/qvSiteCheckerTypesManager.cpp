@@ -1,22 +1,20 @@
 #include "qvSiteCheckerTypesManager.h"
 
-#include "qvLinkCheckManager.h"
-
 #include "data/qvClientDataSet.h"
 #include "web/ThisAndThatURL.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace qvSiteCheckerTypes {
 
 using qvSiteMapTypes::pmPageDone;
 
 TSiteCheckManager::TSiteCheckManager(QObject *owner)
-    : TBaseComponentStorage(owner), FXMLUrlItems(new TXMLUrlItems(this))
+    : TCrawlManagerBase(owner), FXMLUrlItems(new TXMLUrlItems(this))
 {
+    ShowExternalLinks = false;
+    DefChangeFreq = cfAlways;
+    DefaultPageName = QStringLiteral("index.htm");
     ValidHTMLExtensions = {QStringLiteral(".htm"), QStringLiteral(".html"), QStringLiteral(".asp"), QStringLiteral(".aspx"),
                            QStringLiteral(".php"), QStringLiteral(".cfm"), QStringLiteral(".stm"), QStringLiteral(".jsp")};
     SetEngine(TSiteCheckEngine::Default());
@@ -29,47 +27,11 @@ TSiteCheckManager::~TSiteCheckManager()
 
 void TSiteCheckManager::SetEngine(TSiteCheckEngine *engine)
 {
-    if (FEngine)
-        disconnect(FEngine, nullptr, this, nullptr);
-    FEngine = engine;
+    ListenTo(engine);
     if (!engine)
         return;
-    connect(engine, &TSiteCheckEngine::RecordFinished, this, &TSiteCheckManager::RecordFinished);
-    connect(engine, &TSiteCheckEngine::SlotFreed, this, &TSiteCheckManager::SlotFreed);
     for (TXMLUrlItem *item : *FXMLUrlItems)
         item->SetEngine(engine);
-}
-
-void TSiteCheckManager::SetVirtualTree(TCrawlTreeModel *tree)
-{
-    if (tree == FTree)
-        return;
-    FTree = tree;
-    FNodes.clear();
-}
-
-void TSiteCheckManager::SetBaseURL(const QString &value)
-{
-    FBaseURL = CanonicalizeURL(value, ICU_DECODE | ICU_NO_ENCODE);
-    TURLParts parts;
-    CrackURL(FBaseURL, parts);
-    FBaseHost = parts.Host;
-    FBasePath = parts.Path;
-}
-
-void TSiteCheckManager::SetScanSubDomains(bool value)
-{
-    FScanSubDomains = value;
-}
-
-bool TSiteCheckManager::IsInternalURL(const QString &url) const
-{
-    return qvSiteMapTypes::IsAddressInSite(url, ExtractDomain(FBaseHost, FScanSubDomains), FBasePath, FScanSubDomains);
-}
-
-bool TSiteCheckManager::Owns(const TXMLUrlItem *record) const
-{
-    return record && record->Collection() == FXMLUrlItems;
 }
 
 void TSiteCheckManager::ReinitItem(TXMLUrlItem *item) const
@@ -91,30 +53,23 @@ TXMLUrlItem *TSiteCheckManager::NewNode(const QString &url, TTreeNode *node)
     TXMLUrlItem *item = FXMLUrlItems->FindItemByURL(url);
     if (!item)
         item = FXMLUrlItems->Add();
-    item->SetEngine(FEngine);
+    item->SetEngine(Engine());
     item->Loc = url;
     item->FOriginalURL = url;
     item->SetPriority(DefPriority);
     item->Changefreq = DefChangeFreq;
     ReinitItem(item);
-    AttachNode(item, node);
+    AttachRecord(item, node);
     return item;
 }
 
-void TSiteCheckManager::AttachNode(TXMLUrlItem *record, TTreeNode *node)
+void TSiteCheckManager::AttachRecord(TXMLUrlItem *record, TTreeNode *node)
 {
     if (!node)
         return;
-    node->Caption = record->Loc;
-    FNodes.insert(record, node);
-}
-
-void TSiteCheckManager::UpdateTreeNode(TTreeNode *node)
-{
-    if (FTree && node)
-        FTree->NodeChanged(node);
-    if (OnUpdateTreeNode)
-        OnUpdateTreeNode(this, FTree, node);
+    if (node->Caption.isEmpty())
+        node->Caption = record->Loc;
+    AttachNode(record, node);
 }
 
 void TSiteCheckManager::DeleteURL(int index)
@@ -170,10 +125,7 @@ void TSiteCheckManager::Reanalyze()
             reset(item);
         TTreeNode *root = nullptr;
         if (FTree) {
-            FTree->Clear();
-            FNodes.clear();
-            for (TXMLUrlItem *item : *FXMLUrlItems)
-                AttachNode(item, FTree->AddChild(nullptr));
+            LoadTree(FTree);
             root = FTree->TopLevelCount() ? FTree->TopLevel(0) : FTree->AddChild(nullptr);
         }
         FRootItem = NewNode(FBaseURL, root);
@@ -246,9 +198,28 @@ void TSiteCheckManager::SlotFreed()
         CheckPendingTask();
 }
 
-void TSiteCheckManager::RecordFinished(TXMLUrlItem *record, int message)
+void TSiteCheckManager::LoadTree(TCrawlTreeModel *tree)
 {
-    if (!Owns(record))
+    SetVirtualTree(tree);
+    tree->Clear();
+    FNodes.clear();
+    if (FXMLUrlItems->IsEmpty())
+        return;
+    FRootItem = FXMLUrlItems->GetItem(0);
+    QHash<QString, TTreeNode *> known;
+    for (int i = 0; i < FXMLUrlItems->Count(); ++i) {
+        TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
+        AttachRecord(item, AddPathNode(tree, i == 0 ? FBaseURL : item->Loc, item, known));
+        item->Initialize();
+    }
+    tree->Flush();
+}
+
+void TSiteCheckManager::PageFinished(quint64 recordId, quint32 generation, int message)
+{
+    // Another manager of the engine may have freed or restarted the record before this one heard.
+    TXMLUrlItem *record = TXMLUrlItem::FindById(recordId);
+    if (!record || record->Generation() != generation || !Owns(record))
         return;
     if (Stopped) {
         Scanning = false;
@@ -286,7 +257,8 @@ void TSiteCheckManager::PageDone(TXMLUrlItem *record)
                 const bool internal = IsInternalURL(url);
                 if (!ShowExternalLinks && !internal)
                     continue; // passed over, not counted
-                node = FTree ? FTree->AddChild(nullptr) : nullptr;
+                // A new address: no node of the tree holds a record of it yet.
+                node = FTree ? ForcePathNode(FTree, url, nullptr) : nullptr;
                 TXMLUrlItem *added = NewNode(url, node);
                 added->Level = record->Level + 1;
                 addInLink(added, i);
@@ -311,38 +283,17 @@ void TSiteCheckManager::RescanItem(TXMLUrlItem *item)
     ReinitItem(item);
     item->Start();
     UpdateTreeNode(FNodes.value(item));
-    QEventLoop wait;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (item->Status != tsActive || Stopped || !FEngine || FEngine->IsEnding())
-            wait.quit();
-    });
-    poll.start(20);
-    if (item->Status == tsActive)
-        wait.exec();
+    const QPointer<TXMLUrlItem> record(item);
+    WaitWhile([&] { return record && record->Status == tsActive; });
     Scanning = false;
     LastAnalyzed = qv::DateTimeToDayNumber(QDateTime::currentDateTime());
-}
-
-int TSiteCheckManager::AnalyzedURLs() const
-{
-    int count = 0;
-    for (const TXMLUrlItem *item : *FXMLUrlItems)
-        count += item->Status == tsCompleted || item->Status == tsFailed || item->Status == tsSkipExternal ||
-                 item->Status == tsSkipNOINDEX;
-    return count;
-}
-
-double TSiteCheckManager::Progress() const
-{
-    return FXMLUrlItems->IsEmpty() ? 0.0 : FCompleted * 100.0 / FXMLUrlItems->Count();
 }
 
 void TSiteCheckManager::Loaded()
 {
     FNodes.clear();
     for (TXMLUrlItem *item : *FXMLUrlItems) {
-        item->SetEngine(FEngine);
+        item->SetEngine(Engine());
         item->IsLinkInternal = true;
     }
 }

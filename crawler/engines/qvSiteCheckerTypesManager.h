@@ -3,33 +3,27 @@
 // engine's manager (qvLinkCheckManager.h), one worker per page on its own engine, keeping one
 // TXMLUrlItem (qvSiteCheckerTypes.h) per address with the page's texts for the SEO analyzer.
 // Reanalyze fetches the records it holds again; with MaxScanLevel 0 and MaxPagesCount 1 it
-// re-checks them without adding any.
+// re-checks them without adding any. Its tree is shaped by address path; it sorts a finished
+// crawl by outcome and computes the internal link rank as the general engine does.
 //
 // Threading: everything here runs on the main thread; workers report through the engine's
-// queued RecordFinished and SlotFreed.
+// queued PageFinished and SlotFreed.
 //
 // Deliberate deviations from the classic manager:
 // - a freed slot prompts every manager of the engine with pending records;
-// - the tree, when given, is flat: one top-level node per record, captioned with its address;
-// - a freed record leaves no reference in tree nodes.
+// - a freed record leaves no reference in tree nodes;
+// - the outcome lists and the link rank follow the general engine's (qvCrawlManagerBase.h).
 
-#include "qvCrawlTreeModel.h"
+#include "qvCrawlManagerBase.h"
 #include "qvSiteCheckerTypes.h"
-
-#include "persist/zbClasses.h"
-
-#include <QHash>
-#include <QPointer>
-#include <QSet>
-
-#include <functional>
 
 namespace qvSiteCheckerTypes {
 
 using qvSiteMapTypes::TCrawlTreeModel;
 using qvSiteMapTypes::TTreeNode;
+using TURLList = qvSiteMapTypes::TURLListOf<TXMLUrlItem>;
 
-class TSiteCheckManager : public TBaseComponentStorage
+class TSiteCheckManager : public qvSiteMapTypes::TCrawlManagerBase
 {
     Q_OBJECT
     Q_PROPERTY(QString BaseURL READ GetBaseURL WRITE SetBaseURL)
@@ -55,39 +49,12 @@ public:
     explicit TSiteCheckManager(QObject *owner = nullptr);
     ~TSiteCheckManager() override;
 
-    // Persisted settings (the properties above).
-    int MaxThreadsCount = 10;
-    int MaxScanLevel = 10;
-    bool CheckExternalLinks = false;
-    bool ShowExternalLinks = false;
-    TLinkTags ReportLinks{ltA, ltAREA, ltFRAME, ltIFRAME};
-    double DefPriority = 0.5;
-    TChangeFrequency DefChangeFreq = cfAlways;
-    QString FolderToSkip, TextToSkip;
-    QStringList ValidHTMLExtensions;
-    QString DefaultPageName = QStringLiteral("index.htm");
-    int MaxPagesCount = 1000;
-    QString SessionID;
+    // Persisted setting of this engine alone (the others are TCrawlManagerBase's).
     double LastAnalyzed = 0; // day number of the end of the last completed crawl or rescan
 
-    // Public, not persisted.
-    bool Scanning = false;
-    bool Stopped = false;
-    std::function<void(QObject *sender)> OnScanStarted;
-    std::function<void(QObject *sender)> OnScanCompleted;
-    std::function<void(QObject *sender, TCrawlTreeModel *tree, TTreeNode *node)> OnUpdateTreeNode;
-    std::function<void(QObject *sender, const QString &url)> OnURLProcessed;
-
-    QString GetBaseURL() const { return FBaseURL; }
-    void SetBaseURL(const QString &value);
-    bool GetScanSubDomains() const { return FScanSubDomains; }
-    void SetScanSubDomains(bool value);
     TXMLUrlItems *GetXMLUrlItems() const { return FXMLUrlItems; }
     TXMLUrlItem *RootItem() const { return FRootItem; }
-    TCrawlTreeModel *VirtualTree() const { return FTree; }
-    void SetVirtualTree(TCrawlTreeModel *tree);
-    TTreeNode *NodeOf(const TXMLUrlItem *item) const { return FNodes.value(item); }
-    TSiteCheckEngine *Engine() const { return FEngine; }
+    TSiteCheckEngine *Engine() const { return qobject_cast<TSiteCheckEngine *>(FEngine.data()); }
     void SetEngine(TSiteCheckEngine *engine);
 
     void Start();
@@ -104,32 +71,39 @@ public:
     void ClearList();
     int IndexOfURL(const QString &url) const { return FXMLUrlItems->IndexOfURL(url); }
     TXMLUrlItem *FindItemByURL(const QString &url) const { return FXMLUrlItems->FindItemByURL(url); }
-    bool IsInternalURL(const QString &url) const;
-    int AnalyzedURLs() const;
-    double Progress() const;
+    int AnalyzedURLs() const { return qvSiteMapTypes::CountAnalyzed(*FXMLUrlItems); }
+
+    // Statistics (PrepareStatistics): the records by outcome, without link counts.
+    void PrepareStatistics() { FOutcomes.Fill(*FXMLUrlItems); }
+    int TotalLinks() const { return FOutcomes.TotalLinks; }
+    const TURLList &ValidLinks() const { return FOutcomes.Valid; }
+    const TURLList &MovedLinks() const { return FOutcomes.Moved; }
+    const TURLList &BrokenLinks() const { return FOutcomes.Broken; }
+    const TURLList &ExternalLinks() const { return FOutcomes.External; }
+    const TURLList &BrokenPages() const { return FOutcomes.BrokenPages; }
+
+    void CalculatePageRanks(double damping) { qvSiteMapTypes::CalculateLinkRanks(*FXMLUrlItems, damping); }
+
+    // Fills the tree shaped by address path: the first record at the start address, every other
+    // at its own; each record gets its node and its check tree rebuilt (Initialize).
+    void LoadTree(TCrawlTreeModel *tree);
 
 protected:
     void Loaded() override;
+    const TCollection *Records() const override { return FXMLUrlItems; }
 
 private:
-    void RecordFinished(TXMLUrlItem *record, int message);
-    void SlotFreed();
+    void PageFinished(quint64 recordId, quint32 generation, int message) override;
+    void SlotFreed() override;
     void PageDone(TXMLUrlItem *record);
-    void AttachNode(TXMLUrlItem *record, TTreeNode *node);
-    void UpdateTreeNode(TTreeNode *node);
-    bool Owns(const TXMLUrlItem *record) const;
+    // Gives the record its node; a node of its own (none yet captioned) shows its address.
+    void AttachRecord(TXMLUrlItem *record, TTreeNode *node);
     void Completed();
 
-    QString FBaseURL;
-    bool FScanSubDomains = false;
-    QString FBaseHost, FBasePath;
     TXMLUrlItems *FXMLUrlItems; // owned (child)
     QPointer<TXMLUrlItem> FRootItem;
-    QPointer<TCrawlTreeModel> FTree; // not owned
-    QHash<const TXMLUrlItem *, TTreeNode *> FNodes;
-    QPointer<TSiteCheckEngine> FEngine;
-    int FCompleted = 0;
     bool FReanalyzing = false;
+    qvSiteMapTypes::TCrawlOutcomes<TXMLUrlItem> FOutcomes;
 };
 
 } // namespace qvSiteCheckerTypes

@@ -7,20 +7,16 @@
 #include "web/ThisAndThatText.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace qvSiteMapTypes {
 
 namespace {
 
-// Trimmed texts longer than one character: a one-letter heading counts but says nothing.
-void AddLongTexts(const QList<TTagNode *> &elements, const std::function<QString(const QString &)> &decoded,
-                  QStringList &list, const QString &prefix = {})
+// The inner texts of elements, each cut, gathered in one walk of the tree.
+std::vector<QString> InnerTexts(const TTagNode *tree, const QList<TTagNode *> &elements, const std::function<bool()> &stop)
 {
-    for (const TTagNode *element : elements) {
-        const QString text = decoded(element->InnerText()).trimmed();
-        if (text.size() > 1)
-            list.append(prefix + text);
-    }
+    return ElementTexts(tree, {elements.cbegin(), elements.cend()}, TElementText::InnerText, kMaxElementText, stop);
 }
 
 } // namespace
@@ -33,12 +29,25 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
         return URLDecodeText(text, r.UTF8);
     };
 
+    const std::function<bool()> stop = [this] { return IsAborted(); };
+    // Trimmed texts longer than one character: a one-letter heading counts but says nothing.
+    const auto addLongTexts = [&](const QString &tag, QStringList &list, const QString &prefix = {}) {
+        for (const QString &inner : InnerTexts(tree, Elements(tree, tag), stop)) {
+            const QString text = decoded(inner).trimmed();
+            if (text.size() > 1)
+                list.append(prefix + text);
+        }
+        CheckAborted();
+    };
+
     const QList<TTagNode *> titles = Elements(tree, QStringLiteral("title"));
     if (titles.size() > 1) {
         QString all;
-        for (const TTagNode *title : titles)
-            all += title->Render() + u'\n';
+        for (const QString &title :
+             ElementTexts(tree, {titles.cbegin(), titles.cend()}, TElementText::InnerHTML, kMaxElementText, stop))
+            all += title + u'\n';
         t.DuplicatedTitle = decoded(all.trimmed());
+        CheckAborted();
     }
 
     // Meta values seen so far (case-folded) with the start tag of the element that first had it.
@@ -51,7 +60,11 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
             t.DuplicatedMeta << it.value() << startTag;
         seen.insert(key, startTag);
     };
-    for (const TTagNode *meta : Elements(tree, QStringLiteral("meta"))) {
+    const QList<TTagNode *> metas = Elements(tree, QStringLiteral("meta"));
+    for (qsizetype m = 0; m < metas.size(); ++m) {
+        if (m % kElementsBetweenAbortChecks == 0)
+            CheckAborted();
+        const TTagNode *meta = metas[m];
         const QString equiv = meta->GetParam(u"http-equiv");
         const QString name = meta->GetParam(u"name");
         const auto is = [&](const char *word) {
@@ -71,23 +84,29 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
         noteDuplicate(decoded(name.trimmed()), meta->GetInnerHTML());
     }
 
-    AddLongTexts(Elements(tree, QStringLiteral("h1")), decoded, t.H1s);
+    addLongTexts(QStringLiteral("h1"), t.H1s);
     for (int level = 2; level <= 6; ++level)
-        AddLongTexts(Elements(tree, QStringLiteral("h%1").arg(level)), decoded, t.HNs,
-                     QStringLiteral("[H%1] - ").arg(level));
-    AddLongTexts(Elements(tree, QStringLiteral("b")), decoded, t.Bolds);
-    AddLongTexts(Elements(tree, QStringLiteral("strong")), decoded, t.Bolds);
+        addLongTexts(QStringLiteral("h%1").arg(level), t.HNs, QStringLiteral("[H%1] - ").arg(level));
+    addLongTexts(QStringLiteral("b"), t.Bolds);
+    addLongTexts(QStringLiteral("strong"), t.Bolds);
 
     const QList<TTagNode *> bodies = Elements(tree, QStringLiteral("body"));
     if (!bodies.isEmpty())
         t.Body = decoded(bodies.first()->InnerText());
 
-    for (const TTagNode *image : Elements(tree, QStringLiteral("img"))) {
+    QSet<QString> alts; // seen entries: a list search for each would cost the page's images squared
+    const QList<TTagNode *> images = Elements(tree, QStringLiteral("img"));
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        if (i % kElementsBetweenAbortChecks == 0)
+            CheckAborted();
+        const TTagNode *image = images[i];
         const QString source = decoded(image->GetParam(u"src")).trimmed();
         if (!source.isEmpty()) {
             const QString entry = QStringLiteral("[%1] - %2").arg(source, decoded(image->GetParam(u"alt")).trimmed());
-            if (!t.Alts.contains(entry))
+            if (!alts.contains(entry)) {
+                alts.insert(entry);
                 t.Alts.append(entry);
+            }
         }
         t.ImagesArea += qint64(image->GetParam(u"width").toInt()) * image->GetParam(u"height").toInt();
     }
@@ -105,12 +124,16 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
     for (const TTagNode *style : Elements(tree, QStringLiteral("style")))
         t.EmbeddedCSSs += style->GetParam(u"src").isEmpty();
     r.SessionIDCount = 0;
-    for (const TTagNode *anchor : Elements(tree, QStringLiteral("a"))) {
-        const QString href = anchor->GetParam(u"href");
+    const QList<TTagNode *> anchors = Elements(tree, QStringLiteral("a"));
+    const std::vector<QString> anchorTexts = InnerTexts(tree, anchors, stop);
+    for (qsizetype a = 0; a < anchors.size(); ++a) {
+        if (a % kElementsBetweenAbortChecks == 0)
+            CheckAborted();
+        const QString href = anchors[a]->GetParam(u"href");
         r.SessionIDCount += href.contains(u'?');
         const QString address = decoded(href).trimmed();
         if (!address.isEmpty())
-            t.Links.append(QStringLiteral("[%1] - %2").arg(address, decoded(anchor->InnerText()).trimmed()));
+            t.Links.append(QStringLiteral("[%1] - %2").arg(address, decoded(anchorTexts[size_t(a)]).trimmed()));
     }
 }
 

@@ -98,7 +98,8 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     for (const TTagNode *link : Elements(tree, QStringLiteral("link"))) {
         const QString rel = link->GetParam(u"rel");
         if (rel.compare(QLatin1String("alternate"), Qt::CaseInsensitive) == 0)
-            r.HREFLangs.append(QStringLiteral("%1=%2").arg(CanonicalizeURL(decoded(link->GetParam(u"href")), ICU_NO_ENCODE),
+            r.HREFLangs.append(QStringLiteral("%1=%2").arg(CanonicalizeURL(DecodeAttributeValue(link->GetParam(u"href"), r.UTF8),
+                                                                          ICU_NO_ENCODE),
                                                           link->GetParam(u"hreflang")));
         else if (rel.compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) == 0)
             ++r.ExternalCSS;
@@ -106,7 +107,9 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     QString base = r.Loc;
     const QList<TTagNode *> bases = Elements(tree, QStringLiteral("base"));
     if (!bases.isEmpty() && !bases.first()->GetParam(u"href").isEmpty())
-        base = CanonicalizeURL(decoded(bases.first()->GetParam(u"href")), ICU_DECODE | ICU_NO_ENCODE);
+        if (const QString href = ResolveLink(r.Loc, DecodeAttributeValue(bases.first()->GetParam(u"href"), r.UTF8));
+            !href.isEmpty())
+            base = href;
     CheckAborted();
     if (FSettings.OnPageTexts)
         ParseOnPageTexts(tree);
@@ -126,22 +129,20 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     }
 }
 
-// The address a link value names, or empty when it names no page to record.
-static QString AbsoluteLink(const QString &base, QString value, bool utf8, bool fromLocalPage)
+// The address a link value names (the attribute as written in the page), or empty when it
+// names no page to record: its character references decoded and its fragment cut as a
+// browser does, resolved against the base with its escapes kept.
+static QString AbsoluteLink(const QString &base, const QString &value, bool utf8, bool fromLocalPage)
 {
-    // The fragment goes at the raw "#", before decoding: an escaped "%23" is part of the name.
-    const qsizetype hash = value.indexOf(u'#');
-    if (hash >= 0)
-        value.truncate(hash);
-    if (value.trimmed().isEmpty())
+    QString link = DecodeAttributeValue(value, utf8);
+    if (const qsizetype hash = link.indexOf(u'#'); hash >= 0)
+        link.truncate(hash);
+    if (link.trimmed().isEmpty())
         return {};
-    // A "+" stays a plus (form decoding would make it a blank); a decoded "#" stays escaped.
-    value.replace(u'+', QLatin1String("%2B"));
-    value = URLDecodeText(value, utf8).replace(u'#', QLatin1String("%23"));
-    QString link = CombineURL(base, value);
+    link = ResolveLink(base, link);
     if (link.isEmpty() || !IsFollowableScheme(link, fromLocalPage))
         return {};
-    return link.replace(u'#', QLatin1String("%23"));
+    return link;
 }
 
 void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
@@ -156,7 +157,17 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
             continue;
         CheckAborted();
         const TTagAttrib &tagAttrib = LinkTagAttribs[size_t(row)];
-        for (const TTagNode *element : Elements(tree, tagAttrib.Tag)) {
+        const QList<TTagNode *> elements = Elements(tree, tagAttrib.Tag);
+        // Every anchor text of the row in one walk, each cut: one Render per element costs the
+        // page's size squared when anchors are never closed.
+        const std::vector<QString> anchors =
+            ElementTexts(tree, {elements.cbegin(), elements.cend()}, TElementText::InnerHTML, kMaxElementText,
+                         [this] { return IsAborted(); });
+        CheckAborted();
+        for (qsizetype e = 0; e < elements.size(); ++e) {
+            if (e % kElementsBetweenAbortChecks == 0)
+                CheckAborted();
+            const TTagNode *element = elements[e];
             const QString value = element->GetParam(tagAttrib.Attrib);
             if (value.isEmpty())
                 continue;
@@ -187,7 +198,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
                 if (at >= 0 && at + page.size() == link.size())
                     link.truncate(at + 1);
             }
-            const QString anchor = URLDecodeText(element->Render(), r.UTF8);
+            const QString anchor = URLDecodeText(anchors[size_t(e)], r.UTF8);
             const auto addOutLink = [&] {
                 const int item = r.OutLinks.ForceAdd(link);
                 r.OutLinks.AddRef(item, TLinkRefValue{tagAttrib.Tag, anchor, rel});

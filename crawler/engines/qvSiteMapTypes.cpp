@@ -6,6 +6,7 @@
 #include "data/qvClientDataSet.h"
 #include "html/htmlmisc.h"
 #include "web/ThisAndThatText.h"
+#include "web/qvWebSettings.h"
 
 #include <QDate>
 #include <QFile>
@@ -194,6 +195,7 @@ TPageSettings TXMLUrlItem::PageSettings() const
     s.NeedPageRank = c.NeedPageRank;
     s.SkipNoFollow = c.SkipNoFollow;
     s.seoMOZChecked = GetseoMOZChecked();
+    s.MaxPageBytes = MaxPageBytes();
     return s;
 }
 
@@ -220,7 +222,7 @@ void TXMLUrlItem::Abort()
 {
     Status = tsAborted;
     if (TPageEngine *engine = GetEngine())
-        emit engine->PageFinished(this, pmPageAborted);
+        emit engine->PageFinished(FId, FGeneration, pmPageAborted);
 }
 
 void TXMLUrlItem::Clear()
@@ -278,7 +280,8 @@ QString TXMLUrlItem::DecodedContent() const
     QFile file(cachedFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
+    // No more than a crawl reads of a page: an old cache file may be larger.
+    const QByteArray bytes = file.read(MaxPageBytes());
     return URLDecodeText(QString::fromLatin1(bytes), IsUTF8Text(bytes.left(1024)));
 }
 

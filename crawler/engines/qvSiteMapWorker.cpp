@@ -2,12 +2,15 @@
 
 #include "qvSiteMapWorker.h"
 
+#include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
 #include "web/qvHTMLCompress.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvWebSettings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,7 +19,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +35,10 @@ constexpr long kBlockSize = 32768;  // bytes between two abort checks
 constexpr long kSiteCheckBlockSize = 2085; // the site check engine checks more often
 constexpr int kMaxOwnRedirects = 5; // 301/303 hops the worker follows itself
 constexpr long kMaxAutoRedirects = 10;
+// The slowest body a transfer waits for to the end: a page of the largest size may take its
+// size at this rate, on top of g_Timeout. A body sent a byte a second meets any low-speed
+// limit and would otherwise never end.
+constexpr qint64 kSlowestBytesPerSecond = 32 * 1024;
 
 // One easy handle per pool thread, reused across pages (connections and DNS stay warm).
 CURL *ThreadHandle()
@@ -62,9 +71,12 @@ struct TTransfer {
     TResponse response;
     bool wantBody = false;  // an internal page: an HTML body goes to the file
     QSaveFile *file = nullptr;
+    qint64 maxBytes = 0;    // of decoded body
+    qint64 written = 0;
     bool decided = false;
     bool stoppedAtBody = false;
     bool writeFailed = false;
+    bool tooLarge = false;
 
     static size_t OnHeader(char *data, size_t size, size_t count, void *self)
     {
@@ -104,8 +116,18 @@ struct TTransfer {
                 t->stoppedAtBody = true;
                 return 0;
             }
+            // A declared length beyond the limit is not waited for.
+            if (r.contentLength > t->maxBytes) {
+                t->tooLarge = true;
+                return 0;
+            }
         }
         const qint64 bytes = qint64(size * count);
+        if (t->written + bytes > t->maxBytes) {
+            t->tooLarge = true;
+            return 0;
+        }
+        t->written += bytes;
         if (t->file->write(data, bytes) != bytes) {
             t->writeFailed = true;
             return 0;
@@ -126,9 +148,59 @@ QString FileErrorText(const QFileDevice &file)
 
 } // namespace
 
+qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes)
+{
+    const qint64 bodySeconds = (maxPageBytes + kSlowestBytesPerSecond - 1) / kSlowestBytesPerSecond;
+    return std::max(1, timeoutSeconds) + bodySeconds;
+}
+
+QString PageLargerText(qint64 maxPageBytes)
+{
+    return QStringLiteral("Page larger than %1 MB").arg(double(maxPageBytes) / (1024 * 1024), 0, 'g', 4);
+}
+
+namespace {
+
+// "run-<process id>/" while this process has a cache of its own; set before workers start.
+QString &PrivateCacheSubfolder()
+{
+    static QString subfolder;
+    return subfolder;
+}
+
+const QString kPrivateCachePrefix = QStringLiteral("run-");
+
+} // namespace
+
 QString PageCacheFolder()
 {
-    return DataFolder + QStringLiteral("Cache/");
+    return DataFolder + QStringLiteral("Cache/") + PrivateCacheSubfolder();
+}
+
+void UsePrivatePageCache()
+{
+    const QString shared = DataFolder + QStringLiteral("Cache/");
+    QDir sharedDir(shared);
+    for (const QString &folder : sharedDir.entryList({kPrivateCachePrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = folder.mid(kPrivateCachePrefix.size()).toLongLong(&ok);
+        // A run that ended without its clean-up (killed, crashed) left its folder behind.
+        if (ok && pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(sharedDir.filePath(folder)).removeRecursively();
+    }
+    PrivateCacheSubfolder() = kPrivateCachePrefix + QString::number(QCoreApplication::applicationPid()) + u'/';
+    QDir().mkpath(PageCacheFolder());
+}
+
+void EmptyPageCache()
+{
+    QDir cache(PageCacheFolder());
+    if (!PrivateCacheSubfolder().isEmpty()) {
+        cache.removeRecursively();
+        return;
+    }
+    for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden))
+        cache.remove(file);
 }
 
 QString PageCacheFileName(const QString &AURL)
@@ -258,6 +330,8 @@ void THTTPThread::FetchHTTP()
     transfer.worker = this;
     transfer.wantBody = internal;
     transfer.file = file.get();
+    transfer.maxBytes = FSettings.MaxPageBytes;
+    const long timeLimit = long(TransferTimeLimitSeconds(g_Timeout, FSettings.MaxPageBytes));
     auto perform = [&](bool follow) {
         CheckAborted();
         curl_easy_reset(c);
@@ -271,6 +345,7 @@ void THTTPThread::FetchHTTP()
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxAutoRedirects);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, timeLimit);
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &TTransfer::OnHeader);
         curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TTransfer::OnBody);
@@ -279,11 +354,15 @@ void THTTPThread::FetchHTTP()
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TTransfer::OnProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
         transfer.response = TResponse();
-        transfer.decided = transfer.stoppedAtBody = transfer.writeFailed = false;
+        transfer.decided = transfer.stoppedAtBody = transfer.writeFailed = transfer.tooLarge = false;
         errorBuffer[0] = 0;
         const CURLcode result = curl_easy_perform(c);
         if (transfer.writeFailed)
             throw ELinkCheckerException(FileErrorText(*file));
+        if (transfer.tooLarge) {
+            file->cancelWriting(); // the part read goes with the temporary file
+            throw ELinkCheckerException(PageLargerText(FSettings.MaxPageBytes));
+        }
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stoppedAtBody)) {
             NoteTransferDetail(QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result)));
             RaiseTransferError(result);
@@ -298,10 +377,17 @@ void THTTPThread::FetchHTTP()
     // address; a sixth such answer stays the result.
     for (int hop = 0; hop < kMaxOwnRedirects && (FResult.StatusCode == 301 || FResult.StatusCode == 303); ++hop) {
         if (!transfer.response.location.isEmpty()) {
-            FResult.Loc = CanonicalizeURL(CombineURL(FResult.Loc, transfer.response.location), ICU_DECODE | ICU_NO_ENCODE);
+            // The target as the server wrote it, escapes and all; only a web page is followed.
+            const QString target = ResolveLink(FResult.Loc, transfer.response.location);
             TURLParts parts;
-            if (CrackURL(FResult.Loc, parts))
-                FResult.PageHost = parts.Host;
+            if (!CrackURL(target, parts) || (parts.SchemeNo != TURLScheme::HTTP && parts.SchemeNo != TURLScheme::HTTPS)) {
+                FResult.ErrorCode = ieRedirectFailed;
+                throw ELinkCheckerException(
+                    QStringLiteral("Redirection to an address that is not http or https refused: %1")
+                        .arg(target.isEmpty() ? transfer.response.location : target));
+            }
+            FResult.Loc = target;
+            FResult.PageHost = parts.Host;
         }
         perform(false);
         FResult.StatusCode = transfer.response.status;

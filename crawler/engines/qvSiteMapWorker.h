@@ -5,7 +5,11 @@
 // the HTML validator, and returns one plain TPageResult.
 //
 // Deliberate deviations from the classic worker:
-// - a fragment is cut at the raw "#" before percent-decoding, so "a%23b.html" stays that page;
+// - link addresses keep the escapes they were written with ("a%23b.html" stays that page) and
+//   have their character references decoded as browsers do;
+// - a body stops at the largest page size (a setting), and a transfer ends after a time derived
+//   from g_Timeout and that size, so a site cannot fill the memory, the disk or a worker;
+// - a 301 or 303 to an address that is not http or https fails the page and is not adopted;
 // - cache names are a hash of the whole address (no collisions), written to a temporary file
 //   and renamed, so two workers never write one file;
 // - g_Timeout limits connecting and silence;
@@ -28,6 +32,12 @@
 class TTagNode;
 
 namespace qvSiteMapTypes {
+
+// The longest text taken of one element (a link's anchor, a heading, a bold text): a page of
+// elements never closed would otherwise give each the rest of the page.
+inline constexpr qsizetype kMaxElementText = 1024;
+// Elements handled between two checks whether the worker was told to stop.
+inline constexpr qsizetype kElementsBetweenAbortChecks = 256;
 
 // A failure the worker detected itself; its text becomes the record's status and error text.
 // It never leaves the worker.
@@ -129,8 +139,22 @@ private:
     bool FRawLinkFile = false;
 };
 
-// The page cache's folder ("Cache/" in the data folder) and a page's file in it.
+// The longest a transfer of one page may take: g_Timeout for the answer, and a page of the
+// largest size at the slowest rate waited for.
+qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes);
+// "Page larger than N MB": the status of a page whose body passed the largest size.
+QString PageLargerText(qint64 maxPageBytes);
+
+// The page cache's folder ("Cache/" in the data folder, or this process's own folder in it,
+// see UsePrivatePageCache) and a page's file in it.
 QString PageCacheFolder();
+// Gives this process a cache folder of its own below the shared one ("run-" and the process
+// id), so that an unattended run can empty its cache at its end without taking the files of
+// the program the user works with; folders of earlier runs that no longer run are removed.
+// Call before any worker starts.
+void UsePrivatePageCache();
+// Empties the page cache: the files of the shared folder, or this process's own folder whole.
+void EmptyPageCache();
 QString PageCacheFileName(const QString &AURL);
 
 } // namespace qvSiteMapTypes

@@ -180,6 +180,10 @@ void TQVRobotsFile::Parse(const QStringList &AList)
             e->Name = TrimLine(s.left(colon));
             SplitValueAndNote(s, e->Value, e->Comment);
             block = nullptr;
+        } else if (block) {
+            // Kept in its block, where it stood; the block goes on.
+            ++FErrorCount;
+            block->Records.Add()->Name = s;
         } else {
             ++FErrorCount;
             TQVRobotsElement *e = Add();
@@ -197,7 +201,10 @@ void TQVRobotsFile::Generate(QStringList &AList) const
         case reExclusion:
             for (int i = 0; i < e->Records.Count(); ++i) {
                 const TQVRobotsRecord *r = e->Records.GetItem(i);
-                AList << WithNote(QStringLiteral("%1: %2").arg(r->ItemType, r->Name), r->Comments);
+                if (r->IsUnparsedLine())
+                    AList << r->Name;
+                else
+                    AList << WithNote(QStringLiteral("%1: %2").arg(r->ItemType, r->Name), r->Comments);
             }
             break;
         case reSitemap:

@@ -5,10 +5,11 @@
 // through the two, and the website analysis reads ErrorCount and the sitemap values.
 //
 // Deliberate choices:
-// - No line is lost. A line that fits none of the kinds still counts as an error, but it is
-//   kept as a custom element without a name whose Value is the line as read, and Generate
-//   writes it back unchanged (dropping it would delete lines whenever a file passes through
-//   the editor). Like an error line before, it leaves the open block open.
+// - No line is lost and none moves. A line that fits none of the kinds still counts as an
+//   error, but it is kept as read and Generate writes it back unchanged where it stood (dropping
+//   it would delete lines whenever a file passes through the editor): inside an open block as a
+//   record without a type, which leaves the block open, elsewhere as a custom element without
+//   a name.
 // - A custom line closes the open block, so a later "User-agent" or "Disallow" starts a new
 //   block after it: Generate then writes every line where it was read.
 
@@ -34,10 +35,12 @@ inline const QString kDisallowField = QStringLiteral("Disallow");
 // One line of an exclusion block.
 class TQVRobotsRecord {
 public:
-    QString ItemType; // "User-agent" or "Disallow", always in this spelling
-    QString Name;     // the robot name or the path (may be empty)
+    QString ItemType; // "User-agent" or "Disallow", always in this spelling; empty for a line kept as read
+    QString Name;     // the robot name or the path (may be empty); a line kept as read
     QString Comments; // the trimmed text after "#"
     void AssignTo(TQVRobotsRecord &dest) const;
+    // A line inside a block that fits no kind, kept as it was read.
+    bool IsUnparsedLine() const { return ItemType.isEmpty(); }
 };
 
 class TQVRobotsRecords {

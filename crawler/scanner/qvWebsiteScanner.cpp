@@ -127,7 +127,7 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
                                          .ExportName = T("IDS_6"),
                                          .Browser = qv::TReportPageSetup::TBrowser::Text,
                                          .OpenOnClick = true,
-                                         .HistoryCommands = false});
+                                         .HistoryCommands = true});
     FReport->SetGenerator([this] { GenerateBacklinksReport(); });
     FReport->SetOnGenerated([this] { UpdateActions(); });
     FReport->SetHistoryShown(true);

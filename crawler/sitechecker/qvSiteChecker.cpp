@@ -168,6 +168,11 @@ QWidget *TfrmSiteChecker::CreateToolPage(TSiteToolPage &page)
     bar->addActions({acLinkEdit, acLinkFind});
     if (page.Tool == stShrinker)
         bar->addActions({acShrinkerSave, acShrinkerSaveAll, acShrinkerView, acShrinkerUpload, acShrinkerUploadAll});
+    // "View HTML" shows and hides the tool's source pane.
+    if (QAction *view = SourcePaneAction(page.Tool)) {
+        bar->addSeparator();
+        bar->addAction(view);
+    }
     listLayout->addWidget(bar);
     auto *splitter = new QSplitter(Qt::Vertical, list);
     page.Tree = new QTreeView(splitter);
@@ -376,10 +381,20 @@ void TfrmSiteChecker::LayoutRefresh()
     TSiteToolPage &page = ActivePage();
     if (page.HistoryPanel)
         page.HistoryPanel->setVisible(acViewHistory->isChecked());
-    const QAction *views[kToolCount] = {acViewHTMLLinks, acViewHTML, nullptr, acViewCompressed};
     for (int i = 0; i < kToolCount; ++i)
-        if (FPages[i].Source && views[i])
-            FPages[i].Source->setVisible(views[i]->isChecked());
+        if (const QAction *view = SourcePaneAction(TSiteTool(i)); FPages[i].Source && view)
+            FPages[i].Source->setVisible(view->isChecked());
+}
+
+QAction *TfrmSiteChecker::SourcePaneAction(TSiteTool tool) const
+{
+    switch (tool) {
+    case stLinkValidator: return acViewHTMLLinks;
+    case stHTMLValidator: return acViewHTML;
+    case stLoadTime: return nullptr;
+    case stShrinker: return acViewCompressed;
+    }
+    return nullptr;
 }
 
 void TfrmSiteChecker::RefreshStatus()

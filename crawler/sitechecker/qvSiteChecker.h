@@ -90,6 +90,11 @@ public:
     bool SaveCompressed(const TXMLUrlItem *record, const QString &target);
     void SaveAllCompressed(const QString &folder);
     void UploadCompressed(bool all);
+    // The Code Shrinker's records to upload (all, or the selected one) that belong to the
+    // project's site and have a compressed copy.
+    QList<const TXMLUrlItem *> UploadablePages(const TQVProject &project, bool all);
+    // The "View HTML" action of the tool's source pane; nullptr for a tool without one.
+    QAction *SourcePaneAction(TSiteTool tool) const;
 
     QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy,
         *acLinkFind, *acLinkEdit, *acViewHTMLLinks, *acViewHTML, *acViewCompressed, *acShrinkerSave,
@@ -147,5 +152,9 @@ private:
     QString FFindText;
     bool FGenerating = false; // a report is being made: showing its page makes no second one
 };
+
+// Whether pageURL lies on the site of projectURL: the same host and scheme, below the folder of
+// the project's address (for a local site, below its folder).
+bool IsProjectPage(const QString &projectURL, const QString &pageURL);
 
 } // namespace qvSiteChecker

@@ -17,7 +17,9 @@
 #include "data/qvTextTable.h"
 #include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
+#include "web/ThisAndThatURL.h"
 #include "model/qvClassesTemplates.h"
+#include "platform/qvFileSystem.h"
 #include "reports/qvReports.h"
 #include "reports/qvSaveDialog.h"
 #include "templates/qvSelectTemplate.h"
@@ -267,12 +269,8 @@ void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
             SaveCompressed(r, SiteFileName(folder, r->Loc, defaultPage));
 }
 
-// The compressed copies go where "Save" would put them, on the project's publishing location.
-void TfrmSiteChecker::UploadCompressed(bool all)
+QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &project, bool all)
 {
-    TQVProject *project = CurrentProject();
-    if (!project)
-        return;
     TSiteToolPage &page = FPages[stShrinker];
     QList<const TXMLUrlItem *> records;
     if (all) {
@@ -281,27 +279,66 @@ void TfrmSiteChecker::UploadCompressed(bool all)
     } else if (TTreeNode *node = FirstSelected(page)) {
         records << node->Record.data();
     }
+    QList<const TXMLUrlItem *> pages;
     for (const TXMLUrlItem *r : records) {
-        if (!r)
+        // Pages of a custom scan of another site are no files of this project's site.
+        if (!r || !IsProjectPage(project.GetURL(), r->Loc))
             continue;
         if (r->GetCompressedFileName().isEmpty() || !QFile::exists(r->GetCompressedFileName())) {
             qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {r->Loc}));
             continue;
         }
+        pages << r;
+    }
+    return pages;
+}
+
+// The compressed copies go where "Save" would put them, on the project's publishing location:
+// only pages of the project's own site, never on a project marked "No access" or a local site
+// without its folder, and only after the user agreed to replace the site's files.
+void TfrmSiteChecker::UploadCompressed(bool all)
+{
+    TQVProject *project = CurrentProject();
+    if (!project)
+        return;
+    if (project->GetNoAccess()) {
+        qv::AskUser(qv::TAskKind::Warning, QString(), Text("ID_UploadNoAccess"));
+        return;
+    }
+    const bool local = project->GetLocationType() == tlLocal;
+    if (local && project->GetLocalFolder().trimmed().isEmpty()) {
+        qv::AskUser(qv::TAskKind::Warning, QString(), Text("ID_UploadNoFolder"));
+        return;
+    }
+    const QList<const TXMLUrlItem *> pages = UploadablePages(*project, all);
+    if (pages.isEmpty() ||
+        !qv::AskUser(qv::TAskKind::Confirmation, QString(),
+                     qv::FormatText(Text("ID_UploadReplace"), {QString::number(pages.size())})))
+        return;
+    for (const TXMLUrlItem *r : pages) {
         const QString remote = project->GetFileNameOnServer(r->Loc);
         QString error;
         bool done = false;
-        if (project->GetLocationType() == tlLocal) {
+        if (local) {
             if (QFileInfo(remote).absoluteFilePath() == QFileInfo(r->GetCompressedFileName()).absoluteFilePath())
                 continue; // a local page shrunk in place is already there
-            QFile::remove(remote);
-            done = QFile::copy(r->GetCompressedFileName(), remote);
+            done = ReplaceFileWithCopy(r->GetCompressedFileName(), remote, error);
         } else {
             done = FTPUploadFile(this, *project, remote, r->GetCompressedFileName(), error, false);
         }
         if (!done)
             qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("ID_UploadFailed"), {remote, error}));
     }
+}
+
+bool IsProjectPage(const QString &projectURL, const QString &pageURL)
+{
+    TURLParts site, page;
+    if (!CrackURL(projectURL, site) || !CrackURL(pageURL, page) || site.SchemeNo != page.SchemeNo)
+        return false;
+    if (site.SchemeNo == TURLScheme::File)
+        return page.Path.startsWith(site.Path.left(site.Path.lastIndexOf(u'/') + 1));
+    return SameHost(projectURL, pageURL) && page.Path.startsWith(site.Path.left(site.Path.lastIndexOf(u'/') + 1));
 }
 
 } // namespace qvSiteChecker

@@ -12,6 +12,7 @@
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvWebSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,8 @@ QString ContentSample(const QString &cachedFile, int length)
     QFile file(cachedFile);
     if (cachedFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
+    // No more than a crawl reads of a page: an old cache file may be larger.
+    const QByteArray bytes = file.read(MaxPageBytes());
     const bool utf8 = IsUTF8Text(bytes.left(kCharsetProbeBytes));
     THTMLParser parser;
     // The text keeps one character per byte until URLDecodeText turns it into characters.

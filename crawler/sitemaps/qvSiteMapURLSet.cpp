@@ -5,9 +5,14 @@
 #include "web/qvUtilsText.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QXmlStreamReader>
+
+#include <functional>
 
 #include <stdexcept>
 
@@ -24,6 +29,8 @@ constexpr double kDefaultPriority = 0.5;
 constexpr double kAutomaticPriority = 2;
 // Imported records keep their own links out of the crawl: no level is deeper.
 constexpr int kImportLevel = 65535;
+// Far more levels than a sitemap (urlset, url, loc) or one with extensions has.
+constexpr int kMaxSitemapDepth = 32;
 
 QString NameOf(const QDomElement &element)
 {
@@ -108,6 +115,14 @@ std::unique_ptr<IXMLUrl> TXMLUrlset::Add()
     return std::make_unique<TXMLUrl>(entry);
 }
 
+std::vector<std::unique_ptr<IXMLUrl>> TXMLUrlset::Urls() const
+{
+    std::vector<std::unique_ptr<IXMLUrl>> urls;
+    for (const QDomElement &entry : Entries())
+        urls.push_back(std::make_unique<TXMLUrl>(entry));
+    return urls;
+}
+
 std::unique_ptr<IXMLUrl> TXMLUrlset::Insert(int index)
 {
     const QList<QDomElement> entries = Entries();
@@ -132,10 +147,23 @@ std::unique_ptr<IXMLUrlset> Loadurlset(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.size() > kMaxSitemapBytes)
+        Fail(QStringLiteral("\"%1\" is larger than the %2 MB a sitemap may have").arg(fileName).arg(kMaxSitemapBytes >> 20));
+    const QByteArray bytes = file.readAll();
+    // A sitemap is three levels deep; the document reader would take minutes over a file
+    // nested thousands of levels deep, the stream reader sees it at once.
+    QXmlStreamReader scan(bytes);
+    for (int depth = 0; !scan.atEnd();) {
+        const QXmlStreamReader::TokenType token = scan.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxSitemapDepth)
+            Fail(QStringLiteral("\"%1\" is nested deeper than %2 levels: no sitemap is").arg(fileName).arg(kMaxSitemapDepth));
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
     QDomDocument document;
     QString error;
     int line = 0, column = 0;
-    if (!document.setContent(&file, /*namespaceProcessing=*/true, &error, &line, &column))
+    if (!document.setContent(bytes, /*namespaceProcessing=*/true, &error, &line, &column))
         Fail(QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
     auto urlset = Geturlset(document);
     if (!urlset)
@@ -181,11 +209,77 @@ QByteArray SitemapXml(const QList<const TXMLUrlItem *> &records)
     return urlset->Document().toByteArray(-1); // no indentation, no line breaks
 }
 
-void SaveSitemap(const QList<const TXMLUrlItem *> &records, const QString &fileName)
+QList<QByteArray> SitemapParts(const QList<const TXMLUrlItem *> &records, int maxURLs, qint64 maxBytes)
+{
+    QList<QByteArray> parts;
+    // A run too large in bytes is halved until it fits; most sites never get here.
+    std::function<void(const QList<const TXMLUrlItem *> &)> add = [&](const QList<const TXMLUrlItem *> &run) {
+        QByteArray xml = SitemapXml(run);
+        if (xml.size() <= maxBytes || run.size() <= 1) {
+            parts.append(std::move(xml));
+            return;
+        }
+        const qsizetype half = run.size() / 2;
+        add(run.first(half));
+        add(run.sliced(half));
+    };
+    for (qsizetype from = 0; from < records.size() || (from == 0 && parts.isEmpty()); from += maxURLs)
+        add(records.mid(from, maxURLs));
+    return parts;
+}
+
+QByteArray SitemapIndexXml(const QStringList &sitemapURLs)
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = document.createElementNS(QString::fromLatin1(kSitemapNamespace), QStringLiteral("sitemapindex"));
+    document.appendChild(root);
+    for (const QString &url : sitemapURLs) {
+        QDomElement sitemap = document.createElement(QStringLiteral("sitemap"));
+        QDomElement loc = document.createElement(QStringLiteral("loc"));
+        loc.appendChild(document.createTextNode(SitemapLoc(url)));
+        sitemap.appendChild(loc);
+        root.appendChild(sitemap);
+    }
+    return document.toByteArray(-1);
+}
+
+QString SitemapPartFile(const QString &fileName, int number)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QString::number(number) + suffix);
+}
+
+namespace {
+
+void WriteFile(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SitemapXml(records)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         Fail(QStringLiteral("Cannot write \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+QStringList SaveSitemap(const QList<const TXMLUrlItem *> &records, const QString &fileName, const QString &siteFolderURL)
+{
+    const QList<QByteArray> parts = SitemapParts(records);
+    if (parts.size() == 1) {
+        WriteFile(fileName, parts.first());
+        return {fileName};
+    }
+    QStringList written = {fileName};
+    QStringList urls;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString part = SitemapPartFile(fileName, i + 1);
+        WriteFile(part, parts[i]);
+        written << part;
+        urls << siteFolderURL + QFileInfo(part).fileName();
+    }
+    WriteFile(fileName, SitemapIndexXml(urls));
+    return written;
 }
 
 double ParsePriority(const QString &text)
@@ -200,8 +294,7 @@ int ImportSitemap(TLinkCheckManager &manager, const QString &fileName)
     const auto urlset = Loadurlset(fileName);
     TCrawlTreeModel *tree = manager.VirtualTree();
     int added = 0;
-    for (int i = 0; i < urlset->Count(); ++i) {
-        const auto entry = urlset->GetUrl(i);
+    for (const std::unique_ptr<IXMLUrl> &entry : urlset->Urls()) {
         const QString address = CanonicalizeURL(entry->GetLoc().trimmed(), ICU_NO_ENCODE);
         if (address.isEmpty() || manager.IndexOfURL(address) >= 0)
             continue;

@@ -9,7 +9,11 @@
 // - "loc" holds the address as a request sends it: percent-encoded UTF-8, blanks escaped, the
 //   host in its ASCII form (the record may hold decoded characters);
 // - priorities are written and read in the C locale, never by switching the process-wide
-//   decimal separator.
+//   decimal separator;
+// - more than the protocol's 50,000 addresses or 50 MB go into numbered files with a sitemap
+//   index naming them;
+// - an import refuses a file larger than 50 MB or nested deeper than any sitemap is, before
+//   it is parsed.
 
 #include "engines/qvSiteMapTypes.h"
 
@@ -19,6 +23,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace qvSiteMapTypes {
 class TLinkCheckManager;
@@ -27,6 +32,9 @@ class TLinkCheckManager;
 namespace qvSiteMapURLSet {
 
 inline constexpr const char *kSitemapNamespace = "http://www.sitemaps.org/schemas/sitemap/0.9";
+// The protocol's limits of one sitemap file (and of one index).
+inline constexpr int kMaxSitemapURLs = 50000;
+inline constexpr qint64 kMaxSitemapBytes = 50LL * 1024 * 1024;
 
 // One "url" entry. A child read or written that does not exist yet is appended, so the order
 // of the children is the order in which they are first set.
@@ -52,6 +60,8 @@ public:
     virtual std::unique_ptr<IXMLUrl> GetUrl(int index) const = 0;
     virtual std::unique_ptr<IXMLUrl> Add() = 0;
     virtual std::unique_ptr<IXMLUrl> Insert(int index) = 0;
+    // Every entry in document order, found in one walk (GetUrl walks the entries each time).
+    virtual std::vector<std::unique_ptr<IXMLUrl>> Urls() const = 0;
     // The bound document (shared with the caller's copy: QDom documents are shared handles).
     virtual QDomDocument Document() const = 0;
 };
@@ -85,6 +95,7 @@ public:
     std::unique_ptr<IXMLUrl> GetUrl(int index) const override;
     std::unique_ptr<IXMLUrl> Add() override;
     std::unique_ptr<IXMLUrl> Insert(int index) override;
+    std::vector<std::unique_ptr<IXMLUrl>> Urls() const override;
     QDomDocument Document() const override { return FDocument; }
 
 private:
@@ -108,8 +119,22 @@ QString SitemapLoc(const QString &address);
 void WriteUrlEntry(IXMLUrl &entry, const qvSiteMapTypes::TXMLUrlItem &record);
 // The sitemap of the records, in their order, as UTF-8 XML text.
 QByteArray SitemapXml(const QList<const qvSiteMapTypes::TXMLUrlItem *> &records);
-// Writes SitemapXml to fileName. Throws std::runtime_error when the file cannot be written.
-void SaveSitemap(const QList<const qvSiteMapTypes::TXMLUrlItem *> &records, const QString &fileName);
+// The records in runs of at most maxURLs whose sitemap stays within maxBytes (a single record
+// larger than that makes a run of its own), each as its UTF-8 XML text.
+QList<QByteArray> SitemapParts(const QList<const qvSiteMapTypes::TXMLUrlItem *> &records, int maxURLs = kMaxSitemapURLs,
+                               qint64 maxBytes = kMaxSitemapBytes);
+// The sitemap index naming the given sitemap addresses, as UTF-8 XML text.
+QByteArray SitemapIndexXml(const QStringList &sitemapURLs);
+// The file of part number (from 1) of a sitemap saved as fileName: "sitemap.xml" gives
+// "sitemap1.xml", "sitemap2.xml" beside it.
+QString SitemapPartFile(const QString &fileName, int number);
+// Writes the sitemap of the records to fileName: one file while they fit the protocol's limits,
+// else numbered part files beside it (SitemapPartFile) and fileName as their index, whose
+// entries name the parts under siteFolderURL (where the files are published, ending in "/").
+// Returns the files written, fileName first. Throws std::runtime_error when a file cannot be
+// written.
+QStringList SaveSitemap(const QList<const qvSiteMapTypes::TXMLUrlItem *> &records, const QString &fileName,
+                        const QString &siteFolderURL = {});
 
 // A priority text read in the C locale; 0.5 when it is no number.
 double ParsePriority(const QString &text);

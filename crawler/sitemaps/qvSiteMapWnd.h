@@ -66,8 +66,11 @@ public:
     void Generate();
     void GenerateHtml();
     void GenerateXml();
-    // Copies the active page's output over fileName; false (after telling the user) on failure.
+    // Copies the active page's output over fileName (a sitemap with parts is written anew, its
+    // parts beside it); false (after telling the user) on failure.
     bool SaveOutputAs(const QString &fileName);
+    // Where the parts of a sitemap index are published: the site's root.
+    QString SiteFolderURL() const;
     QString HtmlFile() const { return FSiteMapFile; }
     QString XmlFile() const { return FGoogleMapFile; }
 
@@ -116,6 +119,7 @@ private:
     TQVProject *FProject = nullptr;              // the main window's
     QString FFileName;
     QString FSiteMapFile, FGoogleMapFile;
+    QStringList FGoogleMapParts; // the numbered files of a sitemap too large for one
     bool FLoading = false;
     QTabWidget *PageControl;
     qvCrawler::TCrawlListView *vtTransfer;

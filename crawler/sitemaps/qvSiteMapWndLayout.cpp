@@ -64,7 +64,7 @@ TfrmSiteMap::~TfrmSiteMap()
 {
     qvCrawler::DetachCrawlEvents(*FManager);
     // The outputs live in temporary files until saved.
-    for (const QString &file : {FSiteMapFile, FGoogleMapFile})
+    for (const QString &file : QStringList{FSiteMapFile, FGoogleMapFile} + FGoogleMapParts)
         if (!file.isEmpty())
             QFile::remove(file);
 }

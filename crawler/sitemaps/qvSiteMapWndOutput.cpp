@@ -12,13 +12,14 @@
 #include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
+#include "platform/qvFileSystem.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace qvSiteMapWnd {
 
@@ -64,22 +66,6 @@ void ReplaceOutput(QString &current, const QString &suffix, const std::function<
     if (!current.isEmpty())
         QFile::remove(current);
     current = next;
-}
-
-// Copies source over target through a safe save, so a failure leaves target as it was.
-bool CopyOver(const QString &source, const QString &target, QString &error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -146,8 +132,13 @@ void TfrmSiteMap::GenerateHtml()
 void TfrmSiteMap::GenerateXml()
 {
     try {
-        ReplaceOutput(FGoogleMapFile, QStringLiteral(".xml"),
-                      [this](const QString &file) { qvSiteMapURLSet::SaveSitemap(OutputRecords(), file); });
+        QStringList parts;
+        ReplaceOutput(FGoogleMapFile, QStringLiteral(".xml"), [&](const QString &file) {
+            parts = qvSiteMapURLSet::SaveSitemap(OutputRecords(), file, SiteFolderURL());
+            parts.removeFirst(); // the shown file itself
+        });
+        for (const QString &old : std::exchange(FGoogleMapParts, parts))
+            QFile::remove(old);
         ShowInBrowser(wbXml, FGoogleMapFile);
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, windowTitle(), QString::fromUtf8(e.what()));
@@ -167,12 +158,28 @@ void TfrmSiteMap::ShowInBrowser(TWebBrowser2 *browser, const QString &file)
     loop.exec();
 }
 
+QString TfrmSiteMap::SiteFolderURL() const
+{
+    // The index names the parts where the site publishes its sitemaps: its root.
+    return SiteRoot(FManager->GetBaseURL());
+}
+
 bool TfrmSiteMap::SaveOutputAs(const QString &fileName)
 {
     const bool html = PageControl->currentIndex() != pgXml;
     const QString source = html ? FSiteMapFile : FGoogleMapFile;
+    if (!html && !FGoogleMapParts.isEmpty()) {
+        // The index names its parts by the name they are saved under: written anew.
+        try {
+            qvSiteMapURLSet::SaveSitemap(OutputRecords(), fileName, SiteFolderURL());
+            return true;
+        } catch (const std::exception &e) {
+            qv::AskUser(qv::TAskKind::Warning, windowTitle(), QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
     QString error;
-    if (source.isEmpty() || !CopyOver(source, fileName, error)) {
+    if (source.isEmpty() || !ReplaceFileWithCopy(source, fileName, error)) {
         qv::AskUser(qv::TAskKind::Warning, windowTitle(), error.isEmpty() ? fileName : error);
         return false;
     }

@@ -116,6 +116,17 @@ QString KeywordsReport(const TRobotPage &page, const std::function<bool(const QS
     return lines.join(QLatin1Char('\n'));
 }
 
+bool IsSafeReportLink(const QString &href, const QString &address)
+{
+    // A page's "javascript:", "data:", "vbscript:" or "file:" link would run or open in the
+    // report's browser: only web pages, and what the page names relative to itself, are links.
+    TURLParts own, resolved;
+    if (!CrackURL(href, own))
+        return !address.isEmpty();
+    return CrackURL(address, resolved) &&
+           (resolved.SchemeNo == TURLScheme::HTTP || resolved.SchemeNo == TURLScheme::HTTPS);
+}
+
 QString LinksReport(const TRobotPage &page, const QString &pageURL)
 {
     QStringList lines{QStringLiteral("<h5>%1</h5>").arg(HTMLEscape(T("IDS_24"))),
@@ -129,8 +140,10 @@ QString LinksReport(const TRobotPage &page, const QString &pageURL)
     for (const TRobotLink &link : page.Links) {
         const QString address = CombineURLRaw(pageURL, link.Href);
         lines << QStringLiteral("<tr>")
-              << QStringLiteral("<td><a href=\"%1\" target=\"_blank\">%2</a></td>")
-                     .arg(HTMLEscapeAttribute(address), HTMLEscape(address))
+              << (IsSafeReportLink(link.Href, address)
+                      ? QStringLiteral("<td><a href=\"%1\" target=\"_blank\">%2</a></td>")
+                            .arg(HTMLEscapeAttribute(address), HTMLEscape(address))
+                      : QStringLiteral("<td>%1</td>").arg(HTMLEscape(address.isEmpty() ? link.Href : address)))
               << QStringLiteral("<td>%1</td>").arg(HTMLEscape(link.Text))
               << (link.Rel.isEmpty() ? QStringLiteral("<td>%1</td>")
                                      : QStringLiteral("<td style=\"color:#ff0000\">%1</td>"))

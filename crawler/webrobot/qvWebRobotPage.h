@@ -49,5 +49,9 @@ QString ContentReport(const TRobotPage &page);
 QString KeywordsReport(const TRobotPage &page, const std::function<bool(const QString &)> &isStopWord);
 // Link addresses are made absolute against pageURL.
 QString LinksReport(const TRobotPage &page, const QString &pageURL);
+// Whether the links report makes a link of href (resolved to address): web addresses and
+// addresses relative to the page are links; "javascript:", "data:", "vbscript:", "file:" and
+// other schemes are shown as text only.
+bool IsSafeReportLink(const QString &href, const QString &address);
 
 } // namespace qvWebRobot

@@ -122,6 +122,26 @@ TEST(Program, UnattendedListRunLogsEveryEntryAndLeavesNoLocks)
     EXPECT_EQ(run.exitCode(), 1);
 }
 
+// Catches an unattended run that never empties the page cache, or that empties the cache of
+// the program the user works with: it keeps a folder of its own and removes it, together with
+// the folders of earlier runs that died.
+TEST(Program, UnattendedRunEmptiesItsOwnPageCache)
+{
+    const QString cache = DataFolder + "Cache/";
+    ASSERT_TRUE(QDir().mkpath(cache + "run-999999999"));
+    const QString userPage = WriteFile(cache + "user-page", "<html></html>");
+    WriteFile(cache + "run-999999999/left-behind", "x");
+    QTemporaryDir dir;
+    const QString project = dir.filePath("missing.sit");
+    QProcess run;
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start(ProgramPath(), {"-ranking", project});
+    ASSERT_TRUE(run.waitForFinished(90000));
+    EXPECT_TRUE(QFile::exists(userPage)) << "the interactive program's cache stays";
+    EXPECT_EQ(QDir(cache).entryList({"run-*"}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    QFile::remove(userPage);
+}
+
 // Catches a damaged project run as an empty or partial project, which the run then saves.
 TEST(Program, UnattendedRunRefusesDamagedProjectFiles)
 {

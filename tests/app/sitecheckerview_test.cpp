@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
+#include <QStatusBar>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,15 @@ TEST(SiteCheckerInProgram, NavigationReachesTheFourTools)
     }
     EXPECT_EQ(form->StatusText(1), "Analyzed URLs: 0; Average original document size: 0.00 KB; "
                                    "Average compressed document size: 0.00 KB");
+    // The whole line fits a window 1,024 pixels wide while no hint is shown.
+    form->resize(1024, 700);
+    QCoreApplication::processEvents();
+    QLabel *message = nullptr;
+    for (QLabel *label : form->statusBar()->findChildren<QLabel *>())
+        if (label->text() == form->StatusText(1))
+            message = label;
+    ASSERT_NE(message, nullptr);
+    EXPECT_GE(message->contentsRect().width(), message->fontMetrics().horizontalAdvance(message->text()));
     program.reset();
     qv::SetInteraction({});
 }

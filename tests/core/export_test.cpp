@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -114,6 +115,59 @@ TEST(TreeExport, WorkbookLayout)
     EXPECT_TRUE(sheet.contains("<col min=\"4\" max=\"4\" width=\"7.7109375\""));
 
     EXPECT_THROW(WriteWorkbookFile(dir.filePath("no/such/dir/x.xlsx"), "T", table, {}), std::runtime_error);
+}
+
+namespace {
+
+// The texts of the shared strings as a spreadsheet reads them ("_xHHHH_" is the character);
+// a failure text when the part is no well-formed XML.
+QStringList SharedTexts(const QByteArray &xml)
+{
+    QStringList texts;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"t")
+            texts << reader.readElementText();
+    if (reader.hasError())
+        return {QStringLiteral("not well-formed: ") + reader.errorString()};
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    for (QString &text : texts) {
+        QString decoded;
+        qsizetype from = 0;
+        for (auto it = escape.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            decoded += QStringView(text).mid(from, m.capturedStart() - from);
+            decoded += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+            from = m.capturedEnd();
+        }
+        text = decoded + text.mid(from);
+    }
+    return texts;
+}
+
+} // namespace
+
+// Catches page texts that make the workbook's XML ill-formed (non-characters) or that a
+// spreadsheet reads as another text (a literal "_x0041_" shown as "A").
+TEST(TreeExport, WorkbookCellsKeepTheirTextAndTheXmlWellFormed)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("a\uFFFEb\uFFFF"), QStringLiteral("ab")},
+        {QStringLiteral("c\U0010FFFFd\uFDD0\uFDEFe"), QStringLiteral("cde")},
+        {QStringLiteral("_x0041_ and _X0041_"), QStringLiteral("_x0041_ and _X0041_")},
+        {QStringLiteral("tab\tline\ncontrol\x01"), QStringLiteral("tab\tline\ncontrol\x01")},
+        {QStringLiteral("\U0001F600 stays"), QStringLiteral("\U0001F600 stays")},
+    };
+    TExportTable table;
+    table.Captions = {QStringLiteral("Text")};
+    for (const auto &[text, shown] : cases)
+        table.Rows.append(TExportRow{{text}, {}, {}});
+    QTemporaryDir dir;
+    const QString file = dir.filePath("texts.xlsx");
+    WriteWorkbookFile(file, "Texts", table, {});
+    const QStringList texts = SharedTexts(ZipEntry(file, "xl/sharedStrings.xml"));
+    for (const auto &[text, shown] : cases)
+        EXPECT_TRUE(texts.contains(shown)) << text.toStdString() << "\n" << texts.join(u'|').toStdString();
 }
 
 // Catches fields that break the ";" columns, quotes that are not doubled, and cells a

@@ -96,6 +96,42 @@ TEST(TTagNode, WritesItsSubtreeAsHTML)
     }
 }
 
+// Catches texts gathered in one walk that differ from each element's own Render and
+// InnerText, or that grow past their limit on elements never closed.
+TEST(TTagNode, ElementTextsGatherEveryTextInOneWalk)
+{
+    THTMLParser parser;
+    parser.Parse("<div> a <b>bold <i>x</i></b><br><a href=1>one<img src=i> <b>two</b></a><!--c--></div>"
+                 "<p>\x01tail</p>");
+    TTagNodeList all;
+    parser.GetTree()->GetTags("*", &all);
+    std::vector<const TTagNode *> elements(all.begin(), all.end());
+    elements.push_back(elements.front()); // asked twice
+    const auto html = ElementTexts(parser.GetTree(), elements, TElementText::InnerHTML, 1000);
+    const auto text = ElementTexts(parser.GetTree(), elements, TElementText::InnerText, 1000);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        EXPECT_EQ(html[i], elements[i]->Render()) << elements[i]->Pedigree().toStdString();
+        EXPECT_EQ(text[i], elements[i]->InnerText()) << elements[i]->Pedigree().toStdString();
+    }
+
+    // Anchors never closed nest: each would hold the rest of the page.
+    QString page;
+    for (int i = 0; i < 3000; ++i)
+        page += QStringLiteral("<a href=\"p%1.html\">link %1 ").arg(i);
+    parser.Parse(page);
+    parser.GetTree()->GetTags("a", &all);
+    ASSERT_EQ(all.GetCount(), 3000);
+    const std::vector<const TTagNode *> anchors(all.begin(), all.end());
+    const auto cut = ElementTexts(parser.GetTree(), anchors, TElementText::InnerHTML, 100);
+    EXPECT_EQ(cut.front(), anchors.front()->Render().left(100));
+    EXPECT_EQ(cut.back(), "link 2999 ");
+    const auto words = ElementTexts(parser.GetTree(), anchors, TElementText::InnerText, 100);
+    EXPECT_EQ(words.front(), anchors.front()->InnerText().left(100).trimmed());
+    int stops = 0;
+    ElementTexts(parser.GetTree(), anchors, TElementText::InnerText, 100, [&] { return ++stops == 1; });
+    EXPECT_EQ(stops, 1);
+}
+
 TEST(TTagNode, PedigreeJoinsCaptionsFromTheRoot)
 {
     THTMLParser parser;

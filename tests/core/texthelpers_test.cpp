@@ -30,9 +30,14 @@ TEST(TextHelpers, EntitiesAreDecodedOnce)
     // UTF-8 read as ANSI is repaired first, so a named entity keeps its character.
     EXPECT_EQ(DecodeEntities(AnsiToString(QByteArray("gr\xC3\xBC\xC3\x9F &auml;")), true), QStringLiteral("gr\u00FC\u00DF \u00E4"));
 
+    // Every decimal and hexadecimal reference, as browsers read them.
     const std::vector<std::pair<QString, QString>> numeric = {
         {QStringLiteral("&#65;&#255;"), QStringLiteral("A\u00FF")},
-        {QStringLiteral("&#8364; &#x41; &#065; &#31;"), QStringLiteral("&#8364; &#x41; &#065; &#31;")},
+        {QStringLiteral("&#8364; &#x41; &#065; &#31;"), QStringLiteral("\u20AC A A \u001F")},
+        {QStringLiteral("Index &#8212; &#x2014;&#X2019;&#x1F600;"), QStringLiteral("Index \u2014 \u2014\u2019\U0001F600")},
+        {QStringLiteral("&#0;&#xD800;&#x110000;&#99999999;"), QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD")},
+        {QStringLiteral("&#150;"), QStringLiteral("\u2013")}, // C1 codes as Windows-1252
+        {QStringLiteral("&#x; &#; &#12a; &#x1g;"), QStringLiteral("&#x; &#; &#12a; &#x1g;")},
         {QStringLiteral("&#38;#60;"), QStringLiteral("&#60;")},
     };
     for (const auto &[input, expected] : numeric)
@@ -55,6 +60,13 @@ TEST(TextHelpers, URLEscapes)
     EXPECT_EQ(URLDecodeBytes(QByteArray("gr%FC"), false), QStringLiteral("gr\u00FC"));
     EXPECT_EQ(URLDecodeText(QStringLiteral("a%26amp%3B+%26%2365%3B"), false), QStringLiteral("a& A"));
     EXPECT_EQ(URLDecodeText(QStringLiteral("%26amp%3B%2365%3B"), false), QStringLiteral("&#65;")); // decoded once
+    EXPECT_EQ(URLDecodeText(QStringLiteral("Index &#8212; Python &#x2014; 3.11"), false),
+              QStringLiteral("Index \u2014 Python \u2014 3.11"));
+    // Attribute values: references decoded, escapes kept.
+    EXPECT_EQ(DecodeAttributeValue(QStringLiteral("issue?&#64;action=redirect&amp;bpo=1"), false),
+              QStringLiteral("issue?@action=redirect&bpo=1"));
+    EXPECT_EQ(DecodeAttributeValue(QStringLiteral("a%23b%2F&#x2F;c"), false), QStringLiteral("a%23b%2F/c"));
+    EXPECT_EQ(DecodeAttributeValue(AnsiToString(QByteArray("gr\xC3\xBC&#223;e")), true), QStringLiteral("gr\u00FC\u00DFe"));
 }
 
 TEST(TextHelpers, UTF8Detection)

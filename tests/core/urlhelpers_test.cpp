@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct Case {
@@ -13,7 +15,7 @@ struct Case {
     QString expected;
 };
 
-void ExpectEach(const char *name, QString (*f)(const QString &), const std::vector<Case> &cases)
+void ExpectEach(const char *name, const std::function<QString(const QString &)> &f, const std::vector<Case> &cases)
 {
     for (const Case &c : cases)
         EXPECT_EQ(f(c.input), c.expected) << name << "(" << c.input.toStdString() << ")";
@@ -143,7 +145,26 @@ TEST(URLHelpers, InternationalHostNames)
                 {"http://www.b\u00FCcher.de/", "http://www.xn--bcher-kva.de/"},
                 {"http://b\u00FCcher.de:8080/", "http://xn--bcher-kva.de:8080/"},
                 {"example.com/a", "http://example.com/a"},
-                {"http://h.com/s?q=r%26d%20tips%20%231", "http://h.com/s?q=r%26d%20tips%20%231"}});
+                {"http://h.com/s?q=r%26d%20tips%20%231", "http://h.com/s?q=r%26d%20tips%20%231"},
+                // Escapes stay as written: decoded, "%23" would end the path and "%2F" add a folder.
+                {"http://b\u00FCcher.de/a%23b.html", "http://xn--bcher-kva.de/a%23b.html"},
+                {"http://h.de/a%2fb%5c..%5cc.html?q=%3F%25", "http://h.de/a%2fb%5c..%5cc.html?q=%3F%25"}});
+}
+
+// Catches link addresses changed by decoding their escapes before they are resolved.
+TEST(URLHelpers, ResolveLinkKeepsEscapes)
+{
+    const QString base = QStringLiteral("http://h.de/dir/page.html");
+    ExpectEach("ResolveLink", [&](const QString &link) { return ResolveLink(base, link); },
+               {{"a%23b.html", "http://h.de/dir/a%23b.html"},
+                {"q%3Fx.html", "http://h.de/dir/q%3Fx.html"},
+                {"a%2fb%5c..%5c..%5cc.html", "http://h.de/dir/a%2fb%5c..%5c..%5cc.html"},
+                {"p%25.html", "http://h.de/dir/p%25.html"},
+                {"n%00.html", "http://h.de/dir/n%00.html"},
+                {"../up.html", "http://h.de/up.html"},
+                {"sub\\x.html?a\\b", "http://h.de/dir/sub/x.html?a\\b"},
+                {"HTTP://Other.DE/x%20y", "http://other.de/x%20y"},
+                {"?q=1", "http://h.de/dir/page.html?q=1"}});
 }
 
 TEST(URLHelpers, ExtractDomainSkipsSecondLevelLabels)

@@ -81,13 +81,57 @@ TEST(UtilsText, PercentCoding)
     EXPECT_THROW(PercentDecode(QStringLiteral("% 1x")), std::invalid_argument);
 }
 
+namespace {
+
+// The process's local zone for the life of the object.
+class TLocalZone
+{
+public:
+    explicit TLocalZone(const char *zone) : FOld(qgetenv("TZ")) { Set(zone); }
+    ~TLocalZone() { FOld.isNull() ? (qunsetenv("TZ"), tzset()) : Set(FOld); }
+
+private:
+    static void Set(const QByteArray &zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    QByteArray FOld;
+};
+
+} // namespace
+
+// Catches a date written with today's offset instead of its own (a July date shown in January
+// an hour off), and a zone that the import drops ("+02:00" written back as "+00:00").
+TEST(UtilsText, W3CDatesKeepTheirInstant)
+{
+    {
+        const TLocalZone berlin("Europe/Berlin");
+        const QDateTime modified = QDateTime(QDate(1995, 7, 15), QTime(12, 45, 26), Qt::UTC).toLocalTime();
+        EXPECT_EQ(FormatW3CDateTime(qv::DateTimeToDayNumber(modified)), "1995-07-15T14:45:26+02:00");
+        EXPECT_EQ(FormatW3CDateTime(Day(2024, 1, 15, 8, 30, 5)), "2024-01-15T08:30:05+01:00");
+        EXPECT_EQ(FormatW3CDateTime(ParseW3CDateTime(QStringLiteral("2024-05-10T17:33:30+02:00"))), "2024-05-10T17:33:30+02:00");
+        EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15T08:30:05+02:00")), Day(2024, 1, 15, 7, 30, 5));
+    }
+    const TLocalZone utc("UTC");
+    const std::pair<const char *, const char *> cases[] = {
+        {"2024-05-10T17:33:30+02:00", "2024-05-10T15:33:30+00:00"},
+        {"2024-05-10T17:33:30.25Z", "2024-05-10T17:33:30+00:00"},
+        {"2024-05-10T17:33-05:30", "2024-05-10T23:03:00+00:00"},
+        {"2024-05-10", "2024-05-10T00:00:00+00:00"},
+        {"2024-05", "2024-05-01T00:00:00+00:00"},
+        {"2024", "2024-01-01T00:00:00+00:00"},
+    };
+    for (const auto &[text, written] : cases)
+        EXPECT_EQ(FormatW3CDateTime(ParseW3CDateTime(QString::fromLatin1(text))), written) << text;
+}
+
 TEST(UtilsText, W3CDates)
 {
     EXPECT_EQ(FormatW3CDate(Day(2024, 3, 9, 14, 5)), QStringLiteral("2024-03-09"));
     const QString full = FormatW3CDateTime(Day(2024, 1, 15, 8, 30, 5));
     EXPECT_TRUE(full.startsWith(QStringLiteral("2024-01-15T08:30:05"))) << full.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$")).match(full).hasMatch()) << full.toStdString();
-    EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15T08:30:05+02:00")), Day(2024, 1, 15, 8, 30, 5));
     EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-01-15")), Day(2024, 1, 15));
     EXPECT_TRUE(FormatW3CDateTime(Day(2024, 7, 1, 12)).startsWith(QStringLiteral("2024-07-01T12:00:00")));
     EXPECT_DOUBLE_EQ(ParseW3CDateTime(QStringLiteral("2024-07-01T12:00:00")) - ParseW3CDateTime(QStringLiteral("2024-07-01")), 0.5);

@@ -65,6 +65,21 @@ std::string FakeHttpServer::urlStd(const std::string &path) const
     return "http://" + address_ + ":" + std::to_string(port_) + path;
 }
 
+void FakeHttpServer::ServeEndlessBodies(const std::string &declaredPath, const std::string &chunkedPath)
+{
+    const auto endless = [](size_t, httplib::DataSink &sink) {
+        static const std::string block(64 * 1024, 'x');
+        return sink.write(block.data(), block.size());
+    };
+    server_.Get(declaredPath, [endless](const httplib::Request &, httplib::Response &res) {
+        res.set_content_provider(size_t(2) << 30, "text/html",
+                                 [endless](size_t offset, size_t, httplib::DataSink &sink) { return endless(offset, sink); });
+    });
+    server_.Get(chunkedPath, [endless](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("text/html", endless);
+    });
+}
+
 } // namespace qv::test
 
 namespace qv::test {

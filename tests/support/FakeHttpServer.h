@@ -52,6 +52,10 @@ public:
     std::vector<LoggedRequest> requestsTo(const std::string &path) const;
     void clearRequests();
 
+    // Two bodies that never end, for size limits: `declaredPath` announces a Content-Length of
+    // 2 GiB, `chunkedPath` sends chunks without end. Both send 'x' in 64 KiB blocks.
+    void ServeEndlessBodies(const std::string &declaredPath, const std::string &chunkedPath);
+
 private:
     httplib::Server server_;
     std::thread thread_;

@@ -10,35 +10,43 @@
 
 using namespace qvDuplicateFinder;
 
-// Catches a wrong body (head text taken, a missing body not empty) and matrix cells that are
-// not symmetric or lose the whole-text comparison.
+// Catches a wrong body (head text taken, a missing body not empty), matrix cells that are
+// not symmetric, long identical pages below 100 %, texts compared past their cut, and texts
+// kept after their row is done (two 43 MB pages once took 4.4 GB).
 TEST(DuplicateFinder, ComparisonOfEveryPair)
 {
     const QString body = QStringLiteral("<html><head><title>skip me</title></head><body><p>%1</p></body></html>");
-    const QString shared = QString(20000, u'x') + QStringLiteral(" shared tail");
+    const QString shared = QString(100000, u'x') + QStringLiteral(" shared tail");
     const QStringList pages = {body.arg(shared), body.arg(shared), QStringLiteral("<html><head></head></html>"),
-                               body.arg(shared.left(10006))};
+                               body.arg(shared.left(10006)), body.arg(QString(16384, u'x') + QString(50000, u'y'))};
+    EXPECT_EQ(BodyText(pages[0]), shared);
     QStringList texts;
     for (const QString &page : pages)
-        texts << BodyText(page);
-    EXPECT_EQ(texts[0], shared);
+        texts << ComparedText(page);
+    EXPECT_EQ(texts[0].size(), kComparedCharacters);
     EXPECT_TRUE(texts[2].isEmpty());
 
     TSimilarityRun run(texts);
+    const qsizetype heldAtStart = run.HeldCharacters();
+    EXPECT_LE(heldAtStart, 5 * kComparedCharacters);
     int pairs = 0;
     while (!run.Done()) {
         run.Step();
         ++pairs;
+        if (pairs == 4) // the first row is done
+            EXPECT_LE(run.HeldCharacters(), heldAtStart - kComparedCharacters);
     }
-    EXPECT_EQ(pairs, 6);
+    EXPECT_EQ(pairs, 10);
     const TSimMatrix &m = run.Matrix();
     EXPECT_EQ(SimilarityText(m[0][1]), "100.00 %");
     EXPECT_EQ(m[1][0], m[0][1]);
     for (int j : {0, 1, 3})
         EXPECT_EQ(m[2][j], 0.0) << j;
-    EXPECT_DOUBLE_EQ(m[0][3], 10006.0 * 100 / shared.size());
+    EXPECT_DOUBLE_EQ(m[0][3], 10006.0 * 100 / kComparedCharacters);
+    EXPECT_EQ(SimilarityText(m[0][4]), "100.00 %"); // what differs lies past the cut
     EXPECT_EQ(m[0][0], 0.0);
-    EXPECT_EQ(CriticalCount(m), 2);
+    EXPECT_EQ(CriticalCount(m), 3);
+    EXPECT_EQ(run.HeldCharacters(), 0);
 }
 
 // Catches a run that skips or repeats a pair when the caller stops between two pairs and

@@ -1,6 +1,7 @@
 // The crawl manager against a local site: how far a crawl goes, which links become records or
 // in-links, redirects, pausing and stopping, the thread cap shared by managers, and save/load.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -22,6 +23,7 @@
 
 using namespace qvSiteMapTypes;
 using qv::test::FakeHttpServer;
+using qv::test::WaitFor;
 
 namespace {
 
@@ -96,16 +98,6 @@ public:
     int atOnce = 0;             // guarded by mutex
     int maxAtOnce = 0;          // guarded by mutex
 };
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
 
 // A manager on its own engine that counts its start and completion events.
 struct TCrawl {

@@ -66,7 +66,8 @@ TEST_F(PageEngine, ResultReachesTheRecordOnTheMainThread)
     record->Start();
     EXPECT_EQ(record->Status, tsActive);
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && freed.count() == 1; }));
-    EXPECT_EQ(finished.first().at(1).toInt(), pmPageDone);
+    EXPECT_EQ(finished.first().at(0).toULongLong(), record->Id());
+    EXPECT_EQ(finished.first().at(2).toInt(), pmPageDone);
     EXPECT_EQ(record->Status, tsCompleted);
     EXPECT_EQ(record->Title, QStringLiteral("Engine page"));
     EXPECT_EQ(record->GetLinksCount(), 1);
@@ -94,7 +95,8 @@ TEST_F(PageEngine, LateResultsAreDropped)
     ASSERT_TRUE(WaitFor([&] { return engine.RunningWorkers() == 0; }));
     QCoreApplication::processEvents();
     ASSERT_EQ(finished.count(), 1);
-    EXPECT_EQ(finished.first().at(0).value<TXMLUrlItem *>(), restarted);
+    EXPECT_EQ(finished.first().at(0).toULongLong(), restarted->Id());
+    EXPECT_EQ(finished.first().at(1).toUInt(), restarted->Generation());
     EXPECT_NE(restarted->Generation(), firstRun);
     EXPECT_TRUE(cleared->Title.isEmpty());
     EXPECT_EQ(cleared->Status, tsActive);

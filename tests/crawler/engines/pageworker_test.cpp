@@ -12,6 +12,7 @@
 #include "data/qvClientDataSet.h"
 #include "web/ThisAndThatText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
@@ -23,7 +24,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qvSiteMapTypes;
 using qv::DateTimeToDayNumber;
@@ -139,17 +146,202 @@ TEST_F(PageWorker, ForbiddenPageIsParsedAndMissingPageFails)
     EXPECT_TRUE(missing.Title.isEmpty());
 }
 
-// Catches fragments kept on links, fragment-only links recorded, and an escaped "#" that
-// cuts the page name.
-TEST_F(PageWorker, FragmentsAreCutAtTheRawHashOnly)
+// Catches link addresses changed by decoding their escapes before they are resolved ("%23"
+// cut as a fragment, "%2F" and "%5c" turned into folders that ".." then climbs), character
+// references cut at the "&" or left undecoded, fragments kept, and a request that does not
+// put the recorded address on the wire as it stands.
+TEST_F(PageWorker, LinkAddressesKeepTheirEscapes)
 {
-    Html(site.server(), "/frag.html",
-         "<html><a href=\"#top\">top</a><a href=\"b.html#sec\">b</a><a href=\"a%23b.html\">ab</a>"
-         "<a href=\"q.php?x=a+b\">q</a></html>");
-    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/frag.html"))));
-    EXPECT_EQ(OutLinkURLs(r), (QStringList{site.url(QStringLiteral("/b.html")), site.url(QStringLiteral("/a%23b.html")),
-                                           site.url(QStringLiteral("/q.php?x=a+b"))}));
-    EXPECT_EQ(r.LinksCount, 3);
+    const std::pair<const char *, const char *> cases[] = {
+        {"a%23b.html", "/esc/a%23b.html"},
+        {"q%3Fx.html", "/esc/q%3Fx.html"},
+        {"a%2fb%5c..%5c..%5cc.html", "/esc/a%2fb%5c..%5c..%5cc.html"},
+        {"p%25.html", "/esc/p%25.html"},
+        {"n%00.html", "/esc/n%00.html"},
+        {"issue?&#64;action=redirect&amp;bpo=1", "/esc/issue?@action=redirect&bpo=1"},
+        {"x&#x2F;y.html", "/esc/x/y.html"},
+        {"b.html#sec", "/esc/b.html"},
+        {"q.php?x=a+b", "/esc/q.php?x=a+b"},
+        {"../up%20one.html", "/up%20one.html"},
+    };
+    std::string body = "<html><a href=\"#top\">top</a><a href=\"&#35;frag\">frag</a>";
+    for (auto [href, expected] : cases)
+        body += std::string("<a href=\"") + href + "\">x</a>";
+    Html(site.server(), "/esc/page.html", body + "</html>");
+    std::vector<std::string> targets; // as the requests named them, escapes and all
+    std::mutex mutex;
+    site.server().Get(R"(/(esc/.+|up.*))", [&](const httplib::Request &req, httplib::Response &res) {
+        std::lock_guard lock(mutex);
+        targets.push_back(req.target);
+        res.set_content("<html></html>", "text/html");
+    });
+    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/esc/page.html"))));
+    const QStringList urls = OutLinkURLs(r);
+    ASSERT_EQ(urls.size(), qsizetype(std::size(cases))) << urls.join(u' ').toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        EXPECT_EQ(urls[qsizetype(i)], site.url(QString::fromLatin1(cases[i].second)));
+        {
+            std::lock_guard lock(mutex);
+            targets.clear();
+        }
+        const TPageResult page = Fetch(PageAt(urls[qsizetype(i)]));
+        EXPECT_EQ(page.Loc, urls[qsizetype(i)]);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(targets, std::vector<std::string>{cases[i].second});
+    }
+}
+
+// Catches a permanent redirect whose target outside the web (a local file, a script, another
+// protocol) becomes the page's address, so that a rescan reads the local disk; and a
+// temporary one that libcurl follows there.
+TEST_F(PageWorker, RedirectsLeavingTheWebFailWithoutBeingAdopted)
+{
+    const struct {
+        const char *path;
+        int status;
+        const char *location;
+    } cases[] = {
+        {"/to-file", 301, "file:///etc/passwd"},
+        {"/to-script", 301, "javascript:alert(1)"},
+        {"/to-ftp", 303, "ftp://127.0.0.1/x"},
+        {"/to-file-302", 302, "file:///etc/passwd"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        site.server().Get(c.path, [c](const httplib::Request &, httplib::Response &res) {
+            res.status = c.status;
+            res.set_header("Location", c.location);
+        });
+        const QString address = site.url(QString::fromLatin1(c.path));
+        const TPageResult r = Fetch(PageAt(address));
+        EXPECT_EQ(r.Status, tsFailed);
+        EXPECT_EQ(r.Loc, address);
+        EXPECT_TRUE(r.CachedFile.isEmpty());
+        EXPECT_FALSE(r.StatusDesc.isEmpty());
+        if (c.status != 302)
+            EXPECT_TRUE(r.StatusDesc.contains(QString::fromLatin1(c.location))) << r.StatusDesc.toStdString();
+    }
+}
+
+namespace {
+
+// Files of the page cache, temporary ones included.
+QStringList CacheFiles()
+{
+    return QDir(PageCacheFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// Catches a body without a size limit: a small compressed answer that unpacks to far more than
+// any page, a declared length of gigabytes, an endless body. Each must fail the page with its
+// reason and leave no file, whole or partial, in the cache.
+TEST_F(PageWorker, OversizedBodiesFailAndLeaveNoFile)
+{
+    const QByteArray spaces(8 * 1024 * 1024, ' ');
+    const QByteArray bomb = qCompress(spaces, 9).mid(4); // a zlib stream: "deflate" on the wire
+    ASSERT_LT(bomb.size(), 64 * 1024);
+    auto &s = site.server();
+    s.Get("/bomb.html", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_header("Content-Encoding", "deflate");
+        res.set_content(bomb.constData(), size_t(bomb.size()), "text/html");
+    });
+    site.ServeEndlessBodies("/declared.html", "/endless.html");
+    for (const char *path : {"/bomb.html", "/declared.html", "/endless.html"}) {
+        SCOPED_TRACE(path);
+        const QStringList before = CacheFiles();
+        TPageSettings settings = PageAt(site.url(QString::fromLatin1(path)));
+        settings.MaxPageBytes = 1024 * 1024;
+        const TPageResult r = Fetch(settings);
+        EXPECT_EQ(r.Status, tsFailed);
+        EXPECT_EQ(r.StatusDesc, QStringLiteral("Page larger than 1 MB"));
+        EXPECT_TRUE(r.CachedFile.isEmpty());
+        EXPECT_EQ(CacheFiles(), before);
+    }
+    // A page just below the limit is read whole.
+    Html(s, "/fits.html", "<html><title>fits</title>" + std::string(1000 * 1000, 'a') + "</html>");
+    TPageSettings settings = PageAt(site.url(QStringLiteral("/fits.html")));
+    settings.MaxPageBytes = 1024 * 1024;
+    EXPECT_EQ(Fetch(settings).Title, QStringLiteral("fits"));
+}
+
+namespace {
+
+// A server on loopback that answers one request with an HTML page whose body comes a byte
+// every 250 ms, for ever (a library server would buffer or compress it).
+class TTrickleServer {
+public:
+    TTrickleServer()
+    {
+        FListener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(FListener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        listen(FListener, 1);
+        socklen_t length = sizeof address;
+        getsockname(FListener, reinterpret_cast<sockaddr *>(&address), &length);
+        FPort = ntohs(address.sin_port);
+        FThread = std::thread([this] {
+            const int client = accept(FListener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            const char head[] = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 30000\r\n\r\n";
+            bool open = send(client, head, sizeof head - 1, MSG_NOSIGNAL) > 0;
+            while (open && !FStop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                open = send(client, "x", 1, MSG_NOSIGNAL) > 0;
+            }
+            close(client);
+        });
+    }
+    ~TTrickleServer()
+    {
+        FStop = true;
+        shutdown(FListener, SHUT_RDWR);
+        close(FListener);
+        FThread.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/trickle.html").arg(FPort); }
+
+private:
+    int FListener = -1;
+    int FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+} // namespace
+
+// Catches a transfer that a body sent a few bytes a second keeps alive for ever: the
+// low-speed limit is always met, the transfer's own limit is not.
+TEST_F(PageWorker, TrickledBodyEndsAtTheTransferLimit)
+{
+    EXPECT_EQ(TransferTimeLimitSeconds(90, 16 * 1024 * 1024), 90 + 512);
+    TTrickleServer trickle;
+    g_Timeout = 1;
+    TPageSettings settings = PageAt(trickle.url());
+    settings.MaxPageBytes = 32 * 1024; // one second for the body
+    const TPageResult r = Fetch(settings);
+    EXPECT_EQ(r.Status, tsFailed);
+    EXPECT_TRUE(r.ErrorDesc.endsWith(QStringLiteral("(Code 12002)"))) << r.ErrorDesc.toStdString();
+}
+
+// Catches anchors never closed that each keep the rest of the page as their text.
+TEST_F(PageWorker, NestedAnchorsKeepShortTexts)
+{
+    std::string body = "<html><body>";
+    for (int i = 0; i < 4000; ++i)
+        body += "<a href=\"p" + std::to_string(i) + ".html\">link " + std::to_string(i) + " ";
+    Html(site.server(), "/nested.html", body);
+    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/nested.html"))));
+    ASSERT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
+    const QList<TLinkValue> links = r.OutLinks.Items();
+    ASSERT_EQ(links.size(), 4000);
+    for (const TLinkValue &link : links)
+        ASSERT_LE(link.Refs.first().Ancor.size(), kMaxElementText) << link.URL.toStdString();
+    EXPECT_EQ(links.last().Refs.first().Ancor, QStringLiteral("link 3999 "));
 }
 
 // Catches a session parameter removed with the wrong separator, or others lost with it,

@@ -2,6 +2,7 @@
 // become out-links, its manager's re-analysis and stored form, the fixed shape of a page's
 // check tree, and its worker slots kept apart from the general engine's.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -25,18 +26,9 @@
 
 using namespace qvSiteCheckerTypes;
 using qv::test::FakeHttpServer;
+using qv::test::WaitFor;
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
 
 void Html(httplib::Server &s, const std::string &path, const std::string &body, int delayMs = 0,
           std::atomic<int> *atOnce = nullptr, std::atomic<int> *most = nullptr)
@@ -85,6 +77,15 @@ protected:
     {
         return WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; });
     }
+    // The record of a one-page crawl of "/" serving body; null when the crawl did not end.
+    TXMLUrlItem *CrawlHome(const std::string &body)
+    {
+        Html(site.server(), "/", body);
+        site.Start();
+        Manager()->MaxScanLevel = 0;
+        manager.Start();
+        return Finish() ? manager.RootItem() : nullptr;
+    }
     FakeHttpServer site;
     TSiteCheckEngine engine;
     TSiteCheckManager manager;
@@ -105,12 +106,7 @@ QStringList Locs(TSiteCheckManager &m)
 // as an out-link.
 TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
 {
-    Html(site.server(), "/", kPage);
-    site.Start();
-    Manager()->MaxScanLevel = 0;
-    manager.Start();
-    ASSERT_TRUE(Finish());
-    TXMLUrlItem *page = manager.RootItem();
+    TXMLUrlItem *page = CrawlHome(kPage);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Status, tsCompleted) << qPrintable(page->StatusDesc);
     EXPECT_EQ(page->Title, "First");
@@ -132,6 +128,25 @@ TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
     for (const auto &link : page->OutLinkStore().List().Items())
         out << link.URL;
     EXPECT_EQ(out, QStringList({site.url("/about"), site.url("/page.html?x=1")}));
+}
+
+// Catches on-page texts taken element by element from a page of nested elements never closed:
+// each bold and each link then holds the rest of the page (a 128 KB page once took 2.5 GB).
+TEST_F(SiteCheckEngine, NestedElementsKeepShortTexts)
+{
+    std::string body = "<html><body>";
+    for (int i = 0; i < 3000; ++i)
+        body += "<b>bold " + std::to_string(i) + " <a href=\"/p" + std::to_string(i) + ".html\">link " + std::to_string(i) + " ";
+    TXMLUrlItem *page = CrawlHome(body);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Status, tsCompleted) << qPrintable(page->StatusDesc);
+    ASSERT_EQ(page->Bolds.size(), 3000);
+    ASSERT_EQ(page->Links.size(), 3000);
+    for (const QStringList *texts : {&page->Bolds, &page->Links})
+        for (const QString &text : *texts)
+            ASSERT_LE(text.size(), qvSiteMapTypes::kMaxElementText + 32) << qPrintable(text.left(80));
+    EXPECT_EQ(page->Bolds.last(), "bold 2999 link 2999");
+    EXPECT_EQ(page->Links.last(), "[/p2999.html] - link 2999");
 }
 
 // Catches a re-analysis that adds records for the links it finds, or skips a held record,
@@ -158,6 +173,71 @@ TEST_F(SiteCheckEngine, ReanalyzeRefetchesHeldRecordsOnly)
     EXPECT_EQ(requests.load(), 3);
     EXPECT_EQ(manager.GetXMLUrlItems()->Count(), 3) << qPrintable(Locs(manager).join(u' '));
     EXPECT_GT(manager.LastAnalyzed, 0);
+}
+
+namespace {
+
+// The tree as "caption" lines, children indented by two blanks, with "*" for a node holding a
+// record of the site check engine.
+QStringList Outline(const TCrawlTreeModel &tree)
+{
+    QStringList lines;
+    std::function<void(const TTreeNode *, int)> walk = [&](const TTreeNode *node, int depth) {
+        lines << QString(depth * 2, u' ') + node->Caption + (node->Record.As<TXMLUrlItem>() ? "*" : "");
+        for (const auto &child : node->Children)
+            walk(child.get(), depth + 1);
+    };
+    for (int i = 0; i < tree.TopLevelCount(); ++i)
+        walk(tree.TopLevel(i), 0);
+    return lines;
+}
+
+} // namespace
+
+// Catches an analyzer crawl whose tree is not shaped by address path (during the crawl and
+// when loaded), whose outcome lists miss the broken page or the page linking to it, and whose
+// link ranks differ from the general engine's for the same site.
+TEST_F(SiteCheckEngine, PathTreeOutcomesAndRanks)
+{
+    Html(site.server(), "/", R"(<a href="docs/a.html">a</a><a href="docs/b.html">b</a><a href="missing.html">m</a>)"
+                             R"(<a href="about">about</a>)");
+    Html(site.server(), "/docs/a.html", R"(<a href="b.html">b</a><a href="/">home</a>)");
+    Html(site.server(), "/docs/b.html", R"(<a href="/">home</a>)");
+    Html(site.server(), "/about", "<p>about</p>");
+    site.Start();
+    TCrawlTreeModel tree;
+    Manager()->SetVirtualTree(&tree);
+    manager.Start();
+    ASSERT_TRUE(Finish());
+    const QStringList shape = {site.url() + "*", "  docs", "    a.html*", "    b.html*", "  missing.html*", "  about*"};
+    EXPECT_EQ(Outline(tree), shape);
+    TCrawlTreeModel loaded;
+    manager.LoadTree(&loaded);
+    EXPECT_EQ(Outline(loaded), shape);
+    EXPECT_EQ(manager.NodeOf(manager.FindItemByURL(site.url("/docs/b.html")))->Caption, "b.html");
+
+    manager.PrepareStatistics();
+    EXPECT_EQ(manager.TotalLinks(), 5);
+    EXPECT_EQ(manager.BrokenLinks().Strings(), QStringList({site.url("/missing.html")}));
+    EXPECT_EQ(manager.BrokenPages().Strings(), QStringList({site.url()}));
+    EXPECT_EQ(manager.BrokenPages().Entries().first().Record.data(), manager.RootItem());
+    EXPECT_EQ(manager.ValidLinks().Count(), 4);
+
+    qvSiteMapTypes::TPageEngine engineA;
+    engineA.SetSlotHoldMs(10);
+    qvSiteMapTypes::TLinkCheckManager general;
+    general.SetEngine(&engineA);
+    general.SetBaseURL(site.url());
+    general.Start();
+    ASSERT_TRUE(WaitFor([&] { return !general.Scanning && engineA.RunningWorkers() == 0; }));
+    manager.CalculatePageRanks(0.85);
+    general.CalculatePageRanks(0.85);
+    for (const qvSiteMapTypes::TXMLUrlItem *page : *general.GetXMLUrlItems()) {
+        const TXMLUrlItem *same = manager.FindItemByURL(page->Loc);
+        ASSERT_TRUE(same) << qPrintable(page->Loc);
+        EXPECT_DOUBLE_EQ(same->PageRank, page->PageRank) << qPrintable(page->Loc);
+    }
+    EXPECT_GT(manager.RootItem()->PageRank, manager.FindItemByURL(site.url("/missing.html"))->PageRank);
 }
 
 // Catches an analyzer crawl that waits for the site checker's slots or takes them: each
@@ -200,7 +280,7 @@ TEST_F(SiteCheckEngine, NoticesForEndedProgramOrFreedRecordAreDropped)
     TXMLUrlItem *running = items.Add();
     running->SetEngine(&engine);
     running->Loc = site.url("/slow.html");
-    QSignalSpy heard(&engine, &TSiteCheckEngine::RecordFinished);
+    QSignalSpy heard(&engine, &TSiteCheckEngine::PageFinished);
     running->Start();
     TXMLUrlItem *pending = items.Add();
     pending->SetEngine(&engine);

@@ -81,9 +81,10 @@ TEST(RobotsModel, ParseAndGenerateFollowTheLineRules)
         // a custom line closes the block, so the rule after it stays after it
         {"User-agent: a\nCrawl-delay: 5 # slow\nDisallow: /x", "E[User-agent=a#]X[Crawl-delay=5#slow]E[Disallow=/x#]", 0,
          "User-agent: a\n\nCrawl-delay: 5 # slow\n\nDisallow: /x\n\n"},
-        // an unusable line leaves the block open: the group stays whole, the line follows it
-        {"User-agent: a\nDisalow /x\nDisallow: /y", "E[User-agent=a#|Disallow=/y#]?[Disalow /x]", 1,
-         "User-agent: a\nDisallow: /y\n\nDisalow /x\n\n"},
+        // an unusable line leaves the block open: the group stays whole and the line where it stood
+        {"User-agent: a\nDisalow /x\nDisallow: /y", "E[User-agent=a#|=Disalow /x#|Disallow=/y#]", 1,
+         "User-agent: a\nDisalow /x\nDisallow: /y\n\n"},
+        {"Disalow /x\nUser-agent: a", "?[Disalow /x]E[User-agent=a#]", 1, "Disalow /x\n\nUser-agent: a\n\n"},
         {"User-agent: *\nDisallow:", "E[User-agent=*#|Disallow=#]", 0, "User-agent: *\nDisallow: \n\n"},
         {"", "", 0, ""},
     };
@@ -173,8 +174,7 @@ QStringList CanonicalLines(const QString &text)
     for (const QString &line : SplitRobotsLines(text))
         if (!line.trimmed().isEmpty())
             out << Canonical(line);
-    out.sort();
-    return out;
+    return out; // in file order: a line that moves is a line out of place
 }
 
 struct RoundTripFile {

@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTime>
 #include <QTreeView>
@@ -204,6 +205,39 @@ TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(site.url("/b.html"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QLatin1String("<nofollow>"))) << qPrintable(text);
+}
+
+// Catches a history panel the user cannot hide (or that comes back hidden the other way after a
+// restart), and a saved report the user cannot bring back from the history list.
+TEST_F(WebsiteScanner, HistoryPanelHidesAndDisplaysASavedReport)
+{
+    OpenProject();
+    const QString older = ReportFileOfMinutes(scanner->ReportFolder(), ReportMinutes(QDateTime::currentDateTime()) - 90);
+    QDir().mkpath(QFileInfo(older).path());
+    QFile file(older);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>older report</p>");
+    file.close();
+    scanner->acNewReport->trigger();
+    ASSERT_EQ(scanner->History()->count(), 2);
+    for (int i = 0; i < scanner->History()->count(); ++i)
+        if (QFileInfo(ReportFileOfMinutes(scanner->ReportFolder(), scanner->History()->item(i)->data(Qt::UserRole).toLongLong())) ==
+            QFileInfo(older))
+            scanner->History()->setCurrentRow(i);
+    scanner->acOpenHistory->trigger();
+    EXPECT_EQ(QFileInfo(scanner->ReportBrowser()->source().toLocalFile()), QFileInfo(older));
+    EXPECT_TRUE(scanner->History()->actions().contains(scanner->acOpenHistory));
+
+    scanner->acViewHistory->trigger();
+    EXPECT_TRUE(scanner->History()->isHidden());
+    scanner->SaveSettings();
+    auto *again = TQVCustomForm::Create<TfrmWebsiteScanner>();
+    again->LoadSettings();
+    EXPECT_FALSE(again->acViewHistory->isChecked());
+    EXPECT_TRUE(again->History()->isHidden());
+    again->acViewHistory->trigger();
+    EXPECT_FALSE(again->History()->isHidden());
+    TQVCustomForm::Free(again);
 }
 
 // Catches the scanner missing from the views the main window asks the crawler for.

@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace qvSiteChecker;
@@ -40,9 +41,9 @@ protected:
     {
         TPageEngine::Default()->SetSlotHoldMs(0);
         SetCurrentProject(&project);
-        qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
+        qv::SetInteraction({[this](qv::TAskKind kind, const QString &, const QString &text) {
                                 asked << text;
-                                return answer;
+                                return kind == qv::TAskKind::Confirmation && answerYes;
                             },
                             {}});
         project.SetURL(site.url());
@@ -96,7 +97,7 @@ protected:
     TQVProject project;
     TfrmSiteChecker *window = nullptr;
     QStringList asked;
-    bool answer = false;
+    bool answerYes = false; // to confirmations
 };
 
 // Catches a start offered without an address to crawl.
@@ -246,7 +247,7 @@ TEST_F(SiteCheckerWindow, LastResultsAreOfferedInTheReportsFolderUnderTheToolAnd
 {
     TfrmSiteChecker &w = Window(0);
     Crawl(w);
-    answer = true; // keep them as a report
+    answerYes = true; // keep them as a report
     QString proposed;
     qv::SetSaveDialogDelegate([&proposed](qv::TSaveDialog &dialog) {
         proposed = dialog.FileName;
@@ -267,6 +268,7 @@ TEST_F(SiteCheckerWindow, UploadAllSendsTheCompressedCopiesToTheSiteFolder)
     project.SetLocationType(tlLocal);
     project.SetLocalFolder(siteFolder.path());
     project.SetDefaultPage("index.html");
+    answerYes = true;
     TfrmSiteChecker &w = Window(8);
     Crawl(w);
     const TXMLUrlItem *page = w.GetCheckManager()->FindItemByURL(site.url("/a.html"));
@@ -277,7 +279,75 @@ TEST_F(SiteCheckerWindow, UploadAllSendsTheCompressedCopiesToTheSiteFolder)
     QFile compressed(page->GetCompressedFileName());
     ASSERT_TRUE(compressed.open(QIODevice::ReadOnly));
     EXPECT_EQ(uploaded.readAll(), compressed.readAll());
+    uploaded.close();
     EXPECT_TRUE(QFile::exists(siteFolder.filePath("index.html")));
+
+    // A copy that fails (its compressed file gone) tells the user and leaves the site's file.
+    compressed.close();
+    ASSERT_TRUE(compressed.remove());
+    asked.clear();
+    w.UploadCompressed(true);
+    ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(uploaded.readAll().isEmpty());
+    EXPECT_EQ(asked.filter(QStringLiteral("a.html")).size(), 1) << qPrintable(asked.join(u'\n'));
+}
+
+// Catches an upload that overwrites the site's files without asking, ignores "No access",
+// aims at the root folder when the project names no folder, or writes another site's pages
+// over the project's own.
+TEST_F(SiteCheckerWindow, UploadAllRefusesWhatItMustNotReplace)
+{
+    QTemporaryDir siteFolder;
+    project.SetLocationType(tlLocal);
+    project.SetDefaultPage("index.html");
+    TfrmSiteChecker &w = Window(8);
+    Crawl(w);
+    const struct {
+        const char *name;
+        bool noAccess;
+        bool folder;
+        bool yes;
+        const char *projectURL;
+        bool uploaded;
+    } rows[] = {
+        {"declined", false, true, false, nullptr, false},
+        {"no access", true, true, true, nullptr, false},
+        {"no folder", false, false, true, nullptr, false},
+        {"another site's pages", false, true, true, "http://other.test/", false},
+        {"confirmed", false, true, true, nullptr, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(siteFolder.filePath("a.html"));
+        project.SetNoAccess(row.noAccess);
+        project.SetLocalFolder(row.folder ? siteFolder.path() : QString());
+        project.SetURL(row.projectURL ? QString::fromLatin1(row.projectURL) : site.url());
+        answerYes = row.yes;
+        w.UploadCompressed(true);
+        EXPECT_EQ(QFile::exists(siteFolder.filePath("a.html")), row.uploaded);
+        EXPECT_FALSE(QFile::exists("/a.html"));
+    }
+    EXPECT_TRUE(IsProjectPage(site.url("/shop/"), site.url("/shop/a.html")));
+    EXPECT_FALSE(IsProjectPage(site.url("/shop/"), site.url("/blog/a.html")));
+}
+
+// Catches a source pane the user cannot hide: each tool with one has "View HTML" on its bar.
+TEST_F(SiteCheckerWindow, ViewHTMLShowsAndHidesTheSourcePane)
+{
+    for (int view : {0, 1, 8}) {
+        TfrmSiteChecker &w = Window(view);
+        TSiteToolPage &page = w.ActivePage();
+        QAction *action = w.SourcePaneAction(page.Tool);
+        ASSERT_TRUE(action && page.Source) << view;
+        bool onBar = false;
+        for (const QToolBar *bar : page.Pages->findChildren<QToolBar *>())
+            onBar = onBar || bar->actions().contains(action);
+        EXPECT_TRUE(onBar) << view;
+        action->setChecked(false);
+        EXPECT_TRUE(page.Source->isHidden()) << view;
+        action->setChecked(true);
+        EXPECT_FALSE(page.Source->isHidden()) << view;
+    }
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 #include "engines/qvLinkCheckManager.h"
 #include "sitemaps/qvSiteMapURLSet.h"
 
+#include "data/qvClientDataSet.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -225,7 +229,8 @@ TEST(SitemapImport, AddsNewAddressesOnceWithTheirValues)
     EXPECT_EQ(manager.FindItemByURL(QStringLiteral("http://a.test/bad")), nullptr);
     EXPECT_DOUBLE_EQ(one->Priority, 0.7);
     EXPECT_EQ(one->Changefreq, cfWeekly);
-    EXPECT_NEAR(one->Lastmod, kDay + 0.5, 1e-6);
+    // The zone the file names is kept: noon UTC in local time.
+    EXPECT_NEAR(one->Lastmod, qv::DateTimeToDayNumber(QDateTime(QDate(2023, 3, 15), QTime(12, 0), Qt::UTC).toLocalTime()), 1e-6);
     EXPECT_DOUBLE_EQ(two->Priority, 0.5);
     EXPECT_EQ(two->Changefreq, cfAlways);
     EXPECT_EQ(one->Level, 65535);
@@ -237,4 +242,93 @@ TEST(SitemapImport, AddsNewAddressesOnceWithTheirValues)
 
     EXPECT_EQ(ImportSitemap(manager, file), 0);
     EXPECT_EQ(manager.GetXMLUrlItems()->Count(), 3);
+}
+
+namespace {
+
+// The sitemap addresses an index names, as the npm package "sitemap" reads them.
+QStringList IndexEntries(const QString &file, QString &output)
+{
+    const QString package = QFileInfo(QStringLiteral(QV_SITEMAP_XSD)).dir().absoluteFilePath(QStringLiteral(".."));
+    QProcess node;
+    node.start(QStringLiteral("node"),
+               {QStringLiteral("-e"),
+                QStringLiteral("const {parseSitemapIndex} = require(process.argv[1]);"
+                               "parseSitemapIndex(require('fs').createReadStream(process.argv[2]))"
+                               ".then(r => r.forEach(e => console.log(e.url)))"
+                               ".catch(e => { console.error(e.message); process.exit(1); });"),
+                package, file});
+    node.waitForFinished(60000);
+    output = QString::fromUtf8(node.readAllStandardError());
+    if (node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0)
+        return {QStringLiteral("failed")};
+    return QString::fromUtf8(node.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Catches a sitemap of more than 50,000 addresses written into one file (past the protocol's
+// limit): the parts must each validate and the index must name them where they are published.
+TEST(SitemapDocument, LargeSitemapsGoIntoPartsAndAnIndex)
+{
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<TXMLUrlItem>> items;
+    QList<const TXMLUrlItem *> records;
+    for (int i = 0; i <= kMaxSitemapURLs; ++i) {
+        items.push_back(Record(QStringLiteral("http://a.test/page%1.html").arg(i), 0.8, cfDaily, 2));
+        records.append(items.back().get());
+    }
+    const QString index = dir.filePath(QStringLiteral("sitemap.xml"));
+    const QStringList written = SaveSitemap(records, index, QStringLiteral("http://a.test/"));
+    ASSERT_EQ(written, QStringList({index, dir.filePath(QStringLiteral("sitemap1.xml")), dir.filePath(QStringLiteral("sitemap2.xml"))}));
+    QString output;
+    for (const QString &part : written.mid(1))
+        EXPECT_TRUE(Validates(part, output)) << part.toStdString() << output.toStdString();
+    EXPECT_EQ(qv::test::ReadBytes(written[1]).count("<url>"), kMaxSitemapURLs);
+    EXPECT_EQ(qv::test::ReadBytes(written[2]).count("<url>"), 1);
+    EXPECT_EQ(IndexEntries(index, output), QStringList({"http://a.test/sitemap1.xml", "http://a.test/sitemap2.xml"}))
+        << output.toStdString() << qv::test::ReadBytes(index).toStdString();
+
+    // Within the limits: one file, as before.
+    records.removeLast();
+    EXPECT_EQ(SaveSitemap(records, index, QStringLiteral("http://a.test/")), QStringList{index});
+    EXPECT_TRUE(Validates(index, output)) << output.toStdString();
+
+    // Past the byte limit: parts halved until each fits.
+    const QList<QByteArray> parts = SitemapParts(records.mid(0, 7), 3, 400);
+    int entries = 0;
+    for (const QByteArray &part : parts) {
+        EXPECT_LE(part.size(), 400);
+        EXPECT_LE(part.count("<url>"), 3);
+        entries += int(part.count("<url>"));
+    }
+    EXPECT_EQ(entries, 7);
+    EXPECT_EQ(SitemapParts({}).size(), 1) << "no pages still give an empty sitemap";
+}
+
+// Catches an import whose cost grows with the square of the entries (the largest sitemap the
+// protocol allows took many minutes), and a deeply nested file parsed for minutes instead of
+// refused.
+TEST(SitemapImport, TheLargestSitemapAndADeepFile)
+{
+    QTemporaryDir dir;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
+    for (int i = 0; i < kMaxSitemapURLs; ++i)
+        xml += "<url><loc>http://a.test/p" + QByteArray::number(i) + ".html</loc><priority>0.3</priority></url>";
+    const QString large = Write(dir, QStringLiteral("large.xml"), xml + "</urlset>");
+    TLinkCheckManager manager;
+    EXPECT_EQ(ImportSitemap(manager, large), kMaxSitemapURLs);
+    EXPECT_DOUBLE_EQ(manager.GetXMLUrlItems()->GetItem(kMaxSitemapURLs - 1)->Priority, 0.3);
+
+    const int depth = 200000;
+    const QString deep = Write(dir, QStringLiteral("deep.xml"),
+                               "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">" + QByteArray("<a>").repeated(depth) +
+                                   QByteArray("</a>").repeated(depth) + "</urlset>");
+    try {
+        ImportSitemap(manager, deep);
+        ADD_FAILURE() << "a file nested 200,000 levels deep was read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nested deeper"))) << e.what();
+    }
+    EXPECT_EQ(manager.GetXMLUrlItems()->Count(), kMaxSitemapURLs);
 }

@@ -3,7 +3,10 @@
 #include "QStringPrinter.h"
 #include "webrobot/qvWebRobotPage.h"
 
+#include "web/ThisAndThatURL.h"
+
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace qvWebRobot;
@@ -100,6 +103,30 @@ TEST(WebRobotReports, PageTextsAreEscapedAndLinksAbsolute)
     EXPECT_TRUE(links.contains(QStringLiteral("<td style=\"color:#ff0000\">nofollow</td>")));
     EXPECT_TRUE(links.contains(QStringLiteral("<td>Other</td>\n<td></td>")));
     EXPECT_TRUE(links.startsWith(QStringLiteral("<h5>Outbound Links</h5>")));
+}
+
+// Catches links of a page that the report makes clickable although they would run a script or
+// open a local file in the report's browser.
+TEST(WebRobotReports, OnlyWebAndRelativeAddressesAreLinks)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"javascript:alert(document.cookie)", false}, {" JavaScript:alert(1)", false},
+        {"data:text/html,<script>alert(1)</script>", false}, {"vbscript:msgbox(1)", false},
+        {"file:///etc/passwd", false}, {"mailto:a@b.test", false},
+        {"https://other.test/x", true}, {"page.html", true}, {"//other.test/y", true}, {"?q=1", true},
+    };
+    TRobotPage page;
+    for (const auto &[href, linked] : cases)
+        page.Links.append({QString::fromLatin1(href), QStringLiteral("t"), QString()});
+    const QString report = LinksReport(page, QStringLiteral("http://site.test/dir/page.html"));
+    const int anchors = int(report.count(QStringLiteral("<a href=")));
+    EXPECT_EQ(anchors, 4) << report.toStdString();
+    for (const auto &[href, linked] : cases) {
+        const QString address = CombineURLRaw(QStringLiteral("http://site.test/dir/page.html"), QString::fromLatin1(href));
+        EXPECT_EQ(IsSafeReportLink(QString::fromLatin1(href), address), linked) << href;
+    }
+    EXPECT_FALSE(report.contains(QStringLiteral("href=\"javascript"), Qt::CaseInsensitive));
+    EXPECT_FALSE(report.contains(QStringLiteral("<script>")));
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Waits for a condition while the main thread's events run, as tests of crawls and windows do.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <functional>
+
+namespace qv::test {
+
+// True once condition holds; false when it still does not after ms milliseconds.
+inline bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+} // namespace qv::test
