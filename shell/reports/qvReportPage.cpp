@@ -50,6 +50,8 @@ TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(v
     }
     FHistory = new QListWidget(this);
     FHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FHistory->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FHistory->addActions({acOpenHistory, acDeleteHistory});
     if (FSetup.OpenOnClick)
         connect(FHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ShowEntry(item); });
     else

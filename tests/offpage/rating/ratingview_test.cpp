@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -254,8 +255,9 @@ TEST_F(RatingView, ExportsOfTheRatingTabAfterACompareTakeTheRatingReport)
     QTemporaryDir out;
     QStringList offered;
     qv::SetSaveDialogDelegate([&](qv::TSaveDialog &dialog) {
-        offered << dialog.FileName;
-        dialog.FileName = QDir(out.path()).filePath(dialog.FileName);
+        // The dialog offers the reports folder; the test saves into its own.
+        offered << QFileInfo(dialog.FileName).fileName();
+        dialog.FileName = QDir(out.path()).filePath(QFileInfo(dialog.FileName).fileName());
         return true;
     });
     view->acExportPDF->trigger();

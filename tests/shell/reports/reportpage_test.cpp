@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -155,7 +156,7 @@ TEST_F(ReportPage, HistoryEntriesShowDeleteAndSave)
 
         QTemporaryDir target;
         qv::SetSaveDialogDelegate([&](qv::TSaveDialog &dialog) {
-            EXPECT_EQ(dialog.FileName, QStringLiteral("Tool Report.html"));
+            EXPECT_EQ(QFileInfo(dialog.FileName).fileName(), QStringLiteral("Tool Report.html"));
             dialog.FileName = target.filePath(QStringLiteral("saved.html"));
             return true;
         });
