@@ -85,7 +85,9 @@ void TTagNode::WriteNodeHTML(QString &out) const
     // Iterative: each node is entered (start tag, then its children) and left (end tag).
     std::vector<std::pair<const TTagNode *, bool>> pending{{this, false}};  // node, leaving
     while (!pending.empty()) {
-        const auto [node, leaving] = pending.back();
+        // Plain names, not a structured binding: the lambdas below capture the node.
+        const TTagNode *const node = pending.back().first;
+        const bool leaving = pending.back().second;
         pending.pop_back();
         if (leaving) {
             WriteEndOf(node, out);
@@ -355,7 +357,9 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
     std::vector<std::pair<const TTagNode *, bool>> pending{{tree, false}}; // node, leaving
     int sinceStop = 0;
     while (!pending.empty()) {
-        const auto [node, leaving] = pending.back();
+        // Plain names, not a structured binding: the lambdas below capture the node.
+        const TTagNode *const node = pending.back().first;
+        const bool leaving = pending.back().second;
         pending.pop_back();
         if (leaving) {
             leave(node);
