@@ -200,7 +200,7 @@ TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
     ASSERT_TRUE(run.waitForFinished(240000));
     EXPECT_EQ(LogLines(file + ".log"),
               QStringList({file, QString::fromLatin1(qv::kUnattendedSuccessText), QString(), "0"}));
-    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
 
     TQVProject saved;
     saved.LoadFromFile(file);
