@@ -7,6 +7,8 @@
 #include "data/qvSharedTexts.h"
 #include "dialogs/qvAnalysProgress.h"
 #include "engines/qvLinkCheckManager.h"
+#include "app/qvUtilsSystem.h"
+#include "sitemaps/qvSiteMapURLSet.h"
 #include "app/qvInteraction.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
@@ -15,9 +17,11 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <exception>
@@ -127,6 +131,27 @@ QSet<QString> NamedAddresses(const TXMLUrlItem *page)
     return names;
 }
 
+// GETs a file of the site; true only on a 2xx answer.
+bool FetchFile(const QString &address, QByteArray &data)
+{
+    int status = 0;
+    QString statusText;
+    return HttpGet(address, data, status, statusText) && status >= 200 && status <= 299;
+}
+
+// A file name for a downloaded sitemap: the address's own, cut to letters, digits, ".", "-"
+// and "_", so that the site cannot choose where the file goes.
+QString SafeSitemapName(const QString &address)
+{
+    QString name = URLFileName(address, QStringLiteral("sitemap.xml"));
+    for (QChar &c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_')
+            c = u'_';
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(QStringLiteral("sitemap"));
+    return name.left(100);
+}
+
 // The site's robots.txt, fetched from the root of the project's address, kept as "robots.txt" in
 // the analysis folder and parsed; false when the site has none. Only a 2xx answer is the file:
 // a forbidden or failing server sends an error page that would read as a robots.txt full of
@@ -134,10 +159,8 @@ QSet<QString> NamedAddresses(const TXMLUrlItem *page)
 bool FetchRobots(TAnalysisRun &run, TQVRobotsFile &robots)
 {
     QByteArray data;
-    int status = 0;
-    QString statusText;
     const QString address = SiteRoot(run.Project() ? run.Project()->GetURL() : QString()) + QStringLiteral("robots.txt");
-    if (!HttpGet(address, data, status, statusText) || status < 200 || status > 299)
+    if (!FetchFile(address, data))
         return false;
     const QString folder = run.GetDataFolder();
     if (!folder.isEmpty()) {
@@ -389,6 +412,95 @@ void CheckHTTPSUse(TAnalysisRun &run, TsviValueItem &item)
     });
 }
 
+void CheckSitemapContents(TAnalysisRun &run, TsviValueItem &item)
+{
+    const TsviValueItem *references =
+        run.Project() ? run.Project()->AnalysisItem()->FindItem(kCheckSitemapReferences) : nullptr;
+    QStringList addresses;
+    if (references)
+        for (const QString &line : references->GetExtraData().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                addresses << line.trimmed();
+    if (addresses.isEmpty()) {
+        item.SetValue(0);
+        item.SetData(Text("IDS_24"));
+        item.SetRecommendation(Text("IDS_79"));
+        item.SetRecCase(1);
+        return;
+    }
+    const auto wrongSitemap = [&item](const QString &data) {
+        item.SetValue(0);
+        item.SetData(data);
+        item.SetRecommendation(Text("IDS_82"));
+        item.SetRecCase(2);
+    };
+    item.SetData(QString());
+    item.SetExtraData(QString());
+    // Downloads stay in a folder of this check alone, removed when it ends.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw std::runtime_error(folder.errorString().toStdString());
+    int failedSitemaps = 0;
+    int brokenEntries = 0;
+    for (const QString &address : addresses) {
+        run.WaitIfPaused();
+        item.SetExtraData(URLPath(address, QStringLiteral("sitemap.xml")));
+        QByteArray data;
+        if (!FetchFile(address, data)) {
+            ++failedSitemaps;
+            continue;
+        }
+        QString file = folder.filePath(SafeSitemapName(address));
+        QFile download(file);
+        if (!download.open(QIODevice::WriteOnly) || download.write(data) != data.size())
+            throw std::runtime_error(QStringLiteral("Cannot write %1").arg(file).toStdString());
+        download.close();
+        if (file.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
+            const QString unpacked = file.chopped(3);
+            if (!qv::GunzipFile(file, unpacked)) {
+                ++failedSitemaps;
+                continue;
+            }
+            file = unpacked;
+        }
+        QFile sitemap(file);
+        QDomDocument document;
+        if (!sitemap.open(QIODevice::ReadOnly) || !document.setContent(sitemap.readAll(), /*namespaceProcessing=*/true)) {
+            wrongSitemap(Text("IDS_256") + u'\n' + address);
+            return;
+        }
+        const auto urlset = qvSiteMapURLSet::Geturlset(document);
+        if (!urlset)
+            continue;
+        const auto entries = urlset->Urls();
+        if (entries.empty()) {
+            wrongSitemap(Text("IDS_257"));
+            return;
+        }
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            QString location = entries[index]->GetLoc().trimmed();
+            qv::UpdateAnalysisProgress(QString(), location, int(index), int(entries.size()), -1, -1, false);
+            run.WaitIfPaused();
+            int status = 0;
+            QString statusText;
+            const QString requested = location;
+            if (!CheckURL(location, status, statusText)) {
+                item.SetExtraData(item.GetExtraData() + u'\n' + requested);
+                ++brokenEntries;
+            }
+        }
+    }
+    if (failedSitemaps + brokenEntries > 0) {
+        item.SetValue(100 - 50 * failedSitemaps - 5 * brokenEntries);
+        item.SetData(Text("IDS_26", {QString::number(failedSitemaps + brokenEntries)}));
+        item.SetRecommendation(Text("IDS_82"));
+        item.SetRecCase(2);
+    } else {
+        item.SetValue(100);
+        item.SetData(Text("IDS_25"));
+    }
+}
+
 void CheckHREFLangs(TAnalysisRun &run, TsviValueItem &item)
 {
     CatchingFailures(run, [&] {
@@ -464,6 +576,7 @@ void AddTechnicalChecks(TAnalysisCheckTable &table)
     table.Add(kCheckLoadTime, CheckLoadTime);
     table.Add(kCheckRobots, CheckRobots);
     table.Add(kCheckSitemapReferences, CheckSitemapReferences);
+    table.Add(kCheckSitemapContents, CheckSitemapContents);
     table.Add(kCheckHREFLang, CheckHREFLangs);
     table.Add(kCheckHTTPS, CheckHTTPSUse);
 }

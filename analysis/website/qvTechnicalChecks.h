@@ -17,6 +17,7 @@ inline constexpr int kCheckLinks = 0x102;
 inline constexpr int kCheckLoadTime = 0x103;
 inline constexpr int kCheckRobots = 0x104;
 inline constexpr int kCheckSitemapReferences = 0x105;
+inline constexpr int kCheckSitemapContents = 0x106;
 inline constexpr int kCheckHREFLang = 0x107;
 inline constexpr int kCheckHTTPS = 0x108;
 
@@ -27,6 +28,9 @@ void CheckLoadTime(TAnalysisRun &run, TsviValueItem &item);
 // whether every sitemap it names answers. Both raise on failures beyond the site's answers.
 void CheckRobots(TAnalysisRun &run, TsviValueItem &item);
 void CheckSitemapReferences(TAnalysisRun &run, TsviValueItem &item);
+// Downloads the sitemaps the references check listed (into a private temporary folder, gzip
+// unpacked) and requests every address they hold.
+void CheckSitemapContents(TAnalysisRun &run, TsviValueItem &item);
 void CheckHREFLangs(TAnalysisRun &run, TsviValueItem &item);
 void CheckHTTPSUse(TAnalysisRun &run, TsviValueItem &item);
 

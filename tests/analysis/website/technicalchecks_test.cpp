@@ -8,6 +8,7 @@
 #include "website/qvWebsiteChecks.h"
 #include "shared/qvAnalysisCatalogue.h"
 #include "shared/qvAnalysisRun.h"
+#include "shared/qvAnalysisTree.h"
 
 #include "engines/qvLinkCheckManager.h"
 #include "app/qvOptions.h"
@@ -15,11 +16,16 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
+#include <vector>
+
+#include <zlib.h>
 
 using namespace qvAnalysis;
 using qv::test::FakeHttpServer;
@@ -280,15 +286,27 @@ protected:
     {
         ResetProgramSettings();
         InitSharedFolders();
-        site.server().Get("/good-sitemap.xml", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content("<urlset/>", "application/xml");
-        });
         site.server().Get("/robots.txt", [this](const httplib::Request &, httplib::Response &res) {
             const std::lock_guard lock(robotsMutex);
             res.status = robotsStatus;
             res.set_content(robotsBody, "text/plain");
         });
         site.Start();
+        const std::map<std::string, std::string> files = {
+            {"/good-sitemap.xml", Urlset({"/page-1.html", "/page-2.html"})},
+            {"/one-broken.xml", Urlset({"/page-1.html", "/missing.html"})},
+            {"/packed.xml.gz", Gzip(Urlset({"/page-1.html"}))},
+            {"/damaged.xml.gz", "this is no gzip data"},
+            {"/not-xml.xml", "Sitemap: <urlset"},
+            {"/empty.xml", Urlset({})},
+            {"/shared-name.xml", Urlset({"/page-2.html"})},
+            {"/page-1.html", "<html></html>"},
+            {"/page-2.html", "<html></html>"},
+        };
+        for (const auto &[path, body] : files)
+            site.server().Get(path, [body](const httplib::Request &, httplib::Response &res) {
+                res.set_content(body, "application/octet-stream");
+            });
         project.SetURL(site.url());
         project.SaveToFile(projectDir.filePath("Robots.sit"));
         project.LoadFromFile(projectDir.filePath("Robots.sit"));
@@ -300,6 +318,27 @@ protected:
         const std::lock_guard lock(robotsMutex);
         robotsStatus = status;
         robotsBody = body;
+    }
+    std::string Urlset(std::initializer_list<const char *> paths) const
+    {
+        std::string xml = "<?xml version=\"1.0\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
+        for (const char *path : paths)
+            xml += "<url><loc> " + site.urlStd(path) + " </loc></url>";
+        return xml + "</urlset>";
+    }
+    static std::string Gzip(const std::string &text)
+    {
+        z_stream stream{};
+        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        std::string packed(compressBound(uLong(text.size())) + 32, '\0');
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+        stream.avail_in = uInt(text.size());
+        stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+        stream.avail_out = uInt(packed.size());
+        deflate(&stream, Z_FINISH);
+        packed.resize(stream.total_out);
+        deflateEnd(&stream);
+        return packed;
     }
     std::string SitemapLine(const char *path) const
     {
@@ -369,6 +408,43 @@ TEST_F(RobotsChecksTest, EveryUnreachableSitemapCostsHalf)
                                        + site.url(QStringLiteral("/missing-sitemap.xml")));
     ServeRobots(404, SitemapLine("/good-sitemap.xml"));
     EXPECT_EQ(Run(kCheckSitemapReferences).StoredValue(), 0);
+}
+
+// Catches a damaged gzip or an unreachable sitemap ending the check instead of costing 50, a
+// file that is not XML or an empty urlset not ending it at 0, broken entries not counted, and
+// a download kept in the shared temporary folder under the site's name for it.
+TEST_F(RobotsChecksTest, SitemapContentsAreDownloadedUnpackedAndRequested)
+{
+    RebuildAnalysisTree(project);
+    struct Case {
+        std::vector<const char *> Sitemaps;
+        int Value;
+        const char *Data;
+    };
+    const Case cases[] = {
+        {{}, 0, "No sitemaps found."},
+        {{"/good-sitemap.xml", "/packed.xml.gz"}, 100, "No errors in sitemap(s) found."},
+        {{"/one-broken.xml"}, 95, "1 errors detected"},
+        {{"/damaged.xml.gz", "/good-sitemap.xml"}, 50, "1 errors detected"},
+        {{"/gone.xml", "/shared-name.xml"}, 50, "1 errors detected"},
+        {{"/not-xml.xml", "/one-broken.xml"}, 0, "Wrong sitemap format.\n/not-xml.xml"},
+        {{"/empty.xml"}, 0, "No URLs in the sitemap found."},
+    };
+    for (const Case &c : cases) {
+        QStringList addresses;
+        for (const char *path : c.Sitemaps)
+            addresses << site.url(QString::fromLatin1(path));
+        SCOPED_TRACE(addresses.join(u' ').toStdString());
+        project.AnalysisItem()->FindItem(kCheckSitemapReferences)->SetExtraData(addresses.join(u'\n'));
+        TsviValueItem &item = Run(kCheckSitemapContents);
+        EXPECT_EQ(item.StoredValue(), c.Value);
+        // "\n/" stands for the failing sitemap's address.
+        EXPECT_EQ(item.GetData(), QString::fromLatin1(c.Data).replace(QStringLiteral("\n/"),
+                                                                      QStringLiteral("\n") + site.url(QStringLiteral("/"))));
+    }
+    EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("shared-name.xml"))));
+    project.AnalysisItem()->FindItem(kCheckSitemapReferences)->SetExtraData(site.url(QStringLiteral("/one-broken.xml")));
+    EXPECT_EQ(Run(kCheckSitemapContents).GetExtraData(), QStringLiteral("/one-broken.xml\n") + site.url(QStringLiteral("/missing.html")));
 }
 
 } // namespace
