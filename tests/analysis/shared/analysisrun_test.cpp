@@ -8,6 +8,7 @@
 #include "shared/qvAnalysisCatalogue.h"
 #include "shared/qvAnalysisRun.h"
 #include "shared/qvAnalysisTree.h"
+#include "website/qvWebsiteChecks.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -174,6 +175,37 @@ TEST_F(AnalysisRunTest, FixtureRunWritesItsFilesAndScoresEverySelectedCheck)
     EXPECT_EQ(QLocale::c().toString(saved.AnalysisItem()->GetRating(), 'f', 2) + " %", QStringLiteral("94.24 %"));
     EXPECT_EQ(saved.AnalysisItem()->GetStatus(), visCompleted);
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
+// Catches the technical checks going wrong on a real crawl: the one broken link, the large page
+// with its picture, robots.txt and its sitemap with one broken entry, three plain HTTP pages.
+TEST_F(AnalysisRunTest, TechnicalChecksScoreTheFixtureSite)
+{
+    SelectOnlyGroup(kGroupTechnical);
+    TAnalysisRun real{WebsiteAnalysisChecks()};
+    real.SetProject(&project);
+
+    real.acStartAnalysisExecute();
+
+    TSiteAnalysisItem *analysis = project.AnalysisItem();
+    const auto value = [analysis](int id) { return analysis->FindItem(id)->StoredValue(); };
+    EXPECT_EQ(value(0x102), 50);
+    EXPECT_EQ(analysis->FindItem(0x102)->GetData(), QStringLiteral("1 broken links found"));
+    // The large page's picture counts toward its weight. (The page's own size is what the crawl
+    // recorded: the compressed length the test server sends.)
+    bool largePage = false;
+    for (const TsviValueItem *finding : *analysis->FindItem(0x103)->GetSubItems())
+        if (finding->GetTitle() == site.URL("/large.html")) {
+            largePage = true;
+            EXPECT_EQ(finding->GetValue(), 50);
+            EXPECT_TRUE(finding->GetExtraData().startsWith(site.URL("/large.jpg") + QStringLiteral(" \t 204800")));
+        }
+    EXPECT_TRUE(largePage);
+    EXPECT_EQ(value(0x104), 100);
+    EXPECT_EQ(project.GetSummary()->Robots, QStringLiteral("OK"));
+    EXPECT_EQ(value(0x106), 95);
+    EXPECT_EQ(value(0x108), 97);
+    EXPECT_TRUE(QFile::exists(Analysis("robots.txt")));
 }
 
 // Catches a start page analysis that crawls the whole site, and technical results that a run
