@@ -22,11 +22,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcAnalysisRun, "qv.analysis.run")
@@ -270,17 +272,30 @@ void TAnalysisRun::AnalyzeItem(TsviValueItem *Item)
 
 void TAnalysisRun::WaitIfPaused()
 {
+    QCoreApplication::processEvents();
+    while (FPaused && !FAborted && !QCoreApplication::closingDown())
+        WaitForEvents(kPauseWaitMs);
+    if (FAborted || QCoreApplication::closingDown())
+        throw qv::EAbort();
+}
+
+void TAnalysisRun::WaitForEvents(int ms)
+{
+    QTimer wake; // ends the wait when no input comes
+    wake.setSingleShot(true);
+    wake.start(std::max(0, ms));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
+void TAnalysisRun::Delay(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
     do {
-        QCoreApplication::processEvents();
-        {
-            QTimer wake; // ends the wait when no input comes
-            wake.start(kPauseWaitMs);
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        QCoreApplication::processEvents();
-        if (FAborted || QCoreApplication::closingDown())
-            throw qv::EAbort();
-    } while (FPaused);
+        WaitForEvents(int(std::min<qint64>(kPauseWaitMs, std::max<qint64>(0, ms - clock.elapsed()))));
+        WaitIfPaused();
+    } while (clock.elapsed() < ms);
 }
 
 void TAnalysisRun::acStopAnalysisExecute()

@@ -80,9 +80,13 @@ public:
 
     // The steps; the checks call the browser and pause steps themselves.
     void AnalyzeItem(TsviValueItem *Item);
-    // Lets events run (at least once, for up to 10 ms without input) and holds while paused;
-    // raises qv::EAbort after Stop or when the program is ending.
+    // The pause point: lets the waiting events run and holds while paused; raises qv::EAbort
+    // after Stop or when the program is ending. Cheap when nothing waits, so the checks call it
+    // per page or per link list.
     void WaitIfPaused();
+    // Waits ms (at least one pass), pausing and stopping at the pause point all the while.
+    // The polling loops (a page loading, the crawl) call it with a few milliseconds.
+    void Delay(int ms);
     // Loads the address into the browser and waits for it (g_Timeout seconds; a page still
     // loading then is used as far as it got, one with nothing yet raises "Timeout"). Uncached
     // asks for a fresh answer.
@@ -148,6 +152,8 @@ private:
     void SaveStyleSheets(const QStringList &addresses);
     void LoadCompetitorPage(int index);
     void ShowBrowserProgress(int progress);
+    // Runs events, waiting up to ms for the first one.
+    void WaitForEvents(int ms);
 
     TAnalysisCheckTable FChecks;
     TQVProject *FProject = nullptr; // not owned

@@ -53,6 +53,7 @@ constexpr int kDeepestScanLevel = 5;
 constexpr int kMostScanPages = 1000;
 constexpr int kScriptTimeoutMs = 10000;
 constexpr int kBlankTimeoutMs = 5000;
+constexpr int kPollMs = 10; // how long a polling loop waits for events between looks
 const QString kBlank = QStringLiteral("about:blank");
 
 // Whether the document is HTML, and the addresses of its style sheets as written.
@@ -114,7 +115,7 @@ void TAnalysisRun::NavigateBlank()
     QElapsedTimer clock;
     clock.start();
     while (WebBrowser->ReadyState() < READYSTATE_COMPLETE && clock.elapsed() < kBlankTimeoutMs)
-        WaitIfPaused();
+        Delay(kPollMs);
 }
 
 void TAnalysisRun::BrowseAndWait(const QString &URL, bool Uncached)
@@ -126,7 +127,7 @@ void TAnalysisRun::BrowseAndWait(const QString &URL, bool Uncached)
     QElapsedTimer clock;
     clock.start();
     while (WebBrowser->ReadyState() < READYSTATE_COMPLETE) {
-        WaitIfPaused();
+        Delay(kPollMs);
         if (clock.elapsed() > qint64(g_Timeout) * 1000) {
             const bool usable = WebBrowser->ReadyState() >= READYSTATE_INTERACTIVE;
             WebBrowser->Stop();
@@ -151,7 +152,7 @@ QVariant TAnalysisRun::EvaluateInPage(const QString &script)
     while (!answer->has_value()) {
         if (clock.elapsed() > kScriptTimeoutMs)
             throw std::runtime_error("The browser did not answer in time");
-        WaitIfPaused();
+        Delay(kPollMs);
     }
     return **answer;
 }
@@ -294,7 +295,7 @@ void TAnalysisRun::LoadCompetitorPage(int index)
     page->LoadFromFile(stem + QStringLiteral(".html"));
     if (WebBrowser->size() != QSize(kShotWidth, kShotHeight)) {
         WebBrowser->resize(kShotWidth, kShotHeight);
-        WaitIfPaused(); // the page lays itself out at the new size
+        Delay(kPollMs); // the page lays itself out at the new size
     }
     const QImage shot = WebBrowser->grab().toImage();
     if (shot.isNull())
@@ -330,7 +331,7 @@ void TAnalysisRun::ScanWebsite()
     };
     crawl->Start();
     while (crawl->Scanning)
-        WaitIfPaused();
+        Delay(kPollMs);
     qv::UpdateAnalysisProgress(AnalysisText("IDS_136"), QString(), -1, -1, -1, -1, false);
     crawl->PrepareStatistics();
     crawl->SaveToFile(GetDataFolder() + QStringLiteral("technical.dat"));
