@@ -94,8 +94,8 @@ const QList<TCatalogueEntry> kCatalogue = {
     {0x752, 5, "IDS_437", "IDS_438", 4, 0, W},
     {0x753, 5, "IDS_439", "IDS_440", 1, 0, W},
     {0x800, 0, "Page Speed Insights", "IDS_497", K, K, W, true},
-    {0x864, 0, "IDS_512", "IDS_513", K, K, W},
-    {0x8C8, 0, "IDS_515", "IDS_516", K, K, W},
+    {0x864, 0, "IDS_512", "IDS_513", K, K, L},
+    {0x8C8, 0, "IDS_515", "IDS_516", K, K, L},
 };
 
 const char *const kCategoryKeys[] = {"IDS_392", "IDS_393", "IDS_394", "IDS_395", "IDS_396"};
@@ -116,11 +116,6 @@ TQVProject *StandInProject()
     return project.get();
 }
 
-QString FirstEngineName(const TQVProject &project)
-{
-    return project.GetPrimaryEngines().split(u'\n', Qt::SkipEmptyParts).value(0).trimmed();
-}
-
 QString Filled(const char *key, const QStringList &arguments)
 {
     return qv::FormatText(AnalysisText(key), arguments);
@@ -131,7 +126,7 @@ void SetTexts(TsviValueItem *item, const TCatalogueEntry &entry, const TQVProjec
     QString title = entry.FixedTitle ? QString::fromLatin1(entry.Title) : AnalysisText(entry.Title);
     QString description = AnalysisText(entry.Description);
     if (entry.ID == 0x601) {
-        const QString engine = FirstEngineName(project);
+        const QString engine = PrimaryEngineName(project);
         const QString top = QString::number(project.GetMaxTop100());
         title = qv::FormatText(title, {top, engine});
         description = qv::FormatText(description, {top, project.GetPrimaryKeyword(), engine});
@@ -173,6 +168,11 @@ void RebuildSubmissionFindings(TsviValueItem *item, TQVProject &project)
 }
 
 } // namespace
+
+QString PrimaryEngineName(const TQVProject &project)
+{
+    return project.GetPrimaryEngines().split(u'\n', Qt::SkipEmptyParts).value(0).trimmed();
+}
 
 QString AnalysisText(const char *key)
 {

@@ -22,6 +22,8 @@ namespace qvAnalysis {
 inline constexpr char kAnalysisTexts[] = "qvAnalysis";
 // A text of the analysis text table in the current language.
 QString AnalysisText(const char *key);
+// The project's primary engine: the first line of its PrimaryEngines.
+QString PrimaryEngineName(const TQVProject &project);
 
 // The groups of the tree; a check's group is its identifier with the low byte cleared.
 inline constexpr int kGroupTechnical = 0x100;

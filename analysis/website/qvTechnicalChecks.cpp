@@ -1,5 +1,7 @@
 #include "qvTechnicalChecks.h"
 
+#include "qvCheckFindings.h"
+
 #include "shared/qvAnalysisCatalogue.h"
 #include "shared/qvAnalysisRun.h"
 
@@ -34,38 +36,7 @@ namespace qvAnalysis {
 
 namespace {
 
-QString Text(const char *key, const QStringList &arguments = {})
-{
-    return qv::FormatText(AnalysisText(key), arguments);
-}
-
-// Removes the findings an earlier run left below the check.
-void ClearFindings(TsviValueItem &check)
-{
-    check.GetSubItems()->Clear();
-}
-
-// A finding below the check for one page, done, with the importance the rating defaults give the
-// check.
-TsviValueItem *AddFinding(TsviValueItem &check, const QString &page)
-{
-    TsviValueItem *finding = check.GetSubItems()->Add();
-    finding->SetTitle(page);
-    finding->SetChecked(true);
-    finding->SetReady(true);
-    finding->SetStatus(visCompleted);
-    int importance = check.GetImportance();
-    if (qv::DM && qv::DM->DefaultRatingItem)
-        if (const TsviValueItem *defaults = qv::DM->DefaultRatingItem->FindItem(check.GetID()))
-            importance = defaults->GetImportance();
-    finding->SetImportance(importance);
-    return finding;
-}
-
-void SetBandStatus(TsviValueItem &finding)
-{
-    finding.SetOptimizationStatus(finding.GetValue() < 75 ? osNotoptimized : osOptimized);
-}
+QString Text(const char *key, const QStringList &arguments = {}) { return CheckText(key, arguments); }
 
 // The crawl's pages that the per-page checks analyse.
 QList<TXMLUrlItem *> AnalysedPages(const TAnalysisRun &run)
@@ -75,19 +46,6 @@ QList<TXMLUrlItem *> AnalysedPages(const TAnalysisRun &run)
         if (!run.IsXMLItemToSkip(page))
             pages << page;
     return pages;
-}
-
-// Runs the check's work; a failure is noted for the run's log and leaves the item as it is.
-template <class TWork>
-void CatchingFailures(TAnalysisRun &run, TWork &&work)
-{
-    try {
-        work();
-    } catch (const qv::EAbort &) {
-        throw;
-    } catch (const std::exception &e) {
-        run.FLastError = QString::fromUtf8(e.what());
-    }
 }
 
 QString Seconds(qint64 kilobytes, int perSecond)

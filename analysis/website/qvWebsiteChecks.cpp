@@ -1,5 +1,8 @@
 #include "qvWebsiteChecks.h"
 
+#include "qvPageSpeedChecks.h"
+#include "qvRankingChecks.h"
+#include "qvSiteRankChecks.h"
 #include "qvTechnicalChecks.h"
 
 namespace qvAnalysis {
@@ -8,6 +11,9 @@ TAnalysisCheckTable WebsiteAnalysisChecks()
 {
     TAnalysisCheckTable table;
     AddTechnicalChecks(table);
+    AddSiteRankChecks(table);
+    AddRankingChecks(table);
+    AddPageSpeedChecks(table);
     return table;
 }
 

@@ -103,6 +103,8 @@ const TSetting kSettings[] = {
     {"PageRankServer", &g_PageRankServer},
     {"TrafficRankServer", &g_TrafficRankServer},
     {"WebArchiveServer", &g_WebArchiveServer},
+    {"PageSpeedServer", &g_PageSpeedServer},
+    {"PageSpeedKey", &g_PageSpeedKey},
     {"CipherPassPhrase", &g_CipherPassPhrase},
     {"SiteValueCheckText", &g_SiteValueCheckText},
     {"MakerSite", &g_MakerSite},

@@ -7,6 +7,8 @@ namespace {
 const QString kDefaultPageRankServer = QStringLiteral("http://toolbarqueries.google.com");
 const QString kDefaultTrafficRankServer = QStringLiteral("http://www.alexa.com");
 const QString kDefaultWebArchiveServer = QStringLiteral("https://web.archive.org");
+const QString kDefaultPageSpeedServer = QStringLiteral("https://www.googleapis.com");
+const QString kDefaultPageSpeedKey = QStringLiteral("Kq8Wm2Rt7Xv3Lp9Hd4Bn6Zs1Fy5Cg0Je-Tu_Om7");
 const QString kDefaultCipherPassPhrase = QStringLiteral("quilt-morvena-5");
 const QString kDefaultSiteValueCheckText = QStringLiteral("kvx-site-value-11");
 const QString kDefaultMakerSite = QStringLiteral("https://www.kestrune.com");
@@ -23,6 +25,8 @@ constexpr int kDefaultMaxPageSizeMB = 16;
 QString g_PageRankServer = kDefaultPageRankServer;
 QString g_TrafficRankServer = kDefaultTrafficRankServer;
 QString g_WebArchiveServer = kDefaultWebArchiveServer;
+QString g_PageSpeedServer = kDefaultPageSpeedServer;
+QString g_PageSpeedKey = kDefaultPageSpeedKey;
 QString g_CipherPassPhrase = kDefaultCipherPassPhrase;
 QString g_SiteValueCheckText = kDefaultSiteValueCheckText;
 QString g_MakerSite = kDefaultMakerSite;
@@ -41,6 +45,8 @@ void ResetWebSettings()
     g_PageRankServer = kDefaultPageRankServer;
     g_TrafficRankServer = kDefaultTrafficRankServer;
     g_WebArchiveServer = kDefaultWebArchiveServer;
+    g_PageSpeedServer = kDefaultPageSpeedServer;
+    g_PageSpeedKey = kDefaultPageSpeedKey;
     g_CipherPassPhrase = kDefaultCipherPassPhrase;
     g_SiteValueCheckText = kDefaultSiteValueCheckText;
     g_MakerSite = kDefaultMakerSite;

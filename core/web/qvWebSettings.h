@@ -11,6 +11,12 @@ extern QString g_PageRankServer;
 extern QString g_TrafficRankServer;
 // Web archive site (scheme and host, no trailing "/"); setting "WebArchiveServer".
 extern QString g_WebArchiveServer;
+// Page speed service's programming interface (scheme and host, no trailing "/"); setting
+// "PageSpeedServer".
+extern QString g_PageSpeedServer;
+// The key every page speed request carries; setting "PageSpeedKey". Its default is the key the
+// program has always sent.
+extern QString g_PageSpeedKey;
 // Pass phrase of the string cipher for stored account passwords; setting
 // "CipherPassPhrase". Its default is the phrase every stored cipher text was made with.
 extern QString g_CipherPassPhrase;
