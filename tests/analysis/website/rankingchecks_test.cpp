@@ -1,0 +1,236 @@
+// The ranking and submission checks against a fake search engine that the browser reaches as
+// "search.test": positions and their scores, the ranking table rows of the day, the competitor
+// list, the five-keyword limit, the messages of a project without what a check needs, and
+// which submission engines are asked.
+
+#include "FakeSearchEngine.h"
+#include "QStringPrinter.h"
+#include "website/qvRankingChecks.h"
+#include "website/qvSiteRankChecks.h"
+#include "website/qvWebsiteChecks.h"
+#include "shared/qvAnalysisCatalogue.h"
+#include "shared/qvAnalysisRun.h"
+
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
+#include "data/qvRankingTable.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+#include "model/qvRankEngines_v7.h"
+#include "model/qvRankThread.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qvAnalysis;
+using qv::test::FakeSearchEngine;
+
+namespace {
+
+const QString kSite = QStringLiteral("http://www.mysite.test/");
+
+int Today() { return int(std::trunc(qv::DateTimeToDayNumber(QDateTime::currentDateTime()))); }
+
+class RankingChecksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_Timeout = 20;
+        g_MinDelayQuery = g_MaxDelayQuery = 0;
+        engine.SetResults([this](const QString &term, int position) -> QString {
+            return own.value(term) == position ? kSite + QStringLiteral("page-%1").arg(position) : QString();
+        });
+        engine.Start();
+        engine.WriteEngineTable(database.path(), QStringLiteral("Google"));
+        ASSERT_TRUE(qv::CreateDataModule({QStringLiteral(QV_PROGRAM_DIR), data.path(), database.path()}));
+        project.SetURL(kSite);
+        project.SetFileName(data.filePath("Site.sit"));
+        project.SetPrimaryKeyword(QStringLiteral("alpha"));
+        project.SetPrimaryEngines(QStringLiteral("Google"));
+        project.SetMaxTop100(40);
+        project.InitTop10();
+        run.SetProject(&project);
+    }
+    void TearDown() override
+    {
+        qv::FreeDataModule();
+        ResetProgramSettings();
+    }
+    TsviValueItem &Run(int id)
+    {
+        item.SetID(id);
+        item.SetData(QStringLiteral("No data available or outdated."));
+        run.cdUserPositions.BeginUpdateRankingData(GetProjectDataFolder(&project));
+        (*checks.Find(id))(run, item);
+        run.cdUserPositions.EndUpdateRankingData();
+        return item;
+    }
+    // "day POS URL KEYWORD ENGINE DOMAIN" of every row of the project's ranking table.
+    QStringList TableRows()
+    {
+        qv::TRankingTable table;
+        table.BeginUpdateRankingData(GetProjectDataFolder(&project));
+        qv::TClientDataSet &t = table.DataSet();
+        QStringList rows;
+        for (int r = 0; r < t.StoredCount(); ++r)
+            rows << QStringLiteral("%1 %2 [%3] %4 %5 %6")
+                        .arg(t.Value(r, "QDATE").toInt() == Today() ? "today" : "other")
+                        .arg(t.Value(r, "POS").toInt())
+                        .arg(t.Value(r, "URL").toString(), t.Value(r, "KEYWORD").toString(),
+                             t.Value(r, "ENGINE").toString(), t.Value(r, "DOMAIN").toString());
+        return rows;
+    }
+    int SearchRequests() const
+    {
+        int count = 0;
+        for (const QString &request : engine.Requests())
+            count += request.startsWith(QStringLiteral("/search")) ? 1 : 0;
+        return count;
+    }
+
+    QTemporaryDir data, database;
+    QHash<QString, int> own; // term -> the position of the site's result
+    FakeSearchEngine engine;
+    TQVProject project;
+    TAnalysisCheckTable checks = WebsiteAnalysisChecks();
+    TAnalysisRun run{WebsiteAnalysisChecks()};
+    TsviValueItem item;
+};
+
+// Catches the position counted from 0 or from the page, a miss not written as 65535 with an
+// empty address, a second run of the day adding a row, the result list or the competitors not
+// taken from the results.
+TEST_F(RankingChecksTest, TopRankingScoresThePositionAndKeepsOneRowADay)
+{
+    own["alpha"] = 37;
+    Run(kCheckTopRanking);
+    EXPECT_EQ(item.StoredValue(), 64);
+    EXPECT_EQ(item.GetData(), QStringLiteral("The top position is 37 (http://www.mysite.test/page-37)"));
+    EXPECT_EQ(item.GetRecCase(), 1);
+    EXPECT_EQ(TableRows(), QStringList{"today 37 [http://www.mysite.test/page-37] alpha Google mysite.test"});
+    QFile top100(run.GetDataFolder() + "top100.txt");
+    ASSERT_TRUE(top100.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(top100.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 40);
+    EXPECT_EQ(lines.value(36), QStringLiteral("http://www.mysite.test/page-37"));
+    ASSERT_EQ(project.GetTop10Items()->Count(), 11);
+    EXPECT_EQ(project.GetTop10Items()->GetItem(1)->GetURL(), QStringLiteral("http://site1.example/page"));
+    EXPECT_EQ(project.GetSummary()->Top10.size(), 10);
+    EXPECT_EQ(project.GetSummary()->Keyword, QStringLiteral("alpha"));
+
+    own.clear();
+    Run(kCheckTopRanking);
+    EXPECT_EQ(item.StoredValue(), 0);
+    EXPECT_EQ(item.GetData(), QStringLiteral("No user URL found in the top 100 results"));
+    EXPECT_EQ(TableRows(), QStringList{"today 65535 [] alpha Google mysite.test"});
+    EXPECT_EQ(project.GetTop10Items()->Count(), 11) << "the list is replaced, not added to";
+}
+
+TEST_F(RankingChecksTest, ManualAndNoCompetitorsLeaveTheTopTenList)
+{
+    for (const TCompetitorMode mode : {cmManual, cmNone}) {
+        project.SetCompetitorMode(mode);
+        project.GetTop10Items()->Add()->SetURL(QStringLiteral("http://rival.test/"));
+        project.GetSummary()->Top10 = QStringList{QStringLiteral("http://rival.test/")};
+        const int before = project.GetTop10Items()->Count();
+        Run(kCheckTopRanking);
+        EXPECT_EQ(project.GetTop10Items()->Count(), before) << mode;
+        EXPECT_EQ(project.GetSummary()->Top10, QStringList{QStringLiteral("http://rival.test/")}) << mode;
+    }
+}
+
+// Catches a missing keyword or engine raised out of the check (it must keep its value) and the
+// wrong message.
+TEST_F(RankingChecksTest, MissingKeywordOrEngineEndsTheCheckWithItsMessage)
+{
+    const struct {
+        int id;
+        const char *keyword;
+        const char *engine;
+        const char *message;
+    } cases[] = {
+        {kCheckTopRanking, "", "Google", "No primary keyword is defined for the current project."},
+        {kCheckTopRanking, "alpha", "", "No primary search engine is defined for the current project."},
+        {kCheckTopRanking, "alpha", "Nowhere", "The primary search engine does not support the query type."},
+        {kCheckYahoo, "alpha", "Google", "The engine does not support the query type."},
+    };
+    for (const auto &c : cases) {
+        project.SetPrimaryKeyword(QString::fromLatin1(c.keyword));
+        project.SetPrimaryEngines(QString::fromLatin1(c.engine));
+        item.SetValue(42);
+        Run(c.id);
+        EXPECT_EQ(item.StoredValue(), 42) << c.message;
+        EXPECT_EQ(run.FLastError, QString::fromLatin1(c.message));
+        EXPECT_EQ(item.GetData(), QStringLiteral("No data available or outdated."));
+    }
+    EXPECT_EQ(SearchRequests(), 0);
+}
+
+// Catches more than five keywords asked, the per-keyword findings' scores, the total of own
+// results and one row per keyword.
+TEST_F(RankingChecksTest, EngineRankingsAskTheFirstFiveKeywords)
+{
+    project.SetKeywords({"k1", "k2", "k3", "k4", "k5", "k6", "k7"});
+    own["k1"] = 1;
+    own["k3"] = 4;
+    own["k7"] = 2;
+    Run(kCheckGoogle);
+    EXPECT_EQ(SearchRequests(), 5);
+    const TsviValueItems *findings = item.GetSubItems();
+    ASSERT_EQ(findings->Count(), 5);
+    EXPECT_EQ(findings->GetItem(0)->StoredValue(), 100);
+    EXPECT_EQ(findings->GetItem(1)->StoredValue(), 0);
+    EXPECT_EQ(findings->GetItem(1)->GetData(), QStringLiteral("No user URL found in the top 10 results"));
+    EXPECT_EQ(findings->GetItem(2)->StoredValue(), 97);
+    EXPECT_EQ(findings->GetItem(2)->GetOptimizationStatus(), osOptimized);
+    EXPECT_EQ(findings->GetItem(1)->GetOptimizationStatus(), osNotoptimized);
+    EXPECT_EQ(findings->GetItem(0)->GetDescription(),
+              QStringLiteral("Retrieves top 10 results for \"k1\" from Google search."));
+    EXPECT_EQ(item.GetData(), QStringLiteral("Total 2 user URLs found in the search results"));
+    EXPECT_EQ(TableRows().size(), 5);
+    EXPECT_EQ(TableRows().value(2), QStringLiteral("today 4 [http://www.mysite.test/page-4] k3 Google mysite.test"));
+}
+
+// Catches engines asked again that are already found or not recommended, a found result not
+// turning isNotFound into isFound, and an engine without a definition keeping its status.
+TEST_F(RankingChecksTest, SubmissionAsksOnlyTheEnginesThatHaveNotFoundTheSite)
+{
+    const int id = qv::DM->RankEngines->GetEngines()->GetItem(0)->GetDBID();
+    own[QStringLiteral("\"mysite.test\" site:mysite.test")] = 2;
+    const struct {
+        int id;
+        TIndexStatus status, expected;
+        int value;
+    } cases[] = {
+        {id, isNotFound, isFound, 100},
+        {id, isFound, isFound, 100},
+        {id, isNotRecommended, isNotRecommended, 100},
+        {id + 1000, isNotFound, isUnknown, 50},
+    };
+    item.SetID(kCheckSubmission);
+    for (const auto &c : cases) {
+        TEngineSubmissionItem *record = project.GetEngineSubmissionItems()->Add();
+        record->SetID(c.id);
+        record->SetIndexStatus(c.status);
+        TsviValueItem *finding = item.GetSubItems()->Add();
+        finding->EngineData = record;
+    }
+    Run(kCheckSubmission);
+    EXPECT_EQ(SearchRequests(), 1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(project.GetEngineSubmissionItems()->GetItem(i)->GetIndexStatus(), cases[i].expected);
+        EXPECT_TRUE(project.GetEngineSubmissionItems()->GetItem(i)->GetRankReady());
+        EXPECT_EQ(item.GetSubItems()->GetItem(i)->StoredValue(), cases[i].value);
+    }
+    EXPECT_EQ(item.StoredValue(), 75);
+}
+
+} // namespace
