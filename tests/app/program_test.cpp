@@ -2,11 +2,14 @@
 // write their log and end by themselves.
 
 #include "AnalysisFixtureSite.h"
+#include "FakeLinkMetricsService.h"
+#include "FakeSiteFigures.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
+#include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "qvUpdateCheck.h"
@@ -182,10 +185,18 @@ TEST(Program, UnattendedRunWithoutItsFileIsRefused)
 }
 
 // Catches an unattended analysis that is not available, leaves no snapshot or crawl behind, or
-// ends without the log's success line and "0".
+// ends without the log's success line and "0"; and the program's site rank and page speed
+// checks not reaching the services its settings name (here local fakes).
 TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
 {
     qv::test::AnalysisFixtureSite site;
+    qv::test::FakeSiteFigures figures;
+    figures.SetTrafficRank("100");
+    figures.SetFirstCapture("20100101");
+    figures.SetPageSpeedAnswer(R"({"formattedResults":{"ruleResults":{"MinifyCss":{"localizedRuleName":"Minify CSS","ruleImpact":30}}}})");
+    qv::test::FakeLinkMetricsService metrics;
+    metrics.Start();
+    metrics.SetMetricsAnswer(R"({"fmrp":5,"pda":30})");
     QTemporaryDir dir;
     const QString file = dir.filePath("Fixture.sit");
     {
@@ -210,6 +221,14 @@ TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
     EXPECT_TRUE(analysis.exists("technical.dat"));
     EXPECT_FALSE(site.Server().requestsTo("/large.html").empty()) << "the site was crawled";
     EXPECT_GT(saved.AnalysisItem()->GetDate(), 0);
+    EXPECT_EQ(saved.GetSummary()->AlexaRank, 100);
+    EXPECT_EQ(saved.GetSummary()->DomainAuthority, 30);
+    EXPECT_EQ(saved.GetSummary()->DomainMozRank, 5);
+    EXPECT_GT(saved.GetSummary()->SiteAge, 0);
+    const TsviValueItem *pageSpeed = saved.AnalysisItem()->FindItem(0x864);
+    ASSERT_NE(pageSpeed, nullptr);
+    ASSERT_EQ(pageSpeed->GetSubItems()->Count(), 1);
+    EXPECT_EQ(pageSpeed->GetSubItems()->GetItem(0)->StoredValue(), 70);
     DeleteProjectDataFolder(&saved);
 }
 

@@ -1,10 +1,14 @@
 #include "FakeSiteFigures.h"
 
+#include "app/qvOptions.h"
+#include "platform/qvRegistry.h"
 #include "web/qvWebSettings.h"
 
 namespace qv::test {
 
 namespace {
+
+const char *const kSettings[] = {"TrafficRankServer", "WebArchiveServer", "PageSpeedServer"};
 
 void Html(httplib::Response &res, const std::string &body) { res.set_content(body, "text/html; charset=utf-8"); }
 
@@ -35,9 +39,21 @@ FakeSiteFigures::FakeSiteFigures()
     });
     http_.Start();
     g_TrafficRankServer = g_WebArchiveServer = g_PageSpeedServer = http_.url(QString());
+    TRegistryIniFile settings;
+    for (const char *name : kSettings)
+        settings.WriteString(SettingsSection, QString::fromLatin1(name), http_.url(QString()));
+    settings.UpdateFile();
 }
 
-FakeSiteFigures::~FakeSiteFigures() { ResetWebSettings(); }
+FakeSiteFigures::~FakeSiteFigures()
+{
+    http_.Stop();
+    TRegistryIniFile settings;
+    for (const char *name : kSettings)
+        settings.DeleteKey(SettingsSection, QString::fromLatin1(name));
+    settings.UpdateFile();
+    ResetWebSettings();
+}
 
 void FakeSiteFigures::SetTrafficRank(const std::string &rank, const std::string &trafficExtra)
 {

@@ -2,8 +2,9 @@
 // The outside pages the site rank and page speed checks read, on one loopback server: the
 // traffic-rank site's "/siteinfo/<host>" page, the web archive's "/web/*/<host>" listing and
 // the page speed service's "/pagespeedonline/v2/runPagespeed" JSON. While it lives, the
-// settings g_TrafficRankServer, g_WebArchiveServer and g_PageSpeedServer point at it.
-// Set the answers before a run; the requests are in http().requests().
+// settings g_TrafficRankServer, g_WebArchiveServer and g_PageSpeedServer point at it, in this
+// process and in the settings file (for a program the test starts); the destructor puts them
+// back. Set the answers before a run; the requests are in http().requests().
 
 #include "FakeHttpServer.h"
 
