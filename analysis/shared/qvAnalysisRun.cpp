@@ -42,6 +42,7 @@ namespace {
 constexpr int kOptimizedFrom = 75;
 constexpr int kWarningFrom = 50;
 constexpr int kPauseWaitMs = 10;
+constexpr int kPumpIntervalMs = 5;
 
 QString ApplicationTitle() { return QCoreApplication::applicationName(); }
 
@@ -272,7 +273,12 @@ void TAnalysisRun::AnalyzeItem(TsviValueItem *Item)
 
 void TAnalysisRun::WaitIfPaused()
 {
-    QCoreApplication::processEvents();
+    // The checks call this per page: events run at most every few milliseconds, which keeps
+    // the window and Pause/Stop prompt without costing the checks their time.
+    if (!FPumped.isValid() || FPumped.hasExpired(kPumpIntervalMs) || FPaused) {
+        QCoreApplication::processEvents();
+        FPumped.start();
+    }
     while (FPaused && !FAborted && !QCoreApplication::closingDown())
         WaitForEvents(kPauseWaitMs);
     if (FAborted || QCoreApplication::closingDown())

@@ -27,6 +27,7 @@
 
 #include "data/qvRankingTable.h"
 
+#include <QElapsedTimer>
 #include <QJsonValue>
 #include <QObject>
 #include <QVariant>
@@ -158,6 +159,7 @@ private:
     TAnalysisCheckTable FChecks;
     TQVProject *FProject = nullptr; // not owned
     bool FBusy = false;
+    QElapsedTimer FPumped; // since the pause point last ran events
 };
 
 // Whether the HTML validation program the crawl runs ("tidy") is installed.

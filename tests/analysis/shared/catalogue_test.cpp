@@ -161,7 +161,8 @@ TEST_F(CatalogueTest, CategoriesAndTheStandInProject)
     EXPECT_FALSE(ranking.Disabled);
 }
 
-// Catches a local project that offers checks needing the web, or one that greys out more.
+// Catches a local project that offers checks needing the web (the page speed service would be
+// sent a "file://" address), or one that greys out more.
 TEST_F(CatalogueTest, LocalProjectDisablesExactlyTheWebChecks)
 {
     TQVProject project;
@@ -173,9 +174,9 @@ TEST_F(CatalogueTest, LocalProjectDisablesExactlyTheWebChecks)
             if (check->Disabled)
                 disabled << check->GetID();
     EXPECT_EQ(disabled, QList<int>({0x104, 0x105, 0x106, 0x205, 0x206, 0x207, 0x204, 0x401, 0x601, 0x602, 0x603,
-                                    0x604, 0x605, 0x717}));
+                                    0x604, 0x605, 0x717, 0x864, 0x8C8}));
     EXPECT_EQ(ShownChecksCount(project), 62);
-    EXPECT_EQ(SelectedChecksCount(project), 48);
+    EXPECT_EQ(SelectedChecksCount(project), 46);
 
     project.SetURL(QStringLiteral("https://shop.example/"));
     RebuildAnalysisTree(project);
