@@ -53,21 +53,35 @@ QString Seconds(qint64 kilobytes, int perSecond)
     return QString::number(double(kilobytes) / perSecond, 'f', 2);
 }
 
-// The estimated load times of a page of that many KB over the usual connections.
-QString LoadTimeText(qint64 kilobytes)
-{
+// The estimated load times of a page over the usual connections; the texts are looked up once
+// per check, not per page.
+class TLoadTimeText {
+public:
+    TLoadTimeText()
+    {
+        for (const TConnection &connection : kConnections)
+            FLabels << Text(connection.Label) + QStringLiteral("\t ");
+        FHeading = Text("IDS_260");
+        FUnit = u' ' + Text("IDS_264");
+    }
+    QString operator()(qint64 kilobytes) const
+    {
+        QStringList lines{Text("IDS_11", {QString::number(kilobytes)}), FHeading};
+        for (std::size_t i = 0; i < std::size(kConnections); ++i)
+            lines << FLabels[qsizetype(i)] + Seconds(kilobytes, kConnections[i].KBPerSecond) + FUnit;
+        return lines.join(u'\n');
+    }
+
+private:
     struct TConnection {
         const char *Label;
         int KBPerSecond;
     };
-    static const TConnection kConnections[] = {
+    static constexpr TConnection kConnections[] = {
         {"IDS_261", 7}, {"IDS_265", 32}, {"IDS_268", 96}, {"IDS_273", 193}, {"IDS_275", 5592}};
-    QStringList lines{Text("IDS_11", {QString::number(kilobytes)}), Text("IDS_260")};
-    for (const TConnection &connection : kConnections)
-        lines << Text(connection.Label) + QStringLiteral("\t ") + Seconds(kilobytes, connection.KBPerSecond)
-                     + u' ' + Text("IDS_264");
-    return lines.join(u'\n');
-}
+    QStringList FLabels;
+    QString FHeading, FUnit;
+};
 
 // A crawled record that takes part in the hreflang comparison, on any host.
 bool IsComparablePage(const TAnalysisRun &run, const TXMLUrlItem *page)
@@ -243,6 +257,7 @@ void CheckLoadTime(TAnalysisRun &run, TsviValueItem &item)
         item.SetValue(100);
         qint64 totalKB = 0;
         const auto *records = run.LinkCheckManager->GetXMLUrlItems();
+        const TLoadTimeText loadTimeText;
         for (TXMLUrlItem *page : AnalysedPages(run)) {
             run.WaitIfPaused();
             qint64 size = page->DocSize;
@@ -264,7 +279,7 @@ void CheckLoadTime(TAnalysisRun &run, TsviValueItem &item)
             finding->SetDescription(Text("IDS_244"));
             finding->SetFixAction(20);
             finding->SetValue(int(qMax<qint64>(0, 100 - kilobytes / 4)));
-            finding->SetData(LoadTimeText(kilobytes));
+            finding->SetData(loadTimeText(kilobytes));
             finding->SetExtraData(embedded.join(u'\n'));
             if (finding->GetValue() >= 75) {
                 finding->SetRecommendation(Text("IDS_179"));
