@@ -2,8 +2,8 @@
 
 #include "ranking/qvRankingReport.h"
 
-#include "data/qvClientDataSet.h"
-#include "data/qvRankingTable.h"
+#include "RankingFixtures.h"
+
 #include "model/qvClassesCollections.h"
 #include "QStringPrinter.h"
 
@@ -28,39 +28,6 @@ TRankingReportTexts Texts()
     texts.CSVHeaders = QStringList{"Date", "Keyword", "Search Engine", "Top Rank", "Top URL", "Total URLs"};
     return texts;
 }
-
-TEngineQueryItem *AddQuery(TEngineQueryItems &items, const QString &keyword, const QString &engine,
-                           qvTypes::TThreadStatus status, int top, const QStringList &urls = {}, int total = 10)
-{
-    auto *item = items.Add();
-    item->SetKeyword(keyword);
-    item->SetEngine(engine);
-    item->SetStatus(status);
-    item->SetTopPosition(top);
-    item->SetURLs(urls);
-    item->SetTotalFound(total);
-    return item;
-}
-
-struct RankingRows {
-    qv::TClientDataSet table{"ranking"};
-    RankingRows()
-    {
-        qv::DefineRankingTable(table);
-        table.CreateDataSet();
-    }
-    void Add(int day, int pos, const QString &url, const QString &domain, const QString &keyword, const QString &engine)
-    {
-        table.Append();
-        table.SetField("QDATE", day);
-        table.SetField("POS", pos);
-        table.SetField("URL", url);
-        table.SetField("DOMAIN", domain);
-        table.SetField("KEYWORD", keyword);
-        table.SetField("ENGINE", engine);
-        table.Post();
-    }
-};
 
 } // namespace
 

@@ -1,0 +1,43 @@
+#pragma once
+// A ranking table in memory, filled row by row, and query items, for the readers of the
+// ranking view.
+
+#include "data/qvClientDataSet.h"
+#include "data/qvRankingTable.h"
+#include "model/qvClassesCollections.h"
+
+#include <QString>
+#include <QStringList>
+
+struct RankingRows {
+    qv::TClientDataSet table{"ranking"};
+    RankingRows()
+    {
+        qv::DefineRankingTable(table);
+        table.CreateDataSet();
+    }
+    void Add(int day, int pos, const QString &url, const QString &domain, const QString &keyword, const QString &engine)
+    {
+        table.Append();
+        table.SetField("QDATE", day);
+        table.SetField("POS", pos);
+        table.SetField("URL", url);
+        table.SetField("DOMAIN", domain);
+        table.SetField("KEYWORD", keyword);
+        table.SetField("ENGINE", engine);
+        table.Post();
+    }
+};
+
+inline TEngineQueryItem *AddQuery(TEngineQueryItems &items, const QString &keyword, const QString &engine,
+                                  qvTypes::TThreadStatus status, int top, const QStringList &urls = {}, int total = 10)
+{
+    auto *item = items.Add();
+    item->SetKeyword(keyword);
+    item->SetEngine(engine);
+    item->SetStatus(status);
+    item->SetTopPosition(top);
+    item->SetURLs(urls);
+    item->SetTotalFound(total);
+    return item;
+}
