@@ -88,6 +88,22 @@ QString RankingReportFile(const QString &folder, double queryDate)
     return qv::PrefixedReportFile(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)));
 }
 
+QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
+                           const std::function<QString()> &content)
+{
+    const auto tags = [&](const QString &tag, QByteArray &text) {
+        if (tag == QLatin1String("TITLE"))
+            text = HTMLEscape(title).toUtf8();
+        else if (tag == QLatin1String("RANKINGCONTENT"))
+            text = content().toUtf8();
+        else
+            return false;
+        return true;
+    };
+    return qv::WriteReportOfMinute(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)),
+                                   true, kRankingReportTemplate, tags, replace);
+}
+
 QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,
                           const TRankingReportTexts &texts, const QString &created)
 {

@@ -5,6 +5,7 @@
 // HTML-escaped, so an address cannot leave its href; the report is UTF-8 like its template.
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,14 @@ QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item);
 
 // The report file of the query date (a day number): "ranking_<whole minutes>.html" in folder.
 QString RankingReportFile(const QString &folder, double queryDate);
+
+// Writes the report of the query date into folder (the project's "Reports") from the template
+// RANKING_REPORT, with the support files beside it, and returns its file. An existing report
+// stays as it is unless replace (the view shows queries). content gives the RANKINGCONTENT
+// text; the tags are written as UTF-8, as the template declares. Raises when the report
+// cannot be written.
+QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
+                           const std::function<QString()> &content);
 
 // The view's texts the report and the CSV export use.
 struct TRankingReportTexts {

@@ -8,6 +8,8 @@
 #include "QStringPrinter.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qvRanking;
@@ -110,4 +112,25 @@ TEST(RankingReport, CSVHasALinePerMatchOrOneWithoutAddress)
                            "14.12.2026;seo;\"Engine A\";2;http://site.example/a;50",
                            "14.12.2026;seo;\"Engine A\";9;http://site.example/b;50",
                            "14.12.2026;\"a;b\";\"Engine B\";0;;30"}));
+}
+
+// Catches tag texts written in a single-byte code page into a page declared UTF-8, and an
+// existing report rewritten when the view shows no queries.
+TEST(RankingReport, ReportIsUTF8AndKeptWithoutQueries)
+{
+    QTemporaryDir dir;
+    const double day = 46000.5;
+    const QString file = WriteRankingReport(dir.path(), day, true, "Ranking Report", [] { return QString("Straße €"); });
+    EXPECT_EQ(file, RankingReportFile(dir.path(), day));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains(QString("Straße €").toUtf8()));
+    EXPECT_TRUE(bytes.contains("<title>Ranking Report</title>"));
+    EXPECT_TRUE(bytes.contains("charset=utf-8"));
+    written.close();
+
+    WriteRankingReport(dir.path(), day, false, "Ranking Report", [] { return QString("changed"); });
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
 }
