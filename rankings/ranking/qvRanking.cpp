@@ -69,14 +69,14 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
                                      [this](const QString &file) { GeneratePDF(file); });
     acExportCSV = FReport->AddExport("acExportCSV", "SaveCSV", QStringLiteral("csv"),
                                      [this](const QString &file) { ExportQueryCSV(file); });
-    acExportExcel = FReport->AddExport("acExportExcel", "SaveExcel", QStringLiteral("xlsx"), [this](const QString &file) {
+    acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"), [this](const QString &file) {
         qv::ExportTreesToWorkbook(*vtQuery->model(), *vtTransfer->model(), file, 0, T("IDS_45"),
                                   [this](const QModelIndex &index) {
                                       vtQuery->setCurrentIndex(index);
                                       QueryRowChosen();
                                   });
     });
-    acExportWord = FReport->AddExport("acExportWord", "SaveWord", QStringLiteral("rtf"), [this](const QString &file) {
+    acExportWord = FReport->AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"), [this](const QString &file) {
         qv::ExportTreeToWorkbookFormat(*vtQuery->model(), file, T("IDS_45"), 1);
     });
 
@@ -94,8 +94,8 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     FStatusBar->addActions({acStartQuery, acStopQuery, acViewRankHistory, acViewChart, acFindURL});
     FReport->AddExportButton(FStatusBar);
     auto *bars = new QToolBar;
-    bars->addWidget(FQueryBar);
-    bars->addWidget(FStatusBar);
+    FQueryBarShown = bars->addWidget(FQueryBar);
+    FStatusBarShown = bars->addWidget(FStatusBar);
     FReport->LayOutView(bars, PageControl, T("tsReport"), [this] { PageChanged(); });
     PageControl->tabBar()->hide();
 
@@ -234,9 +234,12 @@ bool TfrmRanking::Attach(int AView)
         return false;
     }
     InitProject(project);
-    for (int tab = pgRankStatus; tab < PageControl->count(); ++tab)
-        PageControl->setTabVisible(tab, AView != pgQuery);
-    PageControl->tabBar()->hide();
+    // The query page stands alone; the Rank Status page has the Report page beside it.
+    const bool results = AView != pgQuery;
+    PageControl->setTabVisible(pgRankStatus, results);
+    PageControl->setTabVisible(pgReport, results);
+    PageControl->setTabVisible(pgQuery, !results);
+    PageControl->tabBar()->setVisible(results);
     // Opened and saved once: a damaged table is set aside now, not in the middle of a check.
     {
         qv::TRankingTable table;
@@ -309,8 +312,8 @@ void TfrmRanking::ShowPage(int page)
 void TfrmRanking::PageChanged()
 {
     const int page = PageControl->currentIndex();
-    FQueryBar->setVisible(page == pgQuery);
-    FStatusBar->setVisible(page == pgRankStatus);
+    FQueryBarShown->setVisible(page == pgQuery);
+    FStatusBarShown->setVisible(page == pgRankStatus);
     setWindowTitle(T("IDS_2") + QLatin1Char(' ') + PageControl->tabText(page));
     qv::RefreshCaption();
     qv::SetStatusText(kStatusPanel, StatusText());

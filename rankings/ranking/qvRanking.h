@@ -140,6 +140,7 @@ private:
     QTabWidget *PageControl;
     QSplitter *FStatusSplit, *FHistorySplit;
     QToolBar *FQueryBar, *FStatusBar;
+    QAction *FQueryBarShown, *FStatusBarShown; // their places on the view's command bar
     QMenu *FOpenWith;
     qv::TReportPage *FReport;
 };

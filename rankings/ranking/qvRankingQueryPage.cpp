@@ -210,7 +210,8 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
-    split->setStretchFactor(2, 1);
+    for (int pane = 0; pane < 3; ++pane)
+        split->setStretchFactor(pane, pane == 2 ? 2 : 1);
 
     new TEnterAdds(cbURL, acAddURL);
     new TEnterAdds(cbKeyword, acAddKeyword);

@@ -231,6 +231,9 @@ void TfrmRanking::BuildStatusPage(QWidget *page)
     auto *tableAndChart = new QSplitter(Qt::Horizontal);
     tableAndChart->addWidget(vtTransfer);
     tableAndChart->addWidget(Chart);
+    tableAndChart->setStretchFactor(0, 1);
+    tableAndChart->setStretchFactor(1, 1);
+    Chart->setMinimumWidth(360);
     positionsLayout->addWidget(tableAndChart, 1);
 
     FStatusSplit = new QSplitter(Qt::Vertical);
@@ -258,6 +261,9 @@ void TfrmRanking::LoadRankHistory()
             qv::DayNumberToDateTime(history->GetItem(i)->GetQueryDate()).toString(DateTimeDisplayFormat));
     if (FQueryItems == nullptr && history->Count() > 0)
         ShowHistoryEntry(int(history->Count()) - 1);
+    for (int i = 0; i < history->Count(); ++i)
+        if (history->GetItem(i)->GetQueries() == FQueryItems)
+            lvRankHistory->setCurrentRow(i);
 }
 
 void TfrmRanking::ShowHistoryEntry(int row)
@@ -454,9 +460,12 @@ void TfrmRanking::UpdateMainView()
                 }
                 chart->legend()->markers(marks).value(0)->setVisible(false);
             }
+            // Whole days, a day either side, one tick a day while that stays readable.
             constexpr qreal kDay = 86400000.0;
-            dates->setRange(QDateTime::fromMSecsSinceEpoch(qint64(minX - kDay / 2)),
-                            QDateTime::fromMSecsSinceEpoch(qint64(maxX + kDay / 2)));
+            const QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(minX)).addDays(-1);
+            const QDateTime last = QDateTime::fromMSecsSinceEpoch(qint64(maxX)).addDays(1);
+            dates->setRange(first, last);
+            dates->setTickCount(int(std::min<qreal>((maxX - minX) / kDay + 3, 8)));
             ranks->setReverse(true); // the best position on top
             ranks->setRange(0, maxY + 1);
         }
