@@ -360,9 +360,11 @@ QString TfrmRanking::StatusText() const
     if (!FProject)
         return {};
     if (PageControl->currentIndex() == pgQuery)
-        return qv::FormatText(T("IDS_51"), {QString::number(FProject->GetUserURLs().size()),
-                                            QString::number(FProject->GetSelectedEngines().size()),
-                                            QString::number(FProject->GetSelectedKeywords().size()),
+        // The lists as shown: before their first change the project's own address and primary
+        // keyword may be listed without being stored yet.
+        return qv::FormatText(T("IDS_51"), {QString::number(lvURLs->count()),
+                                            QString::number(CheckedEngines().size()),
+                                            QString::number(CheckedKeywords().size()),
                                             QString::number(FProject->GetMaxRankPages())});
     TRankStatusFigures figures;
     if (FQueryItems)

@@ -1,7 +1,11 @@
 #pragma once
 // A ranking table in memory, filled row by row, and query items, for the readers of the
-// ranking view.
+// ranking view; ranking runs without their pauses, for the run and the view.
 
+#include "search/qvEnginePauses.h"
+
+#include "app/qvOptions.h"
+#include "browser/qvBrowserChromium.h"
 #include "data/qvClientDataSet.h"
 #include "data/qvRankingTable.h"
 #include "model/qvClassesCollections.h"
@@ -40,4 +44,21 @@ inline TEngineQueryItem *AddQuery(TEngineQueryItems &items, const QString &keywo
     item->SetURLs(urls);
     item->SetTotalFound(total);
     return item;
+}
+
+// Short browser waits and no pauses between pages; UndoFastRankingRuns puts them back.
+inline void MakeRankingRunsFast()
+{
+    TBrowserTimings &timings = BrowserTimings();
+    timings.ReadyDelayMs = 100;
+    timings.RetryDelayMs = 100;
+    g_Timeout = 5;
+    g_MinDelayHome = g_MaxDelayHome = g_MinDelayQuery = g_MaxDelayQuery = 0;
+    qvRankings::EnginePauses().Scale = 0;
+}
+
+inline void UndoFastRankingRuns()
+{
+    BrowserTimings() = TBrowserTimings();
+    qvRankings::EnginePauses().Scale = 1;
 }
