@@ -69,15 +69,10 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
                                      [this](const QString &file) { GeneratePDF(file); });
     acExportCSV = FReport->AddExport("acExportCSV", "SaveCSV", QStringLiteral("csv"),
                                      [this](const QString &file) { ExportQueryCSV(file); });
-    acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"), [this](const QString &file) {
-        qv::ExportTreesToWorkbook(*vtQuery->model(), *vtTransfer->model(), file, 0, T("IDS_45"),
-                                  [this](const QModelIndex &index) {
-                                      vtQuery->setCurrentIndex(index);
-                                      QueryRowChosen();
-                                  });
-    });
+    acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"),
+                                       [this](const QString &file) { ExportWorkbook(file); });
     acExportWord = FReport->AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"), [this](const QString &file) {
-        qv::ExportTreeToWorkbookFormat(*vtQuery->model(), file, T("IDS_45"), 1);
+        qv::ExportTreeToWorkbookFormat(*vtQuery->model(), file, T("IDS_45"), -1);
     });
 
     PageControl = new QTabWidget(this);
@@ -401,6 +396,16 @@ void TfrmRanking::acStartQueryExecute()
         if (!reason.isEmpty())
             throw std::runtime_error(reason.toStdString());
     }
+}
+
+void TfrmRanking::ExportWorkbook(const QString &fileName)
+{
+    // Each query's rows come with the positions the Rank Status page shows for it.
+    qv::ExportTreesToWorkbook(*vtQuery->model(), *vtTransfer->model(), fileName, 0, T("IDS_45"),
+                              [this](const QModelIndex &index) {
+                                  vtQuery->setCurrentIndex(index);
+                                  QueryRowChosen();
+                              });
 }
 
 bool TfrmRanking::AskYesNo(const QString &text) const

@@ -88,6 +88,8 @@ public:
     QString GenerateRankingReport2();
     void GeneratePDF(const QString &fileName);
     void ExportQueryCSV(const QString &fileName);
+    // The query tree with each query's positions, one workbook titled "Ranking Report".
+    void ExportWorkbook(const QString &fileName);
     double QueryDate() const;
 
     TRankingRun &Run() { return FRun; }

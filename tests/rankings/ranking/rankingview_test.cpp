@@ -20,12 +20,14 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankEngines_v7.h"
+#include "platform/qvRegistry.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -66,6 +68,7 @@ protected:
             told << text;
             return true;
         };
+        interaction.OpenDocument = [this](const QString &file) { opened << file; };
         qv::SetInteraction(interaction);
         project.SetURL(kSite);
         project.SetUserURLs({kSite});
@@ -104,8 +107,16 @@ protected:
     TEngineInfo *fake = nullptr;
     TQVProject project;
     std::unique_ptr<TfrmRanking> view;
-    QStringList told;
+    QStringList told, opened;
 };
+
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    tool.waitForFinished(60000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -250,4 +261,52 @@ TEST_F(RankingViewTest, UnattendedCheckFailsOnlyWhenEveryQueryFailed)
     EXPECT_EQ(project.GetRankHistoryItems()->Count(), 2);
     EXPECT_EQ(view->vtQuery->topLevelItemCount(), 2);
     EXPECT_EQ(view->vtQuery->topLevelItem(0)->childCount(), 1) << "the match under its query";
+}
+
+// Catches a PDF without the report in it and a workbook that a reading library cannot open or
+// that lacks a query's positions.
+TEST_F(RankingViewTest, ReportGoesToPDFAndTheQueriesToAWorkbook)
+{
+    {
+        qv::TRankingTable table;
+        table.BeginUpdateRankingData(GetProjectDataFolder(&project));
+        table.UpdateRankingData(4, "http://mysite.test/alpha", "alpha", "FakeEngine", "mysite.test");
+        table.EndUpdateRankingData();
+    }
+    AddQuery(*project.QueryItems(), "alpha", "FakeEngine", tsCompleted, 4, {"4=http://mysite.test/alpha "}, 20);
+    ASSERT_TRUE(view->Attach(1));
+    view->ShowHistoryEntry(0);
+
+    const QString pdf = data.filePath("ranking.pdf");
+    view->GeneratePDF(pdf);
+    ASSERT_EQ(opened.value(0), pdf) << told.join('|').toStdString();
+    const QString text = RunTool("pdftotext", {pdf, "-"}).simplified();
+    EXPECT_TRUE(text.contains("Ranking Report")) << text.toStdString();
+    EXPECT_TRUE(text.contains("http://mysite.test/alpha")) << text.toStdString();
+
+    const QString workbook = data.filePath("ranking.xlsx");
+    view->ExportWorkbook(workbook);
+    const QString cells = RunTool("/usr/bin/python3", {"-c", R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print("|".join(str(c) for ws in wb.worksheets for row in ws.iter_rows(values_only=True) for c in row if c is not None))
+)", workbook});
+    EXPECT_TRUE(cells.contains("alpha|FakeEngine")) << cells.toStdString();
+    EXPECT_TRUE(cells.contains("http://mysite.test/alpha")) << cells.toStdString();
+}
+
+// Catches a stored column width that hides a column or runs off the window.
+TEST_F(RankingViewTest, StoredColumnWidthsOutsideTheirRangeFallBack)
+{
+    {
+        TRegistryIniFile settings;
+        settings.WriteInteger("Ranking", "Col_1_0", 5);
+        settings.WriteInteger("Ranking", "Col_1_1", 150);
+        settings.WriteInteger("Ranking", "Col_2_1", 5000);
+        settings.UpdateFile();
+    }
+    view->LoadSettings();
+    EXPECT_EQ(view->vtEngines->columnWidth(0), 200);
+    EXPECT_EQ(view->vtEngines->columnWidth(1), 150);
+    EXPECT_EQ(view->vtQuery->columnWidth(1), 200);
 }
