@@ -95,8 +95,8 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     PageControl->tabBar()->hide();
 
     connect(&FRun, &TRankingRun::QueryItemsBuilt, this, [this](TEngineQueryItems *items) {
-        LoadRankHistory();
         ShowQueries(items);
+        LoadRankHistory();
     });
     connect(&FRun, &TRankingRun::QueryItemChanged, this, [this](TEngineQueryItem *item) {
         if (QTreeWidgetItem *node = QueryNode(item))
@@ -186,16 +186,16 @@ void TfrmRanking::MakeActions()
 void TfrmRanking::LoadSettings()
 {
     const TRegistryIniFile registry;
-    const auto widths = [&registry](QTreeWidget *tree, const char *pattern) {
+    const auto widths = [&registry](QTreeWidget *tree, const char *pattern, QList<int> defaults) {
         for (int c = 0; c < tree->columnCount(); ++c) {
-            int width = registry.ReadInteger(kSection, QString::fromLatin1(pattern).arg(c), kFallbackWidth);
+            int width = registry.ReadInteger(kSection, QString::fromLatin1(pattern).arg(c), defaults.value(c, kFallbackWidth));
             if (width < kMinWidth || width > kMaxWidth)
                 width = kFallbackWidth;
             tree->setColumnWidth(c, width);
         }
     };
-    widths(vtEngines, "Col_1_%1");
-    widths(vtQuery, "Col_2_%1");
+    widths(vtEngines, "Col_1_%1", {220, 120, 120, 80, 250});
+    widths(vtQuery, "Col_2_%1", {50, 180, 150, 100, 80, 300});
     FReport->LoadHistorySetting(registry, kSection, true);
     acViewRankHistory->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewRankHistory"), true));
     acViewChart->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewChart"), true));
