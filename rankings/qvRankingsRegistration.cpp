@@ -1,17 +1,21 @@
 #include "qvRankingsRegistration.h"
 
+#include "ranking/qvRanking.h"
 #include "search/qvKeywordAnalyzer.h"
 #include "search/qvRankAnalyzer.h"
 #include "search/qvSelectBox.h"
 
 #include "app/qvSharedStores.h"
+#include "app/qvViewRegistry.h"
 #include "projects/qvProjectFormEditor.h"
 #include "templates/qvTemplateProperties.h"
 
 namespace qvRankings {
 
-void RegisterRankings(qv::ViewRegistry &)
+void RegisterRankings(qv::ViewRegistry &registry)
 {
+    registry.Register(QString::fromLatin1(qv::kViewRanking),
+                      [] { return TQVCustomForm::Create<qvRanking::TfrmRanking>(); });
     qv::RegisterUserEnginesStore([] { return new TPowerRankContainer; });
     // The shell kit's project form and template editor take keywords from the keyword tools.
     qv::SetKeywordCollectionHook([](QStringList &keywords) { return qvKeywords::SelectKeywordsFromBox(keywords); });

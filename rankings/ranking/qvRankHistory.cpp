@@ -49,4 +49,19 @@ void UpdateTopRanks(TQVProject &project)
     project.GetSummary()->TopRanks = TopRanks(*project.QueryItems());
 }
 
+QString FailedCheckReason(const TEngineQueryItems &items)
+{
+    const TEngineQueryItem *firstFailure = nullptr;
+    for (const TEngineQueryItem *item : items) {
+        if (item->GetStatus() == tsCompleted)
+            return {};
+        if (!firstFailure && item->GetStatus() == tsFailed)
+            firstFailure = item;
+    }
+    if (!firstFailure)
+        return {};
+    return QStringLiteral("\"%1\" %2: %3")
+        .arg(firstFailure->GetKeyword(), firstFailure->GetEngine(), firstFailure->GetErrorText());
+}
+
 } // namespace qvRanking

@@ -22,4 +22,9 @@ QStringList TopRanks(const TEngineQueryItems &items);
 // The project summary's TopRanks from the current query items.
 void UpdateTopRanks(TQVProject &project);
 
+// Why a check failed as a whole: when no query completed and one failed, the first failure as
+// "\"<keyword>\" <engine>: <error text>"; empty otherwise. An unattended run raises with it,
+// so that its log says why the check gave nothing.
+QString FailedCheckReason(const TEngineQueryItems &items);
+
 } // namespace qvRanking

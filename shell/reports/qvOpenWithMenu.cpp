@@ -21,10 +21,13 @@ QString OpenWithExtension(const QString &loc, const QString &defaultPage)
 
 QString OpenWithLocalCopy(TQVProject *project, const QString &loc)
 {
-    QString path = StripURLParams(GetProjectDataFolder(project) + QStringLiteral("Analysis/") +
-                                  URLFileName(loc, project->GetDefaultPage()));
+    const QString folder = GetProjectDataFolder(project) + QStringLiteral("Analysis/");
+    QString path = StripURLParams(folder + URLFileName(loc, project->GetDefaultPage()));
     if (QFileInfo(path).fileName().isEmpty())
         path += QStringLiteral("temp.htm");
+    // The name comes from an address: one that climbs out of the folder ("..") is refused.
+    if (!QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + u'/'))
+        return {};
     return path;
 }
 
@@ -45,6 +48,8 @@ void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
                 file = project->GetFileNameOnServer(loc);
             } else {
                 file = OpenWithLocalCopy(project, loc);
+                if (file.isEmpty())
+                    return;
                 QDir().mkpath(QFileInfo(file).path());
                 const QString remote = project->GetNoAccess() ? loc : project->GetFileNameOnServer(loc);
                 if (qv::GetRemoteFile(file, remote, false) != qv::TRemoteFileResult::Copied)

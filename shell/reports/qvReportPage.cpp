@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(view), FSetup(setup)
@@ -229,6 +231,10 @@ TWebBrowser2 *TReportPage::MakeWebBrowser()
     if (!FWeb) {
         FWeb = new TWebBrowser2;
         insertWidget(0, FWeb);
+        // Made after the page was laid out: the history list would keep all the room.
+        setStretchFactor(0, 1);
+        const int historyWidth = std::min(FHistory->sizeHint().width(), width() / 3);
+        setSizes({std::max(width() - historyWidth, 1), historyWidth});
     }
     return FWeb;
 }

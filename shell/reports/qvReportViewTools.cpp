@@ -224,10 +224,17 @@ void FillDefaultReport(const QString &file, const QString &title, const std::fun
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles,
                          const QString &templateName, const TReportTags &tags, bool replace)
 {
+    return WriteReportOfMinute(folder, prefix, ReportMinutes(QDateTime::currentDateTime()), withSupportFiles,
+                               templateName, tags, replace);
+}
+
+QString WriteReportOfMinute(const QString &folder, const QString &prefix, qint64 minutes, bool withSupportFiles,
+                            const QString &templateName, const TReportTags &tags, bool replace)
+{
     QDir().mkpath(folder);
     if (withSupportFiles && DM)
         DM->PrepareReportFiles(folder);
-    const QString file = PrefixedReportFile(folder, prefix, ReportMinutes(QDateTime::currentDateTime()));
+    const QString file = PrefixedReportFile(folder, prefix, minutes);
     if (!replace && QFileInfo::exists(file))
         return file;
     QFile::remove(file);

@@ -60,6 +60,9 @@ void FillDefaultReport(const QString &file, const QString &title, const std::fun
 // as it is. Raises when the report cannot be written.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles,
                          const QString &templateName, const TReportTags &tags, bool replace = true);
+// The same for the report of a given minute (a view whose reports are dated by its data).
+QString WriteReportOfMinute(const QString &folder, const QString &prefix, qint64 minutes, bool withSupportFiles,
+                            const QString &templateName, const TReportTags &tags, bool replace = true);
 // The same with the program's "DEFAULT_REPORT", the title and the content.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
                          const std::function<QString()> &content);

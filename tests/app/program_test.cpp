@@ -3,13 +3,16 @@
 
 #include "AnalysisFixtureSite.h"
 #include "FakeLinkMetricsService.h"
+#include "FakeSearchEngine.h"
 #include "FakeSiteFigures.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
+#include "data/qvRankingTable.h"
 #include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "qvUpdateCheck.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -230,6 +234,93 @@ TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
     ASSERT_EQ(pageSpeed->GetSubItems()->Count(), 1);
     EXPECT_EQ(pageSpeed->GetSubItems()->GetItem(0)->StoredValue(), 70);
     DeleteProjectDataFolder(&saved);
+}
+
+namespace {
+
+// The ranking table of a saved project as "<position> <address> <keyword>" rows.
+QStringList RankingRows(TQVProject &project)
+{
+    qv::TRankingTable table;
+    table.BeginUpdateRankingData(GetProjectDataFolder(&project));
+    QStringList rows;
+    for (int r = 0; r < table.DataSet().StoredCount(); ++r)
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(table.DataSet().Value(r, "POS").toInt())
+                    .arg(table.DataSet().Value(r, "URL").toString(), table.DataSet().Value(r, "KEYWORD").toString());
+    table.Close();
+    return rows;
+}
+
+} // namespace
+
+// Catches an unattended ranking check that does not reach the ranking view, records nothing,
+// loses the new history entry or leaves lock files: two projects checked against a fake engine.
+TEST(Program, UnattendedRankingCheckRecordsEveryProjectOfTheList)
+{
+    qv::test::FakeSearchEngine engine;
+    engine.SetResults([](const QString &term, int position) -> QString {
+        if (term == "alpha" && position == 3)
+            return "http://www.one.test/alpha";
+        if (term == "beta" && position == 6)
+            return "http://two.test/";
+        return {};
+    });
+    engine.Start();
+    QTemporaryDir database, dir;
+    engine.WriteEngineTable(database.path());
+    {
+        TRegistryIniFile settings;
+        settings.WriteString(QString(), "DatabaseFolder", database.path());
+        for (const char *pause : {"g_MinDelayHome", "g_MaxDelayHome", "g_MinDelayQuery", "g_MaxDelayQuery"})
+            settings.WriteInteger(SettingsSection, pause, 0);
+        settings.UpdateFile();
+    }
+    const auto project = [&dir](const char *name, const QString &site, const QString &keyword) {
+        TQVProject saved;
+        saved.SetURL(site);
+        saved.SetUserURLs({site});
+        saved.SetKeywords({keyword});
+        saved.SetSelectedKeywords({keyword});
+        saved.SetSelectedEngines({"FakeEngine"});
+        saved.SaveToFile(dir.filePath(name));
+        return dir.filePath(name);
+    };
+    const QString one = project("one.sit", "http://www.one.test/", "alpha");
+    const QString two = project("two.sit", "http://two.test/", "beta");
+    const QString list = WriteFile(dir.filePath("list.txt"), (one + "\n" + two + "\n").toUtf8());
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+                       "--no-sandbox --disable-gpu \"--host-resolver-rules=MAP search.test 127.0.0.1\"");
+    run.setProcessEnvironment(environment);
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start(ProgramPath(), {"-ranking", list, "suffix"});
+    ASSERT_TRUE(run.waitForFinished(240000));
+    {
+        TRegistryIniFile settings;
+        settings.DeleteKey(QString(), "DatabaseFolder");
+        settings.UpdateFile();
+    }
+    const QString success = QString::fromLatin1(qv::kUnattendedSuccessText);
+    EXPECT_EQ(LogLines(list + "suffix.log"), QStringList({one, success, two, success, QString(), "0"}));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+    InitAppDataFolder();
+    const std::pair<QString, QString> expected[] = {{one, "3 http://www.one.test/alpha alpha"},
+                                                    {two, "6 http://two.test/ beta"}};
+    for (const auto &[file, row] : expected) {
+        TQVProject saved;
+        saved.LoadFromFile(file);
+        EXPECT_EQ(RankingRows(saved), QStringList{row}) << file.toStdString();
+        ASSERT_EQ(saved.GetRankHistoryItems()->Count(), 1) << file.toStdString();
+        const TEngineQueryItems *queries = saved.GetRankHistoryItems()->GetItem(0)->GetQueries();
+        ASSERT_EQ(queries->Count(), 1);
+        EXPECT_EQ(queries->GetItem(0)->GetStatus(), tsCompleted);
+        DeleteProjectDataFolder(&saved);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.~lock"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 namespace {

@@ -306,6 +306,19 @@ TEST(OpenWithMenu, FileTypeAndLocalCopy)
     }
 }
 
+// Catches a page copy written outside the project's "Analysis" folder by an address whose
+// file name is "..".
+TEST(OpenWithMenu, LocalCopyStaysInTheAnalysisFolder)
+{
+    TQVProject project;
+    project.SetDefaultPage(QStringLiteral("index.htm"));
+    for (const char *loc : {"http://example.test/a/..", "http://example.test/..?x=1", "http://example.test/.."}) {
+        SCOPED_TRACE(loc);
+        EXPECT_EQ(qv::OpenWithLocalCopy(&project, QString::fromLatin1(loc)), QString());
+    }
+    EXPECT_TRUE(qv::OpenWithLocalCopy(&project, QStringLiteral("http://example.test/..x.htm")).endsWith("Analysis/..x.htm"));
+}
+
 // Catches an HTML export without the style sheet and images the report names, or one that
 // copies a file from outside the report folder.
 TEST(WebsiteScannerReport, HTMLExportTakesItsFiles)

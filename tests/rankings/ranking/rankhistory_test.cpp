@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace qvRanking;
 
 namespace {
@@ -73,4 +75,26 @@ TEST(RankHistory, TopRanksAreTheTenBestQueries)
               QStringList({"#1. \"k5\" Google", "#2. \"k10\" Google", "#3. \"k3\" Google", "#5. \"k1\" Google",
                            "#6. \"k12\" Google", "#7. \"k7\" Google", "#9. \"k9\" Google", "#11. \"k11\" Google",
                            "#12. \"k4\" Google", "#40. \"k6\" Google"}));
+}
+
+// Catches a check whose queries all failed passing as a success (an unattended log ending "0"
+// without a reason), and one completed query among failures still counted as a failure.
+TEST(RankHistory, CheckFailsOnlyWhenNoQueryCompleted)
+{
+    const auto items = [](std::initializer_list<TThreadStatus> statuses) {
+        auto *list = new TEngineQueryItems;
+        int n = 0;
+        for (TThreadStatus status : statuses) {
+            TEngineQueryItem *item = list->Add();
+            item->SetKeyword(QStringLiteral("k%1").arg(n));
+            item->SetEngine(QStringLiteral("E%1").arg(n++));
+            item->SetStatus(status);
+            item->SetErrorText(QStringLiteral("refused"));
+        }
+        return std::unique_ptr<TEngineQueryItems>(list);
+    };
+    EXPECT_EQ(FailedCheckReason(*items({tsAborted, tsFailed, tsFailed})), "\"k1\" E1: refused");
+    EXPECT_EQ(FailedCheckReason(*items({tsFailed, tsCompleted})), QString());
+    EXPECT_EQ(FailedCheckReason(*items({tsAborted})), QString());
+    EXPECT_EQ(FailedCheckReason(*items({})), QString());
 }

@@ -4,6 +4,7 @@
 
 #include "FakeSearchEngine.h"
 #include "QStringPrinter.h"
+#include "RankingFixtures.h"
 
 #include "ranking/qvRankingRun.h"
 #include "search/qvEnginePauses.h"
@@ -69,12 +70,7 @@ class RankingRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TBrowserTimings &timings = BrowserTimings();
-        timings.ReadyDelayMs = 100;
-        timings.RetryDelayMs = 100;
-        g_Timeout = 5;
-        g_MinDelayHome = g_MaxDelayHome = g_MinDelayQuery = g_MaxDelayQuery = 0;
-        qvRankings::EnginePauses().Scale = 0;
+        MakeRankingRunsFast();
         qvRankings::EnginePauses().Seed(1);
         engine.SetResults([](const QString &term, int position) -> QString {
             if (term == "alpha" && position == 3)
@@ -101,8 +97,7 @@ protected:
     void TearDown() override
     {
         qv::FreeDataModule();
-        BrowserTimings() = TBrowserTimings();
-        qvRankings::EnginePauses().Scale = 1;
+        UndoFastRankingRuns();
         ProxyList.clear();
         qv::SetUnattended(false);
         ResetProgramSettings();

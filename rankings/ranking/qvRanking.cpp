@@ -1,0 +1,423 @@
+// The ranking view's frame: pages, commands, docking, settings and the ranking check.
+
+#include "qvRanking.h"
+
+#include "ranking/qvRankHistory.h"
+#include "ranking/qvRankStatus.h"
+#include "ranking/qvRankingLists.h"
+#include "ranking/qvRankingReport.h"
+
+#include "host/qvShellHost.h"
+#include "reports/qvReportViewTools.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
+#include "data/qvDataModule.h"
+#include "data/qvRankingTable.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+#include "model/qvRankEngines_v7.h"
+#include "platform/qvRegistry.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace qvRanking {
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvRanking");
+const QString kSection = QStringLiteral("Ranking");
+constexpr int kStatusPanel = 1;
+constexpr int kMinWidth = 20, kMaxWidth = 1000, kFallbackWidth = 200;
+
+QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+
+} // namespace
+
+TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
+{
+    setWindowTitle(T("Caption"));
+    SetHelpContext(50);
+    MakeActions();
+
+    FReport = new qv::TReportPage(this, {.Unit = kUnit, .Prefix = QLatin1String(kRankingReportPrefix),
+                                         .ExportName = T("IDS_45")});
+    FReport->SetGenerator([this] { GenerateRankingReport(); });
+    FReport->SetOnGenerated([this] { UpdateActions(); });
+    ReportCommands() = FReport->ReportCommands();
+    acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
+                                     [this](const QString &file) { GeneratePDF(file); });
+    acExportCSV = FReport->AddExport("acExportCSV", "SaveCSV", QStringLiteral("csv"),
+                                     [this](const QString &file) { ExportQueryCSV(file); });
+    acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"),
+                                       [this](const QString &file) { ExportWorkbook(file); });
+    acExportWord = FReport->AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"), [this](const QString &file) {
+        qv::ExportTreeToWorkbookFormat(*vtQuery->model(), file, T("IDS_45"), -1);
+    });
+
+    PageControl = new QTabWidget(this);
+    auto *query = new QWidget;
+    BuildQueryPage(query);
+    auto *status = new QWidget;
+    BuildStatusPage(status);
+    PageControl->addTab(query, T("tsQuery"));
+    PageControl->addTab(status, T("tsRankStatus"));
+
+    // One command bar for the query and the status page: each shows its own commands.
+    FQueryBar = FReport->MakeCommandBar({acStartQuery, acStopQuery, acAddURL, acAddKeyword});
+    FStatusBar = new QToolBar;
+    FStatusBar->addActions({acStartQuery, acStopQuery, acViewRankHistory, acViewChart, acFindURL});
+    FReport->AddExportButton(FStatusBar);
+    auto *bars = new QToolBar;
+    FQueryBarShown = bars->addWidget(FQueryBar);
+    FStatusBarShown = bars->addWidget(FStatusBar);
+    FReport->LayOutView(bars, PageControl, T("tsReport"), [this] { PageChanged(); });
+    PageControl->tabBar()->hide();
+
+    connect(&FRun, &TRankingRun::QueryItemsBuilt, this, [this](TEngineQueryItems *items) {
+        ShowQueries(items);
+        LoadRankHistory();
+    });
+    connect(&FRun, &TRankingRun::QueryItemChanged, this, [this](TEngineQueryItem *item) {
+        if (QTreeWidgetItem *node = QueryNode(item))
+            PaintQueryNode(node);
+    });
+    connect(&FRun, &TRankingRun::MatchFound, this, &TfrmRanking::AddMatchNode);
+    acStopQuery->setVisible(qv::IsUnattended());
+    ShowPage(pgQuery);
+    UpdateActions();
+}
+
+TfrmRanking::~TfrmRanking() = default;
+
+void TfrmRanking::MakeActions()
+{
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    acAddURL = action("acAddURL", [this] { AddURL(cbURL->currentText()); });
+    acDeleteURL = action("acDeleteURL", [this] {
+        if (AskYesNo(T("IDS_6")))
+            DeleteSelectedURLs();
+    });
+    acClear = action("acClear", [this] {
+        if (!AskYesNo(T("IDS_3")))
+            return;
+        lvURLs->clear();
+        lvURLs->addItem(ProjectURL());
+        StoreLists();
+    });
+    acSelectAll = action("acSelectAll", [this] { lvURLs->selectAll(); });
+    acInvertSelect = action("acInvertSelect", [this] {
+        for (int i = 0; i < lvURLs->count(); ++i)
+            lvURLs->item(i)->setSelected(!lvURLs->item(i)->isSelected());
+    });
+    acAddKeyword = action("acAddKeyword", [this] { AddKeyword(cbKeyword->currentText()); });
+    acDeleteKeyword = action("acDeleteKeyword", [this] {
+        if (!AskYesNo(T("IDS_6")))
+            return;
+        qDeleteAll(lvKeywords->selectedItems());
+        StoreLists();
+    });
+    acKeywClear = action("acKeywClear", [this] {
+        if (!AskYesNo(T("IDS_3")))
+            return;
+        lvKeywords->clear();
+        StoreLists();
+    });
+    const auto checks = [this](int tag) {
+        FLoading = true;
+        for (int i = 0; i < lvKeywords->count(); ++i) {
+            QListWidgetItem *item = lvKeywords->item(i);
+            const bool on = tag == 0 || (tag == 2 && item->checkState() != Qt::Checked);
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        }
+        FLoading = false;
+        StoreLists();
+    };
+    acCheckAll = action("acCheckAll", [checks] { checks(0); });
+    acUncheckAll = action("acUncheckAll", [checks] { checks(1); });
+    acInvertChecks_K = action("acInvertChecks_K", [checks] { checks(2); });
+    acQueryCheckAll = action("acQueryCheckAll", [this] { SetEngineChecks(0); });
+    acQueryUncheckAll = action("acQueryUncheckAll", [this] { SetEngineChecks(1); });
+    acQueryInvertCheck = action("acQueryInvertCheck", [this] { SetEngineChecks(2); });
+    acStartQuery = action("acStartQuery", [this] {
+        try {
+            acStartQueryExecute();
+        } catch (const std::exception &e) {
+            Say(QString::fromUtf8(e.what()));
+        }
+    });
+    acStopQuery = action("acStopQuery", [this] {
+        FRun.Stop();
+        UpdateActions();
+    });
+    acViewRankHistory = action("acViewRankHistory", [this](bool on) { lvRankHistory->setVisible(on); });
+    acViewChart = action("acViewChart", [this](bool on) { Chart->setVisible(on); });
+    for (QAction *toggle : {acViewRankHistory, acViewChart}) {
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
+    }
+    acDisplay = action("acDisplay", [this] { ShowHistoryEntry(lvRankHistory->currentRow()); });
+    acDelete = action("acDelete", [this] {
+        if (AskYesNo(T("IDS_7")))
+            DeleteSelectedHistory();
+    });
+}
+
+void TfrmRanking::LoadSettings()
+{
+    const TRegistryIniFile registry;
+    const auto widths = [&registry](QTreeWidget *tree, const char *pattern, QList<int> defaults) {
+        for (int c = 0; c < tree->columnCount(); ++c) {
+            int width = registry.ReadInteger(kSection, QString::fromLatin1(pattern).arg(c), defaults.value(c, kFallbackWidth));
+            if (width < kMinWidth || width > kMaxWidth)
+                width = kFallbackWidth;
+            tree->setColumnWidth(c, width);
+        }
+    };
+    widths(vtEngines, "Col_1_%1", {220, 120, 120, 80, 250});
+    widths(vtQuery, "Col_2_%1", {50, 180, 150, 100, 80, 300});
+    FReport->LoadHistorySetting(registry, kSection, true);
+    acViewRankHistory->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewRankHistory"), true));
+    acViewChart->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewChart"), true));
+    lvRankHistory->setVisible(acViewRankHistory->isChecked());
+}
+
+void TfrmRanking::SaveSettings()
+{
+    TRegistryIniFile registry;
+    for (int c = 0; c < vtEngines->columnCount(); ++c)
+        registry.WriteInteger(kSection, QStringLiteral("Col_1_%1").arg(c), vtEngines->columnWidth(c));
+    for (int c = 0; c < vtQuery->columnCount(); ++c)
+        registry.WriteInteger(kSection, QStringLiteral("Col_2_%1").arg(c), vtQuery->columnWidth(c));
+    FReport->SaveHistorySettings(registry, kSection, QStringLiteral("pnlHistory"));
+    registry.WriteBool(kSection, QStringLiteral("acViewRankHistory"), acViewRankHistory->isChecked());
+    registry.WriteBool(kSection, QStringLiteral("acViewChart"), acViewChart->isChecked());
+    registry.UpdateFile();
+}
+
+bool TfrmRanking::Attach(int AView)
+{
+    TQVProject *project = FProject ? FProject : CurrentProject();
+    if (!project) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_1"));
+        return false;
+    }
+    try {
+        if (qv::DM)
+            qv::DM->CheckLocalURL(project->GetURL());
+    } catch (...) {
+        return false;
+    }
+    InitProject(project);
+    // The query page stands alone; the Rank Status page has the Report page beside it.
+    const bool results = AView != pgQuery;
+    PageControl->setTabVisible(pgRankStatus, results);
+    PageControl->setTabVisible(pgReport, results);
+    PageControl->setTabVisible(pgQuery, !results);
+    PageControl->tabBar()->setVisible(results);
+    // Opened and saved once: a damaged table is set aside now, not in the middle of a check.
+    {
+        qv::TRankingTable table;
+        table.BeginUpdateRankingData(GetProjectDataFolder(project));
+        table.EndUpdateRankingData();
+    }
+    FReport->ViewAttached();
+    LoadLists();
+    ShowPage(AView == pgRankStatus ? pgRankStatus : pgQuery);
+    FillFilterLists();
+    TQVCustomForm::SetActiveView(AView);
+    return TQVCustomForm::Attach(AView);
+}
+
+bool TfrmRanking::Deattach() { return !FRun.IsRunning(); }
+
+void TfrmRanking::CloseProject()
+{
+    FLoading = true;
+    lvURLs->clear();
+    lvKeywords->clear();
+    vtQuery->clear();
+    vtTransfer->clear();
+    cbWebDomain->clear();
+    cbKeywordQuery->clear();
+    cbEngine->clear();
+    lvRankHistory->clear();
+    FLoading = false;
+    FQueryItems = nullptr;
+    FQueryDate = 0;
+    FReport->SetProject(nullptr);
+    FProject = nullptr;
+    UpdateMainView();
+    UpdateActions();
+}
+
+void TfrmRanking::InitProject(TQVProject *AProject)
+{
+    if (FProject == AProject)
+        return;
+    FProject = AProject;
+    FReport->SetProject(AProject);
+    UpdateActions();
+}
+
+void TfrmRanking::showEvent(QShowEvent *e)
+{
+    TQVCustomForm::showEvent(e);
+    setEnabled(true);
+    if (FProject && !FRun.IsRunning())
+        LoadLists();
+}
+
+bool TfrmRanking::event(QEvent *e)
+{
+    if (e->type() == qv::WM_JOB_CANCEL) {
+        FRun.Stop();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    return TQVCustomForm::event(e);
+}
+
+void TfrmRanking::ShowPage(int page)
+{
+    PageControl->setCurrentIndex(page);
+    PageChanged();
+}
+
+void TfrmRanking::PageChanged()
+{
+    const int page = PageControl->currentIndex();
+    FQueryBarShown->setVisible(page == pgQuery);
+    FStatusBarShown->setVisible(page == pgRankStatus);
+    setWindowTitle(T("IDS_2") + QLatin1Char(' ') + PageControl->tabText(page));
+    qv::RefreshCaption();
+    qv::SetStatusText(kStatusPanel, StatusText());
+    UpdateActions();
+}
+
+void TfrmRanking::UpdateActions()
+{
+    const bool running = FRun.IsRunning();
+    const bool urlSelected = !lvURLs->selectedItems().isEmpty();
+    const QStringList urls = URLList(), keywords = KeywordList();
+    acAddURL->setEnabled(CanAddURL(urls, cbURL->currentText()));
+    acDeleteURL->setEnabled(urlSelected);
+    acCopyURL->setEnabled(lvURLs->currentItem());
+    acOpenURL->setEnabled(lvURLs->currentItem());
+    acClear->setEnabled(!urls.isEmpty());
+    acSaveURL->setEnabled(!urls.isEmpty());
+    acOpenURLs->setEnabled(urls.size() < kMaxRankingURLs);
+    acClipboard->setEnabled(urls.size() < kMaxRankingURLs);
+    acAddKeyword->setEnabled(KeywordRoom(keywords, cbKeyword->currentText()) == TKeywordRoom::Fits);
+    acDeleteKeyword->setEnabled(!lvKeywords->selectedItems().isEmpty());
+    for (QAction *a : {acKeywClear, acSaveKeywords, acCheckAll, acUncheckAll, acInvertChecks_K})
+        a->setEnabled(!keywords.isEmpty());
+    acStartQuery->setEnabled(!running && FProject && !CheckedEngines().isEmpty() && !urls.isEmpty() &&
+                             !CheckedKeywords().isEmpty());
+    acStopQuery->setEnabled(running);
+    const bool rows = vtQuery->topLevelItemCount() > 0;
+    for (QAction *a : {acExportPDF, acExportCSV, acExportExcel, acExportWord})
+        a->setEnabled(rows);
+    acExportHTML->setEnabled(rows && PageControl->currentIndex() == pgReport);
+    const QTreeWidgetItem *match = vtQuery->currentItem();
+    acOpenURLQueryDetails->setEnabled(match && match->parent());
+    acCopyURLQueryDetails->setEnabled(match && match->parent());
+    const bool position = vtTransfer->currentItem();
+    acOpenURLTable->setEnabled(position);
+    acCopyURLTable->setEnabled(position);
+    acFindURL->setEnabled(vtTransfer->topLevelItemCount() > 0);
+    acDisplay->setEnabled(lvRankHistory->currentItem());
+    acDelete->setEnabled(!lvRankHistory->selectedItems().isEmpty() && !running);
+}
+
+QString TfrmRanking::StatusText() const
+{
+    if (!FProject)
+        return {};
+    if (PageControl->currentIndex() == pgQuery)
+        // The lists as shown: before their first change the project's own address and primary
+        // keyword may be listed without being stored yet.
+        return qv::FormatText(T("IDS_51"), {QString::number(lvURLs->count()),
+                                            QString::number(CheckedEngines().size()),
+                                            QString::number(CheckedKeywords().size()),
+                                            QString::number(FProject->GetMaxRankPages())});
+    TRankStatusFigures figures;
+    if (FQueryItems)
+        figures = RankStatusFigures(*FQueryItems);
+    return qv::FormatText(T("IDS_52"), {QString::number(figures.URLs), QString::number(figures.Keywords),
+                                        QString::number(figures.TopResults)});
+}
+
+void TfrmRanking::acStartQueryExecute()
+{
+    UpdateActions();
+    if (!acStartQuery->isEnabled())
+        return;
+    ShowPage(pgRankStatus);
+    QCoreApplication::processEvents();
+    qv::ExecuteMainAction(QStringLiteral("acRankingStatus"));
+    StoreEngines();
+    StoreLists();
+    FillFilterLists();
+    const QStringList keywords = CheckedKeywords();
+    const QList<TEngineInfo *> engines = CheckedEngines();
+    FRun.Start(*FProject, keywords, engines, this);
+    // The run has saved the project and closed its table.
+    setEnabled(true);
+    UpdateActions();
+    qv::SetStatusText(kStatusPanel, StatusText());
+    if (PageControl->currentIndex() == pgReport)
+        GenerateRankingReport();
+    if (vtQuery->topLevelItemCount() > 0)
+        vtQuery->setCurrentItem(vtQuery->topLevelItem(0));
+    UpdateMainView();
+    if (qv::IsUnattended() && FQueryItems) {
+        const QString reason = FailedCheckReason(*FQueryItems);
+        if (!reason.isEmpty())
+            throw std::runtime_error(reason.toStdString());
+    }
+}
+
+void TfrmRanking::ExportWorkbook(const QString &fileName)
+{
+    // Each query's rows come with the positions the Rank Status page shows for it.
+    qv::ExportTreesToWorkbook(*vtQuery->model(), *vtTransfer->model(), fileName, 0, T("IDS_45"),
+                              [this](const QModelIndex &index) {
+                                  vtQuery->setCurrentIndex(index);
+                                  QueryRowChosen();
+                              });
+}
+
+bool TfrmRanking::AskYesNo(const QString &text) const
+{
+    return qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), text);
+}
+
+void TfrmRanking::Say(const QString &text) const
+{
+    qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), text);
+}
+
+QString TfrmRanking::ProjectURL() const { return FProject ? FProject->GetURL() : QString(); }
+
+} // namespace qvRanking

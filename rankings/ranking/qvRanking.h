@@ -1,0 +1,150 @@
+#pragma once
+// TfrmRanking, "Ranking": the docked view of the ranking check. Three pages with hidden tabs:
+// "Query Search Engines" (the project's addresses, its keywords and the engines to query),
+// "Rank Status" (the queries of the shown check, the checks history, the position table and
+// chart of one site, engine and keyword) and "Report" (the HTML ranking report and its
+// history). The view owns one ranking run for its lifetime; the main window runs its Start
+// Query for an unattended "-ranking" run, and the report window reads the shown queries.
+//
+// Unattended the view is never shown, so what showing it loads is loaded on Attach as well.
+
+#include "ranking/qvRankingRun.h"
+
+#include "app/qvBaseForm.h"
+#include "app/qvReportSources.h"
+#include "app/qvViewCommands.h"
+#include "reports/qvReportPage.h"
+
+#include <QStringList>
+
+class QAction;
+class QChartView;
+class QComboBox;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TEngineInfo;
+class TEngineQueryItem;
+class TEngineQueryItems;
+class TURLRankingItems;
+
+namespace qvRanking {
+
+class TfrmRanking : public TQVCustomForm,
+                    public qv::TReportCommands,
+                    public qv::IRankingCommands,
+                    public qv::IRankingQuery
+{
+    Q_OBJECT
+public:
+    enum TPage { pgQuery = 0, pgRankStatus = 1, pgReport = 2 };
+
+    explicit TfrmRanking(QWidget *parent = nullptr);
+    ~TfrmRanking() override;
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+    bool Attach(int AView) override;
+    bool Deattach() override;
+    void CloseProject() override;
+    void InitProject(TQVProject *AProject) override;
+
+    // Runs the ranking check of the open project and returns when it has ended. Unattended, a
+    // check whose queries all failed raises with the first failure.
+    void acStartQueryExecute() override;
+    TEngineQueryItems *QueryItems() override { return FQueryItems; }
+
+    void UpdateActions();
+    // What showing the view loads: the lists, the engines, the checks and report history.
+    void LoadLists();
+    // The filter lists of the Rank Status page.
+    void FillFilterLists();
+    // The position table and chart of the chosen site, engine and keyword.
+    void UpdateMainView();
+    // The status text of the page shown (status bar panel 1).
+    QString StatusText() const;
+    void ShowPage(int page);
+
+    // The address and keyword lists; the *Quiet forms never ask.
+    bool AddURL(const QString &text);
+    void DeleteSelectedURLs();
+    int AddURLLines(const QStringList &lines);
+    bool AddKeyword(const QString &text, bool quiet = false);
+    void LoadKeywordLines(const QStringList &lines);
+    QStringList CheckedKeywords() const;
+    QList<TEngineInfo *> CheckedEngines() const;
+    // Tag 0 checks, 1 unchecks, 2 inverts every engine row.
+    void SetEngineChecks(int tag);
+
+    void ShowHistoryEntry(int row);
+    void DeleteSelectedHistory();
+    bool FindURL(const QString &text, bool forward, bool matchCase);
+
+    void GenerateRankingReport();
+    QString GenerateRankingReport2();
+    void GeneratePDF(const QString &fileName);
+    void ExportQueryCSV(const QString &fileName);
+    // The query tree with each query's positions, one workbook titled "Ranking Report".
+    void ExportWorkbook(const QString &fileName);
+    double QueryDate() const;
+
+    TRankingRun &Run() { return FRun; }
+    QTabWidget *Pages() const { return PageControl; }
+    qv::TReportPage *ReportPage() const { return FReport; }
+
+    QListWidget *lvURLs, *lvKeywords, *lvRankHistory;
+    QComboBox *cbURL, *cbKeyword, *cbWebDomain, *cbKeywordQuery, *cbEngine;
+    QTreeWidget *vtEngines, *vtQuery, *vtTransfer;
+    QChartView *Chart;
+
+    QAction *acAddURL, *acDeleteURL, *acClear, *acOpenURLs, *acClipboard, *acSaveURL, *acCopyURL, *acOpenURL,
+        *acSelectAll, *acInvertSelect, *acAddKeyword, *acDeleteKeyword, *acKeywClear, *acKeywCilpboard,
+        *acLoadKeywordsBox, *acLoadKeywordsFile, *acLoadKeywordsURL, *acSaveKeywords, *acCheckAll, *acUncheckAll,
+        *acInvertChecks_K, *acQueryCheckAll, *acQueryUncheckAll, *acQueryInvertCheck, *acStartQuery, *acStopQuery,
+        *acViewRankHistory, *acViewChart, *acDisplay, *acDelete, *acOpenURLQueryDetails, *acCopyURLQueryDetails,
+        *acOpenURLTable, *acCopyURLTable, *acFindURL, *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;
+    QAction *tbEditWith; // the "Open with..." submenu of the position table
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void BuildQueryPage(QWidget *page);
+    void BuildStatusPage(QWidget *page);
+    void MakeActions();
+    void PageChanged();
+    void StoreLists();
+    void StoreEngines();
+    void LoadEngines();
+    void LoadRankHistory();
+    void ShowQueries(TEngineQueryItems *items);
+    QTreeWidgetItem *QueryNode(TEngineQueryItem *item) const;
+    void PaintQueryNode(QTreeWidgetItem *node);
+    void AddMatchNode(TEngineQueryItem *item, int position, const QString &url);
+    void QueryRowChosen();
+    void FillOpenWith();
+    QString ProjectURL() const;
+    QStringList URLList() const;
+    QStringList KeywordList() const;
+    bool AskYesNo(const QString &text) const;
+    void Say(const QString &text) const;
+
+    TQVProject *FProject = nullptr; // the main window's
+    TEngineQueryItems *FQueryItems = nullptr; // the shown check's, owned by the project
+    double FQueryDate = 0;
+    bool FLoading = false;
+    TRankingRun FRun;
+    QTabWidget *PageControl;
+    QSplitter *FStatusSplit, *FHistorySplit;
+    QToolBar *FQueryBar, *FStatusBar;
+    QAction *FQueryBarShown, *FStatusBarShown; // their places on the view's command bar
+    QMenu *FOpenWith;
+    qv::TReportPage *FReport;
+};
+
+} // namespace qvRanking

@@ -1,0 +1,167 @@
+#include "qvRankingReport.h"
+
+#include "data/qvClientDataSet.h"
+#include "data/qvRankingTable.h"
+#include "data/qvUtilsExport.h"
+#include "html/htmlmisc.h"
+#include "model/qvClassesCollections.h"
+#include "reports/qvReportViewTools.h"
+#include "web/ThisAndThatURL.h"
+
+namespace qvRanking {
+
+namespace {
+
+QString Link(const QString &url)
+{
+    return QStringLiteral("<a href=\"%1\" target=\"_blank\">%2</a>").arg(HTMLEscapeAttribute(url), HTMLEscape(url));
+}
+
+QString Cell(int value)
+{
+    return QStringLiteral("<td align=\"center\">%1</td>").arg(value);
+}
+
+QString ChangeCell(int change)
+{
+    if (change >= 1)
+        return QStringLiteral("<td align=\"center\" style=\"color: DarkGreen\">+%1</td>").arg(change);
+    if (change < 0)
+        return QStringLiteral("<td align=\"center\"  style=\"color: DarkRed\">%1</td>").arg(change);
+    return Cell(change);
+}
+
+void AppendTableHead(QStringList &lines, const QStringList &headers)
+{
+    lines << QStringLiteral("<table class=\"datatbl\">") << QStringLiteral("<thead><tr>");
+    for (int i = 0; i < headers.size(); ++i) {
+        lines << (i == 0 ? QStringLiteral("<td class=\"title-cell\" width=\"75%\">%1</td>")
+                         : QStringLiteral("<td class=\"title-cell\" width=\"5%\" align=\"center\">%1</td>"))
+                             .arg(HTMLEscape(headers[i]));
+    }
+    lines << QStringLiteral("</tr></thead><tbody>");
+}
+
+void AppendPositionRows(QStringList &lines, const TEngineQueryItem &item, const QStringList &userURLs,
+                        qv::TClientDataSet &table)
+{
+    TURLRankingItems summary;
+    for (const QString &address : userURLs) {
+        table.SetFilter(qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword()));
+        qv::SummarizeRankings(table, summary);
+        for (int i = 0; i < summary.Count(); ++i) {
+            const TURLRankingItem &row = *summary.GetItem(i);
+            lines << (i % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
+                  << QStringLiteral("<td>%1</td>").arg(Link(row.GetURL())) << Cell(row.GetPosition())
+                  << Cell(row.GetPrevious()) << ChangeCell(row.GetChange()) << Cell(row.GetBest())
+                  << Cell(row.GetWorst()) << QStringLiteral("</tr>");
+        }
+    }
+    table.ClearFilter();
+}
+
+QString CSVLine(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted << qv::CsvField(field);
+    return quoted.join(u';');
+}
+
+} // namespace
+
+QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item)
+{
+    QList<TQueryMatch> matches;
+    for (const QString &entry : item.GetURLs()) {
+        const qsizetype split = entry.indexOf(u'=');
+        bool isNumber = false;
+        const int position = entry.left(split).toInt(&isNumber);
+        if (split > 0 && isNumber)
+            matches.append({position, entry.mid(split + 1).trimmed()});
+    }
+    return matches;
+}
+
+QString RankingReportFile(const QString &folder, double queryDate)
+{
+    return qv::PrefixedReportFile(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)));
+}
+
+QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
+                           const std::function<QString()> &content)
+{
+    const auto tags = [&](const QString &tag, QByteArray &text) {
+        if (tag == QLatin1String("TITLE"))
+            text = HTMLEscape(title).toUtf8();
+        else if (tag == QLatin1String("RANKINGCONTENT"))
+            text = content().toUtf8();
+        else
+            return false;
+        return true;
+    };
+    return qv::WriteReportOfMinute(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)),
+                                   true, kRankingReportTemplate, tags, replace);
+}
+
+QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,
+                          const TRankingReportTexts &texts, const QString &created)
+{
+    QStringList addressLinks;
+    for (const QString &address : userURLs)
+        addressLinks << Link(address) + QStringLiteral("<br />");
+
+    const QString summaryRow = QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td></tr>");
+    QStringList lines{
+        QStringLiteral("<h1>%1</h1>").arg(HTMLEscape(texts.Title)),
+        QStringLiteral("<h2>%1</h2>").arg(HTMLEscape(texts.Summary)),
+        QStringLiteral("<table class=\"summary\">"),
+        summaryRow.arg(HTMLEscape(texts.Created), HTMLEscape(created)),
+        summaryRow.arg(HTMLEscape(texts.UserURLs), addressLinks.join(QString())),
+        QStringLiteral("</table>"),
+        QStringLiteral("<h2>%1</h2>").arg(HTMLEscape(texts.Results)),
+        QStringLiteral("<div id=\"report_content\">"),
+    };
+    QString lastKeyword, lastEngine;
+    for (int i = 0; i < items.Count(); ++i) {
+        const TEngineQueryItem &item = *items.GetItem(i);
+        if (item.GetStatus() != qvTypes::tsCompleted || item.GetTopPosition() == 0)
+            continue;
+        if (item.GetKeyword() != lastKeyword) {
+            lastKeyword = item.GetKeyword();
+            lines << QStringLiteral("<h3>%1: %2</h3>").arg(HTMLEscape(texts.SearchTerm), HTMLEscape(lastKeyword));
+        }
+        if (item.GetEngine() != lastEngine) {
+            lastEngine = item.GetEngine();
+            lines << QStringLiteral("<h4>%1: %2</h4>").arg(HTMLEscape(texts.SearchEngine), HTMLEscape(lastEngine));
+        }
+        AppendTableHead(lines, texts.PositionHeaders);
+        AppendPositionRows(lines, item, userURLs, table);
+        lines << QStringLiteral("</tbody></table>");
+    }
+    lines << QStringLiteral("</div>");
+    return lines.join(u'\n');
+}
+
+QStringList QueryCSVLines(const TEngineQueryItems &items, const QString &queryDate, const TRankingReportTexts &texts)
+{
+    QStringList lines{CSVLine(texts.CSVHeaders)};
+    for (int i = 0; i < items.Count(); ++i) {
+        const TEngineQueryItem &item = *items.GetItem(i);
+        if (item.GetStatus() != qvTypes::tsCompleted)
+            continue;
+        const QString total = QString::number(item.GetTotalFound());
+        const QList<TQueryMatch> matches = QueryMatches(item);
+        if (matches.isEmpty()) {
+            lines << CSVLine({queryDate, item.GetKeyword(), item.GetEngine(), QString::number(item.GetTopPosition()),
+                              QString(), total});
+        }
+        for (const TQueryMatch &match : matches) {
+            lines << CSVLine({queryDate, item.GetKeyword(), item.GetEngine(), QString::number(match.Position),
+                              match.URL, total});
+        }
+    }
+    return lines;
+}
+
+} // namespace qvRanking

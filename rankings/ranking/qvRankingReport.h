@@ -1,0 +1,67 @@
+#pragma once
+// What the ranking view's report and CSV export write, apart from the window: the HTML of the
+// report's RANKINGCONTENT tag, the CSV lines of the shown queries and the report file of a
+// query date. Keywords, engine names and addresses (addresses come from result pages) are
+// HTML-escaped, so an address cannot leave its href; the report is UTF-8 like its template.
+
+#include <QList>
+#include <functional>
+#include <QString>
+#include <QStringList>
+
+class TEngineQueryItem;
+class TEngineQueryItems;
+
+namespace qv {
+class TClientDataSet;
+}
+
+namespace qvRanking {
+
+inline constexpr auto kRankingReportPrefix = "ranking_";
+inline constexpr auto kRankingReportTemplate = "RANKING_REPORT";
+
+// One match of a query: the run stores them as "<position>=<address> ".
+struct TQueryMatch {
+    int Position = 0;
+    QString URL;
+};
+// The matches of an item in stored order; entries without a number are skipped.
+QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item);
+
+// The report file of the query date (a day number): "ranking_<whole minutes>.html" in folder.
+QString RankingReportFile(const QString &folder, double queryDate);
+
+// Writes the report of the query date into folder (the project's "Reports") from the template
+// RANKING_REPORT, with the support files beside it, and returns its file. An existing report
+// stays as it is unless replace (the view shows queries). content gives the RANKINGCONTENT
+// text; the tags are written as UTF-8, as the template declares. Raises when the report
+// cannot be written.
+QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
+                           const std::function<QString()> &content);
+
+// The view's texts the report and the CSV export use.
+struct TRankingReportTexts {
+    QString Title;        // IDS_45 "Ranking Report"
+    QString Summary;      // IDS_32
+    QString Created;      // IDS_35
+    QString UserURLs;     // IDS_38
+    QString Results;      // IDS_41
+    QString SearchTerm;   // IDS_44
+    QString SearchEngine; // IDS_10
+    QStringList PositionHeaders; // "URL", "Position", "Previous", "Change", "Highest", "Lowest"
+    QStringList CSVHeaders;      // IDS_8 ... IDS_13
+};
+
+// The report body: summary, then one table per completed query with a top position, one block
+// of rows per project address (two addresses on one host repeat the host's rows). table is the
+// project's ranking table, open; its filter is changed. created is the date text of "Report
+// Created".
+QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,
+                          const TRankingReportTexts &texts, const QString &created);
+
+// The CSV export: the header line, then per completed query one line per match, or one with an
+// empty address and its TopPosition when it has none. Fields separated by ";".
+QStringList QueryCSVLines(const TEngineQueryItems &items, const QString &queryDate, const TRankingReportTexts &texts);
+
+} // namespace qvRanking

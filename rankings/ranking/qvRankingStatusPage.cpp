@@ -1,0 +1,558 @@
+// The ranking view's "Rank Status" page (queries of the shown check, checks history, position
+// table and chart of one site, engine and keyword) and its report.
+
+#include "qvRanking.h"
+
+#include "ranking/qvRankStatus.h"
+#include "ranking/qvRankingReport.h"
+
+#include "host/qvShellHost.h"
+#include "reports/qvOpenWithMenu.h"
+#include "reports/qvReportViewTools.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvUtilsSystem.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
+#include "data/qvRankingTable.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+#include "web/ThisAndThatURL.h"
+#include "web/qvGlobalLists.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMenu>
+#include <QScatterSeries>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <limits>
+
+namespace qvRanking {
+
+namespace {
+
+const QString kUnit = QStringLiteral("qvRanking");
+constexpr int kUnrankedLast = 65535;
+const QColor kLineColour(183, 0, 0);
+constexpr qreal kPointSize = 3;
+
+QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+
+QString StatusName(TThreadStatus status)
+{
+    switch (status) {
+    case tsPending: return strsPending;
+    case tsActive: return strsActive;
+    case tsCompleted: return strsCompleted;
+    case tsAborted: return strsAborted;
+    case tsFailed: return strsFailed;
+    default: return {};
+    }
+}
+
+TEngineQueryItem *ItemOf(const QTreeWidgetItem *node)
+{
+    return node ? static_cast<TEngineQueryItem *>(node->data(0, Qt::UserRole).value<void *>()) : nullptr;
+}
+
+// Query rows: "#" by index, "State" by status, "Top Rank" unranked last, "URLs" by matches;
+// match rows keep their order.
+class TQueryRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const TEngineQueryItem *a = ItemOf(this), *b = ItemOf(&other);
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (parent() || !a || !b)
+            return data(0, Qt::UserRole + 1).toInt() < other.data(0, Qt::UserRole + 1).toInt();
+        const auto top = [](const TEngineQueryItem *i) { return i->GetTopPosition() > 0 ? i->GetTopPosition() : kUnrankedLast; };
+        switch (column) {
+        case 0: return a->Index() < b->Index();
+        case 3: return a->GetStatus() < b->GetStatus();
+        case 4: return top(a) < top(b);
+        case 5: return a->GetURLs().size() < b->GetURLs().size();
+        default: return text(column).localeAwareCompare(other.text(column)) < 0;
+        }
+    }
+};
+
+// Position rows: the URL as text, the rest by number.
+class TPositionRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column == 0)
+            return text(0).localeAwareCompare(other.text(0)) < 0;
+        return data(column, Qt::UserRole).toInt() < other.data(column, Qt::UserRole).toInt();
+    }
+};
+
+QComboBox *FilterBox(const QString &hint)
+{
+    auto *box = new QComboBox;
+    box->setPlaceholderText(hint);
+    box->setMinimumContentsLength(20);
+    return box;
+}
+
+// Fills a filter list and keeps the previous choice, else the preferred entry, else the first.
+void FillFilter(QComboBox *box, const QStringList &entries, const QString &preferred)
+{
+    const QString previous = box->currentText();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(entries);
+    int index = previous.isEmpty() ? -1 : int(entries.indexOf(previous));
+    if (index < 0)
+        index = preferred.isEmpty() ? -1 : int(entries.indexOf(preferred));
+    if (index < 0 && !entries.isEmpty())
+        index = 0;
+    box->setCurrentIndex(index);
+}
+
+TRankingReportTexts ReportTexts()
+{
+    TRankingReportTexts texts;
+    texts.Title = T("IDS_45");
+    texts.Summary = T("IDS_32");
+    texts.Created = T("IDS_35");
+    texts.UserURLs = T("IDS_38");
+    texts.Results = T("IDS_41");
+    texts.SearchTerm = T("IDS_44");
+    texts.SearchEngine = T("IDS_10");
+    texts.PositionHeaders = {T("colURL"), T("colPosition"), T("colPrevious"), T("colChange"), T("colHighest"), T("colLowest")};
+    texts.CSVHeaders = {T("IDS_8"), T("IDS_9"), T("IDS_10"), T("IDS_11"), T("IDS_12"), T("IDS_13")};
+    return texts;
+}
+
+} // namespace
+
+void TfrmRanking::BuildStatusPage(QWidget *page)
+{
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    const auto matchURL = [this] {
+        const QTreeWidgetItem *node = vtQuery->currentItem();
+        return node && node->parent() ? node->text(5) : QString();
+    };
+    acOpenURLQueryDetails = action("acOpenURLQueryDetails", [matchURL] {
+        if (!matchURL().isEmpty())
+            qv::OpenURL(matchURL());
+    });
+    acCopyURLQueryDetails = action("acCopyURLQueryDetails", [matchURL] {
+        if (!matchURL().isEmpty())
+            QApplication::clipboard()->setText(matchURL());
+    });
+    acOpenURLTable = action("acOpenURLTable", [this] {
+        if (vtTransfer->currentItem())
+            qv::OpenURL(vtTransfer->currentItem()->text(0));
+    });
+    acCopyURLTable = action("acCopyURLTable", [this] {
+        if (vtTransfer->currentItem())
+            QApplication::clipboard()->setText(vtTransfer->currentItem()->text(0));
+    });
+    acFindURL = action("acFindURL", [this] {
+        qv::RunFindDialog(this, {T("acFindURL"), T("chkMatchCase"), T("chkUp")},
+                          [this](const QString &text, bool forward, bool matchCase) {
+                              if (!FindURL(text, forward, matchCase))
+                                  Say(qv::FormatText(T("IDS_TextNotFound"), {text}));
+                          });
+    });
+
+    vtQuery = new QTreeWidget;
+    vtQuery->setHeaderLabels({T("colNumber"), T("colKeyword"), T("colEngine"), T("colState"), T("colTopRank"), T("colURLs")});
+    vtQuery->setSortingEnabled(true);
+    vtQuery->sortByColumn(0, Qt::AscendingOrder);
+    vtQuery->setContextMenuPolicy(Qt::ActionsContextMenu);
+    vtQuery->addActions({acOpenURLQueryDetails, acCopyURLQueryDetails});
+    lvRankHistory = new QListWidget;
+    lvRankHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvRankHistory->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvRankHistory->addActions({acDisplay, acDelete});
+    FHistorySplit = new QSplitter(Qt::Horizontal);
+    FHistorySplit->addWidget(vtQuery);
+    FHistorySplit->addWidget(lvRankHistory);
+    FHistorySplit->setStretchFactor(0, 3);
+
+    cbWebDomain = FilterBox(T("hintWebsite"));
+    cbKeywordQuery = FilterBox(T("hintKeyword"));
+    cbEngine = FilterBox(T("hintEngine"));
+    auto *filters = new QWidget;
+    auto *filterRow = new QHBoxLayout(filters);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    for (QComboBox *box : {cbWebDomain, cbKeywordQuery, cbEngine}) {
+        filterRow->addWidget(box, 1);
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateMainView(); });
+    }
+
+    vtTransfer = new QTreeWidget;
+    vtTransfer->setRootIsDecorated(false);
+    vtTransfer->setHeaderLabels(
+        {T("colURL"), T("colPosition"), T("colPrevious"), T("colChange"), T("colHighest"), T("colLowest")});
+    vtTransfer->setSortingEnabled(true);
+    vtTransfer->setColumnWidth(0, 350);
+    FOpenWith = new QMenu(T("tbEditWith"), this);
+    tbEditWith = FOpenWith->menuAction();
+    connect(FOpenWith, &QMenu::aboutToShow, this, [this] { FillOpenWith(); });
+    vtTransfer->setContextMenuPolicy(Qt::ActionsContextMenu);
+    vtTransfer->addActions({acOpenURLTable, acCopyURLTable, acFindURL, tbEditWith});
+
+    auto *chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    Chart = new QChartView(chart);
+    Chart->setRenderHint(QPainter::Antialiasing);
+    Chart->setMinimumHeight(200);
+
+    auto *positions = new QWidget;
+    auto *positionsLayout = new QVBoxLayout(positions);
+    positionsLayout->setContentsMargins(0, 0, 0, 0);
+    positionsLayout->addWidget(filters);
+    auto *tableAndChart = new QSplitter(Qt::Horizontal);
+    tableAndChart->addWidget(vtTransfer);
+    tableAndChart->addWidget(Chart);
+    tableAndChart->setStretchFactor(0, 1);
+    tableAndChart->setStretchFactor(1, 1);
+    Chart->setMinimumWidth(360);
+    positionsLayout->addWidget(tableAndChart, 1);
+
+    FStatusSplit = new QSplitter(Qt::Vertical);
+    FStatusSplit->addWidget(FHistorySplit);
+    FStatusSplit->addWidget(positions);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FStatusSplit);
+
+    connect(vtQuery, &QTreeWidget::currentItemChanged, this, [this] { QueryRowChosen(); });
+    connect(vtTransfer, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
+    connect(lvRankHistory, &QListWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+    connect(lvRankHistory, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { ShowHistoryEntry(lvRankHistory->row(item)); });
+}
+
+void TfrmRanking::LoadRankHistory()
+{
+    lvRankHistory->clear();
+    if (!FProject)
+        return;
+    const TRankHistoryItems *history = FProject->GetRankHistoryItems();
+    for (int i = 0; i < history->Count(); ++i)
+        lvRankHistory->addItem(
+            qv::DayNumberToDateTime(history->GetItem(i)->GetQueryDate()).toString(DateTimeDisplayFormat));
+    if (FQueryItems == nullptr && history->Count() > 0)
+        ShowHistoryEntry(int(history->Count()) - 1);
+    for (int i = 0; i < history->Count(); ++i)
+        if (history->GetItem(i)->GetQueries() == FQueryItems)
+            lvRankHistory->setCurrentRow(i);
+}
+
+void TfrmRanking::ShowHistoryEntry(int row)
+{
+    if (!FProject || row < 0 || row >= FProject->GetRankHistoryItems()->Count())
+        return;
+    ShowQueries(FProject->GetRankHistoryItems()->GetItem(row)->GetQueries());
+    UpdateMainView();
+    if (PageControl->currentIndex() == pgReport)
+        GenerateRankingReport();
+}
+
+void TfrmRanking::DeleteSelectedHistory()
+{
+    if (!FProject || FRun.IsRunning())
+        return;
+    TRankHistoryItems *history = FProject->GetRankHistoryItems();
+    QList<int> rows;
+    for (const QListWidgetItem *item : lvRankHistory->selectedItems())
+        rows << lvRankHistory->row(item);
+    std::sort(rows.rbegin(), rows.rend());
+    for (int row : rows) {
+        if (history->GetItem(row)->GetQueries() == FQueryItems)
+            ShowQueries(nullptr);
+        history->Delete(row);
+    }
+    FProject->SetModified(true);
+    LoadRankHistory();
+    UpdateActions();
+}
+
+double TfrmRanking::QueryDate() const { return FQueryDate; }
+
+void TfrmRanking::ShowQueries(TEngineQueryItems *items)
+{
+    FQueryItems = items;
+    FQueryDate = 0;
+    if (FProject && items) {
+        const TRankHistoryItems *history = FProject->GetRankHistoryItems();
+        for (int i = 0; i < history->Count(); ++i)
+            if (history->GetItem(i)->GetQueries() == items)
+                FQueryDate = history->GetItem(i)->GetQueryDate();
+    }
+    vtQuery->setSortingEnabled(false);
+    vtQuery->clear();
+    for (int i = 0; items && i < items->Count(); ++i) {
+        TEngineQueryItem *item = items->GetItem(i);
+        auto *node = new TQueryRow(vtQuery);
+        node->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item));
+        for (const TQueryMatch &match : QueryMatches(*item)) {
+            auto *child = new TQueryRow(node);
+            child->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item));
+            child->setData(0, Qt::UserRole + 1, node->childCount());
+            child->setText(4, QString::number(match.Position));
+            child->setText(5, match.URL);
+        }
+        PaintQueryNode(node);
+    }
+    vtQuery->setSortingEnabled(true);
+    qv::SetStatusText(1, StatusText());
+    UpdateActions();
+}
+
+QTreeWidgetItem *TfrmRanking::QueryNode(TEngineQueryItem *item) const
+{
+    for (int i = 0; i < vtQuery->topLevelItemCount(); ++i)
+        if (ItemOf(vtQuery->topLevelItem(i)) == item)
+            return vtQuery->topLevelItem(i);
+    return nullptr;
+}
+
+void TfrmRanking::PaintQueryNode(QTreeWidgetItem *node)
+{
+    const TEngineQueryItem *item = ItemOf(node);
+    if (!item)
+        return;
+    node->setText(0, QString::number(item->Index() + 1));
+    node->setText(1, item->GetKeyword());
+    node->setText(2, item->GetEngine());
+    node->setText(3, StatusName(item->GetStatus()));
+    node->setToolTip(3, item->GetErrorText());
+    node->setText(4, item->GetTopPosition() > 0 ? QString::number(item->GetTopPosition()) : QString());
+    node->setText(5, item->GetStatus() == tsCompleted
+                         ? qv::FormatText(T("IDS_5"), {QString::number(item->GetURLs().size()),
+                                                      QString::number(item->GetTotalFound())})
+                         : QString());
+}
+
+void TfrmRanking::AddMatchNode(TEngineQueryItem *item, int position, const QString &url)
+{
+    QTreeWidgetItem *node = QueryNode(item);
+    if (!node)
+        return;
+    auto *child = new TQueryRow(node);
+    child->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item));
+    child->setData(0, Qt::UserRole + 1, node->childCount());
+    child->setText(4, QString::number(position));
+    child->setText(5, url);
+    node->setExpanded(true);
+    PaintQueryNode(node);
+}
+
+void TfrmRanking::QueryRowChosen()
+{
+    if (const TEngineQueryItem *item = ItemOf(vtQuery->currentItem())) {
+        const int keyword = cbKeywordQuery->findText(item->GetKeyword());
+        const int engine = cbEngine->findText(item->GetEngine());
+        const QSignalBlocker a(cbKeywordQuery), b(cbEngine);
+        if (keyword >= 0)
+            cbKeywordQuery->setCurrentIndex(keyword);
+        if (engine >= 0)
+            cbEngine->setCurrentIndex(engine);
+        UpdateMainView();
+    }
+    UpdateActions();
+}
+
+void TfrmRanking::FillFilterLists()
+{
+    if (!FProject)
+        return;
+    FillFilter(cbWebDomain, FProject->GetUserURLs(), FProject->GetURL());
+    FillFilter(cbKeywordQuery, FProject->GetSelectedKeywords(), FProject->GetPrimaryKeyword());
+    FillFilter(cbEngine, FProject->GetSelectedEngines(), FProject->GetPrimaryEngines());
+    UpdateMainView();
+}
+
+void TfrmRanking::UpdateMainView()
+{
+    QChart *chart = Chart->chart();
+    try {
+        TURLRankingItems summary;
+        QList<TRankSeries> series;
+        if (FProject) {
+            qv::TRankingTable table;
+            table.BeginUpdateRankingData(GetProjectDataFolder(FProject));
+            BuildRankStatus(table.DataSet(), cbWebDomain->currentText(), cbEngine->currentText(),
+                            cbKeywordQuery->currentText(), summary, series);
+            table.Close();
+        }
+        chart->removeAllSeries();
+        for (QAbstractAxis *axis : chart->axes())
+            chart->removeAxis(axis);
+        vtTransfer->setSortingEnabled(false);
+        vtTransfer->clear();
+        const bool filtered = !cbWebDomain->currentText().isEmpty() && !cbEngine->currentText().isEmpty() &&
+                              !cbKeywordQuery->currentText().isEmpty();
+        chart->setTitle(filtered ? qv::FormatText(T("IDS_17"), {cbEngine->currentText(), cbKeywordQuery->currentText()})
+                                 : QString());
+        for (int i = 0; i < summary.Count(); ++i) {
+            const TURLRankingItem *item = summary.GetItem(i);
+            auto *row = new TPositionRow(vtTransfer);
+            row->setText(0, item->GetURL());
+            const int values[] = {item->GetPosition(), item->GetPrevious(), item->GetChange(), item->GetBest(),
+                                  item->GetWorst()};
+            for (int c = 1; c <= 5; ++c) {
+                const int value = values[c - 1];
+                row->setText(c, c == 3 && value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value));
+                row->setData(c, Qt::UserRole, value);
+                row->setTextAlignment(c, Qt::AlignCenter);
+            }
+        }
+        vtTransfer->setSortingEnabled(true);
+        if (!series.isEmpty()) {
+            auto *dates = new QDateTimeAxis;
+            dates->setFormat(QStringLiteral("dd.MM.yyyy"));
+            dates->setTitleText(T("IDS_29"));
+            auto *ranks = new QValueAxis;
+            ranks->setTitleText(T("IDS_28"));
+            ranks->setLabelFormat(QStringLiteral("%d"));
+            chart->addAxis(dates, Qt::AlignBottom);
+            chart->addAxis(ranks, Qt::AlignLeft);
+            qreal minX = std::numeric_limits<qreal>::max(), maxX = std::numeric_limits<qreal>::lowest(), maxY = 1;
+            for (const TRankSeries &line : series) {
+                auto *curve = new QLineSeries;
+                curve->setName(line.URL);
+                curve->setPen(QPen(kLineColour, 2));
+                auto *marks = new QScatterSeries;
+                marks->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+                marks->setMarkerSize(kPointSize * 3);
+                marks->setColor(kLineColour);
+                for (const QPointF &point : line.Points) {
+                    const qreal x = qreal(qv::DayNumberToDateTime(point.x()).toMSecsSinceEpoch());
+                    curve->append(x, point.y());
+                    marks->append(x, point.y());
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    maxY = std::max(maxY, point.y());
+                }
+                for (QXYSeries *s : {static_cast<QXYSeries *>(curve), static_cast<QXYSeries *>(marks)}) {
+                    chart->addSeries(s);
+                    s->attachAxis(dates);
+                    s->attachAxis(ranks);
+                }
+                chart->legend()->markers(marks).value(0)->setVisible(false);
+            }
+            // Whole days, a day either side, one tick a day while that stays readable.
+            constexpr qreal kDay = 86400000.0;
+            const QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(minX)).addDays(-1);
+            const QDateTime last = QDateTime::fromMSecsSinceEpoch(qint64(maxX)).addDays(1);
+            dates->setRange(first, last);
+            dates->setTickCount(int(std::min<qreal>((maxX - minX) / kDay + 3, 8)));
+            ranks->setReverse(true); // the best position on top
+            ranks->setRange(0, maxY + 1);
+        }
+    } catch (const std::exception &) {
+        // The page stays as it was.
+    }
+    UpdateActions();
+}
+
+bool TfrmRanking::FindURL(const QString &text, bool forward, bool matchCase)
+{
+    const int count = vtTransfer->topLevelItemCount();
+    if (count == 0 || text.isEmpty())
+        return false;
+    const int start = vtTransfer->currentItem() ? vtTransfer->indexOfTopLevelItem(vtTransfer->currentItem()) : -1;
+    for (int step = 1; step <= count; ++step) {
+        const int row = forward ? start + step : (start < 0 ? count : start) - step;
+        if (row < 0 || row >= count)
+            break;
+        QTreeWidgetItem *item = vtTransfer->topLevelItem(row);
+        if (item->text(0).contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
+            vtTransfer->setCurrentItem(item);
+            vtTransfer->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmRanking::FillOpenWith()
+{
+    FOpenWith->clear();
+    const QTreeWidgetItem *row = vtTransfer->currentItem();
+    if (!row || !FProject || !SameHost(row->text(0), FProject->GetURL()))
+        return;
+    qv::FillOpenWithMenu(FOpenWith, FProject, row->text(0));
+}
+
+QString TfrmRanking::GenerateRankingReport2()
+{
+    return WriteRankingReport(FReport->Folder(), FQueryDate, vtQuery->topLevelItemCount() > 0, T("IDS_45"), [this] {
+        try {
+            qv::TRankingTable table;
+            table.BeginUpdateRankingData(GetProjectDataFolder(FProject));
+            const TEngineQueryItems none;
+            const QString html = BuildRankingTable(FQueryItems ? *FQueryItems : none,
+                                                   FProject ? FProject->GetUserURLs() : QStringList(), table.DataSet(),
+                                                   ReportTexts(), QDateTime::currentDateTime().toString(DateTimeDisplayFormat));
+            table.Close();
+            return html;
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+    });
+}
+
+void TfrmRanking::GenerateRankingReport()
+{
+    if (PageControl->currentIndex() != pgReport)
+        return;
+    try {
+        FReport->ShowReport(GenerateRankingReport2());
+    } catch (const std::exception &e) {
+        FReport->ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmRanking::GeneratePDF(const QString &fileName)
+{
+    QString report;
+    try {
+        report = GenerateRankingReport2();
+        if (PageControl->currentIndex() == pgReport)
+            FReport->ShowReport(report);
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+        return;
+    }
+    if (qv::DM)
+        qv::DM->HTML2PDF(report, fileName, false, -1.0);
+}
+
+void TfrmRanking::ExportQueryCSV(const QString &fileName)
+{
+    const TEngineQueryItems none;
+    const QString date = qv::DayNumberToDateTime(FQueryDate).toString(DateTimeDisplayFormat);
+    qv::WriteTextListFile(fileName, QueryCSVLines(FQueryItems ? *FQueryItems : none, date, ReportTexts()));
+}
+
+} // namespace qvRanking

@@ -1,0 +1,48 @@
+// The ranking view as the program builds it: the navigation's "Query Search Engines" docks it
+// on its query page with the open project's lists, "Ranking Status" on its results, its texts
+// reach the header and the status bar, and the report window finds its queries.
+
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
+#include "ranking/qvRanking.h"
+
+#include "app/qvReportSources.h"
+#include "host/qvShellHost.h"
+
+#include <QListWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Catches the placeholder docked for the ranking, a view that does not see the open project,
+// Rank Status that opens on the query page, and a view the report window cannot find.
+TEST(RankingViewInProgram, NavigationDocksTheQueryAndTheStatusPages)
+{
+    auto program = StartWithLastProject(QStringLiteral("Ranked.sit"), "http://www.ranked.example/");
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(5, 0);
+    auto *view = dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Pages()->currentIndex(), qvRanking::TfrmRanking::pgQuery);
+    ASSERT_EQ(view->lvURLs->count(), 1);
+    EXPECT_EQ(view->lvURLs->item(0)->text(), "http://www.ranked.example/");
+    EXPECT_EQ(form->HeaderText(), "Ranking Analysis: Query Search Engines");
+    EXPECT_EQ(form->StatusText(1), "Selected URLs: 1; Search engines: 0; Keywords: 0; Max. ranking results: 10");
+    EXPECT_FALSE(view->acStartQuery->isEnabled()) << "no keyword, no engine";
+
+    ASSERT_TRUE(qv::ExecuteMainAction("acRankingStatus"));
+    EXPECT_EQ(form->AttachedView(), view);
+    EXPECT_EQ(view->Pages()->currentIndex(), qvRanking::TfrmRanking::pgRankStatus);
+    EXPECT_EQ(form->HeaderText(), "Ranking Analysis: Rank Status");
+    EXPECT_EQ(qv::FindViewAs<qv::IRankingQuery>(qv::kViewRanking), view);
+
+    form->CloseProject();
+    EXPECT_EQ(view->lvURLs->count(), 0);
+    EXPECT_EQ(view->QueryItems(), nullptr);
+    program.reset();
+    qv::SetInteraction({});
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The ranking report's body and CSV lines, and the file name of a query date.
+
+#include "ranking/qvRankingReport.h"
+
+#include "RankingFixtures.h"
+
+#include "model/qvClassesCollections.h"
+#include "QStringPrinter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qvRanking;
+
+namespace {
+
+TRankingReportTexts Texts()
+{
+    TRankingReportTexts texts;
+    texts.Title = "Ranking Report";
+    texts.Summary = "Summary";
+    texts.Created = "Report Created";
+    texts.UserURLs = "User URLs";
+    texts.Results = "Rank Query Results";
+    texts.SearchTerm = "Search Term";
+    texts.SearchEngine = "Search Engine";
+    texts.PositionHeaders = QStringList{"URL", "Position", "Previous", "Change", "Highest", "Lowest"};
+    texts.CSVHeaders = QStringList{"Date", "Keyword", "Search Engine", "Top Rank", "Top URL", "Total URLs"};
+    return texts;
+}
+
+} // namespace
+
+// Catches the minutes counted from a day number that falls just short (D*1440-1), and a
+// second's difference moving the file.
+TEST(RankingReport, FileNameCountsWholeMinutesOfTheQueryDate)
+{
+    const double day = 46000;
+    EXPECT_EQ(RankingReportFile("/r/", day), "/r/ranking_" + QString::number(46000LL * 1440) + ".html");
+    EXPECT_EQ(RankingReportFile("/r/", day + 1.0 / 1440), "/r/ranking_" + QString::number(46000LL * 1440 + 1) + ".html");
+    EXPECT_EQ(RankingReportFile("/r/", day + 1.0 / 1440 + 30.0 / 86400),
+              "/r/ranking_" + QString::number(46000LL * 1440 + 1) + ".html");
+}
+
+// Catches an unranked completed query getting a section, a failed one getting one, the change
+// cell losing its sign or colour, and a second address on the same host not repeating rows.
+TEST(RankingReport, TableHasOneBlockPerAddressAndColoursTheChange)
+{
+    TEngineQueryItems items;
+    AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 2, {"2=http://site.example/a "});
+    AddQuery(items, "seo", "Engine B", qvTypes::tsCompleted, 0);
+    AddQuery(items, "tools", "Engine A", qvTypes::tsFailed, 4, {"4=http://site.example/b "});
+    RankingRows rows;
+    rows.Add(1, 5, "http://site.example/a", "site.example", "seo", "Engine A");
+    rows.Add(2, 2, "http://site.example/a", "site.example", "seo", "Engine A");  // +3
+    rows.Add(1, 1, "http://site.example/c", "site.example", "seo", "Engine A");
+    rows.Add(2, 3, "http://site.example/c", "site.example", "seo", "Engine A");  // -2
+    rows.Add(2, 7, "http://site.example/d", "site.example", "seo", "Engine A");  // 0
+
+    const QString html = BuildRankingTable(items, {"http://site.example/", "http://site.example/shop"}, rows.table,
+                                           Texts(), "today");
+    EXPECT_EQ(html.count("<h3>"), 1) << html.toStdString();
+    EXPECT_EQ(html.count("<h4>"), 1);
+    EXPECT_TRUE(html.contains("<h4>Search Engine: Engine A</h4>"));
+    EXPECT_FALSE(html.contains("Engine B"));
+    EXPECT_FALSE(html.contains("tools"));
+    EXPECT_EQ(html.count("<table class=\"datatbl\">"), 1);
+    // Three summary rows, twice: one block per address of the host.
+    EXPECT_EQ(html.count("<tr class=\"odd\">"), 4);
+    EXPECT_EQ(html.count("style=\"color: DarkGreen\">+3</td>"), 2);
+    EXPECT_EQ(html.count("<td align=\"center\"  style=\"color: DarkRed\">-2</td>"), 2);
+    EXPECT_EQ(html.count("DarkGreen"), 2);
+    EXPECT_EQ(html.count("DarkRed"), 2);
+    EXPECT_TRUE(html.contains("<td class=\"title-cell\" width=\"75%\">URL</td>"));
+    EXPECT_TRUE(html.contains("<td class=\"title-cell\" width=\"5%\" align=\"center\">Lowest</td>"));
+    EXPECT_TRUE(html.endsWith("</div>"));
+}
+
+// Catches a keyword, an engine or a result-page address written into the report as markup:
+// an address with a quote must not leave its href.
+TEST(RankingReport, OutsideTextsAreEscaped)
+{
+    TEngineQueryItems items;
+    const QString evil = "http://site.example/x\"><script>alert(1)</script>";
+    AddQuery(items, "<b>kw</b>", "E&<i>", qvTypes::tsCompleted, 1, {"1=" + evil + " "});
+    RankingRows rows;
+    rows.Add(1, 1, evil, "site.example", "<b>kw</b>", "E&<i>");
+
+    const QString html = BuildRankingTable(items, {"http://site.example/\"onmouseover=\"x"}, rows.table, Texts(), "now");
+    EXPECT_FALSE(html.contains("<script>")) << html.toStdString();
+    EXPECT_FALSE(html.contains("<b>kw"));
+    EXPECT_FALSE(html.contains("<i>"));
+    EXPECT_FALSE(html.contains("\"onmouseover"));
+    EXPECT_TRUE(html.contains("&lt;b&gt;kw&lt;/b&gt;"));
+    EXPECT_TRUE(html.contains("href=\"http://site.example/x&quot;&gt;&lt;script&gt;"));
+}
+
+// Catches an unranked completed query left out of the CSV, an unfinished one written, and
+// a field with the separator left unquoted.
+TEST(RankingReport, CSVHasALinePerMatchOrOneWithoutAddress)
+{
+    TEngineQueryItems items;
+    AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 2,
+             {"2=http://site.example/a ", "9=http://site.example/b "}, 50);
+    AddQuery(items, "a;b", "Engine B", qvTypes::tsCompleted, 0, {}, 30);
+    AddQuery(items, "tools", "Engine A", qvTypes::tsAborted, 1, {"1=http://site.example/ "});
+
+    EXPECT_EQ(QueryCSVLines(items, "14.12.2026", Texts()),
+              QStringList({"Date;Keyword;\"Search Engine\";\"Top Rank\";\"Top URL\";\"Total URLs\"",
+                           "14.12.2026;seo;\"Engine A\";2;http://site.example/a;50",
+                           "14.12.2026;seo;\"Engine A\";9;http://site.example/b;50",
+                           "14.12.2026;\"a;b\";\"Engine B\";0;;30"}));
+}
+
+// Catches tag texts written in a single-byte code page into a page declared UTF-8, and an
+// existing report rewritten when the view shows no queries.
+TEST(RankingReport, ReportIsUTF8AndKeptWithoutQueries)
+{
+    QTemporaryDir dir;
+    const double day = 46000.5;
+    const QString file = WriteRankingReport(dir.path(), day, true, "Ranking Report", [] { return QString("Straße €"); });
+    EXPECT_EQ(file, RankingReportFile(dir.path(), day));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains(QString("Straße €").toUtf8()));
+    EXPECT_TRUE(bytes.contains("<title>Ranking Report</title>"));
+    EXPECT_TRUE(bytes.contains("charset=utf-8"));
+    written.close();
+
+    WriteRankingReport(dir.path(), day, false, "Ranking Report", [] { return QString("changed"); });
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+}

@@ -1,0 +1,312 @@
+// The ranking view headless: docking rules, the address and keyword lists with their limits,
+// the engine tree, the status texts, the Rank Status filter and the unattended check against a
+// fake search engine that Chromium reaches as "search.test".
+
+#include "FakeSearchEngine.h"
+#include "QStringPrinter.h"
+#include "RankingFixtures.h"
+
+#include "ranking/qvRanking.h"
+#include "ranking/qvRankingLists.h"
+#include "search/qvEnginePauses.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
+#include "browser/qvBrowserChromium.h"
+#include "data/qvDataModule.h"
+#include "data/qvRankingTable.h"
+#include "data/qvTextTable.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+#include "model/qvRankEngines_v7.h"
+#include "platform/qvRegistry.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace qvRanking;
+using qv::test::FakeSearchEngine;
+
+namespace {
+
+const QString kSite = QStringLiteral("http://www.mysite.test/");
+
+QString T(const char *key) { return qv::qvText(QStringLiteral("qvRanking"), QString::fromLatin1(key)); }
+
+class RankingViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeRankingRunsFast();
+        engine.SetResults([](const QString &term, int position) -> QString {
+            return term == "alpha" && position == 4 ? QStringLiteral("http://mysite.test/alpha") : QString();
+        });
+        engine.Start();
+        engine.WriteEngineTable(database.path());
+        ASSERT_TRUE(qv::CreateDataModule({QStringLiteral(QV_PROGRAM_DIR), data.path(), database.path()}));
+        // Two more engines of the fake's country and one of another.
+        TEnginesCollection *engines = qv::DM->RankEngines->GetEngines();
+        fake = engines->GetItem(0);
+        for (const auto &[name, country] : {std::pair{"Second", 840}, {"Third", 840}, {"Elsewhere", 276}}) {
+            TEngineInfo *added = engines->Add();
+            added->SetText(QString::fromLatin1(name));
+            added->SetCountryID(country);
+        }
+        qv::TInteraction interaction;
+        interaction.Ask = [this](qv::TAskKind, const QString &, const QString &text) {
+            told << text;
+            return true;
+        };
+        interaction.OpenDocument = [this](const QString &file) { opened << file; };
+        qv::SetInteraction(interaction);
+        project.SetURL(kSite);
+        project.SetUserURLs({kSite});
+        project.SetKeywords({"alpha", "beta"});
+        project.SetSelectedKeywords({"alpha"});
+        project.SetSelectedEngines({"FakeEngine", "Second"});
+        project.SetFileName(data.filePath("Site.sit"));
+        view.reset(TQVCustomForm::Create<TfrmRanking>());
+        view->InitProject(&project);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->CloseProject();
+        view.reset();
+        qv::SetInteraction({});
+        qv::FreeDataModule();
+        UndoFastRankingRuns();
+        qv::SetUnattended(false);
+        ResetProgramSettings();
+    }
+
+    QTreeWidgetItem *Country(const QString &engineName) const
+    {
+        for (int c = 0; c < view->vtEngines->topLevelItemCount(); ++c) {
+            QTreeWidgetItem *country = view->vtEngines->topLevelItem(c);
+            for (int e = 0; e < country->childCount(); ++e)
+                if (country->child(e)->text(0) == engineName)
+                    return country;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir data, database;
+    FakeSearchEngine engine;
+    TEngineInfo *fake = nullptr;
+    TQVProject project;
+    std::unique_ptr<TfrmRanking> view;
+    QStringList told, opened;
+};
+
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    tool.waitForFinished(60000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+} // namespace
+
+// Catches a view that docks without a project (and then works on none) or on a local site,
+// which no search engine can rank.
+TEST_F(RankingViewTest, AttachNeedsAProjectOnTheWeb)
+{
+    view->InitProject(nullptr);
+    SetCurrentProject(nullptr);
+    EXPECT_FALSE(view->Attach(0));
+    EXPECT_EQ(told, QStringList{T("IDS_1")});
+
+    TQVProject local;
+    local.SetURL("file:///home/me/site/index.html");
+    view->InitProject(&local);
+    EXPECT_FALSE(view->Attach(0));
+    view->CloseProject();
+
+    view->InitProject(&project);
+    EXPECT_TRUE(view->Attach(0));
+}
+
+// Catches lists that grow past their limits, take a keyword twice in another letter case, or
+// lose the project's own address; each refusal that the user must hear of is told once.
+TEST_F(RankingViewTest, AddressAndKeywordListsKeepTheirLimits)
+{
+    ASSERT_TRUE(view->Attach(0));
+    EXPECT_EQ(view->lvURLs->count(), 1);
+    for (int i = 1; i < kMaxRankingURLs; ++i)
+        EXPECT_TRUE(view->AddURL(QStringLiteral("http://site%1.test/").arg(i)));
+    EXPECT_FALSE(view->AddURL("http://eleventh.test/"));
+    EXPECT_EQ(view->lvURLs->count(), kMaxRankingURLs);
+    EXPECT_EQ(project.GetUserURLs().size(), kMaxRankingURLs) << "the list goes into the project";
+
+    // The own address among others: the others go, the own address stays and is told once.
+    view->lvURLs->item(0)->setSelected(true);
+    view->lvURLs->item(1)->setSelected(true);
+    view->lvURLs->item(2)->setSelected(true);
+    told.clear();
+    view->DeleteSelectedURLs();
+    EXPECT_EQ(view->lvURLs->count(), kMaxRankingURLs - 2);
+    EXPECT_TRUE(project.GetUserURLs().contains(kSite));
+    EXPECT_EQ(told, QStringList{T("IDS_16").replace("%s", kSite)});
+
+    told.clear();
+    EXPECT_TRUE(view->AddKeyword("Alpha"));
+    EXPECT_EQ(view->lvKeywords->count(), 2) << "a keyword differing only in case is not added";
+    QStringList lines;
+    for (int i = 1; i <= kMaxRankingKeywords + 1; ++i)
+        lines << QStringLiteral("keyword %1").arg(i);
+    view->LoadKeywordLines(lines);
+    EXPECT_EQ(view->lvKeywords->count(), kMaxRankingKeywords);
+    EXPECT_EQ(told, QStringList{T("IDS_23").replace("%d", QString::number(kMaxRankingKeywords))});
+    EXPECT_EQ(project.GetKeywords().size(), kMaxRankingKeywords);
+    told.clear();
+    EXPECT_FALSE(view->AddKeyword("one more"));
+    EXPECT_EQ(told.size(), 1);
+}
+
+// Catches country rows that do not follow their engines, and engine checks that are not stored
+// in the project or not queried.
+TEST_F(RankingViewTest, EngineTreeChecksFollowTheProjectAndGoBackIntoIt)
+{
+    ASSERT_TRUE(view->Attach(0));
+    QTreeWidgetItem *us = Country("FakeEngine");
+    QTreeWidgetItem *other = Country("Elsewhere");
+    ASSERT_TRUE(us && other);
+    ASSERT_NE(us, other);
+    EXPECT_EQ(us->childCount(), 3);
+    EXPECT_EQ(us->checkState(0), Qt::PartiallyChecked) << "two of three engines chosen";
+    EXPECT_EQ(other->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(view->CheckedEngines().size(), 2);
+
+    view->SetEngineChecks(2); // invert
+    EXPECT_EQ(us->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(other->checkState(0), Qt::Checked);
+    EXPECT_EQ(project.GetSelectedEngines(), QStringList({"Third", "Elsewhere"}));
+
+    view->SetEngineChecks(0);
+    EXPECT_EQ(us->checkState(0), Qt::Checked);
+    EXPECT_EQ(project.GetSelectedEngines().size(), 4);
+    view->SetEngineChecks(1);
+    EXPECT_EQ(us->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(project.GetSelectedEngines().isEmpty());
+    EXPECT_FALSE(view->acStartQuery->isEnabled()) << "nothing to query without an engine";
+}
+
+// Catches status texts left with their markers or with numbers of something else, and a Rank
+// Status page that shows rows although a filter is empty.
+TEST_F(RankingViewTest, StatusTextsAndTheRankStatusFilter)
+{
+    project.SetMaxRankPages(30);
+    {
+        qv::TRankingTable table;
+        table.BeginUpdateRankingData(GetProjectDataFolder(&project));
+        table.UpdateRankingData(4, "http://mysite.test/alpha", "alpha", "FakeEngine", "mysite.test");
+        table.UpdateRankingData(9, "http://www.mysite.test/", "alpha", "FakeEngine", "mysite.test");
+        table.EndUpdateRankingData();
+    }
+    TEngineQueryItems *items = project.QueryItems();
+    AddQuery(*items, "alpha", "FakeEngine", tsCompleted, 4, {"4=http://mysite.test/alpha ", "9=http://www.mysite.test/ "}, 20);
+    AddQuery(*items, "beta", "FakeEngine", tsCompleted, 0, {}, 30);
+    ASSERT_TRUE(view->Attach(0));
+    EXPECT_EQ(view->StatusText(), "Selected URLs: 1; Search engines: 2; Keywords: 1; Max. ranking results: 30");
+
+    view->ShowHistoryEntry(0);
+    view->ShowPage(TfrmRanking::pgRankStatus);
+    EXPECT_EQ(view->StatusText(), "2 URLs with 1 keywords in the Top-30 search results found");
+    EXPECT_EQ(view->cbKeywordQuery->currentText(), "alpha");
+    EXPECT_EQ(view->cbEngine->currentText(), "FakeEngine");
+    EXPECT_EQ(view->vtTransfer->topLevelItemCount(), 2);
+    EXPECT_EQ(view->Chart->chart()->series().size(), 4) << "a line and its diamonds per address";
+
+    view->cbKeywordQuery->setCurrentIndex(-1);
+    EXPECT_EQ(view->vtTransfer->topLevelItemCount(), 0);
+    EXPECT_TRUE(view->Chart->chart()->series().isEmpty());
+    EXPECT_TRUE(view->Chart->chart()->title().isEmpty());
+}
+
+// Catches an unattended check that ends as a success although no query got through (the log
+// would end "0" with nothing checked), and one that fails although a query completed.
+TEST_F(RankingViewTest, UnattendedCheckFailsOnlyWhenEveryQueryFailed)
+{
+    qv::SetUnattended(true);
+    engine.SetInterceptor([](const QString &, const QString &term, int) {
+        return term == "beta" ? FakeSearchEngine::Reply{503, "<html><body>busy</body></html>"} : FakeSearchEngine::Reply{};
+    });
+    project.SetSelectedEngines({"FakeEngine"});
+    project.SetSelectedKeywords({"beta"});
+    ASSERT_TRUE(view->Attach(0));
+    try {
+        view->acStartQueryExecute();
+        ADD_FAILURE() << "a check whose queries all failed passed";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("\"beta\" FakeEngine: ")) << e.what();
+    }
+
+    view->lvKeywords->item(0)->setCheckState(Qt::Checked); // alpha as well
+    EXPECT_NO_THROW(view->acStartQueryExecute());
+    ASSERT_EQ(view->QueryItems()->Count(), 2);
+    EXPECT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 4);
+    EXPECT_EQ(project.GetRankHistoryItems()->Count(), 2);
+    EXPECT_EQ(view->vtQuery->topLevelItemCount(), 2);
+    EXPECT_EQ(view->vtQuery->topLevelItem(0)->childCount(), 1) << "the match under its query";
+}
+
+// Catches a PDF without the report in it and a workbook that a reading library cannot open or
+// that lacks a query's positions.
+TEST_F(RankingViewTest, ReportGoesToPDFAndTheQueriesToAWorkbook)
+{
+    {
+        qv::TRankingTable table;
+        table.BeginUpdateRankingData(GetProjectDataFolder(&project));
+        table.UpdateRankingData(4, "http://mysite.test/alpha", "alpha", "FakeEngine", "mysite.test");
+        table.EndUpdateRankingData();
+    }
+    AddQuery(*project.QueryItems(), "alpha", "FakeEngine", tsCompleted, 4, {"4=http://mysite.test/alpha "}, 20);
+    ASSERT_TRUE(view->Attach(1));
+    view->ShowHistoryEntry(0);
+
+    const QString pdf = data.filePath("ranking.pdf");
+    view->GeneratePDF(pdf);
+    ASSERT_EQ(opened.value(0), pdf) << told.join('|').toStdString();
+    const QString text = RunTool("pdftotext", {pdf, "-"}).simplified();
+    EXPECT_TRUE(text.contains("Ranking Report")) << text.toStdString();
+    EXPECT_TRUE(text.contains("http://mysite.test/alpha")) << text.toStdString();
+
+    const QString workbook = data.filePath("ranking.xlsx");
+    view->ExportWorkbook(workbook);
+    const QString cells = RunTool("/usr/bin/python3", {"-c", R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print("|".join(str(c) for ws in wb.worksheets for row in ws.iter_rows(values_only=True) for c in row if c is not None))
+)", workbook});
+    EXPECT_TRUE(cells.contains("alpha|FakeEngine")) << cells.toStdString();
+    EXPECT_TRUE(cells.contains("http://mysite.test/alpha")) << cells.toStdString();
+}
+
+// Catches a stored column width that hides a column or runs off the window.
+TEST_F(RankingViewTest, StoredColumnWidthsOutsideTheirRangeFallBack)
+{
+    {
+        TRegistryIniFile settings;
+        settings.WriteInteger("Ranking", "Col_1_0", 5);
+        settings.WriteInteger("Ranking", "Col_1_1", 150);
+        settings.WriteInteger("Ranking", "Col_2_1", 5000);
+        settings.UpdateFile();
+    }
+    view->LoadSettings();
+    EXPECT_EQ(view->vtEngines->columnWidth(0), 200);
+    EXPECT_EQ(view->vtEngines->columnWidth(1), 150);
+    EXPECT_EQ(view->vtQuery->columnWidth(1), 200);
+}
