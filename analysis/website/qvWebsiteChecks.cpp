@@ -1,10 +1,13 @@
 #include "qvWebsiteChecks.h"
 
+#include "qvHomePageChecks.h"
+
 namespace qvAnalysis {
 
 TAnalysisCheckTable WebsiteAnalysisChecks()
 {
     TAnalysisCheckTable table;
+    AddHomePageChecks(table);
     return table;
 }
 

@@ -1,0 +1,12 @@
+#include "qvHomePageChecks.h"
+
+#include "qvStartPageChecks.h"
+
+namespace qvAnalysis {
+
+void AddHomePageChecks(TAnalysisCheckTable &table)
+{
+    AddPageChecks(table, StartPageChecks());
+}
+
+} // namespace qvAnalysis

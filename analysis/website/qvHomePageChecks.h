@@ -1,0 +1,11 @@
+#pragma once
+// The checks of group 0x700 "SEO analysis of the home page" for the check table.
+
+#include "shared/qvAnalysisChecks.h"
+
+namespace qvAnalysis {
+
+// Adds the title, meta tag and heading checks.
+void AddHomePageChecks(TAnalysisCheckTable &table);
+
+} // namespace qvAnalysis

@@ -1,0 +1,164 @@
+// The start page checks of group 0x700 as pure rules over parsed page fragments: a table of the
+// title, meta tag and heading checks with the value, Data and recommendation case each fragment
+// must give, and the rules that score competitor pages differently.
+
+#include "QStringPrinter.h"
+#include "website/qvStartPageChecks.h"
+
+#include "model/qvClassesKeywords.h"
+#include "model/qvRankThread.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+using namespace qvAnalysis;
+
+namespace {
+
+const QString kAddress = QStringLiteral("http://www.example.com/");
+
+const TPageCheck &Rule(int id)
+{
+    for (const QList<TPageCheck> *list : {&StartPageChecks()})
+        if (const TPageCheck *check = FindPageCheck(*list, id))
+            return *check;
+    throw std::invalid_argument("no rule");
+}
+
+// Parses the fragment as the run parses a page and scores it by the rule.
+TPageCheckResult Score(int id, const QString &html, const QString &keyword, bool competitor = false,
+                       const QString &address = kAddress, const QString &projectURL = kAddress)
+{
+    TTop10Item page;
+    page.SetURL(address);
+    page.SetDocSource(html);
+    page.ParseHTMLSource(html);
+    QStringList words;
+    SplitKeywords(keyword, words);
+    return Rule(id).Rule({page, keyword, words, projectURL, competitor});
+}
+
+struct TRow {
+    const char *name;
+    int id;
+    QString html;
+    QString keyword;
+    int value;
+    QString data; // not compared when empty
+    int recCase;
+    bool competitor = false;
+};
+
+void ExpectRows(const std::vector<TRow> &rows)
+{
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TPageCheckResult r = Score(row.id, row.html, row.keyword, row.competitor);
+        EXPECT_EQ(std::clamp(r.Value, 0, 100), row.value);
+        if (!row.data.isEmpty())
+            EXPECT_EQ(r.Data, row.data);
+        EXPECT_EQ(r.RecCase, row.recCase);
+    }
+}
+
+QString Head(const QString &inner) { return QStringLiteral("<html><head>") + inner + QStringLiteral("</head><body>x</body></html>"); }
+QString Body(const QString &inner) { return QStringLiteral("<html><head></head><body>") + inner + QStringLiteral("</body></html>"); }
+QString TitleOf(int length) { return Head(QStringLiteral("<title>%1</title>").arg(QString(length, u'a'))); }
+QString DescriptionOf(int length) { return Head(QStringLiteral("<meta name=\"description\" content=\"%1\">").arg(QString(length, u'd'))); }
+QString MetaKeywords(const QString &content) { return Head(QStringLiteral("<meta name=\"keywords\" content=\"%1\">").arg(content)); }
+QString Refresh(const QString &content) { return Head(QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">").arg(content)); }
+QString Repeat(const QString &text, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+const QString kTwelveWords = QStringLiteral("shoes, boots, sandals, sneakers, slippers, heels, loafers, clogs, pumps, mules, flats, wedges");
+
+// Catches wrong bands, formulas, limits and texts of the title, meta tag and heading checks.
+TEST(HomePageChecksTest, TitleMetaAndHeadingChecks)
+{
+    ExpectRows({
+        {"title present", 0x701, Head("<title> Shoes </title>"), "shoes", 100, "The tag \"Title\" exists.", 0},
+        {"no title", 0x701, Head(""), "shoes", 0, "The tag \"Title\" is empty or does not exist.", 1},
+        {"keyword in title", 0x740, Head("<title>Buy SHOES here</title>"), "shoes", 100, "Title contains the primary keyword \"shoes\".", 0},
+        {"one word of two in title", 0x740, Head("<title>Shoes for all</title>"), "red shoes", 50,
+         "Title does not contain the whole primary keyword \"red shoes\".", 1},
+        {"empty keyword not in title", 0x740, Head("<title>Shoes</title>"), "", 0, "", 1},
+        {"title density", 0x741, Head("<title>Buy shoes online today</title>"), "shoes", 91,
+         "Keyword \"shoes\" density in the Title is 22.73 %", 0},
+        {"empty title density", 0x741, Head(""), "shoes", 0, "Title does not contain the primary keyword \"shoes\"", 1},
+        {"second word", 0x742, Head("<title>Best shoes - buy shoes</title>"), "shoes", 90,
+         "Keyword \"shoes\" position in the Title is 2.", 0},
+        {"absent", 0x742, Head("<title>Boots</title>"), "shoes", 0, "Title does not contain the primary keyword \"shoes\"", 1},
+        {"title of 70", 0x743, TitleOf(70), "shoes", 98, "Title is 70 characters long.", 0},
+        {"title of 67 is below the limit", 0x743, TitleOf(67), "shoes", 100, "", 0},
+        {"title of 30", 0x743, TitleOf(30), "shoes", 60, "", 1},
+        {"title of 35: no recommendation at 70", 0x743, TitleOf(35), "shoes", 70, "", 0},
+        {"title of 33", 0x743, TitleOf(33), "shoes", 66, "", 1},
+        {"no title length", 0x743, Head(""), "shoes", 0, "Title is empty.", 1},
+        {"special characters", 0x744, Head("<title>Shoes &amp; boots # deals</title>"), "shoes", 60,
+         "2 special characters in the Title found.", 1},
+        {"one special character", 0x744, Head("<title>Shoes &amp; boots</title>"), "shoes", 80, "", 1},
+        {"no description", 0x702, Head(""), "shoes", 0, "Description is empty or does not exist.", 1},
+        {"description of 100", 0x745, DescriptionOf(100), "shoes", 95, "Meta tag \"description\" is 100 characters long.", 0},
+        {"description of 250", 0x745, DescriptionOf(250), "shoes", 94, "", 0},
+        {"description of 120", 0x745, DescriptionOf(120), "shoes", 100, "", 0},
+        {"description of 200", 0x745, DescriptionOf(200), "shoes", 100, "", 0},
+        {"description of 30", 0x745, DescriptionOf(30), "shoes", 54, "", 1},
+        {"no description length", 0x745, Head(""), "shoes", 0, "Meta tag \"description\" is empty.", 1},
+        {"twelve meta keywords", 0x746, MetaKeywords(kTwelveWords), "shoes", 80, "Meta tag \"keywords\" contains 12 words.", 0},
+        {"twelve meta keywords, competitor", 0x746, MetaKeywords(kTwelveWords), "shoes", 98, "", 0, true},
+        {"two meta keywords", 0x746, MetaKeywords("shoes, boots"), "shoes", 80, "", 0},
+        {"one meta keyword", 0x746, MetaKeywords("shoes"), "shoes", 40, "", 1},
+        {"no meta keywords", 0x746, Head(""), "shoes", 0, "Meta tag \"keywords\" is empty.", 1},
+        {"keyword once", 0x747, MetaKeywords("shoes, boots"), "shoes", 100,
+         "The primary keyword \"shoes\" is used 1 time(s) in the meta \"keywords\".", 0},
+        {"keyword twice", 0x747, MetaKeywords("shoes, boots, shoes"), "shoes", 75, "", 0},
+        {"keyword three times", 0x747, MetaKeywords("shoes, shoes, shoes"), "shoes", 50, "", 1},
+        {"keyword absent", 0x747, MetaKeywords("boots"), "shoes", 0, "", 1},
+        {"robots noindex", 0x708, Head("<meta name=\"robots\" content=\"noindex, follow\">"), "shoes", 0, "noindex, follow", 1},
+        {"robots none", 0x708, Head("<meta name=\"robots\" content=\"None\">"), "shoes", 0, "None", 1},
+        {"robots index", 0x708, Head("<meta name=\"robots\" content=\"index,follow\">"), "shoes", 100, "index,follow", 0},
+        {"no refresh", 0x703, Head(""), "shoes", 100, "The website has no REFRESH value.", 0},
+        {"refresh 5", 0x703, Refresh("5"), "shoes", 5, "The website has a REFRESH value of 5", 1},
+        {"refresh 30", 0x703, Refresh("30; url=/next"), "shoes", 60, "", 2},
+        {"refresh 60", 0x703, Refresh("60"), "shoes", 100, "", 2},
+        {"duplicated title", 0x736, Head("<title>A</title><title>B</title>"), "shoes", 0, "", 1},
+        {"one title", 0x736, Head("<title>A</title>"), "shoes", 100, "No duplicated title found.", 0},
+        {"duplicated meta", 0x737, Head("<meta name=\"description\" content=\"a\"><meta name=\"Description\" content=\"b\">"),
+         "shoes", 0, "", 1},
+        {"no duplicated meta", 0x737, Head("<meta name=\"description\" content=\"a\">"), "shoes", 100,
+         "No duplicated meta tags detected.", 0},
+        {"no headings", 0x706, Body("text"), "shoes", 0, "No titles 1, titles 2 or titles 3 defined.", 1},
+        {"no h1", 0x706, Body("<h2>a</h2>"), "shoes", 50, "No Title 1 defined.", 2},
+        {"h1 and h3 without h2", 0x706, Body("<h1>a</h1><h3>b</h3>"), "shoes", 50, "Wrong order of titles.", 3},
+        {"h1 and h2", 0x706, Body("<h1>a</h1><h2>b</h2><h2>c</h2>"), "shoes", 100,
+         "Found headers: h1 - 1; h2 - 2; h3 - 0;", 0},
+        {"h1 equal to the title twice", 0x750,
+         "<html><head><title>Red Shoes</title></head><body><h1>red shoes</h1><h1>RED SHOES</h1></body></html>", "shoes",
+         50, "Title and h1 tag are the same.", 3},
+        {"h1 differs", 0x750, "<html><head><title>Red Shoes</title></head><body><h1>Shoes</h1></body></html>", "shoes",
+         100, "Title and h1 tag are different.", 0},
+        {"no title for h1", 0x750, Body("<h1>Shoes</h1>"), "shoes", 0, "The tag \"Title\" is empty or does not exist.", 1},
+        {"no h1 against title", 0x750, "<html><head><title>Shoes</title></head><body>x</body></html>", "shoes", 0,
+         "No h1 tags found.", 2},
+        {"h1 of 12 words", 0x751, Body("<h1>" + Repeat("word ", 12) + "</h1>"), "shoes", 90, "12 words in h1 tag", 0},
+        {"h1 of 16 words", 0x751, Body("<h1>" + Repeat("word ", 16) + "</h1>"), "shoes", 70, "", 2},
+        {"no h1 length", 0x751, Body("x"), "shoes", 0, "No h1 tags found.", 1},
+    });
+}
+
+// Catches a refresh of a minute or more that loses its recommendation at full value.
+TEST(HomePageChecksTest, LongRefreshKeepsItsRecommendation)
+{
+    const TPageCheckResult r = Score(0x703, Refresh("60"), "shoes");
+    EXPECT_EQ(r.Recommendation, QStringLiteral("Consider increasing the refresh value (automatic redirect)."));
+}
+
+} // namespace
