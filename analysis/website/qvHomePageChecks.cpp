@@ -1,5 +1,6 @@
 #include "qvHomePageChecks.h"
 
+#include "qvKeywordChecks.h"
 #include "qvStartPageChecks.h"
 
 namespace qvAnalysis {
@@ -7,6 +8,7 @@ namespace qvAnalysis {
 void AddHomePageChecks(TAnalysisCheckTable &table)
 {
     AddPageChecks(table, StartPageChecks());
+    AddPageChecks(table, KeywordChecks());
 }
 
 } // namespace qvAnalysis

@@ -5,7 +5,7 @@
 
 namespace qvAnalysis {
 
-// Adds the title, meta tag and heading checks.
+// Adds the title, meta tag and heading checks and the keyword usage checks.
 void AddHomePageChecks(TAnalysisCheckTable &table);
 
 } // namespace qvAnalysis

@@ -1,8 +1,10 @@
-// The start page checks of group 0x700 as pure rules over parsed page fragments: a table of the
-// title, meta tag and heading checks with the value, Data and recommendation case each fragment
-// must give, and the rules that score competitor pages differently.
+// The start page checks of group 0x700 as pure rules over parsed page fragments: one table per
+// kind of check (title, meta tags and headings; keyword usage) with the value, Data and
+// recommendation case each fragment must give, and the rules that score competitor pages
+// differently.
 
 #include "QStringPrinter.h"
+#include "website/qvKeywordChecks.h"
 #include "website/qvStartPageChecks.h"
 
 #include "model/qvClassesKeywords.h"
@@ -22,7 +24,7 @@ const QString kAddress = QStringLiteral("http://www.example.com/");
 
 const TPageCheck &Rule(int id)
 {
-    for (const QList<TPageCheck> *list : {&StartPageChecks()})
+    for (const QList<TPageCheck> *list : {&StartPageChecks(), &KeywordChecks()})
         if (const TPageCheck *check = FindPageCheck(*list, id))
             return *check;
     throw std::invalid_argument("no rule");
@@ -97,7 +99,7 @@ TEST(HomePageChecksTest, TitleMetaAndHeadingChecks)
          "Keyword \"shoes\" position in the Title is 2.", 0},
         {"absent", 0x742, Head("<title>Boots</title>"), "shoes", 0, "Title does not contain the primary keyword \"shoes\"", 1},
         {"title of 70", 0x743, TitleOf(70), "shoes", 98, "Title is 70 characters long.", 0},
-        {"title of 67 is below the limit", 0x743, TitleOf(67), "shoes", 100, "", 0},
+        {"title of 67", 0x743, TitleOf(67), "shoes", 100, "", 0},
         {"title of 30", 0x743, TitleOf(30), "shoes", 60, "", 1},
         {"title of 35: no recommendation at 70", 0x743, TitleOf(35), "shoes", 70, "", 0},
         {"title of 33", 0x743, TitleOf(33), "shoes", 66, "", 1},
@@ -159,6 +161,91 @@ TEST(HomePageChecksTest, LongRefreshKeepsItsRecommendation)
 {
     const TPageCheckResult r = Score(0x703, Refresh("60"), "shoes");
     EXPECT_EQ(r.Recommendation, QStringLiteral("Consider increasing the refresh value (automatic redirect)."));
+}
+
+// One page that holds the word "red" in every place a coverage check measures, at its own
+// address "http://red.example/red.html".
+QString EverywhereRed()
+{
+    return QStringLiteral("<html><head><title>t</title><meta name=\"description\" content=\"Red\">"
+                          "<meta name=\"keywords\" content=\"red\"></head><body><!-- red -->"
+                          "<p>Red is here. More text follows for the page.</p><h1>Red</h1><h2>red</h2>"
+                          "<img src=\"a.png\" alt=\"red\"><a href=\"/red.html\">red</a>"
+                          "<b>red</b> and a longer text after the bold part to keep it small</body></html>");
+}
+
+const int kCoverageChecks[] = {0x717, 0x718, 0x725, 0x723, 0x727, 0x728, 0x716, 0x719, 0x720, 0x722, 0x729, 0x730};
+
+// Catches a coverage check that counts a partly present keyword as absent or present, and one
+// that gives an empty keyword any value.
+TEST(HomePageChecksTest, CoverageChecksScoreTheShareOfKeywordWords)
+{
+    for (const int id : kCoverageChecks) {
+        SCOPED_TRACE(id);
+        for (const bool competitor : {false, true}) {
+            const QString address = QStringLiteral("http://red.example/red.html");
+            EXPECT_EQ(Score(id, EverywhereRed(), "red shoes", competitor, address).Value, 50);
+            EXPECT_EQ(Score(id, EverywhereRed(), "", competitor, address).Value, 0);
+        }
+    }
+}
+
+std::vector<TRow> KeywordRows()
+{
+    const QString thousandWords =
+        Body(Repeat(QStringLiteral("shoes "), 30) + Repeat(QStringLiteral("word "), 970));
+    return {
+        {"body density", 0x715, thousandWords, "shoes", 45,
+         "Keyword \"shoes\" density is 3.00 %. WDF (Within-Document-Frequency): 0.50. 30 keywords of total 1000 words.", 2},
+        {"body without keyword", 0x715, Body("plain words only"), "shoes", 0, "", 1},
+        {"body density 4", 0x715, Body("shoes " + Repeat("word ", 24)), "shoes", 60, "", 3},
+        {"body density 10", 0x715, Body("shoes " + Repeat("word ", 9)), "shoes", 100, "", 0},
+        {"domain", 0x717, Body("x"), "example", 100, "The keyword \"example\" or its components were 1 times found.", 0},
+        {"link targets", 0x725, Body("<a href=\"/shoes.html\">a</a><a href=\"/b.html\">shoes</a>"), "shoes", 100,
+         "1 keyword \"shoes\" occurences found in 2 links", 0},
+        {"anchor texts", 0x723, Body("<a href=\"/shoes.html\">a</a><a href=\"/b.html\">b</a>"), "shoes", 0,
+         "0 keyword \"shoes\" occurences found in 2 links", 1},
+        {"no h1, start page", 0x716, Body("x"), "shoes", 0, "", 2},
+        {"no h1, competitor", 0x716, Body("x"), "shoes", 0, "", 1, true},
+        {"no other headings, start page", 0x719, Body("x"), "shoes", 0, "Document contains no additional headers", 2},
+        {"no other headings, competitor", 0x719, Body("x"), "shoes", 0,
+         "The keyword \"shoes\" or its components were 0 times found.", 1, true},
+        {"alt texts", 0x720, Body("<img src=\"a.png\" alt=\"Shoes\"><img src=\"b.png\">"), "shoes", 100,
+         "1 keyword \"shoes\" occurences found in 2 img \"alt\" attributes (description of images).", 0},
+        {"no bold, start page", 0x722, Body("shoes"), "shoes", 100, "", 0},
+        {"no bold, competitor", 0x722, Body("shoes"), "shoes", 0, "", 1, true},
+        {"bold half of the body", 0x722, Body("<b>shoes</b>12345"), "shoes", 50, "", 0},
+        {"bold partly and half of the body", 0x722, Body("<b>red</b>456"), "red shoes", 25, "", 1},
+        {"no sentence end", 0x729, Body("Shoes for you and nothing ends here"), "shoes", 0, "", 1},
+        {"first sentence", 0x729, Body("Shoes for you! Then boots."), "shoes", 100, "", 0},
+        {"keyword after the first sentence", 0x729, Body("Boots for you. Then shoes."), "shoes", 0, "", 1},
+        {"no comments, start page", 0x730, Body("x"), "shoes", 100, "", 0},
+        {"no comments, competitor", 0x730, Body("x"), "shoes", 0, "", 1, true},
+        {"comment without keyword", 0x730, Body("<!-- menu -->x"), "red shoes", 0, "", 1},
+        {"description with keyword", 0x727, Head("<meta name=\"description\" content=\"Shoes\">"), "shoes", 100, "", 0},
+        {"description partly", 0x727, Head("<meta name=\"description\" content=\"Shoes\">"), "red shoes", 50, "", 2},
+        {"description without keyword", 0x727, Head("<meta name=\"description\" content=\"Boots\">"), "shoes", 0, "", 1},
+        {"meta keywords partly", 0x728, MetaKeywords("boots, shoes"), "red shoes", 50, "", 2},
+        {"meta keywords empty", 0x728, Head(""), "shoes", 0, "", 1},
+    };
+}
+
+// Catches wrong density, WDF, bands and texts of the keyword checks, and start page rules that
+// leak into competitor entries or the other way.
+TEST(HomePageChecksTest, KeywordUsageChecks) { ExpectRows(KeywordRows()); }
+
+// Catches recommendations that lose their own text for the full score.
+TEST(HomePageChecksTest, KeywordRecommendationTexts)
+{
+    EXPECT_EQ(Score(0x727, Head("<meta name=\"description\" content=\"Shoes\">"), "shoes").Recommendation,
+              QStringLiteral("Meta tag \"description\" contains the primary keyword. No changes required."));
+    EXPECT_EQ(Score(0x722, Body("<b>shoes</b>12345"), "shoes").Recommendation,
+              QStringLiteral("Too much text was emphasized using bold font. You should consider using bold font only "
+                             "for single words or small text areas."));
+    EXPECT_TRUE(Score(0x730, Body("x"), "shoes").Data.isEmpty());
+    // The document name of a local file is its file name.
+    EXPECT_EQ(Score(0x718, Body("x"), "shoes", false, QStringLiteral("file:///home/shoes/site/index.html")).Value, 0);
+    EXPECT_EQ(Score(0x718, Body("x"), "shoes", false, QStringLiteral("file:///home/site/shoes.html")).Value, 100);
 }
 
 } // namespace
