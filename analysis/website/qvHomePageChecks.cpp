@@ -1,6 +1,7 @@
 #include "qvHomePageChecks.h"
 
 #include "qvKeywordChecks.h"
+#include "qvPageContentChecks.h"
 #include "qvStartPageChecks.h"
 
 namespace qvAnalysis {
@@ -9,6 +10,7 @@ void AddHomePageChecks(TAnalysisCheckTable &table)
 {
     AddPageChecks(table, StartPageChecks());
     AddPageChecks(table, KeywordChecks());
+    AddPageChecks(table, PageContentChecks());
 }
 
 } // namespace qvAnalysis

@@ -5,7 +5,8 @@
 
 namespace qvAnalysis {
 
-// Adds the title, meta tag and heading checks and the keyword usage checks.
+// Adds the title, meta tag and heading checks, the keyword usage checks and the structure and
+// content checks.
 void AddHomePageChecks(TAnalysisCheckTable &table);
 
 } // namespace qvAnalysis

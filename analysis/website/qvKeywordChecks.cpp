@@ -11,8 +11,6 @@ namespace qvAnalysis {
 
 namespace {
 
-const QLatin1String kEntrySeparator("] - ");
-
 struct TCoverage {
     int Value = 0;
     int Occurrences = 0;
@@ -65,17 +63,12 @@ TPageCheckResult KeywordInDocumentName(const TPageCheckInput &in)
     return Covered(in, path, "IDS_212");
 }
 
-// Each "[target] - text" entry's target (before) or text (after the separator), one per line.
+// Each link's target or text, one per line.
 QString EntryParts(const QStringList &entries, bool targets)
 {
     QStringList parts;
-    for (const QString &entry : entries) {
-        const qsizetype at = entry.indexOf(kEntrySeparator);
-        if (targets)
-            parts << (at < 0 ? entry : entry.left(at));
-        else if (at >= 0)
-            parts << entry.mid(at + kEntrySeparator.size());
-    }
+    for (const QString &entry : entries)
+        parts << (targets ? EntryTarget(entry) : EntryText(entry));
     return ListText(parts);
 }
 

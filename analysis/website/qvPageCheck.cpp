@@ -84,4 +84,20 @@ void RecommendBelow(TPageCheckResult &result, int limit, const char *key, int re
 
 QString ListText(const QStringList &lines) { return lines.join(u'\n'); }
 
+namespace {
+const QLatin1String kEntrySeparator("] - ");
+}
+
+QString EntryTarget(const QString &entry)
+{
+    const qsizetype at = entry.indexOf(kEntrySeparator);
+    return at < 0 ? entry : entry.left(at);
+}
+
+QString EntryText(const QString &entry)
+{
+    const qsizetype at = entry.indexOf(kEntrySeparator);
+    return at < 0 ? QString() : entry.mid(at + kEntrySeparator.size());
+}
+
 } // namespace qvAnalysis

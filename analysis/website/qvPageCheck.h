@@ -63,5 +63,9 @@ QString Num(qint64 value);
 void RecommendBelow(TPageCheckResult &result, int limit, const char *key, int recCase = 1);
 // The lines of a list as one text, joined by line breaks.
 QString ListText(const QStringList &lines);
+// The parts of a "[target] - text" entry of the page's link and image lists: the target is all
+// before the first "] - " (the whole entry without one), the text all after it (else empty).
+QString EntryTarget(const QString &entry);
+QString EntryText(const QString &entry);
 
 } // namespace qvAnalysis

@@ -1,10 +1,11 @@
 // The start page checks of group 0x700 as pure rules over parsed page fragments: one table per
-// kind of check (title, meta tags and headings; keyword usage) with the value, Data and
-// recommendation case each fragment must give, and the rules that score competitor pages
-// differently.
+// kind of check (title, meta tags and headings; keyword usage; structure and content) with the
+// value, Data and recommendation case each fragment must give, the rules that score competitor
+// pages differently, and the text-to-graphics ratio of a very long page.
 
 #include "QStringPrinter.h"
 #include "website/qvKeywordChecks.h"
+#include "website/qvPageContentChecks.h"
 #include "website/qvStartPageChecks.h"
 
 #include "model/qvClassesKeywords.h"
@@ -24,7 +25,7 @@ const QString kAddress = QStringLiteral("http://www.example.com/");
 
 const TPageCheck &Rule(int id)
 {
-    for (const QList<TPageCheck> *list : {&StartPageChecks(), &KeywordChecks()})
+    for (const QList<TPageCheck> *list : {&StartPageChecks(), &KeywordChecks(), &PageContentChecks()})
         if (const TPageCheck *check = FindPageCheck(*list, id))
             return *check;
     throw std::invalid_argument("no rule");
@@ -246,6 +247,82 @@ TEST(HomePageChecksTest, KeywordRecommendationTexts)
     // The document name of a local file is its file name.
     EXPECT_EQ(Score(0x718, Body("x"), "shoes", false, QStringLiteral("file:///home/shoes/site/index.html")).Value, 0);
     EXPECT_EQ(Score(0x718, Body("x"), "shoes", false, QStringLiteral("file:///home/site/shoes.html")).Value, 100);
+}
+
+QString Links(int count) { return Body(Repeat(QStringLiteral("<a href=\"/p.html\">p</a>"), count)); }
+QString Images(int count, int described)
+{
+    QString images;
+    for (int i = 0; i < count; ++i)
+        images += QStringLiteral("<img src=\"%1.png\" alt=\"%2\">").arg(i).arg(i < described ? "shoe" : " ");
+    return Body(images);
+}
+QString TextAndImage(int characters, int width, int height)
+{
+    return Body(QString(characters, u'x') + QStringLiteral("<img src=\"a.png\" width=\"%1\" height=\"%2\">").arg(width).arg(height));
+}
+
+// Catches wrong counts, limits and texts of the structure and content checks.
+TEST(HomePageChecksTest, StructureAndContentChecks)
+{
+    ExpectRows({
+        {"session IDs", 0x704, Body("<a href=\"/a?sid=1\">a</a><a href=\"/b?sid=2\">b</a>"), "shoes", 80,
+         "2 URLs with possible session ID.", 1},
+        {"no session IDs", 0x704, Body("<a href=\"/a\">a</a>"), "shoes", 100, "No session IDs found.", 0},
+        {"no frames", 0x707, Body("x"), "shoes", 100, "Page contains no frames", 0},
+        {"frames with noframes", 0x707, "<html><frameset><frame src=\"a.html\"><noframes>text</noframes></frameset></html>",
+         "shoes", 50, "Page contains frames, &lt;noframes&gt; tag present.", 1},
+        {"frames, noframes in capitals", 0x707,
+         "<html><frameset><frame src=\"a.html\"><NOFRAMES>text</NOFRAMES></frameset></html>", "shoes", 0,
+         "Page contains frames, &lt;noframes&gt; tag not found.", 2},
+        {"no images", 0x709, Body("text"), "shoes", 100, "No images found or their sizes not specified", 0},
+        {"enough text", 0x709, TextAndImage(2000, 400, 250), "shoes", 100,
+         "Enough text comparing with graphics Total images area: 100000 px^2; Length of text: 2000 characters.", 0},
+        {"not enough text", 0x709, TextAndImage(2000, 400, 500), "shoes", 50,
+         "Not enough text in comparision with graphics area Total images area: 200000 px^2; Length of text: 2000 characters.", 1},
+        {"embedded scripts", 0x710, Body("<script>a()</script><script>b()</script><script src=\"c.js\"></script>"), "shoes",
+         90, "2 embedded scripts of total 3 scripts found.", 1},
+        {"no embedded scripts", 0x710, Body("<script src=\"c.js\"></script>"), "shoes", 100, "No embedded scripts found", 0},
+        {"3 external scripts", 0x755, Body(Repeat("<script src=\"c.js\"></script>", 3)), "shoes", 85,
+         "3 external scripts found.", 1},
+        {"2 external scripts", 0x755, Body(Repeat("<script src=\"c.js\"></script>", 2)), "shoes", 100,
+         "2 external scripts found.", 0},
+        {"embedded style", 0x711, Head("<style>p{}</style>"), "shoes", 95, "1 embedded style sheets found.", 1},
+        {"no embedded style", 0x711, Head(""), "shoes", 100, "No embedded style sheets found", 0},
+        {"3 style sheets", 0x754, Head(Repeat("<link rel=\"stylesheet\" href=\"s.css\">", 3)), "shoes", 85,
+         "3 external stylesheets found.", 1},
+        {"120 links", 0x748, Links(120), "shoes", 55, "120 links", 1},
+        {"99 links", 0x748, Links(99), "shoes", 100, "99 links", 0},
+        {"100 links", 0x748, Links(100), "shoes", 75, "", 0},
+        {"nofollow links", 0x749, Body(Repeat("<a href=\"/p.html\" rel=\"nofollow\">p</a>", 3)), "shoes", 70,
+         "3 internal NOFOLLOW links", 1},
+        {"one image of four described", 0x752, Images(4, 1), "shoes", 100, "1 of 4 images have ALT text.", 0},
+        {"no image described", 0x752, Images(4, 0), "shoes", 0, "0 of 4 images have ALT text.", 1},
+        {"no images for alt", 0x752, Body("x"), "shoes", 100, "No IMG tags found.", 0},
+        {"150 words", 0x753, Body(Repeat("word ", 150)), "shoes", 50, "150 words in visible content", 1},
+        {"225 words", 0x753, Body(Repeat("word ", 225)), "shoes", 75, "", 0},
+        {"301 words", 0x753, Body(Repeat("word ", 301)), "shoes", 100, "", 0},
+    });
+}
+
+// Catches the project address check reading the page instead of the project, or counting wrongly.
+TEST(HomePageChecksTest, ExtendedCharactersAreCountedInTheProjectAddress)
+{
+    const TPageCheckResult r = Score(0x733, Body("x"), "shoes", false, kAddress, QStringLiteral("http://x.test/?a=1&b"));
+    EXPECT_EQ(r.Value, 70);
+    EXPECT_EQ(r.Data, QStringLiteral("3 extended characters found."));
+    EXPECT_EQ(r.RecCase, 1);
+    EXPECT_EQ(Score(0x733, Body("x"), "shoes", false, kAddress, QStringLiteral("http://x.test/?a=%20&b=$&c=%&d=?")).Value, 0);
+    EXPECT_EQ(Score(0x733, Body("x"), "shoes").Value, 100);
+}
+
+// Catches a 32-bit product of the text length and 5000, which scores a page of more than about
+// 430,000 characters 0 however little image area it has.
+TEST(HomePageChecksTest, TextToGraphicsRatioOfAVeryLongPage)
+{
+    const TPageCheckResult r = Score(0x709, TextAndImage(500000, 1000, 1000), "shoes");
+    EXPECT_EQ(r.Value, 100);
+    EXPECT_EQ(r.RecCase, 0);
 }
 
 } // namespace
