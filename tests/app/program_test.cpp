@@ -181,8 +181,8 @@ TEST(Program, UnattendedRunWithoutItsFileIsRefused)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
-// Catches an unattended analysis that is not available, leaves no snapshot or crawl behind, or
-// ends without the log's success line and "0".
+// Catches an unattended analysis that is not available, leaves no snapshot or crawl behind, ends
+// without the log's success line and "0", or runs without the program's check table.
 TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
 {
     qv::test::AnalysisFixtureSite site;
@@ -210,6 +210,8 @@ TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
     EXPECT_TRUE(analysis.exists("technical.dat"));
     EXPECT_FALSE(site.Server().requestsTo("/large.html").empty()) << "the site was crawled";
     EXPECT_GT(saved.AnalysisItem()->GetDate(), 0);
+    // The start page checks scored the start page's h1, which repeats its title.
+    EXPECT_EQ(saved.AnalysisItem()->FindItem(0x750)->GetData(), "Title and h1 tag are the same.");
     DeleteProjectDataFolder(&saved);
 }
 

@@ -1,16 +1,26 @@
 // The start page checks of group 0x700 as pure rules over parsed page fragments: one table per
 // kind of check (title, meta tags and headings; keyword usage; structure and content) with the
 // value, Data and recommendation case each fragment must give, the rules that score competitor
-// pages differently, and the text-to-graphics ratio of a very long page.
+// pages differently, and the text-to-graphics ratio of a very long page; through the program's
+// check table, the checks' preconditions and their competitor entries.
 
 #include "QStringPrinter.h"
 #include "website/qvKeywordChecks.h"
 #include "website/qvPageContentChecks.h"
 #include "website/qvStartPageChecks.h"
+#include "website/qvWebsiteChecks.h"
+#include "shared/qvAnalysisCatalogue.h"
+#include "shared/qvAnalysisRun.h"
+#include "shared/qvAnalysisTree.h"
 
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "model/qvClassesAnalysis.h"
 #include "model/qvClassesKeywords.h"
+#include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +92,107 @@ QString Repeat(const QString &text, int times)
 }
 
 const QString kTwelveWords = QStringLiteral("shoes, boots, sandals, sneakers, slippers, heels, loafers, clogs, pumps, mules, flats, wedges");
+
+// The checks' preconditions and competitor entries, through the program's check table.
+class HomePageRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        project.SetURL(kAddress);
+        project.SetPrimaryKeyword(QStringLiteral("shoes"));
+        RebuildAnalysisTree(project);
+        run.SetProject(&project);
+    }
+    TTop10Item *AddPage(const QString &address, const QString &html)
+    {
+        TTop10Item *page = project.GetTop10Items()->Add();
+        page->SetURL(address);
+        page->SetDocSource(html);
+        page->ParseHTMLSource(html);
+        return page;
+    }
+    TsviValueItem *Analyze(int id)
+    {
+        TsviValueItem *item = project.AnalysisItem()->FindItem(id);
+        run.AnalyzeItem(item);
+        return item;
+    }
+    // Runs every check of the group; the failed ones, each with its Data emptied.
+    QSet<int> FailedChecks()
+    {
+        QSet<int> failed;
+        for (const TCatalogueEntry *entry : CatalogueChecksOf(kGroupHomePage)) {
+            TsviValueItem *item = Analyze(entry->ID);
+            if (item->GetStatus() == visFailed) {
+                failed << entry->ID;
+                EXPECT_TRUE(item->GetData().isEmpty()) << entry->ID;
+            }
+        }
+        return failed;
+    }
+
+    TQVProject project;
+    TAnalysisRun run{WebsiteAnalysisChecks()};
+};
+
+const QString kPlainPage = QStringLiteral("<html><head><title>Shoes</title></head><body><h1>Shoes</h1>Shoes.</body></html>");
+
+// Catches a check that fails on a record it could score, or scores one it must not (no record
+// loaded, or no source), and a check of the group that the table does not score at all.
+TEST_F(HomePageRunTest, PreconditionsFailExactlyTheMarkedChecks)
+{
+    const QSet<int> needsLoaded = {0x740, 0x741, 0x742, 0x743, 0x744, 0x702, 0x745, 0x746, 0x747, 0x717, 0x718, 0x725,
+                                   0x723, 0x727, 0x728, 0x716, 0x719, 0x720, 0x722, 0x729, 0x730, 0x715, 0x748};
+    const QSet<int> needsSource = {0x701, 0x708, 0x703, 0x736, 0x737, 0x706, 0x704,
+                                   0x707, 0x709, 0x710, 0x755, 0x711, 0x754};
+    ASSERT_EQ(CatalogueChecksOf(kGroupHomePage).size(), 42);
+
+    TTop10Item *start = project.GetTop10Items()->Add();
+    start->SetURL(kAddress);
+    start->SetDocSource(kPlainPage); // fetched, never analysed
+    EXPECT_EQ(FailedChecks(), needsLoaded);
+
+    start->ParseHTMLSource(kPlainPage);
+    start->SetDocSource(QString());
+    EXPECT_EQ(FailedChecks(), needsSource);
+
+    // A page without title or description only scores lower.
+    const QString bare = QStringLiteral("<html><body>text</body></html>");
+    start->SetDocSource(bare);
+    start->ParseHTMLSource(bare);
+    EXPECT_TRUE(FailedChecks().isEmpty());
+    EXPECT_EQ(project.AnalysisItem()->FindItem(0x701)->GetValue(), 0);
+    EXPECT_EQ(project.AnalysisItem()->FindItem(0x702)->GetValue(), 0);
+}
+
+// Catches competitor entries that pile up over runs, take the start page's rule where theirs
+// differs, carry a recommendation, or replace the check's own value.
+TEST_F(HomePageRunTest, ComparingChecksAddOneEntryPerCompetitorPage)
+{
+    AddPage(kAddress, MetaKeywords(kTwelveWords));
+    AddPage(QStringLiteral("http://rival-one.test/"), MetaKeywords(kTwelveWords));
+    AddPage(QStringLiteral("http://rival-two.test/"), MetaKeywords(QStringLiteral("shoes")));
+
+    Analyze(0x746);
+    const TsviValueItem *item = Analyze(0x746);
+
+    EXPECT_EQ(item->GetStatus(), visCompleted);
+    EXPECT_EQ(item->GetValue(), 80);
+    EXPECT_EQ(item->GetData(), QStringLiteral("Meta tag \"keywords\" contains 12 words."));
+    ASSERT_EQ(item->GetTop10Items()->Count(), 2);
+    const TsviValueItem *one = item->GetTop10Items()->GetItem(0);
+    const TsviValueItem *two = item->GetTop10Items()->GetItem(1);
+    EXPECT_EQ(one->GetValue(), 98);
+    EXPECT_EQ(one->GetData(), QStringLiteral("Meta tag \"keywords\" contains 12 words."));
+    EXPECT_EQ(two->GetValue(), 40);
+    EXPECT_TRUE(two->GetRecommendation().isEmpty());
+    EXPECT_EQ(two->GetRecCase(), 0);
+    // A check that does not compare has no entries.
+    EXPECT_EQ(Analyze(0x747)->GetTop10Items()->Count(), 2);
+    EXPECT_EQ(Analyze(0x708)->GetTop10Items()->Count(), 0);
+}
 
 // Catches wrong bands, formulas, limits and texts of the title, meta tag and heading checks.
 TEST(HomePageChecksTest, TitleMetaAndHeadingChecks)
