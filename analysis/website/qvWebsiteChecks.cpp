@@ -1,5 +1,6 @@
 #include "qvWebsiteChecks.h"
 
+#include "qvHomePageChecks.h"
 #include "qvPageSpeedChecks.h"
 #include "qvRankingChecks.h"
 #include "qvSiteRankChecks.h"
@@ -14,6 +15,7 @@ TAnalysisCheckTable WebsiteAnalysisChecks()
     AddSiteRankChecks(table);
     AddRankingChecks(table);
     AddPageSpeedChecks(table);
+    AddHomePageChecks(table);
     return table;
 }
 

@@ -188,9 +188,10 @@ TEST(Program, UnattendedRunWithoutItsFileIsRefused)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
-// Catches an unattended analysis that is not available, leaves no snapshot or crawl behind, or
-// ends without the log's success line and "0"; and the program's site rank and page speed
-// checks not reaching the services its settings name (here local fakes).
+// Catches an unattended analysis that is not available, leaves no snapshot or crawl behind, ends
+// without the log's success line and "0", or runs without the program's check table; and the
+// program's site rank and page speed checks not reaching the services its settings name (here
+// local fakes).
 TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
 {
     qv::test::AnalysisFixtureSite site;
@@ -233,6 +234,8 @@ TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
     ASSERT_NE(pageSpeed, nullptr);
     ASSERT_EQ(pageSpeed->GetSubItems()->Count(), 1);
     EXPECT_EQ(pageSpeed->GetSubItems()->GetItem(0)->StoredValue(), 70);
+    // The start page checks scored the start page's h1, which repeats its title.
+    EXPECT_EQ(saved.AnalysisItem()->FindItem(0x750)->GetData(), "Title and h1 tag are the same.");
     DeleteProjectDataFolder(&saved);
 }
 

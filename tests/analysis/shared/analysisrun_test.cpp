@@ -361,4 +361,42 @@ TEST_F(AnalysisRunTest, BrowseAndWaitTimesOutAPageWithNothingLoaded)
     }
 }
 
+// Catches the start page checks going wrong on real pages: the start page's long description and
+// its h1 that repeats the title, and competitor entries missing or scored from the start page.
+TEST_F(AnalysisRunTest, HomePageChecksScoreTheStartPageAndItsCompetitors)
+{
+    SelectOnlyGroup(kGroupHomePage);
+    TAnalysisRun real{WebsiteAnalysisChecks()};
+    real.SetProject(&project);
+
+    real.acStartAnalysisExecute();
+
+    TSiteAnalysisItem *analysis = project.AnalysisItem();
+    const TsviValueItem *description = analysis->FindItem(0x745);
+    EXPECT_EQ(description->GetValue(), 94);
+    EXPECT_EQ(description->GetData(), QStringLiteral("Meta tag \"description\" is 250 characters long."));
+    const TsviValueItem *h1 = analysis->FindItem(0x750);
+    EXPECT_EQ(h1->GetValue(), 50);
+    EXPECT_EQ(h1->GetData(), QStringLiteral("Title and h1 tag are the same."));
+    const int titleLength = int(QString::fromLatin1(AnalysisFixtureSite::kTitle).size());
+    EXPECT_EQ(analysis->FindItem(0x743)->GetData(), QStringLiteral("Title is %1 characters long.").arg(titleLength));
+
+    const int comparing[] = {0x740, 0x741, 0x742, 0x743, 0x744, 0x745, 0x746, 0x747, 0x717, 0x718, 0x725, 0x723,
+                             0x727, 0x728, 0x716, 0x719, 0x720, 0x722, 0x729, 0x730, 0x715, 0x748};
+    for (const int id : comparing) {
+        const TsviValueItem *check = analysis->FindItem(id);
+        EXPECT_EQ(check->GetStatus(), visCompleted) << id;
+        EXPECT_EQ(check->GetTop10Items()->Count(), 2) << id;
+    }
+    // "Rival n shoes shop" and "Rival n sells shoes and boots.": their own lengths.
+    for (const TsviValueItem *entry : *analysis->FindItem(0x743)->GetTop10Items()) {
+        EXPECT_EQ(entry->GetValue(), 36);
+        EXPECT_EQ(entry->GetData(), QStringLiteral("Title is 18 characters long."));
+    }
+    for (const TsviValueItem *entry : *analysis->FindItem(0x745)->GetTop10Items())
+        EXPECT_EQ(entry->GetValue(), 54);
+    EXPECT_EQ(analysis->FindItem(0x708)->GetTop10Items()->Count(), 0);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
 } // namespace
