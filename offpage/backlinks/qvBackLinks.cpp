@@ -147,13 +147,7 @@ void TfrmBackLinks::CreateActions()
     MakeAction("acCollapseAll", [this] { vtTransfer->collapseAll(); });
     MakeAction("acExpandAll", [this] { vtTransfer->expandAll(); });
     MakeAction("acView", {});
-}
-
-QWidget *TfrmBackLinks::CreateSummaryPage()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tsSummary"));
-    return page;
+    CreateSummaryActions();
 }
 
 QWidget *TfrmBackLinks::CreateListPage()
@@ -194,6 +188,8 @@ void TfrmBackLinks::CreateToolBars()
 
     ToolBar1 = bar("ToolBar1");
     ToolBar1->addActions({act("acGetLinks"), act("acAnalyzeAll"), act("acSettings")});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({act("acViewDiagramm"), act("acViewDomainAuth"), act("acViewGeo"), act("acViewNoFollow")});
 
     ToolBar3 = bar("ToolBar3");
     ToolBar3->addActions({act("acGetLinks"), act("acAddURL"), act("acEditURL"), act("acDeleteURL"), act("acDeleteInvalid")});
@@ -357,8 +353,6 @@ void TfrmBackLinks::LoadTable()
     RefreshProject();
     UpdateStatusBar();
 }
-
-void TfrmBackLinks::RefreshProject() {}
 
 void TfrmBackLinks::ManagerFilter(QObject *, TXMLUrlItem *, bool &) {}
 

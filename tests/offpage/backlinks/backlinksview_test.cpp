@@ -18,6 +18,7 @@
 #include "dialogs/qvInputQueryDlg.h"
 #include "engines/qvPageEngine.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "web/qvWebSettings.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -505,4 +507,56 @@ TEST_F(BackLinksView, CancelStopsTheChecks)
     EXPECT_TRUE(form->FAborted);
     EXPECT_EQ(Fetches("/two.html") + Fetches("/none.html"), 0);
     EXPECT_TRUE(statusText.endsWith("Not analyzed: 3")) << statusText.toStdString();
+}
+
+// Catches a summary page left empty, figures copied into another address's project summary or
+// marking the project modified, a geography list that does not follow its column clicks, and
+// panels that their actions do not hide.
+TEST_F(BackLinksView, SummaryPageShowsTheListsFigures)
+{
+    TXMLUrlItem *de = Add("/two.html", tsCompleted);
+    de->SetTarget(QStringLiteral("http://target.test/"));
+    de->SetIPAddress(QStringLiteral("192.0.2.1"));
+    de->SetCountryCode(QStringLiteral("ZZ"));
+    de->SetDomainAuthority(45);
+    Add("/nofollow.html", tsSkipNOINDEX)->SetCountryCode(QStringLiteral("ZZ"));
+    Add("/none.html", tsCompleted);
+    project.SetModified(false);
+    ASSERT_TRUE(form->Attach(0));
+
+    ASSERT_EQ(form->lvStatistics->topLevelItemCount(), 10);
+    EXPECT_EQ(form->lvStatistics->topLevelItem(0)->text(1), "3");
+    EXPECT_EQ(form->lvStatistics->topLevelItem(1)->text(1), "1");
+    EXPECT_EQ(form->lvStatistics->topLevelItem(6)->text(1), "1"); // missing
+    EXPECT_EQ(form->lvStatistics->topLevelItem(7)->text(1), "1"); // no-follow
+    ASSERT_EQ(form->lvGeo->topLevelItemCount(), 2);
+    // Ascending by name at first: the code stands for the unnamed country.
+    EXPECT_EQ(form->lvGeo->topLevelItem(0)->text(0), "Unknown");
+    EXPECT_EQ(form->lvGeo->topLevelItem(1)->text(2), "66.7 %");
+    form->SortGeo(1); // the last column clicked at start: reverses to the largest count first
+    EXPECT_EQ(form->lvGeo->topLevelItem(0)->text(1), "2");
+    form->SortGeo(0);
+    EXPECT_EQ(form->lvGeo->topLevelItem(0)->text(0), "Unknown");
+
+    const TSummary *summary = project.GetSummary();
+    EXPECT_EQ(summary->Backlinks, 3);
+    EXPECT_EQ(summary->UniqueIPs, 1);
+    EXPECT_EQ(summary->UniqueDomains, 1);
+    EXPECT_EQ(summary->NoFollowLinks, 1);
+    EXPECT_DOUBLE_EQ(summary->AverageDomainAuthority, 45);
+    EXPECT_FALSE(project.GetModified());
+
+    project.SetURL(QStringLiteral("http://elsewhere.test/"));
+    Add("/pending.html");
+    form->RefreshProject();
+    EXPECT_EQ(form->lvStatistics->topLevelItem(0)->text(1), "4");
+    EXPECT_EQ(summary->Backlinks, 3);
+
+    form->show();
+    QAction *geo = form->Action(QStringLiteral("acViewGeo"));
+    ASSERT_TRUE(geo->isChecked());
+    EXPECT_TRUE(form->dockGeo->isVisible());
+    geo->trigger();
+    EXPECT_FALSE(geo->isChecked());
+    EXPECT_FALSE(form->dockGeo->isVisible());
 }
