@@ -160,10 +160,9 @@ QWidget *TfrmBackLinks::CreateListPage()
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("ts1"));
     CreateGrid(grid);
-    auto *report = new QWidget;
-    report->setObjectName(QStringLiteral("ts2"));
+    CreateReportPage();
     PageControl->addTab(grid, BackLinksText("ts1"));
-    PageControl->addTab(report, BackLinksText("ts2"));
+    PageControl->addTab(FReport, BackLinksText("ts2"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
@@ -211,7 +210,9 @@ void TfrmBackLinks::CreateToolBars()
     connect(mnuVisibleColumns, &QMenu::aboutToShow, this, [this] { BuildColumnMenus(); });
     connect(mnuFixedColumns, &QMenu::aboutToShow, this, [this] { BuildColumnMenus(); });
 
-    ToolBarReport = bar("ToolBarReport");
+    ToolBarReport = FReport->Tools();
+    ToolBarReport->setObjectName(QStringLiteral("ToolBarReport"));
+    FReport->AddExportButton(ToolBar1);
 }
 
 void TfrmBackLinks::BindManager()
@@ -266,8 +267,13 @@ void TfrmBackLinks::pcViewChange()
     const bool list = pcView->currentIndex() == kListView;
     ToolBar1->setVisible(!list);
     ToolBar3->setVisible(list && PageControl->currentIndex() == 0);
-    ToolBarReport->setVisible(list && PageControl->currentIndex() == 1);
+    const bool report = list && PageControl->currentIndex() == 1;
+    ToolBarReport->setVisible(report);
     setUpdatesEnabled(true);
+    if (report && isVisible()) {
+        GenerateBacklinksReport();
+        LoadHistory();
+    }
     UpdateActions();
 }
 
@@ -309,6 +315,7 @@ void TfrmBackLinks::CloseProject()
     LinkCheckManager->ClearList();
     Model->Clear();
     FFileName.clear();
+    FReport->SetProject(nullptr);
     RefreshProject();
 }
 
@@ -317,6 +324,7 @@ void TfrmBackLinks::InitProject(TQVProject *AProject)
     if (!AProject)
         return;
     TLinkCheckManager &m = *LinkCheckManager;
+    FReport->SetProject(AProject);
     FFileName = GetProjectDataFolder(AProject) + QStringLiteral("backlinks.dat");
     m.ClearList();
     if (QFileInfo::exists(FFileName)) {

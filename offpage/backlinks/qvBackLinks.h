@@ -23,6 +23,8 @@
 #include "app/qvBaseForm.h"
 #include "app/qvViewCommands.h"
 
+#include "reports/qvReportPage.h"
+
 #include <QHash>
 #include <QPointer>
 
@@ -76,6 +78,16 @@ public:
     // A click on a column of the geography list: the same column again reverses the order.
     void SortGeo(int column);
     const TBackLinkStatistics &Statistics() const { return FStatistics; }
+
+    // qvBackLinksReport.cpp: the report page.
+    // A fresh report shown when the report page is the current one.
+    void GenerateBacklinksReport();
+    // A fresh report file: the summary over the whole list, the table of the grid's rows.
+    QString GenerateBacklinksReport2();
+    void GeneratePDF(const QString &fileName);
+    QString BuildBacklinksTable() const;
+    void LoadHistory();
+    qv::TReportPage *Report() const { return FReport; }
     // The filter predicate of the engine's tree loading: true leaves the item out. Until the
     // filter panel exists every entry stays.
     void ManagerFilter(QObject *sender, qvSiteMapTypes::TXMLUrlItem *item, bool &filter);
@@ -147,6 +159,7 @@ private:
     QAction *MakeAction(const char *name, const std::function<void()> &run);
     QWidget *CreateSummaryPage();
     void CreateSummaryActions();
+    void CreateReportPage();
     QWidget *CreateListPage();
     void CreateToolBars();
     void BindManager();
@@ -181,6 +194,7 @@ private:
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     TBackLinkStatistics FStatistics;
+    qv::TReportPage *FReport = nullptr; // the tab ts2
     int FGeoSortColumn = 1; // the geography list's last clicked column
     bool FGeoAscending = true;
 };

@@ -21,6 +21,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "reports/qvReportViewTools.h"
 #include "web/qvWebSettings.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -559,4 +561,45 @@ TEST_F(BackLinksView, SummaryPageShowsTheListsFigures)
     geo->trigger();
     EXPECT_FALSE(geo->isChecked());
     EXPECT_FALSE(form->dockGeo->isVisible());
+}
+
+// Catches a report whose table ignores the filter or whose summary follows it, page markup
+// reaching the report raw, a report outside the project's folder, a second report of one
+// minute listed twice, and a delete of several history rows that leaves files behind.
+TEST_F(BackLinksView, ReportListsTheShownRowsAndKeepsItsHistory)
+{
+    Add("/two.html", tsCompleted)->SetAncorText(QStringLiteral("<b>bold</b>"));
+    Add("/nofollow.html", tsSkipNOINDEX);
+    Add("/none.html", tsCompleted);
+    const QString hidden = SiteURL("/none.html");
+    form->LinkCheckManager->OnFilter = [hidden](QObject *, TXMLUrlItem *item, bool &filter) { filter = item->Loc == hidden; };
+    form->LoadTable();
+    ASSERT_EQ(form->Model->rowCount(), 2);
+
+    const QString file = form->GenerateBacklinksReport2();
+    EXPECT_TRUE(file.startsWith(GetProjectDataFolder(&project) + QStringLiteral("Reports/backlinks_"))) << file.toStdString();
+    QFile report(file);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(page.contains("Total URLs available:</td><td>3</td>"));
+    EXPECT_TRUE(page.contains(SiteURL("/two.html")));
+    EXPECT_FALSE(page.contains(hidden));
+    EXPECT_TRUE(page.contains("&lt;b&gt;bold&lt;/b&gt;"));
+    EXPECT_FALSE(page.contains("<b>bold"));
+
+    form->GenerateBacklinksReport2();
+    form->LoadHistory();
+    QListWidget *history = form->Report()->History();
+    EXPECT_LE(history->count(), 2) << "one minute, one report (two should the minute turn)";
+
+    const QString folder = form->Report()->Folder();
+    for (qint64 minutes : {1000, 2000})
+        QFile(qv::PrefixedReportFile(folder, "backlinks_", minutes)).open(QIODevice::WriteOnly);
+    form->LoadHistory();
+    ASSERT_GE(history->count(), 3);
+    history->selectAll();
+    answer = true;
+    form->Report()->acDeleteHistory->trigger();
+    EXPECT_EQ(history->count(), 0);
+    EXPECT_TRUE(qv::ReportHistory(folder, "backlinks_").isEmpty());
 }
