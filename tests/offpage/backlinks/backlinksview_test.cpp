@@ -14,7 +14,9 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
+#include "data/qvUtilsExport.h"
 #include "dialogs/qvInputQueryDlg.h"
 #include "engines/qvPageEngine.h"
 #include "host/qvShellHost.h"
@@ -31,6 +33,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -602,4 +607,37 @@ TEST_F(BackLinksView, ReportListsTheShownRowsAndKeepsItsHistory)
     form->Report()->acDeleteHistory->trigger();
     EXPECT_EQ(history->count(), 0);
     EXPECT_TRUE(qv::ReportHistory(folder, "backlinks_").isEmpty());
+}
+
+// Catches a PDF without the report's title or table, and a CSV export that loses columns.
+TEST_F(BackLinksView, ReportAndGridExportsReadBack)
+{
+    qv::TDM dm{{}};
+    qv::DM = &dm;
+    const auto noDataModule = qScopeGuard([] { qv::DM = nullptr; });
+    QStringList opened;
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; },
+                        [&opened](const QString &file) { opened << file; }});
+    Add("/two.html", tsCompleted)->SetTarget(QStringLiteral("http://target.test/"));
+    Add("/none.html", tsCompleted);
+    QTemporaryDir dir;
+
+    const QString pdf = dir.filePath(QStringLiteral("Backlinks Report.pdf"));
+    form->GeneratePDF(pdf);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(words.contains("Backlinks Report")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Backlinks analyzed")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Backlink") && words.contains("Anchor")) << words.toStdString();
+
+    const QString csv = dir.filePath(QStringLiteral("Backlinks Report.csv"));
+    qv::ExportTreeToCSV(*form->Model, csv, -1);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString &line : lines)
+        EXPECT_EQ(line.split(QLatin1Char(';')).size(), kColumnCount) << line.toStdString();
 }
