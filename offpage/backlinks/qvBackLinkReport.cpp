@@ -36,15 +36,24 @@ QString BuildBacklinksTable(const TBackLinksReportData &data)
     for (int c = 0; c < kReportColumns && c < data.Captions.size(); ++c)
         head += QStringLiteral("<td class=\"title-cell\">%1</td>").arg(HTMLEncode(data.Captions[c]));
     lines << head + QStringLiteral("</tr>");
+    lines << QString(); // the rows, written below in one piece
+    QString rows;
     int number = 0;
     for (const QStringList &row : data.Rows) {
         ++number;
-        QString line = number % 2 == 0 ? QStringLiteral("<tr class=\"odd\">") : QStringLiteral("<tr>");
-        for (int c = 0; c < kReportColumns; ++c)
-            line += QStringLiteral("<td>%1</td>").arg(HTMLEncode(row.value(c)));
-        lines << line + QStringLiteral("</tr>");
+        rows += number % 2 == 0 ? QLatin1String("<tr class=\"odd\">") : QLatin1String("<tr>");
+        for (int c = 0; c < kReportColumns; ++c) {
+            rows += QLatin1String("<td>");
+            rows += HTMLEncode(row.value(c));
+            rows += QLatin1String("</td>");
+        }
+        rows += QLatin1String("</tr>\n");
     }
+    rows.chop(1);
+    lines.last() = rows;
     lines << QStringLiteral("</table>") << QStringLiteral("</div>");
+    if (data.Rows.isEmpty())
+        lines.removeAt(lines.size() - 3);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -70,7 +70,8 @@ TBackLinkStatistics ComputeStatistics(const TXMLUrlItems &items)
             ips.insert(ip.toLower());
         }
         const QString host = ExtractHost(item->Loc).toLower();
-        if (!host.isEmpty()) {
+        // The registrable domain only once per host: the suffix lookup is the costly part.
+        if (!host.isEmpty() && !hosts.contains(host)) {
             hosts.insert(host);
             domains.insert(ExtractDomain(host, true));
         }
