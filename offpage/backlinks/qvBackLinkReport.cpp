@@ -36,7 +36,7 @@ QString BuildBacklinksTable(const TBackLinksReportData &data)
     for (int c = 0; c < kReportColumns && c < data.Captions.size(); ++c)
         head += QStringLiteral("<td class=\"title-cell\">%1</td>").arg(HTMLEncode(data.Captions[c]));
     lines << head + QStringLiteral("</tr>");
-    lines << QString(); // the rows, written below in one piece
+    // The rows in one piece: a long list would otherwise cost one string per row.
     QString rows;
     int number = 0;
     for (const QStringList &row : data.Rows) {
@@ -49,11 +49,9 @@ QString BuildBacklinksTable(const TBackLinksReportData &data)
         }
         rows += QLatin1String("</tr>\n");
     }
-    rows.chop(1);
-    lines.last() = rows;
+    if (!rows.isEmpty())
+        lines << rows.chopped(1);
     lines << QStringLiteral("</table>") << QStringLiteral("</div>");
-    if (data.Rows.isEmpty())
-        lines.removeAt(lines.size() - 3);
     return lines.join(QLatin1Char('\n'));
 }
 
