@@ -13,46 +13,77 @@ namespace {
 
 QString NameCell(const QString &name) { return QStringLiteral("<td class=\"spalteName\">%1</td>").arg(name); }
 
+// HTMLEncode appended in place: a long list would otherwise cost a string per cell.
+void AppendEncoded(QString &out, QStringView text)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String entity;
+        switch (text[i].unicode()) {
+        case u'&': entity = QLatin1String("&amp;"); break;
+        case u'<': entity = QLatin1String("&lt;"); break;
+        case u'>': entity = QLatin1String("&gt;"); break;
+        case u'"': entity = QLatin1String("&quot;"); break;
+        default: continue;
+        }
+        out.append(text.mid(run, i - run));
+        out.append(entity);
+        run = i + 1;
+    }
+    out.append(text.mid(run));
+}
+
 } // namespace
 
 QString BuildBacklinksTable(const TBackLinksReportData &data)
 {
-    QStringList lines;
-    lines << QStringLiteral("<h1>%1</h1>").arg(BackLinksText("IDS_13"))
-          << QStringLiteral("<h2>%1</h2>").arg(BackLinksText("IDS_15"))
-          << QStringLiteral("<table class=\"summary\">");
+    QStringList head;
+    head << QStringLiteral("<h1>%1</h1>").arg(BackLinksText("IDS_13"))
+         << QStringLiteral("<h2>%1</h2>").arg(BackLinksText("IDS_15"))
+         << QStringLiteral("<table class=\"summary\">");
     const QString url = HTMLEncode(data.ProjectURL);
-    lines << QStringLiteral("<tr>%1<td><a href=\"%2\" target=\"_blank\">%2</a></td></tr>")
-                 .arg(NameCell(BackLinksText("ProjectURL") + QLatin1Char(':')), url);
-    lines << QStringLiteral("<tr>%1<td>%2</td></tr>").arg(NameCell(BackLinksText("IDS_18")), HTMLEncode(data.Created));
+    head << QStringLiteral("<tr>%1<td><a href=\"%2\" target=\"_blank\">%2</a></td></tr>")
+                .arg(NameCell(BackLinksText("ProjectURL") + QLatin1Char(':')), url);
+    head << QStringLiteral("<tr>%1<td>%2</td></tr>").arg(NameCell(BackLinksText("IDS_18")), HTMLEncode(data.Created));
     for (const auto &[caption, value] : data.Statistics)
-        lines << QStringLiteral("<tr>%1<td>%2</td></tr>").arg(NameCell(HTMLEncode(caption)), HTMLEncode(value));
-    lines << QStringLiteral("</table>");
+        head << QStringLiteral("<tr>%1<td>%2</td></tr>").arg(NameCell(HTMLEncode(caption)), HTMLEncode(value));
+    head << QStringLiteral("</table>");
 
-    lines << QStringLiteral("<h2>%1</h2>").arg(BackLinksText("IDS_25"))
-          << QStringLiteral("<div id=\"report_content\">")
-          << QStringLiteral("<table class=\"datatbl\" id=\"STATUS_TABLE\">");
-    QString head = QStringLiteral("<tr>");
+    head << QStringLiteral("<h2>%1</h2>").arg(BackLinksText("IDS_25"))
+         << QStringLiteral("<div id=\"report_content\">")
+         << QStringLiteral("<table class=\"datatbl\" id=\"STATUS_TABLE\">");
+    QString captions = QStringLiteral("<tr>");
     for (int c = 0; c < kReportColumns && c < data.Captions.size(); ++c)
-        head += QStringLiteral("<td class=\"title-cell\">%1</td>").arg(HTMLEncode(data.Captions[c]));
-    lines << head + QStringLiteral("</tr>");
-    // The rows in one piece: a long list would otherwise cost one string per row.
-    QString rows;
+        captions += QStringLiteral("<td class=\"title-cell\">%1</td>").arg(HTMLEncode(data.Captions[c]));
+    head << captions + QStringLiteral("</tr>");
+
+    // The whole text in one string, its room taken at once: a long list would otherwise cost
+    // one string per row and a copy of everything each time the text outgrows its room.
+    qsizetype size = 64;
+    for (const QString &line : std::as_const(head))
+        size += line.size() + 1;
+    for (const QStringList &row : data.Rows) {
+        size += 24;
+        for (int c = 0; c < kReportColumns; ++c)
+            size += row.value(c).size() + 16;
+    }
+    QString out;
+    out.reserve(size);
+    for (const QString &line : std::as_const(head))
+        out += line + QLatin1Char('\n');
     int number = 0;
     for (const QStringList &row : data.Rows) {
         ++number;
-        rows += number % 2 == 0 ? QLatin1String("<tr class=\"odd\">") : QLatin1String("<tr>");
+        out += number % 2 == 0 ? QLatin1String("<tr class=\"odd\">") : QLatin1String("<tr>");
         for (int c = 0; c < kReportColumns; ++c) {
-            rows += QLatin1String("<td>");
-            rows += HTMLEncode(row.value(c));
-            rows += QLatin1String("</td>");
+            out += QLatin1String("<td>");
+            AppendEncoded(out, row.value(c));
+            out += QLatin1String("</td>");
         }
-        rows += QLatin1String("</tr>\n");
+        out += QLatin1String("</tr>\n");
     }
-    if (!rows.isEmpty())
-        lines << rows.chopped(1);
-    lines << QStringLiteral("</table>") << QStringLiteral("</div>");
-    return lines.join(QLatin1Char('\n'));
+    out += QLatin1String("</table>\n</div>");
+    return out;
 }
 
 QString WriteBacklinksReport(const QString &folder, bool withSupportFiles, bool gridEmpty,

@@ -55,10 +55,38 @@ int DomainAuthorityBucket(double domainAuthority)
     return int(std::ceil(domainAuthority / 10)) - 2;
 }
 
+namespace {
+
+// An address up to the first "/" behind its "://": it holds the whole authority, so two
+// addresses that share it share their host. Empty for addresses without "://" and for
+// "file:" addresses, whose host is taken from the path.
+QStringView AuthorityKey(const QString &url)
+{
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    if (scheme <= 0 || url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return {};
+    const qsizetype slash = url.indexOf(QLatin1Char('/'), scheme + 3);
+    return QStringView(url).left(slash < 0 ? url.size() : slash);
+}
+
+// The host counted as distinct: lower case, without "www.".
+QString CountedHost(const QString &url)
+{
+    QString host = ExtractHost(url).toLower();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
+}
+
+} // namespace
+
 TBackLinkStatistics ComputeStatistics(const TXMLUrlItems &items)
 {
     TBackLinkStatistics stats;
-    QSet<QString> ips, hosts, domains;
+    // Views into the items' own texts: a list of many links needs no copy per link.
+    QSet<QStringView> ips;
+    QHash<QStringView, QString> hostOfAuthority;
+    QSet<QString> hosts, domains;
     TMean pageRank, domainAuthority;
     for (const TXMLUrlItem *item : items) {
         ++stats.TotalAvailable;
@@ -67,10 +95,20 @@ TBackLinkStatistics ComputeStatistics(const TXMLUrlItems &items)
         const QString &ip = item->GetIPAddress();
         if (!ip.isEmpty()) {
             ++stats.TotalAnalized;
-            ips.insert(ip.toLower());
+            ips.insert(ip);
         }
-        const QString host = ExtractHost(item->Loc).toLower();
-        // The registrable domain only once per host: the suffix lookup is the costly part.
+        // Cracking an address is the costly part: once per authority, not per link.
+        const QStringView key = AuthorityKey(item->Loc);
+        QString host;
+        if (key.isEmpty()) {
+            host = CountedHost(item->Loc);
+        } else if (const auto known = hostOfAuthority.constFind(key); known != hostOfAuthority.cend()) {
+            host = *known;
+        } else {
+            host = CountedHost(item->Loc);
+            hostOfAuthority.insert(key, host);
+        }
+        // The registrable domain only once per host: the suffix lookup is costly too.
         if (!host.isEmpty() && !hosts.contains(host)) {
             hosts.insert(host);
             domains.insert(ExtractDomain(host, true));
@@ -84,7 +122,10 @@ TBackLinkStatistics ComputeStatistics(const TXMLUrlItems &items)
         pageRank.Add(item->PageRank);
         domainAuthority.Add(item->GetDomainAuthority());
     }
-    stats.UniqueIPs = int(ips.size());
+    QSet<QString> distinctIPs;
+    for (const QStringView ip : std::as_const(ips))
+        distinctIPs.insert(ip.toString().toLower());
+    stats.UniqueIPs = int(distinctIPs.size());
     stats.UniqueHosts = int(hosts.size());
     stats.UniqueDomains = int(domains.size());
     stats.AveragePageRank = pageRank.Value();
@@ -118,14 +159,16 @@ QList<QPair<QString, QString>> StatisticsRows(const TBackLinkStatistics &stats)
 
 QList<TCountryShare> CountCountries(const TXMLUrlItems &items)
 {
-    QHash<QString, int> counts;
+    // Views into the items' codes: no copy per link.
+    QHash<QStringView, int> counts;
+    const QString unknown = QString::fromLatin1(kUnknownCountry);
     for (const TXMLUrlItem *item : items) {
         const QString &code = item->GetCountryCode();
-        ++counts[code.isEmpty() ? QString::fromLatin1(kUnknownCountry) : code];
+        ++counts[code.isEmpty() ? QStringView(unknown) : QStringView(code)];
     }
     QList<TCountryShare> countries;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        countries.append({it.key(), it.value()});
+        countries.append({it.key().toString(), it.value()});
     std::sort(countries.begin(), countries.end(), [](const TCountryShare &a, const TCountryShare &b) {
         return a.Count != b.Count ? a.Count > b.Count : a.Code < b.Code;
     });

@@ -37,7 +37,13 @@ class TPaintBox : public QWidget
 {
 public:
     using TPainter = std::function<QImage(const QSize &)>;
-    TPaintBox(TPainter painter, QWidget *parent) : QWidget(parent), FPainter(std::move(painter)) {}
+    TPaintBox(TPainter painter, QWidget *parent) : QWidget(parent), FPainter(std::move(painter))
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    // A layout would otherwise squeeze the box to nothing: it has no content of its own.
+    QSize sizeHint() const override { return {360, 240}; }
+    QSize minimumSizeHint() const override { return {120, 90}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -157,6 +163,8 @@ QWidget *TfrmBackLinks::CreateSummaryPage()
     layout->addWidget(dockDiagramm, 1, 0);
     layout->addWidget(dockDiagrammDomAuth, 1, 1);
     layout->addWidget(dockGeo, 2, 0, 1, 2);
+    for (int row = 0; row < 3; ++row)
+        layout->setRowStretch(row, 1);
     return page;
 }
 
@@ -195,15 +203,19 @@ void TfrmBackLinks::ProcessStatistics()
     lvStatistics->clear();
     for (const auto &[caption, value] : StatisticsRows(FStatistics))
         new QTreeWidgetItem(lvStatistics, {caption, value});
+    lvStatistics->resizeColumnToContents(0);
 
     QPieSeries *pie = PieOf(Chart2);
     pie->clear();
     const int total = FStatistics.FollowLinks + FStatistics.NoFollowLinks;
-    for (const auto &[key, count] : {std::pair{"SliceFollow", FStatistics.FollowLinks},
-                                     std::pair{"SliceNoFollow", FStatistics.NoFollowLinks}}) {
-        QPieSlice *slice = pie->append(BackLinksText(key), count);
-        slice->setLabel(BackLinksText(key) + QLatin1Char(' ') + ChartPercentage(total ? double(count) / total : 0));
-        slice->setLabelVisible(true);
+    // Without a checked link the labels of two empty slices would print over each other.
+    if (total > 0) {
+        for (const auto &[key, count] : {std::pair{"SliceFollow", FStatistics.FollowLinks},
+                                         std::pair{"SliceNoFollow", FStatistics.NoFollowLinks}}) {
+            QPieSlice *slice = pie->append(BackLinksText(key), count);
+            slice->setLabel(BackLinksText(key) + QLatin1Char(' ') + ChartPercentage(double(count) / total));
+            slice->setLabelVisible(true);
+        }
     }
 
     // The figures belong to the project only while the list is the one of its address.
@@ -248,6 +260,7 @@ void TfrmBackLinks::ProcessCountries()
     }
     // Refilled rows go by name in the direction of the last column click.
     SortGeoRows(lvGeo, 0, FGeoAscending);
+    lvGeo->resizeColumnToContents(0);
 }
 
 void TfrmBackLinks::SortGeo(int column)

@@ -73,11 +73,13 @@ TEST_F(BackLinkStatistics, DistinctHostsIgnoreCaseAndWww)
     Entry("http://www.Example.com/a")->SetIPAddress("192.0.2.1");
     Entry("http://example.com/b")->SetIPAddress("192.0.2.1");
     Entry("http://EXAMPLE.COM/c");
+    Entry("http://WWW.EXAMPLE.COM/d");
     Entry("http://blog.example.com/")->SetIPAddress("192.0.2.2");
+    Entry("http://blog.example.com/e")->SetIPAddress("192.0.2.2");
     Entry("http://other.example.org/");
     const TBackLinkStatistics stats = ComputeStatistics(items);
-    EXPECT_EQ(stats.TotalAvailable, 5);
-    EXPECT_EQ(stats.TotalAnalized, 3);
+    EXPECT_EQ(stats.TotalAvailable, 7);
+    EXPECT_EQ(stats.TotalAnalized, 4);
     EXPECT_EQ(stats.UniqueIPs, 2);
     EXPECT_EQ(stats.UniqueHosts, 3);
     EXPECT_EQ(stats.UniqueDomains, 2);
