@@ -43,11 +43,13 @@ QApplication &App()
     static int argc = 1;
     static char name[] = "backlinks_bench";
     static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    // Kept to the end of the process: destroyed among the exit handlers, after the thread
+    // storage the browser engine's shared context still needs, it would crash the run.
+    static QApplication *app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
-        auto created = std::make_unique<QApplication>(argc, argv);
+        auto *created = new QApplication(argc, argv);
         ResetProgramSettings();
         InitSharedFolders();
         return created;
