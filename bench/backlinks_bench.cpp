@@ -1,7 +1,8 @@
 // The back-link window's two heavy paths.
 // - A list of 100,000 checked back links: "backlinks.dat" loaded into a filled grid (the rows
 //   known to the view and one paint) and saved again, each with its seconds and MB/s, against
-//   only reading the file's bytes (aim: the filled grid under 2 s).
+//   only reading the file's bytes (aim: the filled grid under 2 s); over the same list the
+//   summary's figures (`RefreshProject`, aim under 0.2 s) and one report file (aim under 2 s).
 // - 10,000 back links checked on a loopback site with 100 workers ("Analyze All"): the wall time
 //   against the engine's bound (links / workers seconds, as each slot is held a second after
 //   its page; aim 1.2 x), the main thread's CPU time per link (aim under 1 ms), and
@@ -42,11 +43,13 @@ QApplication &App()
     static int argc = 1;
     static char name[] = "backlinks_bench";
     static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    // Kept to the end of the process: destroyed among the exit handlers, after the thread
+    // storage the browser engine's shared context still needs, it would crash the run.
+    static QApplication *app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
-        auto created = std::make_unique<QApplication>(argc, argv);
+        auto *created = new QApplication(argc, argv);
         ResetProgramSettings();
         InitSharedFolders();
         return created;
@@ -149,6 +152,32 @@ void BM_SaveList(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshProject(benchmark::State &state)
+{
+    TProjectWindow open(QStringLiteral("http://target.example/"));
+    WriteList(open.project);
+    open.window->InitProject(&open.project);
+    for (auto _ : state) {
+        open.window->RefreshProject();
+        if (open.window->Statistics().TotalAvailable != kListSize)
+            state.SkipWithError("entries missing");
+    }
+}
+BENCHMARK(BM_RefreshProject)->Unit(benchmark::kMillisecond);
+
+void BM_ReportFile(benchmark::State &state)
+{
+    TProjectWindow open(QStringLiteral("http://target.example/"));
+    WriteList(open.project);
+    open.window->InitProject(&open.project);
+    QString file;
+    // A full grid replaces the report of the same minute: every pass writes it anew.
+    for (auto _ : state)
+        file = open.window->GenerateBacklinksReport2();
+    state.counters["report_MB"] = QFileInfo(file).size() / 1e6;
+}
+BENCHMARK(BM_ReportFile)->Unit(benchmark::kMillisecond);
 
 // The site whose pages are the back links: every page links to its own site, the project's.
 qv::test::GeneratedSite &Site()

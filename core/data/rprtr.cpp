@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace qv {
@@ -47,7 +48,7 @@ public:
         out.append(top.text.constData() + top.pos, end - top.pos);
         top.pos = end;
     }
-    void Push(const QByteArray &text, int depth) { m_pieces.push_back({text, 0, depth}); }
+    void Push(const QByteArray &text, qsizetype pos, int depth) { m_pieces.push_back({text, pos, depth}); }
 
 private:
     struct Piece { QByteArray text; qsizetype pos; int depth; };
@@ -119,7 +120,11 @@ QByteArray TReporter::Expand(const QByteArray &text)
         // The first byte is taken as it is, so a handler that hands back its own tag unchanged
         // leaves that tag in the output.
         out.append(replacement[0]);
-        in.Push(replacement.mid(1), depth + 1);
+        // A long replacement (a report's whole table) gets its room at once rather than by
+        // repeated growing, and is scanned where it lies rather than copied.
+        if (out.capacity() - out.size() < replacement.size())
+            out.reserve(std::max(out.capacity() * 2, out.size() + replacement.size() + text.size()));
+        in.Push(replacement, 1, depth + 1);
     }
     return out;
 }

@@ -147,13 +147,7 @@ void TfrmBackLinks::CreateActions()
     MakeAction("acCollapseAll", [this] { vtTransfer->collapseAll(); });
     MakeAction("acExpandAll", [this] { vtTransfer->expandAll(); });
     MakeAction("acView", {});
-}
-
-QWidget *TfrmBackLinks::CreateSummaryPage()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tsSummary"));
-    return page;
+    CreateSummaryActions();
 }
 
 QWidget *TfrmBackLinks::CreateListPage()
@@ -166,10 +160,9 @@ QWidget *TfrmBackLinks::CreateListPage()
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("ts1"));
     CreateGrid(grid);
-    auto *report = new QWidget;
-    report->setObjectName(QStringLiteral("ts2"));
+    CreateReportPage();
     PageControl->addTab(grid, BackLinksText("ts1"));
-    PageControl->addTab(report, BackLinksText("ts2"));
+    PageControl->addTab(FReport, BackLinksText("ts2"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
@@ -194,6 +187,8 @@ void TfrmBackLinks::CreateToolBars()
 
     ToolBar1 = bar("ToolBar1");
     ToolBar1->addActions({act("acGetLinks"), act("acAnalyzeAll"), act("acSettings")});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({act("acViewDiagramm"), act("acViewDomainAuth"), act("acViewGeo"), act("acViewNoFollow")});
 
     ToolBar3 = bar("ToolBar3");
     ToolBar3->addActions({act("acGetLinks"), act("acAddURL"), act("acEditURL"), act("acDeleteURL"), act("acDeleteInvalid")});
@@ -215,7 +210,9 @@ void TfrmBackLinks::CreateToolBars()
     connect(mnuVisibleColumns, &QMenu::aboutToShow, this, [this] { BuildColumnMenus(); });
     connect(mnuFixedColumns, &QMenu::aboutToShow, this, [this] { BuildColumnMenus(); });
 
-    ToolBarReport = bar("ToolBarReport");
+    ToolBarReport = FReport->Tools();
+    ToolBarReport->setObjectName(QStringLiteral("ToolBarReport"));
+    FReport->AddExportButton(ToolBar1);
 }
 
 void TfrmBackLinks::BindManager()
@@ -270,8 +267,13 @@ void TfrmBackLinks::pcViewChange()
     const bool list = pcView->currentIndex() == kListView;
     ToolBar1->setVisible(!list);
     ToolBar3->setVisible(list && PageControl->currentIndex() == 0);
-    ToolBarReport->setVisible(list && PageControl->currentIndex() == 1);
+    const bool report = list && PageControl->currentIndex() == 1;
+    ToolBarReport->setVisible(report);
     setUpdatesEnabled(true);
+    if (report && isVisible()) {
+        GenerateBacklinksReport();
+        LoadHistory();
+    }
     UpdateActions();
 }
 
@@ -313,6 +315,7 @@ void TfrmBackLinks::CloseProject()
     LinkCheckManager->ClearList();
     Model->Clear();
     FFileName.clear();
+    FReport->SetProject(nullptr);
     RefreshProject();
 }
 
@@ -321,6 +324,7 @@ void TfrmBackLinks::InitProject(TQVProject *AProject)
     if (!AProject)
         return;
     TLinkCheckManager &m = *LinkCheckManager;
+    FReport->SetProject(AProject);
     FFileName = GetProjectDataFolder(AProject) + QStringLiteral("backlinks.dat");
     m.ClearList();
     if (QFileInfo::exists(FFileName)) {
@@ -357,8 +361,6 @@ void TfrmBackLinks::LoadTable()
     RefreshProject();
     UpdateStatusBar();
 }
-
-void TfrmBackLinks::RefreshProject() {}
 
 void TfrmBackLinks::ManagerFilter(QObject *, TXMLUrlItem *, bool &) {}
 

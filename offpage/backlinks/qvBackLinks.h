@@ -16,11 +16,14 @@
 
 #include "qvBackLinkModel.h"
 #include "qvBackLinkRankCache.h"
+#include "qvBackLinkStatistics.h"
 
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
 #include "app/qvViewCommands.h"
+
+#include "reports/qvReportPage.h"
 
 #include <QHash>
 #include <QPointer>
@@ -29,11 +32,13 @@
 #include <memory>
 
 class QAction;
+class QChartView;
 class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
+class QTreeWidget;
 
 namespace qvBackLinks {
 
@@ -61,8 +66,28 @@ public:
     // The grid anew from the list (the filter decides which entries get rows).
     void LoadTable();
     void UpdateStatusBar();
-    // The summary's figures; filled in with the summary page.
+    // The summary page's figures, charts and geography anew from the whole list (whatever the
+    // filter shows), and the five figures of the project's summary.
     void RefreshProject();
+    // qvBackLinksSummary.cpp: the summary page.
+    void ProcessStatistics();
+    void ProcessCountries();
+    // Repaint the two pyramids (the toolbar rank, the domain authority).
+    void PaintChart();
+    void PaintChart2();
+    // A click on a column of the geography list: the same column again reverses the order.
+    void SortGeo(int column);
+    const TBackLinkStatistics &Statistics() const { return FStatistics; }
+
+    // qvBackLinksReport.cpp: the report page.
+    // A fresh report shown when the report page is the current one.
+    void GenerateBacklinksReport();
+    // A fresh report file: the summary over the whole list, the table of the grid's rows.
+    QString GenerateBacklinksReport2();
+    void GeneratePDF(const QString &fileName);
+    QString BuildBacklinksTable() const;
+    void LoadHistory();
+    qv::TReportPage *Report() const { return FReport; }
     // The filter predicate of the engine's tree loading: true leaves the item out. Until the
     // filter panel exists every entry stays.
     void ManagerFilter(QObject *sender, qvSiteMapTypes::TXMLUrlItem *item, bool &filter);
@@ -112,6 +137,16 @@ public:
     TBackLinkTreeModel *Model = nullptr;
     QMenu *mnuVisibleColumns = nullptr;
     QMenu *mnuFixedColumns = nullptr;
+    QTreeWidget *lvStatistics = nullptr;
+    QTreeWidget *lvGeo = nullptr;
+    QChartView *Chart1 = nullptr; // geography
+    QChartView *Chart2 = nullptr; // follow / no-follow
+    QWidget *PaintBox = nullptr;
+    QWidget *PaintBox2 = nullptr;
+    QWidget *dockDiagramm = nullptr;
+    QWidget *dockDiagrammDomAuth = nullptr;
+    QWidget *dockGeo = nullptr;
+    QWidget *dockNoFollow = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -123,6 +158,8 @@ private:
     void CreateActions();
     QAction *MakeAction(const char *name, const std::function<void()> &run);
     QWidget *CreateSummaryPage();
+    void CreateSummaryActions();
+    void CreateReportPage();
     QWidget *CreateListPage();
     void CreateToolBars();
     void BindManager();
@@ -156,6 +193,10 @@ private:
     TFixedColumns *FFixedColumns = nullptr; // child of vtTransfer
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    TBackLinkStatistics FStatistics;
+    qv::TReportPage *FReport = nullptr; // the tab ts2
+    int FGeoSortColumn = 1; // the geography list's last clicked column
+    bool FGeoAscending = true;
 };
 
 } // namespace qvBackLinks

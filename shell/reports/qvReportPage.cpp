@@ -129,11 +129,16 @@ void TReportPage::LoadHistory()
 
 void TReportPage::GenerateDated(const QString &title, const std::function<QString()> &content)
 {
+    GenerateWith([&] { return WriteDatedReport(Folder(), FSetup.Prefix, FProject != nullptr, title, content); });
+}
+
+void TReportPage::GenerateWith(const std::function<QString()> &write)
+{
     // Nothing old counts as shown (nor is exported as this report) while the new one is written.
     FShownFile.clear();
     QString file;
     try {
-        file = WriteDatedReport(Folder(), FSetup.Prefix, FProject != nullptr, title, content);
+        file = write();
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return;

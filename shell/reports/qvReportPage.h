@@ -79,6 +79,8 @@ public:
     // Writes a new dated report with the program's default template and shows it; a failure
     // shows its text in the browser instead.
     void GenerateDated(const QString &title, const std::function<QString()> &content);
+    // Shows the report file that write makes; a failure shows its text instead.
+    void GenerateWith(const std::function<QString()> &write);
     void ShowReport(const QString &file);
     void ShowError(const QString &text);
     // The report file shown; empty while none is.

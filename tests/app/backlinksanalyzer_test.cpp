@@ -1,6 +1,7 @@
 // The back-link analyzer as the program builds it: the navigation's section docks it for the
 // reopened project, a retrieval from the (local) link-metrics service is checked at once, the
-// status bar counts the outcome, and saving the project writes the list beside it.
+// status bar counts the outcome, saving the project writes the list beside it, the summary page
+// counts it and the report tab writes its report.
 
 #include "FakeHttpServer.h"
 #include "FakeLinkMetricsService.h"
@@ -9,10 +10,15 @@
 
 #include "backlinks/qvBackLinks.h"
 #include "engines/qvPageEngine.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
 #include "web/qvWebSettings.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +64,18 @@ TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
     form->ShowSection(4, 0);
     EXPECT_EQ(form->AttachedView(), view);
     EXPECT_EQ(form->HeaderText(), "Backlinks: Summary");
+    EXPECT_EQ(view->lvStatistics->topLevelItem(0)->text(1), "1");
+    EXPECT_EQ(CurrentProject()->GetSummary()->Backlinks, 1);
+
+    // Turning to the report tab writes and shows a report in the project's folder.
+    form->ShowSection(4, 1);
+    ASSERT_TRUE(view->isVisible());
+    view->PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(view->Report()->ShownFile().startsWith(GetProjectDataFolder(CurrentProject()) +
+                                                       QStringLiteral("Reports/backlinks_")))
+        << view->Report()->ShownFile().toStdString();
+    EXPECT_EQ(view->Report()->History()->count(), 1);
+    view->PageControl->setCurrentIndex(0);
 
     program.reset();
     qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(1000);

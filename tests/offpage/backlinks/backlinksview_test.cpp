@@ -14,12 +14,16 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
+#include "data/qvUtilsExport.h"
 #include "dialogs/qvInputQueryDlg.h"
 #include "engines/qvPageEngine.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "reports/qvReportViewTools.h"
 #include "web/qvWebSettings.h"
 
 #include <QAction>
@@ -28,7 +32,12 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -505,4 +514,130 @@ TEST_F(BackLinksView, CancelStopsTheChecks)
     EXPECT_TRUE(form->FAborted);
     EXPECT_EQ(Fetches("/two.html") + Fetches("/none.html"), 0);
     EXPECT_TRUE(statusText.endsWith("Not analyzed: 3")) << statusText.toStdString();
+}
+
+// Catches a summary page left empty, figures copied into another address's project summary or
+// marking the project modified, a geography list that does not follow its column clicks, and
+// panels that their actions do not hide.
+TEST_F(BackLinksView, SummaryPageShowsTheListsFigures)
+{
+    TXMLUrlItem *de = Add("/two.html", tsCompleted);
+    de->SetTarget(QStringLiteral("http://target.test/"));
+    de->SetIPAddress(QStringLiteral("192.0.2.1"));
+    de->SetCountryCode(QStringLiteral("ZZ"));
+    de->SetDomainAuthority(45);
+    Add("/nofollow.html", tsSkipNOINDEX)->SetCountryCode(QStringLiteral("ZZ"));
+    Add("/none.html", tsCompleted);
+    project.SetModified(false);
+    ASSERT_TRUE(form->Attach(0));
+
+    ASSERT_EQ(form->lvStatistics->topLevelItemCount(), 10);
+    EXPECT_EQ(form->lvStatistics->topLevelItem(0)->text(1), "3");
+    EXPECT_EQ(form->lvStatistics->topLevelItem(1)->text(1), "1");
+    EXPECT_EQ(form->lvStatistics->topLevelItem(6)->text(1), "1"); // missing
+    EXPECT_EQ(form->lvStatistics->topLevelItem(7)->text(1), "1"); // no-follow
+    ASSERT_EQ(form->lvGeo->topLevelItemCount(), 2);
+    // Ascending by name at first: the code stands for the unnamed country.
+    EXPECT_EQ(form->lvGeo->topLevelItem(0)->text(0), "Unknown");
+    EXPECT_EQ(form->lvGeo->topLevelItem(1)->text(2), "66.7 %");
+    form->SortGeo(1); // the last column clicked at start: reverses to the largest count first
+    EXPECT_EQ(form->lvGeo->topLevelItem(0)->text(1), "2");
+    form->SortGeo(0);
+    EXPECT_EQ(form->lvGeo->topLevelItem(0)->text(0), "Unknown");
+
+    const TSummary *summary = project.GetSummary();
+    EXPECT_EQ(summary->Backlinks, 3);
+    EXPECT_EQ(summary->UniqueIPs, 1);
+    EXPECT_EQ(summary->UniqueDomains, 1);
+    EXPECT_EQ(summary->NoFollowLinks, 1);
+    EXPECT_DOUBLE_EQ(summary->AverageDomainAuthority, 45);
+    EXPECT_FALSE(project.GetModified());
+
+    project.SetURL(QStringLiteral("http://elsewhere.test/"));
+    Add("/pending.html");
+    form->RefreshProject();
+    EXPECT_EQ(form->lvStatistics->topLevelItem(0)->text(1), "4");
+    EXPECT_EQ(summary->Backlinks, 3);
+
+    form->show();
+    QAction *geo = form->Action(QStringLiteral("acViewGeo"));
+    ASSERT_TRUE(geo->isChecked());
+    EXPECT_TRUE(form->dockGeo->isVisible());
+    geo->trigger();
+    EXPECT_FALSE(geo->isChecked());
+    EXPECT_FALSE(form->dockGeo->isVisible());
+}
+
+// Catches a report whose table ignores the filter or whose summary follows it, page markup
+// reaching the report raw, a report outside the project's folder, a second report of one
+// minute listed twice, and a delete of several history rows that leaves files behind.
+TEST_F(BackLinksView, ReportListsTheShownRowsAndKeepsItsHistory)
+{
+    Add("/two.html", tsCompleted)->SetAncorText(QStringLiteral("<b>bold</b>"));
+    Add("/nofollow.html", tsSkipNOINDEX);
+    Add("/none.html", tsCompleted);
+    const QString hidden = SiteURL("/none.html");
+    form->LinkCheckManager->OnFilter = [hidden](QObject *, TXMLUrlItem *item, bool &filter) { filter = item->Loc == hidden; };
+    form->LoadTable();
+    ASSERT_EQ(form->Model->rowCount(), 2);
+
+    const QString file = form->GenerateBacklinksReport2();
+    EXPECT_TRUE(file.startsWith(GetProjectDataFolder(&project) + QStringLiteral("Reports/backlinks_"))) << file.toStdString();
+    QFile report(file);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(page.contains("Total URLs available:</td><td>3</td>"));
+    EXPECT_TRUE(page.contains(SiteURL("/two.html")));
+    EXPECT_FALSE(page.contains(hidden));
+    EXPECT_TRUE(page.contains("&lt;b&gt;bold&lt;/b&gt;"));
+    EXPECT_FALSE(page.contains("<b>bold"));
+
+    form->GenerateBacklinksReport2();
+    form->LoadHistory();
+    QListWidget *history = form->Report()->History();
+    EXPECT_LE(history->count(), 2) << "one minute, one report (two should the minute turn)";
+
+    const QString folder = form->Report()->Folder();
+    for (qint64 minutes : {1000, 2000})
+        QFile(qv::PrefixedReportFile(folder, "backlinks_", minutes)).open(QIODevice::WriteOnly);
+    form->LoadHistory();
+    ASSERT_GE(history->count(), 3);
+    history->selectAll();
+    answer = true;
+    form->Report()->acDeleteHistory->trigger();
+    EXPECT_EQ(history->count(), 0);
+    EXPECT_TRUE(qv::ReportHistory(folder, "backlinks_").isEmpty());
+}
+
+// Catches a PDF without the report's title or table, and a CSV export that loses columns.
+TEST_F(BackLinksView, ReportAndGridExportsReadBack)
+{
+    qv::TDM dm{{}};
+    qv::DM = &dm;
+    const auto noDataModule = qScopeGuard([] { qv::DM = nullptr; });
+    QStringList opened;
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; },
+                        [&opened](const QString &file) { opened << file; }});
+    Add("/two.html", tsCompleted)->SetTarget(QStringLiteral("http://target.test/"));
+    Add("/none.html", tsCompleted);
+    QTemporaryDir dir;
+
+    const QString pdf = dir.filePath(QStringLiteral("Backlinks Report.pdf"));
+    form->GeneratePDF(pdf);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(words.contains("Backlinks Report")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Backlinks analyzed")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Backlink") && words.contains("Anchor")) << words.toStdString();
+
+    const QString csv = dir.filePath(QStringLiteral("Backlinks Report.csv"));
+    qv::ExportTreeToCSV(*form->Model, csv, -1);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString &line : lines)
+        EXPECT_EQ(line.split(QLatin1Char(';')).size(), kColumnCount) << line.toStdString();
 }
