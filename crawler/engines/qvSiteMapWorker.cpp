@@ -434,7 +434,8 @@ void THTTPThread::WriteCompressedCopy(const QByteArray &bytes, const QString &fi
 {
     CheckAborted();
     QDir().mkpath(QFileInfo(fileName).path());
-    const QByteArray compacted = CompressHTML(QString::fromLatin1(bytes)).toLatin1();
+    // The copy replaces the page on the site: it keeps the page's bytes and encoding.
+    const QByteArray compacted = CompressHTMLBytes(bytes);
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(compacted) != compacted.size() || !out.commit())
         throw ELinkCheckerException(FileErrorText(out));
