@@ -26,7 +26,7 @@ QVector<TToolColumn> ToolColumns(TSiteTool tool)
     case stHTMLValidator:
         return {{Text("colURL"), 300}, {Text("colStatus"), 150}, {Text("colDetails"), 400}};
     case stLoadTime:
-        // Speeds in bytes per second; "1 MBps" is the name users know for 1 Mbit/s here.
+        // Speeds in bytes per second, named in bits per second.
         return {{Text("colURL"), 300},
                 {Text("colState"), 100},
                 {Text("colTitle"), 150},
@@ -34,7 +34,7 @@ QVector<TToolColumn> ToolColumns(TSiteTool tool)
                 {Text("colSize"), 100},
                 {QStringLiteral("64 Kbps"), 100, 8192, true},
                 {QStringLiteral("256 Kbps"), 120, 32768, true},
-                {QStringLiteral("1 MBps"), 120, 131072, true},
+                {QStringLiteral("1 Mbps"), 120, 131072, true},
                 {QStringLiteral("16 Mbps"), 100, 2097152, true},
                 {QStringLiteral("50 Mbps"), 100, 6553600, true}};
     case stShrinker:

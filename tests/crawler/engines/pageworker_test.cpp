@@ -386,6 +386,33 @@ TEST_F(PageWorker, WithoutExternalLinksOnlyEmbeddedResourcesOfOtherDomainsStay)
     EXPECT_EQ(r.OutLinks.Items()[1].Refs.first().Tag, QStringLiteral("IMG"));
 }
 
+// Catches pages named by LINK elements ("next", "index", ...) counted as the page's resources,
+// which makes a small page as heavy as its table of contents.
+TEST_F(PageWorker, OnlyLinksTheBrowserLoadsAreResources)
+{
+    const struct {
+        const char *rel;
+        bool resource;
+    } cases[] = {
+        {"stylesheet", true}, {"shortcut icon", true}, {"Preload", true},  {"alternate stylesheet", true},
+        {"prev", false},      {"next", false},         {"index", false},   {"search", false},
+        {"copyright", false}, {"author", false},       {"alternate", false},
+    };
+    std::string body = "<html><head>";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        body += std::string("<link rel=\"") + cases[i].rel + "\" href=\"/r" + std::to_string(i) + "\">";
+    Html(site.server(), "/rels.html", body + "</head></html>");
+    TPageSettings settings = PageAt(site.url(QStringLiteral("/rels.html")));
+    settings.ReportLinks = TLinkTags{ltLINK};
+    const TPageResult r = Fetch(settings);
+    ASSERT_EQ(int(r.OutLinks.Items().size()), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &link = r.OutLinks.Items()[int(i)];
+        EXPECT_EQ(link.URL, site.url(QStringLiteral("/r%1").arg(i))) << cases[i].rel;
+        EXPECT_EQ(link.IsLinkEmbedded, cases[i].resource) << cases[i].rel;
+    }
+}
+
 // Catches a NOINDEX page that is not marked, or whose links are thrown away.
 TEST_F(PageWorker, NoIndexPageKeepsItsLinks)
 {

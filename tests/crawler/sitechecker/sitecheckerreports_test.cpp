@@ -8,6 +8,7 @@
 #include "engines/qvCustomScan.h"
 #include "engines/qvLinkCheckManager.h"
 #include "sitechecker/qvSiteChecker.h"
+#include "sitechecker/qvSiteCheckerColumns.h"
 #include "sitechecker/qvSiteCheckerReports.h"
 #include "sitechecker/qvSiteCheckerTrees.h"
 
@@ -166,6 +167,23 @@ TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
     ASSERT_NE(pic, nullptr);
     EXPECT_GE(home->GetFullSize(), home->DocSize + pic->DocSize);
     EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->GetFullSize())));
+}
+
+// Catches a speed column whose name says bytes where its figures use bits ("1 MBps" for 1 Mbit/s).
+TEST(LoadTimeColumns, EachSpeedIsTheBitsItsNameSays)
+{
+    static const QRegularExpression speed(QStringLiteral("^(\\d+) (K|M)bps$"));
+    int speeds = 0;
+    for (const TToolColumn &column : ToolColumns(stLoadTime)) {
+        if (column.BytesPerSecond == 0)
+            continue;
+        ++speeds;
+        const QRegularExpressionMatch m = speed.match(column.Caption);
+        ASSERT_TRUE(m.hasMatch()) << column.Caption.toStdString();
+        const qint64 bits = m.captured(1).toLongLong() * (m.captured(2) == u'K' ? 1024 : 1024 * 1024);
+        EXPECT_EQ(column.BytesPerSecond, bits / 8) << column.Caption.toStdString();
+    }
+    EXPECT_EQ(speeds, 5);
 }
 
 // Catches two reports of one minute listed twice, and "Open..." opening another file than the shown one.
