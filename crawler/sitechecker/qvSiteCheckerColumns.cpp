@@ -58,6 +58,8 @@ QString LoadTimeText(qint64 size, qint64 bytesPerSecond)
     return QStringLiteral("%1 s").arg(double(size) / double(bytesPerSecond), 0, 'f', 2);
 }
 
+qint64 PageLoadSize(const TXMLUrlItem &r) { return r.GetFullSize() > 0 ? r.GetFullSize() : r.DocSize; }
+
 QString CompressionRatioText(qint64 size, qint64 compressedSize)
 {
     if (size <= 0)
@@ -147,13 +149,17 @@ QString ValidatorText(const TXMLUrlItem &r, const TTreeNode *node, int column)
     return {};
 }
 
-// The first five columns are the Link Validator's; the rest are download times.
-QString LoadTimeCellText(const TXMLUrlItem &r, int column)
+// The first five columns are the Link Validator's; the rest are download times. A page
+// weighs what the report says it does: itself with its resources; a resource itself.
+QString LoadTimeCellText(const TXMLUrlItem &r, bool page, int column)
 {
+    const qint64 size = page ? PageLoadSize(r) : r.DocSize;
+    if (column == 4)
+        return SizeText(size);
     if (column < 5)
         return LinkValidatorText(r, false, column);
     const QVector<TToolColumn> columns = ToolColumns(stLoadTime);
-    return column < columns.size() ? LoadTimeText(r.DocSize, columns[column].BytesPerSecond) : QString();
+    return column < columns.size() ? LoadTimeText(size, columns[column].BytesPerSecond) : QString();
 }
 
 bool IsShrunkPage(const TXMLUrlItem &r)
@@ -191,7 +197,7 @@ QString CellText(TSiteTool tool, const TTreeNode *node, int column)
     case stHTMLValidator:
         return ValidatorText(*r, node, column);
     case stLoadTime:
-        return LoadTimeCellText(*r, column);
+        return LoadTimeCellText(*r, IsTopLevel(node), column);
     case stShrinker:
         return ShrinkerText(*r, column);
     }

@@ -15,6 +15,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "model/qvClassesProject.h"
+#include "web/qvUtilsText.h"
 
 #include <QAction>
 #include <QDir>
@@ -166,7 +167,23 @@ TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
     const TXMLUrlItem *pic = window->GetCheckManager()->FindItemByURL(site.url("/pic.png"));
     ASSERT_NE(pic, nullptr);
     EXPECT_GE(home->GetFullSize(), home->DocSize + pic->DocSize);
-    EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->GetFullSize())));
+    const QString report = ReadText(file);
+    EXPECT_TRUE(report.contains(QStringLiteral("<td>%1</td>").arg(home->GetFullSize())));
+
+    // The list weighs the page as the report does (it showed the page alone), its objects alone.
+    TSiteTreeModel &model = *window->ActivePage().Model;
+    const TTreeNode *homeRow = nullptr;
+    for (int i = 0; i < model.TopLevelCount(); ++i)
+        if (model.TopLevel(i)->Record.data() == home)
+            homeRow = model.TopLevel(i);
+    ASSERT_NE(homeRow, nullptr);
+    EXPECT_EQ(CellText(stLoadTime, homeRow, 4), FormatFileSize(QString(), home->GetFullSize()));
+    const QString slowest = CellText(stLoadTime, homeRow, 5);
+    EXPECT_EQ(slowest, LoadTimeText(home->GetFullSize(), 8192));
+    EXPECT_TRUE(report.contains(QStringLiteral("<td>%1</td>").arg(slowest))) << slowest.toStdString();
+    for (const auto &object : homeRow->Children)
+        if (object->Record.data() == pic)
+            EXPECT_EQ(CellText(stLoadTime, object.get(), 4), FormatFileSize(QString(), pic->DocSize));
 }
 
 // Catches a speed column whose name says bytes where its figures use bits ("1 MBps" for 1 Mbit/s).
