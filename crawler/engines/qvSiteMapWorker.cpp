@@ -357,6 +357,9 @@ void THTTPThread::FetchHTTP()
         transfer.decided = transfer.stoppedAtBody = transfer.writeFailed = transfer.tooLarge = false;
         errorBuffer[0] = 0;
         const CURLcode result = curl_easy_perform(c);
+        curl_off_t waited = 0; // microseconds
+        if (curl_easy_getinfo(c, CURLINFO_STARTTRANSFER_TIME_T, &waited) == CURLE_OK)
+            FResult.ServerWaitMs += qint64(waited / 1000);
         if (transfer.writeFailed)
             throw ELinkCheckerException(FileErrorText(*file));
         if (transfer.tooLarge) {

@@ -51,11 +51,11 @@ int CheckedColumnWidth(int width) { return width < 20 || width > 1000 ? 200 : wi
 
 bool IsTopLevel(const TTreeNode *node) { return node && node->Parent && !node->Parent->Parent; }
 
-QString LoadTimeText(qint64 size, qint64 bytesPerSecond)
+QString LoadTimeText(qint64 size, qint64 waitMs, qint64 bytesPerSecond)
 {
     if (bytesPerSecond <= 0)
         return {};
-    return QStringLiteral("%1 s").arg(double(size) / double(bytesPerSecond), 0, 'f', 2);
+    return QStringLiteral("%1 s").arg(double(waitMs) / 1000 + double(size) / double(bytesPerSecond), 0, 'f', 2);
 }
 
 qint64 PageLoadSize(const TXMLUrlItem &r) { return r.GetFullSize() > 0 ? r.GetFullSize() : r.DocSize; }
@@ -159,7 +159,7 @@ QString LoadTimeCellText(const TXMLUrlItem &r, bool page, int column)
     if (column < 5)
         return LinkValidatorText(r, false, column);
     const QVector<TToolColumn> columns = ToolColumns(stLoadTime);
-    return column < columns.size() ? LoadTimeText(size, columns[column].BytesPerSecond) : QString();
+    return column < columns.size() ? LoadTimeText(size, r.GetServerWaitMs(), columns[column].BytesPerSecond) : QString();
 }
 
 bool IsShrunkPage(const TXMLUrlItem &r)

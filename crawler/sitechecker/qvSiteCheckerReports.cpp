@@ -318,7 +318,7 @@ QString TSiteCheckerReport::LoadTimeTable() const
         const qint64 size = PageLoadSize(*r);
         out += RowStart(row++) + LinkCell(r->Loc) + Cell(Esc(r->ContentType)) + NumberCell(size);
         for (int i = 5; i < columns.size(); ++i)
-            out += Cell(LoadTimeText(size, columns[i].BytesPerSecond));
+            out += Cell(LoadTimeText(size, r->GetServerWaitMs(), columns[i].BytesPerSecond));
         out += RowEnd();
     }
     return out + TableEnd();

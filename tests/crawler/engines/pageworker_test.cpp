@@ -457,6 +457,15 @@ TEST_F(PageWorker, SilentServerFailsAfterTheTimeout)
     EXPECT_EQ(r.StatusCode, 12002);
 }
 
+// Catches load times that leave out how long the server took to answer.
+TEST_F(PageWorker, ServerWaitIsRecorded)
+{
+    g_Timeout = 30;
+    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/slow"))));
+    ASSERT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
+    EXPECT_GE(r.ServerWaitMs, 2900);
+}
+
 // Catches an abort that waits for the transfer to end by itself.
 TEST_F(PageWorker, AbortEndsARunningTransfer)
 {

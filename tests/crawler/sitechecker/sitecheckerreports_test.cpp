@@ -41,8 +41,8 @@ QString ReadText(const QString &file)
 // Catches wrong load times and ratios, and a lost failure of the validator shown as a clean page.
 TEST(SiteCheckerCells, TimesRatiosAndValidationFailure)
 {
-    EXPECT_EQ(LoadTimeText(8192, 8192), "1.00 s");
-    EXPECT_EQ(LoadTimeText(8192, 32768), "0.25 s");
+    EXPECT_EQ(LoadTimeText(8192, 0, 8192), "1.00 s");
+    EXPECT_EQ(LoadTimeText(8192, 10000, 32768), "10.25 s") << "the server's ten seconds count";
     EXPECT_EQ(CompressionRatioText(10000, 7500), "25.0 %");
     EXPECT_EQ(CompressionRatioText(0, 0), "");
     for (const auto &[stored, shown] : {std::pair{15, 200}, {1200, 200}, {20, 20}, {1000, 1000}, {19, 200}})
@@ -179,7 +179,7 @@ TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
     ASSERT_NE(homeRow, nullptr);
     EXPECT_EQ(CellText(stLoadTime, homeRow, 4), FormatFileSize(QString(), home->GetFullSize()));
     const QString slowest = CellText(stLoadTime, homeRow, 5);
-    EXPECT_EQ(slowest, LoadTimeText(home->GetFullSize(), 8192));
+    EXPECT_EQ(slowest, LoadTimeText(home->GetFullSize(), home->GetServerWaitMs(), 8192));
     EXPECT_TRUE(report.contains(QStringLiteral("<td>%1</td>").arg(slowest))) << slowest.toStdString();
     for (const auto &object : homeRow->Children)
         if (object->Record.data() == pic)
