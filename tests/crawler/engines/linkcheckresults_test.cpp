@@ -107,7 +107,8 @@ TEST(LinkCheckIndex, KeepsAnsweringThroughManyAddsDeletesAndRedirects)
     }
 }
 
-// Catches a site bound that ignores the start folder or the sub-domain rule, and a base
+// Catches a site bound that ignores the start folder or the sub-domain rule, a start page
+// that shuts out its own siblings, and a base
 // domain that does not follow ScanSubDomains set after BaseURL (the tools' order).
 TEST(LinkCheckBounds, IsInternalURL)
 {
@@ -125,6 +126,14 @@ TEST(LinkCheckBounds, IsInternalURL)
         {"http://blog.shop.test/", false, "http://news.shop.test/", false},
         {"http://blog.shop.test/", true, "http://news.shop.test/", true},
         {"http://blog.shop.test/", true, "http://blog.shop.test/", true},
+        // a start address that names a page: the site is the page's folder
+        {"http://docs.test/tutorial/index.html", false, "http://docs.test/tutorial/setup.html", true},
+        {"http://docs.test/tutorial/index.html", false, "http://docs.test/tutorial/a/b.html", true},
+        {"http://docs.test/tutorial/index.php?id=1", false, "http://docs.test/tutorial/list.php", true},
+        {"http://docs.test/tutorial/index.html", false, "http://docs.test/other/setup.html", false},
+        // a last segment without a file name is a folder, slash or not
+        {"http://docs.test/shop", false, "http://docs.test/shopping/a.html", true},
+        {"http://docs.test/shop", false, "http://docs.test/other/a.html", false},
     };
     for (const TRow &row : rows) {
         TLinkCheckManager manager;
