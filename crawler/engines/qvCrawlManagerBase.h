@@ -85,7 +85,8 @@ struct TCrawlOutcomes {
                 continue;
             } else if (code == 0 || (code >= 200 && code <= 299)) {
                 Valid.Add(item->Loc, item);
-            } else if (code >= 300 && code <= 399) {
+            } else if (code >= 300 && code <= 399 && item->Status != tsFailed) {
+                // A redirection that failed (a loop, a chain past the hop limit) led nowhere.
                 Moved.Add(item->Loc, item);
             } else {
                 Broken.Add(item->Loc, item);

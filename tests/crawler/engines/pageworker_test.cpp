@@ -106,14 +106,45 @@ protected:
 
 } // namespace
 
-// Catches a redirect loop without end, or one that stops before the sixth answer.
-TEST_F(PageWorker, SixPermanentRedirectsEndAsThe301)
+// Catches a redirect chain without end, one that stops before the sixth answer, a chain past
+// the hop limit or a loop taken for a page (it has none: the link is broken), and a broken
+// chain filed under another address than the one linked.
+TEST_F(PageWorker, RedirectChainsPastTheLimitAndLoopsFail)
 {
-    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/r0"))));
-    EXPECT_EQ(r.Status, tsCompleted);
-    EXPECT_EQ(r.StatusCode, 301);
+    const TPageResult chain = Fetch(PageAt(site.url(QStringLiteral("/r0"))));
+    EXPECT_EQ(chain.Status, tsFailed);
+    EXPECT_EQ(chain.StatusCode, 301);
     EXPECT_EQ(redirectRequests.load(), 6);
-    EXPECT_EQ(r.Loc, site.url(QStringLiteral("/r5")));
+    EXPECT_EQ(chain.Loc, site.url(QStringLiteral("/r0")));
+    EXPECT_TRUE(chain.StatusDesc.contains(site.url(QStringLiteral("/r5")))) << chain.StatusDesc.toStdString();
+
+    site.server().Get("/loop-a", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 301;
+        res.set_header("Location", "/loop-b");
+    });
+    site.server().Get("/loop-b", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 301;
+        res.set_header("Location", "/loop-a");
+    });
+    const TPageResult loop = Fetch(PageAt(site.url(QStringLiteral("/loop-a"))));
+    EXPECT_EQ(loop.Status, tsFailed);
+    EXPECT_EQ(loop.StatusCode, 301);
+    EXPECT_EQ(loop.Loc, site.url(QStringLiteral("/loop-a")));
+    EXPECT_TRUE(loop.StatusDesc.startsWith(QStringLiteral("Redirection loop"))) << loop.StatusDesc.toStdString();
+
+    // A chain that ends on a page is followed to it.
+    site.server().Get("/hop1", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 301;
+        res.set_header("Location", "/hop2");
+    });
+    site.server().Get("/hop2", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 303;
+        res.set_header("Location", "/target.html");
+    });
+    const TPageResult ends = Fetch(PageAt(site.url(QStringLiteral("/hop1"))));
+    EXPECT_EQ(ends.Status, tsCompleted) << ends.ErrorDesc.toStdString();
+    EXPECT_EQ(ends.StatusCode, 200);
+    EXPECT_EQ(ends.Loc, site.url(QStringLiteral("/target.html")));
 }
 
 // Catches a temporary redirect that loses its code, or whose target is not read.
