@@ -13,27 +13,9 @@ void ReplaceAll(QString &text, const char *from, const char *to)
     text.replace(QLatin1StringView(from), QLatin1StringView(to), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-void SetCompressOptions(const QString &ShrinkOptions)
+// Every replacement reads and writes ASCII alone, so it never changes another character.
+QString CompactText(QString s, const TCompressOptions &Options)
 {
-    auto on = [&](int position) { return ShrinkOptions.size() <= position || ShrinkOptions[position] != u'0'; };
-    g_CompressOptions.ShortTags = on(0);
-    g_CompressOptions.WhiteSpace = on(3);
-    g_CompressOptions.DoubleLineBreaks = on(4);
-    g_CompressOptions.AllLineBreaks = on(5);
-    g_CompressOptions.BlockQuotes = on(7);
-}
-
-QString CompressHTML(const QString &HTML)
-{
-    return CompressHTML(HTML, g_CompressOptions);
-}
-
-QString CompressHTML(const QString &HTML, const TCompressOptions &Options)
-{
-    // Through the single-byte code page and back, as the cache files are written in it.
-    QString s = AnsiToString(ToAnsiString(HTML));
     if (Options.ShortTags) {
         ReplaceAll(s, "<strong>", "<b>");
         ReplaceAll(s, "</strong>", "</b>");
@@ -68,4 +50,38 @@ QString CompressHTML(const QString &HTML, const TCompressOptions &Options)
         ReplaceAll(s, "<br> ", "<br>");
     }
     return s;
+}
+
+} // namespace
+
+void SetCompressOptions(const QString &ShrinkOptions)
+{
+    auto on = [&](int position) { return ShrinkOptions.size() <= position || ShrinkOptions[position] != u'0'; };
+    g_CompressOptions.ShortTags = on(0);
+    g_CompressOptions.WhiteSpace = on(3);
+    g_CompressOptions.DoubleLineBreaks = on(4);
+    g_CompressOptions.AllLineBreaks = on(5);
+    g_CompressOptions.BlockQuotes = on(7);
+}
+
+QString CompressHTML(const QString &HTML)
+{
+    return CompressHTML(HTML, g_CompressOptions);
+}
+
+QString CompressHTML(const QString &HTML, const TCompressOptions &Options)
+{
+    // Through the single-byte code page and back, as the cache files are written in it.
+    return CompactText(AnsiToString(ToAnsiString(HTML)), Options);
+}
+
+QByteArray CompressHTMLBytes(const QByteArray &Page)
+{
+    return CompressHTMLBytes(Page, g_CompressOptions);
+}
+
+QByteArray CompressHTMLBytes(const QByteArray &Page, const TCompressOptions &Options)
+{
+    // Latin-1 gives each byte a character of its own and back, whatever the page's encoding.
+    return CompactText(QString::fromLatin1(Page), Options).toLatin1();
 }

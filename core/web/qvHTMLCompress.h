@@ -21,3 +21,8 @@ void SetCompressOptions(const QString &ShrinkOptions);
 
 QString CompressHTML(const QString &HTML);
 QString CompressHTML(const QString &HTML, const TCompressOptions &Options);
+
+// Compacts a page as it came from the server: every byte that no replacement touches is kept,
+// so the page keeps its encoding (UTF-8 text and any other). Uses g_CompressOptions.
+QByteArray CompressHTMLBytes(const QByteArray &Page);
+QByteArray CompressHTMLBytes(const QByteArray &Page, const TCompressOptions &Options);

@@ -24,6 +24,18 @@ bool IsAddressInSite(const QString &url, const QString &baseDomain, const QStrin
     return parts.Path.startsWith(basePath);
 }
 
+QString SiteBasePath(const QString &path)
+{
+    // A start address that names a page ("/tutorial/index.html", "/list.php?id=1") stands
+    // for its folder: the page's siblings belong to the site. A last segment without a dot
+    // may be a folder without its slash and stays as it is.
+    const QString withoutQuery = path.left(path.indexOf(u'?') < 0 ? path.size() : path.indexOf(u'?'));
+    const qsizetype slash = withoutQuery.lastIndexOf(u'/');
+    if (withoutQuery.mid(slash + 1).contains(u'.'))
+        return withoutQuery.left(slash + 1);
+    return path;
+}
+
 TCrawlManagerBase::TCrawlManagerBase(QObject *owner) : TBaseComponentStorage(owner) {}
 
 TCrawlManagerBase::~TCrawlManagerBase() = default;
@@ -39,7 +51,7 @@ void TCrawlManagerBase::SetBaseURL(const QString &value)
     TURLParts parts;
     CrackURL(FBaseURL, parts);
     FBaseHost = parts.Host;
-    FBasePath = parts.Path;
+    FBasePath = SiteBasePath(parts.Path);
     DeriveBaseDomain();
 }
 

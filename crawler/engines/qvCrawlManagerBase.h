@@ -85,7 +85,8 @@ struct TCrawlOutcomes {
                 continue;
             } else if (code == 0 || (code >= 200 && code <= 299)) {
                 Valid.Add(item->Loc, item);
-            } else if (code >= 300 && code <= 399) {
+            } else if (code >= 300 && code <= 399 && item->Status != tsFailed) {
+                // A redirection that failed (a loop, a chain past the hop limit) led nowhere.
                 Moved.Add(item->Loc, item);
             } else {
                 Broken.Add(item->Loc, item);
@@ -165,6 +166,9 @@ int CountAnalyzed(const TRecords &records)
 // Whether url lies inside the site whose registrable domain (or host, with sub-domains scanned)
 // is baseDomain and whose address path starts with basePath (a local site: its folder).
 bool IsAddressInSite(const QString &url, const QString &baseDomain, const QString &basePath, bool scanSubDomains);
+// The base path of a site started at an address with this path: the path itself, or the
+// folder of a page named in it ("/tutorial/index.html" gives "/tutorial/").
+QString SiteBasePath(const QString &path);
 
 class TCrawlManagerBase : public TBaseComponentStorage
 {

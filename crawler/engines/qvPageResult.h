@@ -90,6 +90,7 @@ struct TPageResult {
     QString ContentType;
     double Lastmod = 0; // day number, local time
     qint64 DocSize = 0;
+    qint64 ServerWaitMs = 0; // until the answer's first byte, redirections included
     QString Title;
     QString Description;
     QString Encoding;

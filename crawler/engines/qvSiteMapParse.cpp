@@ -31,6 +31,19 @@ bool IsEmbedding(TLinkTag tag)
     return tag != ltA && tag != ltAREA;
 }
 
+// What the browser loads with the page: a LINK element only when its rel asks for a style
+// sheet, an icon or a preload; "prev", "next", "index" and the like name other pages.
+bool IsResource(TLinkTag tag, const QString &rel)
+{
+    if (tag != ltLINK)
+        return IsEmbedding(tag);
+    const QStringList kinds = rel.toLower().split(u' ', Qt::SkipEmptyParts);
+    for (const char *loaded : {"stylesheet", "icon", "preload", "modulepreload"})
+        if (kinds.contains(QLatin1String(loaded)))
+            return true;
+    return false;
+}
+
 bool IsFollowableScheme(const QString &url, bool fromLocalPage)
 {
     TURLParts parts;
@@ -202,7 +215,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
             const auto addOutLink = [&] {
                 const int item = r.OutLinks.ForceAdd(link);
                 r.OutLinks.AddRef(item, TLinkRefValue{tagAttrib.Tag, anchor, rel});
-                if (IsEmbedding(member))
+                if (IsResource(member, rel))
                     r.OutLinks.SetLinkEmbedded(item, true);
             };
             if (siteCheck) {

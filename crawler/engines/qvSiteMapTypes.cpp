@@ -323,6 +323,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     SetAncorText(TrimText(r.AncorText));
     SetTarget(TrimText(r.Target));
     DocSize = r.DocSize;
+    SetServerWaitMs(r.ServerWaitMs);
     SetCachedFile(r.CachedFile);
     SetCompressedFileName(r.CompressedFileName);
     SetCompressedFileSize(r.CompressedFileSize);

@@ -130,6 +130,7 @@ struct TRecordExtras {
     QString CompressedFileName;
     qint64 CompressedFileSize = 0;
     qint64 FullSize = 0;
+    qint64 ServerWaitMs = 0; // how long the server took to answer; not streamed
     int ErrorsCount = 0;
     QObject *ExtraData = nullptr; // owned by the record
     QString AncorText, Target, IPAddress, CountryCode;
@@ -266,6 +267,8 @@ public:
     void SetCompressedFileName(const QString &value) { SetExtra(&TRecordExtras::CompressedFileName, value); }
     qint64 GetFullSize() const { return Extras().FullSize; }
     void SetFullSize(qint64 value) { SetExtra(&TRecordExtras::FullSize, value); }
+    qint64 GetServerWaitMs() const { return Extras().ServerWaitMs; }
+    void SetServerWaitMs(qint64 value) { SetExtra(&TRecordExtras::ServerWaitMs, value); }
     int GetErrorsCount() const { return Extras().ErrorsCount; }
     void SetErrorsCount(int value) { SetExtra(&TRecordExtras::ErrorsCount, value); }
     qint64 GetCompressedFileSize() const { return Extras().CompressedFileSize; }

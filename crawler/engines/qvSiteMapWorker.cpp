@@ -357,6 +357,9 @@ void THTTPThread::FetchHTTP()
         transfer.decided = transfer.stoppedAtBody = transfer.writeFailed = transfer.tooLarge = false;
         errorBuffer[0] = 0;
         const CURLcode result = curl_easy_perform(c);
+        curl_off_t waited = 0; // microseconds
+        if (curl_easy_getinfo(c, CURLINFO_STARTTRANSFER_TIME_T, &waited) == CURLE_OK)
+            FResult.ServerWaitMs += qint64(waited / 1000);
         if (transfer.writeFailed)
             throw ELinkCheckerException(FileErrorText(*file));
         if (transfer.tooLarge) {
@@ -374,7 +377,12 @@ void THTTPThread::FetchHTTP()
     FResult.StatusCode = transfer.response.status;
     FResult.StatusDesc = transfer.response.statusText;
     // Permanent and see-other answers are followed here so that Loc ends as the page's
-    // address; a sixth such answer stays the result.
+    // address. A chain that comes back to an address it passed, or still redirects after
+    // the last hop, has no page: the link is broken, under the address it named.
+    const QString requested = FResult.Loc;
+    const QString requestedHost = FResult.PageHost;
+    QStringList passed{FResult.Loc};
+    bool loop = false;
     for (int hop = 0; hop < kMaxOwnRedirects && (FResult.StatusCode == 301 || FResult.StatusCode == 303); ++hop) {
         if (!transfer.response.location.isEmpty()) {
             // The target as the server wrote it, escapes and all; only a web page is followed.
@@ -386,12 +394,25 @@ void THTTPThread::FetchHTTP()
                     QStringLiteral("Redirection to an address that is not http or https refused: %1")
                         .arg(target.isEmpty() ? transfer.response.location : target));
             }
+            if (passed.contains(target)) {
+                loop = true;
+                break;
+            }
+            passed << target;
             FResult.Loc = target;
             FResult.PageHost = parts.Host;
         }
         perform(false);
         FResult.StatusCode = transfer.response.status;
         FResult.StatusDesc = transfer.response.statusText;
+    }
+    if (FResult.StatusCode == 301 || FResult.StatusCode == 303) {
+        const QString last = FResult.Loc;
+        FResult.Loc = requested;
+        FResult.PageHost = requestedHost;
+        FResult.ErrorCode = ieRedirectFailed;
+        throw ELinkCheckerException(loop ? QStringLiteral("Redirection loop: %1 leads back to an address passed before").arg(last)
+                                         : QStringLiteral("More than %1 redirections, the last to %2").arg(kMaxOwnRedirects).arg(last));
     }
     if (IsRedirect(FResult.StatusCode) && FResult.StatusCode != 301 && FResult.StatusCode != 303) {
         // Other redirections are left to libcurl; the first status and reason phrase stay.
@@ -434,7 +455,8 @@ void THTTPThread::WriteCompressedCopy(const QByteArray &bytes, const QString &fi
 {
     CheckAborted();
     QDir().mkpath(QFileInfo(fileName).path());
-    const QByteArray compacted = CompressHTML(QString::fromLatin1(bytes)).toLatin1();
+    // The copy replaces the page on the site: it keeps the page's bytes and encoding.
+    const QByteArray compacted = CompressHTMLBytes(bytes);
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(compacted) != compacted.size() || !out.commit())
         throw ELinkCheckerException(FileErrorText(out));

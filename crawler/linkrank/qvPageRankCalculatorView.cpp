@@ -262,6 +262,10 @@ QString TfrmPageRankCalc::BuildBacklinksTable() const
 
 void TfrmPageRankCalc::GeneratePageRankReport()
 {
+    // Without a crawl there is nothing to report: turning to the report tab of a fresh view
+    // would otherwise file an empty report in the history.
+    if (FManager->GetXMLUrlItems()->Count() == 0)
+        return;
     FReport->GenerateDated(T("IDS_6"), [this] { return BuildBacklinksTable(); });
 }
 

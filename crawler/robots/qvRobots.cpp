@@ -4,6 +4,7 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -49,6 +50,26 @@ int IndexOfItem(const std::vector<std::unique_ptr<T>> &items, const T *item)
         if (items[i].get() == item)
             return int(i);
     return -1;
+}
+
+// "User-agent", "Disallow" or "Allow" when the upper-cased line starts with that field.
+QString ExclusionField(const QString &upper)
+{
+    for (const QString &field : {kUserAgentField, kDisallowField, kAllowField})
+        if (upper.startsWith(field.toUpper() + u':'))
+            return field;
+    return {};
+}
+
+// The first line break of a text; CR LF when it has none.
+QString FirstLineBreak(const QString &text)
+{
+    const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (at < 0)
+        return QStringLiteral("\r\n");
+    if (text[at] == u'\n')
+        return QStringLiteral("\n");
+    return at + 1 < text.size() && text[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
 }
 
 QString WithNote(const QString &line, const QString &note)
@@ -125,6 +146,7 @@ void TQVRobotsElement::AssignTo(TQVRobotsElement &dest) const
     dest.Name = Name;
     dest.Comment = Comment;
     dest.Value = Value;
+    dest.JoinsPrevious = JoinsPrevious;
 }
 
 TQVRobotsElement *TQVRobotsFile::Add()
@@ -148,9 +170,11 @@ void TQVRobotsFile::Parse(const QStringList &AList)
     Clear();
     FErrorCount = 0;
     TQVRobotsElement *block = nullptr; // the block the next exclusion line joins
+    bool afterLine = false;            // the line before was no empty line
     for (const QString &line : AList) {
         const QString s = TrimLine(line);
         const QString upper = s.toUpper();
+        const int countBefore = Count();
         if (s.isEmpty()) {
             block = nullptr;
         } else if (s.startsWith(u'#')) {
@@ -165,13 +189,13 @@ void TQVRobotsFile::Parse(const QStringList &AList)
             if (!IsWebURL(e->Value))
                 ++FErrorCount;
             block = nullptr;
-        } else if (upper.startsWith(QStringLiteral("USER-AGENT:")) || upper.startsWith(QStringLiteral("DISALLOW:"))) {
+        } else if (const QString field = ExclusionField(upper); !field.isEmpty()) {
             if (!block) {
                 block = Add();
                 block->ElementType = reExclusion;
             }
             TQVRobotsRecord *r = block->Records.Add();
-            r->ItemType = upper.startsWith(u'U') ? kUserAgentField : kDisallowField;
+            r->ItemType = field;
             SplitValueAndNote(s, r->Name, r->Comments);
         } else if (const qsizetype colon = s.indexOf(u':');
                    colon >= 1 && IsValidRobotsFieldName(TrimLine(s.left(colon)))) {
@@ -190,13 +214,17 @@ void TQVRobotsFile::Parse(const QStringList &AList)
             e->ElementType = reCustom;
             e->Value = s;
         }
+        if (Count() > countBefore && countBefore > 0)
+            GetItem(countBefore)->JoinsPrevious = afterLine;
+        afterLine = !s.isEmpty();
     }
 }
 
 void TQVRobotsFile::Generate(QStringList &AList) const
 {
     AList.clear();
-    for (const auto &e : FItems) {
+    for (std::size_t index = 0; index < FItems.size(); ++index) {
+        const auto &e = FItems[index];
         switch (e->ElementType) {
         case reExclusion:
             for (int i = 0; i < e->Records.Count(); ++i) {
@@ -220,20 +248,25 @@ void TQVRobotsFile::Generate(QStringList &AList) const
                 AList << WithNote(TrimLine(e->Name) + QStringLiteral(": ") + TrimLine(e->Value), e->Comment);
             break;
         }
-        AList << QString();
+        if (index + 1 == FItems.size() || !FItems[index + 1]->JoinsPrevious)
+            AList << QString();
     }
 }
 
 void TQVRobotsFile::LoadFromFile(const QString &AFileName)
 {
-    Parse(SplitRobotsLines(DecodeRobotsText(ReadRobotsBytes(AFileName)).Text));
+    const TRobotsText text = DecodeRobotsText(ReadRobotsBytes(AFileName));
+    Parse(SplitRobotsLines(text.Text));
+    FLineBreak = text.LineBreak;
 }
 
 void TQVRobotsFile::SaveToFile(const QString &AFileName) const
 {
     QStringList lines;
     Generate(lines);
-    WriteRobotsBytes(AFileName, EncodeRobotsText({JoinRobotsLines(lines)}));
+    TRobotsText text;
+    text.Text = JoinRobotsLines(lines, FLineBreak);
+    WriteRobotsBytes(AFileName, EncodeRobotsText(text));
 }
 
 QByteArray ReadRobotsBytes(const QString &fileName)
@@ -269,6 +302,7 @@ TRobotsText DecodeRobotsText(const QByteArray &bytes)
         result.ByteOrderMark = true;
         QStringDecoder decoder(*marked, QStringConverter::Flag::Stateless);
         result.Text = decoder(bytes.mid(2));
+        result.LineBreak = FirstLineBreak(result.Text);
         return result;
     }
     const bool mark = bytes.startsWith("\xEF\xBB\xBF");
@@ -279,6 +313,7 @@ TRobotsText DecodeRobotsText(const QByteArray &bytes)
     // Bytes that are no UTF-8 are read one to one, so that a save gives every character back.
     if (decoder.hasError())
         result.Text = QString::fromLatin1(body);
+    result.LineBreak = FirstLineBreak(result.Text);
     return result;
 }
 
@@ -314,11 +349,11 @@ QStringList SplitRobotsLines(const QString &text)
     return lines;
 }
 
-QString JoinRobotsLines(const QStringList &lines)
+QString JoinRobotsLines(const QStringList &lines, const QString &lineBreak)
 {
     QString text;
     for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
+        text += line + lineBreak;
     return text;
 }
 

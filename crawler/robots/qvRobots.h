@@ -12,6 +12,11 @@
 //   a name.
 // - A custom line closes the open block, so a later "User-agent" or "Disallow" starts a new
 //   block after it: Generate then writes every line where it was read.
+// - "Allow" lines are rules of their block like "Disallow" lines, so a group keeps them.
+// - An empty line ends a group for many crawlers, so Generate writes one only where the file
+//   had one (an element read right after the line before it keeps that place) and after
+//   elements added by the user. A group split by a comment or a custom line stays whole.
+// - A file keeps its line breaks (CR LF, LF or CR) through a save; a new one gets CR LF.
 
 #include <QByteArray>
 #include <QString>
@@ -31,11 +36,12 @@ QString RobotsElementTypeName(TRobotsElementType type);
 
 inline const QString kUserAgentField = QStringLiteral("User-agent");
 inline const QString kDisallowField = QStringLiteral("Disallow");
+inline const QString kAllowField = QStringLiteral("Allow");
 
 // One line of an exclusion block.
 class TQVRobotsRecord {
 public:
-    QString ItemType; // "User-agent" or "Disallow", always in this spelling; empty for a line kept as read
+    QString ItemType; // "User-agent", "Disallow" or "Allow", always in this spelling; empty for a line kept as read
     QString Name;     // the robot name or the path (may be empty); a line kept as read
     QString Comments; // the trimmed text after "#"
     void AssignTo(TQVRobotsRecord &dest) const;
@@ -70,6 +76,9 @@ public:
     QString Comment;          // reComment: the text; reSitemap, reCustom: the note after "#"
     QString Name;             // reCustom: the field name; empty for a line kept as read
     QString Value;            // reSitemap: the address; reCustom: the value (or the whole line)
+    // Read right after the element before it, with no empty line between: Generate writes
+    // none there either, so that a group the element stands in stays one group.
+    bool JoinsPrevious = false;
 
     void AssignTo(TQVRobotsElement &dest) const;
     // A line that fits no kind, kept as it was read.
@@ -94,12 +103,13 @@ public:
     // A byte order mark selects UTF-8 or UTF-16; without one the text is UTF-8. Throws
     // std::runtime_error when the file cannot be read or written.
     void LoadFromFile(const QString &AFileName);
-    // UTF-8, every line ended by CR LF.
+    // UTF-8, every line ended by the line break of the file loaded last (CR LF for a new one).
     void SaveToFile(const QString &AFileName) const;
 
 private:
     std::vector<std::unique_ptr<TQVRobotsElement>> FItems;
     int FErrorCount = 0;
+    QString FLineBreak = QStringLiteral("\r\n");
 };
 
 // No control character, blank, "#", "/" or "\"; an empty name passes.
@@ -110,6 +120,7 @@ struct TRobotsText {
     QString Text;
     QByteArray Encoding = "UTF-8"; // "UTF-8", "UTF-16LE" or "UTF-16BE"
     bool ByteOrderMark = false;
+    QString LineBreak = QStringLiteral("\r\n"); // the text's first line break; CR LF without one
 };
 TRobotsText DecodeRobotsText(const QByteArray &bytes);
 QByteArray EncodeRobotsText(const TRobotsText &text);
@@ -119,7 +130,7 @@ QStringList SplitRobotsLines(const QString &text);
 // file name and the system's reason.
 QByteArray ReadRobotsBytes(const QString &fileName);
 void WriteRobotsBytes(const QString &fileName, const QByteArray &bytes);
-// The lines joined with CR LF after each.
-QString JoinRobotsLines(const QStringList &lines);
+// The lines joined with a line break after each.
+QString JoinRobotsLines(const QStringList &lines, const QString &lineBreak = QStringLiteral("\r\n"));
 
 } // namespace qvRobots

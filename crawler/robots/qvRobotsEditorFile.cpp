@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -39,6 +40,13 @@ QString ProjectFolder()
     return QFileInfo(url).isDir() ? url : QFileInfo(url).path();
 }
 
+// Every line break of the text made the file's own; nothing else changes.
+QString WithLineBreaks(QString text, const QString &lineBreak)
+{
+    static const QRegularExpression anyBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    return text.replace(anyBreak, lineBreak);
+}
+
 } // namespace
 
 void TRobotsEditorFrame::InitializeFile(const QString &AFileName)
@@ -52,6 +60,7 @@ void TRobotsEditorFrame::InitializeFile(const QString &AFileName)
         FTextFormat = TRobotsText();
         Warn(QString::fromStdString(e.what()));
     }
+    UseLineBreaks(FTextFormat.LineBreak);
     FLocalFile = AFileName;
     for (const char *name : {"acNewFile", "acOpenFile", "acSaveAs"})
         Action(QString::fromLatin1(name))->setVisible(!FIsRemote);
@@ -93,6 +102,7 @@ void TRobotsEditorFrame::NewFile()
     FLocalFile.clear();
     FIsRemote = false;
     FTextFormat = TRobotsText();
+    UseLineBreaks(FTextFormat.LineBreak);
     RebuildTree();
     StructureToText();
     FModified = false;
@@ -146,7 +156,7 @@ bool TRobotsEditorFrame::IntSaveFile(const QString &AFileName)
     RefreshInactiveView();
     try {
         TRobotsText text = FTextFormat;
-        text.Text = JoinRobotsLines(SplitRobotsLines(meFile->text()));
+        text.Text = WithLineBreaks(meFile->text(), FTextFormat.LineBreak);
         WriteRobotsBytes(AFileName, EncodeRobotsText(text));
     } catch (const std::exception &e) {
         Warn(RobotsEditorText("IDS_10") + u'\n' + QString::fromStdString(e.what()));
@@ -215,7 +225,7 @@ void TRobotsEditorFrame::ExportToFile()
         return;
     try {
         TRobotsText text = FTextFormat;
-        text.Text = JoinRobotsLines(SplitRobotsLines(meFile->text()));
+        text.Text = WithLineBreaks(meFile->text(), FTextFormat.LineBreak);
         WriteRobotsBytes(dialog.selectedFiles().constFirst(), EncodeRobotsText(text));
     } catch (const std::exception &e) {
         Warn(RobotsEditorText("IDS_4") + u'\n' + QString::fromStdString(e.what()));

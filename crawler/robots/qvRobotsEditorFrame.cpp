@@ -145,8 +145,24 @@ void TRobotsEditorFrame::SetText(const QString &text)
 {
     const bool wasLoading = FLoading;
     FLoading = true;
-    meFile->setText(text);
+    // Replaced as one edit, not by setText, which would empty the undo history.
+    int line = 0;
+    int index = 0;
+    meFile->getCursorPosition(&line, &index);
+    meFile->beginUndoAction();
+    meFile->selectAll();
+    meFile->replaceSelectedText(text);
+    meFile->endUndoAction();
+    meFile->setCursorPosition(qMin(line, qMax(0, meFile->lines() - 1)), 0);
     FLoading = wasLoading;
+}
+
+void TRobotsEditorFrame::UseLineBreaks(const QString &lineBreak)
+{
+    FTextFormat.LineBreak = lineBreak;
+    meFile->setEolMode(lineBreak == QLatin1String("\n")    ? QsciScintilla::EolUnix
+                       : lineBreak == QLatin1String("\r") ? QsciScintilla::EolMac
+                                                          : QsciScintilla::EolWindows);
 }
 
 void TRobotsEditorFrame::TextToStructure()
@@ -164,8 +180,9 @@ void TRobotsEditorFrame::StructureToText()
     QStringList lines;
     FRobotsFile.Generate(lines);
     // Only a real change replaces the text, so that the undo history is kept otherwise.
-    if (JoinRobotsLines(lines) != meFile->text())
-        SetText(JoinRobotsLines(lines));
+    const QString text = JoinRobotsLines(lines, FTextFormat.LineBreak);
+    if (text != meFile->text())
+        SetText(text);
     UpdateStatus();
     UpdateActions();
 }

@@ -80,6 +80,8 @@ private:
     void FocusChanged(QWidget *old, QWidget *now);
     void TextChanged();
     void SetText(const QString &text);
+    // The text's line breaks: what the file had, what typing adds, what a save writes.
+    void UseLineBreaks(const QString &lineBreak);
     void RebuildTree();
     void UpdateStatus();
     void FitColumns();

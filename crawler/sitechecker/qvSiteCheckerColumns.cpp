@@ -26,7 +26,7 @@ QVector<TToolColumn> ToolColumns(TSiteTool tool)
     case stHTMLValidator:
         return {{Text("colURL"), 300}, {Text("colStatus"), 150}, {Text("colDetails"), 400}};
     case stLoadTime:
-        // Speeds in bytes per second; "1 MBps" is the name users know for 1 Mbit/s here.
+        // Speeds in bytes per second, named in bits per second.
         return {{Text("colURL"), 300},
                 {Text("colState"), 100},
                 {Text("colTitle"), 150},
@@ -34,7 +34,7 @@ QVector<TToolColumn> ToolColumns(TSiteTool tool)
                 {Text("colSize"), 100},
                 {QStringLiteral("64 Kbps"), 100, 8192, true},
                 {QStringLiteral("256 Kbps"), 120, 32768, true},
-                {QStringLiteral("1 MBps"), 120, 131072, true},
+                {QStringLiteral("1 Mbps"), 120, 131072, true},
                 {QStringLiteral("16 Mbps"), 100, 2097152, true},
                 {QStringLiteral("50 Mbps"), 100, 6553600, true}};
     case stShrinker:
@@ -51,12 +51,14 @@ int CheckedColumnWidth(int width) { return width < 20 || width > 1000 ? 200 : wi
 
 bool IsTopLevel(const TTreeNode *node) { return node && node->Parent && !node->Parent->Parent; }
 
-QString LoadTimeText(qint64 size, qint64 bytesPerSecond)
+QString LoadTimeText(qint64 size, qint64 waitMs, qint64 bytesPerSecond)
 {
     if (bytesPerSecond <= 0)
         return {};
-    return QStringLiteral("%1 s").arg(double(size) / double(bytesPerSecond), 0, 'f', 2);
+    return QStringLiteral("%1 s").arg(double(waitMs) / 1000 + double(size) / double(bytesPerSecond), 0, 'f', 2);
 }
+
+qint64 PageLoadSize(const TXMLUrlItem &r) { return r.GetFullSize() > 0 ? r.GetFullSize() : r.DocSize; }
 
 QString CompressionRatioText(qint64 size, qint64 compressedSize)
 {
@@ -147,13 +149,17 @@ QString ValidatorText(const TXMLUrlItem &r, const TTreeNode *node, int column)
     return {};
 }
 
-// The first five columns are the Link Validator's; the rest are download times.
-QString LoadTimeCellText(const TXMLUrlItem &r, int column)
+// The first five columns are the Link Validator's; the rest are download times. A page
+// weighs what the report says it does: itself with its resources; a resource itself.
+QString LoadTimeCellText(const TXMLUrlItem &r, bool page, int column)
 {
+    const qint64 size = page ? PageLoadSize(r) : r.DocSize;
+    if (column == 4)
+        return SizeText(size);
     if (column < 5)
         return LinkValidatorText(r, false, column);
     const QVector<TToolColumn> columns = ToolColumns(stLoadTime);
-    return column < columns.size() ? LoadTimeText(r.DocSize, columns[column].BytesPerSecond) : QString();
+    return column < columns.size() ? LoadTimeText(size, r.GetServerWaitMs(), columns[column].BytesPerSecond) : QString();
 }
 
 bool IsShrunkPage(const TXMLUrlItem &r)
@@ -191,7 +197,7 @@ QString CellText(TSiteTool tool, const TTreeNode *node, int column)
     case stHTMLValidator:
         return ValidatorText(*r, node, column);
     case stLoadTime:
-        return LoadTimeCellText(*r, column);
+        return LoadTimeCellText(*r, IsTopLevel(node), column);
     case stShrinker:
         return ShrinkerText(*r, column);
     }

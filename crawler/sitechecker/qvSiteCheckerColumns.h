@@ -39,7 +39,10 @@ bool IsTopLevel(const TTreeNode *node);
 // The text a tree shows in a cell; empty where the cell has nothing or its record is gone.
 QString CellText(TSiteTool tool, const TTreeNode *node, int column);
 // Download time of a size at a line speed, "1.00 s".
-QString LoadTimeText(qint64 size, qint64 bytesPerSecond);
+// The time to load size bytes at a line speed after the server took waitMs to answer.
+QString LoadTimeText(qint64 size, qint64 waitMs, qint64 bytesPerSecond);
+// What a page of the Load Time Checker weighs: with its resources once they are known.
+qint64 PageLoadSize(const TXMLUrlItem &r);
 // "25.0 %" for 10,000 bytes compressed to 7,500; empty for an empty page.
 QString CompressionRatioText(qint64 size, qint64 compressedSize);
 // Whether top-level node a comes before b on the column (ascending).

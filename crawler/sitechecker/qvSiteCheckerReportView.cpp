@@ -243,30 +243,58 @@ void TfrmSiteChecker::SelectTemplate()
         GenerateReport();
 }
 
+namespace {
+
+bool HasCompressedCopy(const TXMLUrlItem &record)
+{
+    return !record.GetCompressedFileName().isEmpty() && QFile::exists(record.GetCompressedFileName());
+}
+
+bool CopyCompressed(const TXMLUrlItem &record, const QString &target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    return QFile::copy(record.GetCompressedFileName(), target);
+}
+
+} // namespace
+
 bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &target)
 {
     if (!record)
         return false;
-    try {
-        if (record->GetCompressedFileName().isEmpty() || !QFile::exists(record->GetCompressedFileName())) {
-            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {record->Loc}));
-            return false;
-        }
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        return QFile::copy(record->GetCompressedFileName(), target);
-    } catch (...) {
+    if (!HasCompressedCopy(*record)) {
+        qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {record->Loc}));
         return false;
     }
+    return CopyCompressed(*record, target);
 }
 
+// One summary at the end: a site's list holds many rows (pictures, style sheets, failed
+// pages) that have no compressed copy.
 void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
 {
     TSiteToolPage &page = FPages[stShrinker];
     const QString defaultPage = CurrentProject() ? CurrentProject()->GetDefaultPage() : QString();
-    for (int i = 0; i < page.Model->TopLevelCount(); ++i)
-        if (const TXMLUrlItem *r = page.Model->TopLevel(i)->Record.data())
-            SaveCompressed(r, SiteFileName(folder, r->Loc, defaultPage));
+    int rows = 0;
+    QStringList skipped;
+    for (int i = 0; i < page.Model->TopLevelCount(); ++i) {
+        const TXMLUrlItem *r = page.Model->TopLevel(i)->Record.data();
+        if (!r)
+            continue;
+        ++rows;
+        if (!HasCompressedCopy(*r) || !CopyCompressed(*r, SiteFileName(folder, r->Loc, defaultPage)))
+            skipped << r->Loc;
+    }
+    if (skipped.isEmpty())
+        return;
+    constexpr int kNamed = 10;
+    QStringList named = skipped.mid(0, kNamed);
+    if (skipped.size() > kNamed)
+        named << QStringLiteral("\u2026");
+    qv::AskUser(qv::TAskKind::Warning, QString(),
+                qv::FormatText(Text("SaveAllSkipped"), {QString::number(rows - skipped.size()), QString::number(rows)}) +
+                    u'\n' + named.join(u'\n'));
 }
 
 QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &project, bool all)
@@ -284,7 +312,7 @@ QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &pr
         // Pages of a custom scan of another site are no files of this project's site.
         if (!r || !IsProjectPage(project.GetURL(), r->Loc))
             continue;
-        if (r->GetCompressedFileName().isEmpty() || !QFile::exists(r->GetCompressedFileName())) {
+        if (!HasCompressedCopy(*r)) {
             qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {r->Loc}));
             continue;
         }

@@ -315,9 +315,10 @@ QString TSiteCheckerReport::LoadTimeTable() const
     QString out = TableHead(QStringLiteral("LOADTIME_TABLE"), captions, QStringLiteral(" width=\"100%\""));
     int row = 0;
     for (TXMLUrlItem *r : TopLevelRecords(FManager)) {
-        out += RowStart(row++) + LinkCell(r->Loc) + Cell(Esc(r->ContentType)) + NumberCell(r->GetFullSize());
+        const qint64 size = PageLoadSize(*r);
+        out += RowStart(row++) + LinkCell(r->Loc) + Cell(Esc(r->ContentType)) + NumberCell(size);
         for (int i = 5; i < columns.size(); ++i)
-            out += Cell(LoadTimeText(r->GetFullSize(), columns[i].BytesPerSecond));
+            out += Cell(LoadTimeText(size, r->GetServerWaitMs(), columns[i].BytesPerSecond));
         out += RowEnd();
     }
     return out + TableEnd();

@@ -12,12 +12,21 @@
 
 namespace qvSiteMapList {
 
+namespace {
+constexpr int kHttpOK = 200;
+}
+
 using namespace qvSiteMapTypes;
 
 bool ShouldCheck(const TLinkCheckManager &manager, const TXMLUrlItem &record)
 {
-    return record.Status == tsCompleted && IsHttpStatusOK(record.StatusCode)
-           && manager.IsValidHTMLExtension(record.Loc);
+    // A page that answered with an error, a redirection or a refusal is no sitemap entry.
+    return record.Status == tsCompleted && record.StatusCode == kHttpOK && manager.IsValidHTMLExtension(record.Loc);
+}
+
+bool AnsweredOtherThanOK(const TXMLUrlItem &record)
+{
+    return record.Status == tsCompleted && record.StatusCode != 0 && record.StatusCode != kHttpOK;
 }
 
 QList<const TXMLUrlItem *> OutputRecords(const TCrawlTreeModel &tree, TOutputOrder order)

@@ -19,6 +19,9 @@ enum TOutputOrder { ooDefault, ooAscending, ooDescending };
 
 // A completed page that answered well and has an HTML extension (or none) belongs in a sitemap.
 bool ShouldCheck(const qvSiteMapTypes::TLinkCheckManager &manager, const qvSiteMapTypes::TXMLUrlItem &record);
+// A page of a saved list that was fetched and answered other than 200: it starts unchecked
+// when the list is loaded again.
+bool AnsweredOtherThanOK(const qvSiteMapTypes::TXMLUrlItem &record);
 
 // The records of the checked top-level rows, in list order or by address in locale order; the
 // list's own column sort never decides the order of an output.

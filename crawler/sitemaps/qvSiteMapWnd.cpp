@@ -157,6 +157,11 @@ void TfrmSiteMap::InitProject(TQVProject *AProject)
         }
     }
     FManager->LoadTree(FTree);
+    for (int i = 0; i < FTree->TopLevelCount(); ++i) {
+        TTreeNode *node = FTree->TopLevel(i);
+        if (node->Record && qvSiteMapList::AnsweredOtherThanOK(*node->Record))
+            node->Check = Qt::Unchecked;
+    }
     FManager->SetBaseURL(AProject->GetURL());
     FManager->MaxThreadsCount = g_MaxThreads;
     FManager->DefaultPageName = AProject->GetDefaultPage();

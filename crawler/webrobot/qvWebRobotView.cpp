@@ -112,7 +112,7 @@ void TfrmWebRobotView::FormCreate()
     connect(acDetails, &QAction::toggled, dpDetails, &QWidget::setVisible);
     connect(cbUserAgent, &QComboBox::currentIndexChanged, this, &TfrmWebRobotView::cbUserAgentChange);
     // Every navigation of the page browser sends what the field holds (the control applies it).
-    connect(edUserAgent, &QLineEdit::textChanged, this, [this] { wbSource->SetUserAgent(EffectiveUserAgent()); });
+    connect(edUserAgent, &QLineEdit::textChanged, this, &TfrmWebRobotView::UseAgent);
     connect(wbSource, &QWebEngineView::loadStarted, this, [this] {
         FLoading = true;
         UpdateActions();
@@ -224,9 +224,18 @@ void TfrmWebRobotView::cbUserAgentChange()
 {
     const int index = cbUserAgent->currentData().isValid() ? cbUserAgent->currentData().toInt() : 0;
     edUserAgent->setText(index > 0 && index < Robots().size() ? Robots()[index].UserAgent : QString());
-    wbSource->SetUserAgent(EffectiveUserAgent());
+    UseAgent();
     if (HoldsDocument(wbSource))
         wbSource->reload();
+}
+
+void TfrmWebRobotView::UseAgent()
+{
+    // The agent is one for all browser controls, and changing it reloads what a control shows:
+    // the robot view loading a page with another agent than the page browser would reload the
+    // page it showed before over the new one.
+    wbSource->SetUserAgent(EffectiveUserAgent());
+    wbWorking->SetUserAgent(EffectiveUserAgent());
 }
 
 void TfrmWebRobotView::acNavigateExecute()

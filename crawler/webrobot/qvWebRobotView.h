@@ -68,6 +68,8 @@ private:
     void FormShow();
     void cbUserAgentChange();
     void PageLoaded(const QUrl &url);
+    // Both browsers send the field's agent (the browser's own when it is empty).
+    void UseAgent();
     void FetchAsRobot();
     void StripImages();
     void PageControlChange();

@@ -12,6 +12,7 @@
 #include "webrobot/qvWebRobotView.h"
 
 #include "browser/qvBrowserRuntime.h"
+#include "browser/qvUtilsBrowser.h"
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatSystem.h"
@@ -194,6 +195,29 @@ TEST_F(WebRobotView, RobotCopyIsDecodedByThePagesCharset)
     EXPECT_TRUE(view->meFile->text().contains(QString::fromUtf8("<title>Café</title>"))) << view->meFile->text().toStdString();
     view->PageControl->setCurrentIndex(2);
     EXPECT_TRUE(ReadReport("qv_content.html").contains(QString::fromUtf8("<td>Café crème</td>")));
+}
+
+// Catches the robot view and the open report tab keeping the first page after a move to
+// another page: only the source followed.
+TEST_F(WebRobotView, MovingToAnotherPageRenewsEveryTab)
+{
+    Visit(site.site.url(QStringLiteral("/page")), 0);
+    view->PageControl->setCurrentIndex(2);
+    ASSERT_TRUE(ReadReport("qv_content.html").contains(QStringLiteral("About robots")));
+
+    view->cbURL->setEditText(site.site.url(QStringLiteral("/latin")));
+    view->acNavigate->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return view->meFile->text().contains(QStringLiteral("crème")); }));
+    QString shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        QString html;
+        GetBrowserHTML(view->wbWorking, html);
+        shown = html;
+        return html.contains(QStringLiteral("crème"));
+    })) << shown.toStdString();
+    EXPECT_TRUE(ReadReport("qv_content.html").contains(QString::fromUtf8("<td>Café crème</td>")))
+        << ReadReport("qv_content.html").toStdString();
+
 }
 
 // Catches the analyzer's page addresses ignored for an open project, and the pane's settings

@@ -98,6 +98,9 @@ TEST(HTMLCompress, EachSwitchDoesItsPart)
     EXPECT_EQ(CompressHTML(QStringLiteral("<p>a</p>\r\n <P>b</p>\n<blockquote>q</blockquote>"), all),
               QStringLiteral("<p>a</p><P>b</p><ul>q</ul>"));
     EXPECT_EQ(CompressHTML(QStringLiteral("a\t     b  <br> c  >"), all), QStringLiteral("a b<br>c>"));
+    // A page's own bytes: UTF-8 (with bytes 0x80 to 0x9F) and ISO-8859-1 come back as they were.
+    EXPECT_EQ(CompressHTMLBytes(QByteArray("<em>\xE2\x80\xA6 \xE6\x99\xAF</em>\n\xE9"), all),
+              QByteArray("<i>\xE2\x80\xA6 \xE6\x99\xAF</i>\xE9"));
     TCompressOptions keepBreaks;
     keepBreaks.AllLineBreaks = false;
     keepBreaks.WhiteSpace = false;

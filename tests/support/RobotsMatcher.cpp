@@ -18,11 +18,17 @@ struct Group {
     QList<Rule> Rules;
 };
 
-QList<Group> ParseGroups(const QString &text)
+QList<Group> ParseGroups(const QString &text, RobotsReading reading)
 {
     QList<Group> groups;
     bool lastWasRule = true; // the first "user-agent" starts a group
+    bool inRecord = false;   // EmptyLineEndsRecord: rules after an empty line belong to no group
     for (QString line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (reading == RobotsReading::EmptyLineEndsRecord && line.trimmed().isEmpty()) {
+            inRecord = false;
+            lastWasRule = true;
+            continue;
+        }
         const qsizetype hash = line.indexOf(u'#');
         if (hash >= 0)
             line.truncate(hash);
@@ -36,7 +42,9 @@ QList<Group> ParseGroups(const QString &text)
                 groups.append(Group());
             groups.last().Agents << value.toLower();
             lastWasRule = false;
-        } else if ((key == u"allow" || key == u"disallow") && !groups.isEmpty()) {
+            inRecord = true;
+        } else if ((key == u"allow" || key == u"disallow") && !groups.isEmpty() &&
+                   (inRecord || reading == RobotsReading::Rfc9309)) {
             groups.last().Rules.append({key == u"allow", value});
             lastWasRule = true;
         }
@@ -71,11 +79,11 @@ bool RobotsPatternMatches(const QString &pattern, const QString &path)
     return !pattern.isEmpty() && MatchFrom(pattern, 0, path, 0);
 }
 
-bool RobotsAllowed(const QString &robotsText, const QString &productToken, const QString &path)
+bool RobotsAllowed(const QString &robotsText, const QString &productToken, const QString &path, RobotsReading reading)
 {
     if (path == u"/robots.txt")
         return true;
-    const QList<Group> groups = ParseGroups(robotsText);
+    const QList<Group> groups = ParseGroups(robotsText, reading);
     QList<Rule> rules;
     bool found = false;
     for (const QString &agent : {productToken.toLower(), QStringLiteral("*")}) {

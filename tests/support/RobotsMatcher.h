@@ -15,7 +15,13 @@
 
 namespace qv::test {
 
-bool RobotsAllowed(const QString &robotsText, const QString &productToken, const QString &path);
+// How a crawler finds the groups: after RFC 9309 (above), or after the first robots.txt rule,
+// where an empty line ends a record, so rules after it belong to no group until the next
+// "user-agent" line.
+enum class RobotsReading { Rfc9309, EmptyLineEndsRecord };
+
+bool RobotsAllowed(const QString &robotsText, const QString &productToken, const QString &path,
+                   RobotsReading reading = RobotsReading::Rfc9309);
 
 // Whether a rule pattern matches the start of a path ("*" and a final "$" as above).
 bool RobotsPatternMatches(const QString &pattern, const QString &path);

@@ -107,7 +107,8 @@ TEST(LinkCheckIndex, KeepsAnsweringThroughManyAddsDeletesAndRedirects)
     }
 }
 
-// Catches a site bound that ignores the start folder or the sub-domain rule, and a base
+// Catches a site bound that ignores the start folder or the sub-domain rule, a start page
+// that shuts out its own siblings, and a base
 // domain that does not follow ScanSubDomains set after BaseURL (the tools' order).
 TEST(LinkCheckBounds, IsInternalURL)
 {
@@ -125,6 +126,14 @@ TEST(LinkCheckBounds, IsInternalURL)
         {"http://blog.shop.test/", false, "http://news.shop.test/", false},
         {"http://blog.shop.test/", true, "http://news.shop.test/", true},
         {"http://blog.shop.test/", true, "http://blog.shop.test/", true},
+        // a start address that names a page: the site is the page's folder
+        {"http://docs.test/tutorial/index.html", false, "http://docs.test/tutorial/setup.html", true},
+        {"http://docs.test/tutorial/index.html", false, "http://docs.test/tutorial/a/b.html", true},
+        {"http://docs.test/tutorial/index.php?id=1", false, "http://docs.test/tutorial/list.php", true},
+        {"http://docs.test/tutorial/index.html", false, "http://docs.test/other/setup.html", false},
+        // a last segment without a file name is a folder, slash or not
+        {"http://docs.test/shop", false, "http://docs.test/shopping/a.html", true},
+        {"http://docs.test/shop", false, "http://docs.test/other/a.html", false},
     };
     for (const TRow &row : rows) {
         TLinkCheckManager manager;
@@ -154,7 +163,8 @@ TEST(LinkCheckRank, SettlesEveryRecord)
         EXPECT_NEAR(manager.GetXMLUrlItems()->GetItem(i)->PageRank, expected[i], 0.001) << i;
 }
 
-// Catches pages never fetched counted as valid, and the outcome lists sorting by code.
+// Catches pages never fetched counted as valid, the outcome lists sorting by code, and a
+// redirection without end (failed with its 301) counted as redirected instead of broken.
 TEST(LinkCheckStatistics, OutcomeListsLeaveUnfetchedPagesOut)
 {
     TLinkCheckManager manager;
@@ -167,7 +177,8 @@ TEST(LinkCheckStatistics, OutcomeListsLeaveUnfetchedPagesOut)
     const TRow rows[] = {{"http://a.test/ok", tsCompleted, 200},     {"http://a.test/moved", tsCompleted, 301},
                          {"http://a.test/gone", tsCompleted, 404},   {"http://a.test/refused", tsFailed, 111},
                          {"http://b.test/", tsSkipExternal, 0},      {"http://a.test/pending", tsPending, 0},
-                         {"http://a.test/active", tsActive, 0},      {"http://a.test/stopped", tsAborted, 0}};
+                         {"http://a.test/active", tsActive, 0},      {"http://a.test/stopped", tsAborted, 0},
+                         {"http://a.test/loop", tsFailed, 301}};
     for (const TRow &row : rows) {
         TXMLUrlItem *item = manager.NewNode(QString::fromUtf8(row.url), nullptr);
         item->Status = row.status;
@@ -181,14 +192,15 @@ TEST(LinkCheckStatistics, OutcomeListsLeaveUnfetchedPagesOut)
     EXPECT_EQ(manager.ValidLinks().Strings(), QStringList({QStringLiteral("http://a.test/ok")}));
     EXPECT_EQ(manager.MovedLinks().Strings(), QStringList({QStringLiteral("http://a.test/moved")}));
     EXPECT_EQ(manager.BrokenLinks().Strings(),
-              QStringList({QStringLiteral("http://a.test/gone"), QStringLiteral("http://a.test/refused")}));
+              QStringList({QStringLiteral("http://a.test/gone"), QStringLiteral("http://a.test/loop"),
+                           QStringLiteral("http://a.test/refused")}));
     EXPECT_EQ(manager.ExternalLinks().Strings(), QStringList({QStringLiteral("http://b.test/")}));
     ASSERT_EQ(manager.BrokenPages().Count(), 1);
     EXPECT_EQ(manager.BrokenPages().Entries().first().Record, manager.FindItemByURL(QStringLiteral("http://a.test/ok")));
     EXPECT_EQ(manager.LinksCount(), 2);
     EXPECT_EQ(manager.ExternalLinksCount(), 1);
     EXPECT_EQ(manager.ExternalDomains().Strings(), QStringList({QStringLiteral("c.test")}));
-    EXPECT_EQ(manager.TotalLinks(), 8);
+    EXPECT_EQ(manager.TotalLinks(), 9);
 }
 
 // Catches a freed record still reachable through a tree node, another record's in-link or a

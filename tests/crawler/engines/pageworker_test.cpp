@@ -106,14 +106,45 @@ protected:
 
 } // namespace
 
-// Catches a redirect loop without end, or one that stops before the sixth answer.
-TEST_F(PageWorker, SixPermanentRedirectsEndAsThe301)
+// Catches a redirect chain without end, one that stops before the sixth answer, a chain past
+// the hop limit or a loop taken for a page (it has none: the link is broken), and a broken
+// chain filed under another address than the one linked.
+TEST_F(PageWorker, RedirectChainsPastTheLimitAndLoopsFail)
 {
-    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/r0"))));
-    EXPECT_EQ(r.Status, tsCompleted);
-    EXPECT_EQ(r.StatusCode, 301);
+    const TPageResult chain = Fetch(PageAt(site.url(QStringLiteral("/r0"))));
+    EXPECT_EQ(chain.Status, tsFailed);
+    EXPECT_EQ(chain.StatusCode, 301);
     EXPECT_EQ(redirectRequests.load(), 6);
-    EXPECT_EQ(r.Loc, site.url(QStringLiteral("/r5")));
+    EXPECT_EQ(chain.Loc, site.url(QStringLiteral("/r0")));
+    EXPECT_TRUE(chain.StatusDesc.contains(site.url(QStringLiteral("/r5")))) << chain.StatusDesc.toStdString();
+
+    site.server().Get("/loop-a", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 301;
+        res.set_header("Location", "/loop-b");
+    });
+    site.server().Get("/loop-b", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 301;
+        res.set_header("Location", "/loop-a");
+    });
+    const TPageResult loop = Fetch(PageAt(site.url(QStringLiteral("/loop-a"))));
+    EXPECT_EQ(loop.Status, tsFailed);
+    EXPECT_EQ(loop.StatusCode, 301);
+    EXPECT_EQ(loop.Loc, site.url(QStringLiteral("/loop-a")));
+    EXPECT_TRUE(loop.StatusDesc.startsWith(QStringLiteral("Redirection loop"))) << loop.StatusDesc.toStdString();
+
+    // A chain that ends on a page is followed to it.
+    site.server().Get("/hop1", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 301;
+        res.set_header("Location", "/hop2");
+    });
+    site.server().Get("/hop2", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 303;
+        res.set_header("Location", "/target.html");
+    });
+    const TPageResult ends = Fetch(PageAt(site.url(QStringLiteral("/hop1"))));
+    EXPECT_EQ(ends.Status, tsCompleted) << ends.ErrorDesc.toStdString();
+    EXPECT_EQ(ends.StatusCode, 200);
+    EXPECT_EQ(ends.Loc, site.url(QStringLiteral("/target.html")));
 }
 
 // Catches a temporary redirect that loses its code, or whose target is not read.
@@ -386,6 +417,33 @@ TEST_F(PageWorker, WithoutExternalLinksOnlyEmbeddedResourcesOfOtherDomainsStay)
     EXPECT_EQ(r.OutLinks.Items()[1].Refs.first().Tag, QStringLiteral("IMG"));
 }
 
+// Catches pages named by LINK elements ("next", "index", ...) counted as the page's resources,
+// which makes a small page as heavy as its table of contents.
+TEST_F(PageWorker, OnlyLinksTheBrowserLoadsAreResources)
+{
+    const struct {
+        const char *rel;
+        bool resource;
+    } cases[] = {
+        {"stylesheet", true}, {"shortcut icon", true}, {"Preload", true},  {"alternate stylesheet", true},
+        {"prev", false},      {"next", false},         {"index", false},   {"search", false},
+        {"copyright", false}, {"author", false},       {"alternate", false},
+    };
+    std::string body = "<html><head>";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        body += std::string("<link rel=\"") + cases[i].rel + "\" href=\"/r" + std::to_string(i) + "\">";
+    Html(site.server(), "/rels.html", body + "</head></html>");
+    TPageSettings settings = PageAt(site.url(QStringLiteral("/rels.html")));
+    settings.ReportLinks = TLinkTags{ltLINK};
+    const TPageResult r = Fetch(settings);
+    ASSERT_EQ(int(r.OutLinks.Items().size()), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &link = r.OutLinks.Items()[int(i)];
+        EXPECT_EQ(link.URL, site.url(QStringLiteral("/r%1").arg(i))) << cases[i].rel;
+        EXPECT_EQ(link.IsLinkEmbedded, cases[i].resource) << cases[i].rel;
+    }
+}
+
 // Catches a NOINDEX page that is not marked, or whose links are thrown away.
 TEST_F(PageWorker, NoIndexPageKeepsItsLinks)
 {
@@ -428,6 +486,15 @@ TEST_F(PageWorker, SilentServerFailsAfterTheTimeout)
     EXPECT_EQ(r.Status, tsFailed);
     EXPECT_TRUE(r.ErrorDesc.endsWith(QStringLiteral("(Code 12002)"))) << r.ErrorDesc.toStdString();
     EXPECT_EQ(r.StatusCode, 12002);
+}
+
+// Catches load times that leave out how long the server took to answer.
+TEST_F(PageWorker, ServerWaitIsRecorded)
+{
+    g_Timeout = 30;
+    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/slow"))));
+    ASSERT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
+    EXPECT_GE(r.ServerWaitMs, 2900);
 }
 
 // Catches an abort that waits for the transfer to end by itself.

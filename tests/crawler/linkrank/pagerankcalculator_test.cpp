@@ -40,6 +40,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace qvPageRankCalculator;
@@ -207,6 +208,20 @@ TEST_F(PageRankCalc, TwoReportsInOneMinuteLeaveOneEntry)
     EXPECT_TRUE(html.contains("PageRank Calculator Results"));
 }
 
+// Catches an empty report filed in the history when the report tab of a view without a crawl
+// is opened (as after a restart) or "Generate" is pressed.
+TEST_F(PageRankCalc, NoReportWithoutACrawl)
+{
+    SetCurrentProject(&project);
+    calc->InitProject(&project);
+    auto *tabs = calc->findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    calc->acNewReport->trigger();
+    EXPECT_EQ(calc->History()->count(), 0);
+    EXPECT_TRUE(QDir(calc->ReportFolder()).entryList({"pagerank_*.html"}, QDir::Files).isEmpty());
+}
+
 // Catches a report that does not reach the browser, a history entry that does not show its
 // file, and a print preview with nothing to print.
 TEST_F(PageRankCalc, ReportShowsInTheBrowserAndPrints)
@@ -275,7 +290,7 @@ TEST_F(PageRankCalc, TemplateChoiceStoresTheProjectsTemplate)
     for (const char *name : {"Blue", "Agency"})
         qv::SharedStores()->Reports->Items()->Add()->SetName(QString::fromLatin1(name));
     SetCurrentProject(&project);
-    calc->InitProject(&project);
+    ASSERT_TRUE(Scan("/one/"));
     const struct {
         bool choose;
         const char *stored;

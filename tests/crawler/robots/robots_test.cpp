@@ -68,8 +68,12 @@ TEST(RobotsModel, ParseAndGenerateFollowTheLineRules)
          "User-agent: googlebot # the search robot\n\n"},
         {"User-agent: *\nDisallow: /a\n\nDisallow: /b", "E[User-agent=*#|Disallow=/a#]E[Disallow=/b#]", 0,
          "User-agent: *\nDisallow: /a\n\nDisallow: /b\n\n"},
+        // a comment closes the block, yet no empty line comes between: the group stays one
         {"User-agent: *\n#note\nDisallow: /a", "E[User-agent=*#]C[note]E[Disallow=/a#]", 0,
-         "User-agent: *\n\n# note\n\nDisallow: /a\n\n"},
+         "User-agent: *\n# note\nDisallow: /a\n\n"},
+        {"User-agent: *\nallow: /a # open\nDisallow: /", "E[User-agent=*#|Allow=/a#open|Disallow=/#]", 0,
+         "User-agent: *\nAllow: /a # open\nDisallow: /\n\n"},
+        {"# a\n\n# b\n# c", "C[a]C[b]C[c]", 0, "# a\n\n# b\n# c\n\n"},
         {"Sitemap: sitemap.xml", "S[sitemap.xml#]", 1, "Sitemap: sitemap.xml\n\n"},
         {"SITEMAP: https://www.example.com/sitemap.xml  #  main ", "S[https://www.example.com/sitemap.xml#main]", 0,
          "Sitemap: https://www.example.com/sitemap.xml # main\n\n"},
@@ -78,13 +82,13 @@ TEST(RobotsModel, ParseAndGenerateFollowTheLineRules)
         {":10", "?[:10]", 1, ":10\n\n"},
         {"  no colon here\t", "?[no colon here]", 1, "no colon here\n\n"},
         {"a/b: c", "?[a/b: c]", 1, "a/b: c\n\n"},
-        // a custom line closes the block, so the rule after it stays after it
+        // a custom line closes the block, so the rule after it stays after it, in the same group
         {"User-agent: a\nCrawl-delay: 5 # slow\nDisallow: /x", "E[User-agent=a#]X[Crawl-delay=5#slow]E[Disallow=/x#]", 0,
-         "User-agent: a\n\nCrawl-delay: 5 # slow\n\nDisallow: /x\n\n"},
+         "User-agent: a\nCrawl-delay: 5 # slow\nDisallow: /x\n\n"},
         // an unusable line leaves the block open: the group stays whole and the line where it stood
         {"User-agent: a\nDisalow /x\nDisallow: /y", "E[User-agent=a#|=Disalow /x#|Disallow=/y#]", 1,
          "User-agent: a\nDisalow /x\nDisallow: /y\n\n"},
-        {"Disalow /x\nUser-agent: a", "?[Disalow /x]E[User-agent=a#]", 1, "Disalow /x\n\nUser-agent: a\n\n"},
+        {"Disalow /x\nUser-agent: a", "?[Disalow /x]E[User-agent=a#]", 1, "Disalow /x\nUser-agent: a\n\n"},
         {"User-agent: *\nDisallow:", "E[User-agent=*#|Disallow=#]", 0, "User-agent: *\nDisallow: \n\n"},
         {"", "", 0, ""},
     };
@@ -180,6 +184,7 @@ QStringList CanonicalLines(const QString &text)
 struct RoundTripFile {
     const char *name;
     QByteArray bytes;
+    bool exact = false; // written back byte for byte: the file is in the model's own form
 };
 
 QByteArray Utf16LE(const QString &text)
@@ -190,7 +195,8 @@ QByteArray Utf16LE(const QString &text)
 }
 
 // Guards the promise of the editor: a file saved through the model loses no rule, comment or
-// unusable line, and every crawler reads the same permissions from it.
+// unusable line, keeps its line breaks, and every crawler reads the same permissions from it,
+// whether it takes an empty line for the end of a group or not.
 TEST(RobotsModel, RoundTripKeepsEveryLineAndItsMeaning)
 {
     const RoundTripFile files[] = {
@@ -224,6 +230,17 @@ TEST(RobotsModel, RoundTripKeepsEveryLineAndItsMeaning)
         {"UTF-16 with a custom line between groups",
          Utf16LE(QStringLiteral("User-agent: Googlebot\r\nDisallow: /straße/\r\nAllow: /straße/frei$\r\n"
                                 "Crawl-delay: 5\r\nUser-agent: *\r\nDisallow: /\r\nAllow: /tmp/\r\n"))},
+        {"groups with allow, crawl-delay and a comment inside, LF line breaks",
+         "User-agent: Googlebot\n"
+         "Allow: /docs/\n"
+         "# the rest is closed\n"
+         "Disallow: /\n"
+         "\n"
+         "User-agent: *\n"
+         "Crawl-delay: 10\n"
+         "Disallow: /tmp/\n"
+         "\n",
+         true},
     };
     const QStringList agents = {QStringLiteral("Googlebot"), QStringLiteral("bingbot"), QStringLiteral("BadBot"),
                                 QStringLiteral("OtherBot")};
@@ -231,7 +248,8 @@ TEST(RobotsModel, RoundTripKeepsEveryLineAndItsMeaning)
         QStringLiteral("/"), QStringLiteral("/private/"), QStringLiteral("/private/public.html"),
         QStringLiteral("/doc.pdf"), QStringLiteral("/doc.pdf?x"), QStringLiteral("/tmp/a"), QStringLiteral("/tmp/keep"),
         QStringLiteral("/tmp/keep2"), QStringLiteral("/search?q=x"), QStringLiteral("/old/a"), QStringLiteral("/cgi-bin/x"),
-        QStringLiteral("/private2/x"), QStringLiteral("/straße/a"), QStringLiteral("/straße/frei"), QStringLiteral("/robots.txt")};
+        QStringLiteral("/private2/x"), QStringLiteral("/straße/a"), QStringLiteral("/straße/frei"), QStringLiteral("/robots.txt"),
+        QStringLiteral("/docs/a")};
 
     QTemporaryDir dir;
     for (const RoundTripFile &f : files) {
@@ -250,16 +268,23 @@ TEST(RobotsModel, RoundTripKeepsEveryLineAndItsMeaning)
         const QString before = DecodeRobotsText(f.bytes).Text;
         const QString after = DecodeRobotsText(written).Text;
 
-        EXPECT_FALSE(written.contains("\n\n") || written.count('\r') != written.count('\n')) << f.name;
+        const QString lineBreak = DecodeRobotsText(f.bytes).LineBreak;
+        EXPECT_FALSE(QString(after).remove(lineBreak).contains(QRegularExpression(QStringLiteral("[\r\n]"))))
+            << f.name;
+        if (f.exact)
+            EXPECT_EQ(written, f.bytes) << f.name;
         EXPECT_EQ(CanonicalLines(after), CanonicalLines(before)) << f.name << "\n" << after.toStdString();
         int refused = 0;
         for (const QString &agent : agents)
             for (const QString &path : paths) {
-                const bool allowed = qv::test::RobotsAllowed(before, agent, path);
-                refused += allowed ? 0 : 1;
-                EXPECT_EQ(qv::test::RobotsAllowed(after, agent, path), allowed)
-                    << f.name << ": " << agent.toStdString() << " " << path.toStdString() << "\n"
-                    << after.toStdString();
+                for (const auto reading : {qv::test::RobotsReading::Rfc9309, qv::test::RobotsReading::EmptyLineEndsRecord}) {
+                    const bool allowed = qv::test::RobotsAllowed(before, agent, path, reading);
+                    refused += allowed ? 0 : 1;
+                    EXPECT_EQ(qv::test::RobotsAllowed(after, agent, path, reading), allowed)
+                        << f.name << ": " << agent.toStdString() << " " << path.toStdString() << " reading "
+                        << int(reading) << "\n"
+                        << after.toStdString();
+                }
             }
         EXPECT_GT(refused, 0) << f.name << ": the file refuses nothing, so the comparison proves nothing";
     }

@@ -157,8 +157,35 @@ TEST_F(RobotsEditorWindow, FocusCarriesTypedLinesIntoTheTreeAndBack)
               (QStringList{"Custom (Crawl-delay)|5|", "Custom|no colon here|", "Robots Exclusion||", "  User-agent|*|"}));
     EXPECT_EQ(frame->StatusText(), QStringLiteral("Robots instructions: 3"));
     Focus(frame->meFile);
-    EXPECT_EQ(frame->meFile->text(),
-              QStringLiteral("Crawl-delay: 5\r\n\r\nno colon here\r\n\r\nUser-agent: *\r\n\r\n"));
+    EXPECT_EQ(frame->meFile->text(), QStringLiteral("Crawl-delay: 5\r\nno colon here\r\nUser-agent: *\r\n\r\n"));
+}
+
+// Catches a file whose line breaks a save turns into CR LF, an "Allow" line that splits its
+// group, an edit in the tree that writes empty lines into groups, and an edit that empties
+// the undo history.
+TEST_F(RobotsEditorWindow, TreeEditKeepsGroupsLineBreaksAndUndo)
+{
+    const QByteArray original = "User-agent: Googlebot\nAllow: /docs/\n# closed\nDisallow: /\n\n"
+                                "User-agent: *\nCrawl-delay: 10\nDisallow: /tmp/\n";
+    const QString path = File("robots.txt", original);
+    Focus(frame->meFile);
+    view->InitializeFile(path);
+    ASSERT_TRUE(frame->IntSaveFile(path));
+    EXPECT_EQ(ReadBytes(path), original) << "saved without edits";
+    EXPECT_EQ(TreeRows(*frame->Model()).mid(0, 4),
+              (QStringList{"Robots Exclusion||", "  User-agent|Googlebot|", "  Allow|/docs/|", "Comments||closed"}));
+
+    Focus(frame->vtRobots);
+    frame->vtRobots->setCurrentIndex(frame->Model()->IndexOfElement(0));
+    WhenShown<TfrmRobotsElement>([](TfrmRobotsElement *dialog) { dialog->accept(); });
+    frame->EditElement();
+    EXPECT_EQ(frame->meFile->text(), QString::fromUtf8(original + "\n"));
+    EXPECT_TRUE(frame->Action(QStringLiteral("acSaveUpload"))->isEnabled());
+    EXPECT_TRUE(frame->Action(QStringLiteral("acUndo"))->isEnabled());
+    ASSERT_TRUE(frame->SaveFile());
+    EXPECT_EQ(ReadBytes(path), original + "\n");
+    frame->meFile->undo();
+    EXPECT_EQ(frame->meFile->text(), QString::fromUtf8(original));
 }
 
 // Catches a cancelled "New" that leaves an empty element behind in the tree or the text.
@@ -279,7 +306,8 @@ TEST_F(RobotsModalEditor, FailedUploadKeepsTheFileModifiedAndTheWindowOpen)
     EXPECT_TRUE(openAfterFailedSave);
     EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/robots.txt")));
 
-    // With the right password the same edit reaches the server, lines ended by CR LF.
+    // With the right password the same edit reaches the server, lines ended by CR LF as the
+    // file's are.
     project.SetPassword(server.password());
     WhenShown<TfrmRobotsEditorModal>([&](TfrmRobotsEditorModal *form) {
         form->Frame()->meFile->setText(QStringLiteral("User-agent: *\nDisallow: /private/"));
@@ -287,7 +315,7 @@ TEST_F(RobotsModalEditor, FailedUploadKeepsTheFileModifiedAndTheWindowOpen)
         form->close();
     });
     EXPECT_TRUE(EditRobotsFileModal(local, QStringLiteral("robots.txt"), nullptr, true));
-    EXPECT_EQ(ReadBytes(server.root() + QStringLiteral("/robots.txt")), QByteArray("User-agent: *\r\nDisallow: /private/\r\n"));
+    EXPECT_EQ(ReadBytes(server.root() + QStringLiteral("/robots.txt")), QByteArray("User-agent: *\r\nDisallow: /private/"));
 }
 
 // Catches a copy to the site's folder that failed but was reported as saved.

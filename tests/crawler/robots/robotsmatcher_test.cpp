@@ -68,4 +68,16 @@ TEST(RobotsMatcher, FollowsTheRulesOfRfc9309)
             << c.robots;
 }
 
+// The first robots.txt rule: an empty line ends the record, a comment line does not.
+TEST(RobotsMatcher, EmptyLineEndsARecordInTheFirstRule)
+{
+    using qv::test::RobotsReading;
+    const char *robots = "user-agent: a\n# note\ndisallow: /x\n\ndisallow: /y\n";
+    EXPECT_FALSE(RobotsAllowed(QString::fromUtf8(robots), QStringLiteral("a"), QStringLiteral("/x"),
+                               RobotsReading::EmptyLineEndsRecord));
+    EXPECT_TRUE(RobotsAllowed(QString::fromUtf8(robots), QStringLiteral("a"), QStringLiteral("/y"),
+                              RobotsReading::EmptyLineEndsRecord));
+    EXPECT_FALSE(RobotsAllowed(QString::fromUtf8(robots), QStringLiteral("a"), QStringLiteral("/y")));
+}
+
 } // namespace

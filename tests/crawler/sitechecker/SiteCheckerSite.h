@@ -16,6 +16,9 @@
 
 namespace qv::test {
 
+// Typography in UTF-8 whose bytes include 0x80 to 0x9F, which a single-byte code page loses.
+inline constexpr char kTypography[] = "\xE2\x80\x99 \xE2\x80\x9C \xE2\x80\xA6 \xE6\x99\xAF"; // ’ “ … 景
+
 class TSiteCheckerSite {
 public:
     explicit TSiteCheckerSite(bool withBrokenLink)
@@ -25,7 +28,8 @@ public:
                                              "<a href=\"/a.html\">a</a><img src=\"/pic.png\">") +
                                  (withBrokenLink ? "<a href=\"/missing.html\">m</a>" : "") + "</body></html>";
         Serve("/", home, "text/html");
-        Serve("/a.html", "<html><head><title>A &lt;script&gt;x</title></head><body><a href=\"/\">home</a></body></html>",
+        Serve("/a.html", std::string("<html><head><title>A &lt;script&gt;x</title></head><body><a href=\"/\">home</a><strong>") + kTypography +
+                  "</strong></body></html>",
               "text/html; q=<i>"); // a server text that must not become markup
         Serve("/style.css", "body { color: black; }", "text/css");
         Serve("/pic.png", std::string(1000, 'p'), "image/png");

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QToolBar>
@@ -259,6 +260,51 @@ TEST_F(SiteCheckerWindow, LastResultsAreOfferedInTheReportsFolderUnderTheToolAnd
     EXPECT_EQ(proposed, qv::ReportFolderOf(&project) + QStringLiteral("Link Validator - 127.0.0.1.htm"));
     EXPECT_FALSE(w.GetCheckManager()->Scanning) << "cancelling the dialog ends the start";
     EXPECT_TRUE(w.ActivePage().Unsaved) << "and keeps the results";
+}
+
+// Catches compacted copies written through a single-byte code page, which turns the bytes
+// 0x80 to 0x9F inside UTF-8 characters into "?".
+TEST_F(SiteCheckerWindow, SaveAllKeepsThePagesBytesAndEncoding)
+{
+    TfrmSiteChecker &w = Window(8);
+    Crawl(w);
+    QTemporaryDir folder;
+    w.SaveAllCompressed(folder.path());
+    QFile saved(folder.filePath("a.html"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    EXPECT_FALSE(utf8.hasError()) << bytes.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>") + QString::fromUtf8(qv::test::kTypography) + QStringLiteral("</b>")))
+        << qPrintable(text);
+}
+
+// Catches one modal warning per row without a compressed copy (pictures, style sheets, failed
+// pages) where one summary at the end says what was saved and what was skipped.
+TEST_F(SiteCheckerWindow, SaveAllWarnsOnceForTheSkippedRows)
+{
+    TfrmSiteChecker &w = Window(8);
+    Crawl(w);
+    // The missing page has no copy, and the home page's copy is gone.
+    const TXMLUrlItem *home = w.GetCheckManager()->FindItemByURL(site.url());
+    ASSERT_TRUE(home && QFile::remove(home->GetCompressedFileName()));
+    TSiteTreeModel &model = *w.ActivePage().Model;
+    int withoutCopy = 0;
+    for (int i = 0; i < model.TopLevelCount(); ++i)
+        if (model.TopLevel(i)->Record && !QFile::exists(model.TopLevel(i)->Record->GetCompressedFileName()))
+            ++withoutCopy;
+    ASSERT_GE(withoutCopy, 2) << "the site must give more than one row to skip";
+    QTemporaryDir folder;
+    asked.clear();
+    w.SaveAllCompressed(folder.path());
+    ASSERT_EQ(asked.size(), 1) << qPrintable(asked.join(u'\n'));
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Saved %1 of %2 files.")
+                                        .arg(model.TopLevelCount() - withoutCopy)
+                                        .arg(model.TopLevelCount())))
+        << qPrintable(asked[0]);
+    EXPECT_TRUE(asked[0].contains(site.url("/missing.html"))) << qPrintable(asked[0]);
+    EXPECT_TRUE(QFile::exists(folder.filePath("a.html")));
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.

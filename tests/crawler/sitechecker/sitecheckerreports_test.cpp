@@ -8,12 +8,14 @@
 #include "engines/qvCustomScan.h"
 #include "engines/qvLinkCheckManager.h"
 #include "sitechecker/qvSiteChecker.h"
+#include "sitechecker/qvSiteCheckerColumns.h"
 #include "sitechecker/qvSiteCheckerReports.h"
 #include "sitechecker/qvSiteCheckerTrees.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "model/qvClassesProject.h"
+#include "web/qvUtilsText.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,8 +41,8 @@ QString ReadText(const QString &file)
 // Catches wrong load times and ratios, and a lost failure of the validator shown as a clean page.
 TEST(SiteCheckerCells, TimesRatiosAndValidationFailure)
 {
-    EXPECT_EQ(LoadTimeText(8192, 8192), "1.00 s");
-    EXPECT_EQ(LoadTimeText(8192, 32768), "0.25 s");
+    EXPECT_EQ(LoadTimeText(8192, 0, 8192), "1.00 s");
+    EXPECT_EQ(LoadTimeText(8192, 10000, 32768), "10.25 s") << "the server's ten seconds count";
     EXPECT_EQ(CompressionRatioText(10000, 7500), "25.0 %");
     EXPECT_EQ(CompressionRatioText(0, 0), "");
     for (const auto &[stored, shown] : {std::pair{15, 200}, {1200, 200}, {20, 20}, {1000, 1000}, {19, 200}})
@@ -165,7 +167,40 @@ TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
     const TXMLUrlItem *pic = window->GetCheckManager()->FindItemByURL(site.url("/pic.png"));
     ASSERT_NE(pic, nullptr);
     EXPECT_GE(home->GetFullSize(), home->DocSize + pic->DocSize);
-    EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<td>%1</td>").arg(home->GetFullSize())));
+    const QString report = ReadText(file);
+    EXPECT_TRUE(report.contains(QStringLiteral("<td>%1</td>").arg(home->GetFullSize())));
+
+    // The list weighs the page as the report does (it showed the page alone), its objects alone.
+    TSiteTreeModel &model = *window->ActivePage().Model;
+    const TTreeNode *homeRow = nullptr;
+    for (int i = 0; i < model.TopLevelCount(); ++i)
+        if (model.TopLevel(i)->Record.data() == home)
+            homeRow = model.TopLevel(i);
+    ASSERT_NE(homeRow, nullptr);
+    EXPECT_EQ(CellText(stLoadTime, homeRow, 4), FormatFileSize(QString(), home->GetFullSize()));
+    const QString slowest = CellText(stLoadTime, homeRow, 5);
+    EXPECT_EQ(slowest, LoadTimeText(home->GetFullSize(), home->GetServerWaitMs(), 8192));
+    EXPECT_TRUE(report.contains(QStringLiteral("<td>%1</td>").arg(slowest))) << slowest.toStdString();
+    for (const auto &object : homeRow->Children)
+        if (object->Record.data() == pic)
+            EXPECT_EQ(CellText(stLoadTime, object.get(), 4), FormatFileSize(QString(), pic->DocSize));
+}
+
+// Catches a speed column whose name says bytes where its figures use bits ("1 MBps" for 1 Mbit/s).
+TEST(LoadTimeColumns, EachSpeedIsTheBitsItsNameSays)
+{
+    static const QRegularExpression speed(QStringLiteral("^(\\d+) (K|M)bps$"));
+    int speeds = 0;
+    for (const TToolColumn &column : ToolColumns(stLoadTime)) {
+        if (column.BytesPerSecond == 0)
+            continue;
+        ++speeds;
+        const QRegularExpressionMatch m = speed.match(column.Caption);
+        ASSERT_TRUE(m.hasMatch()) << column.Caption.toStdString();
+        const qint64 bits = m.captured(1).toLongLong() * (m.captured(2) == u'K' ? 1024 : 1024 * 1024);
+        EXPECT_EQ(column.BytesPerSecond, bits / 8) << column.Caption.toStdString();
+    }
+    EXPECT_EQ(speeds, 5);
 }
 
 // Catches two reports of one minute listed twice, and "Open..." opening another file than the shown one.

@@ -12,7 +12,8 @@
 using namespace qvSiteMapTypes;
 using namespace qvSiteMapList;
 
-// Guards the starting check: only completed HTML pages that answered well go into a sitemap.
+// Guards the starting check: only completed HTML pages that answered 200 go into a sitemap;
+// server errors, redirections and refusals do not.
 TEST(SitemapList, OnlyCompletedHtmlPagesThatAnsweredWellStartChecked)
 {
     const struct {
@@ -25,6 +26,9 @@ TEST(SitemapList, OnlyCompletedHtmlPagesThatAnsweredWellStartChecked)
         {"http://a.test/folder/", tsCompleted, 200, true},
         {"http://a.test/picture.png", tsCompleted, 200, false},
         {"http://a.test/missing.html", tsCompleted, 404, false},
+        {"http://a.test/broken.html", tsCompleted, 500, false},
+        {"http://a.test/moved.html", tsCompleted, 301, false},
+        {"http://a.test/refused.html", tsCompleted, 403, false},
         {"http://a.test/pending.html", tsPending, 0, false},
         {"http://a.test/failed.html", tsFailed, 200, false},
     };

@@ -180,6 +180,34 @@ TEST_F(SiteMapWindow, CrawlChecksTheHtmlPagesThatAnsweredWell)
     EXPECT_EQ(shown, "Total URLs: 4; Selected for Sitemap: 1");
 }
 
+// Catches pages that answered a server error checked for the sitemap, after the crawl and
+// when the saved list is loaded again (which checks every row it reads).
+TEST_F(SiteMapWindow, PagesThatDidNotAnswer200StartUnchecked)
+{
+    Serve(site, "/errs/", R"(<a href="boom.html">boom</a><a href="moved.html">moved</a>)");
+    site.server().Get("/errs/boom.html", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 500;
+        res.set_content("<p>down</p>", "text/html");
+    });
+    site.server().Get("/errs/moved.html", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 301;
+        res.set_header("Location", "/other/");
+    });
+    project.SetURL(site.url("/errs/"));
+    view->InitProject(&project);
+    ASSERT_TRUE(Crawl());
+    // A followed permanent redirection leaves the record at the address it ended on.
+    const QMap<QString, bool> checks = Checks();
+    const QMap<QString, bool> expected = {
+        {site.url("/errs/"), true}, {site.url("/errs/boom.html"), false}, {site.url("/other/"), true}};
+    EXPECT_EQ(checks, expected);
+
+    view->SaveProject();
+    view->CloseProject();
+    view->InitProject(&project);
+    EXPECT_EQ(Checks(), checks);
+}
+
 // Catches sitemap cells that show a priority or date the sitemap would not write ("None",
 // automatic values, no change frequency), and a header sort that does not reverse.
 TEST_F(SiteMapWindow, CellsShowTheSitemapFieldsAndHeaderClicksSort)
