@@ -6,8 +6,11 @@
 // timer between the load and its end), with the resident memory after each.
 //
 // Usage: scannerreport_run [pages] [links per page]    (default: 1816 11)
-// Figures on the 8-core development machine under load from other builds are in the
-// scanner's commit message.
+// Figures on the 8-core development machine under load from other builds (21,792 rows, 4.8 MB):
+//   building the table                3.5 s, resident 91 MiB
+//   browser                           load() 345 ms, longest pause 280 ms, shown after 48 s,
+//                                     resident 152 MiB
+//   plain HTML view                   the window held 100 s, resident 387 MiB
 
 #include "BenchTools.h"
 
