@@ -9,6 +9,9 @@
 // Usage: crawl_run [--breakdown] [pages threads]...   (default: 10000 100 100000 250)
 // --breakdown adds the heap bytes per address of the tree, in-links, out-links and records,
 // and leaves the other tools out.
+// crawl_run --tools 8 2000 crawls a 2,000-page site with eight managers, one after another (the
+// eight crawl tools of one project), then clears them (the project closed) and prints the
+// resident memory after each step.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
@@ -37,6 +40,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -341,6 +346,38 @@ void CrawlHostile()
 
 } // namespace
 
+// Eight tools crawl one site after another, each keeping its crawl (as the views do), then the
+// project closes and each frees its crawl: the resident memory after each step.
+void CrawlAsTools(int tools, int pages)
+{
+    const TServedSite site(pages);
+    std::printf("before the first crawl: resident %lld MiB\n", ResidentKiB() / 1024);
+    std::vector<std::unique_ptr<TLinkCheckManager>> managers;
+    std::vector<std::unique_ptr<TCrawlTreeModel>> trees;
+    for (int t = 0; t < tools; ++t) {
+        trees.push_back(std::make_unique<TCrawlTreeModel>());
+        managers.push_back(std::make_unique<TLinkCheckManager>());
+        TLinkCheckManager &manager = *managers.back();
+        manager.SetBaseURL(site.StartURL());
+        manager.MaxThreadsCount = 50;
+        manager.MaxScanLevel = 1000000;
+        manager.MaxPagesCount = pages + 100;
+        manager.SetVirtualTree(trees.back().get());
+        QEventLoop crawling;
+        manager.OnScanCompleted = [&](QObject *) { crawling.quit(); };
+        manager.Start();
+        if (manager.Scanning)
+            crawling.exec();
+        manager.OnScanCompleted = nullptr;
+        std::printf("after tool %d (%d addresses): resident %lld MiB\n", t + 1, manager.GetXMLUrlItems()->Count(),
+                    ResidentKiB() / 1024);
+        std::fflush(stdout);
+    }
+    for (auto &manager : managers)
+        manager->ClearList();
+    std::printf("after the project closed (every crawl cleared): resident %lld MiB\n", ResidentKiB() / 1024);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--serve") == 0)
@@ -352,6 +389,12 @@ int main(int argc, char **argv)
     if (argc == 2 && std::strcmp(argv[1], "--hostile") == 0) {
         TPageEngine::Default()->SetSlotHoldMs(0);
         CrawlHostile();
+        TPageEngine::Default()->Shutdown();
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--tools") == 0) {
+        TPageEngine::Default()->SetSlotHoldMs(0);
+        CrawlAsTools(std::atoi(argv[2]), std::atoi(argv[3]));
         TPageEngine::Default()->Shutdown();
         return 0;
     }

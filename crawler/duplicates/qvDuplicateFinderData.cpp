@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace qvDuplicateFinder {
 
 namespace {
@@ -85,11 +87,22 @@ QColor CellColour(double percent, const QColor &window)
     return percent > kCritical ? kLightColour : window;
 }
 
+QList<TSimilarPair> SimilarPairs(const TSimMatrix &matrix, int pages)
+{
+    QList<TSimilarPair> pairs;
+    const int n = std::min(int(matrix.size()), pages);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (matrix[size_t(i)][size_t(j)] >= kCritical)
+                pairs.append({i, j, matrix[size_t(i)][size_t(j)]});
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const TSimilarPair &a, const TSimilarPair &b) { return a.Similarity > b.Similarity; });
+    return pairs;
+}
+
 int CriticalCount(const TSimMatrix &matrix)
 {
-    if (matrix.empty())
-        return 0;
-    return int(std::count_if(matrix.front().begin(), matrix.front().end(), [](double s) { return s >= kCritical; }));
+    return int(SimilarPairs(matrix, int(matrix.size())).size());
 }
 
 QString BuildDuplicatesTable(const TDuplicatesFacts &f, const QStringList &addresses, const TSimMatrix &matrix)
@@ -113,14 +126,10 @@ QString BuildDuplicatesTable(const TDuplicatesFacts &f, const QStringList &addre
         lines << QStringLiteral("<td class=\"title-cell\">%1</td>").arg(HTMLEncode(header));
     lines << QStringLiteral("</tr></thead><tbody>");
     int written = 0;
-    for (size_t i = 0; i < matrix.size() && int(i) < addresses.size(); ++i)
-        for (size_t j = i + 1; j < matrix.size() && int(j) < addresses.size(); ++j) {
-            if (matrix[i][j] < kCritical)
-                continue;
-            lines << (++written % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
-                  << link(addresses[int(i)]) << link(addresses[int(j)])
-                  << QStringLiteral("<td>%1</td>").arg(SimilarityText(matrix[i][j])) << QStringLiteral("</tr>");
-        }
+    for (const TSimilarPair &pair : SimilarPairs(matrix, int(addresses.size())))
+        lines << (++written % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
+              << link(addresses[pair.First]) << link(addresses[pair.Second])
+              << QStringLiteral("<td>%1</td>").arg(SimilarityText(pair.Similarity)) << QStringLiteral("</tr>");
     lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");
     return lines.join(u'\n');
 }

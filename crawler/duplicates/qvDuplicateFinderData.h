@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -60,7 +61,14 @@ private:
 
 // Cell background: above 75 the strong mark, above 50 the light one, else the window colour.
 QColor CellColour(double percent, const QColor &window);
-// Entries of the first row (the start page against all pages) of 50 or more.
+// A pair of pages (First before Second in record order) of 50 % or more.
+struct TSimilarPair {
+    int First = 0, Second = 0;
+    double Similarity = 0;
+};
+// The pairs of the first pages pages of 50 % or more, the most similar first (ties in record order).
+QList<TSimilarPair> SimilarPairs(const TSimMatrix &matrix, int pages);
+// The number of those pairs: the report's rows, so the status line and the report agree.
 int CriticalCount(const TSimMatrix &matrix);
 
 struct TDuplicatesFacts {

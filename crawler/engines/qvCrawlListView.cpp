@@ -31,6 +31,10 @@ TCrawlListView::TCrawlListView(TCrawlTreeModel *tree, TCompare compare, QWidget 
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(-1, Qt::AscendingOrder); // unsorted until a header click
+    // The address column takes the width the window gains; the other columns keep theirs.
+    header()->setStretchLastSection(false);
+    if (tree->columnCount() > 0)
+        header()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(header(), &QHeaderView::sectionClicked, this, &TCrawlListView::SortBy);
 }
 

@@ -61,6 +61,23 @@ private:
     std::map<QString, TEntry> FEntries; // case-folded address -> entry
 };
 
+// Whether the record's page has an outcome: it was fetched, or its fetch ended with a code.
+template <class TRecord>
+bool IsFetchedRecord(const TRecord &item)
+{
+    return item.Status != tsPending && item.Status != tsActive && !(item.Status == tsAborted && item.StatusCode == 0);
+}
+
+// A fetched page of the site that failed (refused, timed out, a redirect loop or a chain past
+// the hop limit...) or answered other than 2xx/3xx.
+template <class TRecord>
+bool IsBrokenRecord(const TRecord &item)
+{
+    const int code = item.StatusCode;
+    return item.Status != tsSkipExternal && IsFetchedRecord(item) &&
+           (item.Status == tsFailed || !(code == 0 || (code >= 200 && code <= 399)));
+}
+
 // The records of a finished crawl by outcome (PrepareStatistics).
 template <class TRecord>
 struct TCrawlOutcomes {
@@ -77,17 +94,12 @@ struct TCrawlOutcomes {
             list->Clear();
         for (TRecord *item : records) {
             const int code = item->StatusCode;
-            const bool fetched = item->Status != tsPending && item->Status != tsActive &&
-                                 !(item->Status == tsAborted && code == 0);
             if (item->Status == tsSkipExternal) {
                 External.Add(item->Loc, item);
-            } else if (!fetched) {
+            } else if (!IsFetchedRecord(*item)) {
                 continue;
-            } else if (code == 0 || (code >= 200 && code <= 299)) {
-                Valid.Add(item->Loc, item);
-            } else if (code >= 300 && code <= 399 && item->Status != tsFailed) {
-                // A redirection that failed (a loop, a chain past the hop limit) led nowhere.
-                Moved.Add(item->Loc, item);
+            } else if (!IsBrokenRecord(*item)) {
+                (code >= 300 ? Moved : Valid).Add(item->Loc, item);
             } else {
                 Broken.Add(item->Loc, item);
                 const TLinkList &in = item->InLinkStore().List();
@@ -101,6 +113,7 @@ struct TCrawlOutcomes {
 // Internal link rank: every record starts at its PageRank (1 when never ranked) and takes
 // (1 - damping) + damping * the sum over the pages linking to it of their rank divided by their
 // number of out-links, newest values used at once, until no record moves by more than 0.001.
+// A broken page (IsBrokenRecord) is no page: its rank is 0 and it passes nothing on.
 // Each record's sources are resolved once, by the first record whose address (or address
 // before a redirection) equals the in-link's, letter case ignored for ASCII letters.
 template <class TRecords>
@@ -145,7 +158,7 @@ void CalculateLinkRanks(TRecords &records, double damping)
             for (const TSource &source : sources[size_t(i)])
                 sum += source.Record->PageRank / source.OutLinks;
             TRecord *item = records.GetItem(i);
-            const double rank = (1 - damping) + damping * sum;
+            const double rank = IsBrokenRecord(*item) ? 0.0 : (1 - damping) + damping * sum;
             largestChange = std::max(largestChange, std::abs(rank - item->PageRank));
             item->PageRank = rank;
         }
@@ -160,6 +173,17 @@ int CountAnalyzed(const TRecords &records)
     for (const auto *item : records)
         count += item->Status == tsCompleted || item->Status == tsFailed || item->Status == tsSkipExternal ||
                  item->Status == tsSkipNOINDEX;
+    return count;
+}
+
+// Records found broken (IsBrokenRecord). Counted from the records, so the count holds after a
+// cancel too, when no statistics were prepared.
+template <typename TRecords>
+int CountBroken(const TRecords &records)
+{
+    int count = 0;
+    for (const auto *item : records)
+        count += IsBrokenRecord(*item);
     return count;
 }
 

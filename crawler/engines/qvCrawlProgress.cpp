@@ -3,6 +3,7 @@
 #include "qvLinkCheckManager.h"
 #include "projects/qvFetchURL.h"
 
+#include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ constexpr int kScanCompletedSound = 2;
 } // namespace
 
 void ShowCrawlProgress(TLinkCheckManager &manager, QWidget *view, const QString &caption, std::function<void()> started,
-                       std::function<void()> completed)
+                       std::function<void()> completed, std::function<void()> progressed)
 {
     auto pages = std::make_shared<int>(0); // pages done in this crawl
     manager.OnScanStarted = [pages, view, caption, started](QObject *) {
@@ -30,15 +31,34 @@ void ShowCrawlProgress(TLinkCheckManager &manager, QWidget *view, const QString 
         QCoreApplication::processEvents();
         qv::ShowFetchProgress(view, view->windowTitle(), caption);
     };
-    manager.OnURLProcessed = [pages, &manager](QObject *, const QString &url) {
-        qv::UpdateFetchProgress(url, ++*pages, manager.GetXMLUrlItems()->Count());
+    manager.OnURLProcessed = [pages, &manager, progressed](QObject *, const QString &url) {
+        ShowPageDone(manager, url, ++*pages);
+        if (progressed)
+            progressed();
     };
-    manager.OnScanCompleted = [view, completed](QObject *) {
+    manager.OnScanCompleted = [view, completed, &manager](QObject *) {
         view->setEnabled(true);
         qv::PlayEventSound(kScanCompletedSound);
         qv::HideFetchProgress();
         completed();
+        TellUnreachableStart(manager);
     };
+}
+
+void ShowPageDone(const TLinkCheckManager &manager, const QString &url, int pagesDone)
+{
+    qv::FollowFetchProgress(url, pagesDone, manager.GetXMLUrlItems()->Count());
+}
+
+void TellUnreachableStart(const TLinkCheckManager &manager)
+{
+    const TXMLUrlItem *start = manager.RootItem();
+    if (manager.Stopped || !start || start->Status != tsFailed)
+        return;
+    QString text = qv::UnreachableAddressText(start->Loc);
+    if (!start->StatusDesc.isEmpty())
+        text += QStringLiteral("\n\n") + start->StatusDesc;
+    qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), text);
 }
 
 void DetachCrawlEvents(TLinkCheckManager &manager)

@@ -130,6 +130,9 @@ void TLinkCheckManager::ClearList()
     FPendingStale = false;
     for (TURLList *list : {&FOutcomes.Broken, &FOutcomes.BrokenPages, &FOutcomes.Valid, &FOutcomes.Moved})
         list->Clear();
+    // The shared pools would keep every address and anchor text of the crawl, and the heap the
+    // room they took: both go back now (a new crawl, a closed project).
+    FXMLUrlItems->TrimLinks();
 }
 
 void TLinkCheckManager::Start()

@@ -13,6 +13,7 @@
 #include <QDateTimeEdit>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,6 +65,11 @@ QTreeWidget *LinkList(QWidget *parent)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(true);
+    // The address takes the width the dialog gains; the two short columns fit their texts.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     return list;
 }
 
@@ -218,6 +224,9 @@ TfrmURLEditor::TfrmURLEditor(bool AShowSitemap, bool AShowAdditional, QWidget *p
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
     PageControl->setCurrentIndex(0);
+    // Room for the tabs' captions and a readable address, whichever groups are hidden.
+    const QFontMetrics text(font());
+    resize(sizeHint().expandedTo(QSize(text.averageCharWidth() * 90, text.height() * 26)));
 }
 
 void TfrmURLEditor::SortLinks(QTreeWidget *list, TLinkListSort &sort, int column)

@@ -132,7 +132,8 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FManager->HTMLPagesOnly = true;
     FManager->SkipNoFollow = true;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { FTree->NodeChanged(node); };
-    qvCrawler::ShowCrawlProgress(*FManager, this, T("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); });
+    qvCrawler::ShowCrawlProgress(
+        *FManager, this, T("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); }, [this] { ShowStatus(); });
     for (int c = 0; c < kColumns; ++c)
         vtLinkChecker->setColumnWidth(c, kColumnWidths[c]);
     acInboundLinks->setChecked(true);

@@ -46,9 +46,10 @@ QString T(const char *key)
     return qvText(kUnit, QString::fromLatin1(key));
 }
 
-QString Rank(double value)
+// A broken page has no rank to show.
+QString Rank(const TXMLUrlItem &record)
 {
-    return QString::number(value, 'f', 2);
+    return IsBrokenRecord(record) ? QString() : QString::number(record.PageRank, 'f', 2);
 }
 
 // The link panes show a record's state without the NOINDEX mark.
@@ -182,7 +183,7 @@ QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role)
     case 0: return record->Loc;
     case 1: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
     case 2: return record->Title;
-    case 3: return Rank(record->PageRank);
+    case 3: return Rank(*record);
     case 4: return record->DocSize > 0 ? QString::number(record->InLinkStore().Count()) : QString();
     case 5: return record->Lastmod > 1 ? QString::number(record->OutLinkStore().Count()) : QString();
     default: return {};
@@ -213,7 +214,7 @@ void TfrmPageRankCalc::FillLinkPane(QTreeWidget *pane, const QStringList &addres
             row->setIcon(0, qvCrawler::PageIcon(*record));
             row->setText(1, PaneStatusText(*record));
             row->setText(2, record->Title);
-            row->setText(3, Rank(record->PageRank));
+            row->setText(3, Rank(*record));
             row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         }
     }

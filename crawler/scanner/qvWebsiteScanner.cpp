@@ -43,7 +43,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -62,6 +61,7 @@ namespace {
 const QString kUnit = QStringLiteral("qvWebsiteScanner");
 const QString kSection = QStringLiteral("Tools\\Scanner");
 constexpr int kStatusPanel = 1;
+constexpr int kLinkedFromColumn = 6;
 
 QString T(const char *key)
 {
@@ -108,7 +108,10 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     : TQVCustomForm(parent), FManager(new TLinkCheckManager(this)), FTree(new TCrawlTreeModel(this))
 {
     setWindowTitle(T("Caption"));
-    FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colType"), T("colSize"), T("colModified")},
+    // The last column names the page a link row stands under. The tree shows that by nesting and
+    // hides it; the report and the exports, which list every row flat, keep it.
+    FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colType"), T("colSize"), T("colModified"),
+                       T("colLinkedFrom")},
                       [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
     std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
                                                                      [this](bool custom) { StartScan(custom); });
@@ -117,15 +120,18 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
         UpdateActions();
     });
     vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords);
+    vtLinkChecker->setColumnHidden(kLinkedFromColumn, true);
     std::tie(acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind, acEditWith) =
         vtLinkChecker->AddPageCommands(this, kUnit, [this] { return FProject; });
     acLinkNavigate->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
 
-    // A plain HTML view; a click on an entry shows it, and the history stays on screen.
+    // The browser lays a report out in its own process: a report of thousands of rows never
+    // holds up the window (a plain HTML view took minutes over one of 2.7 MB). A click on an
+    // entry shows it, and the history stays on screen.
     FReport = new qv::TReportPage(this, {.Unit = kUnit,
                                          .Prefix = QLatin1String(kReportPrefix),
                                          .ExportName = T("IDS_6"),
-                                         .Browser = qv::TReportPageSetup::TBrowser::Text,
+                                         .Browser = qv::TReportPageSetup::TBrowser::Web,
                                          .OpenOnClick = true,
                                          .HistoryCommands = true});
     FReport->SetGenerator([this] { GenerateBacklinksReport(); });
@@ -148,7 +154,8 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     FManager->ShowExternalLinks = false;
     FManager->HTMLPagesOnly = true;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { UpdateTreeNode(node); };
-    qvCrawler::ShowCrawlProgress(*FManager, this, QString(), [this] { UpdateActions(); }, [this] { ScanCompleted(); });
+    qvCrawler::ShowCrawlProgress(
+        *FManager, this, QString(), [this] { UpdateActions(); }, [this] { ScanCompleted(); }, [this] { ShowStatus(); });
     UpdateActions();
 }
 
@@ -250,9 +257,12 @@ QVariant TfrmWebsiteScanner::CellData(const TTreeNode *node, int column, int rol
         const std::optional<TLinkValue> link = OutLinkOf(node);
         if (!link)
             return {};
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole) {
+            if (column == kLinkedFromColumn)
+                return record->Loc;
             return column == 0 ? QVariant(link->URL)
                                : column == 1 && IsNofollow(*link) ? QVariant(QStringLiteral("<nofollow>")) : QVariant();
+        }
         if (role == Qt::ForegroundRole && IsNofollow(*link))
             return QColor(Qt::red);
         return {};

@@ -16,9 +16,9 @@
 class QAction;
 class QListWidget;
 class QTabWidget;
-class QTextBrowser;
 class QToolBar;
 class QTreeView;
+class TWebBrowser2;
 
 namespace qvWebsiteScanner {
 
@@ -55,7 +55,8 @@ public:
     qvSiteMapTypes::TCrawlTreeModel *Tree() const { return FTree; }
     QTreeView *TreeView() const { return vtLinkChecker; }
     QListWidget *History() const { return FReport->History(); }
-    QTextBrowser *ReportBrowser() const { return FReport->TextBrowser(); }
+    // The report browser, once a report has been shown.
+    TWebBrowser2 *ReportBrowser() const { return FReport->WebBrowser(); }
 
     QAction *acStartScan, *acCustomScan, *acStopCheck, *acLinkProps, *acLinkNavigate, *acLinkCopy, *acLinkFind,
         *acExportPDF, *acExportCSV, *acExportExcel, *acExportWord;

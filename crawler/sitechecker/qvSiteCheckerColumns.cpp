@@ -231,19 +231,22 @@ QString StatusLine(TSiteTool tool, const TLinkCheckManager &manager)
 {
     const TCrawlTreeModel *tree = manager.VirtualTree();
     const int nodes = tree ? tree->TopLevelCount() : 0;
+    // Averages over the pages that have a size: skipped and failed rows weigh nothing.
     qint64 size = 0, compressed = 0;
+    int sized = 0;
     for (int i = 0; i < nodes; ++i)
-        if (const TXMLUrlItem *r = tree->TopLevel(i)->Record.data()) {
+        if (const TXMLUrlItem *r = tree->TopLevel(i)->Record.data(); r && r->DocSize > 0) {
+            ++sized;
             size += r->DocSize;
             compressed += r->GetCompressedFileSize();
         }
-    const auto average = [nodes](qint64 total) {
-        return QString::number(nodes ? double(total) / (nodes * 1024.0) : 0.0, 'f', 2);
+    const auto average = [sized](qint64 total) {
+        return QString::number(sized ? double(total) / (sized * 1024.0) : 0.0, 'f', 2);
     };
     switch (tool) {
     case stLinkValidator:
         return qv::FormatText(Text("IDS_267"), {QString::number(manager.AnalyzedURLs()),
-                                                QString::number(manager.BrokenLinks().Count())});
+                                                QString::number(CountBroken(*manager.GetXMLUrlItems()))});
     case stHTMLValidator: {
         int warnings = 0;
         for (int i = 0; i < manager.GetXMLUrlItems()->Count(); ++i)

@@ -3,6 +3,7 @@
 
 #include "qvSiteChecker.h"
 
+#include "engines/qvCrawlProgress.h"
 #include "engines/qvCustomScan.h"
 #include "engines/qvLinkCheckManager.h"
 #include "engines/qvSiteMapURLEditor.h"
@@ -171,7 +172,8 @@ void TfrmSiteChecker::URLProcessed(QObject *sender, const QString &url)
 {
     ++FProcessed;
     if (auto *m = qobject_cast<TLinkCheckManager *>(sender))
-        qv::UpdateFetchProgress(url, FProcessed, m->GetXMLUrlItems()->Count());
+        qvCrawler::ShowPageDone(*m, url, FProcessed);
+    RefreshStatus();
 }
 
 void TfrmSiteChecker::ScanCompleted(QObject *sender)
@@ -200,6 +202,7 @@ void TfrmSiteChecker::ScanCompleted(QObject *sender)
         project->SetModified(true);
     }
     RefreshStatus();
+    qvCrawler::TellUnreachableStart(m);
 }
 
 void TfrmSiteChecker::UpdateTreeNode(TSiteToolPage &page, TTreeNode *node)

@@ -207,7 +207,9 @@ void TfrmSiteChecker::ExportHTMLExecute()
 
 void TfrmSiteChecker::GeneratePDF(const QString &fileName)
 {
-    const QString report = GenerateReport();
+    // The report on screen becomes the PDF; only without one is a new report made (and listed).
+    const QString shown = ActivePage().ShownReport;
+    const QString report = !shown.isEmpty() && QFile::exists(shown) ? shown : GenerateReport();
     if (qv::DM)
         qv::DM->HTML2PDF(report, fileName, true, -1);
 }

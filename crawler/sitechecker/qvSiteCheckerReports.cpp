@@ -151,6 +151,8 @@ QString TSiteCheckerReport::Value(const QString &tag) const
         return Summary();
     switch (FTool) {
     case stLinkValidator:
+        if (tag == QLatin1String("DETAILS")) // the heading of the sections' list
+            return Esc(Text("id_details"));
         if (tag == QLatin1String("BROKENLINKSHEADER"))
             return Esc(Text("IDS_77"));
         if (tag == QLatin1String("BROKENPAGESHEADER"))
@@ -287,8 +289,10 @@ QString TSiteCheckerReport::ValidLinks() const
 
 QString TSiteCheckerReport::ValidatorTable() const
 {
+    // Beyond the counts, each page's messages as the tree lists them (where, kind, tidy's text).
     QString out = TableHead(QStringLiteral("VALIDATOR_TABLE"), {QStringLiteral("URL"), Esc(Text("colStatus")),
-                                                                Esc(Text("id_warnings")), Esc(Text("id_hints"))});
+                                                                Esc(Text("id_warnings")), Esc(Text("id_hints")),
+                                                                Esc(Text("colDetails"))});
     int row = 0;
     for (TXMLUrlItem *r : TopLevelRecords(FManager)) {
         const TValidationInfo *info = ValidationOf(r);
@@ -296,10 +300,19 @@ QString TSiteCheckerReport::ValidatorTable() const
             continue;
         out += RowStart(row++) + LinkCell(r->Loc) + Cell(Esc(QStringLiteral("%1 %2").arg(r->StatusCode).arg(r->StatusDesc)));
         // A page tidy never judged shows why, not a clean count.
-        if (!info->FailureText.isEmpty())
-            out += QStringLiteral("<td colspan=\"2\">%1</td>").arg(Esc(qv::FormatText(Text("ID_ValidationFailed"), {info->FailureText})));
-        else
+        if (!info->FailureText.isEmpty()) {
+            out += QStringLiteral("<td colspan=\"3\">%1</td>").arg(Esc(qv::FormatText(Text("ID_ValidationFailed"), {info->FailureText})));
+        } else {
             out += NumberCell(info->GetErrorCount()) + NumberCell(info->GetWarningCount());
+            QString messages;
+            for (int i = 0; i < info->Details()->Count(); ++i) {
+                const TValidationDetail *d = info->Details()->GetItems(i);
+                messages += QStringLiteral("<li>%1 %2: %3</li>")
+                                .arg(Esc(qv::FormatText(Text("IDS_71"), {QString::number(d->LineNum), QString::number(d->ColNum)})),
+                                     Esc(Text(d->DetailType == vtWarning ? "IDS_126" : "IDS_125")), Esc(d->ErrorText));
+            }
+            out += Cell(messages.isEmpty() ? QStringLiteral("&nbsp;") : QStringLiteral("<ul>%1</ul>").arg(messages));
+        }
         out += RowEnd();
     }
     return out + TableEnd();

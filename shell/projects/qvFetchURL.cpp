@@ -343,7 +343,9 @@ bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &st
     }
 }
 
-void UpdateFetchProgress(const QString &status, int position, int max)
+namespace {
+
+void SetFetchProgress(const QString &status, const std::function<int(int current)> &bar)
 {
     if (IsUnattended() || !g_shared)
         return;
@@ -351,12 +353,24 @@ void UpdateFetchProgress(const QString &status, int position, int max)
         TfrmFetchURL *w = g_shared;
         w->lblStatus->setText(status);
         w->ProgressBar1->setMaximum(100);
-        w->ProgressBar1->setValue(AdvanceBar(w->ProgressBar1->value(), position, max));
+        w->ProgressBar1->setValue(bar(w->ProgressBar1->value()));
         SetTaskbarProgress(w->ProgressBar1->value(), 100, TaskbarState::Normal);
         w->raise();
         w->repaint();
     } catch (...) {
     }
+}
+
+} // namespace
+
+void UpdateFetchProgress(const QString &status, int position, int max)
+{
+    SetFetchProgress(status, [&](int current) { return AdvanceBar(current, position, max); });
+}
+
+void FollowFetchProgress(const QString &status, int position, int max)
+{
+    SetFetchProgress(status, [&](int) { return qMax(0, BarPercent(position, max)); });
 }
 
 bool HideFetchProgress()

@@ -114,6 +114,9 @@ TfrmFetchURL *SharedFetchWindow();
 
 bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &status);
 void UpdateFetchProgress(const QString &status, int position, int max);
+// The same for a job whose total grows as it runs (a crawl finds pages while it fetches them):
+// the bar shows position of max as it is now, and so may move back.
+void FollowFetchProgress(const QString &status, int position, int max);
 bool HideFetchProgress();
 
 // "The address "x" could not be reached.": the one text for an address the address check

@@ -1,5 +1,7 @@
 #include "qvReportPage.h"
 
+#include <algorithm>
+
 #include "reports/qvReportViewTools.h"
 
 #include "app/qvInteraction.h"
@@ -236,10 +238,10 @@ TWebBrowser2 *TReportPage::MakeWebBrowser()
     if (!FWeb) {
         FWeb = new TWebBrowser2;
         insertWidget(0, FWeb);
-        // Made after the page was laid out: the history list would keep all the room.
+        // Made after the page was laid out: the history would keep all the room it had.
         setStretchFactor(0, 1);
-        const int historyWidth = std::min(FHistory->sizeHint().width(), width() / 3);
-        setSizes({std::max(width() - historyWidth, 1), historyWidth});
+        const int history = FHistory->isHidden() ? 0 : std::min(FHistory->sizeHint().width(), width() / 4);
+        setSizes({width() - history, history});
     }
     return FWeb;
 }

@@ -34,11 +34,24 @@ QString BreakLongAddress(const QString &address)
     const QString escaped = HTMLEncode(address);
     if (escaped.size() < kBreakEvery + 1)
         return escaped;
+    // A break never splits a character reference ("&amp;") or a surrogate pair: one that would
+    // fall inside such a unit goes before it.
     QString result;
-    for (qsizetype i = 0; i < escaped.size(); ++i) {
-        if ((i + 1) % kBreakEvery == 0)
+    qsizetype i = 0;
+    while (i < escaped.size()) {
+        qsizetype end = i + 1;
+        if (escaped[i] == u'&') {
+            const qsizetype semicolon = escaped.indexOf(u';', i);
+            if (semicolon > i)
+                end = semicolon + 1;
+        } else if (escaped[i].isHighSurrogate() && end < escaped.size()) {
+            ++end;
+        }
+        // Before the unit that holds a (1-based) position that is a multiple of kBreakEvery.
+        if (end / kBreakEvery > i / kBreakEvery)
             result += QStringLiteral("<br/>");
-        result += escaped[i];
+        result += QStringView(escaped).mid(i, end - i);
+        i = end;
     }
     return result;
 }

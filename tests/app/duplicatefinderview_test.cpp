@@ -55,7 +55,7 @@ TEST(DuplicateFinderInProgram, NavigationOpensTheFinderAndItCompares)
     EXPECT_EQ(finder->windowTitle(), "Duplicate Content Finder");
     finder->acStartScan->trigger();
     ASSERT_TRUE(WaitFor([&] { return !finder->LinkCheckManager()->Scanning && !finder->Comparing(); }));
-    EXPECT_EQ(form->StatusText(1), "Compared documents: 3; Critical: 0");
+    EXPECT_EQ(form->StatusText(1), "Compared documents: 3; Critical: 1"); // the twins, neither the start page
     EXPECT_TRUE(form->isEnabled());
     program.reset();
     qv::SetInteraction({});

@@ -45,7 +45,8 @@ TEST(DuplicateFinder, ComparisonOfEveryPair)
     EXPECT_DOUBLE_EQ(m[0][3], 10006.0 * 100 / kComparedCharacters);
     EXPECT_EQ(SimilarityText(m[0][4]), "100.00 %"); // what differs lies past the cut
     EXPECT_EQ(m[0][0], 0.0);
-    EXPECT_EQ(CriticalCount(m), 3);
+    // Every pair of 50 % or more, as the report lists them: 0-1, 0-3, 0-4, 1-3, 1-4, 3-4.
+    EXPECT_EQ(CriticalCount(m), 6);
     EXPECT_EQ(run.HeldCharacters(), 0);
 }
 
@@ -96,6 +97,8 @@ TEST(DuplicateFinder, ReportListsPairsOfHalfOrMore)
     EXPECT_TRUE(html.contains("href=\"http://site.test/a?x=1&amp;y=&quot;2&quot;\"")) << qPrintable(html);
     EXPECT_TRUE(html.contains("site.test/&lt;b&gt;"));
     EXPECT_FALSE(html.contains("<b>"));
+    EXPECT_LT(html.indexOf("<td>100.00 %</td>"), html.indexOf("<td>50.00 %</td>")) << "the most similar pair first";
+    EXPECT_EQ(CriticalCount(matrix), 2) << "the status line counts the pairs the report lists";
 }
 
 // Catches rows written in place of columns, and fields not quoted by the shared CSV rule.

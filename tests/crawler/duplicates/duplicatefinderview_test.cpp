@@ -185,7 +185,8 @@ TEST_F(DuplicateFinderView, IdenticalPagesInGridAndReport)
     EXPECT_FALSE(finder->Grid()->flags(finder->Grid()->index(a, a)) & Qt::ItemIsSelectable);
     EXPECT_TRUE(finder->Grid()->flags(finder->Grid()->index(a, b)) & Qt::ItemIsSelectable);
     EXPECT_EQ(finder->Grid()->index(a, b).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 228, 181));
-    EXPECT_EQ(finder->StatusText(), "Compared documents: 4; Critical: 0");
+    // a and b are the one similar pair, though neither is the start page.
+    EXPECT_EQ(finder->StatusText(), "Compared documents: 4; Critical: 1");
 
     finder->acNewReport->trigger();
     const QStringList files = QDir(finder->ReportFolder()).entryList({"duplicates_*.html"}, QDir::Files);

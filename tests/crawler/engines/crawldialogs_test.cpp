@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QFontMetrics>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace qvCustomScan;
@@ -215,6 +218,33 @@ TEST(URLProperties, LinkSortRemembered)
     EXPECT_EQ(again.lvOutgoingLinks->topLevelItem(0)->text(0), "http://example.test/c.html");
     EXPECT_EQ(OutboundSort().Order, Qt::DescendingOrder);
     OutboundSort() = TLinkListSort();
+}
+
+// Catches a dialog that opens too small for its tabs' captions (282 x 272 without the optional
+// groups), and link columns that stay narrow when the dialog grows.
+TEST(URLProperties, OpensLargeEnoughAndTheAddressColumnGrows)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *item = items.Add();
+    item->Loc = QStringLiteral("http://example.test/");
+    item->OutLinkStore().Edit().ForceAdd(QStringLiteral("http://example.test/a-rather-long-address/of-a-page.html"));
+    TfrmURLEditor dialog(false, false);
+    dialog.Fill({item});
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(dialog.font());
+    EXPECT_GE(dialog.width(), metrics.averageCharWidth() * 80);
+    EXPECT_GE(dialog.height(), metrics.height() * 20);
+    const QTabBar *tabs = dialog.PageControl->tabBar();
+    EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), dialog.PageControl->width()) << "every tab shows whole";
+
+    dialog.PageControl->setCurrentWidget(dialog.lvOutgoingLinks);
+    QCoreApplication::processEvents();
+    const int narrow = dialog.lvOutgoingLinks->columnWidth(0);
+    EXPECT_GT(narrow, dialog.lvOutgoingLinks->viewport()->width() / 2);
+    dialog.resize(dialog.width() + 400, dialog.height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog.lvOutgoingLinks->columnWidth(0), narrow + 350);
 }
 
 // Catches the stored separator of a back link's targets and anchor texts shown as a character.

@@ -48,3 +48,27 @@ TEST(CrawlProgress, WindowFollowsTheCrawlOfItsView)
     qvCrawler::DetachCrawlEvents(manager);
     EXPECT_FALSE(manager.OnScanStarted || manager.OnURLProcessed || manager.OnScanCompleted || manager.OnUpdateTreeNode);
 }
+
+// Catches a bar that sits at its first value while the crawl finds more pages than it has done
+// (one page of one known is half the bar; a bar that never moves back then waits for the end).
+TEST(CrawlProgress, BarShowsThePagesDoneOfThePagesKnownNow)
+{
+    TLinkCheckManager manager;
+    QWidget view;
+    qvCrawler::ShowCrawlProgress(manager, &view, QString(), [] {}, [] {});
+    manager.OnScanStarted(&manager);
+    qv::TfrmFetchURL *window = qv::SharedFetchWindow();
+    ASSERT_NE(window, nullptr);
+    const auto pageDone = [&](int known) {
+        while (manager.GetXMLUrlItems()->Count() < known)
+            manager.NewNode(QStringLiteral("http://a.test/%1.html").arg(manager.GetXMLUrlItems()->Count()), nullptr);
+        manager.OnURLProcessed(&manager, QStringLiteral("http://a.test/"));
+        return window->ProgressBar1->value();
+    };
+    EXPECT_EQ(pageDone(1), 50);   // 1 of 1 (of known + 1)
+    EXPECT_EQ(pageDone(99), 2);   // 2 of 99
+    EXPECT_EQ(pageDone(99), 3);   // 3 of 99
+    EXPECT_EQ(pageDone(100), 4);  // 4 of 100
+    manager.OnScanCompleted(&manager);
+    EXPECT_EQ(qv::SharedFetchWindow(), nullptr);
+}

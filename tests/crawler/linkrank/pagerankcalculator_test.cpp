@@ -126,8 +126,8 @@ protected:
 
 } // namespace
 
-// Catches ranks not computed after the crawl, the wrong damping, or a rank that stops short
-// of convergence along a chain.
+// Catches ranks not computed after the crawl, the wrong damping, a rank that stops short of
+// convergence along a chain, or a missing page (404) given a rank as if it were a page.
 TEST_F(PageRankCalc, RanksFollowTheInternalLinks)
 {
     struct Case {
@@ -141,6 +141,12 @@ TEST_F(PageRankCalc, RanksFollowTheInternalLinks)
           {site.url("/chain/b.html"), "0.28"},
           {site.url("/chain/c.html"), "0.39"},
           {site.url("/chain/d.html"), "0.48"}}},
+        {"/mixed/",
+         // home = 0.15 + 0.85 * ok; ok = ok2 = 0.15 + 0.85 * home / 4 (four links out)
+         {{site.url("/mixed/"), "0.34"},
+          {site.url("/mixed/ok.html"), "0.22"},
+          {site.url("/mixed/gone.html"), ""},
+          {site.url("/mixed/ok2.html"), "0.22"}}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(Scan(c.start)) << c.start;

@@ -18,6 +18,8 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
+#include "browser/WebBrowser2.h"
+#include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 
 #include <QAction>
@@ -28,9 +30,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QThread>
 #include <QTime>
 #include <QTreeView>
@@ -152,6 +156,57 @@ TEST_F(WebsiteScanner, ScanShowsAPageWithItsLinks)
     EXPECT_FALSE(tree.index(0, 1).data(Qt::DecorationRole).isValid()); // images only in the address column
 }
 
+// Catches a status line that says "Analyzed URLs: 0" until the crawl ends, and a start address
+// that cannot be reached leaving one failed row and no word to the user.
+TEST_F(WebsiteScanner, StatusFollowsTheCrawlAndAnUnreachableSiteIsTold)
+{
+    QStringList status;
+    qv::SetStatusTextHandler([&](int, const QString &text) { status << text; });
+    OpenProject();
+    ASSERT_TRUE(Scan());
+    EXPECT_TRUE(status.contains(QStringLiteral("Analyzed URLs: 1"))) << qPrintable(status.join(u'|'));
+    EXPECT_EQ(status.last(), QStringLiteral("Analyzed URLs: 4"));
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(u'|'));
+
+    QTcpServer closed; // a port that refuses connections once closed
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    project.SetURL(refused);
+    ASSERT_TRUE(Scan());
+    qv::SetStatusTextHandler({});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(refused)) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].contains(QLatin1String("could not be established"))) << qPrintable(told[0]);
+}
+
+// Catches an address column that stays about ten characters wide however wide the window grows.
+TEST_F(WebsiteScanner, AddressColumnGrowsWithTheWindow)
+{
+    QTreeView *tree = scanner->TreeView();
+    scanner->resize(1000, 600);
+    scanner->show();
+    ASSERT_TRUE(WaitFor([&] { return tree->viewport()->width() > 800; }, 2000));
+    const int narrow = tree->columnWidth(0);
+    EXPECT_GT(narrow, 300);
+    scanner->resize(1600, 600);
+    EXPECT_TRUE(WaitFor([&] { return tree->columnWidth(0) >= narrow + 550; }, 2000)) << tree->columnWidth(0);
+    scanner->hide();
+}
+
+// Catches a closed project whose crawl stays in memory: the pooled addresses and texts the
+// records shared outlived them.
+TEST_F(WebsiteScanner, ClosingTheProjectFreesTheCrawl)
+{
+    OpenProject();
+    ASSERT_TRUE(Scan());
+    ASSERT_GT(qvSiteMapTypes::TextPool()->Count(), 0);
+    scanner->CloseProject();
+    EXPECT_EQ(scanner->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
+    EXPECT_EQ(qvSiteMapTypes::TextPool()->Count(), 0);
+    EXPECT_EQ(qvSiteMapTypes::LinkRefPool()->Count(), 0);
+}
+
 // Catches a header click that does not turn a sorted column, children sorted away from their
 // page, or a find that misses an address, starts at the wrong node, or fails silently.
 TEST_F(WebsiteScanner, SortAndFindPages)
@@ -176,8 +231,8 @@ TEST_F(WebsiteScanner, SortAndFindPages)
     EXPECT_EQ(told, QStringList({"Could not find \"B.HTML\"."}));
 }
 
-// Catches a second report file, or a second history entry, for two reports of one minute;
-// and a CSV export that does not hold the tree.
+// Catches a second report file, or a second history entry, for two reports of one minute; and
+// a CSV export or report that does not hold the tree, or whose link rows do not name their page.
 TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
 {
     OpenProject();
@@ -192,6 +247,10 @@ TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
     const QString html = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(html.contains(QLatin1String("<div id=\"report_content\">")));
     EXPECT_TRUE(html.contains(QLatin1String("Home &lt;b&gt;"))) << qPrintable(html);
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>%1</td>\n<td>&lt;nofollow&gt;</td>\n<td></td>\n<td></td>\n<td></td>\n"
+                                             "<td></td>\n<td>%2</td>")
+                                  .arg(site.url("/b.html"), site.url())))
+        << qPrintable(html);
 
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("scan.csv"));
@@ -203,8 +262,16 @@ TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(site.url("/b.html"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QLatin1String("<nofollow>"))) << qPrintable(text);
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 4 + 3) << qPrintable(text); // captions, pages, the home page's links
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String(";\"Linked from\""))) << qPrintable(lines[0]);
+    for (const QString &line : lines.mid(1)) {
+        const QStringList fields = line.split(u';');
+        ASSERT_EQ(fields.size(), 7) << qPrintable(line);
+        const bool page = fields[1].contains(QLatin1String("200")); // link rows: empty or "<nofollow>"
+        EXPECT_EQ(fields[6], page ? QString() : site.url()) << qPrintable(line);
+    }
+    EXPECT_TRUE(lines.contains(site.url("/b.html") + QStringLiteral(";<nofollow>;;;;;") + site.url())) << qPrintable(text);
 }
 
 // Catches a history panel the user cannot hide (or that comes back hidden the other way after a
@@ -225,7 +292,9 @@ TEST_F(WebsiteScanner, HistoryPanelHidesAndDisplaysASavedReport)
             QFileInfo(older))
             scanner->History()->setCurrentRow(i);
     scanner->acOpenHistory->trigger();
-    EXPECT_EQ(QFileInfo(scanner->ReportBrowser()->source().toLocalFile()), QFileInfo(older));
+    ASSERT_NE(scanner->ReportBrowser(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(scanner->ReportBrowser()->url().toLocalFile()) == QFileInfo(older); }))
+        << qPrintable(scanner->ReportBrowser()->url().toString());
     EXPECT_TRUE(scanner->History()->actions().contains(scanner->acOpenHistory));
 
     scanner->acViewHistory->trigger();
@@ -261,9 +330,37 @@ TEST(WebsiteScannerReport, LongAddressesBreakEveryFiftyCharacters)
         {a50, a50},
         {a49 + QStringLiteral("bc"), a49 + QStringLiteral("<br/>bc")},
         {a49 + QStringLiteral("&") + a50, a49 + QStringLiteral("<br/>&amp;") + QString(45, u'a') + QStringLiteral("<br/>aaaaa")},
+        // position 50 falls inside "&amp;": the break goes before the reference
+        {QString(47, u'a') + QStringLiteral("&") + a50,
+         QString(47, u'a') + QStringLiteral("<br/>&amp;") + QString(47, u'a') + QStringLiteral("<br/>aaa")},
     };
     for (const TRow &row : rows)
         EXPECT_EQ(BreakLongAddress(row.address), row.expected) << qPrintable(row.address);
+}
+
+// Catches a break inside a character reference ("&a<br/>mp;"), which leaves the XHTML report
+// not well-formed: every offset of "&" and "<" around the break points, checked by xmllint.
+TEST(WebsiteScannerReport, BreaksNeverSplitACharacterReference)
+{
+    QStandardItemModel tree(0, 1);
+    tree.setHorizontalHeaderLabels({"URL"});
+    for (int at = 40; at < 110; ++at) {
+        QString address = QStringLiteral("http://example.test/") + QString(at, u'a') + QStringLiteral("?a=1&b=<2>&c=\"3\"&d=");
+        address += QString(60, u'z') + QStringLiteral("\U0001F600&x");
+        tree.appendRow(new QStandardItem(address));
+    }
+    TReportFacts facts;
+    facts.BaseURL = QStringLiteral("http://example.test/?a&b");
+    facts.Now = QDateTime::currentDateTime();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("table.xhtml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<div>" + BuildLinksTable(tree, facts).toUtf8() + "</div>");
+    file.close();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
+    ASSERT_TRUE(xmllint.waitForFinished());
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
 // Catches page texts written into the report as markup (a title holding a script tag).

@@ -396,4 +396,38 @@ TEST_F(SiteCheckerWindow, ViewHTMLShowsAndHidesTheSourcePane)
     }
 }
 
+// Catches a double click on a validator message that leaves the source pane where it was
+// instead of at the message's line (and a row mapped to another message through the sorter).
+TEST_F(SiteCheckerWindow, DoubleClickOnAValidatorMessageGoesToItsLine)
+{
+    site.Serve("/lines.html",
+               "<html>\n<head><title>Lines</title></head>\n<body>\n<p>one</p>\n<p>two</p>\n<p>three</p>\n"
+               "<img src=\"/pic.png\">\n<p>four</p>\n</body>\n</html>\n",
+               "text/html");
+    TfrmSiteChecker &w = Window(1);
+    qvCustomScan::ScanSettings().ScanURL = site.url("/lines.html");
+    Crawl(w, true);
+    TSiteToolPage &page = w.ActivePage();
+    TTreeNode *node = TopLevelOf(w, "/lines.html");
+    ASSERT_NE(node, nullptr);
+    const auto *info = qobject_cast<const TValidationInfo *>(node->Record->GetExtraData());
+    ASSERT_TRUE(info && info->Details()->Count() > 0);
+    int detail = -1; // the message about the picture, on line 7
+    for (int i = 0; i < info->Details()->Count(); ++i)
+        if (info->Details()->GetItems(i)->LineNum == 7)
+            detail = i;
+    ASSERT_GE(detail, 0);
+    Select(w, node);
+    page.Tree->expand(page.Sorter->IndexOf(node));
+    const QModelIndex child = page.Sorter->IndexOf(node->Children[size_t(detail)].get());
+    ASSERT_TRUE(child.isValid());
+    page.Tree->setCurrentIndex(child);
+    emit page.Tree->doubleClicked(child);
+    int line = -1, column = -1;
+    page.Source->getCursorPosition(&line, &column);
+    EXPECT_EQ(line, 6);
+    EXPECT_EQ(column, info->Details()->GetItems(detail)->ColNum - 1);
+    EXPECT_TRUE(page.Source->text().contains(QLatin1String("<p>four</p>")));
+}
+
 } // namespace

@@ -67,6 +67,37 @@ TEST(SiteCheckerCells, TimesRatiosAndValidationFailure)
     EXPECT_EQ(CellText(stHTMLValidator, node, 2), "Not validated: The HTML validator could not be started");
 }
 
+// Catches a broken-link count of 0 whenever the statistics were not prepared (after Cancel, or
+// a start address refused), a refused page counted as valid, and averages divided by rows that
+// have no size (one 31.5 KB page among skipped rows averaged to about 1 KB).
+TEST(SiteCheckerStatus, BrokenCountAndAveragesComeFromTheRows)
+{
+    TLinkCheckManager manager;
+    TCrawlTreeModel tree;
+    manager.SetVirtualTree(&tree);
+    struct TRow {
+        const char *path;
+        TThreadStatus status;
+        int code;
+        qint64 size;
+    };
+    const TRow rows[] = {{"/", tsCompleted, 200, 32256},       {"/refused", tsFailed, 12029, 0},
+                         {"/gone", tsCompleted, 404, 0},        {"/later", tsPending, 0, 0},
+                         {"/cancelled", tsAborted, 0, 0},       {"/other", tsSkipExternal, 0, 0},
+                         {"/failed-no-code", tsFailed, 0, 0}};
+    for (const TRow &row : rows) {
+        TXMLUrlItem *record = manager.NewNode(QStringLiteral("http://a.test") + QLatin1String(row.path), tree.AddChild(nullptr, false));
+        record->Status = row.status;
+        record->StatusCode = row.code;
+        record->DocSize = row.size;
+    }
+    tree.Flush();
+    EXPECT_EQ(StatusLine(stLinkValidator, manager), "Analyzed URLs: 5; Broken links: 3");
+    EXPECT_EQ(StatusLine(stLoadTime, manager), "Analyzed URLs: 7; Average document size: 31.50 KB");
+    manager.PrepareStatistics();
+    EXPECT_EQ(manager.BrokenLinks().Count(), 3) << "the report counts as the status line does";
+}
+
 // Catches a crawled address that writes outside the folder it is saved to.
 TEST(SiteCheckerFiles, FileNamesOfAddressesStayInTheirFolder)
 {
@@ -150,11 +181,22 @@ TEST_F(SiteCheckerReports, EachReportHasOneContentElementAndEscapedPageTexts)
     EXPECT_EQ(ReportContentCount(links), 1);
     EXPECT_TRUE(text.contains("q=&lt;i&gt;"));
     EXPECT_FALSE(text.contains("q=<i>"));
+    EXPECT_TRUE(text.contains("<h2>Details:</h2>")) << "no empty heading";
 
     for (int view : {1, 7, 8}) {
         const QString file = CrawlAndReport(view);
         EXPECT_EQ(ReportContentCount(file), 1) << file.toStdString();
         EXPECT_FALSE(ReadText(file).contains("q=<i>")) << file.toStdString();
+        if (view != 1)
+            continue;
+        // The validator's report gives tidy's messages, not their counts alone.
+        const TXMLUrlItem *home = window->GetCheckManager()->FindItemByURL(site.url());
+        const auto *info = home ? qobject_cast<const TValidationInfo *>(home->GetExtraData()) : nullptr;
+        ASSERT_TRUE(info && info->Details()->Count() > 0);
+        const TValidationDetail *first = info->Details()->GetItems(0);
+        EXPECT_TRUE(ReadText(file).contains(QStringLiteral("<li>Line: %1; Col: %2 ").arg(first->LineNum).arg(first->ColNum) +
+                                            QStringLiteral("Warning: ") + first->ErrorText.toHtmlEscaped()))
+            << qPrintable(ReadText(file));
     }
 }
 
@@ -225,6 +267,22 @@ TEST_F(SiteCheckerReports, OneEntryPerMinuteAndOpenActsOnTheShownReport)
     window->acReportOpen->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], older);
+}
+
+// Catches a PDF export that writes (and lists) a new report of the current minute instead of
+// converting the report on screen.
+TEST_F(SiteCheckerReports, PdfExportAddsNoHistoryEntry)
+{
+    const QString current = CrawlAndReport(0);
+    const QString folder = QFileInfo(current).absolutePath();
+    const QString older = QDir(folder).filePath("linkchecker_1000.html");
+    ASSERT_TRUE(QFile::rename(current, older));
+    window->LoadHistory();
+    window->ShowHistoryReport(1000);
+    QTemporaryDir dir;
+    window->GeneratePDF(dir.filePath("links.pdf"));
+    EXPECT_EQ(ReportHistory(folder, stLinkValidator), QList<qint64>({1000}));
+    EXPECT_EQ(window->ActivePage().ShownReport, older);
 }
 
 // Catches CSV fields that break the line apart: blanks, ";" and quotes must be quoted.

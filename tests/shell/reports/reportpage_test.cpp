@@ -11,7 +11,10 @@
 #include "app/qvOptions.h"
 #include "model/qvClassesProject.h"
 
+#include "browser/WebBrowser2.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +178,20 @@ TEST_F(ReportPage, HistoryEntriesShowDeleteAndSave)
         EXPECT_TRUE(QFile::exists(Report(200)));
         QDir(page->Folder()).removeRecursively();
     }
+}
+
+// Catches a browser made after the page was laid out that gets no room beside the history list.
+TEST_F(ReportPage, TheBrowserTakesTheRoomBesideTheHistory)
+{
+    Build({.Browser = TBrowser::Web});
+    page->SetHistoryShown(true);
+    view->resize(1000, 600);
+    view->show();
+    tabs->setCurrentIndex(1); // the report: generated, and the browser made
+    QCoreApplication::processEvents();
+    ASSERT_NE(page->WebBrowser(), nullptr);
+    EXPECT_GE(page->WebBrowser()->width(), page->width() * 3 / 4 - page->handleWidth()) << page->History()->width();
+    EXPECT_GT(page->History()->width(), 0);
 }
 
 // Catches a report that cannot be written passing silently or leaving the previous report as
