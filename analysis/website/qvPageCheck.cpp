@@ -67,11 +67,6 @@ const TPageCheck *FindPageCheck(const QList<TPageCheck> &checks, int id)
     return nullptr;
 }
 
-QString CheckText(const char *key, const QStringList &args)
-{
-    return args.isEmpty() ? AnalysisText(key) : qv::FormatText(AnalysisText(key), args);
-}
-
 QString Num(qint64 value) { return QString::number(value); }
 
 void RecommendBelow(TPageCheckResult &result, int limit, const char *key, int recCase)

@@ -6,6 +6,8 @@
 // per competitor page below the check (same rule and kind of Data, no recommendation), while the
 // check's own value stays the start page's.
 
+#include "qvCheckFindings.h"
+
 #include "shared/qvAnalysisChecks.h"
 
 #include <QList>
@@ -55,9 +57,7 @@ void ScorePageCheck(const TPageCheck &check, TAnalysisRun &run, TsviValueItem &i
 // The rule of the identifier among the list; nullptr when it has none.
 const TPageCheck *FindPageCheck(const QList<TPageCheck> &checks, int id);
 
-// Helpers of the rules.
-// A text of the analysis text table with its "%s" and "%d" markers filled in order.
-QString CheckText(const char *key, const QStringList &args = {});
+// Helpers of the rules (CheckText comes with the findings' helpers).
 QString Num(qint64 value);
 // Sets the recommendation with its case when the value is below the limit.
 void RecommendBelow(TPageCheckResult &result, int limit, const char *key, int recCase = 1);
