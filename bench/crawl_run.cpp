@@ -9,12 +9,23 @@
 // own and one-connection tools are not held up; `wget --spider -r` and `linkchecker` run on the
 // same site after the first hold-0 run of 10,000 pages (after every hold-0 run with --tools).
 //
-// Usage: crawl_run [--breakdown] [--tools] [--short] [pages threads hold-ms]...
+// Usage: crawl_run [--breakdown] [--tools | --no-tools] [--short] [pages threads hold-ms]...
 // Default: 10000 100 1000, 10000 32 0, 100000 32 0 (300,000 pages by argument: 300000 32 0).
 // --short serves the old pages with few words (titles "Page N", anchors "link"); by default the
 // pages carry realistic titles, descriptions and anchor texts (about 3 KB a page).
 // --breakdown adds the heap bytes per address of the tree, in-links, out-links and records,
 // and leaves the other tools out.
+// Figures at hold 0, 32 threads, realistic pages, on the 8-core development machine under a
+// load of 25 to 60 from other builds (so the rates are low and noisy; wget at 10,000 pages
+// ran 623-639 pages/s, 0.83-0.86 ms CPU a page, 0.9 KiB a page; linkchecker 82-91 s):
+//                                    10,000 pages              100,000 pages
+//   before the record index fix      399 p/s, main 0.29 ms,    317 p/s, main 0.52 ms,
+//                                    process 2.00 ms, 5.06 KiB process 2.24 ms, 4.06 KiB, free 5.2 s
+//   record index, rows, bulk free    358 p/s, 0.27 / 1.90 ms   381 p/s, 0.31 / 1.88 ms, free 0.66 s
+//   page cache in memory, no flush   426 p/s, 0.25 / 1.45 ms   551 p/s, 0.26 / 1.28 ms, 3.60 KiB,
+//                                                              free 0.54 s
+//   (8 heap arenas instead of 2: 497 p/s, 1.39 ms, 4.12 KiB at 100,000: no gain, more memory.)
+//   300,000 pages with all three: 400 p/s, main 0.32 ms, process 1.55 ms, 3.76 KiB, free 16 s.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
@@ -392,13 +403,15 @@ int main(int argc, char **argv)
         TPageEngine::Default()->Shutdown();
         return 0;
     }
-    bool breakdown = false, allTools = false, realistic = true;
+    bool breakdown = false, allTools = false, noTools = false, realistic = true;
     QList<TRun> runs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--breakdown") == 0)
             breakdown = true;
         else if (std::strcmp(argv[i], "--tools") == 0)
             allTools = true;
+        else if (std::strcmp(argv[i], "--no-tools") == 0)
+            noTools = true;
         else if (std::strcmp(argv[i], "--short") == 0)
             realistic = false;
         else if (i + 2 < argc) {
@@ -410,7 +423,7 @@ int main(int argc, char **argv)
         runs = {{10000, 100, 1000}, {10000, 32, 0}, {100000, 32, 0}};
     bool compared = false;
     for (const TRun &run : runs) {
-        const bool tools = !breakdown && run.holdMs == 0 && (allTools || (run.pages == 10000 && !compared));
+        const bool tools = !breakdown && !noTools && run.holdMs == 0 && (allTools || (run.pages == 10000 && !compared));
         compared = compared || tools;
         Crawl(run, realistic, breakdown, tools);
     }
