@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +39,7 @@ inline qint64 ResidentKiB()
 
 struct TToolRun {
     double wallSeconds = 0;
+    double cpuSeconds = 0; // user and system time of the tool's process
     long peakKiB = 0;
     QString output;
 };
@@ -74,13 +76,16 @@ inline TToolRun RunTool(const QStringList &command, const QString &outputFile, c
     // child has no memory to report: its peak is read while it runs.
     const QRegularExpression peak(QStringLiteral("^VmHWM:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     int code = 0;
-    while (waitpid(pid, &code, WNOHANG) == 0) {
+    rusage usage{};
+    while (wait4(pid, &code, WNOHANG, &usage) == 0) {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (status.open(QIODevice::ReadOnly))
             run.peakKiB = std::max(run.peakKiB, peak.match(QString::fromLatin1(status.readAll())).captured(1).toLong());
         usleep(50000);
     }
     run.wallSeconds = clock.elapsed() / 1000.0;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     QFile file(outputFile);
     if (file.open(QIODevice::ReadOnly))
         run.output = QString::fromLocal8Bit(file.readAll());

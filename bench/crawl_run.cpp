@@ -1,17 +1,35 @@
 // The crawl benchmark: a generated site on loopback, crawled end to end by the general crawl
-// engine with the Link Validator's settings and a tree model, at 10,000 pages (100 threads)
-// and 100,000 pages (250 threads). For each size it prints the wall time, the throttle bound
-// (pages / threads seconds: every slot is held a second after its page), pages per second, the
-// main thread's CPU time per page and the resident memory per address; at 10,000 pages it also
-// runs `wget --spider -r` and `linkchecker` on the same site. The site is served by a child
-// process, so each tool's memory is its own.
+// engine with the Link Validator's settings and a tree model. Each run is a size, a number of
+// threads and a slot hold: as shipped every slot is held a second after its page (the throttle
+// bound is pages / threads seconds); at hold 0 the engine runs as fast as it can. For each run it
+// prints the wall time, pages per second, the main thread's CPU time per page, the whole
+// process's CPU time per page, the resident growth and the peak resident growth per address, and
+// the time it takes to free the crawl. The site is served by a child process that answers
+// without Nagle's delay and keeps connections open, so each tool's memory and CPU time are its
+// own and one-connection tools are not held up; `wget --spider -r` and `linkchecker` run on the
+// same site after the first hold-0 run of 10,000 pages (after every hold-0 run with --tools).
 //
-// Usage: crawl_run [--breakdown] [pages threads]...   (default: 10000 100 100000 250)
+// Usage: crawl_run [--breakdown] [--tools | --no-tools] [--short] [pages threads hold-ms]...
+//    or: crawl_run --as-tools tools pages    or: crawl_run --hostile
+// Default: 10000 100 1000, 10000 32 0, 100000 32 0 (300,000 pages by argument: 300000 32 0).
+// --short serves the old pages with few words (titles "Page N", anchors "link"); by default the
+// pages carry realistic titles, descriptions and anchor texts (about 3 KB a page).
 // --breakdown adds the heap bytes per address of the tree, in-links, out-links and records,
 // and leaves the other tools out.
-// crawl_run --tools 8 2000 crawls a 2,000-page site with eight managers, one after another (the
+// crawl_run --as-tools 8 2000 crawls a 2,000-page site with eight managers, one after another (the
 // eight crawl tools of one project), then clears them (the project closed) and prints the
 // resident memory after each step.
+// Figures at hold 0, 32 threads, realistic pages, on the 8-core development machine under a
+// load of 25 to 60 from other builds (so the rates are low and noisy; wget at 10,000 pages
+// ran 623-639 pages/s, 0.83-0.86 ms CPU a page, 0.9 KiB a page; linkchecker 82-91 s):
+//                                    10,000 pages              100,000 pages
+//   before the record index fix      399 p/s, main 0.29 ms,    317 p/s, main 0.52 ms,
+//                                    process 2.00 ms, 5.06 KiB process 2.24 ms, 4.06 KiB, free 5.2 s
+//   record index, rows, bulk free    358 p/s, 0.27 / 1.90 ms   381 p/s, 0.31 / 1.88 ms, free 0.66 s
+//   page cache in memory, no flush   426 p/s, 0.25 / 1.45 ms   551 p/s, 0.26 / 1.28 ms, 3.60 KiB,
+//                                                              free 0.54 s
+//   (8 heap arenas instead of 2: 497 p/s, 1.39 ms, 4.12 KiB at 100,000: no gain, more memory.)
+//   300,000 pages with all three: 400 p/s, main 0.32 ms, process 1.55 ms, 3.76 KiB, free 16 s.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
@@ -41,9 +59,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <memory>
-
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +84,7 @@ namespace {
 // standard input closes.
 class TServedSite {
 public:
-    explicit TServedSite(int pages)
+    TServedSite(int pages, bool realistic)
     {
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0)
@@ -79,8 +96,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, toChild[1]);
         posix_spawn_file_actions_addclose(&actions, fromChild[0]);
         QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-        QByteArray serve("--serve"), count = QByteArray::number(pages);
-        char *argv[] = {program.data(), serve.data(), count.data(), nullptr};
+        QByteArray serve("--serve"), count = QByteArray::number(pages), texts(realistic ? "realistic" : "short");
+        char *argv[] = {program.data(), serve.data(), count.data(), texts.data(), nullptr};
         const bool spawned = posix_spawn(&FPid, program.constData(), &actions, nullptr, argv, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(toChild[0]);
@@ -109,9 +126,10 @@ private:
 };
 
 // The child's side: serves until its standard input closes.
-int Serve(int pages)
+int Serve(int pages, bool realistic)
 {
-    qv::test::GeneratedSite site(pages);
+    qv::test::GeneratedSite site(pages, 10, realistic ? qv::test::GeneratedSite::Texts::Realistic
+                                                      : qv::test::GeneratedSite::Texts::Short);
     site.Start();
     std::printf("%s\n", qPrintable(site.StartURL()));
     std::fflush(stdout);
@@ -119,6 +137,25 @@ int Serve(int pages)
     while (read(0, &c, 1) > 0) {
     }
     return 0;
+}
+
+qint64 StatusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// The peak resident memory from now on (the kernel's high-water mark is reset).
+void ResetPeakMemory()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 void CompareWithTools(const TServedSite &site, int threads)
@@ -131,8 +168,10 @@ void CompareWithTools(const TServedSite &site, int threads)
                                   dir.filePath(QStringLiteral("wget.log")));
     // One "URL:" line per address wget fetched or checked.
     const int wgetPages = int(wget.output.count(QRegularExpression(QStringLiteral("\\bURL: ?http"))));
-    std::printf("wget --spider -r: %.1f s, %d pages found, peak RSS %ld KiB\n", wget.wallSeconds, wgetPages,
-                wget.peakKiB);
+    std::printf("wget --spider -r: %.1f s, %d pages found, %.0f pages/s, %.3f ms CPU per page, peak RSS %ld KiB "
+                "(%.2f KiB per address)\n",
+                wget.wallSeconds, wgetPages, wgetPages / std::max(0.001, wget.wallSeconds),
+                wget.cpuSeconds * 1000.0 / std::max(1, wgetPages), wget.peakKiB, double(wget.peakKiB) / std::max(1, wgetPages));
     std::fflush(stdout);
     const TToolRun checker = RunTool({QStringLiteral("linkchecker"), QStringLiteral("--no-status"),
                                       QStringLiteral("--no-robots"), QStringLiteral("-f"),
@@ -142,8 +181,8 @@ void CompareWithTools(const TServedSite &site, int threads)
     const QRegularExpressionMatch summary =
         QRegularExpression(QStringLiteral("(\\d+) links? in (\\d+) URLs? checked")).match(checker.output);
     const QString checked = summary.hasMatch() ? summary.captured(2) + QStringLiteral(" URLs checked") : checker.output.right(200);
-    std::printf("linkchecker: %.1f s, %s, peak RSS %ld KiB\n", checker.wallSeconds, qPrintable(checked.simplified()),
-                checker.peakKiB);
+    std::printf("linkchecker: %.1f s, %s, %.1f s CPU, peak RSS %ld KiB\n", checker.wallSeconds,
+                qPrintable(checked.simplified()), checker.cpuSeconds, checker.peakKiB);
     std::fflush(stdout);
 }
 
@@ -215,69 +254,77 @@ void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls,
     std::fflush(stdout);
 }
 
-void Crawl(int pages, int threads, bool breakdown)
+double ProcessCpuSeconds()
 {
-    const TServedSite site(pages);
-    TCrawlTreeModel tree;
-    TLinkCheckManager manager;
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+struct TRun {
+    int pages = 0;
+    int threads = 0;
+    int holdMs = 1000;
+};
+
+void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools)
+{
+    const TServedSite site(run.pages, realistic);
+    TPageEngine::Default()->SetSlotHoldMs(run.holdMs);
+    auto tree = std::make_unique<TCrawlTreeModel>();
+    auto manager = std::make_unique<TLinkCheckManager>();
     // The Link Validator's settings.
-    manager.SetBaseURL(site.StartURL());
-    manager.MaxThreadsCount = threads;
-    manager.MaxScanLevel = 1000000;
-    manager.MaxPagesCount = pages + 100;
-    manager.ShowExternalLinks = true;
-    manager.CheckExternalLinks = false;
-    manager.ReportLinks = TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME, ltLINK};
-    manager.SetVirtualTree(&tree);
+    manager->SetBaseURL(site.StartURL());
+    manager->MaxThreadsCount = run.threads;
+    manager->MaxScanLevel = 1000000;
+    manager->MaxPagesCount = run.pages + 100;
+    manager->ShowExternalLinks = true;
+    manager->CheckExternalLinks = false;
+    manager->ReportLinks = TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME, ltLINK};
+    manager->SetVirtualTree(tree.get());
     QEventLoop crawling;
-    manager.OnScanCompleted = [&](QObject *) { crawling.quit(); };
+    manager->OnScanCompleted = [&](QObject *) { crawling.quit(); };
 
     const double heapBefore = breakdown ? HeapBytes() : 0;
     if (breakdown)
         PrintMappings("before");
+    ResetPeakMemory();
     const qint64 rssBefore = ResidentKiB();
     const double cpuBefore = ThreadCpuSeconds();
+    const double processBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    manager.Start();
-    if (manager.Scanning)
+    manager->Start();
+    if (manager->Scanning)
         crawling.exec();
     const double wall = clock.elapsed() / 1000.0;
     const double cpu = ThreadCpuSeconds() - cpuBefore;
-    const int urls = manager.GetXMLUrlItems()->Count();
+    const double processCpu = ProcessCpuSeconds() - processBefore;
+    const int urls = manager->GetXMLUrlItems()->Count();
     const qint64 rssAfter = ResidentKiB();
-    const double bound = double(pages) / threads;
-    std::printf("%d pages, %d threads: %d addresses, wall %.1f s, bound %.1f s (%.2f x), %.0f pages/s, "
-                "main thread %.3f ms CPU per page, %.2f KiB RSS per address\n",
-                pages, threads, urls, wall, bound, wall / bound, urls / wall, cpu * 1000.0 / urls,
-                double(rssAfter - rssBefore) / urls);
+    const qint64 peak = StatusKiB("VmHWM");
+    const double bound = double(run.pages) / run.threads;
+    std::printf("%d pages, %d threads, hold %d ms: %d addresses, wall %.1f s", run.pages, run.threads, run.holdMs, urls, wall);
+    if (run.holdMs > 0)
+        std::printf(", bound %.1f s (%.2f x)", bound * run.holdMs / 1000.0, wall / (bound * run.holdMs / 1000.0));
+    std::printf(", %.0f pages/s\n  CPU per page: main thread %.3f ms, process %.3f ms; RSS per address: %.2f KiB, "
+                "peak %.2f KiB\n",
+                urls / wall, cpu * 1000.0 / urls, processCpu * 1000.0 / urls, double(rssAfter - rssBefore) / urls,
+                double(peak - rssBefore) / urls);
     std::fflush(stdout);
     if (breakdown) {
         PrintMappings("after");
         if (std::getenv("CRAWL_RUN_MALLOC_INFO"))
             malloc_info(0, stderr);
+        PrintBreakdown(*manager, *tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
     }
-    if (breakdown)
-        PrintBreakdown(manager, tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
-}
-
-qint64 StatusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(QLatin1String(field)),
-                                  QRegularExpression::MultilineOption);
-    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
-}
-
-// The peak resident memory from now on (the kernel's high-water mark is reset).
-void ResetPeakMemory()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+    clock.restart();
+    manager.reset();
+    tree.reset();
+    std::printf("  freeing the crawl: %.2f s\n", clock.elapsed() / 1000.0);
+    std::fflush(stdout);
+    if (tools)
+        CompareWithTools(site, run.threads);
 }
 
 // A gzip stream of `size` spaces, made a megabyte at a time.
@@ -350,7 +397,7 @@ void CrawlHostile()
 // project closes and each frees its crawl: the resident memory after each step.
 void CrawlAsTools(int tools, int pages)
 {
-    const TServedSite site(pages);
+    const TServedSite site(pages, true);
     std::printf("before the first crawl: resident %lld MiB\n", ResidentKiB() / 1024);
     std::vector<std::unique_ptr<TLinkCheckManager>> managers;
     std::vector<std::unique_ptr<TCrawlTreeModel>> trees;
@@ -380,8 +427,8 @@ void CrawlAsTools(int tools, int pages)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--serve") == 0)
-        return Serve(std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--serve") == 0)
+        return Serve(std::atoi(argv[2]), std::strcmp(argv[3], "realistic") == 0);
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     ResetProgramSettings();
@@ -392,22 +439,35 @@ int main(int argc, char **argv)
         TPageEngine::Default()->Shutdown();
         return 0;
     }
-    if (argc == 4 && std::strcmp(argv[1], "--tools") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--as-tools") == 0) {
         TPageEngine::Default()->SetSlotHoldMs(0);
         CrawlAsTools(std::atoi(argv[2]), std::atoi(argv[3]));
         TPageEngine::Default()->Shutdown();
         return 0;
     }
-    const bool breakdown = argc > 1 && std::strcmp(argv[1], "--breakdown") == 0;
-    QList<std::pair<int, int>> runs;
-    for (int i = breakdown ? 2 : 1; i + 1 < argc; i += 2)
-        runs.append({std::atoi(argv[i]), std::atoi(argv[i + 1])});
+    bool breakdown = false, allTools = false, noTools = false, realistic = true;
+    QList<TRun> runs;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--breakdown") == 0)
+            breakdown = true;
+        else if (std::strcmp(argv[i], "--tools") == 0)
+            allTools = true;
+        else if (std::strcmp(argv[i], "--no-tools") == 0)
+            noTools = true;
+        else if (std::strcmp(argv[i], "--short") == 0)
+            realistic = false;
+        else if (i + 2 < argc) {
+            runs.append({std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2])});
+            i += 2;
+        }
+    }
     if (runs.isEmpty())
-        runs = {{10000, 100}, {100000, 250}};
-    for (const auto &[pages, threads] : runs) {
-        Crawl(pages, threads, breakdown);
-        if (pages == 10000 && !breakdown)
-            CompareWithTools(TServedSite(pages), threads);
+        runs = {{10000, 100, 1000}, {10000, 32, 0}, {100000, 32, 0}};
+    bool compared = false;
+    for (const TRun &run : runs) {
+        const bool tools = !breakdown && !noTools && run.holdMs == 0 && (allTools || (run.pages == 10000 && !compared));
+        compared = compared || tools;
+        Crawl(run, realistic, breakdown, tools);
     }
     TPageEngine::Default()->Shutdown();
     return 0;

@@ -21,6 +21,7 @@ TTreeNode *TCrawlTreeModel::AddChild(TTreeNode *parent, bool checkBox)
     auto node = std::make_unique<TTreeNode>();
     node->Parent = owner;
     node->HasCheckBox = checkBox;
+    node->Row = int(owner->Children.size());
     owner->Children.push_back(std::move(node));
     FGrown.insert(owner);
     if (!FFlushQueued) {
@@ -58,6 +59,7 @@ void TCrawlTreeModel::DeleteNode(TTreeNode *node)
     const int row = RowOf(node);
     beginRemoveRows(IndexOf(owner), row, row);
     owner->Children.erase(owner->Children.begin() + row);
+    Renumber(owner, row);
     owner->Shown = std::min(owner->Shown, int(owner->Children.size()));
     endRemoveRows();
     // Parents below the deleted node are gone with it.
@@ -109,11 +111,15 @@ void TCrawlTreeModel::ForEach(const std::function<void(TTreeNode *)> &visit) con
 int TCrawlTreeModel::RowOf(const TTreeNode *node) const
 {
     const auto &siblings = node->Parent->Children;
-    // New nodes are appended, so the last rows are the likely ones.
-    for (int i = int(siblings.size()) - 1; i >= 0; --i)
-        if (siblings[size_t(i)].get() == node)
-            return i;
+    if (node->Row >= 0 && size_t(node->Row) < siblings.size() && siblings[size_t(node->Row)].get() == node)
+        return node->Row;
     return -1;
+}
+
+void TCrawlTreeModel::Renumber(TTreeNode *parent, int from)
+{
+    for (size_t i = size_t(from); i < parent->Children.size(); ++i)
+        parent->Children[i]->Row = int(i);
 }
 
 QModelIndex TCrawlTreeModel::IndexOf(const TTreeNode *node) const
@@ -146,6 +152,7 @@ void TCrawlTreeModel::SortTopLevel(const std::function<bool(const TTreeNode *a, 
         nodes << NodeAt(index);
     std::stable_sort(FRoot.Children.begin(), FRoot.Children.end(),
                      [&](const std::unique_ptr<TTreeNode> &a, const std::unique_ptr<TTreeNode> &b) { return less(a.get(), b.get()); });
+    Renumber(&FRoot, 0);
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) {
         const QModelIndex moved = IndexOf(nodes[i]);

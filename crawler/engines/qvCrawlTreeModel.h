@@ -49,6 +49,7 @@ struct TTreeNode {
     TTreeNode *Parent = nullptr;
     std::vector<std::unique_ptr<TTreeNode>> Children; // owned
     int Shown = 0; // children the views have been told about
+    int Row = -1;  // position in Parent->Children, kept by the model
 };
 
 class TCrawlTreeModel : public QAbstractItemModel
@@ -95,6 +96,7 @@ public:
 private:
     TTreeNode *NodeOrRoot(TTreeNode *node) { return node ? node : &FRoot; }
     int RowOf(const TTreeNode *node) const;
+    static void Renumber(TTreeNode *parent, int from);
 
     TTreeNode FRoot;
     QStringList FHeaders;

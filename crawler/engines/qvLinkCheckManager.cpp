@@ -123,10 +123,10 @@ void TLinkCheckManager::ClearList()
     FNodes.clear();
     FPending.clear();
     FActive.clear();
-    // Last to first: each delete is then at the end of the list.
+    // All at once, first to last: each record is then first among the collection's children
+    // and leaves that list without a search or a move.
     const QSignalBlocker quiet(FXMLUrlItems);
-    for (int i = FXMLUrlItems->Count() - 1; i >= 0; --i)
-        FXMLUrlItems->Delete(i);
+    FXMLUrlItems->Clear();
     FPendingStale = false;
     for (TURLList *list : {&FOutcomes.Broken, &FOutcomes.BrokenPages, &FOutcomes.Valid, &FOutcomes.Moved})
         list->Clear();

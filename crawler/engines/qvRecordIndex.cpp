@@ -17,7 +17,7 @@ void TRecordIndex::Insert(std::size_t hash, TXMLUrlItem *item)
             slotCount *= 2;
         Rehash(slotCount);
     }
-    std::size_t i = hash & Mask();
+    std::size_t i = Home(hash);
     while (FSlots[i].Item && FSlots[i].Item != Removed())
         i = (i + 1) & Mask();
     if (!FSlots[i].Item)
@@ -30,7 +30,7 @@ void TRecordIndex::Remove(std::size_t hash, const TXMLUrlItem *item)
 {
     if (FSlots.empty())
         return;
-    for (std::size_t i = hash & Mask(); FSlots[i].Item; i = (i + 1) & Mask()) {
+    for (std::size_t i = Home(hash); FSlots[i].Item; i = (i + 1) & Mask()) {
         if (FSlots[i].Hash == hash && FSlots[i].Item == item) {
             FSlots[i].Item = Removed();
             --FLive;

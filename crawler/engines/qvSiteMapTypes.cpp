@@ -148,9 +148,7 @@ TXMLUrlItem::~TXMLUrlItem()
 
 TXMLUrlItem *TXMLUrlItem::FindById(quint64 id)
 {
-    TXMLUrlItem *found = nullptr;
-    Registry().ForEach(id, [&](TXMLUrlItem *item) { found = item; });
-    return found;
+    return Registry().First(id);
 }
 
 void TXMLUrlItem::SetExtraData(QObject *value)

@@ -18,12 +18,16 @@
 #include <QSaveFile>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace qvSiteMapTypes {
 
@@ -69,13 +73,13 @@ struct TResponse {
 struct TTransfer {
     THTTPThread *worker = nullptr;
     TResponse response;
-    bool wantBody = false;  // an internal page: an HTML body goes to the file
-    QSaveFile *file = nullptr;
+    bool wantBody = false;  // an internal page: an HTML body is kept in body
+    QByteArray *body = nullptr;
     qint64 maxBytes = 0;    // of decoded body
     qint64 written = 0;
     bool decided = false;
     bool stoppedAtBody = false;
-    bool writeFailed = false;
+    bool outOfMemory = false;
     bool tooLarge = false;
 
     static size_t OnHeader(char *data, size_t size, size_t count, void *self)
@@ -111,7 +115,7 @@ struct TTransfer {
             t->decided = true;
             // Only the body of an internal HTML page is downloaded; everything else is judged
             // by its headers, and redirect and error bodies are not wanted either.
-            if (!(t->wantBody && t->file && !IsRedirect(r.status) && IsHttpStatusOK(r.status) &&
+            if (!(t->wantBody && t->body && !IsRedirect(r.status) && IsHttpStatusOK(r.status) &&
                   r.contentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))) {
                 t->stoppedAtBody = true;
                 return 0;
@@ -128,8 +132,12 @@ struct TTransfer {
             return 0;
         }
         t->written += bytes;
-        if (t->file->write(data, bytes) != bytes) {
-            t->writeFailed = true;
+        try { // no exception may cross libcurl
+            if (t->body->isEmpty() && r.contentLength > 0)
+                t->body->reserve(qsizetype(r.contentLength));
+            t->body->append(data, qsizetype(bytes));
+        } catch (const std::bad_alloc &) {
+            t->outOfMemory = true;
             return 0;
         }
         return size * count;
@@ -144,6 +152,42 @@ struct TTransfer {
 QString FileErrorText(const QFileDevice &file)
 {
     return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+}
+
+QString FileErrorText(const QString &fileName, int error)
+{
+    return QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Writes a page's copy into the cache: aside under a name of this thread's and renamed, so two
+// workers never write one file. A cache is not flushed to disk: a copy lost to a crash is
+// fetched again. The folder is made only when it is missing.
+void WriteCacheFile(const QString &fileName, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(fileName);
+    const QByteArray aside = target + ".part-" + QByteArray::number(quintptr(pthread_self()), 16);
+    int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(fileName).path()))
+        fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw ELinkCheckerException(FileErrorText(fileName, errno));
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(aside.constData());
+            throw ELinkCheckerException(FileErrorText(fileName, error));
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 || ::rename(aside.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(aside.constData());
+        throw ELinkCheckerException(FileErrorText(fileName, error));
+    }
 }
 
 } // namespace
@@ -316,20 +360,12 @@ void THTTPThread::FetchHTTP()
     if (!c)
         throw ELinkCheckerException(LinkCheckErrorText(ieInternalError));
     const bool internal = FSettings.IsLinkInternal;
-    const QString cacheName = PageCacheFileName(FResult.Loc);
-    std::unique_ptr<QSaveFile> file;
-    if (internal) {
-        QDir().mkpath(PageCacheFolder());
-        // Written aside and renamed at the end, so two workers never write one file.
-        file = std::make_unique<QSaveFile>(cacheName);
-        if (!file->open(QIODevice::WriteOnly))
-            throw ELinkCheckerException(FileErrorText(*file));
-    }
+    QByteArray bytes; // the page's body, up to the page size limit
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TTransfer transfer;
     transfer.worker = this;
     transfer.wantBody = internal;
-    transfer.file = file.get();
+    transfer.body = &bytes;
     transfer.maxBytes = FSettings.MaxPageBytes;
     const long timeLimit = long(TransferTimeLimitSeconds(g_Timeout, FSettings.MaxPageBytes));
     auto perform = [&](bool follow) {
@@ -354,16 +390,16 @@ void THTTPThread::FetchHTTP()
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TTransfer::OnProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
         transfer.response = TResponse();
-        transfer.decided = transfer.stoppedAtBody = transfer.writeFailed = transfer.tooLarge = false;
+        transfer.decided = transfer.stoppedAtBody = transfer.outOfMemory = transfer.tooLarge = false;
         errorBuffer[0] = 0;
         const CURLcode result = curl_easy_perform(c);
         curl_off_t waited = 0; // microseconds
         if (curl_easy_getinfo(c, CURLINFO_STARTTRANSFER_TIME_T, &waited) == CURLE_OK)
             FResult.ServerWaitMs += qint64(waited / 1000);
-        if (transfer.writeFailed)
-            throw ELinkCheckerException(FileErrorText(*file));
+        if (transfer.outOfMemory)
+            throw std::bad_alloc();
         if (transfer.tooLarge) {
-            file->cancelWriting(); // the part read goes with the temporary file
+            bytes = QByteArray(); // the part read goes
             throw ELinkCheckerException(PageLargerText(FSettings.MaxPageBytes));
         }
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stoppedAtBody)) {
@@ -437,13 +473,9 @@ void THTTPThread::FetchHTTP()
     const bool html = FResult.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive);
     if (!internal || !html || IsRedirect(r.status))
         return; // judged by its headers alone (a redirect without end has no page)
-    if (!file->commit())
-        throw ELinkCheckerException(FileErrorText(*file));
+    const QString cacheName = PageCacheFileName(FResult.Loc);
+    WriteCacheFile(cacheName, bytes);
     FResult.CachedFile = cacheName;
-    QFile cached(cacheName);
-    if (!cached.open(QIODevice::ReadOnly))
-        throw ELinkCheckerException(FileErrorText(cached));
-    const QByteArray bytes = cached.readAll();
     if (FResult.DocSize == 0)
         FResult.DocSize = bytes.size();
     if (FSettings.AutoCompress)

@@ -1,5 +1,6 @@
 #include "GeneratedSite.h"
 
+#include <limits>
 #include <memory>
 #include <condition_variable>
 #include <mutex>
@@ -47,11 +48,57 @@ std::string PagePath(int index)
     return index == 0 ? "/" : "/p" + std::to_string(index) + ".html";
 }
 
+// Words of the realistic texts, drawn by a small generator seeded from the page's index.
+const char *const kWords[] = {
+    "garden", "tools",   "winter",   "service", "guide",    "prices",  "delivery", "local",   "quality",
+    "repair", "kitchen", "outdoor",  "review",  "compare",  "modern",  "classic",  "family",  "travel",
+    "energy", "saving",  "solar",    "panels",  "insurance", "offers", "premium",  "natural", "organic",
+    "coffee", "machine", "spare",    "parts",   "customer", "support", "online",   "booking", "hotel",
+    "city",   "centre",  "weekend",  "special", "summer",   "season",  "books",    "music",   "lessons",
+    "wooden", "flooring", "installation", "bathroom", "design"};
+constexpr unsigned kWordCount = sizeof kWords / sizeof kWords[0];
+
+class Words {
+public:
+    explicit Words(unsigned seed) : FState(seed * 2654435761u + 1u) {}
+    unsigned Next(unsigned bound)
+    {
+        FState = FState * 1103515245u + 12345u;
+        return (FState >> 8) % bound;
+    }
+    // Words until the text is at least `length` characters long.
+    std::string Text(std::size_t length, bool capital = true)
+    {
+        std::string text;
+        while (text.size() < length) {
+            if (!text.empty())
+                text += ' ';
+            text += kWords[Next(kWordCount)];
+        }
+        if (capital && !text.empty())
+            text[0] = char(text[0] - 'a' + 'A');
+        return text;
+    }
+    std::string Count(int words)
+    {
+        std::string text;
+        for (int i = 0; i < words; ++i)
+            text += (i ? " " : "") + std::string(kWords[Next(kWordCount)]);
+        return text;
+    }
+
+private:
+    unsigned FState;
+};
+
 } // namespace
 
-GeneratedSite::GeneratedSite(int pages, int linksPerPage) : FPages(pages), FLinksPerPage(linksPerPage)
+GeneratedSite::GeneratedSite(int pages, int linksPerPage, Texts texts)
+    : FPages(pages), FLinksPerPage(linksPerPage), FTexts(texts)
 {
     FServer.server().new_task_queue = [] { return new ThreadPerConnection; };
+    FServer.server().set_tcp_nodelay(true);
+    FServer.server().set_keep_alive_max_count(std::numeric_limits<size_t>::max());
     // linkchecker paces its requests to a host unless the host answers with this header.
     FServer.server().set_default_headers({{"LinkChecker", "unthrottled"}});
     FServer.server().Get(R"(/(p(\d+)\.html)?)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -77,14 +124,25 @@ QString GeneratedSite::StartURL() const
 
 std::string GeneratedSite::Page(int index) const
 {
-    std::string html = "<html><head><title>Page " + std::to_string(index) +
-                       "</title><link rel=\"stylesheet\" href=\"/site.css\"></head><body>";
+    const bool realistic = FTexts == Texts::Realistic;
+    Words words{unsigned(index)};
+    const std::string title = realistic ? words.Text(40 + words.Next(30)) + " " + std::to_string(index)
+                                        : "Page " + std::to_string(index);
+    std::string html = "<html><head><title>" + title + "</title>";
+    if (realistic)
+        html += "<meta name=\"description\" content=\"" + words.Text(145) + ".\">";
+    html += "<link rel=\"stylesheet\" href=\"/site.css\"></head><body>";
+    if (realistic)
+        html += "<h1>" + title + "</h1>";
+    auto anchor = [&] { return realistic ? words.Count(2 + int(words.Next(4))) : std::string("link"); };
     // The next page keeps every page reachable; the others spread the links over the site.
-    html += "<a href=\"" + PagePath((index + 1) % FPages) + "\">next</a>";
+    html += "<a href=\"" + PagePath((index + 1) % FPages) + "\">" + (realistic ? anchor() : "next") + "</a>";
     unsigned spread = unsigned(index) * 2654435761u;
     for (int i = 1; i < FLinksPerPage; ++i) {
         spread = spread * 1103515245u + 12345u;
-        html += "<a href=\"" + PagePath(int(spread % unsigned(FPages))) + "\">link</a>";
+        html += "<a href=\"" + PagePath(int(spread % unsigned(FPages))) + "\">" + anchor() + "</a>";
+        if (realistic)
+            html += "<p>" + words.Text(240) + ".</p>";
     }
     html += "<img src=\"/img" + std::to_string(index % kImages) + ".png\"></body></html>";
     return html;

@@ -1,7 +1,13 @@
 #pragma once
 // A generated web site on loopback for crawl benchmarks: pages of about ten links each, a few
 // shared images and a style sheet, every page reachable from the start page. The server runs a
-// thread for every open connection, so it never makes a crawler wait for a free worker.
+// thread for every open connection, so it never makes a crawler wait for a free worker, answers
+// without Nagle's delay and keeps a connection open for any number of requests, so a client
+// that fetches one page after another on one connection is not held up.
+//
+// Short pages carry a few words of text; realistic ones carry what real pages do (a title of
+// 40 to 80 characters, a description of about 150, anchor texts of two to five words and some
+// paragraphs, about 3 KB a page), which is what a crawler keeps per address.
 
 #include "FakeHttpServer.h"
 
@@ -13,7 +19,8 @@ namespace qv::test {
 
 class GeneratedSite {
 public:
-    explicit GeneratedSite(int pages, int linksPerPage = 10);
+    enum class Texts { Short, Realistic };
+    explicit GeneratedSite(int pages, int linksPerPage = 10, Texts texts = Texts::Short);
 
     void Start() { FServer.Start(); }
     int Pages() const { return FPages; }
@@ -25,6 +32,7 @@ public:
 private:
     int FPages;
     int FLinksPerPage;
+    Texts FTexts;
     FakeHttpServer FServer; // last: it stops before the page data goes
 };
 

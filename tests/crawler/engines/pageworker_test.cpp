@@ -554,6 +554,36 @@ TEST_F(PageWorker, TwoWorkersOnOnePageLeaveAWholeFile)
     EXPECT_EQ(cached.readAll().toStdString(), body);
 }
 
+// Catches a cache folder made only once: one removed between two pages is made again, and
+// one that cannot be made fails the page with the cache file and the reason.
+TEST_F(PageWorker, CacheFolderMadeWhenMissing)
+{
+    Html(site.server(), "/cached.html", "<html><title>Cached</title></html>");
+    const TPageSettings settings = PageAt(site.url(QStringLiteral("/cached.html")));
+    ASSERT_EQ(Fetch(settings).Status, tsCompleted);
+    const QString folder = PageCacheFolder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const TPageResult again = Fetch(settings);
+    ASSERT_EQ(again.Status, tsCompleted) << again.ErrorDesc.toStdString();
+    QFile cached(again.CachedFile);
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), QByteArray("<html><title>Cached</title></html>"));
+
+    // A file where the folder belongs.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QDir().mkpath(QFileInfo(QDir::cleanPath(folder)).path());
+    {
+        QFile blocker(QDir::cleanPath(folder));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const TPageResult blocked = Fetch(settings);
+    QFile::remove(QDir::cleanPath(folder));
+    EXPECT_EQ(blocked.Status, tsFailed);
+    EXPECT_TRUE(blocked.ErrorDesc.startsWith(PageCacheFileName(settings.Loc))) << blocked.ErrorDesc.toStdString();
+    EXPECT_TRUE(blocked.CachedFile.isEmpty());
+    QDir().mkpath(folder);
+}
+
 // Catches a local file without a page extension that is read, and a missing one that fails.
 TEST(PageWorkerLocal, FilesAreReadOnlyWithAPageExtension)
 {

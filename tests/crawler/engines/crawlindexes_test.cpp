@@ -1,0 +1,124 @@
+// The crawl's look-up structures: records by id and by hash, the tree model's rows, and
+// freeing a whole crawl at once.
+
+#include "TestEnvironment.h"
+
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvRecordIndex.h"
+#include "engines/qvSiteMapTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace qvSiteMapTypes;
+
+namespace {
+
+// Ids count up, so they are the keys that once filled one run of slots: every live record is
+// found under its own id, a freed one under none, also after the table grew and after frees
+// left removed slots in the probes.
+TEST(CrawlIndexes, RecordsByIdAcrossGrowthAndFrees)
+{
+    TXMLUrlItems items;
+    std::vector<TXMLUrlItem *> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back(items.Add());
+    std::vector<quint64> freed;
+    for (int i = int(records.size()) - 1; i >= 0; i -= 3) {
+        freed.push_back(records[size_t(i)]->Id());
+        items.Delete(i);
+        records.erase(records.begin() + i);
+    }
+    for (int i = 0; i < 500; ++i)
+        records.push_back(items.Add());
+    for (TXMLUrlItem *record : records)
+        ASSERT_EQ(TXMLUrlItem::FindById(record->Id()), record);
+    for (const quint64 id : freed)
+        EXPECT_EQ(TXMLUrlItem::FindById(id), nullptr);
+}
+
+// Several records under one hash: each is visited, the first accepted one is the answer, and
+// removing one leaves the others filed.
+TEST(CrawlIndexes, SharedHashKeepsEveryRecord)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *a = items.Add(), *b = items.Add(), *c = items.Add();
+    TRecordIndex index;
+    for (TXMLUrlItem *record : {a, b, c})
+        index.Insert(42, record);
+    index.Insert(43, a);
+    std::vector<TXMLUrlItem *> seen;
+    index.ForEach(42, [&](TXMLUrlItem *record) { seen.push_back(record); });
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(index.FirstWhere(42, [&](TXMLUrlItem *record) { return record == b; }), b);
+    EXPECT_EQ(index.FirstWhere(42, [](TXMLUrlItem *) { return false; }), nullptr);
+    index.Remove(42, b);
+    EXPECT_EQ(index.FirstWhere(42, [&](TXMLUrlItem *record) { return record == b; }), nullptr);
+    EXPECT_EQ(index.FirstWhere(42, [&](TXMLUrlItem *record) { return record == c; }), c);
+    EXPECT_EQ(index.First(43), a);
+    EXPECT_EQ(index.First(44), nullptr);
+    EXPECT_EQ(index.Count(), 3);
+}
+
+// Every node's model index names its true row, after appends, a delete in the middle and a
+// sort of the top level, and a child's parent index leads back to its parent's row.
+TEST(CrawlIndexes, TreeRowsFollowDeletesAndSorting)
+{
+    TCrawlTreeModel model;
+    std::vector<TTreeNode *> top;
+    for (int i = 0; i < 6; ++i) {
+        top.push_back(model.AddChild(nullptr));
+        top.back()->Caption = QString::number(i);
+        for (int j = 0; j < 3; ++j)
+            model.AddChild(top.back())->Caption = QStringLiteral("%1.%2").arg(i).arg(j);
+    }
+    model.Flush();
+    const auto checkRows = [&] {
+        for (int row = 0; row < model.TopLevelCount(); ++row) {
+            TTreeNode *node = model.TopLevel(row);
+            ASSERT_EQ(model.IndexOf(node).row(), row) << qPrintable(node->Caption);
+            for (size_t j = 0; j < node->Children.size(); ++j) {
+                const QModelIndex child = model.IndexOf(node->Children[j].get());
+                ASSERT_EQ(child.row(), int(j)) << qPrintable(node->Children[j]->Caption);
+                ASSERT_EQ(model.parent(child).row(), row);
+            }
+        }
+    };
+    checkRows();
+    model.DeleteNode(top[2]);
+    model.DeleteNode(top[4]->Children[1].get());
+    EXPECT_EQ(model.TopLevelCount(), 5);
+    checkRows();
+    model.SortTopLevel([](const TTreeNode *a, const TTreeNode *b) { return a->Caption > b->Caption; });
+    EXPECT_EQ(model.TopLevel(0)->Caption, QStringLiteral("5"));
+    checkRows();
+    model.AddChild(nullptr)->Caption = QStringLiteral("new");
+    model.Flush();
+    EXPECT_EQ(model.IndexOf(model.TopLevel(5)).row(), 5);
+    checkRows();
+}
+
+// A crawl freed at once, including records inserted out of order: nothing is left to find by
+// id or by address, and the collection can be filled again.
+TEST(CrawlIndexes, ClearingFreesEveryRecordAndItsFilings)
+{
+    TXMLUrlItems items;
+    std::vector<quint64> ids;
+    for (int i = 0; i < 200; ++i) {
+        TXMLUrlItem *record = i % 50 == 0 ? items.Insert(0) : items.Add();
+        record->SetLoc(QStringLiteral("http://site.test/p%1.html").arg(i));
+        ids.push_back(record->Id());
+    }
+    items.Clear();
+    EXPECT_EQ(items.Count(), 0);
+    for (const quint64 id : ids)
+        EXPECT_EQ(TXMLUrlItem::FindById(id), nullptr);
+    EXPECT_EQ(items.FindByURL(QStringLiteral("http://site.test/p7.html")), nullptr);
+    TXMLUrlItem *again = items.Add();
+    again->SetLoc(QStringLiteral("http://site.test/p7.html"));
+    EXPECT_EQ(items.FindByURL(QStringLiteral("HTTP://site.test/p7.html")), again);
+}
+
+} // namespace
