@@ -476,8 +476,9 @@ void THTTPThread::FetchHTTP()
     const QString cacheName = PageCacheFileName(FResult.Loc);
     WriteCacheFile(cacheName, bytes);
     FResult.CachedFile = cacheName;
-    if (FResult.DocSize == 0)
-        FResult.DocSize = bytes.size();
+    // The page's size is its body as read: a compressed answer's Content-Length is only what
+    // it took on the wire.
+    FResult.DocSize = bytes.size();
     if (FSettings.AutoCompress)
         WriteCompressedCopy(bytes, cacheName + QStringLiteral(".cmp"));
     ParsePage(bytes);

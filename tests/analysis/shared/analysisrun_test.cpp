@@ -191,16 +191,17 @@ TEST_F(AnalysisRunTest, TechnicalChecksScoreTheFixtureSite)
     const auto value = [analysis](int id) { return analysis->FindItem(id)->StoredValue(); };
     EXPECT_EQ(value(0x102), 50);
     EXPECT_EQ(analysis->FindItem(0x102)->GetData(), QStringLiteral("1 broken links found"));
-    // The large page's picture counts toward its weight. (The page's own size is what the crawl
-    // recorded: the compressed length the test server sends.)
+    // The large page's picture counts toward its weight, and the page counts with its size as
+    // read, not the compressed length the test server sends.
     bool largePage = false;
     for (const TsviValueItem *finding : *analysis->FindItem(0x103)->GetSubItems())
         if (finding->GetTitle() == site.URL("/large.html")) {
             largePage = true;
-            EXPECT_EQ(finding->GetValue(), 50);
+            EXPECT_EQ(finding->GetValue(), 25);
             EXPECT_TRUE(finding->GetExtraData().startsWith(site.URL("/large.jpg") + QStringLiteral(" \t 204800")));
         }
     EXPECT_TRUE(largePage);
+    EXPECT_EQ(analysis->FindItem(0x103)->GetValue(), 75); // the mean of its pages
     EXPECT_EQ(value(0x104), 100);
     EXPECT_EQ(project.GetSummary()->Robots, QStringLiteral("OK"));
     EXPECT_EQ(value(0x106), 95);
