@@ -95,7 +95,7 @@ TAnalysisRun::TAnalysisRun(TAnalysisCheckTable checks, QObject *parent)
     WebBrowser->setAttribute(Qt::WA_QuitOnClose, false); // closing the main window still ends the program
     WebBrowser->setGeometry(-2 * kBrowserWidth, 0, kBrowserWidth, kBrowserHeight);
     WebBrowser->show();
-    WebBrowser->SetNavigationFilter([](const QUrl &url) { return !IsRefusedNavigation(url); });
+    WebBrowser->OnBeforeNavigate = [](const QUrl &url, bool) { return !IsRefusedNavigation(url); };
     connect(WebBrowser, &QWebEngineView::loadProgress, this, &TAnalysisRun::ShowBrowserProgress);
     connect(WebBrowser, &QWebEngineView::urlChanged, this, [](const QUrl &url) {
         if (url.toString() != kBlank)

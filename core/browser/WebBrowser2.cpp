@@ -40,9 +40,7 @@ protected:
     bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        if (isMainFrame && FBrowser->OnBeforeNavigate && !FBrowser->OnBeforeNavigate(url))
-            return false;
-        if (!FBrowser->AcceptsNavigation(url))
+        if (FBrowser->OnBeforeNavigate && !FBrowser->OnBeforeNavigate(url, isMainFrame))
             return false;
         if (isMainFrame)
             FBrowser->ApplyUserAgent();

@@ -75,9 +75,9 @@ public:
     // Takes effect at the next navigation.
     void SetUserAgent(const QString &AUserAgent) { FUserAgent = AUserAgent; }
 
-    // Asked before the control's page goes to another address (not for its frames); false
-    // cancels the navigation. None lets every navigation through.
-    std::function<bool(const QUrl &url)> OnBeforeNavigate;
+    // Asked before every navigation of the page, its frames' included (isMainFrame tells which);
+    // false cancels it. None lets every navigation through. New windows are always refused.
+    std::function<bool(const QUrl &url, bool isMainFrame)> OnBeforeNavigate;
 
     // Loads the address with this control's user agent.
     void Navigate(const QString &AUrl);
@@ -88,12 +88,6 @@ public:
     // Loads the address by GET asking every cache on the way for a fresh answer.
     void NavigateUncached(const QString &AUrl);
     void Stop();
-
-    // Asked before every navigation of the page, its frames' included; false cancels it. No
-    // filter lets everything through. New windows are always refused.
-    using TNavigationFilter = std::function<bool(const QUrl &url)>;
-    void SetNavigationFilter(TNavigationFilter AFilter) { FNavigationFilter = std::move(AFilter); }
-    bool AcceptsNavigation(const QUrl &url) const { return !FNavigationFilter || FNavigationFilter(url); }
 
     TReadyState ReadyState() const { return FReadyState; }
     // The HTTP status of the last main-frame navigation once it has ended: the server's error
@@ -136,7 +130,6 @@ private:
     quint64 FLoadSerial = 0;                           // tells a late answer of an earlier load apart
     bool FAwaitingStart = false;                       // Navigate ran, its load has not started yet
     std::shared_ptr<bool> FAlive;                      // false once destruction starts
-    TNavigationFilter FNavigationFilter;
 };
 
 // Prints a web view's page on a printer and returns once it is printed (Chromium prints

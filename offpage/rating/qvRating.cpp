@@ -203,8 +203,8 @@ void TfrmRating::BuildUi()
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
 
     // A link of the rating report to the web opens the top list tab instead.
-    wbRating->OnBeforeNavigate = [this](const QUrl &url) {
-        if (!IsWebAddress(url))
+    wbRating->OnBeforeNavigate = [this](const QUrl &url, bool isMainFrame) {
+        if (!isMainFrame || !IsWebAddress(url))
             return true;
         // Only the tab changes: the top list keeps what it shows.
         QMetaObject::invokeMethod(this, [this] {

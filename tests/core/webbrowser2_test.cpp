@@ -236,10 +236,10 @@ TEST_F(WebBrowser2Test, UncachedLoadsAskForAFreshAnswerAndTheFilterRefusesNaviga
     EXPECT_EQ(requests[1].header("Cache-Control"), "no-cache");
 
     QStringList asked;
-    browser.SetNavigationFilter([&](const QUrl &url) {
+    browser.OnBeforeNavigate = [&](const QUrl &url, bool) {
         asked << url.path();
         return url.path() != QLatin1String("/elsewhere");
-    });
+    };
     Load(browser, server.url("/away"));
     EXPECT_TRUE(PumpUntil([&] { return asked.contains("/elsewhere"); })) << asked.join(' ').toStdString();
     EXPECT_TRUE(server.requestsTo("/elsewhere").empty());
