@@ -174,8 +174,9 @@ void TfrmBackLinks::CreateSummaryActions()
                                                           {"acViewDomainAuth", &dockDiagrammDomAuth},
                                                           {"acViewGeo", &dockGeo},
                                                           {"acViewNoFollow", &dockNoFollow}};
-    for (const auto &[name, panel] : panels) {
-        QWidget **shown = panel;
+    for (const auto &entry : panels) {
+        const char *name = entry.first; // a lambda cannot capture a structured binding in clang 14
+        QWidget **shown = entry.second;
         QAction *action = MakeAction(name, [this, name, shown] {
             if (*shown)
                 (*shown)->setVisible(Action(QString::fromLatin1(name))->isChecked());
