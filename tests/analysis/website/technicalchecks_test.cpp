@@ -303,8 +303,8 @@ protected:
             {"/page-1.html", "<html></html>"},
             {"/page-2.html", "<html></html>"},
         };
-        for (const auto &[path, body] : files)
-            site.server().Get(path, [body](const httplib::Request &, httplib::Response &res) {
+        for (const auto &file : files)
+            site.server().Get(file.first, [body = file.second](const httplib::Request &, httplib::Response &res) {
                 res.set_content(body, "application/octet-stream");
             });
         project.SetURL(site.url());
