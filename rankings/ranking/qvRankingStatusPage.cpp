@@ -405,8 +405,10 @@ void TfrmRanking::UpdateMainView()
             table.Close();
         }
         chart->removeAllSeries();
-        for (QAbstractAxis *axis : chart->axes())
-            chart->removeAxis(axis);
+        for (QAbstractAxis *axis : chart->axes()) {
+            chart->removeAxis(axis); // the chart gives the axis back to us
+            delete axis;
+        }
         vtTransfer->setSortingEnabled(false);
         vtTransfer->clear();
         const bool filtered = !cbWebDomain->currentText().isEmpty() && !cbEngine->currentText().isEmpty() &&
