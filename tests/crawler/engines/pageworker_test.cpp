@@ -436,9 +436,10 @@ TEST_F(PageWorker, OnlyLinksTheBrowserLoadsAreResources)
     TPageSettings settings = PageAt(site.url(QStringLiteral("/rels.html")));
     settings.ReportLinks = TLinkTags{ltLINK};
     const TPageResult r = Fetch(settings);
-    ASSERT_EQ(int(r.OutLinks.Items().size()), int(std::size(cases)));
+    const auto items = r.OutLinks.Items(); // a copy: the list lives as long as the loop
+    ASSERT_EQ(int(items.size()), int(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto &link = r.OutLinks.Items()[int(i)];
+        const auto &link = items[int(i)];
         EXPECT_EQ(link.URL, site.url(QStringLiteral("/r%1").arg(i))) << cases[i].rel;
         EXPECT_EQ(link.IsLinkEmbedded, cases[i].resource) << cases[i].rel;
     }
