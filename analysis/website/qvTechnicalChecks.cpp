@@ -36,8 +36,6 @@ namespace qvAnalysis {
 
 namespace {
 
-QString Text(const char *key, const QStringList &arguments = {}) { return CheckText(key, arguments); }
-
 // The crawl's pages that the per-page checks analyse.
 QList<TXMLUrlItem *> AnalysedPages(const TAnalysisRun &run)
 {
@@ -60,13 +58,13 @@ public:
     TLoadTimeText()
     {
         for (const TConnection &connection : kConnections)
-            FLabels << Text(connection.Label) + QStringLiteral("\t ");
-        FHeading = Text("IDS_260");
-        FUnit = u' ' + Text("IDS_264");
+            FLabels << CheckText(connection.Label) + QStringLiteral("\t ");
+        FHeading = CheckText("IDS_260");
+        FUnit = u' ' + CheckText("IDS_264");
     }
     QString operator()(qint64 kilobytes) const
     {
-        QStringList lines{Text("IDS_11", {QString::number(kilobytes)}), FHeading};
+        QStringList lines{CheckText("IDS_11", {QString::number(kilobytes)}), FHeading};
         for (std::size_t i = 0; i < std::size(kConnections); ++i)
             lines << FLabels[qsizetype(i)] + Seconds(kilobytes, kConnections[i].KBPerSecond) + FUnit;
         return lines.join(u'\n');
@@ -170,11 +168,11 @@ void CheckHTMLValidation(TAnalysisRun &run, TsviValueItem &item)
         for (int index = 0; index < validated.size(); ++index) {
             TXMLUrlItem *page = validated[index];
             run.WaitIfPaused();
-            qv::UpdateAnalysisProgress(Text("IDS_211"), page->Loc, index, int(validated.size()), -1, -1, false);
+            qv::UpdateAnalysisProgress(CheckText("IDS_211"), page->Loc, index, int(validated.size()), -1, -1, false);
             const auto *result = qobject_cast<const qvSiteMapTypes::TValidationInfo *>(page->GetExtraData());
             TsviValueItem *finding = AddFinding(item, page->Loc);
             finding->SetID(kCheckHTMLValidation);
-            finding->SetDescription(Text("IDS_211"));
+            finding->SetDescription(CheckText("IDS_211"));
             finding->SetFixAction(9);
             const int pageErrors = result->GetErrorCount();
             const int pageWarnings = result->GetWarningCount();
@@ -184,24 +182,24 @@ void CheckHTMLValidation(TAnalysisRun &run, TsviValueItem &item)
             warnings += pageWarnings;
             if (result->FileIsEmpty) {
                 finding->SetValue(70);
-                finding->SetData(Text("ID_HTMLFileEmpty"));
-                finding->SetRecommendation(Text("ID_HTMLFileDeleteEmpty"));
+                finding->SetData(CheckText("ID_HTMLFileEmpty"));
+                finding->SetRecommendation(CheckText("ID_HTMLFileDeleteEmpty"));
             } else {
                 finding->SetValue(100 - 25 * pageErrors - 3 * pageWarnings);
-                finding->SetData(Text("IDS_214", {QString::number(pageErrors), QString::number(pageWarnings)}));
+                finding->SetData(CheckText("IDS_214", {QString::number(pageErrors), QString::number(pageWarnings)}));
                 if (pageErrors + pageWarnings == 0) {
-                    finding->SetRecommendation(Text("IDS_179"));
+                    finding->SetRecommendation(CheckText("IDS_179"));
                 } else {
-                    finding->SetRecommendation(Text("IDS_165"));
+                    finding->SetRecommendation(CheckText("IDS_165"));
                     finding->SetRecCase(1);
                 }
             }
             SetBandStatus(*finding);
         }
         item.SetValue(100 - 25 * errors - 3 * warnings);
-        item.SetData(Text("IDS_215", {QString::number(errors), QString::number(warnings)}));
+        item.SetData(CheckText("IDS_215", {QString::number(errors), QString::number(warnings)}));
         if (errors + warnings > 0) {
-            item.SetRecommendation(Text("IDS_165"));
+            item.SetRecommendation(CheckText("IDS_165"));
             item.SetRecCase(1);
         }
         if (TQVProject *project = run.Project())
@@ -219,7 +217,7 @@ void CheckBrokenLinks(TAnalysisRun &run, TsviValueItem &item)
         if (TQVProject *project = run.Project())
             project->GetSummary()->BrokenLinks = total;
         if (total == 0) {
-            item.SetData(Text("IDS_4"));
+            item.SetData(CheckText("IDS_4"));
             return;
         }
         for (TXMLUrlItem *page : AnalysedPages(run)) {
@@ -233,18 +231,18 @@ void CheckBrokenLinks(TAnalysisRun &run, TsviValueItem &item)
             if (found.isEmpty())
                 continue;
             TsviValueItem *finding = AddFinding(item, page->Loc);
-            finding->SetDescription(Text("IDS_240"));
+            finding->SetDescription(CheckText("IDS_240"));
             finding->SetFixAction(16);
             finding->SetValue(100 - 25 * int(found.size()));
-            finding->SetData(Text("IDS_241", {QString::number(found.size())}));
-            finding->SetRecommendation(Text("IDS_20"));
+            finding->SetData(CheckText("IDS_241", {QString::number(found.size())}));
+            finding->SetRecommendation(CheckText("IDS_20"));
             finding->SetRecCase(1);
             finding->SetExtraData(found.join(u'\n'));
             SetBandStatus(*finding);
         }
         item.SetValue(100 - 50 * total);
-        item.SetData(Text("IDS_5", {QString::number(total)}));
-        item.SetRecommendation(Text("IDS_20"));
+        item.SetData(CheckText("IDS_5", {QString::number(total)}));
+        item.SetRecommendation(CheckText("IDS_20"));
         item.SetRecCase(1);
         item.SetExtraData(broken.Strings().join(u'\n'));
     });
@@ -276,22 +274,22 @@ void CheckLoadTime(TAnalysisRun &run, TsviValueItem &item)
             const qint64 kilobytes = size / 1024;
             totalKB += kilobytes;
             TsviValueItem *finding = AddFinding(item, page->Loc);
-            finding->SetDescription(Text("IDS_244"));
+            finding->SetDescription(CheckText("IDS_244"));
             finding->SetFixAction(20);
             finding->SetValue(int(qMax<qint64>(0, 100 - kilobytes / 4)));
             finding->SetData(loadTimeText(kilobytes));
             finding->SetExtraData(embedded.join(u'\n'));
             if (finding->GetValue() >= 75) {
-                finding->SetRecommendation(Text("IDS_179"));
+                finding->SetRecommendation(CheckText("IDS_179"));
             } else {
-                finding->SetRecommendation(Text("IDS_277"));
+                finding->SetRecommendation(CheckText("IDS_277"));
                 finding->SetRecCase(1);
             }
             SetBandStatus(*finding);
         }
-        item.SetData(Text("IDS_11", {QString::number(totalKB)}));
+        item.SetData(CheckText("IDS_11", {QString::number(totalKB)}));
         if (item.GetValue() < 75) {
-            item.SetRecommendation(Text("IDS_27"));
+            item.SetRecommendation(CheckText("IDS_27"));
             item.SetRecCase(1);
         }
     });
@@ -302,24 +300,24 @@ void CheckRobots(TAnalysisRun &run, TsviValueItem &item)
     TQVRobotsFile robots;
     if (!FetchRobots(run, robots)) {
         item.SetValue(0);
-        item.SetData(Text("IDS_242"));
-        item.SetRecommendation(Text("IDS_243"));
+        item.SetData(CheckText("IDS_242"));
+        item.SetRecommendation(CheckText("IDS_243"));
         item.SetRecCase(1);
     } else {
         const int errors = robots.ErrorCount();
         item.SetValue(100 - 25 * errors);
         if (errors == 0) {
-            item.SetData(Text("IDS_255"));
+            item.SetData(CheckText("IDS_255"));
         } else {
-            item.SetData(Text("IDS_245", {QString::number(errors)}));
-            item.SetRecommendation(Text("IDS_254"));
+            item.SetData(CheckText("IDS_245", {QString::number(errors)}));
+            item.SetRecommendation(CheckText("IDS_254"));
             item.SetRecCase(2);
         }
         const qsizetype sitemaps = SitemapAddresses(robots).size();
-        item.SetData(item.GetData() + QStringLiteral(" \n") + Text("IDS_23", {QString::number(sitemaps)}));
+        item.SetData(item.GetData() + QStringLiteral(" \n") + CheckText("IDS_23", {QString::number(sitemaps)}));
         if (sitemaps == 0) {
             item.SetValue(50);
-            item.SetRecommendation(Text("IDS_254"));
+            item.SetRecommendation(CheckText("IDS_254"));
             item.SetRecCase(2);
         }
     }
@@ -342,13 +340,13 @@ void CheckSitemapReferences(TAnalysisRun &run, TsviValueItem &item)
         if (!CheckURL(address, status, statusText))
             ++broken;
     }
-    QString data = Text("IDS_23", {QString::number(addresses.size())});
+    QString data = CheckText("IDS_23", {QString::number(addresses.size())});
     if (broken > 0)
-        data += u'\n' + Text("IDS_259", {QString::number(broken)});
+        data += u'\n' + CheckText("IDS_259", {QString::number(broken)});
     item.SetData(data);
     item.SetValue(addresses.isEmpty() ? 0 : 100 - 50 * broken);
     if (item.StoredValue() < 100) {
-        item.SetRecommendation(Text("IDS_258"));
+        item.SetRecommendation(CheckText("IDS_258"));
         item.SetRecCase(1);
     }
     item.SetExtraData(item.GetExtraData().trimmed());
@@ -361,7 +359,7 @@ void CheckHTTPSUse(TAnalysisRun &run, TsviValueItem &item)
     CatchingFailures(run, [&] {
         ClearFindings(item);
         item.SetValue(100);
-        item.SetData(Text("IDS_263"));
+        item.SetData(CheckText("IDS_263"));
         int plain = 0;
         for (TXMLUrlItem *page : AnalysedPages(run)) {
             if (page->Loc.contains(QLatin1String("https://"), Qt::CaseInsensitive))
@@ -369,18 +367,18 @@ void CheckHTTPSUse(TAnalysisRun &run, TsviValueItem &item)
             TsviValueItem *finding = AddFinding(item, page->Loc);
             finding->SetID(kCheckHTTPS);
             finding->SetExtraData(page->Loc);
-            finding->SetDescription(Text("IDS_311"));
+            finding->SetDescription(CheckText("IDS_311"));
             finding->SetFixAction(0);
             finding->SetValue(75);
-            finding->SetRecommendation(Text("IDS_312"));
-            finding->SetData(Text("IDS_314"));
+            finding->SetRecommendation(CheckText("IDS_312"));
+            finding->SetData(CheckText("IDS_314"));
             finding->SetOptimizationStatus(osNotoptimized);
             ++plain;
         }
         if (plain > 0) {
             item.SetValue(100 - plain);
-            item.SetData(Text("IDS_315", {QString::number(plain)}));
-            item.SetRecommendation(Text("IDS_316"));
+            item.SetData(CheckText("IDS_315", {QString::number(plain)}));
+            item.SetRecommendation(CheckText("IDS_316"));
         }
     });
 }
@@ -396,15 +394,15 @@ void CheckSitemapContents(TAnalysisRun &run, TsviValueItem &item)
                 addresses << line.trimmed();
     if (addresses.isEmpty()) {
         item.SetValue(0);
-        item.SetData(Text("IDS_24"));
-        item.SetRecommendation(Text("IDS_79"));
+        item.SetData(CheckText("IDS_24"));
+        item.SetRecommendation(CheckText("IDS_79"));
         item.SetRecCase(1);
         return;
     }
     const auto wrongSitemap = [&item](const QString &data) {
         item.SetValue(0);
         item.SetData(data);
-        item.SetRecommendation(Text("IDS_82"));
+        item.SetRecommendation(CheckText("IDS_82"));
         item.SetRecCase(2);
     };
     item.SetData(QString());
@@ -439,7 +437,7 @@ void CheckSitemapContents(TAnalysisRun &run, TsviValueItem &item)
         QFile sitemap(file);
         QDomDocument document;
         if (!sitemap.open(QIODevice::ReadOnly) || !document.setContent(sitemap.readAll(), /*namespaceProcessing=*/true)) {
-            wrongSitemap(Text("IDS_256") + u'\n' + address);
+            wrongSitemap(CheckText("IDS_256") + u'\n' + address);
             return;
         }
         const auto urlset = qvSiteMapURLSet::Geturlset(document);
@@ -447,7 +445,7 @@ void CheckSitemapContents(TAnalysisRun &run, TsviValueItem &item)
             continue;
         const auto entries = urlset->Urls();
         if (entries.empty()) {
-            wrongSitemap(Text("IDS_257"));
+            wrongSitemap(CheckText("IDS_257"));
             return;
         }
         for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -465,12 +463,12 @@ void CheckSitemapContents(TAnalysisRun &run, TsviValueItem &item)
     }
     if (failedSitemaps + brokenEntries > 0) {
         item.SetValue(100 - 50 * failedSitemaps - 5 * brokenEntries);
-        item.SetData(Text("IDS_26", {QString::number(failedSitemaps + brokenEntries)}));
-        item.SetRecommendation(Text("IDS_82"));
+        item.SetData(CheckText("IDS_26", {QString::number(failedSitemaps + brokenEntries)}));
+        item.SetRecommendation(CheckText("IDS_82"));
         item.SetRecCase(2);
     } else {
         item.SetValue(100);
-        item.SetData(Text("IDS_25"));
+        item.SetData(CheckText("IDS_25"));
     }
 }
 
@@ -479,7 +477,7 @@ void CheckHREFLangs(TAnalysisRun &run, TsviValueItem &item)
     CatchingFailures(run, [&] {
         ClearFindings(item);
         item.SetValue(100);
-        item.SetData(Text("IDS_276"));
+        item.SetData(CheckText("IDS_276"));
         const auto *records = run.LinkCheckManager->GetXMLUrlItems();
         // Who names whom, for the pages with entries: a pair is only inconsistent when one side
         // names the other, so each page is compared with the pages it names and that name it.
@@ -522,22 +520,22 @@ void CheckHREFLangs(TAnalysisRun &run, TsviValueItem &item)
                     finding = AddFinding(item, page->Loc);
                     finding->SetValue(100);
                     finding->SetID(kCheckHREFLang);
-                    finding->SetDescription(Text("IDS_303"));
+                    finding->SetDescription(CheckText("IDS_303"));
                     finding->SetFixAction(19);
-                    finding->SetRecommendation(Text("IDS_304"));
+                    finding->SetRecommendation(CheckText("IDS_304"));
                     finding->SetRecCase(1);
                     finding->SetOptimizationStatus(osNotoptimized);
                 }
                 finding->SetExtraData((finding->GetExtraData() + u'\n' + other->Loc).trimmed());
                 finding->SetValue(finding->StoredValue() - 25);
-                finding->SetData(Text("IDS_306") + u'\n' + finding->GetExtraData());
+                finding->SetData(CheckText("IDS_306") + u'\n' + finding->GetExtraData());
                 ++problems;
             }
         }
         if (problems > 0) {
             item.SetValue(100 - 25 * problems);
-            item.SetData(Text("IDS_309", {QString::number(problems)}));
-            item.SetRecommendation(Text("IDS_304"));
+            item.SetData(CheckText("IDS_309", {QString::number(problems)}));
+            item.SetRecommendation(CheckText("IDS_304"));
         }
     });
 }
