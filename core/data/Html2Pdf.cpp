@@ -14,9 +14,6 @@
 namespace qv {
 namespace {
 
-// HtmlViewer-style page slices are this many pixels shorter than the printable height;
-// the reports' page breaks were laid out with it.
-constexpr double kSliceReservePixels = 300;
 constexpr double kContentOffsetPoints = 25; // content starts this far below the top margin
 constexpr double kFooterRisePoints = 15;    // footer baseline this far under the bottom margin
 
@@ -87,7 +84,9 @@ bool THtml2Pdf::Execute(QIODevice *device)
     const double scale = m_usedScale > 0 ? m_usedScale : 1.0;
 
     const double printableHeight = m_pageHeight - CmToPoints(MarginTop + MarginBottom);
-    const double slice = std::max(100.0, std::round(PointsToPixels(printableHeight / scale)) - kSliceReservePixels);
+    // Each page shows one slice of the document, as tall as the room below the content offset.
+    const double slice =
+        std::max(100.0, std::floor(PointsToPixels((printableHeight - kContentOffsetPoints) / scale)));
     Viewer->setPageSize(QSizeF(formatWidth, slice));
     m_pageCount = std::max(1, Viewer->pageCount());
 
@@ -109,8 +108,11 @@ bool THtml2Pdf::Execute(QIODevice *device)
         painter.translate(left, top + PointsToPixels(kContentOffsetPoints));
         painter.scale(scale, scale);
         painter.translate(0, -page * slice);
+        // Only this page's slice: a line cut by the page break would otherwise show on both pages.
+        const QRectF pageSlice(0, page * slice, std::max(width, formatWidth), slice);
+        painter.setClipRect(pageSlice, Qt::IntersectClip);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * slice, std::max(width, formatWidth), slice);
+        context.clip = pageSlice;
         context.palette.setColor(QPalette::Text, Qt::black);
         layout->draw(&painter, context);
         painter.restore();

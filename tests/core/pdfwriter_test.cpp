@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qv;
 
 namespace {
@@ -127,4 +129,39 @@ TEST(PdfWriter, UnreadableInputRaisesAndUnwritableOutputFails)
                  std::runtime_error);
     WriteHtml(dir.filePath("r.html"), "<p>x</p>");
     EXPECT_FALSE(TfrmPDFWriter::Convert2PDF(dir.filePath("r.html"), dir.filePath("no/such/folder/x.pdf"), false, -1));
+}
+
+// Catches pages left half blank and a line cut by a page break drawn again atop the next page
+// (a long report table whose cells hold lists of addresses).
+TEST(PdfWriter, LongListsFillEveryPageAndPrintEachLineOnce)
+{
+    QString html = "<html><body><table width=\"100%\"><thead><tr><th>URL</th><th>Linked from</th></tr></thead>";
+    int item = 0;
+    for (int row = 0; row < 12; ++row) {
+        html += QString("<tr><td>page%1.html</td><td><ul>").arg(row);
+        for (int i = 0; i < 40; ++i)
+            html += QString("<li>item%1x</li>").arg(++item);
+        html += "</ul></td></tr>";
+    }
+    html += "</table></body></html>";
+    QTemporaryDir dir;
+    WriteHtml(dir.filePath("l.html"), html);
+    const QString pdf = dir.filePath("l.pdf");
+    ASSERT_TRUE(TfrmPDFWriter::Convert2PDF(dir.filePath("l.html"), pdf, true, -1));
+
+    const QString text = RunTool("pdftotext", {pdf, "-"});
+    for (int i = 1; i <= item; ++i)
+        ASSERT_EQ(text.count(QString("item%1x").arg(i)), 1) << i;
+
+    // Every page but the last is used down to its foot: its lowest word sits in the bottom fifth.
+    const QString boxes = RunTool("pdftotext", {"-bbox", pdf, "-"});
+    const QStringList pages = boxes.split("<page ", Qt::SkipEmptyParts).mid(1);
+    ASSERT_GE(pages.size(), 3);
+    const QRegularExpression yMax("yMax=\"([0-9.]+)\">item");
+    for (int p = 0; p + 1 < pages.size(); ++p) {
+        double lowest = 0;
+        for (auto it = yMax.globalMatch(pages[p]); it.hasNext();)
+            lowest = std::max(lowest, it.next().captured(1).toDouble());
+        EXPECT_GT(lowest, 595 * 0.8) << "page " << p + 1;
+    }
 }
