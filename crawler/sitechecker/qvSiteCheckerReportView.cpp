@@ -278,6 +278,7 @@ void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
 {
     TSiteToolPage &page = FPages[stShrinker];
     const QString defaultPage = CurrentProject() ? CurrentProject()->GetDefaultPage() : QString();
+    const QString baseURL = page.Manager ? page.Manager->GetBaseURL() : QString();
     int rows = 0;
     QStringList skipped;
     for (int i = 0; i < page.Model->TopLevelCount(); ++i) {
@@ -285,7 +286,8 @@ void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
         if (!r)
             continue;
         ++rows;
-        if (!HasCompressedCopy(*r) || !CopyCompressed(*r, SiteFileName(folder, r->Loc, defaultPage)))
+        const QString target = SiteMirrorFileName(folder, baseURL, r->Loc, defaultPage);
+        if (!HasCompressedCopy(*r) || !CopyCompressed(*r, target))
             skipped << r->Loc;
     }
     if (skipped.isEmpty())

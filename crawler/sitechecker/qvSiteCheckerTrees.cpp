@@ -6,6 +6,7 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -87,18 +88,49 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager)
     tree->Flush();
 }
 
+namespace {
+
+// The steps of a decoded path that may name a file: no ".", "..", drive or separator tricks.
+// Decoded first, so "%2F" and "%5C" count as the separators they stand for.
+QStringList SafePathSteps(const QString &encodedPath)
+{
+    const QString path = QUrl::fromPercentEncoding(encodedPath.toUtf8());
+    static const QRegularExpression separators(QStringLiteral("[/\\\\:]"));
+    QStringList steps;
+    for (const QString &step : path.split(separators, Qt::SkipEmptyParts))
+        if (step != QLatin1String(".") && step != QLatin1String(".."))
+            steps << step;
+    return steps;
+}
+
+} // namespace
+
 QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage)
 {
-    // Decoded first, so "%2F" and "%5C" count as the separators they stand for.
-    const QString name = QUrl::fromPercentEncoding(StripURLParams(URLFileName(loc, defaultPage)).toUtf8());
-    static const QRegularExpression separators(QStringLiteral("[/\\\\:]"));
-    QString last;
-    for (const QString &step : name.split(separators, Qt::SkipEmptyParts))
-        if (step != QLatin1String(".") && step != QLatin1String(".."))
-            last = step;
-    if (last.isEmpty())
-        last = QStringLiteral("temp.htm");
-    return QDir(folder).filePath(last);
+    const QStringList steps = SafePathSteps(StripURLParams(URLFileName(loc, defaultPage)));
+    return QDir(folder).filePath(steps.isEmpty() ? QStringLiteral("temp.htm") : steps.last());
+}
+
+QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const QString &loc,
+                           const QString &defaultPage)
+{
+    const QString flat = SiteFileName(folder, loc, defaultPage);
+    const QUrl base(baseURL);
+    const QUrl page(StripURLParams(loc));
+    const QString basePath = base.path(QUrl::FullyEncoded);
+    const QString baseFolder = basePath.left(basePath.lastIndexOf(u'/') + 1);
+    const QString pagePath = page.path(QUrl::FullyEncoded);
+    const bool inside = base.isValid() && page.isValid() && !baseFolder.isEmpty() &&
+                        base.scheme().compare(page.scheme(), Qt::CaseInsensitive) == 0 &&
+                        base.host().compare(page.host(), Qt::CaseInsensitive) == 0 &&
+                        base.port() == page.port() && pagePath.startsWith(baseFolder);
+    if (!inside)
+        return flat;
+    // The folders between the start folder and the page, then the page's own file name.
+    const QString below = pagePath.mid(baseFolder.size());
+    QStringList steps = SafePathSteps(below.left(below.lastIndexOf(u'/') + 1));
+    steps << QFileInfo(flat).fileName();
+    return QDir(folder).filePath(steps.join(u'/'));
 }
 
 } // namespace qvSiteChecker

@@ -22,5 +22,10 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager);
 // The file name of a crawled address (its last path step, without query, "temp.htm" when it
 // has none), inside the folder: "..", absolute paths and encoded separators cannot lead out.
 QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage);
+// Where "Save all" puts a crawled address: its path below the crawl's start folder, so
+// "tutorial/index.html" and "library/index.html" stay two files; an address outside that
+// folder falls back to SiteFileName. Neither can lead out of the folder.
+QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const QString &loc,
+                           const QString &defaultPage);
 
 } // namespace qvSiteChecker

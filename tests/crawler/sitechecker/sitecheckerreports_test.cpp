@@ -115,6 +115,25 @@ TEST(SiteCheckerFiles, FileNamesOfAddressesStayInTheirFolder)
         EXPECT_EQ(SiteFileName(folder, loc, "index.html"), expected) << loc;
 }
 
+// Catches "Save all" writing every page under its last path step, where the site's many
+// "index.html" overwrite one another; nor may a kept folder lead out of the chosen one.
+TEST(SiteCheckerFiles, SaveAllKeepsTheFoldersBelowTheStartFolder)
+{
+    const QString folder = "/data/out";
+    const QString base = "http://a.test/docs/index.html";
+    const std::pair<const char *, const char *> cases[] = {
+        {"http://a.test/docs/tutorial/index.html", "/data/out/tutorial/index.html"},
+        {"http://a.test/docs/library/index.html?x=1", "/data/out/library/index.html"},
+        {"http://a.test/docs/", "/data/out/index.html"},
+        {"http://a.test/docs/a/../../../etc/passwd", "/data/out/a/etc/passwd"},
+        {"http://a.test/docs/..%2F..%2Fevil.html", "/data/out/evil.html"},
+        {"http://a.test/other/page.html", "/data/out/page.html"},
+        {"http://b.test/docs/x.html", "/data/out/x.html"},
+    };
+    for (const auto &[loc, expected] : cases)
+        EXPECT_EQ(SiteMirrorFileName(folder, base, loc, "index.html"), expected) << loc;
+}
+
 // Catches report files of other tools or with names that are no minutes in the history.
 TEST(SiteCheckerHistory, OnlyNumberedReportsOfTheToolAreListed)
 {
