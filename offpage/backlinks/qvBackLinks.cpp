@@ -147,6 +147,14 @@ void TfrmBackLinks::CreateActions()
     MakeAction("acCollapseAll", [this] { vtTransfer->collapseAll(); });
     MakeAction("acExpandAll", [this] { vtTransfer->expandAll(); });
     MakeAction("acView", {});
+    MakeAction("acImportLinks", [this] { acImportLinksExecute(); });
+    MakeAction("acImportGoogle", [this] { acImportGoogleExecute(); });
+    QAction *filter = MakeAction("acFilter", [this] { pnlFilter->setVisible(Action(QStringLiteral("acFilter"))->isChecked()); });
+    filter->setCheckable(true);
+    MakeAction("acApplyFilter", [this] { acApplyFilterExecute(); });
+    MakeAction("acCancelFilter", [this] { acCancelFilterExecute(); });
+    MakeAction("acLoadFilter", [this] { acLoadFilterExecute(); });
+    MakeAction("acSaveFilter", [this] { acSaveFilterExecute(); });
     CreateSummaryActions();
 }
 
@@ -165,7 +173,8 @@ QWidget *TfrmBackLinks::CreateListPage()
     PageControl->addTab(FReport, BackLinksText("ts2"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl);
+    layout->addWidget(CreateFilterPanel());
+    layout->addWidget(PageControl, 1);
     return page;
 }
 
@@ -193,9 +202,11 @@ void TfrmBackLinks::CreateToolBars()
     ToolBar3 = bar("ToolBar3");
     ToolBar3->addActions({act("acGetLinks"), act("acAddURL"), act("acEditURL"), act("acDeleteURL"), act("acDeleteInvalid")});
     ToolBar3->addSeparator();
+    ToolBar3->addActions({act("acImportLinks"), act("acImportGoogle")});
+    ToolBar3->addSeparator();
     ToolBar3->addActions({act("acAnalyzeAll"), act("acAnalyzeSelected")});
     ToolBar3->addSeparator();
-    ToolBar3->addActions({act("acLinkProps"), act("acLinkFind")});
+    ToolBar3->addActions({act("acLinkProps"), act("acLinkFind"), act("acFilter")});
     mnuVisibleColumns = new QMenu(BackLinksText("mnuVisibleColumns"), this);
     mnuFixedColumns = new QMenu(BackLinksText("mnuFixedColumns"), this);
     auto *viewMenu = new QMenu(this);
@@ -361,8 +372,6 @@ void TfrmBackLinks::LoadTable()
     RefreshProject();
     UpdateStatusBar();
 }
-
-void TfrmBackLinks::ManagerFilter(QObject *, TXMLUrlItem *, bool &) {}
 
 void TfrmBackLinks::UpdateStatusBar()
 {

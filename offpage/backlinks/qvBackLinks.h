@@ -14,6 +14,7 @@
 // (not the host without "www."), resolved by the check's worker; find with nothing selected
 // also looks at the first (or, upwards, the last) row.
 
+#include "qvBackLinkFilter.h"
 #include "qvBackLinkModel.h"
 #include "qvBackLinkRankCache.h"
 #include "qvBackLinkStatistics.h"
@@ -33,7 +34,10 @@
 
 class QAction;
 class QChartView;
+class QComboBox;
 class QMenu;
+class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -42,6 +46,7 @@ class QTreeWidget;
 
 namespace qvBackLinks {
 
+class TFilterCondition;
 class TFixedColumns;
 
 class TfrmBackLinks : public TQVCustomForm, public qv::IProjectDataView
@@ -88,9 +93,29 @@ public:
     QString BuildBacklinksTable() const;
     void LoadHistory();
     qv::TReportPage *Report() const { return FReport; }
-    // The filter predicate of the engine's tree loading: true leaves the item out. Until the
-    // filter panel exists every entry stays.
+    // qvBackLinksFilter.cpp: the filter panel.
+    // The filter predicate of the engine's tree loading: true leaves the item out; untouched
+    // while no filter is applied.
     void ManagerFilter(QObject *sender, qvSiteMapTypes::TXMLUrlItem *item, bool &filter);
+    // A new row at the end: the grid's captions, the first column and its operators selected.
+    TFilterCondition *AddFilterCondition();
+    // The operators of a column, each with its code as item data; the first selected.
+    static void FillOperators(QComboBox *box, int column);
+    void FilterColumnChange(TFilterCondition *sender);
+    // Empties the row's value; frees the row unless it is the only one.
+    void FilterConditionRemove(TFilterCondition *sender);
+    void cbLogicChange();
+    void acApplyFilterExecute();
+    void acCancelFilterExecute();
+    void acSaveFilterExecute();
+    void acLoadFilterExecute();
+    // The file steps of save and load; both raise on failure.
+    void SaveFilter(const QString &fileName);
+    void LoadFilter(const QString &fileName);
+    // The conditions as the panel shows them.
+    TBackLinkFilter CurrentFilter() const;
+    const QList<TFilterCondition *> &Filters() const { return FFilters; }
+    bool FilterLogicOR() const { return FFilterLogicOR; }
 
     // Commands (each also behind its action).
     void acGetLinksExecute();
@@ -106,6 +131,10 @@ public:
     void acAnalyzeSelectedExecute();
     void acLinkPropsExecute();
     void acLinkFindExecute();
+    void acImportLinksExecute();
+    void acImportGoogleExecute();
+    // Adds the webmaster-tools lines as entries; "Analyze All" afterwards when asked.
+    void ImportWebmasterToolsLines(const QStringList &lines, bool analyze);
     // The find dialog's search: selects the match, or tells the user there is none.
     bool FindBackLink(const QString &text, bool forward, bool matchCase);
     void SortByColumn(int column);
@@ -147,6 +176,10 @@ public:
     QWidget *dockDiagrammDomAuth = nullptr;
     QWidget *dockGeo = nullptr;
     QWidget *dockNoFollow = nullptr;
+    QWidget *pnlFilter = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QPushButton *btnAddFilter = nullptr;
+    QComboBox *cbLogic = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -180,6 +213,11 @@ private:
     bool EditAddress(TTreeNode *node, const QString &text);
     void DeleteNodes(const QList<TTreeNode *> &nodes);
 
+    // qvBackLinksFilter.cpp
+    QWidget *CreateFilterPanel();
+    void FilterChanged();
+    QString FilterDialogFolder() const;
+
     // qvBackLinksGrid.cpp: the grid.
     void CreateGrid(QWidget *parent);
     QList<TTreeNode *> SelectedNodes() const;
@@ -189,6 +227,9 @@ private:
     QHash<QString, QAction *> FActions;
     QString FFileName;    // the open project's "backlinks.dat"; empty without one
     bool FFiltered = false;
+    QList<TFilterCondition *> FFilters; // the rows in panel order, children of ScrollBox1's widget
+    bool FFilterLogicOR = false;
+    QString FFilterFolder; // the folder last used by the filter dialogs
     bool FCheckRunning = false; // between ManagerScanStarted and ManagerScanCompleted
     TFixedColumns *FFixedColumns = nullptr; // child of vtTransfer
     int FSortColumn = -1;

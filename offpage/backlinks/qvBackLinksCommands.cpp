@@ -4,8 +4,11 @@
 #include "qvBackLinks.h"
 
 #include "qvBackLinkColumns.h"
+#include "qvBackLinkImport.h"
 #include "qvBackLinkRetrieval.h"
 #include "qvFixedColumns.h"
+#include "qvGoogleWebTools.h"
+#include "qvImportBacklinks.h"
 
 #include "engines/qvSiteMapURLEditor.h"
 
@@ -213,6 +216,37 @@ void TfrmBackLinks::AddBackLink(const QString &url)
     item->SetSource(bsManual);
     FURLsCount = 1;
     m.RescanItem(item);
+}
+
+void TfrmBackLinks::acImportLinksExecute()
+{
+    if (!ShowImportWizard(*LinkCheckManager))
+        return;
+    LoadTable();
+    UpdateStatusBar();
+    SetProjectModified();
+}
+
+void TfrmBackLinks::acImportGoogleExecute()
+{
+    QStringList lines;
+    bool analyze = false;
+    if (ShowGoogleWebToolsImport(lines, analyze))
+        ImportWebmasterToolsLines(lines, analyze);
+}
+
+void TfrmBackLinks::ImportWebmasterToolsLines(const QStringList &lines, bool analyze)
+{
+    TLinkCheckManager &m = *LinkCheckManager;
+    vtTransfer->setUpdatesEnabled(false);
+    for (const QString &address : WebmasterToolsAddresses(lines))
+        if (m.IndexOfURL(address) < 0)
+            m.NewNode(address, Model->AddChild(nullptr))->SetSource(bsWebmasterTools);
+    vtTransfer->setUpdatesEnabled(true);
+    SetProjectModified();
+    UpdateStatusBar();
+    if (analyze)
+        acAnalyzeAllExecute();
 }
 
 void TfrmBackLinks::acEditURLExecute()

@@ -8,14 +8,21 @@
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 
+#include "ModalDriver.h"
+
 #include "backlinks/qvBackLinks.h"
+#include "backlinks/qvFilterCondition.h"
+#include "backlinks/qvImportBacklinks.h"
 #include "engines/qvPageEngine.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "web/qvWebSettings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -81,6 +88,42 @@ TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
     qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(1000);
     ResetWebSettings();
     qv::SetInteraction({});
+}
+
+// Catches an import wizard or filter panel missing from the program's view, imported entries
+// that do not reach its grid and status bar, and a filter the main window does not mark.
+TEST(BackLinksInProgram, ImportWizardFillsTheListAndTheFilterNarrowsIt)
+{
+    auto program = StartWithLastProject(QStringLiteral("Import.sit"), QStringLiteral("http://target.test"));
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(4, 1);
+    auto *view = dynamic_cast<qvBackLinks::TfrmBackLinks *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("links.txt"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("http://one.test/a.html\nhttp://two.test/b.html\n");
+    out.close();
+    qv::test::WhenShown<qvBackLinks::TfrmImportWizard>([file](qvBackLinks::TfrmImportWizard *wizard) {
+        wizard->edtSource->setText(file);
+        wizard->btnNextClick();
+        wizard->btnNextClick();
+    });
+    view->Action(QStringLiteral("acImportLinks"))->trigger();
+    EXPECT_EQ(view->Model->rowCount(), 2);
+    EXPECT_TRUE(form->StatusText(1).startsWith("Total links: 2;")) << form->StatusText(1).toStdString();
+
+    view->Action(QStringLiteral("acFilter"))->trigger();
+    EXPECT_FALSE(view->pnlFilter->isHidden());
+    view->Filters().first()->SetValue(QStringLiteral("two.test"));
+    view->Action(QStringLiteral("acApplyFilter"))->trigger();
+    EXPECT_EQ(view->Model->rowCount(), 1);
+    EXPECT_TRUE(form->Filtered());
+    view->Action(QStringLiteral("acCancelFilter"))->trigger();
+    EXPECT_FALSE(form->Filtered());
+    program.reset();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "backlinks/qvBackLinkColumns.h"
 #include "backlinks/qvBackLinks.h"
+#include "backlinks/qvFilterCondition.h"
+#include "backlinks/qvGoogleWebTools.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -31,6 +33,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QProcess>
@@ -339,14 +345,14 @@ TEST_F(BackLinksView, AddAsksForTheAddress)
 {
     qv::test::WhenShown<qv::TfrmInputQuery>([](qv::TfrmInputQuery *dialog) {
         dialog->edtInput->setCurrentText(QStringLiteral("no address"));
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     form->acAddURLExecute();
     EXPECT_EQ(form->Model->TopLevelCount(), 0);
     const QString url = SiteURL("/two.html");
     qv::test::WhenShown<qv::TfrmInputQuery>([url](qv::TfrmInputQuery *dialog) {
         dialog->edtInput->setCurrentText(url);
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     });
     form->acAddURLExecute();
     ASSERT_TRUE(WaitForChecks());
@@ -640,4 +646,161 @@ TEST_F(BackLinksView, ReportAndGridExportsReadBack)
     ASSERT_EQ(lines.size(), 3);
     for (const QString &line : lines)
         EXPECT_EQ(line.split(QLatin1Char(';')).size(), kColumnCount) << line.toStdString();
+}
+
+namespace {
+
+QStringList ShownAddresses(const TBackLinkTreeModel &model)
+{
+    QStringList urls;
+    for (int r = 0; r < model.rowCount(); ++r)
+        urls << model.data(model.index(r, bcBacklink), Qt::DisplayRole).toString();
+    return urls;
+}
+
+} // namespace
+
+// Catches a "Remove" that frees the only row, a new row without the captions or its column's
+// operators, a column change that keeps the old operators, an applied filter that leaves the
+// grid or the status bar's filter mark as they were, and a Cancel that drops the rows.
+TEST_F(BackLinksView, FilterPanelRowsApplyAndCancel)
+{
+    bool filteredMark = false;
+    qv::SetViewHostHandlers({.filtered = [&filteredMark](bool filtered) { filteredMark = filtered; }});
+    const auto noHost = qScopeGuard([] { qv::SetViewHostHandlers({}); });
+    Add("/two.html")->SetCountryCode(QStringLiteral("DE"));
+    Add("/none.html")->SetCountryCode(QStringLiteral("FR"));
+    ASSERT_EQ(form->Filters().size(), 1);
+    TFilterCondition *first = form->Filters().first();
+    first->SetValue(QStringLiteral("x"));
+    first->FFilterDelete->click();
+    ASSERT_EQ(form->Filters().size(), 1);
+    EXPECT_TRUE(first->Value().isEmpty());
+
+    form->btnAddFilter->click();
+    ASSERT_EQ(form->Filters().size(), 2);
+    TFilterCondition *second = form->Filters().last();
+    EXPECT_EQ(second->FFilterName->count(), kColumnCount);
+    EXPECT_EQ(second->FFilterName->itemText(9), "Server Location");
+    EXPECT_EQ(second->Column(), 0);
+    EXPECT_EQ(second->FFilterCondition->count(), 4);
+    second->SetColumn(bcAlexaRank);
+    EXPECT_EQ(second->FFilterCondition->itemText(0), "Equal");
+    EXPECT_EQ(second->Condition(), foEqual);
+    second->SetColumn(bcServerLocation);
+    second->SetCondition(foEqual);
+    second->SetValue(QStringLiteral("de"));
+
+    form->Action(QStringLiteral("acApplyFilter"))->trigger();
+    EXPECT_TRUE(form->Filtered());
+    EXPECT_TRUE(filteredMark);
+    EXPECT_EQ(ShownAddresses(*form->Model), QStringList({SiteURL("/two.html")}));
+
+    form->cbLogic->setCurrentIndex(1);
+    EXPECT_TRUE(form->FilterLogicOR());
+    form->Action(QStringLiteral("acApplyFilter"))->trigger();
+    EXPECT_EQ(form->Model->rowCount(), 2) << "OR with an empty row lets every entry pass";
+
+    form->Action(QStringLiteral("acCancelFilter"))->trigger();
+    EXPECT_FALSE(form->Filtered());
+    EXPECT_FALSE(filteredMark);
+    EXPECT_EQ(form->Model->rowCount(), 2);
+    EXPECT_EQ(form->Filters().size(), 2);
+
+    second->FFilterDelete->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->Filters(), QList<TFilterCondition *>({first}));
+}
+
+// Catches a load that keeps the old rows or logic, a file without rows that leaves a row
+// behind (with OR nothing must pass then), dialogs that do not start in the documents folder
+// and then in the last one used, and a failed load that is not reported.
+TEST_F(BackLinksView, FilterFilesSaveAndLoadThroughThePanel)
+{
+    Add("/two.html")->SetCountryCode(QStringLiteral("DE"));
+    Add("/none.html")->SetCountryCode(QStringLiteral("FR"));
+    form->Filters().first()->SetColumn(bcServerLocation);
+    form->Filters().first()->SetValue(QStringLiteral("FR"));
+    form->cbLogic->setCurrentIndex(1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("country.filter"));
+    QString startFolder;
+    qv::test::WhenShown<QFileDialog>([&startFolder, file](QFileDialog *dialog) {
+        startFolder = dialog->directory().absolutePath();
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    form->Action(QStringLiteral("acSaveFilter"))->trigger();
+    EXPECT_EQ(startFolder, QDir(g_DocumentsPath).absolutePath());
+    ASSERT_TRUE(QFile::exists(file));
+
+    form->cbLogic->setCurrentIndex(0);
+    form->btnAddFilter->click();
+    form->Action(QStringLiteral("acApplyFilter"))->trigger();
+    qv::test::WhenShown<QFileDialog>([&startFolder, file](QFileDialog *dialog) {
+        startFolder = dialog->directory().absolutePath();
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    form->Action(QStringLiteral("acLoadFilter"))->trigger();
+    EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath());
+    ASSERT_EQ(form->Filters().size(), 1);
+    EXPECT_EQ(form->Filters().first()->Row(), (TFilterRow{bcServerLocation, foContaining, QStringLiteral("FR")}));
+    EXPECT_EQ(form->cbLogic->currentIndex(), 1);
+    EXPECT_EQ(ShownAddresses(*form->Model), QStringList({SiteURL("/none.html")}));
+
+    const QString empty = dir.filePath(QStringLiteral("empty.filter"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    form->LoadFilter(empty);
+    EXPECT_TRUE(form->Filters().isEmpty());
+    EXPECT_EQ(form->Model->rowCount(), 0) << "OR without rows lets nothing pass";
+    form->cbLogic->setCurrentIndex(0);
+    form->Action(QStringLiteral("acApplyFilter"))->trigger();
+    EXPECT_EQ(form->Model->rowCount(), 2) << "AND without rows lets every entry pass";
+
+    asked.clear();
+    QFile::remove(empty);
+    qv::test::WhenShown<QFileDialog>([](QFileDialog *dialog) {
+        // The file goes away between the choice and the load.
+        const QString gone = dialog->directory().filePath(QStringLiteral("gone.filter"));
+        QFile(gone).open(QIODevice::WriteOnly);
+        dialog->selectFile(gone);
+        static_cast<QDialog *>(dialog)->accept();
+        QFile::remove(gone);
+    });
+    form->Action(QStringLiteral("acLoadFilter"))->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, qv::TAskKind::Warning);
+}
+
+// Catches webmaster-tools lines that do not become "Google Webmaster Tools" entries, a header
+// line taken as an address, and "Start backlinks analysis automatically." that checks nothing.
+TEST_F(BackLinksView, WebmasterToolsImportAddsAndChecksTheLinks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("links.csv"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(("Links,First discovered\r\n" + SiteURL("/two.html").toStdString() + ",\"Mar 3, 2012\"\r\n\"" +
+               SiteURL("/none.html").toStdString() + "\",\"Mar 4, 2012\"\r\n")
+                  .c_str());
+    out.close();
+    qv::test::WhenShown<TfrmGoogleWebToolsImport>([file](TfrmGoogleWebToolsImport *wizard) {
+        wizard->lblFile->setText(file);
+        wizard->UpdateActions();
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+    });
+    form->Action(QStringLiteral("acImportGoogle"))->trigger();
+    ASSERT_TRUE(WaitForChecks());
+    ASSERT_EQ(form->LinkCheckManager->GetXMLUrlItems()->Count(), 2);
+    for (const char *path : {"/two.html", "/none.html"}) {
+        const TXMLUrlItem *item = Item(SiteURL(path));
+        ASSERT_NE(item, nullptr) << path;
+        EXPECT_EQ(item->GetSource(), bsWebmasterTools);
+        EXPECT_EQ(item->Status, tsCompleted) << path;
+        EXPECT_EQ(Fetches(path), 1) << path;
+    }
+    EXPECT_EQ(Item(SiteURL("/two.html"))->GetTarget().isEmpty(), false);
+    EXPECT_TRUE(project.GetModified());
 }
