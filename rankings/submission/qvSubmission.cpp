@@ -16,6 +16,7 @@
 #include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
+#include "data/qvSubmissionState.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesCollections.h"
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
-#include <QSet>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -353,17 +353,13 @@ void TfrmSubmission::BuildTrees()
     FCurrentFileName = ProjectFileName(FProject);
     if (FProject) {
         TEngineSubmissionItems *items = FProject->GetEngineSubmissionItems();
-        if (!items->Loaded && qv::DM) {
-            QSet<int> seen;
-            for (const TEngineSubmissionItem *item : *items)
-                seen.insert(item->GetID());
+        if (!items->Loaded && qv::DM)
             qv::DM->LoadEnginesToSubmission(FProject, items);
-            // Unattended nobody has seen an engine the updated table brought: leave it out.
-            if (qv::IsUnattended())
-                for (TEngineSubmissionItem *item : *items)
-                    if (!seen.contains(item->GetID()))
-                        item->SetSelected(false);
-        }
+        // Unattended nobody has seen an engine the updated table brought: leave it out.
+        if (qv::IsUnattended())
+            for (TEngineSubmissionItem *item : *items)
+                if (qv::IsNewSubmissionEngine(item))
+                    item->SetSelected(false);
         for (TEngineSubmissionItem *item : *items)
             if (!acShowSelection->isChecked() || item->GetSelected())
                 AddEngineNode(item);
