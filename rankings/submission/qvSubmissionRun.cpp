@@ -69,13 +69,15 @@ bool TSubmissionRun::ReadDetailEngine(int AEngineID, TDetailEngine &AEngine, QSt
     return true;
 }
 
-void TSubmissionRun::WaitStep()
+void TSubmissionRun::WaitStep(bool AWaitForEvents)
 {
     QCoreApplication::processEvents();
-    QEventLoop wait;
-    QTimer::singleShot(kWaitStepMs, &wait, &QEventLoop::quit);
-    wait.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
+    if (AWaitForEvents) {
+        QEventLoop wait;
+        QTimer::singleShot(kWaitStepMs, &wait, &QEventLoop::quit);
+        wait.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    }
     if (FAborted || QCoreApplication::closingDown())
         throw qv::EAbort();
 }
@@ -123,7 +125,7 @@ bool TSubmissionRun::Run(TQVProject &AProject, const TSubmissionTemplateItem *AT
     int position = 0;
     try {
         for (TEngineSubmissionItem *item : ACheckedNodes) {
-            WaitStep();
+            WaitStep(false);
             if (AHooks.Progress)
                 AHooks.Progress(++position);
             if (!item || item->SearchEngineIsDeactivated())
@@ -150,7 +152,7 @@ bool TSubmissionRun::Run(TQVProject &AProject, const TSubmissionTemplateItem *AT
             }
             if (AHooks.ItemChanged)
                 AHooks.ItemChanged(item);
-            WaitStep();
+            WaitStep(false);
             if (code != kNoAnswer)
                 WriteReplyFile(QDir(AReplyFolder).filePath(QStringLiteral("sr_%1.html").arg(item->GetID())),
                                FBrowser->DocumentHTML());

@@ -57,9 +57,10 @@ public:
 
     // The engine's request from the engine table; false when the table has no such engine.
     static bool ReadDetailEngine(int AEngineID, TDetailEngine &AEngine, QString &AName);
-    // Lets events through, waiting up to 50 ms for new ones; raises qv::EAbort once Cancel
-    // was asked for or the program is ending.
-    void WaitStep();
+    // Lets events through, waiting up to 50 ms for new ones while a request is under way (the
+    // steps between engines do not wait); raises qv::EAbort once Cancel was asked for or the
+    // program is ending.
+    void WaitStep(bool AWaitForEvents = true);
 
 private:
     // The status code of one request: the answer's, 200 for a page still interactive at the
