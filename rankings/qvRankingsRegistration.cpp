@@ -4,6 +4,7 @@
 #include "search/qvKeywordAnalyzer.h"
 #include "search/qvRankAnalyzer.h"
 #include "search/qvSelectBox.h"
+#include "submission/qvSubmission.h"
 
 #include "app/qvSharedStores.h"
 #include "app/qvViewRegistry.h"
@@ -16,6 +17,8 @@ void RegisterRankings(qv::ViewRegistry &registry)
 {
     registry.Register(QString::fromLatin1(qv::kViewRanking),
                       [] { return TQVCustomForm::Create<qvRanking::TfrmRanking>(); });
+    registry.Register(QString::fromLatin1(qv::kViewSubmission),
+                      [] { return TQVCustomForm::Create<qvSubmission::TfrmSubmission>(); });
     qv::RegisterUserEnginesStore([] { return new TPowerRankContainer; });
     // The shell kit's project form and template editor take keywords from the keyword tools.
     qv::SetKeywordCollectionHook([](QStringList &keywords) { return qvKeywords::SelectKeywordsFromBox(keywords); });

@@ -2,6 +2,7 @@
 // submission part of the website analysis.
 
 #include "data/qvDataModule.h"
+#include "data/qvSubmissionState.h"
 
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesCollections.h"
@@ -21,6 +22,8 @@ namespace qv {
 namespace {
 
 constexpr int kResubmitDays = 30;
+// A dynamic property, so it is never streamed with the project.
+constexpr char kNewEngineProperty[] = "qvNewEngine";
 
 QString ModuleText(const char *key)
 {
@@ -54,6 +57,10 @@ void AcceptedRows(TClientDataSet &detail, const QString &idField, const std::fun
 
 } // namespace
 
+void MarkNewSubmissionEngine(TEngineSubmissionItem *item) { item->setProperty(kNewEngineProperty, true); }
+
+bool IsNewSubmissionEngine(const TEngineSubmissionItem *item) { return item->property(kNewEngineProperty).toBool(); }
+
 void TDM::LoadEnginesToSubmission(TQVProject *project, TEngineSubmissionItems *items)
 {
     try {
@@ -68,6 +75,7 @@ void TDM::LoadEnginesToSubmission(TQVProject *project, TEngineSubmissionItems *i
             if (!item) {
                 item = items->Add();
                 item->SetID(id);
+                MarkNewSubmissionEngine(item);
             }
             item->Name = cdSearchEngine.FieldText(QStringLiteral("Name"));
             item->IsAutomatic = !cdSearchEngine.Field(QStringLiteral("SubManual")).toBool();

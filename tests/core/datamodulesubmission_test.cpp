@@ -81,7 +81,10 @@ TEST_F(SubmissionTest, SubmissionListFollowsTheEngineTable)
     EXPECT_EQ(g->GetIndexStatus(), isNotRecommended) << "country 840 is not 276";
     EXPECT_EQ(g->Restrictions, "Countries: Germany");
     EXPECT_EQ(g->CountryName, "Germany");
-    EXPECT_EQ(g->SearchEngineStatusName, "Active");
+    // Status 0 is an active engine; 1 to 5 are the table's states of a switched-off one.
+    for (const TEngineSubmissionItem *item : items)
+        EXPECT_FALSE(item->SearchEngineIsDeactivated()) << item->Name.toStdString() << " ships switched off";
+    EXPECT_TRUE(g->SearchEngineStatusName.isEmpty());
     EXPECT_FALSE(g->GetSelected());
     const TEngineSubmissionItem *us = items.FindItem(googleUS);
     EXPECT_EQ(us->GetIndexStatus(), isNotFound);

@@ -1,0 +1,115 @@
+#pragma once
+// TfrmSubmission, "Website Submission": the docked view in which the user picks the search
+// engines and directories the open project goes to (the automatic tree for engines that take
+// a request, the manual tree for the others, each engine under its country), starts the
+// automatic submission, looks at each engine's reply page, and keeps the contact data in a
+// submission template. The main window shows it for views 10 (automatic) and 11 (manual) and
+// runs its Submit for an unattended "-submit" run; the optimisation list's fix editor selects
+// engines through the submission commands.
+//
+// Unattended, an engine the project's list did not hold before this run (new in an updated
+// engine table) is not submitted: personal data go only to engines the user has seen in this
+// view. A run in which every engine failed raises, so the log tells why.
+
+#include "qvSubmissionRun.h"
+
+#include "app/qvBaseForm.h"
+#include "app/qvViewCommands.h"
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TEngineSubmissionItem;
+class TSubmissionTemplateItem;
+class TWebBrowser2;
+
+namespace qvSubmission {
+
+class TfrmSubmission : public TQVCustomForm, public qv::ISubmissionCommands {
+    Q_OBJECT
+public:
+    enum TPage { pgAutomatic = 0, pgManual = 1 };
+
+    explicit TfrmSubmission(QWidget *parent = nullptr);
+    ~TfrmSubmission() override;
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+    bool Attach(int AView) override;
+    bool Deattach() override;
+    void CloseProject() override;
+    void InitProject(TQVProject *AProject) override;
+
+    void acSubmitExecute() override;
+    void SelectRecommended() override;
+    void SelectEngineForSubmission(TsviValueItem *AItem) override;
+
+    void UpdateActions();
+    // The tree of the page shown.
+    QTreeWidget *ActiveTree() const;
+    int SelectedCount() const;
+    QString SelectedCountText() const;
+    void CheckAll(bool AChecked);
+    void CheckRecommended();
+    void SetShowSelection(bool AOn);
+    void ShowPage(int APage);
+    void SortTree(QTreeWidget *ATree, int AColumn, Qt::SortOrder AOrder);
+    // The template chosen in the template box, nullptr for none.
+    TSubmissionTemplateItem *SelectedTemplate() const;
+    void FillTemplates();
+    // The reply page of the selected engine node of the automatic tree.
+    void ShowReplyPage();
+    QString SubmissionFolder() const;
+    TEngineSubmissionItem *ItemOf(const QTreeWidgetItem *node) const;
+    void RepaintNode(QTreeWidgetItem *node);
+    // New Template / Edit Template, with the shared store locked throughout.
+    void NewTemplate();
+    void EditTemplate();
+
+    TWebBrowser2 *SubmitBrowser();
+    TSubmissionRun &Run() { return *FRun; }
+    bool IsSubmitting() const { return FRun && FRun->IsRunning(); }
+
+    QTabWidget *pcMain, *PageControl;
+    QTreeWidget *vtAutomatic, *vtManual;
+    QComboBox *cbSubmissionTemplates;
+    QWidget *tbReplyPage;
+    TWebBrowser2 *wbReply = nullptr;
+    QSplitter *FReplySplit;
+    QToolBar *FAutomaticBar, *FReportBar, *FManualBar;
+    QAction *acSubmit, *acShowSelection, *acRecommended, *acCheckAll, *acUncheckAll, *acViewReplyPage,
+        *acNewTemplate, *acEditTemplate;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void MakeActions();
+    QTreeWidget *MakeTree(bool automatic);
+    void BuildTrees();
+    QTreeWidgetItem *CountryNode(QTreeWidget *tree, int countryID);
+    QTreeWidgetItem *AddEngineNode(TEngineSubmissionItem *item);
+    void NodeChanged(QTreeWidgetItem *node, int column);
+    void HeaderClicked(QTreeWidget *tree, int column);
+    void UpdateSelectedCount();
+    void PageChanged();
+    void MainPageChanged();
+    void TemplateChosen();
+    void Say(const QString &text) const;
+    QList<TEngineSubmissionItem *> CheckedAutomaticNodes() const;
+
+    TQVProject *FProject = nullptr; // the main window's
+    QString FCurrentFileName;
+    bool FLoading = false;
+    std::unique_ptr<TWebBrowser2> wbSubmit; // hidden, made on first use
+    std::unique_ptr<TSubmissionRun> FRun;
+};
+
+} // namespace qvSubmission

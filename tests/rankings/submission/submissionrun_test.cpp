@@ -1,0 +1,195 @@
+// The automatic submission end to end: an engine table in the database folder pointing at a
+// fake submission server on loopback, the hidden browser sending each engine's request, the
+// statuses, the reply files, Cancel, and the view's commands that start a run.
+
+#include "FakeSubmissionServer.h"
+
+#include "submission/qvSubmission.h"
+#include "submission/qvSubmissionNodes.h"
+#include "submission/qvSubmissionRun.h"
+
+#include "app/qvOptions.h"
+#include "app/qvRunMode.h"
+#include "browser/WebBrowser2.h"
+#include "data/qvDataModule.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qvSubmission;
+using qv::test::FakeSubmissionServer;
+using qv::test::SubmissionEngine;
+
+namespace {
+
+QString ReadFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+class SubmissionRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_Language = 1;
+        g_Timeout = 3;
+        server.Start();
+        const QString closed = FakeSubmissionServer::ClosedPortURL();
+        engines = {
+            {101, "Get Engine", "GET", server.http.url("/get")},
+            {102, "Post Engine", "POST", server.http.url("/post")},
+            {103, "Forbidding Engine", "get", server.http.url("/forbidden")},
+            {104, "Failing Engine", "", server.http.url("/error")},
+            {105, "Silent Engine", "GET", server.http.url("/never")},
+            {106, "Closed Engine", "POST", closed},
+            {107, "Closed Down Engine", "GET", server.http.url("/get"), 2},
+        };
+        qv::test::WriteSubmissionTables(database.path(), engines);
+        ASSERT_TRUE(qv::CreateDataModule({QStringLiteral(QV_PROGRAM_DIR), data.path(), database.path()}));
+        project.SetURL("http://www.mysite.test/");
+        project.SetWebmasterEmail("me@mysite.test");
+        project.SetTitle("R&D = 1");
+        project.SetCity("Zürich");
+        qv::DM->LoadEnginesToSubmission(&project, project.GetEngineSubmissionItems());
+    }
+    void TearDown() override { qv::FreeDataModule(); }
+
+    TEngineSubmissionItem *Item(int id) { return project.GetEngineSubmissionItems()->FindItem(id); }
+    QString Status(int id) { return StatusText(*Item(id), "Error %d"); }
+    QString Reply(int id) { return ReadFile(QDir(replies.path()).filePath(QStringLiteral("sr_%1.html").arg(id))); }
+    QList<TEngineSubmissionItem *> Items(std::initializer_list<int> ids)
+    {
+        QList<TEngineSubmissionItem *> items;
+        for (int id : ids)
+            items << (id ? Item(id) : nullptr);
+        return items;
+    }
+
+    FakeSubmissionServer server;
+    QList<SubmissionEngine> engines;
+    QTemporaryDir database, data, replies;
+    TQVProject project;
+};
+
+} // namespace
+
+// Catches 403 and 5xx counted as submitted, raw form data, a request without an answer that
+// keeps an earlier engine's page as its reply, and a deactivated engine submitted.
+TEST_F(SubmissionRunTest, StatusesRepliesAndFormData)
+{
+    TWebBrowser2 browser;
+    TSubmissionRun run(&browser);
+    const QString projectFile = QDir(data.path()).filePath("site.sit");
+    project.SetFileName(projectFile);
+    QList<int> progress;
+    TSubmissionHooks hooks;
+    hooks.Progress = [&progress](int position) { progress << position; };
+    ASSERT_TRUE(run.Run(project, nullptr, Items({0, 101, 102, 103, 104, 105, 106, 107}), replies.path(), hooks));
+
+    EXPECT_EQ(progress, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "the country node is a step without a request";
+    const QStringList statuses{Status(101), Status(102), Status(103), Status(104), Status(105), Status(106)};
+    EXPECT_EQ(statuses, (QStringList{"OK 200", "OK 200", "Error 403", "Error 500", "Error -1", "Error -1"}));
+    EXPECT_GT(Item(101)->GetLastSubmitted(), 1);
+    EXPECT_EQ(Item(103)->GetLastSubmitted(), 0) << "a refused submission keeps its date";
+    EXPECT_EQ(Item(107)->GetStatus(), tsPending) << "a deactivated engine is passed over";
+    EXPECT_EQ(server.http.requestsTo("/get").size(), 1u);
+
+    const std::pair<int, const char *> replyMarkers[] = {
+        {101, "reply-get"}, {102, "reply-post"}, {103, "reply-forbidden"}, {104, "reply-error"}};
+    for (const auto &[id, marker] : replyMarkers)
+        EXPECT_TRUE(Reply(id).contains(marker)) << id << ": " << Reply(id).toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(replies.path()).filePath("sr_105.html")));
+    EXPECT_FALSE(QFile::exists(QDir(replies.path()).filePath("sr_106.html")));
+
+    const auto gets = server.http.requestsTo("/get");
+    ASSERT_EQ(gets.size(), 1u);
+    const qsizetype query = QString::fromStdString(gets[0].target).indexOf('?');
+    const auto getForm = qv::test::ParseForm(gets[0].target.substr(query + 1));
+    EXPECT_EQ(getForm.value("title"), "R&D = 1");
+    EXPECT_EQ(getForm.value("city"), "Zürich");
+    EXPECT_EQ(getForm.value("x"), "1");
+
+    const auto posts = server.http.requestsTo("/post");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(QString::fromStdString(posts[0].body).section('&', 0, 0), "url=http%3A%2F%2Fwww.mysite.test%2F");
+    const auto form = qv::test::ParseForm(posts[0].body);
+    EXPECT_EQ(form.value("url"), "http://www.mysite.test/");
+    EXPECT_EQ(form.value("email"), "me@mysite.test");
+    EXPECT_EQ(form.value("title"), "R&D = 1");
+    EXPECT_EQ(form.value("city"), "Zürich");
+    EXPECT_TRUE(QFile::exists(projectFile)) << "a run that ends normally saves the project";
+}
+
+// Catches a Cancel that lets the run go on to later engines or saves the project.
+TEST_F(SubmissionRunTest, CancelDuringTheThirdEngineStopsTheRun)
+{
+    TWebBrowser2 browser;
+    TSubmissionRun run(&browser);
+    const QString projectFile = QDir(data.path()).filePath("site.sit");
+    project.SetFileName(projectFile);
+    server.SetOnRequest([&run](const std::string &path) {
+        if (path == "/forbidden")
+            run.AbortFlag() = true;
+    });
+    EXPECT_FALSE(run.Run(project, nullptr, Items({101, 102, 103, 104, 105}), replies.path()));
+    EXPECT_EQ(Item(101)->GetStatus(), tsCompleted);
+    EXPECT_EQ(Item(102)->GetStatus(), tsCompleted);
+    EXPECT_EQ(Item(104)->GetStatus(), tsPending);
+    EXPECT_EQ(Item(105)->GetStatus(), tsPending);
+    EXPECT_TRUE(server.http.requestsTo("/error").empty());
+    EXPECT_FALSE(QFile::exists(projectFile));
+    EXPECT_FALSE(run.IsRunning());
+}
+
+// Catches the fix editor's engine submitted among others, or not at once.
+TEST_F(SubmissionRunTest, SelectEngineForSubmissionSubmitsThatEngineAlone)
+{
+    auto *view = TQVCustomForm::Create<TfrmSubmission>();
+    view->InitProject(&project);
+    TsviValueItem finding;
+    finding.EngineData = Item(102);
+    view->SelectEngineForSubmission(&finding);
+
+    EXPECT_TRUE(view->acShowSelection->isChecked());
+    EXPECT_EQ(Item(102)->GetStatus(), tsCompleted);
+    EXPECT_EQ(Item(101)->GetStatus(), tsPending);
+    EXPECT_FALSE(Item(101)->GetSelected());
+    EXPECT_EQ(server.http.requestsTo("/post").size(), 1u);
+    EXPECT_TRUE(server.http.requestsTo("/get").empty());
+    EXPECT_EQ(view->vtAutomatic->topLevelItemCount(), 1);
+    EXPECT_EQ(view->vtAutomatic->topLevelItem(0)->childCount(), 1);
+    TQVCustomForm::Free(view);
+}
+
+// Catches an engine the user never saw in the view submitted by a scheduled run, and a run
+// whose every request failed reported as success.
+TEST_F(SubmissionRunTest, UnattendedRunSkipsNewEnginesAndRaisesWhenAllFail)
+{
+    TQVProject scheduled;
+    scheduled.SetURL("http://www.mysite.test/");
+    // The list as the user left it: engines 103 and 105 were known and selected.
+    for (int id : {103, 105}) {
+        TEngineSubmissionItem *item = scheduled.GetEngineSubmissionItems()->Add();
+        item->SetID(id);
+        item->SetSelected(true);
+    }
+    qv::SetUnattended(true);
+    auto *view = TQVCustomForm::Create<TfrmSubmission>();
+    view->InitProject(&scheduled);
+    EXPECT_THROW(view->acSubmitExecute(), std::runtime_error);
+    qv::SetUnattended(false);
+    TEngineSubmissionItems &items = *scheduled.GetEngineSubmissionItems();
+    EXPECT_EQ(items.FindItem(103)->GetStatus(), tsFailed);
+    EXPECT_EQ(items.FindItem(105)->GetStatus(), tsFailed);
+    EXPECT_EQ(items.FindItem(101)->GetStatus(), tsPending) << "new in the table: not submitted unattended";
+    EXPECT_TRUE(server.http.requestsTo("/get").empty());
+    TQVCustomForm::Free(view);
+}
