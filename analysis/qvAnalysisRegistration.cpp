@@ -1,6 +1,7 @@
 #include "qvAnalysisRegistration.h"
 
 #include "metatags/qvMetaTagGenerator.h"
+#include "optimization/qvOptimization.h"
 #include "shared/qvAnalysisCatalogue.h"
 #include "website/qvAnalysis.h"
 
@@ -16,6 +17,8 @@ void RegisterAnalysis(qv::ViewRegistry &registry)
     // and the analysis run exist.
     qv::InstallAnalysisProvider({[] { return &CatalogueService(); }, true});
     registry.Register(QString::fromLatin1(qv::kViewAnalysis), [] { return TQVCustomForm::Create<TfrmAnalysis>(); });
+    registry.Register(QString::fromLatin1(qv::kViewOptimization),
+                      [] { return TQVCustomForm::Create<qvOptimization::TfrmOptimization>(); });
     registry.Register(QString::fromLatin1(qv::kViewMetaTagGenerator),
                       [] { return TQVCustomForm::Create<qvMetaTags::TfrmMetaTagGenerator>(); });
 }

@@ -1,0 +1,244 @@
+#include "qvOptimization.h"
+
+#include "app/qvInteraction.h"
+#include "data/qvTextTable.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qvOptimization {
+
+namespace {
+
+const QString kSection = QStringLiteral("Optimization");
+constexpr int kDefaultColumnWidth = 200;
+
+QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
+
+// A stored width outside 20 to 1000 pixels is a damaged value.
+int SaneWidth(int width) { return width < 20 || width > 1000 ? kDefaultColumnWidth : width; }
+
+void LoadColumnWidths(const TRegistryIniFile &store, QHeaderView *header, const char *pattern)
+{
+    for (int i = 0; i < header->count(); ++i)
+        header->resizeSection(i, SaneWidth(store.ReadInteger(kSection, QString::fromLatin1(pattern).arg(i), kDefaultColumnWidth)));
+}
+
+void SaveColumnWidths(TRegistryIniFile &store, const QHeaderView *header, const char *pattern)
+{
+    for (int i = 0; i < header->count(); ++i)
+        store.WriteInteger(kSection, QString::fromLatin1(pattern).arg(i), header->sectionSize(i));
+}
+
+} // namespace
+
+TfrmOptimization::TfrmOptimization(QWidget *parent)
+    : TQVCustomForm(parent), FFilterBlocks(new TFilterBlocks(this)), FProblems(new qvSiteMapTypes::TCrawlTreeModel(this))
+{
+    FLoading = true;
+    setWindowTitle(Text("Caption"));
+    CreateActions();
+    CreateTrees();
+    CreateDetails();
+    CreateFilterStrip();
+
+    PageControl = new QTabWidget(this);
+    auto *problemsSplit = new QSplitter(Qt::Vertical);
+    problemsSplit->addWidget(vtProblems);
+    pnlSimple = new QTabWidget;
+    pnlSimple->addTab(vtAnalysisSimple, Text("TabSheet5"));
+    problemsSplit->addWidget(pnlSimple);
+    auto *problemsTab = new QWidget;
+    auto *problemsLayout = new QHBoxLayout(problemsTab);
+    problemsLayout->setContentsMargins(0, 0, 0, 0);
+    problemsLayout->addWidget(problemsSplit, 1);
+    auto *overallTab = new QWidget;
+    auto *overallLayout = new QHBoxLayout(overallTab);
+    overallLayout->setContentsMargins(0, 0, 0, 0);
+    overallLayout->addWidget(vtAnalysis, 1);
+    PageControl->addTab(problemsTab, Text("tsProblems"));
+    PageControl->addTab(overallTab, Text("tsOverall"));
+    PageControl->addTab(CreateReportTab(), Text("tsReport"));
+    PageControl->setTabEnabled(2, false); // the report is not built yet
+    PageControl->setCurrentIndex(1);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TfrmOptimization::TabChanged);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tbCommands);
+    layout->addWidget(PageControl, 1);
+    layout->addWidget(dockFilter);
+    FLoading = false;
+    TabChanged(PageControl->currentIndex());
+    RebuildFilterStrip();
+    UpdateActions();
+}
+
+TfrmOptimization::~TfrmOptimization() = default;
+
+void TfrmOptimization::CreateActions()
+{
+    tbCommands = new QToolBar(this);
+    auto action = [this](QAction *&target, const char *key, void (TfrmOptimization::*run)()) {
+        target = new QAction(Text(key), this);
+        target->setObjectName(QString::fromLatin1(key));
+        if (run)
+            connect(target, &QAction::triggered, this, run);
+    };
+    action(acFix, "acFix", &TfrmOptimization::acFixExecute);
+    action(acSetOptimized, "acSetOptimized", &TfrmOptimization::acSetOptimizedExecute);
+    action(acExclude, "acExclude", &TfrmOptimization::acExcludeExecute);
+    action(acReset, "acReset", &TfrmOptimization::acResetExecute);
+    action(acViewDetails, "acViewDetails", nullptr);
+    action(acOpenURL, "acOpenURL", &TfrmOptimization::acOpenURLExecute);
+    action(acViewRatingHistory, "acViewRatingHistory", nullptr);
+    action(acViewFilter, "acViewFilter", nullptr);
+    action(acApplyFilter, "acApplyFilter", &TfrmOptimization::acApplyFilterExecute);
+    action(acNewFilter, "acNewFilter", &TfrmOptimization::acNewFilterExecute);
+    action(acLoadFilter, "btnLoadFilter", nullptr);
+    action(acSaveFilter, "btnSaveFilter", nullptr);
+    action(acLinkCopy, "acLinkCopy", &TfrmOptimization::acLinkCopyExecute);
+    action(acLinkNavigate, "acLinkNavigate", &TfrmOptimization::acLinkNavigateExecute);
+    action(acViewHistory, "acViewHistory", nullptr);
+    for (QAction *toggle : {acViewDetails, acViewRatingHistory, acViewFilter, acApplyFilter, acViewHistory})
+        toggle->setCheckable(true);
+    acViewDetails->setChecked(true);
+    acLinkCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    acLinkNavigate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    for (QAction *shortcut : {acLinkCopy, acLinkNavigate})
+        shortcut->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QAction *command : {acFix, acSetOptimized, acExclude, acReset, acViewDetails, acViewRatingHistory, acViewFilter})
+        tbCommands->addAction(command);
+}
+
+QWidget *TfrmOptimization::CreateReportTab()
+{
+    auto *tab = new QWidget;
+    auto *layout = new QHBoxLayout(tab);
+    auto *later = new QLabel(Text("lblReportLater"), tab);
+    later->setAlignment(Qt::AlignCenter);
+    layout->addWidget(later, 1);
+    pnlHistory = new QWidget(tab);
+    auto *history = new QVBoxLayout(pnlHistory);
+    history->addWidget(new QLabel(Text("pnlHistory"), pnlHistory));
+    auto *list = new QTreeWidget(pnlHistory);
+    list->setHeaderLabels({Text("colDate")});
+    history->addWidget(list);
+    layout->addWidget(pnlHistory);
+    pnlHistory->setVisible(false);
+    connect(acViewHistory, &QAction::toggled, pnlHistory, &QWidget::setVisible);
+    return tab;
+}
+
+void TfrmOptimization::TabChanged(int index)
+{
+    if (FLoading)
+        return;
+    // The details go with the tab that shows a tree.
+    if (index == 0 || index == 1) {
+        if (auto *layout = qobject_cast<QHBoxLayout *>(PageControl->widget(index)->layout()))
+            layout->addWidget(dockDetails);
+        dockDetails->setVisible(acViewDetails->isChecked() || acViewRatingHistory->isChecked());
+    }
+    tbCommands->setVisible(index != 2);
+    UpdateActions();
+}
+
+void TfrmOptimization::LoadSettings()
+{
+    const TRegistryIniFile store;
+    LoadColumnWidths(store, vtAnalysis->header(), "ColA_%1");
+    LoadColumnWidths(store, vtProblems->header(), "ColB_%1");
+    LoadColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
+    acViewHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
+    acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));
+    acViewFilter->setChecked(store.ReadBool(kSection, QStringLiteral("acViewFilter"), true));
+    pnlHistory->setFixedWidth(SaneWidth(store.ReadInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), kDefaultColumnWidth)));
+    const int filterHeight = store.ReadInteger(kSection, QStringLiteral("dockFilter"), 0);
+    if (filterHeight >= 40 && filterHeight <= 600)
+        dockFilter->setFixedHeight(filterHeight);
+}
+
+void TfrmOptimization::SaveSettings()
+{
+    TRegistryIniFile store;
+    SaveColumnWidths(store, vtAnalysis->header(), "ColA_%1");
+    SaveColumnWidths(store, vtProblems->header(), "ColB_%1");
+    SaveColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
+    store.WriteBool(kSection, QStringLiteral("acViewHistory"), acViewHistory->isChecked());
+    store.WriteBool(kSection, QStringLiteral("acViewRatingHistory"), acViewRatingHistory->isChecked());
+    store.WriteBool(kSection, QStringLiteral("acViewFilter"), acViewFilter->isChecked());
+    store.WriteInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), pnlHistory->width());
+    store.WriteInteger(kSection, QStringLiteral("dockFilter"), dockFilter->height());
+    store.UpdateFile();
+}
+
+bool TfrmOptimization::Attach(int /*AView*/)
+{
+    if (!FProject) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), Text("IDS_NoProject"));
+        return false;
+    }
+    try {
+        LoadTable();
+        if (QTreeWidgetItem *first = vtAnalysis->topLevelItem(0)) {
+            vtAnalysis->setCurrentItem(first);
+            vtAnalysis->setFocus();
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TfrmOptimization::Deattach()
+{
+    FCurrentFileName.clear();
+    vtAnalysis->clear();
+    FNodes.clear();
+    return true;
+}
+
+void TfrmOptimization::CloseProject()
+{
+    vtAnalysis->clear();
+    vtAnalysisSimple->clear();
+    FNodes.clear();
+    FProblems->Clear();
+    FCurrentFileName.clear();
+    FProject = nullptr;
+    ShowDetails(nullptr, false);
+}
+
+void TfrmOptimization::InitProject(TQVProject *AProject) { FProject = AProject; }
+
+void TfrmOptimization::Refresh()
+{
+    update();
+    LoadTable();
+    vtAnalysis->viewport()->update();
+}
+
+void TfrmOptimization::showEvent(QShowEvent *event)
+{
+    TQVCustomForm::showEvent(event);
+    TabChanged(PageControl->currentIndex());
+    UpdateStatusCounts();
+}
+
+} // namespace qvOptimization

@@ -1,0 +1,172 @@
+#pragma once
+// "Analysis Report": the docked view that lists the findings of the open project's website
+// analysis in three trees (the crawled pages with their problems, the open problems, the whole
+// check tree), filters them by the user's filter groups, marks findings optimized, excluded or
+// unknown, and shows a finding's details. The report tab and the fix dialog are not built yet.
+
+#include "qvFilterBlock.h"
+#include "qvOptimizationList.h"
+
+#include "app/qvBaseForm.h"
+#include "app/qvReportSources.h"
+
+#include <QHash>
+
+class QAction;
+class QLabel;
+class QModelIndex;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QHBoxLayout;
+
+namespace qvSiteMapTypes {
+class TCrawlTreeModel;
+class TLinkCheckManager;
+struct TTreeNode;
+}
+
+namespace qvOptimization {
+
+class TfrmOptimization : public TQVCustomForm, public qv::IOptimizationReport {
+    Q_OBJECT
+public:
+    explicit TfrmOptimization(QWidget *parent = nullptr);
+    ~TfrmOptimization() override;
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+    bool Attach(int AView) override;
+    bool Deattach() override;
+    void CloseProject() override;
+    void InitProject(TQVProject *AProject) override;
+
+    // Repaints, rebuilds the trees and repaints the overall tree.
+    void Refresh();
+    // Rebuilds the three trees from the open project.
+    void LoadTable();
+
+    bool IsFiltered(const TsviValueItem *AItem) override;
+    bool IsFiltered(const TTop10Item *AItem) override;
+    QString ReportFileName() const override { return FReportFileName; }
+
+    void UpdateActions();
+    void UpdateStatusCounts();
+
+    // Filter commands.
+    void acNewFilterExecute();
+    void acApplyFilterExecute();
+    void EditBlock(int index);
+    void RemoveBlock(int index);
+    void SetBlockJoin(int index, bool boolAnd);
+    // False (with a warning shown) when the file could not be written or read.
+    bool SaveFilter(const QString &fileName);
+    bool LoadFilter(const QString &fileName);
+    void RebuildFilterStrip();
+    TFilterBlocks *FilterBlocks() const { return FFilterBlocks; }
+    bool Filtered() const { return FFiltered; }
+    // The columns offered to the filter dialog.
+    TFilterDataArray FilterData() const;
+
+    // Status commands on the current target.
+    void acSetOptimizedExecute();
+    void acExcludeExecute();
+    void acResetExecute();
+    void acFixExecute();
+    void acOpenURLExecute();
+    void acLinkCopyExecute();
+    void acLinkNavigateExecute();
+
+    // The node of a finding in the overall tree; nullptr when it is not listed.
+    QTreeWidgetItem *NodeOf(const TsviValueItem *item) const { return FNodes.value(item); }
+    TsviValueItem *ItemOf(const QTreeWidgetItem *node) const;
+    // The finding of a cell of the problems tree; nullptr when it has none.
+    TsviValueItem *CellFinding(const QModelIndex &index) const;
+    // The text a cell of the problems tree shows.
+    QString ProblemsCellText(const QModelIndex &index) const;
+    qvSiteMapTypes::TCrawlTreeModel *ProblemsModel() const { return FProblems; }
+
+    QTabWidget *PageControl = nullptr;
+    QTreeView *vtProblems = nullptr;
+    QTreeWidget *vtAnalysisSimple = nullptr;
+    QTreeWidget *vtAnalysis = nullptr;
+    QTabWidget *pnlSimple = nullptr;
+    QWidget *dockDetails = nullptr;
+    QWidget *pnlDetails = nullptr;
+    QLabel *lblElement = nullptr;
+    QLabel *lblDescription = nullptr;
+    QLabel *lblImportance = nullptr;
+    QLabel *imgStatus = nullptr;
+    QLabel *lblDetails = nullptr;
+    QLabel *lblRecomendations = nullptr;
+    QLabel *lblReadMore = nullptr;
+    QWidget *dockRatingHistory = nullptr;
+    QWidget *pnlHistory = nullptr;
+    QWidget *dockFilter = nullptr;
+    QScrollArea *Scroller = nullptr;
+    QLabel *lblNewFilter = nullptr;
+    QToolBar *tbCommands = nullptr;
+
+    QAction *acFix = nullptr;
+    QAction *acSetOptimized = nullptr;
+    QAction *acExclude = nullptr;
+    QAction *acReset = nullptr;
+    QAction *acViewDetails = nullptr;
+    QAction *acOpenURL = nullptr;
+    QAction *acViewRatingHistory = nullptr;
+    QAction *acViewFilter = nullptr;
+    QAction *acApplyFilter = nullptr;
+    QAction *acNewFilter = nullptr;
+    QAction *acLoadFilter = nullptr;
+    QAction *acSaveFilter = nullptr;
+    QAction *acLinkCopy = nullptr;
+    QAction *acLinkNavigate = nullptr;
+    QAction *acViewHistory = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateTrees();
+    void CreateDetails();
+    void CreateFilterStrip();
+    QWidget *CreateReportTab();
+    void TabChanged(int index);
+
+    QTreeWidgetItem *AddAnalysisNode(QTreeWidgetItem *parent, TsviValueItem *item);
+    void AddSimpleNode(TsviValueItem *item);
+    void ShowAnalysisNode(QTreeWidgetItem *node);
+    void LoadProblems();
+    void ProblemsCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void FocusProblemsCell(const QModelIndex &index);
+    void SortByHeader(QTreeWidget *tree, int column);
+
+    void ShowDetails(TsviValueItem *item, bool isGroup);
+    void SelectionChanged(QTreeWidget *tree);
+    // The finding the status commands work on, and its node in the active tree (none for a
+    // cell of the problems tree).
+    TsviValueItem *CommandTarget(QTreeWidget **tree, QTreeWidgetItem **node) const;
+    void SetTargetStatus(TOptimizationStatus status);
+    bool ProblemsFocused() const;
+    void ReloadAfterFilterChange();
+
+    TFilterBlocks *FFilterBlocks;                  // owned (child)
+    bool FFiltered = false;
+    QString FReportFileName;
+    QString FCurrentFileName;
+    QString FFilterFolder;                         // the folder the filter dialogs used last
+    TQVProject *FProject = nullptr;                // the open project; not owned
+    qvSiteMapTypes::TCrawlTreeModel *FProblems;    // owned (child)
+    QHash<const TsviValueItem *, QTreeWidgetItem *> FNodes;
+    QList<QWidget *> FStripWidgets;                // group summaries and join boxes in Scroller
+    QHBoxLayout *FStripLayout = nullptr;
+    QWidget *FLastTree = nullptr;                  // the tree the user worked in last
+    bool FLoading = false;
+};
+
+} // namespace qvOptimization

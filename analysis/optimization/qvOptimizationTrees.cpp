@@ -1,0 +1,348 @@
+// The three trees of the optimisation list: filling them from the analysis, their texts,
+// pictures and sorting, and the cell focus rules of the problems tree.
+
+#include "qvOptimization.h"
+
+#include "shared/qvAnalysisAccess.h"
+#include "shared/qvAnalysisCatalogue.h"
+#include "shared/qvAnalysisRun.h"
+
+#include "app/qvViewRegistry.h"
+#include "data/qvDataModule.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvLinkCheckManager.h"
+#include "host/qvShellHost.h"
+#include "host/qvStatusImages.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesCollections.h"
+#include "model/qvClassesProject.h"
+
+#include <QApplication>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace qvOptimization {
+
+using qvSiteMapTypes::TTreeNode;
+
+namespace {
+
+QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
+
+enum TSimpleColumn { colProblem, colCategory, colDocument, colSimpleImportance };
+enum TProblemsColumn { colURL, colHTML, colLinks, colSize };
+
+// Findings below this identifier belong to the site's pages; from it on they concern the
+// whole site and name the project's address as their document.
+constexpr int kSiteWideChecks = 0x600;
+constexpr int kSubmissionFixActions[] = {1, 9};
+
+const QString kDash = QStringLiteral("-");
+
+QVariant ItemData(TsviValueItem *item) { return QVariant::fromValue(static_cast<void *>(item)); }
+
+// A node that sorts by its finding's values rather than by its texts.
+class TFindingNode : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool Simple = false;
+
+    TsviValueItem *Item() const { return static_cast<TsviValueItem *>(data(0, Qt::UserRole).value<void *>()); }
+
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const TsviValueItem *a = Item();
+        const TsviValueItem *b = static_cast<const TFindingNode &>(other).Item();
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (!a || !b)
+            return false;
+        if (Simple) {
+            switch (column) {
+            case colProblem:
+                return QString::localeAwareCompare(a->GetData(), b->GetData()) < 0;
+            case colSimpleImportance:
+                return a->GetImportance() < b->GetImportance();
+            default:
+                return QString::localeAwareCompare(a->GetTitle(), b->GetTitle()) < 0;
+            }
+        }
+        switch (column) {
+        case colElement:
+            return QString::localeAwareCompare(a->GetTitle(), b->GetTitle()) < 0;
+        case colDescription:
+            return QString::localeAwareCompare(a->GetDescription(), b->GetDescription()) < 0;
+        case colImportance:
+            return a->GetImportance() < b->GetImportance();
+        case colStatus:
+            return a->GetOptimizationStatus() < b->GetOptimizationStatus();
+        default:
+            return false;
+        }
+    }
+};
+
+QIcon ImportanceIcon(int importance)
+{
+    const int index = qv::ImportanceImage(importance);
+    return index < 0 ? QIcon() : qv::StatusIcon(index);
+}
+
+QString ProblemsCount(int count, const char *key)
+{
+    return count > 0 ? qv::FormatText(Text(key), {QString::number(count)}) : kDash;
+}
+
+} // namespace
+
+void TfrmOptimization::CreateTrees()
+{
+    vtAnalysis = new QTreeWidget(this);
+    vtAnalysis->setColumnCount(colAnalysisCount);
+    vtAnalysis->setHeaderLabels({Text("colElement"), Text("colDescription"), Text("colImportance"), Text("colStatus"),
+                                 Text("colValue")});
+    vtAnalysis->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    vtAnalysisSimple = new QTreeWidget(this);
+    vtAnalysisSimple->setRootIsDecorated(false);
+    vtAnalysisSimple->setColumnCount(4);
+    vtAnalysisSimple->setHeaderLabels({Text("colProblem"), Text("colCategory"), Text("colDocument"), Text("colImportance")});
+    vtAnalysisSimple->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    vtProblems = new QTreeView(this);
+    vtProblems->setSelectionBehavior(QAbstractItemView::SelectItems);
+    vtProblems->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FProblems->SetColumns({Text("colURL"), Text("colHTMLValidator"), Text("colLinkValidator"), Text("colTotalSize")},
+                          [this](const TTreeNode *node, int column, int role) -> QVariant {
+                              if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+                                  return ProblemsCellText(FProblems->IndexOf(node).siblingAtColumn(column));
+                              if (role == Qt::DecorationRole && column == colURL) {
+                                  const bool folder = !node->Record || !node->Children.empty()
+                                                      || node->Record->Loc.endsWith(u'/') || node->Record->Loc.endsWith(u'\\');
+                                  const QFileIconProvider icons;
+                                  if (!node->Parent)
+                                      return icons.icon(QFileIconProvider::Network);
+                                  return folder ? icons.icon(QFileIconProvider::Folder) : icons.icon(QFileIconProvider::File);
+                              }
+                              return {};
+                          });
+    vtProblems->setModel(FProblems);
+    connect(vtProblems->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmOptimization::ProblemsCurrentChanged);
+
+    for (QTreeWidget *tree : {vtAnalysis, vtAnalysisSimple}) {
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree->header()->setSectionsClickable(true);
+        tree->header()->setSortIndicatorShown(true);
+        connect(tree->header(), &QHeaderView::sectionClicked, this, [this, tree](int column) { SortByHeader(tree, column); });
+        connect(tree, &QTreeWidget::itemSelectionChanged, this, [this, tree] { SelectionChanged(tree); });
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] {
+            if (acFix->isEnabled())
+                acFixExecute();
+        });
+    }
+    for (QWidget *tree : {static_cast<QWidget *>(vtAnalysis), static_cast<QWidget *>(vtAnalysisSimple),
+                          static_cast<QWidget *>(vtProblems)})
+        tree->addActions({acFix, acSetOptimized, acExclude, acReset, acOpenURL});
+    vtProblems->addActions({acLinkCopy, acLinkNavigate});
+}
+
+TsviValueItem *TfrmOptimization::ItemOf(const QTreeWidgetItem *node) const
+{
+    return node ? static_cast<TsviValueItem *>(node->data(0, Qt::UserRole).value<void *>()) : nullptr;
+}
+
+void TfrmOptimization::LoadTable()
+{
+    vtAnalysis->clear();
+    vtAnalysisSimple->clear();
+    FNodes.clear();
+    FProblems->Clear();
+    ShowDetails(nullptr, false);
+    if (!FProject) {
+        UpdateActions();
+        return;
+    }
+    FCurrentFileName = FProject->GetFileName();
+    TEngineSubmissionItems *engines = FProject->GetEngineSubmissionItems();
+    if (qv::DM && !engines->Loaded)
+        qv::DM->LoadEnginesToSubmission(FProject, engines);
+
+    vtAnalysis->setUpdatesEnabled(false);
+    vtAnalysisSimple->setUpdatesEnabled(false);
+    TQVProject *project = FProject;
+    const TOptimizationLists lists = BuildLists(
+        *FProject->AnalysisItem(), [project](TsviValueItem *item) { qvAnalysis::InitializeItem(item, project); },
+        [this](const TsviValueItem *item) { return IsFiltered(item); });
+    for (const TListedGroup &group : lists.Groups) {
+        QTreeWidgetItem *groupNode = AddAnalysisNode(nullptr, group.Group);
+        for (const TListedCheck &check : group.Checks) {
+            QTreeWidgetItem *checkNode = AddAnalysisNode(groupNode, check.Check);
+            if (check.Check->Disabled)
+                checkNode->setDisabled(true);
+            for (TsviValueItem *finding : check.SubItems)
+                AddAnalysisNode(checkNode, finding);
+        }
+        groupNode->setExpanded(true);
+    }
+    for (TsviValueItem *problem : lists.Simple)
+        AddSimpleNode(problem);
+    vtAnalysis->setUpdatesEnabled(true);
+    vtAnalysisSimple->setUpdatesEnabled(true);
+
+    LoadProblems();
+    UpdateStatusCounts();
+    UpdateActions();
+}
+
+QTreeWidgetItem *TfrmOptimization::AddAnalysisNode(QTreeWidgetItem *parent, TsviValueItem *item)
+{
+    auto *node = parent ? new TFindingNode(parent) : new TFindingNode(vtAnalysis);
+    node->setData(0, Qt::UserRole, ItemData(item));
+    FNodes.insert(item, node);
+    ShowAnalysisNode(node);
+    return node;
+}
+
+void TfrmOptimization::ShowAnalysisNode(QTreeWidgetItem *node)
+{
+    TsviValueItem *item = ItemOf(node);
+    if (!item)
+        return;
+    if (item->Level() == 0) {
+        node->setText(colElement, item->GetTitle());
+        node->setText(colDescription, item->GetDescription());
+        return;
+    }
+    const QString category = qvAnalysis::GroupIndexToCategory(item->GetGroupIndex());
+    node->setText(colElement, item->GetGroupIndex() != 0 && !category.isEmpty()
+                                  ? category + QStringLiteral(": ") + item->GetTitle()
+                                  : item->GetTitle());
+    node->setText(colDescription, item->GetDescription());
+    node->setText(colImportance, ImportanceText(item->GetImportance()));
+    node->setText(colStatus, StatusText(item->GetOptimizationStatus()));
+    node->setText(colValue, QStringLiteral("%1 %").arg(item->GetValue()));
+    node->setIcon(colImportance, ImportanceIcon(item->GetImportance()));
+    node->setIcon(colStatus, qv::StatusIcon(qv::OptimizationStatusImage(item->GetOptimizationStatus())));
+    if (item->Level() == 2 && std::ranges::find(kSubmissionFixActions, item->GetFixAction()) != std::end(kSubmissionFixActions))
+        node->setIcon(colElement, QFileIconProvider().icon(QFileIconProvider::File));
+    for (int column = 0; column < colAnalysisCount; ++column)
+        node->setToolTip(column, node->text(column));
+}
+
+void TfrmOptimization::AddSimpleNode(TsviValueItem *item)
+{
+    auto *node = new TFindingNode(vtAnalysisSimple);
+    node->Simple = true;
+    node->setData(0, Qt::UserRole, ItemData(item));
+    const TsviValueItem *check = item->Level() == 2 ? item->ParentItem() : nullptr;
+    QString data = item->GetData();
+    data.replace(QStringLiteral("\r\n"), QStringLiteral(", ")).replace(u'\n', QStringLiteral(", ")).replace(u'\r', QStringLiteral(", "));
+    node->setText(colProblem, data);
+    node->setText(colCategory, check ? check->GetTitle() : item->GetTitle());
+    node->setText(colDocument, check && check->GetID() < kSiteWideChecks ? item->GetTitle() : FProject->GetURL());
+    node->setText(colSimpleImportance, ImportanceText(item->GetImportance()));
+    node->setIcon(colProblem, qv::StatusIcon(qv::kImgError));
+    node->setIcon(colSimpleImportance, ImportanceIcon(item->GetImportance()));
+    for (int column = 0; column < 4; ++column)
+        node->setToolTip(column, node->text(column));
+}
+
+void TfrmOptimization::LoadProblems()
+{
+    auto *analysis = qv::FindViewAs<qvAnalysis::IWebsiteAnalysis>(qv::kViewAnalysis);
+    if (!analysis)
+        return;
+    qvSiteMapTypes::TLinkCheckManager *manager = analysis->AnalysisRun().LinkCheckManager;
+    if (manager->GetXMLUrlItems()->IsEmpty() && !FProject->GetURL().isEmpty()) {
+        if (manager->GetBaseURL().isEmpty())
+            manager->SetBaseURL(FProject->GetURL());
+        manager->GetXMLUrlItems()->Add()->SetLoc(FProject->GetURL());
+    }
+    manager->LoadHierTree(FProblems);
+    FProblems->Flush();
+    if (FProblems->TopLevelCount() > 0)
+        vtProblems->expand(FProblems->IndexOf(FProblems->TopLevel(0)));
+}
+
+QString TfrmOptimization::ProblemsCellText(const QModelIndex &index) const
+{
+    const TTreeNode *node = FProblems->NodeAt(index);
+    if (!node)
+        return {};
+    const qvSiteMapTypes::TXMLUrlItem *page = node->Record.data();
+    if (index.column() == colURL)
+        return page && node->Parent ? page->Loc : node->Caption;
+    if (!page)
+        return {};
+    switch (index.column()) {
+    case colHTML:
+        return ProblemsCount(page->HTMLErrors, "IDS_58");
+    case colLinks:
+        return ProblemsCount(page->LinkErrors, "IDS_59");
+    case colSize:
+        return page->GetFullSize() > 0 ? QStringLiteral("%1 KB").arg(page->GetFullSize() / 1024.0, 0, 'f', 6) : QString();
+    default:
+        return {};
+    }
+}
+
+TsviValueItem *TfrmOptimization::CellFinding(const QModelIndex &index) const
+{
+    const TTreeNode *node = FProblems->NodeAt(index);
+    if (!FProject || !node || !node->Record)
+        return nullptr;
+    return qvOptimization::CellFinding(*FProject->AnalysisItem(), node->Record->Loc, index.column());
+}
+
+void TfrmOptimization::ProblemsCurrentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (!current.isValid())
+        return;
+    FLastTree = vtProblems;
+    // The page's caption is no finding: the focus goes on to the row's first cell that shows
+    // one. A cell showing "-" takes no focus.
+    if (current.column() == colURL || ProblemsCellText(current) == kDash) {
+        QModelIndex target;
+        if (current.column() == colURL) {
+            for (int column = colHTML; column <= colSize && !target.isValid(); ++column)
+                if (ProblemsCellText(current.siblingAtColumn(column)) != kDash)
+                    target = current.siblingAtColumn(column);
+        } else if (previous.isValid() && previous.row() == current.row() && previous.parent() == current.parent()) {
+            target = previous;
+        } else {
+            target = current.siblingAtColumn(colSize);
+        }
+        if (target.isValid()) {
+            const QPersistentModelIndex moveTo(target);
+            QMetaObject::invokeMethod(this, [this, moveTo] { FocusProblemsCell(moveTo); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    TsviValueItem *finding = CellFinding(current);
+    ShowDetails(finding, false);
+    UpdateActions();
+}
+
+void TfrmOptimization::FocusProblemsCell(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    vtProblems->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TfrmOptimization::SortByHeader(QTreeWidget *tree, int column)
+{
+    if (tree == vtAnalysis && column == colValue)
+        return;
+    const bool turn = tree->sortColumn() == column && tree->header()->sortIndicatorOrder() == Qt::AscendingOrder
+                      && tree->isSortingEnabled();
+    tree->setSortingEnabled(true);
+    tree->sortItems(column, turn ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+} // namespace qvOptimization

@@ -1,0 +1,241 @@
+// The optimisation list on a small analysis: which findings its trees show under a filter,
+// what the status commands change, the status bar counts and the focus rules of the problems
+// tree.
+
+#include "QStringPrinter.h"
+#include "optimization/qvOptimization.h"
+#include "shared/qvAnalysisTree.h"
+
+#include "data/qvSharedTexts.h"
+#include "engines/qvCrawlTreeModel.h"
+#include "engines/qvSiteMapTypes.h"
+#include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+#include "model/qvRankThread.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qvOptimization;
+
+namespace {
+
+TsviValueItem *AddFinding(TsviValueItem *check, const QString &title, TOptimizationStatus status)
+{
+    TsviValueItem *finding = check->GetSubItems()->Add();
+    finding->SetID(check->GetID());
+    finding->SetTitle(title);
+    finding->SetData(title + QStringLiteral("\nsecond line"));
+    finding->SetOptimizationStatus(status);
+    return finding;
+}
+
+// A project whose analysis has open findings under checks with and without bit 8.
+class OptimizationListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::LoadSharedTexts();
+        qv::SetStatusTextHandler([this](int panel, const QString &text) {
+            if (panel == 1)
+                status = text;
+        });
+        project.SetURL(QStringLiteral("https://shop.example/"));
+        qvAnalysis::RebuildAnalysisTree(project);
+        TSiteAnalysisItem *analysis = project.AnalysisItem();
+        links = analysis->FindItem(0x102);
+        AddFinding(links, "https://shop.example/a.html", osNotoptimized);
+        keywords = analysis->FindItem(0x204);
+        AddFinding(keywords, "shoes", osNotoptimized);
+        AddFinding(keywords, "boots", osOptimized);
+        ranking = analysis->FindItem(0x602);
+        AddFinding(ranking, "Google", osNotoptimized);
+        lonely = analysis->FindItem(0x103);
+        lonely->SetOptimizationStatus(osNotoptimized);
+        view.InitProject(&project);
+        view.LoadTable();
+    }
+    void TearDown() override { qv::SetStatusTextHandler({}); }
+
+    QList<TsviValueItem *> SimpleItems() const
+    {
+        QList<TsviValueItem *> items;
+        for (int i = 0; i < view.vtAnalysisSimple->topLevelItemCount(); ++i)
+            items << view.ItemOf(view.vtAnalysisSimple->topLevelItem(i));
+        return items;
+    }
+    void AddFilter(const QString &value, TFilterOperator op = foContaining, int column = colElement)
+    {
+        TFilterElement *element = view.FilterBlocks()->Add()->GetElements()->Add();
+        element->SetColumnIndex(column);
+        element->SetFilterOperator(op);
+        element->SetValue(value);
+        view.RebuildFilterStrip();
+    }
+
+    TQVProject project;
+    TfrmOptimization view;
+    QString status;
+    TsviValueItem *links = nullptr, *keywords = nullptr, *ranking = nullptr, *lonely = nullptr;
+};
+
+// Catches a check with findings listed as a problem itself, findings of the crawl checks
+// (bit 8) listed twice, and the line breaks of a finding's data left in the list.
+TEST_F(OptimizationListTest, OpenProblemsFollowTheCrawlCheckBit)
+{
+    const QList<TsviValueItem *> simple = SimpleItems();
+    EXPECT_TRUE(simple.contains(keywords->GetSubItems()->GetItem(0))) << "0x204 has bit 8 clear";
+    EXPECT_TRUE(simple.contains(ranking->GetSubItems()->GetItem(0))) << "0x602 has bit 8 clear";
+    EXPECT_FALSE(simple.contains(links->GetSubItems()->GetItem(0))) << "0x102 has bit 8 set";
+    EXPECT_FALSE(simple.contains(keywords->GetSubItems()->GetItem(1))) << "optimized";
+    EXPECT_FALSE(simple.contains(keywords));
+    EXPECT_TRUE(simple.contains(lonely)) << "a not-optimized check without findings";
+    const int row = simple.indexOf(keywords->GetSubItems()->GetItem(0));
+    QTreeWidgetItem *node = view.vtAnalysisSimple->topLevelItem(row);
+    EXPECT_EQ(node->text(0), "shoes, second line");
+    EXPECT_EQ(node->text(1), keywords->GetTitle());
+    EXPECT_EQ(node->text(2), "shoes") << "below 0x600 the finding names its document";
+    const QTreeWidgetItem *rankingNode = view.vtAnalysisSimple->topLevelItem(simple.indexOf(ranking->GetSubItems()->GetItem(0)));
+    EXPECT_EQ(rankingNode->text(2), "https://shop.example/");
+}
+
+// Catches the bit-8 rule read from the wrong bit: the submission check 0x401 (whose findings
+// the catalogue rebuilds from the project's engines, so the walk is given them as they are).
+TEST_F(OptimizationListTest, SubmissionFindingsAreOpenProblems)
+{
+    TsviValueItem *submission = project.AnalysisItem()->FindItem(0x401);
+    TsviValueItem *engine = AddFinding(submission, "Engine", osNotoptimized);
+    const TOptimizationLists lists = BuildLists(
+        *project.AnalysisItem(), [](TsviValueItem *) {}, [](const TsviValueItem *) { return false; });
+    EXPECT_TRUE(lists.Simple.contains(engine));
+    EXPECT_FALSE(lists.Simple.contains(links->GetSubItems()->GetItem(0)));
+    EXPECT_FALSE(lists.Simple.contains(submission));
+}
+
+// Catches a group's status reaching its checks' findings, the excluded list left behind, and
+// status counts that do not follow.
+TEST_F(OptimizationListTest, ExcludingAGroupExcludesItsChecksOnly)
+{
+    view.PageControl->setCurrentIndex(1);
+    QTreeWidgetItem *groupNode = view.NodeOf(keywords->ParentItem());
+    ASSERT_NE(groupNode, nullptr);
+    view.vtAnalysis->setCurrentItem(groupNode);
+    ASSERT_TRUE(view.acExclude->isEnabled());
+    view.acExclude->trigger();
+    for (TsviValueItem *check : *keywords->ParentItem()->GetSubItems()) {
+        EXPECT_EQ(check->GetOptimizationStatus(), osExcluded) << check->GetID();
+        EXPECT_TRUE(project.IsItemExcluded(check));
+    }
+    EXPECT_EQ(keywords->GetSubItems()->GetItem(0)->GetOptimizationStatus(), osNotoptimized);
+    EXPECT_EQ(keywords->GetSubItems()->GetItem(1)->GetOptimizationStatus(), osOptimized);
+    EXPECT_TRUE(project.GetModified());
+    EXPECT_EQ(view.NodeOf(keywords)->text(colStatus), "Excluded");
+
+    view.acReset->trigger();
+    EXPECT_EQ(keywords->GetOptimizationStatus(), osUnknown);
+    EXPECT_FALSE(project.IsItemExcluded(keywords));
+}
+
+// Catches counts over the wrong nodes (groups or findings) or in the wrong order.
+TEST_F(OptimizationListTest, StatusBarCountsTheShownChecks)
+{
+    QList<TsviValueItem *> checks;
+    for (TsviValueItem *group : *project.AnalysisItem()->GetItems())
+        for (TsviValueItem *check : *group->GetSubItems())
+            if (view.NodeOf(check))
+                checks << check;
+    const TStatusCounts counts = CountStatuses(checks);
+    EXPECT_EQ(counts.NotOptimized, 1);
+    EXPECT_EQ(status, QStringLiteral("Optimized: %1 elements; Not optimized: 1 elements; Excluded: %2 elements; "
+                                     "Not analysed: %3 elements")
+                          .arg(counts.Optimized)
+                          .arg(counts.Excluded)
+                          .arg(counts.Unknown));
+
+    // Setting the open problem optimized from the flat list takes it off the list.
+    view.PageControl->setCurrentIndex(0);
+    view.vtAnalysisSimple->setCurrentItem(view.vtAnalysisSimple->topLevelItem(SimpleItems().indexOf(lonely)));
+    view.acSetOptimized->trigger();
+    EXPECT_EQ(lonely->GetOptimizationStatus(), osOptimized);
+    EXPECT_FALSE(SimpleItems().contains(lonely));
+    EXPECT_TRUE(status.contains("Not optimized: 0 elements")) << status.toStdString();
+}
+
+// Catches a filter that keeps empty groups, one applied while switched off, and filtering
+// left on with no group to apply.
+TEST_F(OptimizationListTest, FilterRemovesEmptyGroupsAndEndsWithTheLastGroup)
+{
+    const int allGroups = view.vtAnalysis->topLevelItemCount();
+    AddFilter(keywords->GetTitle());
+    EXPECT_FALSE(view.IsFiltered(links)) << "off until applied";
+    view.acApplyFilterExecute();
+    ASSERT_TRUE(view.Filtered());
+    EXPECT_TRUE(view.IsFiltered(links));
+    EXPECT_FALSE(view.IsFiltered(keywords));
+    EXPECT_EQ(view.vtAnalysis->topLevelItemCount(), 1) << "groups without a shown check go";
+    EXPECT_NE(view.NodeOf(keywords), nullptr);
+    EXPECT_EQ(view.NodeOf(links), nullptr);
+
+    view.RemoveBlock(0);
+    EXPECT_FALSE(view.Filtered());
+    EXPECT_FALSE(view.acApplyFilter->isChecked());
+    EXPECT_EQ(view.vtAnalysis->topLevelItemCount(), allGroups);
+}
+
+// Catches the value column not reading the check's mean, and a competitor's page tested on
+// columns it has no value for.
+TEST_F(OptimizationListTest, FilterColumnsReadTheFindingAndCompetitorPages)
+{
+    AddFilter("Very Important", foEqual, colImportance);
+    view.acApplyFilterExecute();
+    links->SetImportance(2);
+    keywords->SetImportance(0);
+    EXPECT_FALSE(view.IsFiltered(links));
+    EXPECT_TRUE(view.IsFiltered(keywords));
+
+    view.FilterBlocks()->Clear();
+    AddFilter("abc", foEqual, colValue);
+    view.acApplyFilterExecute();
+    view.acApplyFilterExecute();
+    ASSERT_TRUE(view.Filtered());
+    keywords->GetSubItems()->GetItem(0)->SetValue(0);
+    keywords->GetSubItems()->GetItem(1)->SetValue(0);
+    EXPECT_FALSE(view.IsFiltered(keywords)) << "the mean of its findings is 0";
+
+    TTop10Item page;
+    page.SetTitle("Rival shoes");
+    EXPECT_FALSE(view.IsFiltered(&page)) << "only Containing tests a page's value";
+    view.FilterBlocks()->GetItem(0)->GetElements()->GetItem(0)->SetFilterOperator(foContaining);
+    EXPECT_TRUE(view.IsFiltered(&page));
+}
+
+// Catches the focus resting on a page's address or on a cell that shows "-".
+TEST_F(OptimizationListTest, FocusOnTheAddressMovesToTheFirstCellWithAFinding)
+{
+    qvSiteMapTypes::TXMLUrlItems pages;
+    qvSiteMapTypes::TXMLUrlItem *clean = pages.Add();
+    clean->SetLoc("https://shop.example/clean.html");
+    clean->SetFullSize(4096);
+    qvSiteMapTypes::TCrawlTreeModel *model = view.ProblemsModel();
+    qvSiteMapTypes::TTreeNode *root = model->AddChild(nullptr, false);
+    root->Caption = "shop.example";
+    qvSiteMapTypes::TTreeNode *node = model->AddChild(root, false);
+    node->Record = clean;
+    model->Flush();
+    const QModelIndex address = model->IndexOf(node);
+    EXPECT_EQ(view.ProblemsCellText(address.siblingAtColumn(1)), "-");
+    EXPECT_EQ(view.ProblemsCellText(address.siblingAtColumn(2)), "-");
+    EXPECT_EQ(view.ProblemsCellText(address.siblingAtColumn(3)), "4.000000 KB");
+
+    view.PageControl->setCurrentIndex(0);
+    view.vtProblems->setCurrentIndex(address);
+    QApplication::processEvents();
+    EXPECT_EQ(view.vtProblems->currentIndex(), address.siblingAtColumn(3));
+}
+
+} // namespace

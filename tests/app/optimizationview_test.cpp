@@ -1,0 +1,50 @@
+// The optimisation list as the program builds it: created at start, docked from the
+// navigation with the open project's analysis, its counts in the status bar, its filter
+// reachable by the reports, and its layout kept in the settings.
+
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
+#include "app/qvReportSources.h"
+#include "app/qvViewRegistry.h"
+#include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
+#include "optimization/qvOptimization.h"
+
+#include <QAction>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Catches the placeholder docked instead of the view, a list not built from the project's
+// analysis, counts missing from the status bar, a filter the reports cannot reach, and
+// settings written under another section.
+TEST(OptimizationInProgram, TheViewDocksWithTheProjectsFindings)
+{
+    auto program = StartWithLastProject(QStringLiteral("Optimized.sit"), "http://127.0.0.1:9/");
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    ASSERT_NE(form->Views().Existing(QString::fromLatin1(qv::kViewOptimization)), nullptr) << "built at start";
+    form->ShowSection(1, 1);
+    auto *view = dynamic_cast<qvOptimization::TfrmOptimization *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), "Analysis & Errors Recognition: Analysis Report");
+    EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 6);
+    EXPECT_TRUE(form->StatusText(1).startsWith("Optimized: 0 elements; Not optimized: 0 elements")) << form->StatusText(1).toStdString();
+
+    auto *report = qv::FindViewAs<qv::IOptimizationReport>(qv::kViewOptimization);
+    ASSERT_EQ(report, dynamic_cast<qv::IOptimizationReport *>(view));
+    TsviValueItem *links = CurrentProject()->AnalysisItem()->FindItem(0x102);
+    EXPECT_FALSE(report->IsFiltered(links)) << "no filter applied";
+
+    view->acViewFilter->setChecked(false);
+    form->CloseProject();
+    EXPECT_FALSE(view->Attach(1)) << "no project, no list";
+    program.reset();
+    const TRegistryIniFile settings;
+    EXPECT_FALSE(settings.ReadBool(QStringLiteral("Optimization"), QStringLiteral("acViewFilter"), true));
+    EXPECT_GE(settings.ReadInteger(QStringLiteral("Optimization"), QStringLiteral("ColA_0"), 0), 20);
+    qv::SetInteraction({});
+}
+
+} // namespace
