@@ -1,5 +1,6 @@
 #include "qvAnalysisRegistration.h"
 
+#include "checklist/qvSEOCheckList.h"
 #include "metatags/qvMetaTagGenerator.h"
 #include "shared/qvAnalysisCatalogue.h"
 #include "website/qvAnalysis.h"
@@ -18,6 +19,8 @@ void RegisterAnalysis(qv::ViewRegistry &registry)
     registry.Register(QString::fromLatin1(qv::kViewAnalysis), [] { return TQVCustomForm::Create<TfrmAnalysis>(); });
     registry.Register(QString::fromLatin1(qv::kViewMetaTagGenerator),
                       [] { return TQVCustomForm::Create<qvMetaTags::TfrmMetaTagGenerator>(); });
+    registry.Register(QString::fromLatin1(qv::kViewSEOCheckList),
+                      [] { return TQVCustomForm::Create<qvCheckList::TfrmSEOCheckList>(); });
 }
 
 } // namespace qvAnalysis
