@@ -1,5 +1,6 @@
 #include "qvAnalysisRegistration.h"
 
+#include "checklist/qvSEOCheckList.h"
 #include "metatags/qvMetaTagGenerator.h"
 #include "optimization/qvOptimization.h"
 #include "shared/qvAnalysisCatalogue.h"
@@ -21,6 +22,8 @@ void RegisterAnalysis(qv::ViewRegistry &registry)
                       [] { return TQVCustomForm::Create<qvOptimization::TfrmOptimization>(); });
     registry.Register(QString::fromLatin1(qv::kViewMetaTagGenerator),
                       [] { return TQVCustomForm::Create<qvMetaTags::TfrmMetaTagGenerator>(); });
+    registry.Register(QString::fromLatin1(qv::kViewSEOCheckList),
+                      [] { return TQVCustomForm::Create<qvCheckList::TfrmSEOCheckList>(); });
 }
 
 } // namespace qvAnalysis

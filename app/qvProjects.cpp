@@ -6,6 +6,8 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "app/qvViewRegistry.h"
+#include "host/qvShellHost.h"
 #include "data/qvDataModule.h"
 #include "host/qvShellWatch.h"
 #include "model/qvProjectTypes.h"
@@ -22,6 +24,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeView>
@@ -89,7 +92,12 @@ TfrmProjects::TfrmProjects(QWidget *parent) : TQVCustomForm(parent), FHost(MainW
     QMetaObject::invokeMethod(this, &TfrmProjects::StartupOpening, Qt::QueuedConnection);
 }
 
-TfrmProjects::~TfrmProjects() = default;
+TfrmProjects::~TfrmProjects()
+{
+    // The check list pane belongs to the view registry, which ends it.
+    if (FCheckListPane)
+        FCheckListPane->setParent(nullptr);
+}
 
 void TfrmProjects::SetHost(TProjectsHost host) { FHost = std::move(host); }
 
@@ -149,8 +157,18 @@ void TfrmProjects::BuildUi()
     summary->setChecked(FViewSummary);
     connect(summary, &QAction::toggled, this, [this](bool on) {
         FViewSummary = on;
-        FSummary->setVisible(on);
+        if (on)
+            Action(QStringLiteral("acViewSEOCheckList"))->setChecked(false);
+        UpdateBottomPane();
         RefreshSummary();
+    });
+    QAction *checkList = MakeAction(QStringLiteral("acViewSEOCheckList"), {}, nullptr);
+    checkList->setCheckable(true);
+    connect(checkList, &QAction::toggled, this, [this](bool on) {
+        FViewSEOCheckList = on;
+        if (on)
+            Action(QStringLiteral("acViewSummary"))->setChecked(false);
+        UpdateBottomPane();
     });
 
     FVertical = new QSplitter(Qt::Vertical, this);
@@ -195,11 +213,20 @@ void TfrmProjects::BuildUi()
     connect(lvProjects->header(), &QHeaderView::sectionClicked, this, &TfrmProjects::SortBy);
     FHorizontal->setSizes({277, 600});
 
-    FSummary = new QTextBrowser(FVertical);
+    pcBottom = new QTabWidget(FVertical);
+    pcBottom->setObjectName(QStringLiteral("pcBottom"));
+    FSummary = new QTextBrowser;
     FSummary->setObjectName(QStringLiteral("wbSummary"));
     FSummary->setOpenLinks(false);
     connect(FSummary, &QTextBrowser::anchorClicked, this, &TfrmProjects::SummaryLinkClicked);
     FSummary->setMinimumHeight(30);
+    pcBottom->addTab(FSummary, Text(QStringLiteral("acViewSummary")));
+    tsSEOCheckList = new QWidget;
+    tsSEOCheckList->setObjectName(QStringLiteral("tsSEOCheckList"));
+    auto *checkListLayout = new QVBoxLayout(tsSEOCheckList);
+    checkListLayout->setContentsMargins(0, 0, 0, 0);
+    pcBottom->addTab(tsSEOCheckList, Text(QStringLiteral("acViewSEOCheckList")));
+    pcBottom->setMinimumHeight(30);
     FVertical->setSizes({400, 193});
     layout->addWidget(FVertical);
     BuildMenus(toolBar);
@@ -269,7 +296,7 @@ void TfrmProjects::BuildMenus(QToolBar *toolBar)
         }
     };
     add(toolBar, {"acCreateNew", "acOpenProject", "acEditProject", "acDuplicateProject", "acRenameProject",
-                  "acDeleteProject", nullptr, "acRefresh", "acViewSummary"});
+                  "acDeleteProject", nullptr, "acRefresh", "acViewSummary", "acViewSEOCheckList"});
     for (const char *name : {"acSaveProject", "acCloseProject"})
         if (QAction *action = mainAction(name))
             toolBar->addAction(action);
@@ -312,16 +339,32 @@ void TfrmProjects::LoadSettings()
     const TRegistryIniFile settings;
     FViewSummary = settings.ReadBool(QStringLiteral("Projects"), QStringLiteral("ViewSummary"), true);
     Action(QStringLiteral("acViewSummary"))->setChecked(FViewSummary);
-    FSummary->setVisible(FViewSummary);
+    Action(QStringLiteral("acViewSEOCheckList"))
+        ->setChecked(settings.ReadBool(QStringLiteral("Projects"), QStringLiteral("ViewSEOCheckList"), false));
+    UpdateBottomPane();
     FHorizontal->setSizes({settings.ReadInteger(QStringLiteral("Projects"), QStringLiteral("tvProjects"), 277), 600});
     FVertical->setSizes({400, std::max(30, settings.ReadInteger(QStringLiteral("Projects"), QStringLiteral("pcBottom"), 193))});
+}
+
+void TfrmProjects::UpdateBottomPane()
+{
+    // The check list pane comes from the analysis library, built when it is first shown.
+    if (FViewSEOCheckList && !FCheckListPane) {
+        FCheckListPane = qv::OpenView(QString::fromLatin1(qv::kViewSEOCheckList));
+        if (FCheckListPane)
+            tsSEOCheckList->layout()->addWidget(FCheckListPane);
+    }
+    pcBottom->setTabVisible(0, FViewSummary);
+    pcBottom->setTabVisible(1, FViewSEOCheckList);
+    pcBottom->setVisible(FViewSummary || FViewSEOCheckList);
+    pcBottom->setCurrentIndex(FViewSEOCheckList ? 1 : 0);
 }
 
 void TfrmProjects::SaveSettings()
 {
     TRegistryIniFile settings;
     settings.WriteBool(QStringLiteral("Projects"), QStringLiteral("ViewSummary"), FViewSummary);
-    settings.WriteBool(QStringLiteral("Projects"), QStringLiteral("ViewSEOCheckList"), false);
+    settings.WriteBool(QStringLiteral("Projects"), QStringLiteral("ViewSEOCheckList"), FViewSEOCheckList);
     settings.WriteInteger(QStringLiteral("Projects"), QStringLiteral("tvProjects"), FHorizontal->sizes().value(0, 277));
     settings.WriteInteger(QStringLiteral("Projects"), QStringLiteral("pcBottom"), FVertical->sizes().value(1, 193));
 }

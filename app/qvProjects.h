@@ -8,6 +8,7 @@
 #include "app/qvViewCommands.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,7 @@ class QModelIndex;
 class QSplitter;
 class QStandardItem;
 class QStandardItemModel;
+class QTabWidget;
 class QTextBrowser;
 class QTreeView;
 class QUrl;
@@ -97,6 +99,8 @@ public:
     QTextBrowser *SummaryBrowser() const { return FSummary; }
     QAction *Action(const QString &name) const { return FActions.value(name); }
     void SummaryLinkClicked(const QUrl &url);
+    // Shows the tabs whose actions are checked; the pane hides when neither is.
+    void UpdateBottomPane();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,11 +132,15 @@ private:
     QStandardItemModel *FTreeModel = nullptr;
     QStandardItemModel *FListModel = nullptr;
     QTextBrowser *FSummary = nullptr;
+    QTabWidget *pcBottom = nullptr;       // the summary and check list tabs
+    QWidget *tsSEOCheckList = nullptr;
+    QPointer<TQVCustomForm> FCheckListPane; // the registry's view, placed in tsSEOCheckList
     qv::TQVShellChangeNotifier *FWatcher = nullptr;
     TQVLocalStorage *FLocalStorage = nullptr; // owned
     QString FSelectedFolder;
     QString FSelectedFile;
     QString FOpenDir;
     bool FViewSummary = true;
+    bool FViewSEOCheckList = false;
     bool FRebuilding = false; // the models are being refilled: their changes are no edits
 };

@@ -1,7 +1,9 @@
 #include "qvAnalysisCatalogue.h"
 
 #include "qvAnalysisSettings.h"
+#include "qvItemAnalysis.h"
 
+#include "app/qvOptions.h"
 #include "app/qvReportSources.h"
 #include "app/qvSharedStores.h"
 #include "data/qvDataModule.h"
@@ -266,28 +268,15 @@ QString ImportanceName(int importance)
     }
 }
 
-QString ItemAnalysisHTML(TsviValueItem *AItem)
-{
-    const auto row = [](const QString &name, const QString &value) {
-        return QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td></tr>").arg(name, value);
-    };
-    QStringList lines{QStringLiteral("<table class=\"datatbl\"><tbody>"),
-                      row(AnalysisText("colDescription"), HTMLEncode(AItem->GetDescription())),
-                      row(AnalysisText("colImportance"), HTMLEncode(ImportanceName(AItem->GetImportance())))};
-    if (AItem->GetReady()) {
-        lines << row(AnalysisText("colDetails"), HighlightKeywords(HTMLEncode(AItem->GetData())))
-              << row(AnalysisText("colRating"), QStringLiteral("%1 %").arg(AItem->GetValue()));
-    }
-    lines << QStringLiteral("</tbody></table>");
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 namespace {
 
 class TCatalogueService : public qv::IAnalysisCatalogue {
 public:
     void InitializeItem(TsviValueItem *AItem) override { qvAnalysis::InitializeItem(AItem); }
-    QString GetItemAnalysis(TsviValueItem *AItem) override { return AItem ? ItemAnalysisHTML(AItem) : QString(); }
+    QString GetItemAnalysis(TsviValueItem *AItem) override
+    {
+        return AItem ? ItemAnalysisHTML(*AItem, CurrentProject(), g_Language) : QString();
+    }
     QString GroupIndexToCategory(int AIndex) override { return qvAnalysis::GroupIndexToCategory(AIndex); }
 };
 

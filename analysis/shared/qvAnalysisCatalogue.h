@@ -80,10 +80,6 @@ QString GroupIndexToCategory(int AIndex);
 // any other.
 QString ImportanceName(int importance);
 
-// HTML describing one check for the complete analysis report: description, importance and,
-// once it ran, its findings and rating. Page texts are encoded before the keywords are marked.
-QString ItemAnalysisHTML(TsviValueItem *AItem);
-
 // The catalogue as the levels below reach it (qv::AnalysisCatalogue(), installed by the
 // library's registration): items are filled for the open project, or the stand-in project
 // while none is open.

@@ -9,5 +9,9 @@ TAnalysisSettings ReadAnalysisSettings()
     TAnalysisSettings settings;
     settings.PageSpeedDocsServer = store.ReadString(SettingsSection, QStringLiteral("PageSpeedDocsServer"),
                                                     QStringLiteral("https://developers.google.com"));
+    settings.KnowledgeBaseServer = store.ReadString(SettingsSection, QStringLiteral("KnowledgeBaseServer"),
+                                                    QStringLiteral("https://kb.kestrune.example"));
+    settings.KnowledgeBaseServerGerman = store.ReadString(
+        SettingsSection, QStringLiteral("KnowledgeBaseServerGerman"), QStringLiteral("https://de.kb.kestrune.example"));
     return settings;
 }

@@ -7,6 +7,8 @@
 
 struct TAnalysisSettings {
     QString PageSpeedDocsServer; // "PageSpeedDocsServer": the page speed service's documentation
+    QString KnowledgeBaseServer;       // "KnowledgeBaseServer": the maker's knowledge base
+    QString KnowledgeBaseServerGerman; // "KnowledgeBaseServerGerman": its German edition
 };
 
 // The values as stored now, each one's default where none is stored.

@@ -1,13 +1,21 @@
 #include "qvAnalysis.h"
 
+#include "qvAnalysSummary.h"
+#include "qvAnalysisNodes.h"
+#include "qvAnalysisSettingsDialog.h"
 #include "qvWebsiteChecks.h"
 
 #include "shared/qvAnalysisCatalogue.h"
 #include "shared/qvAnalysisRun.h"
 #include "shared/qvAnalysisTree.h"
+#include "shared/qvItemAnalysis.h"
 
 #include "app/qvInteraction.h"
+#include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "app/qvSharedStores.h"
+#include "app/qvUtilsFolders.h"
+#include "app/qvViewRegistry.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "engines/qvLinkCheckManager.h"
@@ -21,8 +29,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
-#include <QLocale>
 #include <QMenu>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -34,34 +44,18 @@ namespace {
 
 const QString kSection = QStringLiteral("Analysis");
 
-enum TColumn { colElement, colDescription, colDetails, colStatus, colImportance, colRating, colCount };
-
-QString StatusName(TsviValueItemStatus status)
+// Saves the program-wide exclusion list where the next start reads it.
+void SaveExclusions()
 {
-    switch (status) {
-    case visPending:
-        return AnalysisText("IDS_163");
-    case visActive:
-        return AnalysisText("IDS_164");
-    case visCompleted:
-        return AnalysisText("IDS_143");
-    case visAborted:
-        return AnalysisText("IDS_144");
-    case visFailed:
-        return AnalysisText("IDS_145");
-    }
-    return {};
-}
-
-QString RatingText(const TsviValueItem *item)
-{
-    return item->GetReady() ? QLocale().toString(double(item->GetValue()), 'f', 2) + QStringLiteral(" %")
-                            : AnalysisText("IDS_270");
-}
-
-TsviValueItem *ItemOf(const QTreeWidgetItem *node)
-{
-    return node ? static_cast<TsviValueItem *>(node->data(colElement, Qt::UserRole).value<void *>()) : nullptr;
+    const qv::TSharedStores *stores = qv::SharedStores();
+    if (!stores)
+        return;
+    QSaveFile file(DataFolder + QStringLiteral("analysis.exclude"));
+    QByteArray text;
+    for (const QString &identifier : stores->AnalysisExclusions)
+        text += identifier.toUtf8() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), file.errorString());
 }
 
 } // namespace
@@ -70,24 +64,37 @@ TfrmAnalysis::TfrmAnalysis(QWidget *parent) : TQVCustomForm(parent), FRun(new TA
 {
     setWindowTitle(AnalysisText("Caption"));
     CreateActions();
-    vtAnalysis = new QTreeWidget(this);
+    vtAnalysis = new QTreeWidget;
     vtAnalysis->setColumnCount(colCount);
     vtAnalysis->setHeaderLabels({AnalysisText("colElement"), AnalysisText("colDescription"), AnalysisText("colDetails"),
                                  AnalysisText("colStatus"), AnalysisText("colImportance"), AnalysisText("colRating")});
     vtAnalysis->header()->resizeSection(colElement, 320);
     vtAnalysis->header()->resizeSection(colDescription, 320);
+    vtAnalysis->header()->setSectionsClickable(true);
+    vtAnalysis->setContextMenuPolicy(Qt::CustomContextMenu);
+    pmTree = new QMenu(this);
+    pmTree->addAction(acCheckAll);
+    pmTree->addAction(acUncheckAll);
+    connect(vtAnalysis, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmTree->popup(vtAnalysis->viewport()->mapToGlobal(at)); });
+    connect(vtAnalysis->header(), &QHeaderView::sectionClicked, this, &TfrmAnalysis::vtAnalysisHeaderClick);
+    connect(vtAnalysis, &QTreeWidget::itemChanged, this, &TfrmAnalysis::vtAnalysisChecked);
+
+    CreateHistoryPane();
+    Splitter = new QSplitter(this);
+    Splitter->addWidget(vtAnalysis);
+    Splitter->addWidget(pnlHistory);
+    Splitter->setStretchFactor(0, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ToolBar);
-    layout->addWidget(vtAnalysis);
-    connect(vtAnalysis, &QTreeWidget::itemChanged, this, &TfrmAnalysis::vtAnalysisChecked);
+    layout->addWidget(Splitter);
 
     connect(FRun, &TAnalysisRun::ItemChanged, this, &TfrmAnalysis::ShowItem);
     connect(FRun, &TAnalysisRun::TreeViewChanged, this, &TfrmAnalysis::UpdateTreeView);
     connect(FRun, &TAnalysisRun::StateChanged, this, &TfrmAnalysis::UpdateActions);
-    connect(FRun, &TAnalysisRun::Completed, this, [this] {
-        qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), FRun->SummaryText());
-    });
+    connect(FRun, &TAnalysisRun::HistoryChanged, this, &TfrmAnalysis::LoadHistory);
+    connect(FRun, &TAnalysisRun::Completed, this, &TfrmAnalysis::ShowSummary);
     UpdateTreeView(true);
     UpdateActions();
 }
@@ -97,12 +104,21 @@ TfrmAnalysis::~TfrmAnalysis() = default;
 void TfrmAnalysis::CreateActions()
 {
     ToolBar = new QToolBar(this);
-    acStartAnalysis = new QAction(AnalysisText("acStartAnalysis"), this);
-    acStartNewAnalysis = new QAction(AnalysisText("acStartNewAnalysis"), this);
-    acStopAnalysis = new QAction(AnalysisText("acStopAnalysis"), this);
-    acAutoHistory = new QAction(AnalysisText("acAutoHistory"), this);
-    acAutoReport = new QAction(AnalysisText("acAutoReport"), this);
-    for (QAction *toggle : {acAutoHistory, acAutoReport})
+    const auto action = [this](const char *name) { return new QAction(AnalysisText(name), this); };
+    acStartAnalysis = action("acStartAnalysis");
+    acStartNewAnalysis = action("acStartNewAnalysis");
+    acStopAnalysis = action("acStopAnalysis");
+    acAutoHistory = action("acAutoHistory");
+    acAutoReport = action("acAutoReport");
+    acAnalysisSettings = action("acAnalysisSettings");
+    acCheckAll = action("acCheckAll");
+    acUncheckAll = action("acUncheckAll");
+    acHistory = action("acHistory");
+    acOpenHistory = action("acOpenHistory");
+    acDeleteHistory = action("acDeleteHistory");
+    acGoToOptimization = action("acGoToOptimization");
+    acGenerateReports = action("acGenerateReports");
+    for (QAction *toggle : {acAutoHistory, acAutoReport, acHistory})
         toggle->setCheckable(true);
     auto *menu = new QMenu(this);
     menu->addAction(acAutoHistory);
@@ -115,6 +131,12 @@ void TfrmAnalysis::CreateActions()
     ToolBar->addAction(acStopAnalysis);
     // In the window the progress window's Cancel stops a run.
     acStopAnalysis->setVisible(qv::IsUnattended());
+    ToolBar->addSeparator();
+    ToolBar->addAction(acAnalysisSettings);
+    ToolBar->addAction(acCheckAll);
+    ToolBar->addAction(acUncheckAll);
+    ToolBar->addSeparator();
+    ToolBar->addAction(acHistory);
 
     connect(acStartAnalysis, &QAction::triggered, this, [this] { RunCommand([this] { FRun->acStartAnalysisExecute(); }); });
     connect(acStartNewAnalysis, &QAction::triggered, this,
@@ -122,6 +144,13 @@ void TfrmAnalysis::CreateActions()
     connect(acStopAnalysis, &QAction::triggered, this, [this] { FRun->acStopAnalysisExecute(); });
     connect(acAutoHistory, &QAction::toggled, this, [this](bool on) { FRun->AutoHistory = on; });
     connect(acAutoReport, &QAction::toggled, this, [this](bool on) { FRun->AutoReport = on; });
+    connect(acAnalysisSettings, &QAction::triggered, this, &TfrmAnalysis::acAnalysisSettingsExecute);
+    connect(acCheckAll, &QAction::triggered, this, &TfrmAnalysis::acCheckAllExecute);
+    connect(acUncheckAll, &QAction::triggered, this, &TfrmAnalysis::acUncheckAllExecute);
+    connect(acHistory, &QAction::triggered, this, &TfrmAnalysis::acHistoryExecute);
+    connect(acOpenHistory, &QAction::triggered, this, &TfrmAnalysis::acOpenHistoryExecute);
+    connect(acDeleteHistory, &QAction::triggered, this, &TfrmAnalysis::acDeleteHistoryExecute);
+    connect(acGoToOptimization, &QAction::triggered, this, [] { qv::SelectNavItem(1, 1); });
 }
 
 void TfrmAnalysis::RunCommand(const std::function<void()> &command)
@@ -140,6 +169,14 @@ void TfrmAnalysis::LoadSettings()
     const TRegistryIniFile store;
     acAutoHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acAutoHistory"), false));
     acAutoReport->setChecked(store.ReadBool(kSection, QStringLiteral("acAutoReport"), false));
+    for (int column = 0; column < colCount; ++column)
+        vtAnalysis->header()->resizeSection(
+            column, ColumnWidthFromSetting(store.ReadInteger(kSection, QStringLiteral("Col_%1").arg(column), 200)));
+    const int paneWidth = store.ReadInteger(kSection, QStringLiteral("pnlHistory"), 220);
+    const bool shown = store.ReadBool(kSection, QStringLiteral("acHistory"), false);
+    acHistory->setChecked(shown);
+    pnlHistory->setVisible(shown);
+    Splitter->setSizes({qMax(200, width() - paneWidth), paneWidth});
 }
 
 void TfrmAnalysis::SaveSettings()
@@ -147,13 +184,26 @@ void TfrmAnalysis::SaveSettings()
     TRegistryIniFile store;
     store.WriteBool(kSection, QStringLiteral("acAutoHistory"), acAutoHistory->isChecked());
     store.WriteBool(kSection, QStringLiteral("acAutoReport"), acAutoReport->isChecked());
+    for (int column = 0; column < colCount; ++column)
+        store.WriteInteger(kSection, QStringLiteral("Col_%1").arg(column), vtAnalysis->header()->sectionSize(column));
+    if (pnlHistory->isVisible())
+        store.WriteInteger(kSection, QStringLiteral("pnlHistory"), pnlHistory->width());
+    store.WriteBool(kSection, QStringLiteral("acHistory"), acHistory->isChecked());
     store.UpdateFile();
+}
+
+void TfrmAnalysis::LoadTableOfOptimization()
+{
+    if (auto *optimization = qv::FindViewAs<qv::IOptimizationTable>(qv::kViewOptimization))
+        optimization->LoadTable();
 }
 
 bool TfrmAnalysis::Attach(int /*AView*/)
 {
-    if (FProject)
+    if (FProject) {
+        LoadTableOfOptimization();
         return true;
+    }
     if (!qv::IsUnattended())
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), AnalysisText("IDS_55"));
     return false;
@@ -167,6 +217,8 @@ void TfrmAnalysis::CloseProject()
     FNodes.clear();
     FProject = nullptr;
     FRun->SetProject(nullptr);
+    FHistory.clear();
+    lvHistory->clear();
     UpdateActions();
 }
 
@@ -202,6 +254,7 @@ void TfrmAnalysis::Refresh()
         RebuildAnalysisTree(*FProject);
         BuildTree();
     }
+    LoadTableOfOptimization();
 }
 
 void TfrmAnalysis::BuildTree()
@@ -212,12 +265,12 @@ void TfrmAnalysis::BuildTree()
     for (TsviValueItem *group : *FProject->AnalysisItem()->GetItems()) {
         if (!HasTreeNode(group))
             continue;
-        QTreeWidgetItem *groupNode = AddNode(nullptr, group);
+        TAnalysisNode *groupNode = AddNode(nullptr, group);
         groupNode->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         for (TsviValueItem *check : *group->GetSubItems()) {
             if (!HasTreeNode(check))
                 continue;
-            QTreeWidgetItem *node = AddNode(groupNode, check);
+            TAnalysisNode *node = AddNode(groupNode, check);
             if (check->Disabled) {
                 node->setFlags(Qt::ItemIsUserCheckable); // greyed, and it cannot be ticked
                 node->setCheckState(colElement, Qt::Unchecked);
@@ -230,14 +283,17 @@ void TfrmAnalysis::BuildTree()
         group->SetChecked(groupNode->checkState(colElement) != Qt::Unchecked);
         groupNode->setExpanded(true);
     }
+    if (FSortColumn >= 0)
+        vtAnalysis->sortItems(FSortColumn, FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
     FFilling = false;
     UpdateActions();
 }
 
-QTreeWidgetItem *TfrmAnalysis::AddNode(QTreeWidgetItem *parent, TsviValueItem *item)
+QTreeWidgetItem *TfrmAnalysis::NodeOf(const TsviValueItem *item) const { return FNodes.value(item); }
+
+TAnalysisNode *TfrmAnalysis::AddNode(QTreeWidgetItem *parent, TsviValueItem *item)
 {
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(vtAnalysis);
-    node->setData(colElement, Qt::UserRole, QVariant::fromValue(static_cast<void *>(item)));
+    auto *node = parent ? new TAnalysisNode(parent, item) : new TAnalysisNode(vtAnalysis, item);
     FNodes.insert(item, node);
     ShowItem(item);
     return node;
@@ -245,27 +301,14 @@ QTreeWidgetItem *TfrmAnalysis::AddNode(QTreeWidgetItem *parent, TsviValueItem *i
 
 void TfrmAnalysis::ShowItem(TsviValueItem *item)
 {
-    QTreeWidgetItem *node = FNodes.value(item);
+    TAnalysisNode *node = FNodes.value(item);
     if (!node)
         return;
     const bool filling = FFilling;
     FFilling = true;
-    if (item->Level() == 0) {
-        node->setText(colElement, item->GetTitle());
-        node->setText(colDescription, item->GetDescription());
-    } else {
-        const QString category = GroupIndexToCategory(item->GetGroupIndex());
-        node->setText(colElement, category.isEmpty() ? item->GetTitle() : category + QStringLiteral(": ") + item->GetTitle());
-        node->setText(colDescription, item->GetDescription());
-        node->setText(colDetails, item->GetData());
-        node->setText(colStatus, StatusName(item->GetStatus()));
-        node->setText(colImportance, ImportanceName(item->GetImportance()));
-        node->setText(colRating, RatingText(item));
-        for (int column = colElement; column < colCount; ++column)
-            node->setToolTip(column, node->text(column));
-        if (item->Level() == 1 && !filling)
-            ShowFindings(item);
-    }
+    node->ShowItem(item->Level() == 0 ? QString() : GroupIndexToCategory(item->GetGroupIndex()));
+    if (item->Level() == 1 && !filling)
+        ShowFindings(item);
     FFilling = filling;
 }
 
@@ -275,7 +318,7 @@ void TfrmAnalysis::ShowFindings(TsviValueItem *check)
     if (!node)
         return;
     for (QTreeWidgetItem *old : node->takeChildren()) {
-        FNodes.remove(ItemOf(old));
+        FNodes.remove(ItemOfNode(old));
         delete old;
     }
     for (TsviValueItem *finding : *check->GetSubItems())
@@ -286,12 +329,71 @@ void TfrmAnalysis::vtAnalysisChecked(QTreeWidgetItem *node, int column)
 {
     if (FFilling || column != colElement)
         return;
-    if (TsviValueItem *item = ItemOf(node); item && item->Level() <= 1) {
+    TsviValueItem *item = ItemOfNode(node);
+    if (!item || item->Level() > 1)
+        return;
+    FFilling = true;
+    if (item->Level() == 0) {
+        // A ticked group ticks its checks; those that cannot run stay unticked.
+        for (int i = 0; i < node->childCount(); ++i) {
+            QTreeWidgetItem *child = node->child(i);
+            if (!(child->flags() & Qt::ItemIsEnabled))
+                child->setCheckState(colElement, Qt::Unchecked);
+            if (TsviValueItem *check = ItemOfNode(child))
+                check->SetChecked(child->checkState(colElement) != Qt::Unchecked);
+        }
         item->SetChecked(node->checkState(colElement) != Qt::Unchecked);
-        if (FProject)
-            FProject->SetModified(true);
+    } else {
+        item->SetChecked(node->checkState(colElement) != Qt::Unchecked);
+        if (QTreeWidgetItem *group = node->parent())
+            ItemOfNode(group)->SetChecked(group->checkState(colElement) != Qt::Unchecked);
     }
+    FFilling = false;
+    if (FProject)
+        FProject->SetModified(true);
     UpdateActions();
+}
+
+void TfrmAnalysis::SetAllChecks(bool checked)
+{
+    FFilling = true;
+    for (int g = 0; g < vtAnalysis->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *group = vtAnalysis->topLevelItem(g);
+        for (int c = 0; c < group->childCount(); ++c) {
+            QTreeWidgetItem *node = group->child(c);
+            const bool canRun = node->flags() & Qt::ItemIsEnabled;
+            node->setCheckState(colElement, checked && canRun ? Qt::Checked : Qt::Unchecked);
+            ItemOfNode(node)->SetChecked(node->checkState(colElement) != Qt::Unchecked);
+        }
+        ItemOfNode(group)->SetChecked(group->checkState(colElement) != Qt::Unchecked);
+    }
+    FFilling = false;
+    if (FProject)
+        FProject->SetModified(true);
+    UpdateActions();
+}
+
+void TfrmAnalysis::acCheckAllExecute() { SetAllChecks(true); }
+
+void TfrmAnalysis::acUncheckAllExecute() { SetAllChecks(false); }
+
+void TfrmAnalysis::acAnalysisSettingsExecute()
+{
+    if (!ShowAnalysisSettings())
+        return;
+    SaveExclusions();
+    if (FProject)
+        InitProject(FProject);
+}
+
+void TfrmAnalysis::vtAnalysisHeaderClick(int column)
+{
+    FSortAscending = column != FSortColumn || !FSortAscending;
+    FSortColumn = column;
+    const Qt::SortOrder order = FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    vtAnalysis->header()->setSortIndicatorShown(true);
+    vtAnalysis->header()->setSortIndicator(column, order);
+    vtAnalysis->sortItems(column, order);
 }
 
 void TfrmAnalysis::UpdateTreeView(bool finished)
@@ -315,6 +417,7 @@ void TfrmAnalysis::UpdateActions()
 void TfrmAnalysis::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
+    LoadHistory();
     UpdateStatusBar();
     qv::RefreshCaption();
 }
@@ -327,11 +430,27 @@ void TfrmAnalysis::UpdateStatusBar()
                                                                   QString::number(ShownChecksCount(*FProject))}));
 }
 
+void TfrmAnalysis::ShowSummary()
+{
+    if (!FProject)
+        return;
+    const int result = ShowAnalysisSummary(FRun->SummaryText(), *FProject->AnalysisItem());
+    if (result == srClose)
+        return;
+    acGoToOptimization->trigger();
+    if (result == srViewReport)
+        if (auto *optimization = qv::FindViewAs<qv::IOptimizationCommands>(qv::kViewOptimization))
+            RunCommand([optimization] { optimization->GenerateAnalysisReport(); });
+}
+
 void TfrmAnalysis::InitializeItem(TsviValueItem *AItem) { qvAnalysis::InitializeItem(AItem, FProject); }
 
 QString TfrmAnalysis::GroupIndexToCategory(int AIndex) { return qvAnalysis::GroupIndexToCategory(AIndex); }
 
-QString TfrmAnalysis::GetItemAnalysis(TsviValueItem *AItem) { return AItem ? ItemAnalysisHTML(AItem) : QString(); }
+QString TfrmAnalysis::GetItemAnalysis(TsviValueItem *AItem)
+{
+    return AItem ? ItemAnalysisHTML(*AItem, FProject, g_Language) : QString();
+}
 
 void TfrmAnalysis::acStartAnalysisExecute() { FRun->acStartAnalysisExecute(); }
 

@@ -59,6 +59,14 @@ public:
     virtual void LoadHistory() = 0;
 };
 
+// The optimisation view's list: the website analysis has it rebuild its trees from the open
+// project when the analysis is docked or refreshed.
+class IOptimizationTable {
+public:
+    virtual ~IOptimizationTable() = default;
+    virtual void LoadTable() = 0;
+};
+
 // Views whose content follows the options (website analysis, optimisation).
 class IRefreshableView {
 public:

@@ -36,6 +36,8 @@ inline constexpr char kViewSubmission[] = "Submission";
 inline constexpr char kViewDuplicateFinder[] = "DuplicateFinder";
 inline constexpr char kViewSocialBookmarks[] = "SocialBookmarks";
 inline constexpr char kViewGeneralReport[] = "GeneralReport";
+// The SEO check list: a pane of the projects window, never docked.
+inline constexpr char kViewSEOCheckList[] = "SEOCheckList";
 // The shared report builder: created at start, never docked, reached by the close chain.
 inline constexpr char kViewReports[] = "Reports";
 

@@ -1,7 +1,7 @@
 // The website analysis as the program builds it: the view exists from the start, docks with the
 // open project's check tree filled from the catalogue and the shipped rating defaults, answers
 // the catalogue questions of the options dialog and the reports (also with no project open), and refuses to dock without a
-// project.
+// project. The library's SEO check list pane sits in the projects window when it is switched on.
 
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
@@ -11,7 +11,11 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "website/qvAnalysis.h"
+#include "checklist/qvSEOCheckList.h"
+#include "model/qvProjectTasks.h"
+#include "qvProjects.h"
 
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -63,6 +67,47 @@ TEST(WebsiteAnalysisInProgram, TheViewDocksWithTheProjectsCheckTree)
     catalogue->InitializeItem(&ranking);
     EXPECT_EQ(ranking.GetDescription(), "Retrieves top 50 results for \"keyword\" from  search.")
         << "the stand-in project while none is open";
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches a pane that is never built or placed, one that shows no project, and ticks that do
+// not reach the open project.
+TEST(SEOCheckListInProgram, ProjectsWindowShowsThePaneOfTheOpenProject)
+{
+    auto program = StartWithLastProject(QStringLiteral("Checked.sit"), "https://shop.example/");
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(0, 0);
+    QWidget *projects = form->Views().Existing(QString::fromLatin1(qv::kViewProjects));
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(projects->findChild<qvCheckList::TfrmSEOCheckList *>(), nullptr) << "off by default";
+
+    {
+        TRegistryIniFile settings;
+        settings.WriteBool(QStringLiteral("Projects"), QStringLiteral("ViewSEOCheckList"), true);
+        settings.UpdateFile();
+    }
+    static_cast<TQVCustomForm *>(projects)->LoadSettings();
+    auto *pane = projects->findChild<qvCheckList::TfrmSEOCheckList *>();
+    ASSERT_NE(pane, nullptr);
+    auto *tabs = projects->findChild<QTabWidget *>(QStringLiteral("pcBottom"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(tabs->tabText(1), "SEO Check-List");
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_TRUE(pane->IsActiveProject());
+    EXPECT_EQ(pane->TaskTree->topLevelItemCount(), 12);
+
+    pane->TaskNode(0, 0)->setCheckState(qvCheckList::colTask, Qt::Checked);
+    ASSERT_EQ(CurrentProject()->GetSEOCheckList()->Count(), 75);
+    EXPECT_TRUE(CurrentProject()->GetSEOCheckList()->GetItem(0)->GetIsDone());
+
+    form->CloseProject();
+    EXPECT_FALSE(pane->TaskTree->isEnabled());
+    static_cast<TQVCustomForm *>(projects)->SaveSettings();
+    EXPECT_TRUE(TRegistryIniFile().ReadBool(QStringLiteral("Projects"), QStringLiteral("ViewSEOCheckList"), false));
     program.reset();
     qv::SetInteraction({});
 }
