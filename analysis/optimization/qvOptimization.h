@@ -32,7 +32,7 @@ struct TTreeNode;
 
 namespace qvOptimization {
 
-class TfrmOptimization : public TQVCustomForm, public qv::IOptimizationReport {
+class TfrmOptimization : public TQVCustomForm, public qv::IOptimizationReport, public qv::IOptimizationTable {
     Q_OBJECT
 public:
     explicit TfrmOptimization(QWidget *parent = nullptr);
@@ -48,7 +48,7 @@ public:
     // Repaints, rebuilds the trees and repaints the overall tree.
     void Refresh();
     // Rebuilds the three trees from the open project.
-    void LoadTable();
+    void LoadTable() override;
 
     bool IsFiltered(const TsviValueItem *AItem) override;
     bool IsFiltered(const TTop10Item *AItem) override;
