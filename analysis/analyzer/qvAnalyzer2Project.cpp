@@ -32,8 +32,7 @@ void TAnalyzerRun::SaveAnalysisData()
 void TAnalyzerRun::InitProject()
 {
     const QString folder = GetDataFolder();
-    QDir().mkpath(folder);
-    if (QFile::exists(folder + kStateFile)) {
+    if (CurrentProject() && QDir().mkpath(folder) && QFile::exists(folder + kStateFile)) {
         try {
             SiteCheckManager->LoadFromFile(folder + kStateFile);
         } catch (const std::exception &) {

@@ -133,6 +133,8 @@ void TAnalyzerRun::acReanalyzeExecute()
     TXMLUrlItem *record = node ? node->Record.As<TXMLUrlItem>() : nullptr;
     if (!record)
         return;
+    // A stop of an earlier run must not leave this page's checks unscored.
+    FAborted = false;
     try {
         Call(FHooks.StorePageKeywords);
         ConfigureSiteCheckManager();

@@ -278,3 +278,21 @@ TEST_F(AnalyzerRun, TopTenFromProjectCompetitors)
     run.AnalyseTop10(true, site.StartURL(), QStringLiteral("shoes"));
     EXPECT_EQ(run.Top10URLs(), QStringList({site.StartURL(), site.URL(QStringLiteral("/about.html"))}));
 }
+
+// Catches a Reanalyze after a stop whose checks all abort on the stop that ended the last run.
+TEST_F(AnalyzerRun, ReanalyzeAfterStopScoresThePage)
+{
+    run.AnalyseURL(site.URL(QStringLiteral("/about.html")), QStringLiteral("shoes"));
+    ASSERT_TRUE(Finish());
+    run.acStopExecute();
+    ASSERT_TRUE(run.FAborted);
+    TXMLUrlItem *page = run.SiteCheckManager->GetXMLUrlItems()->GetItem(0);
+    page->GetOptimizationItems()->FindByID(0x701)->SetValue(55);
+    hooks.SelectedNode = [&] { return run.vtLinkChecker->TopLevel(0); };
+    run.SetViewHooks(hooks);
+    run.acReanalyzeExecute();
+    ASSERT_TRUE(WaitFor([&] { return page->Status != tsActive; }));
+    const TsviValueItem *title = page->GetOptimizationItems()->FindByID(0x701);
+    EXPECT_EQ(title->GetStatus(), visCompleted);
+    EXPECT_EQ(title->GetValue(), 0);
+}
