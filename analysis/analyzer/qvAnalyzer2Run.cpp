@@ -70,9 +70,13 @@ TTreeNode *TAnalyzerRun::LastSelected() const
 void TAnalyzerRun::CheckCancel()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - FLastPump >= 10) {
+    // Not from inside a pump: a page reported meanwhile is scored in it, and its checks pumping
+    // again would nest one page inside the other without end on a slow crawl.
+    if (now - FLastPump >= 10 && !FPumping) {
         FLastPump = now;
+        FPumping = true;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        FPumping = false;
     }
     if (FAborted || QCoreApplication::closingDown())
         throw qv::EAbort();

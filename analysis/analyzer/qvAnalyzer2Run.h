@@ -157,6 +157,7 @@ private:
     QPointer<QObject> FLastSelected; // the record of the node selected when the page run began
     QStringList FTop10URLs;
     qint64 FLastPump = 0;
+    bool FPumping = false; // CheckCancel is running events
 };
 
 } // namespace qvAnalyzer
