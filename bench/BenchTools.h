@@ -2,9 +2,14 @@
 // What the benchmark programs share: the calling thread's CPU time, the resident memory, and
 // running another tool on the same work for comparison.
 
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -20,6 +25,27 @@
 extern char **environ;
 
 namespace qv::bench {
+
+// The benchmark's application (headless unless QT_QPA_PLATFORM says otherwise, test-mode
+// folders, program settings at their defaults), made on the first call. Kept to the end of the
+// process: destroyed among the exit handlers, after the thread storage the browser engine's
+// shared context still needs, it would crash the run.
+inline QApplication &BenchApplication(const char *name)
+{
+    static int argc = 1;
+    static QByteArray programName(name);
+    static char *argv[] = {programName.data(), nullptr};
+    static QApplication *app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        auto *created = new QApplication(argc, argv);
+        ResetProgramSettings();
+        InitSharedFolders();
+        return created;
+    }();
+    return *app;
+}
 
 inline double ThreadCpuSeconds()
 {

@@ -38,24 +38,7 @@ constexpr int kListSize = 100000;
 constexpr int kCheckedLinks = 10000;
 constexpr int kWorkers = 100;
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "backlinks_bench";
-    static char *argv[] = {name, nullptr};
-    // Kept to the end of the process: destroyed among the exit handlers, after the thread
-    // storage the browser engine's shared context still needs, it would crash the run.
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        auto *created = new QApplication(argc, argv);
-        ResetProgramSettings();
-        InitSharedFolders();
-        return created;
-    }();
-    return *app;
-}
+QApplication &App() { return BenchApplication("backlinks_bench"); }
 
 // The open project and its window, as the program has them.
 struct TProjectWindow {

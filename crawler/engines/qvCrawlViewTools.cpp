@@ -89,7 +89,7 @@ void ApplyScanSettings(TLinkCheckManager &manager)
     ApplyScanLimits(manager);
 }
 
-void ApplyScanLimits(TLinkCheckManager &manager)
+void ApplyScanLimits(qvSiteMapTypes::TCrawlManagerBase &manager)
 {
     manager.MaxThreadsCount = g_MaxThreads;
     manager.MaxScanLevel = g_CheckerMaxLevel;

@@ -34,8 +34,8 @@ bool BeginScan(TQVProject *project, const qvSiteMapTypes::TLinkCheckManager &man
 // The crawl engine takes the scan settings: start address, thread, depth and page limits,
 // skipped folders and texts, default page, sub-domains and session names.
 void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);
-// The same but for the start address.
-void ApplyScanLimits(qvSiteMapTypes::TLinkCheckManager &manager);
+// The same but for the start address; for the managers of either crawl engine.
+void ApplyScanLimits(qvSiteMapTypes::TCrawlManagerBase &manager);
 // Leaving a view stops its crawl and waits, events running, until the workers have let go;
 // true when the crawl has stopped.
 bool StopCrawlAndWait(qvSiteMapTypes::TLinkCheckManager &manager);

@@ -107,7 +107,10 @@ GeneratedSite::GeneratedSite(int pages, int linksPerPage, Texts texts)
             res.status = 404;
             return;
         }
-        res.set_content(Page(index), "text/html");
+        // Long pages go out uncompressed: the HTTP library would compress each at its highest
+        // brotli quality, which costs more than the crawl it serves. It compresses only types
+        // written in lower case; MIME types ignore case.
+        res.set_content(Page(index), FTexts == Texts::Long ? "Text/html" : "text/html");
     });
     FServer.server().Get(R"(/img(\d)\.png)", [](const httplib::Request &, httplib::Response &res) {
         res.set_content(std::string(2048, 'x'), "image/png");
@@ -124,7 +127,8 @@ QString GeneratedSite::StartURL() const
 
 std::string GeneratedSite::Page(int index) const
 {
-    const bool realistic = FTexts == Texts::Realistic;
+    const bool realistic = FTexts != Texts::Short;
+    const std::size_t paragraph = FTexts == Texts::Long ? 950 : 240;
     Words words{unsigned(index)};
     const std::string title = realistic ? words.Text(40 + words.Next(30)) + " " + std::to_string(index)
                                         : "Page " + std::to_string(index);
@@ -142,7 +146,7 @@ std::string GeneratedSite::Page(int index) const
         spread = spread * 1103515245u + 12345u;
         html += "<a href=\"" + PagePath(int(spread % unsigned(FPages))) + "\">" + anchor() + "</a>";
         if (realistic)
-            html += "<p>" + words.Text(240) + ".</p>";
+            html += "<p>" + words.Text(paragraph) + ".</p>";
     }
     html += "<img src=\"/img" + std::to_string(index % kImages) + ".png\"></body></html>";
     return html;

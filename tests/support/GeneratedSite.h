@@ -19,7 +19,9 @@ namespace qv::test {
 
 class GeneratedSite {
 public:
-    enum class Texts { Short, Realistic };
+    // Long: realistic texts with paragraphs of about 1,000 characters (about 20 KB a page at 20
+    // links), the size of the pages the SEO analyzer scores.
+    enum class Texts { Short, Realistic, Long };
     explicit GeneratedSite(int pages, int linksPerPage = 10, Texts texts = Texts::Short);
 
     void Start() { FServer.Start(); }
