@@ -30,6 +30,11 @@
 //                                                              free 0.54 s
 //   (8 heap arenas instead of 2: 497 p/s, 1.39 ms, 4.12 KiB at 100,000: no gain, more memory.)
 //   300,000 pages with all three: 400 p/s, main 0.32 ms, process 1.55 ms, 3.76 KiB, free 16 s.
+// crawl_run --free-only N times freeing N records built without a crawl (the generated site's
+// shape). Freeing was mostly malloc_trim's madvise calls, one per island the pools' old tables
+// and the id index left in the freed heap; with the pools rebuilt whole and the index shrunk
+// (load 50 from other builds): 100,000 records 5.1-7.3 -> 2.8 s, 300,000 records 33 -> 18 s
+// (first step alone); what is left is freeing the many small blocks (three per link reference).
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
