@@ -10,7 +10,7 @@
 // same site after the first hold-0 run of 10,000 pages (after every hold-0 run with --tools).
 //
 // Usage: crawl_run [--breakdown] [--tools | --no-tools] [--short] [pages threads hold-ms]...
-//    or: crawl_run --as-tools tools pages    or: crawl_run --hostile
+//    or: crawl_run --as-tools tools pages    or: crawl_run --hostile    or: crawl_run --free-only pages
 // Default: 10000 100 1000, 10000 32 0, 100000 32 0 (300,000 pages by argument: 300000 32 0).
 // --short serves the old pages with few words (titles "Page N", anchors "link"); by default the
 // pages carry realistic titles, descriptions and anchor texts (about 3 KB a page).
@@ -30,6 +30,11 @@
 //                                                              free 0.54 s
 //   (8 heap arenas instead of 2: 497 p/s, 1.39 ms, 4.12 KiB at 100,000: no gain, more memory.)
 //   300,000 pages with all three: 400 p/s, main 0.32 ms, process 1.55 ms, 3.76 KiB, free 16 s.
+// crawl_run --free-only N times freeing N records built without a crawl (the generated site's
+// shape). Freeing was mostly malloc_trim's madvise calls, one per island the pools' old tables
+// and the id index left in the freed heap; with the pools rebuilt whole and the index shrunk
+// (load 50 from other builds): 100,000 records 5.1-7.3 -> 2.8 s, 300,000 records 33 -> 18 s
+// (first step alone); what is left is freeing the many small blocks (three per link reference).
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
@@ -391,6 +396,72 @@ void CrawlHostile()
     }
 }
 
+// A crawl's records made without fetching, shaped as the generated site's (a title, a
+// description, ten links with their own anchor texts, a style sheet and an image on each page;
+// in-links to every target), then freed: the time the free takes, alone.
+void FreeBuilt(int pages)
+{
+    auto tree = std::make_unique<TCrawlTreeModel>();
+    auto manager = std::make_unique<TLinkCheckManager>();
+    TXMLUrlItems &items = *manager->GetXMLUrlItems();
+    const QString site = QStringLiteral("http://127.0.0.1:8080");
+    const auto address = [&](int index) { return site + QStringLiteral("/p%1.html").arg(index); };
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<TXMLUrlItem *> records;
+    records.reserve(size_t(pages) + 2);
+    for (int i = 0; i < pages; ++i) {
+        TXMLUrlItem *item = items.Add();
+        item->SetLoc(address(i));
+        item->SetOriginalURL(item->Loc);
+        item->Title = QStringLiteral("Garden tools and winter service guide, page %1").arg(i);
+        item->Description = QStringLiteral("Delivery of quality kitchen and outdoor repair parts, compared and reviewed by "
+                                           "customers of page %1, with prices for every season and city centre.").arg(i);
+        item->Status = tsCompleted;
+        records.push_back(item);
+    }
+    for (const QString &resource : {site + QStringLiteral("/site.css"), site + QStringLiteral("/img0.png")}) {
+        TXMLUrlItem *item = items.Add();
+        item->SetLoc(resource);
+        item->SetOriginalURL(resource);
+        records.push_back(item);
+    }
+    unsigned spread = 12345;
+    for (int i = 0; i < pages; ++i) {
+        TLinkList out;
+        std::vector<int> targets;
+        for (int l = 0; l < 10; ++l) {
+            spread = spread * 1103515245u + 12345u;
+            targets.push_back(l == 0 ? (i + 1) % pages : int(spread % unsigned(pages)));
+        }
+        targets.push_back(pages);
+        targets.push_back(pages + 1);
+        for (size_t l = 0; l < targets.size(); ++l) {
+            const int at = out.ForceAdd(records[size_t(targets[l])]->LocHandle());
+            out.AddRef(at, TLinkRefValue{QStringLiteral("a"), QStringLiteral("anchor %1 of %2").arg(l).arg(i), QString()});
+        }
+        TXMLUrlItem *from = records[size_t(i)];
+        from->OutLinkStore().Set(std::move(out));
+        const TLinkList &links = from->OutLinkStore().List();
+        for (int l = 0; l < links.Count(); ++l) {
+            TXMLUrlItem *target = records[size_t(targets[size_t(l)])];
+            TLinkList &in = target->InLinkStore().Edit();
+            const int at = in.ForceAdd(from->LocHandle());
+            in.SetRefs(at, links.Refs(l));
+            in.SetData(at, from);
+        }
+    }
+    manager->LoadTree(tree.get());
+    items.TrimLinks();
+    std::printf("%d records built in %.1f s, resident %lld MiB\n", items.Count(), clock.elapsed() / 1000.0,
+                ResidentKiB() / 1024);
+    std::fflush(stdout);
+    clock.restart();
+    manager.reset();
+    tree.reset();
+    std::printf("  freeing the crawl: %.2f s\n", clock.elapsed() / 1000.0);
+}
+
 } // namespace
 
 // Eight tools crawl one site after another, each keeping its crawl (as the views do), then the
@@ -437,6 +508,10 @@ int main(int argc, char **argv)
         TPageEngine::Default()->SetSlotHoldMs(0);
         CrawlHostile();
         TPageEngine::Default()->Shutdown();
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--free-only") == 0) {
+        FreeBuilt(std::atoi(argv[2]));
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--as-tools") == 0) {

@@ -73,8 +73,16 @@ void TSharedRefs::MakeOwn()
         return;
     QList<TLinkRefValue> copy;
     copy.reserve(FNode->Refs.size());
+    // Tags and rel values are a handful of words over the whole crawl: one copy of each.
+    TValuePool<QString> *words = TextPool();
+    const auto word = [words](const QString &text) {
+        QString shared = text;
+        if (words)
+            words->Share(shared);
+        return words ? shared : OwnCopy(text);
+    };
     for (const TLinkRefValue &ref : FNode->Refs)
-        copy.append(TLinkRefValue{OwnCopy(ref.Tag), OwnCopy(ref.Ancor), OwnCopy(ref.Attr)});
+        copy.append(TLinkRefValue{word(ref.Tag), OwnCopy(ref.Ancor), word(ref.Attr)});
     *this = TSharedRefs(copy);
 }
 

@@ -58,11 +58,17 @@ public:
         }
     }
     int Count() const { return int(FValues.size()); }
-    // Drops the values only the pool holds (their data is shared with nobody).
+    // Drops the values only the pool holds (their data is shared with nobody). The values kept
+    // move to a new set and the old one goes whole: erasing one by one rehashes the values
+    // behind each, and an old table left behind stays scattered over the heap the crawl freed,
+    // where every such island costs handing that room back to the system a call of its own.
     void Prune()
     {
-        for (auto it = FValues.begin(); it != FValues.end();)
-            it = it->isDetached() ? FValues.erase(it) : std::next(it);
+        QSet<T> kept;
+        for (const T &value : std::as_const(FValues))
+            if (!value.isDetached())
+                kept.insert(value);
+        FValues = std::move(kept);
     }
 
 private:

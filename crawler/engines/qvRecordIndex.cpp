@@ -34,6 +34,12 @@ void TRecordIndex::Remove(std::size_t hash, const TXMLUrlItem *item)
         if (FSlots[i].Hash == hash && FSlots[i].Item == item) {
             FSlots[i].Item = Removed();
             --FLive;
+            // A table that emptied goes, and one mostly removed shrinks: after a crawl is freed
+            // its slots would otherwise stay among the freed room (see TValuePool::Prune).
+            if (FLive == 0)
+                Clear();
+            else if (FSlots.size() > kFirstSize && FLive * 8 < FSlots.size())
+                Rehash(FSlots.size() / 4);
             return;
         }
     }

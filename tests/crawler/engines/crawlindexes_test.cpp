@@ -62,6 +62,32 @@ TEST(CrawlIndexes, SharedHashKeepsEveryRecord)
     EXPECT_EQ(index.Count(), 3);
 }
 
+// Removing most filings shrinks the table and removing the last frees it: the records still
+// filed are found through every shrink, and the emptied index takes new filings.
+TEST(CrawlIndexes, IndexShrinksAsRecordsGo)
+{
+    TXMLUrlItems items;
+    std::vector<TXMLUrlItem *> records;
+    for (int i = 0; i < 1000; ++i)
+        records.push_back(items.Add());
+    TRecordIndex index;
+    for (size_t i = 0; i < records.size(); ++i)
+        index.Insert(i, records[i]);
+    for (size_t i = 0; i < records.size(); ++i)
+        if (i % 100 != 7)
+            index.Remove(i, records[i]);
+    EXPECT_EQ(index.Count(), 10);
+    for (size_t i = 7; i < records.size(); i += 100)
+        EXPECT_EQ(index.First(i), records[i]);
+    EXPECT_EQ(index.First(8), nullptr);
+    for (size_t i = 7; i < records.size(); i += 100)
+        index.Remove(i, records[i]);
+    EXPECT_EQ(index.Count(), 0);
+    EXPECT_EQ(index.First(7), nullptr);
+    index.Insert(5, records[5]);
+    EXPECT_EQ(index.First(5), records[5]);
+}
+
 // Every node's model index names its true row, after appends, a delete in the middle and a
 // sort of the top level, and a child's parent index leads back to its parent's row.
 TEST(CrawlIndexes, TreeRowsFollowDeletesAndSorting)
