@@ -1,5 +1,6 @@
 #include "qvRankingsRegistration.h"
 
+#include "keywords/qvKeywordManager.h"
 #include "ranking/qvRanking.h"
 #include "search/qvKeywordAnalyzer.h"
 #include "search/qvRankAnalyzer.h"
@@ -16,6 +17,8 @@ void RegisterRankings(qv::ViewRegistry &registry)
 {
     registry.Register(QString::fromLatin1(qv::kViewRanking),
                       [] { return TQVCustomForm::Create<qvRanking::TfrmRanking>(); });
+    registry.Register(QString::fromLatin1(qv::kViewKeywordManager),
+                      [] { return TQVCustomForm::Create<qvKeywords::TfrmKeywordManager>(); });
     qv::RegisterUserEnginesStore([] { return new TPowerRankContainer; });
     // The shell kit's project form and template editor take keywords from the keyword tools.
     qv::SetKeywordCollectionHook([](QStringList &keywords) { return qvKeywords::SelectKeywordsFromBox(keywords); });
