@@ -170,6 +170,7 @@ TfrmKeywordTools::TfrmKeywordTools(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mainPC, 1);
     layout->addWidget(buttons);
+    EnsureBrowser();
 
     connect(acGetKeywords, &QAction::triggered, this, &TfrmKeywordTools::acGetKeywordsExecute);
     connect(acExtractKeywords, &QAction::triggered, this, &TfrmKeywordTools::acExtractKeywordsExecute);
@@ -260,13 +261,9 @@ QWidget *TfrmKeywordTools::BuildServicesPage()
     bar->addAction(acExtractKeywords);
     auto *split = new QSplitter;
     split->setObjectName(QStringLiteral("PageControl5"));
-    auto *browserArea = new QWidget;
-    FBrowserHost = new QVBoxLayout(browserArea);
-    FBrowserHost->setContentsMargins(0, 0, 0, 0);
     auto *resultArea = new QWidget;
     auto *host = new QVBoxLayout(resultArea);
     host->setContentsMargins(0, 0, 0, 0);
-    split->addWidget(browserArea);
     split->addWidget(resultArea);
     split->setStretchFactor(0, 3);
     auto *layout = new QVBoxLayout(page);
@@ -384,6 +381,8 @@ void TfrmKeywordTools::SetActivePage(int page)
 {
     page = std::clamp(page, 0, 3);
     mainPC->setCurrentIndex(page);
+    if (wbKeys)
+        wbKeys->setVisible(page == kpServices);
     FResultHosts[page]->addWidget(SuggestTreeRight);
     const bool competitors = page == kpCompetitors;
     SuggestTreeRight->setColumnHidden(1, !competitors);
@@ -393,8 +392,6 @@ void TfrmKeywordTools::SetActivePage(int page)
         FSortColumn = 1;
         FSortDescending = false;
     }
-    if (page == kpServices)
-        EnsureBrowser();
     setProperty("HelpContext", kHelpContexts[page]);
     FitResultColumns();
     UpdateActions();
@@ -404,11 +401,14 @@ void TfrmKeywordTools::EnsureBrowser()
 {
     if (wbKeys)
         return;
-    wbKeys = new TWebBrowser2(FBrowserHost->parentWidget());
+    // A direct child of the window: Chromium's view crashed while taking the focus chain over
+    // when it was built deep inside the page stack.
+    wbKeys = new TWebBrowser2(this);
     wbKeys->setObjectName(QStringLiteral("wbKeys"));
     // Keyword services are interactive pages.
     wbKeys->SetDownloadOptions(TDownloadControlOptions(DownloadImages) | DownloadInSilentMode);
-    FBrowserHost->addWidget(wbKeys);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, wbKeys, 3);
+    wbKeys->setVisible(ActivePage() == kpServices);
     wbKeys->OnBeforeNavigate = [](const QUrl &url, bool isMainFrame) {
         if (isMainFrame)
             qv::SetStatusText(0, url.toString());
@@ -417,16 +417,15 @@ void TfrmKeywordTools::EnsureBrowser()
     connect(wbKeys, &QWebEngineView::loadStarted, this, [] { qv::SetStatusProgress(0, 100); });
     connect(wbKeys, &QWebEngineView::loadProgress, this, [](int progress) { qv::SetStatusProgress(progress, 100); });
     connect(wbKeys, &QWebEngineView::loadFinished, this, [this] {
+        // The history is asked only once a load ended: asking while Chromium sets the page up
+        // crashes it.
+        actGoBack->setEnabled(wbKeys->history()->canGoBack());
+        actGoForward->setEnabled(wbKeys->history()->canGoForward());
         qv::SetStatusProgress(0, 0);
         qv::SetStatusText(0, T("IDS_18"));
         UpdateActions();
     });
-    connect(wbKeys, &QWebEngineView::urlChanged, this, [this] {
-        actGoBack->setEnabled(wbKeys->history()->canGoBack());
-        actGoForward->setEnabled(wbKeys->history()->canGoForward());
-    });
     connect(wbKeys, &QWebEngineView::selectionChanged, this, [this] { UpdateActions(); });
-    wbKeys->Navigate(QStringLiteral("about:blank"));
 }
 
 void TfrmKeywordTools::FillServices()
@@ -866,6 +865,13 @@ bool TfrmKeywordTools::eventFilter(QObject *watched, QEvent *event)
     if (watched == SuggestTreeRight && event->type() == QEvent::Resize)
         FitResultColumns();
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmKeywordTools::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (ActivePage() == kpServices && wbKeys->url().isEmpty())
+        wbKeys->Navigate(QStringLiteral("about:blank"));
 }
 
 void TfrmKeywordTools::resizeEvent(QResizeEvent *event)

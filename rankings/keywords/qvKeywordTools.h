@@ -110,6 +110,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *BuildSuggestPage();
@@ -125,7 +126,6 @@ private:
     void SaveSettings();
 
     QList<QVBoxLayout *> FResultHosts; // where each page holds the result tree
-    QVBoxLayout *FBrowserHost = nullptr;
     int FSortColumn = 0;
     bool FSortDescending = false;
 };

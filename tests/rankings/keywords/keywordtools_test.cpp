@@ -273,3 +273,158 @@ TEST_F(KeywordToolsWindowTest, CombinationsAreShownChecked)
     EXPECT_EQ(Sorted(CheckedTexts(tools.SuggestTreeRight)), Sorted(kOrder));
     EXPECT_TRUE(tools.btnOK->isEnabled());
 }
+
+namespace {
+
+const char kLoginPage[] = R"(<html><body>
+<form id="gaia_loginform" action="/submit" method="post">
+<input id="Email" name="Email"><input id="Passwd" name="Passwd" type="password"></form>%1</body></html>)";
+
+// A login page of the provider on 127.0.0.1, and another host on 127.0.0.2 that a redirect
+// can lead to; both record what is submitted to them.
+class SignInTest : public KeywordToolsWindowTest {
+protected:
+    void SetUp() override
+    {
+        KeywordToolsWindowTest::SetUp();
+        g_Timeout = 2;
+        Serve(provider);
+        provider.server().Get("/ServiceLogin", [this](const httplib::Request &req, httplib::Response &res) {
+            {
+                std::lock_guard lock(mutex);
+                continueParam = QString::fromStdString(req.get_param_value("continue"));
+                followupParam = QString::fromStdString(req.get_param_value("followup"));
+                extraParam = req.has_param("b");
+            }
+            switch (mode) {
+            case Mode::Normal:
+                res.set_content(QString::fromLatin1(kLoginPage).arg(QString()).toStdString(), "text/html");
+                break;
+            case Mode::NeverAnswers:
+                Hold();
+                res.set_content("<html></html>", "text/html");
+                break;
+            case Mode::OnlyInteractive:
+                res.set_content(QString::fromLatin1(kLoginPage).arg(QStringLiteral("<img src=\"/slow.png\">")).toStdString(), "text/html");
+                break;
+            case Mode::Elsewhere:
+                res.set_redirect(elsewhere.urlStd("/login"));
+                break;
+            }
+        });
+        provider.server().Get("/slow.png", [this](const httplib::Request &, httplib::Response &res) {
+            Hold();
+            res.status = 404;
+        });
+        Serve(elsewhere);
+        elsewhere.server().Get("/login", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(QString::fromLatin1(kLoginPage).arg(QString()).toStdString(), "text/html");
+        });
+        provider.Start();
+        elsewhere.Start("127.0.0.2", provider.port());
+        TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("AccountLoginServer"), provider.url(""));
+    }
+    void TearDown() override
+    {
+        released = true;
+        TRegistryIniFile().DeleteKey(SettingsSection, QStringLiteral("AccountLoginServer"));
+        KeywordToolsWindowTest::TearDown();
+    }
+
+    void Serve(FakeHttpServer &server)
+    {
+        server.server().Post("/submit", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard lock(mutex);
+            submitted << QStringLiteral("%1:%2").arg(QString::fromStdString(req.get_param_value("Email")),
+                                                     QString::fromStdString(req.get_param_value("Passwd")));
+            res.set_content("<html><body>signed in</body></html>", "text/html");
+        });
+    }
+    // Keeps a request open until the test ends (at most 20 s).
+    void Hold()
+    {
+        for (int i = 0; i < 200 && !released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    QStringList Submitted()
+    {
+        // The submission reaches the server after the form was sent.
+        for (int i = 0; i < 50; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (!submitted.isEmpty())
+                    break;
+            }
+            QTest::qWait(100);
+        }
+        std::lock_guard lock(mutex);
+        return submitted;
+    }
+
+    enum class Mode { Normal, NeverAnswers, OnlyInteractive, Elsewhere };
+    std::atomic<Mode> mode{Mode::Normal};
+    std::atomic<bool> released{false};
+    FakeHttpServer provider, elsewhere;
+    std::mutex mutex;
+    QStringList submitted; // guarded by mutex
+    QString continueParam, followupParam; // guarded by mutex
+    bool extraParam = false;              // guarded by mutex
+};
+
+const QString kService = QStringLiteral("http://service.example/tool?a=1&b=2");
+
+} // namespace
+
+// Catches the account not filled in, and a service address that adds parameters of its own.
+TEST_F(SignInTest, FillsTheLoginFormAndEncodesTheServiceAddress)
+{
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me@example.com"), QStringLiteral("p&ss word"), kService);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Submitted(), QStringList({"me@example.com:p&ss word"}));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(continueParam, kService);
+    EXPECT_EQ(followupParam, kService);
+    EXPECT_FALSE(extraParam);
+}
+
+// Catches a wait without end, or a page that never became usable reported as loaded.
+TEST_F(SignInTest, APageThatStaysBelowInteractiveReportsTimeout)
+{
+    mode = Mode::NeverAnswers;
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_EQ(asked, QStringList({"Timeout"}));
+    released = true;
+}
+
+// Catches a page whose images never end counted as a failure: it is stopped and filled.
+TEST_F(SignInTest, APageThatReachesOnlyInteractiveIsStoppedAndFilled)
+{
+    mode = Mode::OnlyInteractive;
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Submitted(), QStringList({"me:pw"}));
+    released = true;
+}
+
+// Catches the password handed to whatever host a redirect leads to.
+TEST_F(SignInTest, ALoginPageRedirectedElsewhereGetsNothing)
+{
+    mode = Mode::Elsewhere;
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_EQ(tools.wbKeys->url().host(), QStringLiteral("127.0.0.2"));
+    QTest::qWait(500);
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(submitted.isEmpty());
+}
