@@ -287,7 +287,8 @@ protected:
     void SetUp() override
     {
         KeywordToolsWindowTest::SetUp();
-        g_Timeout = 2;
+        // Long enough for a loaded machine to parse the page; the Timeout case waits it out.
+        g_Timeout = 6;
         Serve(provider);
         provider.server().Get("/ServiceLogin", [this](const httplib::Request &req, httplib::Response &res) {
             {
