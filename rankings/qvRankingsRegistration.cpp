@@ -1,5 +1,6 @@
 #include "qvRankingsRegistration.h"
 
+#include "keywords/qvKeywordManager.h"
 #include "ranking/qvRanking.h"
 #include "search/qvKeywordAnalyzer.h"
 #include "search/qvRankAnalyzer.h"
@@ -19,6 +20,8 @@ void RegisterRankings(qv::ViewRegistry &registry)
                       [] { return TQVCustomForm::Create<qvRanking::TfrmRanking>(); });
     registry.Register(QString::fromLatin1(qv::kViewSubmission),
                       [] { return TQVCustomForm::Create<qvSubmission::TfrmSubmission>(); });
+    registry.Register(QString::fromLatin1(qv::kViewKeywordManager),
+                      [] { return TQVCustomForm::Create<qvKeywords::TfrmKeywordManager>(); });
     qv::RegisterUserEnginesStore([] { return new TPowerRankContainer; });
     // The shell kit's project form and template editor take keywords from the keyword tools.
     qv::SetKeywordCollectionHook([](QStringList &keywords) { return qvKeywords::SelectKeywordsFromBox(keywords); });

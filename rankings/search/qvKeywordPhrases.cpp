@@ -34,12 +34,12 @@ qsizetype TPhraseList::IndexOf(const QString &text) const
     return at < FItems.size() && FItems[at].Text.compare(text, Qt::CaseInsensitive) == 0 ? at : -1;
 }
 
-qsizetype TPhraseList::Add(const QString &text)
+qsizetype TPhraseList::Add(const QString &text, int count)
 {
     const qsizetype at = LowerBound(text);
     if (at < FItems.size() && FItems[at].Text.compare(text, Qt::CaseInsensitive) == 0)
         return at;
-    FItems.insert(at, TPhrase{text, 0});
+    FItems.insert(at, TPhrase{text, count});
     return at;
 }
 

@@ -28,8 +28,8 @@ class TPhraseList {
 public:
     // The phrase's index, or -1.
     qsizetype IndexOf(const QString &text) const;
-    // Adds the phrase unless it is held (its count stays); returns its index.
-    qsizetype Add(const QString &text);
+    // Adds the phrase with the count unless it is held (its count stays); returns its index.
+    qsizetype Add(const QString &text, int count = 0);
     // Adds the phrase with the count 1, or counts it once more.
     void Count(const QString &text);
     // Keeps the first `size` phrases in sorted order.

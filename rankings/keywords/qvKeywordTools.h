@@ -1,0 +1,143 @@
+#pragma once
+// The keyword tools ("Keyword Tools"): the modal window in which the user gathers candidate
+// keywords for the active list of the keyword manager, on one of four pages (the page tabs are
+// hidden): suggestions for a base keyword, keyword services in a browser with the user's
+// service accounts, phrases of competitor pages, and combinations of three word lists. All
+// pages fill one result tree with check boxes; OK hands the checked keywords back.
+
+#include "keywords/qvKeywordResults.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QAction;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class QsciScintilla;
+class TWebBrowser2;
+
+namespace qvKeywords {
+
+enum TKeywordToolsPage { kpSuggest, kpServices, kpCompetitors, kpCombinations };
+
+class TfrmKeywordTools : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmKeywordTools(QWidget *parent = nullptr);
+    ~TfrmKeywordTools() override;
+
+    QStackedWidget *mainPC = nullptr;
+    QTreeWidget *SuggestTreeRight = nullptr; // moved onto the active page
+    // Suggest
+    QComboBox *cbKeyword = nullptr;
+    QSpinBox *seMaxResults = nullptr;
+    // Services
+    QComboBox *cbAccounts = nullptr;
+    QComboBox *cbWebService = nullptr;
+    TWebBrowser2 *wbKeys = nullptr; // built when the page is first shown
+    // Competitors
+    QComboBox *cbURL = nullptr;
+    QSpinBox *seMinOccur = nullptr;
+    QTreeWidget *CompetirorsTree = nullptr;
+    // Combinations
+    QsciScintilla *SynEdit1 = nullptr, *SynEdit2 = nullptr, *SynEdit3 = nullptr;
+    QSpinBox *seMaxCombinations = nullptr;
+    QList<QPushButton *> LoadButtons, PasteButtons, ClearButtons; // Tag 1, 2, 3 in order
+
+    QAction *acGetKeywords = nullptr, *acExtractKeywords = nullptr;
+    QAction *acNewAccount = nullptr, *acEditAccount = nullptr, *acDeleteAccount = nullptr, *acSignIn = nullptr;
+    QAction *actGoBack = nullptr, *actGoForward = nullptr;
+    QAction *acAddURL = nullptr, *acCheckURL = nullptr, *acDeleteURL = nullptr, *acOpenURLs = nullptr;
+    QAction *acClipboard = nullptr, *acGetTopURLs = nullptr, *acScan = nullptr, *acSelectAll = nullptr;
+    QAction *acGenerateCombinations = nullptr;
+    QAction *acCheckAll = nullptr, *acUncheckAll = nullptr, *acInvertChecks = nullptr, *acDeleteAll = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    TPhraseList KeywordResults; // the candidates; a count of 0 shows as 1
+    QStringList CompetitorList; // sorted, every address once
+    TServiceAccounts AccountList;
+    QString AccountFileName;    // "google.bin" of the user data folder
+
+    int ActivePage() const;
+    // Shows a page: moves the result tree onto it, sets its columns and help context.
+    void SetActivePage(int page);
+    void FillServices();
+    void FillAccounts();
+
+    // The checked keywords in tree order.
+    QStringList CheckedKeywords() const;
+    // Rebuilds the result tree from KeywordResults.
+    void RebuildResults();
+    void SortResults(int column, bool descending);
+    void UpdateActions();
+
+    void acGetKeywordsExecute();
+    // Enter in the base keyword: the warning for operator characters, then the suggestions.
+    void cbKeywordEnter();
+    void acNewAccountExecute();
+    void acEditAccountExecute();
+    void acDeleteAccountExecute();
+    void cbWebServiceChange();
+    void acSignInExecute();
+    // Loads the provider's login page for the service and, when it is the provider's page,
+    // fills in the account and submits it. Errors are shown, never raised.
+    void SignIn(const QString &name, const QString &password, const QString &serviceURL);
+    // Loads the address and waits for it; raises "Timeout" when it stays below interactive.
+    void NavigateServicePage(const QString &url);
+    void BrowserWaitStep();
+    void acExtractKeywordsExecute();
+    void acAddURLExecute();
+    void AddCompetitorLines(const QStringList &lines);
+    void acOpenURLsExecute();
+    void acClipboardExecute();
+    void acGetTopURLsExecute();
+    void acDeleteURLExecute();
+    void acScanExecute();
+    void seMinOccurChange();
+    void acGenerateCombinationsExecute();
+    void acDeleteAllExecute();
+    void SetAllChecks(int mode); // 0 uncheck, 1 check, 2 invert
+    void LoadClick(int tag);
+    void PasteClick(int tag);
+    void clearClick(int tag);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *BuildSuggestPage();
+    QWidget *BuildServicesPage();
+    QWidget *BuildCompetitorsPage();
+    QWidget *BuildCombinationsPage();
+    void EnsureBrowser();
+    void RebuildCompetitors();
+    void FitResultColumns();
+    void ApplyOccurrenceChecks();
+    QsciScintilla *Editor(int tag) const;
+    void LoadSettings();
+    void SaveSettings();
+
+    QList<QVBoxLayout *> FResultHosts; // where each page holds the result tree
+    int FSortColumn = 0;
+    bool FSortDescending = false;
+};
+
+// Scheme and host of the keyword services' account provider: the setting "AccountLoginServer"
+// of the section "Settings". Accounts are filled in only on pages of this address.
+QString AccountLoginServer();
+// The provider's login page that continues to the service after signing in.
+QString ServiceLoginURL(const QString &loginServer, const QString &serviceURL);
+
+// Opens the tools on a page (0 Suggest, 1 Services, 2 Competitors, 3 Combinations); on OK the
+// list takes the checked keywords in tree order.
+bool ShowKeywordTools(QWidget *owner, QStringList &keywords, int page);
+
+} // namespace qvKeywords

@@ -1,0 +1,431 @@
+// The keyword tools: the combination order and its stop rule, the operator warning, the
+// service accounts file, and the window headless (suggestions through a local suggestion
+// service, accounts, the competitor results, and signing in on a local login page).
+
+#include "FakeHttpServer.h"
+#include "ModalDriver.h"
+#include "QStringPrinter.h"
+
+#include "keywords/qvGoogleAccount.h"
+#include "keywords/qvKeywordResults.h"
+#include "keywords/qvKeywordTools.h"
+#include "search/qvKeywordAnalyzer.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "browser/WebBrowser2.h"
+#include "platform/qvRegistry.h"
+#include "web/qvUtilsText.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace qvKeywords;
+using qv::test::FakeHttpServer;
+
+namespace {
+
+const QStringList kOrder = {"a x", "a x p", "a x q", "a p", "a q", "b x", "b x p", "b x q", "b p", "b q", "x p", "x q"};
+
+QStringList Sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return list;
+}
+
+QStringList Generate(const QStringList &l1, const QStringList &l2, const QStringList &l3, int max)
+{
+    TPhraseList results;
+    GenerateCombinations(l1, l2, l3, max, results);
+    return results.Texts();
+}
+
+} // namespace
+
+// Catches a wrong generation order: stopping after n entries must leave exactly the first n
+// combinations of the order, for every n.
+TEST(KeywordCombinations, GenerationFollowsTheOrderOfTheLists)
+{
+    for (int n = 1; n <= kOrder.size(); ++n)
+        EXPECT_EQ(Generate({"a", "b"}, {"x"}, {"p", "q"}, n), Sorted(kOrder.mid(0, n))) << n;
+    EXPECT_EQ(Generate({" a ", "b"}, {"x "}, {"p", " q"}, 200), Sorted(kOrder));
+}
+
+// Catches duplicates counted towards the limit, and generation going on past it.
+TEST(KeywordCombinations, TheLimitCountsDistinctEntriesOnly)
+{
+    EXPECT_EQ(Generate({"a", "A", "b"}, {"x"}, {"p"}, 5), Sorted({"a x", "a x p", "a p", "b x", "b x p"}));
+    // What the list held already counts too.
+    TPhraseList results;
+    results.Add(QStringLiteral("old"));
+    GenerateCombinations({"a"}, {"x"}, {"p", "q"}, 3, results);
+    EXPECT_EQ(results.Texts(), QStringList({"a x", "a x p", "old"}));
+}
+
+// Catches an empty line producing a doubled blank or an empty entry instead of a shorter one.
+TEST(KeywordCombinations, AnEmptyLineMakesShorterCombinations)
+{
+    EXPECT_EQ(Generate({"a"}, {"", "x"}, {"p"}, 200), Sorted({"a", "a p", "a x", "a x p", "p", "x p"}));
+}
+
+// Catches a changed order of the warned characters or a single ampersand (a mnemonic).
+TEST(KeywordWarning, ListsTheCharactersInTheirOrder)
+{
+    EXPECT_EQ(SuspiciousKeywordCharsForDisplay(), QStringLiteral("; && ? > < | \\ ! ~ ` @ % ^ * ( ) _ = + { }"));
+    EXPECT_TRUE(HasSuspiciousKeywordChar(QStringLiteral("salt & pepper")));
+    EXPECT_FALSE(HasSuspiciousKeywordChar(QStringLiteral("salt and pepper")));
+}
+
+// Catches the account file written readable by others, left half written, or passwords that
+// do not come back.
+TEST(ServiceAccounts, FileRoundTripsAndIsPrivate)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("google.bin"));
+    TServiceAccounts accounts;
+    EXPECT_TRUE(accounts.Add(QStringLiteral("me@example.com"), QStringLiteral("s3cret=x")));
+    EXPECT_FALSE(accounts.Add(QStringLiteral("ME@example.com"), QStringLiteral("other")));
+    ASSERT_TRUE(accounts.Save(file));
+    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("google.temp"))));
+
+    TServiceAccounts loaded;
+    loaded.Load(file);
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded.Name(0), QStringLiteral("me@example.com"));
+    EXPECT_EQ(loaded.Password(0), QStringLiteral("s3cret=x"));
+    EXPECT_NE(loaded.Lines().first(), QStringLiteral("me@example.com=s3cret=x"));
+    EXPECT_EQ(DecryptString(loaded.Lines().first().section(QLatin1Char('='), 1)), QStringLiteral("s3cret=x"));
+}
+
+// Catches a failed write reported as success.
+TEST(ServiceAccounts, AFailedWriteIsReported)
+{
+    TServiceAccounts accounts;
+    accounts.Add(QStringLiteral("me"), QStringLiteral("pw"));
+    EXPECT_FALSE(accounts.Save(QStringLiteral("/nonexistent-folder/google.bin")));
+}
+
+namespace {
+
+class KeywordToolsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::TInteraction interaction;
+        interaction.Ask = [this](qv::TAskKind, const QString &, const QString &text) {
+            asked << text;
+            return answer;
+        };
+        qv::SetInteraction(interaction);
+    }
+    void TearDown() override
+    {
+        qv::SetInteraction({});
+        ResetProgramSettings();
+    }
+
+    QStringList asked;
+    bool answer = true;
+};
+
+QStringList CheckedTexts(const QTreeWidget *tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->checkState(0) == Qt::Checked)
+            texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+} // namespace
+
+// Catches the warning asked more than once, the keyword changed on its way, or the request
+// sent unencoded (the ampersand would end the query).
+TEST_F(KeywordToolsWindowTest, AnAmpersandAsksOnceAndYesSendsTheKeyword)
+{
+    FakeHttpServer service;
+    std::mutex mutex;
+    QStringList queries;
+    service.server().Get("/complete/search", [&](const httplib::Request &req, httplib::Response &res) {
+        {
+            std::lock_guard lock(mutex);
+            queries << QString::fromStdString(req.get_param_value("q"));
+        }
+        res.set_content(R"(["salt & pepper",["salt & pepper grinder"]])", "text/javascript; charset=utf-8");
+    });
+    service.Start();
+    TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("KeywordSuggestionServer"), service.url(""));
+
+    TfrmKeywordTools tools;
+    tools.SetActivePage(kpSuggest);
+    tools.cbKeyword->setEditText(QStringLiteral("  salt & pepper "));
+    QTest::keyClick(tools.cbKeyword->lineEdit(), Qt::Key_Return);
+
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("; && ?")));
+    EXPECT_EQ(tools.cbKeyword->currentText(), QStringLiteral("salt & pepper"));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(queries.isEmpty());
+        EXPECT_EQ(queries.first(), QStringLiteral("salt & pepper"));
+    }
+    EXPECT_TRUE(service.requestsTo("/complete/search").front().target.find("salt%20%26%20pepper") != std::string::npos ||
+                service.requestsTo("/complete/search").front().target.find("salt+%26+pepper") != std::string::npos);
+    EXPECT_TRUE(CheckedTexts(tools.SuggestTreeRight).contains(QStringLiteral("salt & pepper grinder")));
+
+    // No keeps the suggestions from being asked for.
+    answer = false;
+    service.clearRequests();
+    QTest::keyClick(tools.cbKeyword->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(service.requestsTo("/complete/search").empty());
+    TRegistryIniFile().DeleteKey(SettingsSection, QStringLiteral("KeywordSuggestionServer"));
+}
+
+// Catches an account added twice (with its password replaced) or a message about it.
+TEST_F(KeywordToolsWindowTest, AnAccountNameAlreadyListedIsIgnoredSilently)
+{
+    QTemporaryDir dir;
+    {
+        TfrmKeywordTools tools;
+        tools.AccountFileName = dir.filePath(QStringLiteral("google.bin"));
+        const auto add = [&tools](const QString &name, const QString &password) {
+            qv::test::WhenShown<TfrmGoogleAccount>([name, password](TfrmGoogleAccount *dialog) {
+                dialog->edtEmail->setText(name);
+                dialog->edtPassword->setText(password);
+                dialog->accept();
+            });
+            tools.acNewAccountExecute();
+        };
+        add(QStringLiteral("me@example.com"), QStringLiteral("first"));
+        add(QStringLiteral("Me@Example.com"), QStringLiteral("second"));
+        EXPECT_EQ(tools.cbAccounts->count(), 1);
+        EXPECT_EQ(tools.AccountList.Password(0), QStringLiteral("first"));
+        EXPECT_TRUE(asked.isEmpty());
+    }
+    // The window writes the file as it closes.
+    const QString file = dir.filePath(QStringLiteral("google.bin"));
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    TServiceAccounts loaded;
+    loaded.Load(file);
+    EXPECT_EQ(loaded.Password(0), QStringLiteral("first"));
+}
+
+// Catches the occurrence rule not applied, or not re-applied when the minimum changes.
+TEST_F(KeywordToolsWindowTest, CompetitorResultsAreCheckedByTheirCount)
+{
+    TfrmKeywordTools tools;
+    tools.SetActivePage(kpCompetitors);
+    tools.seMinOccur->setValue(10);
+    tools.KeywordResults.Add(QStringLiteral("three"), 3);
+    tools.KeywordResults.Add(QStringLiteral("ten"), 10);
+    tools.KeywordResults.Add(QStringLiteral("twenty five"), 25);
+    tools.RebuildResults();
+    EXPECT_FALSE(tools.SuggestTreeRight->isColumnHidden(1));
+    // Sorted by the count, larger first.
+    EXPECT_EQ(CheckedTexts(tools.SuggestTreeRight), QStringList({"twenty five", "ten"}));
+    EXPECT_EQ(tools.SuggestTreeRight->topLevelItem(2)->text(0), QStringLiteral("three"));
+    tools.seMinOccur->setValue(3);
+    EXPECT_EQ(CheckedTexts(tools.SuggestTreeRight).size(), 3);
+}
+
+// Catches "Clear All" emptying the competitor addresses with the results.
+TEST_F(KeywordToolsWindowTest, ClearAllOnTheCompetitorsPageKeepsTheURLs)
+{
+    TfrmKeywordTools tools;
+    tools.SetActivePage(kpCompetitors);
+    tools.AddCompetitorLines({"http://one.example/", "not an address", "https://two.example/page"});
+    tools.KeywordResults.Add(QStringLiteral("phrase"), 12);
+    tools.RebuildResults();
+    tools.acDeleteAll->trigger();
+    EXPECT_EQ(tools.SuggestTreeRight->topLevelItemCount(), 0);
+    EXPECT_TRUE(tools.KeywordResults.IsEmpty());
+    EXPECT_EQ(tools.CompetitorList, QStringList({"http://one.example/", "https://two.example/page"}));
+    EXPECT_EQ(tools.CompetirorsTree->topLevelItemCount(), 2);
+}
+
+// Catches combinations not reaching the tree, or unchecked.
+TEST_F(KeywordToolsWindowTest, CombinationsAreShownChecked)
+{
+    TfrmKeywordTools tools;
+    tools.SetActivePage(kpCombinations);
+    tools.seMaxCombinations->setValue(200);
+    tools.SynEdit1->setText(QStringLiteral("a\nb\n"));
+    tools.SynEdit2->setText(QStringLiteral("x"));
+    tools.SynEdit3->setText(QStringLiteral("p\nq"));
+    tools.UpdateActions();
+    ASSERT_TRUE(tools.acGenerateCombinations->isEnabled());
+    tools.acGenerateCombinations->trigger();
+    EXPECT_EQ(Sorted(CheckedTexts(tools.SuggestTreeRight)), Sorted(kOrder));
+    EXPECT_TRUE(tools.btnOK->isEnabled());
+}
+
+namespace {
+
+const char kLoginPage[] = R"(<html><body>
+<form id="gaia_loginform" action="/submit" method="post">
+<input id="Email" name="Email"><input id="Passwd" name="Passwd" type="password"></form>%1</body></html>)";
+
+// A login page of the provider on 127.0.0.1, and another host on 127.0.0.2 that a redirect
+// can lead to; both record what is submitted to them.
+class SignInTest : public KeywordToolsWindowTest {
+protected:
+    void SetUp() override
+    {
+        KeywordToolsWindowTest::SetUp();
+        // Long enough for a loaded machine to parse the page; the Timeout case waits it out.
+        g_Timeout = 6;
+        Serve(provider);
+        provider.server().Get("/ServiceLogin", [this](const httplib::Request &req, httplib::Response &res) {
+            {
+                std::lock_guard lock(mutex);
+                continueParam = QString::fromStdString(req.get_param_value("continue"));
+                followupParam = QString::fromStdString(req.get_param_value("followup"));
+                extraParam = req.has_param("b");
+            }
+            switch (mode) {
+            case Mode::Normal:
+                res.set_content(QString::fromLatin1(kLoginPage).arg(QString()).toStdString(), "text/html");
+                break;
+            case Mode::NeverAnswers:
+                Hold();
+                res.set_content("<html></html>", "text/html");
+                break;
+            case Mode::OnlyInteractive:
+                res.set_content(QString::fromLatin1(kLoginPage).arg(QStringLiteral("<img src=\"/slow.png\">")).toStdString(), "text/html");
+                break;
+            case Mode::Elsewhere:
+                res.set_redirect(elsewhere.urlStd("/login"));
+                break;
+            }
+        });
+        provider.server().Get("/slow.png", [this](const httplib::Request &, httplib::Response &res) {
+            Hold();
+            res.status = 404;
+        });
+        Serve(elsewhere);
+        elsewhere.server().Get("/login", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(QString::fromLatin1(kLoginPage).arg(QString()).toStdString(), "text/html");
+        });
+        provider.Start();
+        elsewhere.Start("127.0.0.2", provider.port());
+        TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("AccountLoginServer"), provider.url(""));
+    }
+    void TearDown() override
+    {
+        released = true;
+        TRegistryIniFile().DeleteKey(SettingsSection, QStringLiteral("AccountLoginServer"));
+        KeywordToolsWindowTest::TearDown();
+    }
+
+    void Serve(FakeHttpServer &server)
+    {
+        server.server().Post("/submit", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard lock(mutex);
+            submitted << QStringLiteral("%1:%2").arg(QString::fromStdString(req.get_param_value("Email")),
+                                                     QString::fromStdString(req.get_param_value("Passwd")));
+            res.set_content("<html><body>signed in</body></html>", "text/html");
+        });
+    }
+    // Keeps a request open until the test ends (at most 20 s).
+    void Hold()
+    {
+        for (int i = 0; i < 200 && !released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    QStringList Submitted()
+    {
+        // The submission reaches the server after the form was sent.
+        for (int i = 0; i < 50; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (!submitted.isEmpty())
+                    break;
+            }
+            QTest::qWait(100);
+        }
+        std::lock_guard lock(mutex);
+        return submitted;
+    }
+
+    enum class Mode { Normal, NeverAnswers, OnlyInteractive, Elsewhere };
+    std::atomic<Mode> mode{Mode::Normal};
+    std::atomic<bool> released{false};
+    FakeHttpServer provider, elsewhere;
+    std::mutex mutex;
+    QStringList submitted; // guarded by mutex
+    QString continueParam, followupParam; // guarded by mutex
+    bool extraParam = false;              // guarded by mutex
+};
+
+const QString kService = QStringLiteral("http://service.example/tool?a=1&b=2");
+
+} // namespace
+
+// Catches the account not filled in, and a service address that adds parameters of its own.
+TEST_F(SignInTest, FillsTheLoginFormAndEncodesTheServiceAddress)
+{
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me@example.com"), QStringLiteral("p&ss word"), kService);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Submitted(), QStringList({"me@example.com:p&ss word"}));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(continueParam, kService);
+    EXPECT_EQ(followupParam, kService);
+    EXPECT_FALSE(extraParam);
+}
+
+// Catches a wait without end, or a page that never became usable reported as loaded.
+TEST_F(SignInTest, APageThatStaysBelowInteractiveReportsTimeout)
+{
+    mode = Mode::NeverAnswers;
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_EQ(asked, QStringList({"Timeout"}));
+    released = true;
+}
+
+// Catches a page whose images never end counted as a failure: it is stopped and filled.
+TEST_F(SignInTest, APageThatReachesOnlyInteractiveIsStoppedAndFilled)
+{
+    mode = Mode::OnlyInteractive;
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Submitted(), QStringList({"me:pw"}));
+    released = true;
+}
+
+// Catches the password handed to whatever host a redirect leads to.
+TEST_F(SignInTest, ALoginPageRedirectedElsewhereGetsNothing)
+{
+    mode = Mode::Elsewhere;
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_EQ(tools.wbKeys->url().host(), QStringLiteral("127.0.0.2"));
+    QTest::qWait(500);
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(submitted.isEmpty());
+}
