@@ -9,6 +9,7 @@
 
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
+#include "app/qvViewCommands.h"
 
 #include <QHash>
 

@@ -463,6 +463,7 @@ void TfrmKeywordManager::UpdateActions()
     for (QAction *a : {acAddKeyword, acLoadKeywordsFile, acLoadKewordsURL, acPasteKeywords, acSuggestKeywords,
                        acWebServices, acCompetitor, acGenerateCombs})
         a->setEnabled(FCurrentList != nullptr);
+    acAnalyzeAll->setEnabled(FCurrentList != nullptr && vtKeywords->topLevelItemCount() > 0);
 }
 
 void TfrmKeywordManager::SaveStore()

@@ -93,7 +93,7 @@ void TServiceAccounts::Load(const QString &fileName)
 
 bool TServiceAccounts::Save(const QString &fileName) const
 {
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    static const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     try {
         if (QFile::exists(fileName))
             QFile::setPermissions(fileName, ownerOnly);

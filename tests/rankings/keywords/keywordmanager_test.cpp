@@ -258,14 +258,19 @@ TEST_F(KeywordManagerTest, RenamingInPlace)
     EXPECT_EQ(Reloaded().first(), QStringLiteral("First:seo tips,rankings"));
 }
 
-// Catches the tree of a deleted list left on show, and the store not saved.
+// Catches the tree of a deleted list left on show, the store not saved, and "Analyze All"
+// offered for a list without keywords.
 TEST_F(KeywordManagerTest, DeletingTheActiveListShowsTheNextOrNothing)
 {
     view->cbActiveList->setCurrentRow(0);
+    view->UpdateActions();
+    EXPECT_TRUE(view->acAnalyzeAll->isEnabled());
     view->acDeleteListExecute();
     EXPECT_EQ(view->cbActiveList->count(), 1);
     EXPECT_EQ(view->CurrentList()->GetName(), QStringLiteral("Second"));
     EXPECT_EQ(Rows(), QStringList());
+    view->UpdateActions();
+    EXPECT_FALSE(view->acAnalyzeAll->isEnabled()) << "a list without keywords has nothing to analyse";
     EXPECT_EQ(Reloaded(), QStringList({"Second:"}));
     view->acDeleteListExecute();
     EXPECT_EQ(view->CurrentList(), nullptr);
