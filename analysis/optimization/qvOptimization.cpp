@@ -1,5 +1,6 @@
 #include "qvOptimization.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "data/qvTextTable.h"
 #include "engines/qvCrawlTreeModel.h"
@@ -26,17 +27,14 @@ namespace qvOptimization {
 namespace {
 
 const QString kSection = QStringLiteral("Optimization");
-constexpr int kDefaultColumnWidth = 200;
 
 QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
-
-// A stored width outside 20 to 1000 pixels is a damaged value.
-int SaneWidth(int width) { return width < 20 || width > 1000 ? kDefaultColumnWidth : width; }
 
 void LoadColumnWidths(const TRegistryIniFile &store, QHeaderView *header, const char *pattern)
 {
     for (int i = 0; i < header->count(); ++i)
-        header->resizeSection(i, SaneWidth(store.ReadInteger(kSection, QString::fromLatin1(pattern).arg(i), kDefaultColumnWidth)));
+        header->resizeSection(
+            i, qv::StoredColumnWidth(store.ReadInteger(kSection, QString::fromLatin1(pattern).arg(i), qv::kDefaultColumnWidth)));
 }
 
 void SaveColumnWidths(TRegistryIniFile &store, const QHeaderView *header, const char *pattern)
@@ -168,7 +166,7 @@ void TfrmOptimization::LoadSettings()
     acViewHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
     acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));
     acViewFilter->setChecked(store.ReadBool(kSection, QStringLiteral("acViewFilter"), true));
-    pnlHistory->setFixedWidth(SaneWidth(store.ReadInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), kDefaultColumnWidth)));
+    pnlHistory->setFixedWidth(qv::StoredColumnWidth(store.ReadInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), qv::kDefaultColumnWidth)));
     const int filterHeight = store.ReadInteger(kSection, QStringLiteral("dockFilter"), 0);
     if (filterHeight >= 40 && filterHeight <= 600)
         dockFilter->setFixedHeight(filterHeight);

@@ -10,6 +10,7 @@
 #include "shared/qvAnalysisTree.h"
 #include "shared/qvItemAnalysis.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
@@ -171,7 +172,7 @@ void TfrmAnalysis::LoadSettings()
     acAutoReport->setChecked(store.ReadBool(kSection, QStringLiteral("acAutoReport"), false));
     for (int column = 0; column < colCount; ++column)
         vtAnalysis->header()->resizeSection(
-            column, ColumnWidthFromSetting(store.ReadInteger(kSection, QStringLiteral("Col_%1").arg(column), 200)));
+            column, qv::StoredColumnWidth(store.ReadInteger(kSection, QStringLiteral("Col_%1").arg(column), 200)));
     const int paneWidth = store.ReadInteger(kSection, QStringLiteral("pnlHistory"), 220);
     const bool shown = store.ReadBool(kSection, QStringLiteral("acHistory"), false);
     acHistory->setChecked(shown);

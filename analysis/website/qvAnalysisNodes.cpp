@@ -42,8 +42,6 @@ QIcon IconOf(int index) { return index >= 0 ? qv::StatusIcon(index) : QIcon(); }
 
 } // namespace
 
-int ColumnWidthFromSetting(int stored) { return stored < 20 || stored > 1000 ? 200 : stored; }
-
 TsviValueItem *ItemOfNode(const QTreeWidgetItem *node)
 {
     const auto *analysisNode = dynamic_cast<const TAnalysisNode *>(node);

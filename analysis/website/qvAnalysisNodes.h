@@ -10,9 +10,6 @@ namespace qvAnalysis {
 
 enum TAnalysisColumn { colElement, colDescription, colDetails, colStatus, colImportance, colRating, colCount };
 
-// The column width stored as "Col_%d": widths outside 20..1000 read as 200.
-int ColumnWidthFromSetting(int stored);
-
 class TAnalysisNode : public QTreeWidgetItem {
 public:
     TAnalysisNode(QTreeWidget *tree, TsviValueItem *item);

@@ -14,6 +14,7 @@
 #include "reports/qvReportViewTools.h"
 #include "templates/qvTemplateProperties.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
@@ -58,7 +59,6 @@ namespace {
 
 const QString kUnit = QStringLiteral("qvKeywordManager");
 const QString kSection = QStringLiteral("Keywords");
-constexpr int kMinWidth = 20, kMaxWidth = 1000, kFallbackWidth = 200;
 constexpr int kStatusPanel = 1;
 constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kSortRole = Qt::UserRole + 2; // the row's place in collection order
@@ -831,10 +831,8 @@ void TfrmKeywordManager::LoadSettings()
 {
     const TRegistryIniFile registry;
     for (int c = 0; c < kcColumnCount; ++c) {
-        int width = registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtKeywords->columnWidth(c));
-        if (width < kMinWidth || width > kMaxWidth)
-            width = kFallbackWidth;
-        vtKeywords->setColumnWidth(c, width);
+        const int stored = registry.ReadInteger(kSection, QStringLiteral("Col_%1").arg(c), vtKeywords->columnWidth(c));
+        vtKeywords->setColumnWidth(c, qv::StoredColumnWidth(stored));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "host/qvShellHost.h"
 #include "reports/qvReportViewTools.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
@@ -48,7 +49,6 @@ namespace {
 const QString kUnit = QStringLiteral("qvRanking");
 const QString kSection = QStringLiteral("Ranking");
 constexpr int kStatusPanel = 1;
-constexpr int kMinWidth = 20, kMaxWidth = 1000, kFallbackWidth = 200;
 
 QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
 
@@ -188,10 +188,9 @@ void TfrmRanking::LoadSettings()
     const TRegistryIniFile registry;
     const auto widths = [&registry](QTreeWidget *tree, const char *pattern, QList<int> defaults) {
         for (int c = 0; c < tree->columnCount(); ++c) {
-            int width = registry.ReadInteger(kSection, QString::fromLatin1(pattern).arg(c), defaults.value(c, kFallbackWidth));
-            if (width < kMinWidth || width > kMaxWidth)
-                width = kFallbackWidth;
-            tree->setColumnWidth(c, width);
+            const int stored = registry.ReadInteger(kSection, QString::fromLatin1(pattern).arg(c),
+                                                    defaults.value(c, qv::kDefaultColumnWidth));
+            tree->setColumnWidth(c, qv::StoredColumnWidth(stored));
         }
     };
     widths(vtEngines, "Col_1_%1", {220, 120, 120, 80, 250});

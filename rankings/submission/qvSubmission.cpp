@@ -10,6 +10,7 @@
 #include "reports/qvReportViewTools.h"
 #include "templates/qvTemplateProperties.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "app/qvRunMode.h"
 #include "app/qvSharedStores.h"
@@ -53,7 +54,6 @@ namespace {
 const QString kUnit = QStringLiteral("qvSubmission");
 const QString kSection = QStringLiteral("Submission");
 constexpr int kStatusPanel = 1;
-constexpr int kMinWidth = 20, kMaxWidth = 1000, kFallbackWidth = 200;
 constexpr int kItemRole = Qt::UserRole + 1;    // the engine's TEngineSubmissionItem
 constexpr int kCountryRole = Qt::UserRole + 2; // a country node's country ID
 
@@ -271,10 +271,8 @@ void TfrmSubmission::LoadSettings()
     const TRegistryIniFile registry;
     const auto widths = [&registry](QTreeWidget *tree, const QString &pattern) {
         for (int c = 0; c < tree->columnCount(); ++c) {
-            int width = registry.ReadInteger(kSection, pattern.arg(c), kFallbackWidth);
-            if (width < kMinWidth || width > kMaxWidth)
-                width = kFallbackWidth;
-            tree->setColumnWidth(c, width);
+            tree->setColumnWidth(c, qv::StoredColumnWidth(registry.ReadInteger(kSection, pattern.arg(c),
+                                                                                qv::kDefaultColumnWidth)));
         }
     };
     widths(vtAutomatic, QStringLiteral("ColAu_%1"));

@@ -6,6 +6,7 @@
 #include "website/qvAnalysis.h"
 #include "website/qvAnalysisNodes.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
@@ -180,11 +181,11 @@ TEST_F(AnalysisViewTest, SecondClickOnTheSortedHeaderReverses)
 // Catches a stored width of 0 (an invisible column) or a huge one taken as it stands.
 TEST_F(AnalysisViewTest, StoredColumnWidthsOutsideTheRangeReadAs200)
 {
-    EXPECT_EQ(ColumnWidthFromSetting(0), 200);
-    EXPECT_EQ(ColumnWidthFromSetting(19), 200);
-    EXPECT_EQ(ColumnWidthFromSetting(20), 20);
-    EXPECT_EQ(ColumnWidthFromSetting(1000), 1000);
-    EXPECT_EQ(ColumnWidthFromSetting(5000), 200);
+    EXPECT_EQ(qv::StoredColumnWidth(0), 200);
+    EXPECT_EQ(qv::StoredColumnWidth(19), 200);
+    EXPECT_EQ(qv::StoredColumnWidth(20), 20);
+    EXPECT_EQ(qv::StoredColumnWidth(1000), 1000);
+    EXPECT_EQ(qv::StoredColumnWidth(5000), 200);
     for (int stored : {0, 5000}) {
         {
             TRegistryIniFile store;
