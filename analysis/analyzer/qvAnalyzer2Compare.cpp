@@ -27,7 +27,7 @@ TXMLUrlItem *TAnalyzerRun::AddRecord(TSiteCheckManager &manager, const QString &
     // Added, not looked up: comparing a page with itself takes two records.
     TXMLUrlItem *record = manager.GetXMLUrlItems()->Add();
     record->SetEngine(manager.Engine());
-    record->Loc = CanonicalizeURL(url, ICU_NO_ENCODE);
+    record->SetLoc(CanonicalizeURL(url, ICU_NO_ENCODE));
     record->PrimaryKeyword = keyword;
     record->Status = tsPending;
     return record;

@@ -60,7 +60,7 @@ void TAnalyzerRun::AssignProjectToRootPage()
     if (!project || records->IsEmpty())
         return;
     TXMLUrlItem *root = records->GetItem(0);
-    root->Loc = project->GetURL();
+    root->SetLoc(project->GetURL());
     root->OptimKeywords = project->GetKeywords();
     root->PrimaryKeyword = project->GetPrimaryKeyword();
     root->ReportLinks = TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME};

@@ -8,7 +8,7 @@ constexpr std::size_t kFirstSize = 16;
 
 } // namespace
 
-void TRecordIndex::Insert(std::size_t hash, TXMLUrlItem *item)
+void TRecordTable::Insert(std::size_t hash, const void *item)
 {
     // At most three quarters of the slots taken, removed ones included, so a probe ends soon.
     if ((FOccupied + 1) * 4 > FSlots.size() * 3) {
@@ -26,7 +26,7 @@ void TRecordIndex::Insert(std::size_t hash, TXMLUrlItem *item)
     ++FLive;
 }
 
-void TRecordIndex::Remove(std::size_t hash, const TXMLUrlItem *item)
+void TRecordTable::Remove(std::size_t hash, const void *item)
 {
     if (FSlots.empty())
         return;
@@ -45,14 +45,14 @@ void TRecordIndex::Remove(std::size_t hash, const TXMLUrlItem *item)
     }
 }
 
-void TRecordIndex::Clear()
+void TRecordTable::Clear()
 {
     FSlots = {};
     FLive = 0;
     FOccupied = 0;
 }
 
-void TRecordIndex::Rehash(std::size_t slotCount)
+void TRecordTable::Rehash(std::size_t slotCount)
 {
     std::vector<TSlot> old = std::move(FSlots);
     FSlots.assign(slotCount, TSlot{});

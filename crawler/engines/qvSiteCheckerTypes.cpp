@@ -29,20 +29,6 @@ quint64 NextRecordId()
     return ++next;
 }
 
-bool SameAsciiText(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QChar x = a[i], y = b[i];
-        if (x == y)
-            continue;
-        if (x.unicode() > 127 || y.unicode() > 127 || x.toLower() != y.toLower())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TSiteCheckEngine::TSiteCheckEngine(QObject *parent) : TPageEngine(parent)
@@ -87,6 +73,10 @@ TXMLUrlItem::TXMLUrlItem(QObject *parent)
 TXMLUrlItem::~TXMLUrlItem()
 {
     Registry().remove(FId);
+    if (auto *items = qobject_cast<TXMLUrlItems *>(Collection())) {
+        items->Refile(this, Loc, QString(), FOriginalURL);
+        items->Refile(this, FOriginalURL, QString(), QString());
+    }
     if (FAbortFlag)
         FAbortFlag->store(true); // a worker still running has nobody to report to
     delete FExtraData;
@@ -182,8 +172,8 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
 {
     Status = r.Status;
     if (r.Loc != Loc) {
-        FOriginalURL = Loc;
-        Loc = r.Loc;
+        SetOriginalURL(Loc);
+        SetLoc(r.Loc);
         WasRedirected = true;
     }
     StatusCode = r.StatusCode;
@@ -315,20 +305,61 @@ void TXMLUrlItem::UpdateRating()
     Rating = RoundHalfEven(sum / count);
 }
 
+void TXMLUrlItem::SetAddress(QString TXMLUrlItem::*field, const QString &value)
+{
+    QString &address = this->*field;
+    if (value == address)
+        return;
+    if (auto *items = qobject_cast<TXMLUrlItems *>(Collection()))
+        items->Refile(this, address, value, field == &TXMLUrlItem::Loc ? FOriginalURL : Loc);
+    address = value;
+}
+
+void TXMLUrlItem::SetLoc(const QString &value)
+{
+    SetAddress(&TXMLUrlItem::Loc, value);
+}
+
+void TXMLUrlItem::SetOriginalURL(const QString &value)
+{
+    SetAddress(&TXMLUrlItem::FOriginalURL, value);
+}
+
+TXMLUrlItems::~TXMLUrlItems()
+{
+    // The records unfile themselves while this part of the collection still exists.
+    Clear();
+}
+
+void TXMLUrlItems::Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other)
+{
+    FIndex.Refile(item, from, to, other);
+}
+
 int TXMLUrlItems::IndexOfURL(const QString &url) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        const TXMLUrlItem *item = GetItem(i);
-        if (SameAsciiText(item->Loc, url) || SameAsciiText(item->FOriginalURL, url))
-            return i;
-    }
-    return -1;
+    const TXMLUrlItem *item = FindItemByURL(url);
+    return item ? PositionOf(item) : -1;
 }
 
 TXMLUrlItem *TXMLUrlItems::FindItemByURL(const QString &url) const
 {
-    const int index = IndexOfURL(url);
-    return index < 0 ? nullptr : GetItem(index);
+    const auto matches = [&](const TXMLUrlItem *item) {
+        return qvSiteMapTypes::SameTextAscii(item->Loc, url) || qvSiteMapTypes::SameTextAscii(item->FOriginalURL, url);
+    };
+    if (url.isEmpty()) {
+        for (TXMLUrlItem *item : *this)
+            if (matches(item))
+                return item;
+        return nullptr;
+    }
+    return FIndex.First(url, matches, [this](const TXMLUrlItem *item) { return PositionOf(item); });
+}
+
+int TXMLUrlItems::PositionOf(const TXMLUrlItem *item) const
+{
+    return qvSiteMapTypes::PositionByHint(*this, item,
+                                          [](const TXMLUrlItem *record) -> int & { return record->FPosition; });
 }
 
 } // namespace qvSiteCheckerTypes

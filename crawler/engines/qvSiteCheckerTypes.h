@@ -11,6 +11,7 @@
 // - A result or an abort notice for a record freed meanwhile, or arriving while the program
 //   ends, reaches nobody.
 
+#include "qvAddressIndex.h"
 #include "qvLinkList.h"
 #include "qvPageEngine.h"
 #include "qvPageResult.h"
@@ -51,7 +52,7 @@ protected:
 class TXMLUrlItem : public TCollectionItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString Loc MEMBER Loc)
+    Q_PROPERTY(QString Loc MEMBER Loc WRITE SetLoc)
     Q_PROPERTY(double Lastmod MEMBER Lastmod)
     Q_CLASSINFO("default:Lastmod", "0")
     Q_PROPERTY(TChangeFrequency Changefreq MEMBER Changefreq)
@@ -116,7 +117,8 @@ public:
     Q_INVOKABLE explicit TXMLUrlItem(QObject *parent = nullptr);
     ~TXMLUrlItem() override;
 
-    // Persisted values (the properties above).
+    // Persisted values (the properties above). Loc is read directly but written with SetLoc,
+    // which keeps the collection's address index in step.
     QString Loc;
     double Lastmod = 0;
     TChangeFrequency Changefreq = cfAlways;
@@ -148,7 +150,7 @@ public:
 
     // Public, not persisted.
     QString CachedFile;
-    QString FOriginalURL;
+    QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
     bool WasRedirected = false;
     QString TargetURL;
     // Scan settings the manager copies in.
@@ -160,6 +162,8 @@ public:
     QString SessionID;
     bool ScanSubDomains = false;
 
+    void SetLoc(const QString &value);
+    void SetOriginalURL(const QString &value);
     double GetPriority() const { return FPriority; }
     // Above 1, or not a number, is stored as 1.
     void SetPriority(double value);
@@ -208,17 +212,34 @@ private:
     quint32 FGeneration = 0;
     QPointer<TSiteCheckEngine> FEngine;
     std::shared_ptr<std::atomic<bool>> FAbortFlag; // shared with the running worker
+    mutable int FPosition = -1; // last known position in the collection (TXMLUrlItems::PositionOf)
+    friend class TXMLUrlItems;
+    // Changes Loc or FOriginalURL and refiles the record in its collection's index.
+    void SetAddress(QString TXMLUrlItem::*field, const QString &value);
 };
 
+// The records with an index of their addresses (qvAddressIndex.h): it follows every add,
+// delete, load and address change made through SetLoc and SetOriginalURL.
 class TXMLUrlItems : public TTypedCollection<TXMLUrlItem>
 {
     Q_OBJECT
 public:
     using TTypedCollection::TTypedCollection;
-    // The first record whose Loc or original address equals url (not trimmed), letter case
-    // ignored for ASCII letters; -1 when none.
+    ~TXMLUrlItems() override;
+    // The first record in collection order whose Loc or original address equals url (not
+    // trimmed), letter case ignored for ASCII letters; -1 when none.
     int IndexOfURL(const QString &url) const;
+    // The record IndexOfURL finds, without its position.
     TXMLUrlItem *FindItemByURL(const QString &url) const;
+    // The record's position without a walk while positions hold (appends keep them).
+    int PositionOf(const TXMLUrlItem *item) const;
+
+private:
+    friend class TXMLUrlItem;
+    void Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other);
+
+    // Records by their addresses; empty addresses are not filed (a look-up of "" walks).
+    qvSiteMapTypes::TAddressIndex<TXMLUrlItem> FIndex;
 };
 
 // The identifier of the page's group of SEO checks and its checks, (id, group index) in order.

@@ -54,8 +54,8 @@ TXMLUrlItem *TSiteCheckManager::NewNode(const QString &url, TTreeNode *node)
     if (!item)
         item = FXMLUrlItems->Add();
     item->SetEngine(Engine());
-    item->Loc = url;
-    item->FOriginalURL = url;
+    item->SetLoc(url);
+    item->SetOriginalURL(url);
     item->SetPriority(DefPriority);
     item->Changefreq = DefChangeFreq;
     ReinitItem(item);

@@ -1,42 +1,9 @@
-// The address index of TXMLUrlItems: records filed under the hash of their case-folded Loc and
-// FOriginalURL. A hash may hold several records (letter case variants, a redirect target,
-// another record's former address, two addresses with one hash); the look-up checks each
-// against the caller's rule and takes the first in collection order, so the answers are those
-// of a walk over the records.
+// The address index of TXMLUrlItems (qvAddressIndex.h): records filed under their Loc and
+// FOriginalURL, refiled on every change made through SetLoc and SetOriginalURL.
 
 #include "qvSiteMapTypes.h"
 
-#include <optional>
-
 namespace qvSiteMapTypes {
-
-namespace {
-
-// The hash an address is filed under; empty addresses have none.
-std::optional<std::size_t> IndexKey(const QString &address)
-{
-    if (address.isEmpty())
-        return std::nullopt;
-    return qHash(address.toCaseFolded());
-}
-
-bool SameTextAscii(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a.at(i).unicode();
-        const char16_t y = b.at(i).unicode();
-        if (x == y)
-            continue;
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        if (lower(x) != lower(y))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void TXMLUrlItem::SetAddress(QString TXMLUrlItem::*field, const QString &value)
 {
@@ -66,22 +33,7 @@ TXMLUrlItems::~TXMLUrlItems()
 
 void TXMLUrlItems::Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other)
 {
-    const std::optional<std::size_t> fromKey = IndexKey(from);
-    const std::optional<std::size_t> toKey = IndexKey(to);
-    const std::optional<std::size_t> otherKey = IndexKey(other);
-    if (fromKey == toKey)
-        return;
-    if (fromKey && fromKey != otherKey)
-        FIndex.Remove(*fromKey, item);
-    if (toKey && toKey != otherKey)
-        FIndex.Insert(*toKey, item);
-}
-
-template <typename Visit>
-void TXMLUrlItems::ForEachFiled(const QString &address, Visit &&visit) const
-{
-    if (const std::optional<std::size_t> key = IndexKey(address))
-        FIndex.ForEach(*key, visit);
+    FIndex.Refile(item, from, to, other);
 }
 
 TXMLUrlItem *TXMLUrlItems::FirstMatch(const QString &url, TMatch rule) const
@@ -96,25 +48,9 @@ TXMLUrlItem *TXMLUrlItems::FirstMatch(const QString &url, TMatch rule) const
                 return item;
         return nullptr;
     }
-    TXMLUrlItem *first = nullptr;
-    int firstIndex = -1;
-    ForEachFiled(url, [&](TXMLUrlItem *item) {
-        if (item == first || !(matches(item->Loc) || matches(item->FOriginalURL)))
-            return;
-        if (!first) {
-            first = item;
-            return;
-        }
-        // Several records answer: collection order decides (rare, so the linear positions do).
-        if (firstIndex < 0)
-            firstIndex = PositionOf(first);
-        const int index = PositionOf(item);
-        if (index < firstIndex) {
-            first = item;
-            firstIndex = index;
-        }
-    });
-    return first;
+    return FIndex.First(
+        url, [&](const TXMLUrlItem *item) { return matches(item->Loc) || matches(item->FOriginalURL); },
+        [this](const TXMLUrlItem *item) { return PositionOf(item); });
 }
 
 int TXMLUrlItems::IndexOfURL(const QString &url) const
@@ -125,13 +61,7 @@ int TXMLUrlItems::IndexOfURL(const QString &url) const
 
 int TXMLUrlItems::PositionOf(const TXMLUrlItem *item) const
 {
-    const int hint = item->FPosition;
-    if (hint >= 0 && hint < Count() && Item(hint) == item)
-        return hint;
-    // Records were inserted or deleted before this one: renumber all in one pass.
-    for (int i = 0; i < Count(); ++i)
-        GetItem(i)->FPosition = i;
-    return item->Collection() == this ? item->FPosition : -1;
+    return PositionByHint(*this, item, [](const TXMLUrlItem *record) -> int & { return record->FPosition; });
 }
 
 TXMLUrlItem *TXMLUrlItems::FindByURL(const QString &url) const
@@ -142,7 +72,7 @@ TXMLUrlItem *TXMLUrlItems::FindByURL(const QString &url) const
 TXMLUrlItem *TXMLUrlItems::FindExactLoc(const QString &loc, const TXMLUrlItem *except) const
 {
     TXMLUrlItem *first = nullptr;
-    ForEachFiled(loc, [&](TXMLUrlItem *item) {
+    FIndex.ForEach(loc, [&](TXMLUrlItem *item) {
         if (item != except && item->Loc == loc && (!first || PositionOf(item) < PositionOf(first)))
             first = item;
     });

@@ -13,7 +13,7 @@
 #include "qvLinkList.h"
 #include "qvPageEngine.h"
 #include "qvPageResult.h"
-#include "qvRecordIndex.h"
+#include "qvAddressIndex.h"
 
 #include "model/qvTypes.h"
 #include "persist/zbCollections.h"
@@ -423,12 +423,10 @@ private:
     // Moves item's filing from one address to another; item stays filed under other, its
     // second address, once.
     void Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other);
-    template <typename Visit>
-    void ForEachFiled(const QString &address, Visit &&visit) const;
 
-    // Records by the hash of their case-folded addresses (Loc and FOriginalURL, one filing when
-    // both give the same hash); empty addresses are not filed (a look-up of "" walks the records).
-    TRecordIndex FIndex;
+    // Records by their addresses (Loc and FOriginalURL); empty addresses are not filed (a
+    // look-up of "" walks the records).
+    TAddressIndex<TXMLUrlItem> FIndex;
 };
 
 } // namespace qvSiteMapTypes

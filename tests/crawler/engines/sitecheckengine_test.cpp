@@ -279,7 +279,7 @@ TEST_F(SiteCheckEngine, NoticesForEndedProgramOrFreedRecordAreDropped)
     TXMLUrlItems items;
     TXMLUrlItem *running = items.Add();
     running->SetEngine(&engine);
-    running->Loc = site.url("/slow.html");
+    running->SetLoc(site.url("/slow.html"));
     QSignalSpy heard(&engine, &TSiteCheckEngine::PageFinished);
     running->Start();
     TXMLUrlItem *pending = items.Add();
@@ -342,7 +342,7 @@ TEST(SiteCheckManagerFile, SavedAndLoaded)
     saved.DefaultPageName.clear();
     saved.SetBaseURL(QStringLiteral("http://example.test/"));
     TXMLUrlItem *zero = saved.GetXMLUrlItems()->Add();
-    zero->Loc = QStringLiteral("http://example.test/");
+    zero->SetLoc(QStringLiteral("http://example.test/"));
     zero->SetPriority(0);
     zero->IsLinkInternal = false;
     TXMLUrlItem *high = saved.GetXMLUrlItems()->Add();
@@ -372,4 +372,72 @@ TEST(SiteCheckManagerRecords, NewNodeReusesARecord)
     EXPECT_EQ(again, first);
     EXPECT_EQ(manager.GetXMLUrlItems()->Count(), 1);
     EXPECT_EQ(again->Loc, "http://example.test/page.html");
+}
+
+namespace {
+
+// The first record whose Loc or original address equals url by the ASCII rule, by a walk.
+int WalkIndexOf(const TXMLUrlItems &items, const QString &url)
+{
+    const auto same = [](const QString &a, const QString &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QChar x = a[i], y = b[i];
+            if (x != y && (x.unicode() > 127 || y.unicode() > 127 || x.toLower() != y.toLower()))
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < items.Count(); ++i)
+        if (same(items.GetItem(i)->Loc, url) || same(items.GetItem(i)->FOriginalURL, url))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// Catches an address index that answers otherwise than the walk over the records: after
+// redirects, deletes, moves and a load, for letter case variants (ASCII letters only), an
+// address with blanks (not trimmed), the empty address, and first-match order.
+TEST(SiteCheckManagerRecords, AddressLookUpAnswersAsTheWalk)
+{
+    TSiteCheckManager manager;
+    TXMLUrlItems *items = manager.GetXMLUrlItems();
+    const auto page = [](int i) { return QStringLiteral("http://a.test/p%1.html").arg(i); };
+    for (const char *loc : {"http://a.test/Page.html", "http://a.test/Straße", "http://a.test/ÄRGER"})
+        manager.NewNode(QString::fromUtf8(loc), nullptr);
+    for (int i = 0; i < 400; ++i)
+        manager.NewNode(page(i), nullptr);
+    items->GetItem(3)->SetLoc(page(1000)); // redirected: found under both addresses
+    items->GetItem(4)->SetLoc(QStringLiteral("http://a.test/PAGE.HTML")); // a case variant after the first
+    for (int i = items->Count() - 1; i >= 10; i -= 3)
+        manager.DeleteURL(i);
+    items->Move(items->Count() - 1, 0);
+    TXMLUrlItem *other = items->Add(); // another tool's record, no address yet
+    other->SetOriginalURL(QStringLiteral("http://a.test/ärger"));
+
+    QStringList queries = {QStringLiteral("http://a.test/page.html"), QStringLiteral("http://A.TEST/PAGE.html"),
+                           QStringLiteral(" http://a.test/page.html"), QStringLiteral("http://a.test/STRASSE"),
+                           QString::fromUtf8("http://a.test/straße"), QString::fromUtf8("http://a.test/ärger"),
+                           QString::fromUtf8("http://a.test/ÄRGER"), QStringLiteral("http://a.test/none"), QString()};
+    for (int i = 0; i < 1010; i += 7)
+        queries << page(i);
+    const auto check = [&](const TSiteCheckManager &m, const char *when) {
+        SCOPED_TRACE(when);
+        for (const QString &query : queries) {
+            const int walked = WalkIndexOf(*m.GetXMLUrlItems(), query);
+            EXPECT_EQ(m.IndexOfURL(query), walked) << qPrintable(query);
+            const TXMLUrlItem *found = m.FindItemByURL(query);
+            EXPECT_EQ(found ? found->Index() : -1, walked) << qPrintable(query);
+        }
+    };
+    check(manager, "after edits");
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    manager.SaveToStream(buffer);
+    buffer.seek(0);
+    TSiteCheckManager loaded;
+    loaded.LoadFromStream(buffer);
+    check(loaded, "after a load");
 }
