@@ -80,7 +80,12 @@ const TEntry *FindEntry(int id)
 
 QString AnalyzerText(const char *key, const QStringList &arguments)
 {
-    QString pattern = qv::TextTable::Text(QLatin1String(kAnalyzerTexts), QLatin1String(key));
+    static const QString unit = QLatin1String(kAnalyzerTexts);
+    QString pattern = qv::TextTable::Text(unit, QLatin1String(key));
+    // Most texts have no markers and are used as they stand: a page's checks fetch about a
+    // hundred.
+    if (!pattern.contains(u'%'))
+        return pattern;
     // The shared formatter knows "%s" and "%d"; the numbers of "%f" come written already.
     pattern.replace(QLatin1String("%f"), QLatin1String("%s"));
     return qv::FormatText(pattern, arguments);

@@ -6,6 +6,7 @@
 #include "qvAnalyzer2Checks.h"
 
 #include "engines/qvSiteCheckerTypes.h"
+#include "app/qvOptions.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesKeywords.h"
 #include "web/ThisAndThatURL.h"
@@ -67,6 +68,22 @@ int CountOf(const QString &text, const QString &characters)
     for (const QChar c : text)
         n += characters.contains(c);
     return n;
+}
+
+// The words of a page body, counted once for the two checks that read them (keyword density
+// and content length): a body runs to tens of thousands of characters. The last body counted
+// is kept, so a body of the same shared text is that body, counted with the same delimiters.
+int BodyWords(const QString &body)
+{
+    thread_local QString counted;
+    thread_local TCharSet delimiters;
+    thread_local int words = 0;
+    if (counted.constData() != body.constData() || counted.size() != body.size() || delimiters != g_WordDelimiters) {
+        words = CountWords(body);
+        counted = body;
+        delimiters = g_WordDelimiters;
+    }
+    return words;
 }
 
 // ---- keyword coverage -------------------------------------------------------------------
@@ -300,7 +317,7 @@ TRuleResult EmbeddedStyles(const TRuleInput &in)
 TRuleResult KeywordDensity(const TRuleInput &in)
 {
     const QString &body = in.Page.Body;
-    const int w = CountWords(body);
+    const int w = BodyWords(body);
     const int k = CountKeywordWords(body, in.Keyword);
     const double density = w > 0 ? k * 100.0 / w : 0.0;
     const float wdf = w >= 2 ? float(std::log2(double(k + 1)) / std::log2(double(w))) : 0.0f;
@@ -511,7 +528,7 @@ TRuleResult ImageAlts(const TRuleInput &in)
 
 TRuleResult ContentLength(const TRuleInput &in)
 {
-    const int w = CountWords(in.Page.Body);
+    const int w = BodyWords(in.Page.Body);
     TRuleResult r{w > 300 ? 100 : int(std::trunc(w / 3.0)), T("IDS_37", {N(w)})};
     RecommendBelow(r, 75, "IDS_39");
     return r;

@@ -5,6 +5,7 @@
 
 #include <QUuid>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -41,17 +42,50 @@ void SplitKeywords(const QString &text, QStringList &strings)
 
 QString NormalizeKeyword(const QString &text)
 {
-    QString result = text.toLower();
-    for (QChar &c : result) {
-        if (c.unicode() < 32 || IsWordDelimiter(c))
-            c = QLatin1Char(' ');
+    // One pass, ASCII from a table: the SEO checks normalise whole page bodies, where the
+    // general case mapping and a pass per rule (blanks, then each umlaut) cost more than
+    // scoring the rest of the page. Other characters take the general case mapping a run at a
+    // time (it maps each character on its own, so runs give what the whole text would).
+    std::array<char16_t, 128> ascii{};
+    for (char16_t c = 0; c < 128; ++c)
+        ascii[c] = IsWordDelimiter(QChar(c)) ? u' ' : c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    const qsizetype n = text.size();
+    QString result(n + 16, Qt::Uninitialized);
+    QChar *out = result.data();
+    qsizetype written = 0;
+    const auto put = [&](char16_t c) {
+        if (written + 2 > result.size()) { // an umlaut spelled out, or a longer lower case
+            result.resize(2 * result.size());
+            out = result.data();
+        }
+        if (c == u' ' && written > 0 && out[written - 1] == u' ')
+            return; // runs of blanks become one
+        const char16_t *spelled = nullptr;
+        switch (c) {
+        case 0xE4: spelled = u"ae"; break;
+        case 0xF6: spelled = u"oe"; break;
+        case 0xFC: spelled = u"ue"; break;
+        case 0xDF: spelled = u"ss"; break;
+        default: out[written++] = QChar(c); return;
+        }
+        out[written++] = QChar(spelled[0]);
+        out[written++] = QChar(spelled[1]);
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 128) {
+            put(ascii[c]);
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && text.at(end).unicode() >= 128)
+            ++end;
+        for (const QChar lower : text.mid(i, end - i).toLower())
+            put(IsWordDelimiter(lower) ? u' ' : lower.unicode());
+        i = end;
     }
-    while (result.contains(QLatin1String("  ")))
-        result.replace(QLatin1String("  "), QLatin1String(" "));
-    result.replace(QChar(0xE4), QLatin1String("ae"));
-    result.replace(QChar(0xF6), QLatin1String("oe"));
-    result.replace(QChar(0xFC), QLatin1String("ue"));
-    result.replace(QChar(0xDF), QLatin1String("ss"));
+    result.truncate(written);
     return result;
 }
 

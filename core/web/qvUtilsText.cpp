@@ -27,12 +27,12 @@
 
 namespace {
 
-bool IsWordBreak(QChar c)
+bool IsWordBreak(QChar c, const TCharSet &delimiters)
 {
     const char16_t u = c.unicode();
-    if (u < 256 && g_WordDelimiters.test(u))
-        return true;
-    return (u >= 9 && u <= 13) || u == 32 || u == 133 || u == 160 || (u > 255 && c.isSpace());
+    if (u < 256)
+        return delimiters[u] || (u >= 9 && u <= 13) || u == 32 || u == 133 || u == 160;
+    return c.isSpace();
 }
 
 // Occurrences of needle in haystack, overlapping (each search starts one after the last find).
@@ -107,10 +107,12 @@ QByteArray RunCipher(const QByteArray &bytes, bool encrypt)
 
 int CountWords(const QString &Text)
 {
+    // A copy the loop keeps at hand: page bodies run to tens of thousands of characters.
+    const TCharSet delimiters = g_WordDelimiters;
     int words = 0;
     qsizetype run = 0;
     for (const QChar c : Text) {
-        if (!IsWordBreak(c)) {
+        if (!IsWordBreak(c, delimiters)) {
             ++run;
             continue;
         }

@@ -2,9 +2,14 @@
 
 #include "model/qvClassesKeywords.h"
 #include "model/qvClassesServerPaths.h"
+#include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <utility>
 
 TEST(ProjectID, NewIdentifierHasRegistryGuidForm)
 {
@@ -23,10 +28,54 @@ TEST(Keywords, SplitDropsDelimitersAndEmptyWords)
     EXPECT_EQ(words, QStringList({"caf\u00e9\u2013bar", "東京"})) << "codes above 255 are letters";
 }
 
+// Catches a normalisation that leaves a run of blanks, drops the one at either end, spells
+// out an umlaut before lower-casing it, or loses a character after a spelled-out umlaut.
 TEST(Keywords, NormalizeLowersAndSpellsOutUmlauts)
 {
-    EXPECT_EQ(NormalizeKeyword(QStringLiteral("Gr\u00f6\u00dfe-Web  Shop\tX")),
-              QStringLiteral("groesse web shop x"));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Gr\u00f6\u00dfe-Web  Shop\tX"), QStringLiteral("groesse web shop x")},
+        {QStringLiteral("  A,,  b\r\n"), QStringLiteral(" a b ")},
+        {QStringLiteral("\u00c4RGER \u00dcber \u00d6l"), QStringLiteral("aerger ueber oel")},
+        {QStringLiteral("\u00e4\u00e4-\u00df\u00df"), QStringLiteral("aeae ssss")},
+        {QStringLiteral("caf\u00e9 \u6771\u4eac"), QStringLiteral("caf\u00e9 \u6771\u4eac")},
+        {QString(), QString()},
+    };
+    for (const auto &[text, normalized] : cases)
+        EXPECT_EQ(NormalizeKeyword(text), normalized) << qPrintable(text);
+}
+
+// Catches a one-pass normalisation that answers otherwise than the rules applied one after
+// the other (lower case, blanks, one blank for a run, umlauts spelled out) on mixed texts:
+// ASCII, delimiters, control characters, umlauts in both cases, a character whose lower case
+// is two (U+0130), a surrogate pair and other scripts.
+TEST(Keywords, NormalizeAnswersAsTheRulesInTurn)
+{
+    const auto ruleByRule = [](const QString &text) {
+        QString result = text.toLower();
+        for (QChar &c : result)
+            if (c.unicode() <= 32 || (c.unicode() <= 255 && g_WordDelimiters.test(c.unicode())))
+                c = u' ';
+        while (result.contains(QLatin1String("  ")))
+            result.replace(QLatin1String("  "), QLatin1String(" "));
+        result.replace(QChar(0xE4), QLatin1String("ae"));
+        result.replace(QChar(0xF6), QLatin1String("oe"));
+        result.replace(QChar(0xFC), QLatin1String("ue"));
+        result.replace(QChar(0xDF), QLatin1String("ss"));
+        return result;
+    };
+    const QString pieces[] = {QStringLiteral("Ab"), QStringLiteral(" "), QStringLiteral(",-"), QStringLiteral("\t\r\n"),
+                              QStringLiteral("\u00c4"), QStringLiteral("\u00e4\u00f6"), QStringLiteral("\u00dc\u00df"),
+                              QStringLiteral("\u0130X"), QStringLiteral("\U0001F600"), QStringLiteral("\u6771\u4eac"),
+                              QStringLiteral("\u00e9\u00c9"), QStringLiteral("Z9"), QStringLiteral("\u00a0")};
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        for (int i = 0; i < round % 23; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        ASSERT_EQ(NormalizeKeyword(text), ruleByRule(text)) << qPrintable(text);
+    }
 }
 
 // The highlighted text goes into reports as HTML: the text must be escaped, and neither the

@@ -9,6 +9,7 @@
 #include "analyzer/qvAnalyzer2Rules.h"
 
 #include "app/qvInteraction.h"
+#include "app/qvOptions.h"
 #include "engines/qvSiteCheckerTypes.h"
 #include "model/qvClassesAnalysis.h"
 
@@ -221,6 +222,27 @@ TEST(AnalyzerChecks, BodyText)
         {"150 words", 0x753, body(Words(150)), 50, Text("IDS_39"), Text("IDS_37", {"150"})},
         {"301 words", 0x753, body(Words(301)), 100, {}, {}},
     });
+}
+
+// Catches a body word count kept from an earlier scoring: a body edited in place, another
+// page's body of the same length, and the same body under other word delimiters.
+TEST(AnalyzerChecks, BodyWordsAreCountedForTheBodyScored)
+{
+    TPage page;
+    page.record.Body = Words(150);
+    EXPECT_EQ(page.Score(0x753).GetValue(), 50);
+    page.record.Body.replace(0, 5, QStringLiteral("x x x")); // "x x xword": one word fewer
+    EXPECT_EQ(page.Score(0x753).GetData(), Text("IDS_37", {"149"}));
+    TPage other;
+    other.record.Body = Words(60) + QString(page.record.Body.size() - Words(60).size(), u' ');
+    EXPECT_EQ(other.Score(0x753).GetData(), Text("IDS_37", {"60"}));
+    other.record.Body = page.record.Body;
+    EXPECT_EQ(other.Score(0x753).GetData(), Text("IDS_37", {"149"}));
+    const TCharSet delimiters = g_WordDelimiters;
+    g_WordDelimiters.reset();
+    g_WordDelimiters.set(u'o'); // "word" gives "w" and "rd", "xword" gives "xw" and "rd"
+    EXPECT_EQ(other.Score(0x753).GetData(), Text("IDS_37", {"150"}));
+    g_WordDelimiters = delimiters;
 }
 
 // Catches address checks that read the host, an unsplittable address scored, or link texts
