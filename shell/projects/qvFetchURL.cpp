@@ -15,6 +15,7 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -345,6 +346,8 @@ bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &st
 
 namespace {
 
+constexpr qint64 kRepaintMs = 200;
+
 void SetFetchProgress(const QString &status, const std::function<int(int current)> &bar)
 {
     if (IsUnattended() || !g_shared)
@@ -355,6 +358,13 @@ void SetFetchProgress(const QString &status, const std::function<int(int current
         w->ProgressBar1->setMaximum(100);
         w->ProgressBar1->setValue(bar(w->ProgressBar1->value()));
         SetTaskbarProgress(w->ProgressBar1->value(), 100, TaskbarState::Normal);
+        // The texts follow every call; raising and painting at once waits 200 ms since the
+        // last time: a crawl reports every page, and painting each cost more than the crawl.
+        // Texts set in between are painted by the next pump of events.
+        static QElapsedTimer lastPainted;
+        if (lastPainted.isValid() && !lastPainted.hasExpired(kRepaintMs))
+            return;
+        lastPainted.start();
         w->raise();
         w->repaint();
     } catch (...) {
