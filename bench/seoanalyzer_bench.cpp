@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -51,12 +52,16 @@ qv::test::GeneratedSite &Site()
     return *site;
 }
 
+// Waits for events as the program's own loop does: a main thread that polls without waiting
+// takes a core from the crawl's workers. The timer bounds how late the end is seen.
 bool WaitUntil(const std::function<bool()> &done, int ms = 120000)
 {
+    QTimer wake;
+    wake.start(1);
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
 
