@@ -138,6 +138,10 @@ void TfrmAnalysis::CreateActions()
     ToolBar->addAction(acUncheckAll);
     ToolBar->addSeparator();
     ToolBar->addAction(acHistory);
+    // After a run the user moves on to the findings; "Generate Reports" does nothing, so no
+    // control offers it.
+    ToolBar->addSeparator();
+    ToolBar->addAction(acGoToOptimization);
 
     connect(acStartAnalysis, &QAction::triggered, this, [this] { RunCommand([this] { FRun->acStartAnalysisExecute(); }); });
     connect(acStartNewAnalysis, &QAction::triggered, this,

@@ -16,14 +16,16 @@
 #include "qvProjects.h"
 
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Catches the placeholder docked instead of the view, a tree not built from the catalogue (no
-// titles, the shipped importances lost), a selection count that misses checks, and a
-// catalogue the options dialog and reports cannot reach.
+// titles, the shipped importances lost), a selection count that misses checks, no way from
+// the view to the optimisation view, and a catalogue the options dialog and reports cannot
+// reach.
 TEST(WebsiteAnalysisInProgram, TheViewDocksWithTheProjectsCheckTree)
 {
     auto program = StartWithLastProject(QStringLiteral("Analysed.sit"), "http://127.0.0.1:9/");
@@ -49,6 +51,13 @@ TEST(WebsiteAnalysisInProgram, TheViewDocksWithTheProjectsCheckTree)
     EXPECT_FALSE(links->GetChecked());
     EXPECT_EQ(form->StatusText(1), "61 of 62 Analysis elements selected");
     EXPECT_EQ(node->parent()->checkState(0), Qt::PartiallyChecked);
+
+    // The tool bar leads on to the findings: the optimisation view docks.
+    ASSERT_TRUE(view->ToolBar->actions().contains(view->acGoToOptimization));
+    view->acGoToOptimization->trigger();
+    EXPECT_EQ(form->AttachedView(), form->Views().Existing(QString::fromLatin1(qv::kViewOptimization)));
+    EXPECT_NE(form->AttachedView(), nullptr);
+    form->ShowSection(1, 0);
 
     // The library's registration installed the catalogue for the levels below.
     EXPECT_TRUE(qv::CanRunWebsiteAnalysis());
