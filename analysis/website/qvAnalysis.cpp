@@ -95,7 +95,9 @@ TfrmAnalysis::TfrmAnalysis(QWidget *parent) : TQVCustomForm(parent), FRun(new TA
     connect(FRun, &TAnalysisRun::TreeViewChanged, this, &TfrmAnalysis::UpdateTreeView);
     connect(FRun, &TAnalysisRun::StateChanged, this, &TfrmAnalysis::UpdateActions);
     connect(FRun, &TAnalysisRun::HistoryChanged, this, &TfrmAnalysis::LoadHistory);
-    connect(FRun, &TAnalysisRun::Completed, this, &TfrmAnalysis::ShowSummary);
+    // The summary waits until the run has ended: while the run is busy the view cannot be
+    // left, and the summary's buttons lead to the optimisation view.
+    connect(FRun, &TAnalysisRun::Completed, this, &TfrmAnalysis::ShowSummary, Qt::QueuedConnection);
     UpdateTreeView(true);
     UpdateActions();
 }
