@@ -253,6 +253,8 @@ void TfrmAnalysis::InitProject(TQVProject *AProject)
     FRun->FLocalProject = AProject->IsLocal();
     RebuildAnalysisTree(*AProject);
     BuildTree();
+    if (isVisible()) // the project's snapshots replace those the list showed
+        LoadHistory();
 }
 
 void TfrmAnalysis::Refresh()
