@@ -95,7 +95,9 @@ TfrmAnalysis::TfrmAnalysis(QWidget *parent) : TQVCustomForm(parent), FRun(new TA
     connect(FRun, &TAnalysisRun::TreeViewChanged, this, &TfrmAnalysis::UpdateTreeView);
     connect(FRun, &TAnalysisRun::StateChanged, this, &TfrmAnalysis::UpdateActions);
     connect(FRun, &TAnalysisRun::HistoryChanged, this, &TfrmAnalysis::LoadHistory);
-    connect(FRun, &TAnalysisRun::Completed, this, &TfrmAnalysis::ShowSummary);
+    // The summary waits until the run has ended: while the run is busy the view cannot be
+    // left, and the summary's buttons lead to the optimisation view.
+    connect(FRun, &TAnalysisRun::Completed, this, &TfrmAnalysis::ShowSummary, Qt::QueuedConnection);
     UpdateTreeView(true);
     UpdateActions();
 }
@@ -138,6 +140,10 @@ void TfrmAnalysis::CreateActions()
     ToolBar->addAction(acUncheckAll);
     ToolBar->addSeparator();
     ToolBar->addAction(acHistory);
+    // After a run the user moves on to the findings; "Generate Reports" does nothing, so no
+    // control offers it.
+    ToolBar->addSeparator();
+    ToolBar->addAction(acGoToOptimization);
 
     connect(acStartAnalysis, &QAction::triggered, this, [this] { RunCommand([this] { FRun->acStartAnalysisExecute(); }); });
     connect(acStartNewAnalysis, &QAction::triggered, this,
@@ -247,6 +253,8 @@ void TfrmAnalysis::InitProject(TQVProject *AProject)
     FRun->FLocalProject = AProject->IsLocal();
     RebuildAnalysisTree(*AProject);
     BuildTree();
+    if (isVisible()) // the project's snapshots replace those the list showed
+        LoadHistory();
 }
 
 void TfrmAnalysis::Refresh()

@@ -55,7 +55,10 @@ void TfrmAnalysis::LoadHistory()
     FHistory = qvAnalysis::LoadHistory(FProject, FRun->GetDataFolder());
     const QIcon picture = qv::StatusIcon(qv::kImgCompleted);
     for (const TSnapshotEntry &entry : FHistory) {
-        auto *row = new QTreeWidgetItem(lvHistory, {QLocale().toString(entry.Date, QLocale::ShortFormat)});
+        // The name holds minutes, no seconds.
+        const QString caption = QLocale().toString(entry.Date.date(), QLocale::ShortFormat) + u' '
+            + entry.Date.time().toString(QStringLiteral("hh:mm"));
+        auto *row = new QTreeWidgetItem(lvHistory, {caption});
         row->setIcon(0, picture);
         row->setToolTip(0, entry.FileName);
     }

@@ -3,6 +3,7 @@
 // the catalogue questions of the options dialog and the reports (also with no project open), and refuses to dock without a
 // project. The library's SEO check list pane sits in the projects window when it is switched on.
 
+#include "AnalysisFixtureSite.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 #include "app/qvAnalysisProvider.h"
@@ -10,20 +11,27 @@
 #include "app/qvViewRegistry.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
+#include "website/qvAnalysSummary.h"
 #include "website/qvAnalysis.h"
 #include "checklist/qvSEOCheckList.h"
 #include "model/qvProjectTasks.h"
 #include "qvProjects.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Catches the placeholder docked instead of the view, a tree not built from the catalogue (no
-// titles, the shipped importances lost), a selection count that misses checks, and a
-// catalogue the options dialog and reports cannot reach.
+// titles, the shipped importances lost), a selection count that misses checks, no way from
+// the view to the optimisation view, and a catalogue the options dialog and reports cannot
+// reach.
 TEST(WebsiteAnalysisInProgram, TheViewDocksWithTheProjectsCheckTree)
 {
     auto program = StartWithLastProject(QStringLiteral("Analysed.sit"), "http://127.0.0.1:9/");
@@ -50,6 +58,13 @@ TEST(WebsiteAnalysisInProgram, TheViewDocksWithTheProjectsCheckTree)
     EXPECT_EQ(form->StatusText(1), "61 of 62 Analysis elements selected");
     EXPECT_EQ(node->parent()->checkState(0), Qt::PartiallyChecked);
 
+    // The tool bar leads on to the findings: the optimisation view docks.
+    ASSERT_TRUE(view->ToolBar->actions().contains(view->acGoToOptimization));
+    view->acGoToOptimization->trigger();
+    EXPECT_EQ(form->AttachedView(), form->Views().Existing(QString::fromLatin1(qv::kViewOptimization)));
+    EXPECT_NE(form->AttachedView(), nullptr);
+    form->ShowSection(1, 0);
+
     // The library's registration installed the catalogue for the levels below.
     EXPECT_TRUE(qv::CanRunWebsiteAnalysis());
     qv::IAnalysisCatalogue *catalogue = qv::AnalysisCatalogue();
@@ -67,6 +82,45 @@ TEST(WebsiteAnalysisInProgram, TheViewDocksWithTheProjectsCheckTree)
     catalogue->InitializeItem(&ranking);
     EXPECT_EQ(ranking.GetDescription(), "Retrieves top 50 results for \"keyword\" from  search.")
         << "the stand-in project while none is open";
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches a summary shown while the run still holds the view, so that its "Go to Optimization
+// Area" leaves the user where he was.
+TEST(WebsiteAnalysisInProgram, SummaryLeadsToTheOptimisationViewAfterARun)
+{
+    qv::test::AnalysisFixtureSite site;
+    auto program = StartWithLastProject(QStringLiteral("Summary.sit"), site.StartURL());
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(1, 0);
+    auto *view = dynamic_cast<qvAnalysis::TfrmAnalysis *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    view->acUncheckAll->trigger();
+    QTreeWidgetItem *title = view->NodeOf(CurrentProject()->AnalysisItem()->FindItem(0x701));
+    ASSERT_NE(title, nullptr);
+    title->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(view->acStartAnalysis->isEnabled());
+
+    bool answered = false;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (auto *summary = qobject_cast<qvAnalysis::TfrmAnalysSummary *>(QApplication::activeModalWidget())) {
+            answered = true;
+            summary->Button1->click();
+        }
+    });
+    clicker.start(50);
+    view->acStartAnalysis->trigger();
+    const QDeadlineTimer deadline(60000);
+    while (!answered && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(answered) << "the summary was shown";
+    EXPECT_EQ(CurrentProject()->AnalysisItem()->FindItem(0x701)->GetStatus(), visCompleted);
+    EXPECT_EQ(form->AttachedView(), form->Views().Existing(QString::fromLatin1(qv::kViewOptimization)));
+    clicker.stop();
     program.reset();
     qv::SetInteraction({});
 }

@@ -5,6 +5,7 @@
 #include "QStringPrinter.h"
 #include "website/qvAnalysis.h"
 #include "website/qvAnalysisNodes.h"
+#include "shared/qvAnalysisRun.h"
 
 #include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
@@ -16,6 +17,8 @@
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -210,4 +213,23 @@ TEST_F(AnalysisViewTest, AttachRefusesWithoutAProject)
     Open(web, "https://shop.example/");
     EXPECT_TRUE(view->Attach(0));
     EXPECT_EQ(told.size(), 1);
+}
+
+// Catches a history pane emptied when the tree is built again (after the analysis settings,
+// or the options), and snapshot times shown with seconds their names do not hold.
+TEST_F(AnalysisViewTest, HistoryStaysListedWhenTheTreeIsRebuilt)
+{
+    Open(web, "https://shop.example/");
+    QDir().mkpath(view->AnalysisRun().GetDataFolder());
+    web.SaveCurrentAnalysis(view->AnalysisRun().GetDataFolder());
+    view->LoadHistory();
+    ASSERT_EQ(view->lvHistory->topLevelItemCount(), 1);
+    const QString shown = view->lvHistory->topLevelItem(0)->text(0);
+    const QDateTime saved = QDateTime::currentDateTime();
+    EXPECT_TRUE(shown.endsWith(saved.time().toString(QStringLiteral(" hh:mm")))
+                || shown.endsWith(saved.addSecs(-60).time().toString(QStringLiteral(" hh:mm"))))
+        << shown.toStdString();
+
+    view->InitProject(&web);
+    EXPECT_EQ(view->lvHistory->topLevelItemCount(), 1);
 }
