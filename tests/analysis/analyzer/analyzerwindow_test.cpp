@@ -18,7 +18,7 @@
 #include "engines/qvCrawlViewTools.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "web/qvSiteCopyPath.h"
+#include "reports/qvOpenWithMenu.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -300,13 +300,23 @@ TEST_F(AnalyzerWindow, PageReportPdfIsLandscapeA4)
     qv::FreeDataModule();
 }
 
-// Catches local names of Edit HTML and "Open with..." that overwrite the analyzer's state or
-// leave its folder.
-TEST_F(AnalyzerWindow, LocalCopiesStayInTheAnalyzersFolder)
+// Catches Edit HTML or "Open with..." fetching a page named like the analyzer's state over
+// that state, or a page whose encoded name climbs out of the analyzer's folder.
+TEST_F(AnalyzerWindow, LocalCopiesCannotOverwriteTheStateOrLeaveTheFolder)
 {
     Open();
-    const QString folder = view->Run().GetDataFolder();
-    EXPECT_EQ(SiteCopyPath(folder, kSite + QStringLiteral("analysis.dat"), QString()), "");
-    EXPECT_EQ(SiteCopyPath(folder, kSite + QStringLiteral("..%2f..%2fx"), QString()), "");
-    EXPECT_EQ(SiteCopyPath(folder, kSite + QStringLiteral("page.html?x=1"), QString()), folder + QStringLiteral("page.html"));
+    const QString state = view->Run().GetDataFolder() + QStringLiteral("analysis.dat");
+    QDir().mkpath(view->Run().GetDataFolder());
+    WriteFile(state);
+    for (const QString &name : {QStringLiteral("analysis.dat"), QStringLiteral("..%2f..%2fx")}) {
+        TXMLUrlItem *page = Add(kSite + name);
+        Select(page);
+        view->acEditExecute();
+        EXPECT_EQ(qv::OpenWithLocalCopy(&project, page->Loc), "") << name.toStdString();
+    }
+    EXPECT_TRUE(told.isEmpty()) << "nothing was fetched";
+    QFile file(state);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "<html></html>");
+    EXPECT_FALSE(QFile::exists(QDir(view->Run().GetDataFolder()).filePath(QStringLiteral("../../x"))));
 }
