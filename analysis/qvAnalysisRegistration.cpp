@@ -1,5 +1,6 @@
 #include "qvAnalysisRegistration.h"
 
+#include "analyzer/qvAnalyzer2.h"
 #include "checklist/qvSEOCheckList.h"
 #include "metatags/qvMetaTagGenerator.h"
 #include "optimization/qvOptimization.h"
@@ -20,6 +21,8 @@ void RegisterAnalysis(qv::ViewRegistry &registry)
     registry.Register(QString::fromLatin1(qv::kViewAnalysis), [] { return TQVCustomForm::Create<TfrmAnalysis>(); });
     registry.Register(QString::fromLatin1(qv::kViewOptimization),
                       [] { return TQVCustomForm::Create<qvOptimization::TfrmOptimization>(); });
+    registry.Register(QString::fromLatin1(qv::kViewAnalyzer),
+                      [] { return TQVCustomForm::Create<qvAnalyzer::TfrmAnalyzer2>(); });
     registry.Register(QString::fromLatin1(qv::kViewMetaTagGenerator),
                       [] { return TQVCustomForm::Create<qvMetaTags::TfrmMetaTagGenerator>(); });
     registry.Register(QString::fromLatin1(qv::kViewSEOCheckList),

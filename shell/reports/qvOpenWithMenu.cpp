@@ -5,6 +5,7 @@
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatSystem.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvSiteCopyPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,14 +22,9 @@ QString OpenWithExtension(const QString &loc, const QString &defaultPage)
 
 QString OpenWithLocalCopy(TQVProject *project, const QString &loc)
 {
-    const QString folder = GetProjectDataFolder(project) + QStringLiteral("Analysis/");
-    QString path = StripURLParams(folder + URLFileName(loc, project->GetDefaultPage()));
-    if (QFileInfo(path).fileName().isEmpty())
-        path += QStringLiteral("temp.htm");
-    // The name comes from an address: one that climbs out of the folder ("..") is refused.
-    if (!QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + u'/'))
-        return {};
-    return path;
+    // The name comes from an address: the site copy rule keeps it inside the folder and off the
+    // files the analyses keep there ("analysis.dat", snapshots, reports).
+    return SiteCopyPath(GetProjectDataFolder(project) + QStringLiteral("Analysis/"), loc, project->GetDefaultPage());
 }
 
 void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)

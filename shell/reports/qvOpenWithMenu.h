@@ -13,8 +13,9 @@ namespace qv {
 
 // The file type of a page's address as its file name gives it; ".htm" when it has none.
 QString OpenWithExtension(const QString &loc, const QString &defaultPage);
-// Where a copy of a published page goes: the project's "Analysis" folder plus the page's file
-// name; empty when that name would lead out of the folder ("..").
+// Where a copy of a published page goes: the project's "Analysis" folder plus the page's path
+// (SiteCopyPath); empty when that path would lead out of the folder or name one of the files
+// the analyses keep there.
 QString OpenWithLocalCopy(TQVProject *project, const QString &loc);
 
 // Fills menu with the programs for loc; each opens the page's file (none for an address that

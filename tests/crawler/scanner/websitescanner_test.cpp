@@ -390,8 +390,8 @@ TEST(OpenWithMenu, FileTypeAndLocalCopy)
         const char *extension;
         const char *copyName;
     };
-    const TRow rows[] = {{"http://example.test/a/page.php?x=1", ".php", "page.php"},
-                         {"http://example.test/a/", ".htm", "index.htm"},
+    const TRow rows[] = {{"http://example.test/a/page.php?x=1", ".php", "a/page.php"},
+                         {"http://example.test/a/", ".htm", "a/index.htm"},
                          {"http://example.test/about", ".htm", "about"}};
     TQVProject project;
     project.SetDefaultPage(QStringLiteral("index.htm"));
@@ -404,12 +404,13 @@ TEST(OpenWithMenu, FileTypeAndLocalCopy)
 }
 
 // Catches a page copy written outside the project's "Analysis" folder by an address whose
-// file name is "..".
+// file name is "..", or over the analyzer's own state.
 TEST(OpenWithMenu, LocalCopyStaysInTheAnalysisFolder)
 {
     TQVProject project;
     project.SetDefaultPage(QStringLiteral("index.htm"));
-    for (const char *loc : {"http://example.test/a/..", "http://example.test/..?x=1", "http://example.test/.."}) {
+    for (const char *loc : {"http://example.test/a/..", "http://example.test/a/../..", "http://example.test/..?x=1", "http://example.test/..",
+                            "http://example.test/..%2f..%2fx", "http://example.test/analysis.dat"}) {
         SCOPED_TRACE(loc);
         EXPECT_EQ(qv::OpenWithLocalCopy(&project, QString::fromLatin1(loc)), QString());
     }

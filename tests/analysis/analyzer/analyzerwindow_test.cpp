@@ -1,0 +1,322 @@
+// The SEO analyzer window offscreen over page records the test adds: sorting by header clicks,
+// stored column widths, the keyword panel (the project's keywords follow its own root page
+// only, Reset from the meta keywords), the address boxes with one page, Find URL, docking
+// without a project, the report history, the proposed export names, the page report's PDF
+// and the local names of Edit HTML.
+
+#include "QStringPrinter.h"
+#include "TestEnvironment.h"
+
+#include "analyzer/qvAnalyzer2.h"
+#include "analyzer/qvAnalyzer2Browser.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+#include "data/qvDataModule.h"
+#include "data/qvTextTable.h"
+#include "engines/qvCrawlViewTools.h"
+#include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
+#include "reports/qvOpenWithMenu.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qvAnalyzer;
+
+namespace {
+
+const QString kSite = QStringLiteral("http://www.shoes.test/");
+
+void WriteFile(const QString &fileName)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html></html>");
+}
+
+QString PdfInfo(const QString &fileName)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdfinfo"), {fileName});
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+class AnalyzerWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        qv::TInteraction interaction;
+        interaction.Ask = [this](qv::TAskKind, const QString &, const QString &text) {
+            told << text;
+            return true;
+        };
+        interaction.OpenDocument = [](const QString &) {};
+        qv::SetInteraction(interaction);
+        project.SetURL(kSite);
+        project.SetKeywords({QStringLiteral("shoes")});
+        project.SetFileName(qv::test::TestHome() + QStringLiteral("/Shoes.sit"));
+        SetCurrentProject(&project);
+        qvCrawler::CopyProjectScanSettings(&project);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->CloseProject();
+        view.reset();
+        SetCurrentProject(nullptr);
+        qv::SetInteraction({});
+        ResetProgramSettings();
+    }
+    void Open()
+    {
+        view.reset(TQVCustomForm::Create<TfrmAnalyzer2>());
+        view->InitProject(&project);
+    }
+    TXMLUrlItem *Add(const QString &address)
+    {
+        TTreeNode *node = view->Run().vtLinkChecker->AddChild(nullptr, false);
+        TXMLUrlItem *record = view->Run().SiteCheckManager->NewNode(address, node);
+        view->Run().vtLinkChecker->Flush();
+        return record;
+    }
+    TTreeNode *NodeOf(TXMLUrlItem *record) { return view->Run().SiteCheckManager->NodeOf(record); }
+    void Select(TXMLUrlItem *record) { view->SelectNode(NodeOf(record)); }
+    QStringList TopLevelColumn(int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < view->Sorter->rowCount(); ++row)
+            texts << view->Sorter->index(row, column).data().toString();
+        return texts;
+    }
+
+    TQVProject project;
+    QStringList told;
+    std::unique_ptr<TfrmAnalyzer2> view;
+};
+
+} // namespace
+
+// Catches a second click on the sorted column that does not reverse it, and another column
+// taking over the descending order.
+TEST_F(AnalyzerWindow, HeaderClicksSortAndReverse)
+{
+    Open();
+    view->Run().SiteCheckManager->ClearList();
+    view->Run().vtLinkChecker->Clear();
+    int rating = 30;
+    for (const char *title : {"Beta", "Alpha", "Gamma"}) {
+        TXMLUrlItem *record = Add(kSite + QString::fromLatin1(title) + QStringLiteral(".html"));
+        record->Title = QString::fromLatin1(title);
+        record->Rating = rating;
+        rating -= 10;
+    }
+    view->vtLinkCheckerHeaderClick(2);
+    EXPECT_EQ(TopLevelColumn(2), QStringList({"Alpha", "Beta", "Gamma"}));
+    view->vtLinkCheckerHeaderClick(2);
+    EXPECT_EQ(TopLevelColumn(2), QStringList({"Gamma", "Beta", "Alpha"}));
+    view->vtLinkCheckerHeaderClick(7);
+    EXPECT_EQ(TopLevelColumn(7), QStringList({"10 %", "20 %", "30 %"}));
+}
+
+// Catches stored widths out of range taken as they are.
+TEST_F(AnalyzerWindow, ColumnWidthsOutOfRangeReadAs200)
+{
+    {
+        TRegistryIniFile store;
+        store.WriteInteger(QStringLiteral("SEO Analyzer"), QStringLiteral("Col_1"), 0);
+        store.WriteInteger(QStringLiteral("SEO Analyzer"), QStringLiteral("Col_2"), 5000);
+        store.WriteInteger(QStringLiteral("SEO Analyzer"), QStringLiteral("Col_3"), 180);
+        store.WriteInteger(QStringLiteral("SEO Analyzer"), QStringLiteral("ColT_0"), 5000);
+        store.UpdateFile();
+    }
+    Open();
+    QHeaderView *header = view->vtLinkChecker->header();
+    EXPECT_EQ(header->sectionSize(1), 200);
+    EXPECT_EQ(header->sectionSize(2), 200);
+    EXPECT_EQ(header->sectionSize(3), 180);
+    EXPECT_EQ(header->sectionSize(0), 300) << "unset: the column's own width";
+    EXPECT_EQ(view->vtTop10->header()->sectionSize(0), 200);
+}
+
+// Catches the project's keywords taken from a page other than its own site's root page, and
+// the root page's edits not reaching them.
+TEST_F(AnalyzerWindow, RootPageKeywordsAreTheProjectsKeywords)
+{
+    Open();
+    ASSERT_EQ(view->Run().vtLinkChecker->TopLevelCount(), 1);
+    TXMLUrlItem *root = view->Run().SiteCheckManager->GetXMLUrlItems()->GetItem(0);
+    TXMLUrlItem *other = Add(kSite + QStringLiteral("other.html"));
+    Select(root);
+    EXPECT_EQ(view->memKeywords->toPlainText(), "shoes");
+    view->memKeywords->setPlainText(QStringLiteral(" shoes \n\nboots"));
+    EXPECT_TRUE(view->KeywordsEdited());
+    Select(other);
+    EXPECT_EQ(root->OptimKeywords, QStringList({"shoes", "boots"}));
+    EXPECT_EQ(project.GetKeywords(), QStringList({"shoes", "boots"}));
+
+    view->memKeywords->setPlainText(QStringLiteral("sandals"));
+    view->cbPrimaryKeyword->setEditText(QStringLiteral("sandals"));
+    Select(root);
+    EXPECT_EQ(other->OptimKeywords, QStringList({"sandals"}));
+    EXPECT_EQ(other->PrimaryKeyword, "sandals");
+    EXPECT_EQ(project.GetKeywords(), QStringList({"shoes", "boots"}));
+}
+
+// Catches Reset keeping blanks or the empty entry between two commas.
+TEST_F(AnalyzerWindow, ResetTakesTheMetaKeywordsTrimmed)
+{
+    Open();
+    TXMLUrlItem *page = Add(kSite + QStringLiteral("page.html"));
+    page->Keywords = QStringLiteral("a, b ,,c");
+    Select(page);
+    view->btnResetClick();
+    EXPECT_EQ(view->memKeywords->toPlainText(), "a\nb\nc");
+    EXPECT_TRUE(view->KeywordsEdited());
+}
+
+// Catches the one analysed page missing from the boxes, or the hint item missing beside it.
+TEST_F(AnalyzerWindow, OnePageFillsTheAddressBoxesWithTheHint)
+{
+    Open();
+    ASSERT_EQ(view->PageCount(), 1);
+    view->PopulateURLs();
+    const QString hint = WindowText("IDS_297");
+    for (QComboBox *box : {view->cbURL, view->cbURL1}) {
+        ASSERT_EQ(box->count(), 2);
+        EXPECT_EQ(box->itemText(0), view->Run().SiteCheckManager->GetXMLUrlItems()->GetItem(0)->Loc);
+        EXPECT_EQ(box->itemText(1), hint);
+        EXPECT_EQ(box->currentIndex(), 0);
+    }
+}
+
+// Catches a search that honours case when "Match case" is off, and a match at the start node
+// counted as found.
+TEST_F(AnalyzerWindow, FindURLIgnoresCaseAndSkipsTheStartingNode)
+{
+    Open();
+    view->Run().SiteCheckManager->ClearList();
+    view->Run().vtLinkChecker->Clear();
+    TXMLUrlItem *first = Add(kSite + QStringLiteral("about.html"));
+    TXMLUrlItem *index = Add(kSite + QStringLiteral("index.html"));
+    Select(first);
+    view->FindURL(QStringLiteral("Index"), false, true);
+    EXPECT_EQ(view->SelectedNode(), NodeOf(index));
+    EXPECT_TRUE(told.isEmpty());
+
+    view->FindURL(QStringLiteral("Index"), false, true);
+    EXPECT_EQ(view->SelectedNode(), NodeOf(index));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("\"Index\""))) << told.first().toStdString();
+
+    told.clear();
+    Select(first);
+    view->FindURL(QStringLiteral("Index"), true, true);
+    EXPECT_EQ(told.size(), 1) << "case-sensitive: no match";
+}
+
+// Catches a view docked without a project.
+TEST_F(AnalyzerWindow, AttachRefusesWithoutAProject)
+{
+    Open();
+    EXPECT_TRUE(view->Attach(0));
+    SetCurrentProject(nullptr);
+    EXPECT_FALSE(view->Attach(0));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first(), "No project loaded. Please open an existing or create a new project.");
+    SetCurrentProject(&project);
+}
+
+// Catches files that are no dated reports listed in the history, and a deletion of several
+// entries that stops after the first.
+TEST_F(AnalyzerWindow, HistoryListsDatedReportsAndDeletesTheSelected)
+{
+    Open();
+    const QString folder = GetProjectDataFolder(&project) + QStringLiteral("Reports/");
+    QDir().mkpath(folder);
+    for (const char *name : {"seo_0.html", "seo_x.html", "seo_.html", "seo_63000000.html", "seo_63000100.html",
+                             "analysis_63000000.html"})
+        WriteFile(folder + QString::fromLatin1(name));
+    view->LoadHistory();
+    ASSERT_EQ(view->lvAnalysis->count(), 2);
+    view->lvAnalysis->selectAll();
+    view->acDeleteHistoryExecute();
+    EXPECT_EQ(view->lvAnalysis->count(), 0);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("seo_63000000.html")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("seo_63000100.html")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("seo_0.html")));
+}
+
+// Catches export names without the Report page's caption from the Website page, or with it
+// twice from the Report page.
+TEST_F(AnalyzerWindow, ExportsProposeTheActivePagesName)
+{
+    Open();
+    view->SetActiveView(0);
+    EXPECT_EQ(view->ExportName(QStringLiteral("html")), "Website Report.html");
+    view->SetActiveView(1);
+    EXPECT_EQ(view->ExportName(QStringLiteral("html")), "Report.html");
+    view->SetActiveView(3);
+    EXPECT_EQ(view->ExportName(QStringLiteral("csv")), "Top 10 Compare Report.csv");
+}
+
+// Catches the page report converted in portrait or on another paper size, and a page report
+// built without the selected page's checks.
+TEST_F(AnalyzerWindow, PageReportPdfIsLandscapeA4)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(qv::CreateDataModule({QStringLiteral(QV_PROGRAM_DIR), data.path(), {}}));
+    Open();
+    TXMLUrlItem *root = view->Run().SiteCheckManager->GetXMLUrlItems()->GetItem(0);
+    Select(root);
+    ASSERT_EQ(view->FXMLItem, root);
+    QFile report(view->GeneratePageReport());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("id=\"seo0\""));
+    const QString pdf = data.filePath(QStringLiteral("page.pdf"));
+    view->GeneratePDF(pdf);
+    const QString info = PdfInfo(pdf);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size: +842 x 595 pts \\(A4\\)"))))
+        << info.toStdString();
+    view.reset();
+    qv::FreeDataModule();
+}
+
+// Catches Edit HTML or "Open with..." fetching a page named like the analyzer's state over
+// that state, or a page whose encoded name climbs out of the analyzer's folder.
+TEST_F(AnalyzerWindow, LocalCopiesCannotOverwriteTheStateOrLeaveTheFolder)
+{
+    Open();
+    const QString state = view->Run().GetDataFolder() + QStringLiteral("analysis.dat");
+    QDir().mkpath(view->Run().GetDataFolder());
+    WriteFile(state);
+    for (const QString &name : {QStringLiteral("analysis.dat"), QStringLiteral("..%2f..%2fx")}) {
+        TXMLUrlItem *page = Add(kSite + name);
+        Select(page);
+        view->acEditExecute();
+        EXPECT_EQ(qv::OpenWithLocalCopy(&project, page->Loc), "") << name.toStdString();
+    }
+    EXPECT_TRUE(told.isEmpty()) << "nothing was fetched";
+    QFile file(state);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "<html></html>");
+    EXPECT_FALSE(QFile::exists(QDir(view->Run().GetDataFolder()).filePath(QStringLiteral("../../x"))));
+}
