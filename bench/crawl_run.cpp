@@ -9,8 +9,12 @@
 // own and one-connection tools are not held up; `wget --spider -r` and `linkchecker` run on the
 // same site after the first hold-0 run of 10,000 pages (after every hold-0 run with --tools).
 //
-// Usage: crawl_run [--breakdown] [--tools | --no-tools] [--short] [pages threads hold-ms]...
+// Usage: crawl_run [--breakdown] [--tools | --no-tools] [--short] [--url start] [pages threads hold-ms]...
 //    or: crawl_run --as-tools tools pages    or: crawl_run --hostile    or: crawl_run --free-only pages
+//    or: crawl_run --write-site folder pages [--short]
+// --write-site writes the generated site's files for a static server such as nginx (keep-alive
+// without a request limit, tcp_nodelay); --url then crawls that server instead of the
+// benchmark's own (the pages argument must match the written site).
 // Default: 10000 100 1000, 10000 32 0, 100000 32 0 (300,000 pages by argument: 300000 32 0).
 // --short serves the old pages with few words (titles "Page N", anchors "link"); by default the
 // pages carry realistic titles, descriptions and anchor texts (about 3 KB a page).
@@ -89,6 +93,8 @@ namespace {
 // standard input closes.
 class TServedSite {
 public:
+    // A site another server serves (nginx with the pages --write-site wrote).
+    explicit TServedSite(const QString &startURL) : FStartURL(startURL) {}
     TServedSite(int pages, bool realistic)
     {
         int toChild[2], fromChild[2];
@@ -272,14 +278,15 @@ struct TRun {
     int holdMs = 1000;
 };
 
-void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools)
+void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools, const QString &outsideURL)
 {
-    const TServedSite site(run.pages, realistic);
+    const auto site = outsideURL.isEmpty() ? std::make_unique<TServedSite>(run.pages, realistic)
+                                           : std::make_unique<TServedSite>(outsideURL);
     TPageEngine::Default()->SetSlotHoldMs(run.holdMs);
     auto tree = std::make_unique<TCrawlTreeModel>();
     auto manager = std::make_unique<TLinkCheckManager>();
     // The Link Validator's settings.
-    manager->SetBaseURL(site.StartURL());
+    manager->SetBaseURL(site->StartURL());
     manager->MaxThreadsCount = run.threads;
     manager->MaxScanLevel = 1000000;
     manager->MaxPagesCount = run.pages + 100;
@@ -329,7 +336,7 @@ void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools)
     std::printf("  freeing the crawl: %.2f s\n", clock.elapsed() / 1000.0);
     std::fflush(stdout);
     if (tools)
-        CompareWithTools(site, run.threads);
+        CompareWithTools(*site, run.threads);
 }
 
 // A gzip stream of `size` spaces, made a megabyte at a time.
@@ -496,8 +503,28 @@ void CrawlAsTools(int tools, int pages)
     std::printf("after the project closed (every crawl cleared): resident %lld MiB\n", ResidentKiB() / 1024);
 }
 
+// The generated site's files for a static server: the start page as index.html, each other
+// page as p<N>.html, the images and the style sheet.
+int WriteSite(const char *folder, int pages, bool realistic)
+{
+    const qv::test::GeneratedSite site(pages, 10, realistic ? qv::test::GeneratedSite::Texts::Realistic
+                                                            : qv::test::GeneratedSite::Texts::Short);
+    const auto write = [folder](const QString &name, const std::string &content) {
+        QFile file(QString::fromLocal8Bit(folder) + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write(content.data(), qint64(content.size())) == qint64(content.size());
+    };
+    bool written = write(QStringLiteral("index.html"), site.Page(0)) && write(QStringLiteral("site.css"), "body { margin: 0 }");
+    for (int i = 0; written && i < 4; ++i)
+        written = write(QStringLiteral("img%1.png").arg(i), std::string(2048, 'x'));
+    for (int i = 1; written && i < pages; ++i)
+        written = write(QStringLiteral("p%1.html").arg(i), site.Page(i));
+    return written ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "--write-site") == 0)
+        return WriteSite(argv[2], std::atoi(argv[3]), !(argc == 5 && std::strcmp(argv[4], "--short") == 0));
     if (argc == 4 && std::strcmp(argv[1], "--serve") == 0)
         return Serve(std::atoi(argv[2]), std::strcmp(argv[3], "realistic") == 0);
     QCoreApplication app(argc, argv);
@@ -521,6 +548,7 @@ int main(int argc, char **argv)
         return 0;
     }
     bool breakdown = false, allTools = false, noTools = false, realistic = true;
+    QString outsideURL;
     QList<TRun> runs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--breakdown") == 0)
@@ -531,6 +559,8 @@ int main(int argc, char **argv)
             noTools = true;
         else if (std::strcmp(argv[i], "--short") == 0)
             realistic = false;
+        else if (std::strcmp(argv[i], "--url") == 0 && i + 1 < argc)
+            outsideURL = QString::fromLocal8Bit(argv[++i]);
         else if (i + 2 < argc) {
             runs.append({std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2])});
             i += 2;
@@ -542,7 +572,7 @@ int main(int argc, char **argv)
     for (const TRun &run : runs) {
         const bool tools = !breakdown && !noTools && run.holdMs == 0 && (allTools || (run.pages == 10000 && !compared));
         compared = compared || tools;
-        Crawl(run, realistic, breakdown, tools);
+        Crawl(run, realistic, breakdown, tools, outsideURL);
     }
     TPageEngine::Default()->Shutdown();
     return 0;

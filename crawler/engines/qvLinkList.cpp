@@ -1,7 +1,12 @@
 #include "qvLinkList.h"
 
 #include <QCoreApplication>
+#include <QStringEncoder>
 #include <QThread>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace qvSiteMapTypes {
 
@@ -53,75 +58,172 @@ void TLinkURL::MakeOwn()
     FNode->Owner = owner;
 }
 
-TSharedRefs::TSharedRefs(const QList<TLinkRefValue> &refs)
+// The block's header; the references follow it (see TSharedRefs).
+struct TSharedRefs::TNode {
+    QAtomicInt Ref;
+    quint32 Count = 0;    // references
+    quint32 Used = 0;     // bytes of the references
+    quint32 Capacity = 0; // bytes room was taken for
+    char *Bytes() { return reinterpret_cast<char *>(this + 1); }
+    const char *Bytes() const { return reinterpret_cast<const char *>(this + 1); }
+};
+
+namespace {
+
+// A reference's texts: their three lengths, then their bytes.
+constexpr quint32 kRefHeader = 3 * sizeof(quint32);
+
+quint32 ReadLength(const char *at)
 {
-    if (!refs.isEmpty()) {
-        FNode = new TNode;
-        FNode->Refs = refs;
+    quint32 length;
+    std::memcpy(&length, at, sizeof length);
+    return length;
+}
+
+} // namespace
+
+void TSharedRefs::Retain(TNode *node)
+{
+    if (node)
+        node->Ref.ref();
+}
+
+void TSharedRefs::Drop(TNode *node)
+{
+    if (node && !node->Ref.deref()) {
+        node->~TNode();
+        std::free(node);
     }
 }
 
-const QList<TLinkRefValue> &TSharedRefs::Items() const
+TSharedRefs::TSharedRefs(const QList<TLinkRefValue> &refs)
 {
-    static const QList<TLinkRefValue> empty;
-    return FNode ? FNode->Refs : empty;
+    for (const TLinkRefValue &ref : refs)
+        Append(ref);
+}
+
+TSharedRefs::TSharedRefs(const TSharedRefs &other) : FNode(other.FNode)
+{
+    Retain(FNode);
+}
+
+TSharedRefs::~TSharedRefs()
+{
+    Drop(FNode);
+}
+
+int TSharedRefs::Count() const
+{
+    return FNode ? int(FNode->Count) : 0;
+}
+
+bool TSharedRefs::isDetached() const
+{
+    return FNode && FNode->Ref.loadRelaxed() == 1;
+}
+
+QList<TLinkRefValue> TSharedRefs::Items() const
+{
+    QList<TLinkRefValue> refs;
+    if (!FNode)
+        return refs;
+    refs.reserve(FNode->Count);
+    const char *at = FNode->Bytes();
+    for (quint32 i = 0; i < FNode->Count; ++i) {
+        const quint32 tag = ReadLength(at), ancor = ReadLength(at + 4), attr = ReadLength(at + 8);
+        at += kRefHeader;
+        TLinkRefValue ref;
+        ref.Tag = QString::fromUtf8(at, tag);
+        ref.Ancor = QString::fromUtf8(at + tag, ancor);
+        ref.Attr = QString::fromUtf8(at + tag + ancor, attr);
+        refs.append(std::move(ref));
+        at += tag + ancor + attr;
+    }
+    return refs;
+}
+
+void TSharedRefs::Append(const TLinkRefValue &ref)
+{
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype room = kRefHeader + utf8.requiredSpace(ref.Tag.size()) + utf8.requiredSpace(ref.Ancor.size()) +
+                           utf8.requiredSpace(ref.Attr.size());
+    const quint32 used = FNode ? FNode->Used : 0;
+    if (!isDetached() || FNode->Capacity - used < room) {
+        // A block of its own with room to grow: a page's link seen again adds a reference.
+        const quint32 capacity = quint32(std::max<qsizetype>(used + room, FNode && isDetached() ? 2 * qsizetype(used) : 0));
+        TNode *grown = new (std::malloc(sizeof(TNode) + capacity)) TNode;
+        grown->Ref.storeRelaxed(1);
+        grown->Capacity = capacity;
+        if (FNode) {
+            grown->Count = FNode->Count;
+            grown->Used = used;
+            std::memcpy(grown->Bytes(), FNode->Bytes(), used);
+        }
+        Drop(std::exchange(FNode, grown));
+    }
+    char *start = FNode->Bytes() + FNode->Used;
+    char *at = start + kRefHeader;
+    quint32 lengths[3];
+    const QString *texts[3] = {&ref.Tag, &ref.Ancor, &ref.Attr};
+    for (int t = 0; t < 3; ++t) {
+        char *end = utf8.appendToBuffer(at, *texts[t]);
+        lengths[t] = quint32(end - at);
+        at = end;
+    }
+    std::memcpy(start, lengths, sizeof lengths);
+    FNode->Used = quint32(at - FNode->Bytes());
+    ++FNode->Count;
 }
 
 void TSharedRefs::MakeOwn()
 {
-    if (!isDetached())
+    if (!isDetached() || FNode->Capacity == FNode->Used)
         return;
-    QList<TLinkRefValue> copy;
-    copy.reserve(FNode->Refs.size());
-    // Tags and rel values are a handful of words over the whole crawl: one copy of each.
-    TValuePool<QString> *words = TextPool();
-    const auto word = [words](const QString &text) {
-        QString shared = text;
-        if (words)
-            words->Share(shared);
-        return words ? shared : OwnCopy(text);
-    };
-    for (const TLinkRefValue &ref : FNode->Refs)
-        copy.append(TLinkRefValue{word(ref.Tag), OwnCopy(ref.Ancor), word(ref.Attr)});
-    *this = TSharedRefs(copy);
+    TNode *fitted = new (std::malloc(sizeof(TNode) + FNode->Used)) TNode;
+    fitted->Ref.storeRelaxed(1);
+    fitted->Count = FNode->Count;
+    fitted->Used = fitted->Capacity = FNode->Used;
+    std::memcpy(fitted->Bytes(), FNode->Bytes(), FNode->Used);
+    Drop(std::exchange(FNode, fitted));
+}
+
+bool TSharedRefs::operator==(const TSharedRefs &other) const
+{
+    if (FNode == other.FNode)
+        return true;
+    return FNode && other.FNode && FNode->Count == other.FNode->Count && FNode->Used == other.FNode->Used &&
+           std::memcmp(FNode->Bytes(), other.FNode->Bytes(), FNode->Used) == 0;
+}
+
+size_t TSharedRefs::Hash(size_t seed) const
+{
+    return FNode ? qHashBits(FNode->Bytes(), FNode->Used, seed ^ FNode->Count) : seed;
 }
 
 size_t qHash(const TSharedRefs &refs, size_t seed)
 {
-    return qHashRange(refs.Items().cbegin(), refs.Items().cend(), seed);
+    return refs.Hash(seed);
 }
 
 TLinkRefsField::TLinkRefsField(const TLinkRefsField &other) : FBits(other.FBits)
 {
-    if (TSharedRefs::TNode *node = Node())
-        node->ref.ref();
-}
-
-void TLinkRefsField::Release()
-{
-    if (TSharedRefs::TNode *node = Node(); node && !node->ref.deref())
-        delete node;
+    TSharedRefs::Retain(Node());
 }
 
 void TLinkRefsField::Set(const TSharedRefs &refs)
 {
-    TSharedRefs::TNode *node = refs.FNode.data();
-    if (node)
-        node->ref.ref();
+    TSharedRefs::Retain(refs.FNode);
     Release();
-    FBits = quintptr(node) | (FBits & kFlags);
+    FBits = quintptr(refs.FNode) | (FBits & kFlags);
 }
 
 void TLinkRefsField::Append(const TLinkRefValue &ref)
 {
-    TSharedRefs::TNode *node = Node();
-    if (node && node->ref.loadRelaxed() == 1) {
-        node->Refs.append(ref);
-        return;
-    }
-    QList<TLinkRefValue> refs = node ? node->Refs : QList<TLinkRefValue>();
-    refs.append(ref);
-    Set(TSharedRefs(refs));
+    // The field's hold moves to refs and back, so a list held here alone grows in place.
+    TSharedRefs refs = TSharedRefs::Adopt(Node());
+    FBits &= kFlags;
+    refs.Append(ref);
+    FBits |= quintptr(refs.Release());
 }
 
 QString OwnCopy(const QString &text)
@@ -265,7 +367,7 @@ int TLinkList::TotalLinks() const
 {
     int total = 0;
     for (const TEntry &entry : FItems)
-        total += int(entry.Refs.Get().Items().size());
+        total += entry.Refs.Get().Count();
     return total;
 }
 

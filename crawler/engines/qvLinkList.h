@@ -108,26 +108,52 @@ private:
 };
 
 // An immutable reference list shared by the links that carry equal ones; equal by content so
-// that the pool can find its copy.
+// that the pool can find its copy. The list is one block: a count, then each reference as the
+// lengths of its tag, anchor text and rel value followed by their UTF-8 bytes. A crawl keeps a
+// list for nearly every link, and one block of bytes in place of a node, an array and a text
+// per anchor costs about a third of the memory and a third of the blocks to free.
 class TSharedRefs {
 public:
     TSharedRefs() = default;
     explicit TSharedRefs(const QList<TLinkRefValue> &refs);
-    const QList<TLinkRefValue> &Items() const;
+    TSharedRefs(const TSharedRefs &other);
+    TSharedRefs(TSharedRefs &&other) noexcept : FNode(std::exchange(other.FNode, nullptr)) {}
+    TSharedRefs &operator=(TSharedRefs other) noexcept
+    {
+        std::swap(FNode, other.FNode);
+        return *this;
+    }
+    ~TSharedRefs();
+
+    // The references as values (decoded copies).
+    QList<TLinkRefValue> Items() const;
+    int Count() const;
     bool isEmpty() const { return !FNode; }
     // Held by this handle alone (and so free to change or drop from a pool).
-    bool isDetached() const { return FNode && FNode->ref.loadRelaxed() == 1; }
-    // Held alone: a copy of this thread's own (see OwnCopy).
+    bool isDetached() const;
+    // Held alone: a copy of this thread's own, fitted to its length (see OwnCopy).
     void MakeOwn();
-    bool operator==(const TSharedRefs &other) const { return FNode == other.FNode || Items() == other.Items(); }
+    // Appends ref; a block others share is copied first.
+    void Append(const TLinkRefValue &ref);
+    // The same block, not only equal references.
+    bool SameBlock(const TSharedRefs &other) const { return FNode == other.FNode; }
+    bool operator==(const TSharedRefs &other) const;
+    size_t Hash(size_t seed) const;
 
 private:
     friend class TLinkRefsField;
-    struct TNode : QSharedData {
-        QList<TLinkRefValue> Refs;
-    };
-    explicit TSharedRefs(TNode *node) : FNode(node) {}
-    QExplicitlySharedDataPointer<TNode> FNode;
+    struct TNode;
+    // Adopts node with the count it has.
+    static TSharedRefs Adopt(TNode *node)
+    {
+        TSharedRefs refs;
+        refs.FNode = node;
+        return refs;
+    }
+    TNode *Release() { return std::exchange(FNode, nullptr); }
+    static void Retain(TNode *node);
+    static void Drop(TNode *node);
+    TNode *FNode = nullptr;
 };
 
 size_t qHash(const TSharedRefs &refs, size_t seed = 0);
@@ -149,7 +175,11 @@ public:
     }
     ~TLinkRefsField() { Release(); }
 
-    TSharedRefs Get() const { return TSharedRefs(Node()); }
+    TSharedRefs Get() const
+    {
+        TSharedRefs::Retain(Node());
+        return TSharedRefs::Adopt(Node());
+    }
     // Holds refs; the embedded flag stays.
     void Set(const TSharedRefs &refs);
     bool Embedded() const { return FBits & kEmbedded; }
@@ -166,7 +196,7 @@ private:
     static constexpr quintptr kFlags = kEmbedded | kDataIsOwner;
     void SetFlag(quintptr flag, bool on) { FBits = (FBits & ~flag) | (on ? flag : 0); }
     TSharedRefs::TNode *Node() const { return reinterpret_cast<TSharedRefs::TNode *>(FBits & ~kFlags); }
-    void Release();
+    void Release() { TSharedRefs::Drop(Node()); }
     quintptr FBits = 0;
 };
 

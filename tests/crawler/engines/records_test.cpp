@@ -243,7 +243,7 @@ TEST(SiteMapRecords, LinksSharingReferencesKeepTheirOwnMarks)
     list.SetLinkEmbedded(image, true);
     list.SetRefs(page, list.Refs(image));
     EXPECT_FALSE(list.IsLinkEmbedded(page));
-    EXPECT_EQ(list.Refs(page).Items().constData(), list.Refs(image).Items().constData());
+    EXPECT_TRUE(list.Refs(page).SameBlock(list.Refs(image)));
 
     list.AddRef(page, {QStringLiteral("A"), QStringLiteral("b"), {}});
     list.SetLinkEmbedded(page, true);
@@ -259,6 +259,49 @@ TEST(SiteMapRecords, LinksSharingReferencesKeepTheirOwnMarks)
     copy.SetLinkEmbedded(page, false);
     EXPECT_EQ(list.Refs(image).Items().size(), 1);
     EXPECT_TRUE(list.IsLinkEmbedded(page));
+}
+
+// Catches a packed reference list that changes a text: every text reads back as stored
+// (non-Latin letters, a surrogate pair, empty and long texts, a list grown reference by
+// reference), the same bytes split differently between the texts are another list, and equal
+// lists are equal and hash alike for the pool.
+TEST(SiteMapRecords, ReferenceListsReadBackWhatWasStored)
+{
+    const QString longText(1024, QChar(0x00E9));
+    const QList<QList<TLinkRefValue>> cases = {
+        {{QStringLiteral("A"), QStringLiteral("Garden tools"), QString()}},
+        {{QStringLiteral("A"), QStringLiteral("Gr\u00FC\u00DFe \u65E5\u672C \U0001F600"), QStringLiteral("nofollow")}},
+        {{QString(), QString(), QString()}, {QStringLiteral("IMG"), QString(), QString()}},
+        {{QStringLiteral("A"), longText, QStringLiteral("ugc sponsored")}},
+    };
+    for (const QList<TLinkRefValue> &refs : cases) {
+        const TSharedRefs packed(refs);
+        EXPECT_EQ(packed.Items(), refs);
+        EXPECT_EQ(packed.Count(), refs.size());
+        TSharedRefs own = packed;
+        own.MakeOwn();
+        EXPECT_EQ(own.Items(), refs);
+    }
+
+    TLinkList list;
+    const int link = list.ForceAdd(QStringLiteral("http://a.test/x.html"));
+    QList<TLinkRefValue> grown;
+    for (int i = 0; i < 300; ++i) {
+        grown.append({QStringLiteral("A"), QStringLiteral("anchor %1").arg(i), QString()});
+        list.AddRef(link, grown.last());
+    }
+    EXPECT_EQ(list.At(link).Refs, grown);
+    EXPECT_EQ(list.TotalLinks(), 300);
+
+    const TSharedRefs split1({{QStringLiteral("ab"), QString(), QString()}});
+    const TSharedRefs split2({{QStringLiteral("a"), QStringLiteral("b"), QString()}});
+    EXPECT_FALSE(split1 == split2);
+    const TSharedRefs again({{QStringLiteral("a"), QStringLiteral("b"), QString()}});
+    EXPECT_TRUE(split2 == again);
+    EXPECT_FALSE(split2.SameBlock(again));
+    EXPECT_EQ(qHash(split2, 7), qHash(again, 7));
+    EXPECT_TRUE(TSharedRefs() == TSharedRefs(QList<TLinkRefValue>()));
+    EXPECT_FALSE(TSharedRefs() == again);
 }
 
 // Catches a link list that answers differently once it is long enough to be indexed: a
@@ -305,9 +348,10 @@ TEST(SiteMapRecords, EqualLinkAndStatusTextsShareOneCopy)
     TXMLUrlItem *a = crawled(QStringLiteral("http://a.test/a.html"), QStringLiteral("next"));
     TXMLUrlItem *b = crawled(QStringLiteral("http://a.test/b.html"), QStringLiteral("next"));
     TXMLUrlItem *c = crawled(QStringLiteral("http://a.test/c.html"), QStringLiteral("home"));
-    const auto refs = [](TXMLUrlItem *record) { return record->OutLinkStore().List().Items().first().Refs; };
-    EXPECT_EQ(refs(a).constData(), refs(b).constData());
-    EXPECT_NE(refs(a).constData(), refs(c).constData());
+    const auto refs = [](TXMLUrlItem *record) { return record->OutLinkStore().List().At(0).Refs; };
+    const auto block = [](TXMLUrlItem *record) { return record->OutLinkStore().List().Refs(0); };
+    EXPECT_TRUE(block(a).SameBlock(block(b)));
+    EXPECT_FALSE(block(a).SameBlock(block(c)));
     EXPECT_EQ(refs(c).first().Ancor, QStringLiteral("home"));
     EXPECT_EQ(a->StatusDesc.constData(), c->StatusDesc.constData());
     EXPECT_EQ(a->ContentType.constData(), b->ContentType.constData());
