@@ -1,5 +1,8 @@
 #include "qvOptimization.h"
 
+#include "qvNoFixEditor.h"
+#include "shared/qvAnalysisHistory.h"
+
 #include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "data/qvTextTable.h"
@@ -8,11 +11,13 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "reports/qvReportPage.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSplitter>
@@ -71,14 +76,15 @@ TfrmOptimization::TfrmOptimization(QWidget *parent)
     overallLayout->addWidget(vtAnalysis, 1);
     PageControl->addTab(problemsTab, Text("tsProblems"));
     PageControl->addTab(overallTab, Text("tsOverall"));
-    PageControl->addTab(CreateReportTab(), Text("tsReport"));
-    PageControl->setTabEnabled(2, false); // the report is not built yet
+    CreateReportTab();
+    PageControl->addTab(FReport, Text("tsReport"));
     PageControl->setCurrentIndex(1);
     connect(PageControl, &QTabWidget::currentChanged, this, &TfrmOptimization::TabChanged);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tbCommands);
+    layout->addWidget(FReport->Tools());
     layout->addWidget(PageControl, 1);
     layout->addWidget(dockFilter);
     FLoading = false;
@@ -112,8 +118,7 @@ void TfrmOptimization::CreateActions()
     action(acSaveFilter, "btnSaveFilter", nullptr);
     action(acLinkCopy, "acLinkCopy", &TfrmOptimization::acLinkCopyExecute);
     action(acLinkNavigate, "acLinkNavigate", &TfrmOptimization::acLinkNavigateExecute);
-    action(acViewHistory, "acViewHistory", nullptr);
-    for (QAction *toggle : {acViewDetails, acViewRatingHistory, acViewFilter, acApplyFilter, acViewHistory})
+    for (QAction *toggle : {acViewDetails, acViewRatingHistory, acViewFilter, acApplyFilter})
         toggle->setCheckable(true);
     acViewDetails->setChecked(true);
     acLinkCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -122,25 +127,6 @@ void TfrmOptimization::CreateActions()
         shortcut->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     for (QAction *command : {acFix, acSetOptimized, acExclude, acReset, acViewDetails, acViewRatingHistory, acViewFilter})
         tbCommands->addAction(command);
-}
-
-QWidget *TfrmOptimization::CreateReportTab()
-{
-    auto *tab = new QWidget;
-    auto *layout = new QHBoxLayout(tab);
-    auto *later = new QLabel(Text("lblReportLater"), tab);
-    later->setAlignment(Qt::AlignCenter);
-    layout->addWidget(later, 1);
-    pnlHistory = new QWidget(tab);
-    auto *history = new QVBoxLayout(pnlHistory);
-    history->addWidget(new QLabel(Text("pnlHistory"), pnlHistory));
-    auto *list = new QTreeWidget(pnlHistory);
-    list->setHeaderLabels({Text("colDate")});
-    history->addWidget(list);
-    layout->addWidget(pnlHistory);
-    pnlHistory->setVisible(false);
-    connect(acViewHistory, &QAction::toggled, pnlHistory, &QWidget::setVisible);
-    return tab;
 }
 
 void TfrmOptimization::TabChanged(int index)
@@ -154,6 +140,9 @@ void TfrmOptimization::TabChanged(int index)
         dockDetails->setVisible(acViewDetails->isChecked() || acViewRatingHistory->isChecked());
     }
     tbCommands->setVisible(index != 2);
+    FReport->Tools()->setVisible(index == 2);
+    if (index == 2 && isVisible())
+        GenerateShownReport();
     UpdateActions();
 }
 
@@ -163,10 +152,11 @@ void TfrmOptimization::LoadSettings()
     LoadColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     LoadColumnWidths(store, vtProblems->header(), "ColB_%1");
     LoadColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
-    acViewHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewHistory"), false));
+    FReport->LoadHistorySetting(store, kSection, false);
     acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));
     acViewFilter->setChecked(store.ReadBool(kSection, QStringLiteral("acViewFilter"), true));
-    pnlHistory->setFixedWidth(qv::StoredColumnWidth(store.ReadInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), qv::kDefaultColumnWidth)));
+    FReport->History()->setMinimumWidth(
+        qv::StoredColumnWidth(store.ReadInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), qv::kDefaultColumnWidth)));
     const int filterHeight = store.ReadInteger(kSection, QStringLiteral("dockFilter"), 0);
     if (filterHeight >= 40 && filterHeight <= 600)
         dockFilter->setFixedHeight(filterHeight);
@@ -178,10 +168,9 @@ void TfrmOptimization::SaveSettings()
     SaveColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     SaveColumnWidths(store, vtProblems->header(), "ColB_%1");
     SaveColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
-    store.WriteBool(kSection, QStringLiteral("acViewHistory"), acViewHistory->isChecked());
     store.WriteBool(kSection, QStringLiteral("acViewRatingHistory"), acViewRatingHistory->isChecked());
     store.WriteBool(kSection, QStringLiteral("acViewFilter"), acViewFilter->isChecked());
-    store.WriteInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), pnlHistory->width());
+    FReport->SaveHistorySettings(store, kSection, QStringLiteral("pnlHistoryAnalysis"));
     store.WriteInteger(kSection, QStringLiteral("dockFilter"), dockFilter->height());
     store.UpdateFile();
 }
@@ -220,10 +209,17 @@ void TfrmOptimization::CloseProject()
     FProblems->Clear();
     FCurrentFileName.clear();
     FProject = nullptr;
+    FReportFileName.clear();
+    FReport->SetProject(nullptr);
     ShowDetails(nullptr, false);
+    GenerateChart();
 }
 
-void TfrmOptimization::InitProject(TQVProject *AProject) { FProject = AProject; }
+void TfrmOptimization::InitProject(TQVProject *AProject)
+{
+    FProject = AProject;
+    FReport->SetProject(AProject);
+}
 
 void TfrmOptimization::Refresh()
 {
@@ -235,6 +231,12 @@ void TfrmOptimization::Refresh()
 void TfrmOptimization::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
+    if (FProject) {
+        LoadHistory();
+        // The rating history comes from the analysis snapshots.
+        qvAnalysis::LoadHistory(FProject, AnalysisWorkFolder(FProject));
+        GenerateChart();
+    }
     TabChanged(PageControl->currentIndex());
     UpdateStatusCounts();
 }

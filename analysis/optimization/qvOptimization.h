@@ -2,7 +2,8 @@
 // "Analysis Report": the docked view that lists the findings of the open project's website
 // analysis in three trees (the crawled pages with their problems, the open problems, the whole
 // check tree), filters them by the user's filter groups, marks findings optimized, excluded or
-// unknown, and shows a finding's details. The report tab and the fix dialog are not built yet.
+// unknown, opens the fix dialog of a finding, and shows a finding's details with the rating
+// history chart. Its report tab writes, lists, shows, prints and exports the analysis report.
 
 #include "qvFilterBlock.h"
 #include "qvOptimizationList.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 
 class QAction;
+class QChartView;
 class QLabel;
 class QModelIndex;
 class QScrollArea;
@@ -25,6 +27,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QHBoxLayout;
 
+namespace qv {
+class TReportPage;
+}
+
 namespace qvSiteMapTypes {
 class TCrawlTreeModel;
 class TLinkCheckManager;
@@ -33,7 +39,10 @@ struct TTreeNode;
 
 namespace qvOptimization {
 
-class TfrmOptimization : public TQVCustomForm, public qv::IOptimizationReport, public qv::IOptimizationTable {
+class TfrmOptimization : public TQVCustomForm,
+                         public qv::IOptimizationReport,
+                         public qv::IOptimizationTable,
+                         public qv::IOptimizationCommands {
     Q_OBJECT
 public:
     explicit TfrmOptimization(QWidget *parent = nullptr);
@@ -54,6 +63,14 @@ public:
     bool IsFiltered(const TsviValueItem *AItem) override;
     bool IsFiltered(const TTop10Item *AItem) override;
     QString ReportFileName() const override { return FReportFileName; }
+
+    // The report of the open project with its chart picture; raises when it cannot be written.
+    void GenerateAnalysisReport() override;
+    // Lists the project's analysis reports.
+    void LoadHistory() override;
+    // Redraws the rating chart from the project's rating history.
+    void GenerateChart();
+    qv::TReportPage *ReportPage() const { return FReport; }
 
     void UpdateActions();
     void UpdateStatusCounts();
@@ -106,7 +123,7 @@ public:
     QLabel *lblRecomendations = nullptr;
     QLabel *lblReadMore = nullptr;
     QWidget *dockRatingHistory = nullptr;
-    QWidget *pnlHistory = nullptr;
+    QChartView *Chart = nullptr;
     QWidget *dockFilter = nullptr;
     QScrollArea *Scroller = nullptr;
     QLabel *lblNewFilter = nullptr;
@@ -126,7 +143,11 @@ public:
     QAction *acSaveFilter = nullptr;
     QAction *acLinkCopy = nullptr;
     QAction *acLinkNavigate = nullptr;
-    QAction *acViewHistory = nullptr;
+    QAction *acReportSettings = nullptr;
+    QAction *acExportPDF = nullptr;
+    QAction *acExportCSV = nullptr;
+    QAction *acExportExcel = nullptr;
+    QAction *acExportWord = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -136,7 +157,13 @@ private:
     void CreateTrees();
     void CreateDetails();
     void CreateFilterStrip();
-    QWidget *CreateReportTab();
+    void CreateReportTab();
+    void CreateRatingChart();
+    // The tree the tree exports write: the open problems on tab 0, else the overall tree.
+    QTreeWidget *ExportedTree() const;
+    QString ExportName() const;
+    void GenerateShownReport();
+    void acReportSettingsExecute();
     void TabChanged(int index);
 
     QTreeWidgetItem *AddAnalysisNode(QTreeWidgetItem *parent, TsviValueItem *item);
@@ -159,6 +186,7 @@ private:
     TFilterBlocks *FFilterBlocks;                  // owned (child)
     bool FFiltered = false;
     QString FReportFileName;
+    qv::TReportPage *FReport = nullptr;            // the report tab (child)
     QString FCurrentFileName;
     QString FFilterFolder;                         // the folder the filter dialogs used last
     TQVProject *FProject = nullptr;                // the open project; not owned

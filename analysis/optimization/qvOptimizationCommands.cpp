@@ -3,6 +3,8 @@
 
 #include "qvOptimization.h"
 
+#include "qvNoFixEditor.h"
+
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsSystem.h"
@@ -12,10 +14,12 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
+#include "reports/qvReportPage.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QLabel>
@@ -31,9 +35,6 @@ namespace qvOptimization {
 namespace {
 
 QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
-
-// Fixing waits for the fix dialog, which is not built yet.
-constexpr bool kFixEditorBuilt = false;
 
 QLabel *WrappedLabel(QWidget *parent)
 {
@@ -95,13 +96,13 @@ void TfrmOptimization::CreateDetails()
     detailsLayout->addWidget(caption);
     detailsLayout->addWidget(scroll);
 
-    // The rating chart comes with the report.
     dockRatingHistory = new QWidget(dockDetails);
     auto *historyLayout = new QVBoxLayout(dockRatingHistory);
     auto *historyCaption = new QLabel(Text("dockRatingHistory"), dockRatingHistory);
     historyCaption->setFont(bold);
     historyLayout->addWidget(historyCaption);
-    historyLayout->addStretch();
+    CreateRatingChart();
+    historyLayout->addWidget(Chart, 1);
 
     auto *layout = new QVBoxLayout(dockDetails);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -212,7 +213,19 @@ void TfrmOptimization::acFixExecute()
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), Text("IDS_5"));
         return;
     }
-    // The fix dialog is not built yet: the action stays disabled until it is.
+    if (!EditOptimizationItem(item) || !FProject)
+        return;
+    if (tree == vtAnalysisSimple && item->GetOptimizationStatus() != osNotoptimized) {
+        delete node; // no longer an open problem
+    } else if (tree) {
+        ShowAnalysisNode(node);
+    }
+    if (QTreeWidgetItem *listed = FNodes.value(item); listed && tree != vtAnalysis)
+        ShowAnalysisNode(listed);
+    ShowDetails(item, false);
+    UpdateStatusCounts();
+    FProject->SetModified(true);
+    UpdateActions();
 }
 
 void TfrmOptimization::acOpenURLExecute()
@@ -275,11 +288,18 @@ void TfrmOptimization::UpdateActions()
         const TsviValueItem *item = hasTarget ? ItemOf(selected.first()) : nullptr;
         fixable = item && item->Level() > 0;
     }
-    acFix->setEnabled(fixable && kFixEditorBuilt);
+    acFix->setEnabled(fixable);
     acSetOptimized->setEnabled(hasTarget);
     acExclude->setEnabled(hasTarget);
     acReset->setEnabled(tab == 1 && hasTarget);
     acViewDetails->setEnabled(tab != 2);
+    if (FReport) {
+        const bool treeExports = tab != 0 || vtAnalysisSimple->topLevelItemCount() > 0;
+        for (QAction *exportTree : {acExportCSV, acExportExcel, acExportWord})
+            exportTree->setEnabled(treeExports);
+        for (QAction *exportReport : {FReport->acExportHTML, acExportPDF})
+            exportReport->setEnabled(tab == 2);
+    }
     QTreeWidget *tree = nullptr;
     QTreeWidgetItem *node = nullptr;
     const TsviValueItem *target = tab == 2 ? nullptr : CommandTarget(&tree, &node);

@@ -137,8 +137,11 @@ void TfrmOptimization::RebuildFilterStrip()
 
 void TfrmOptimization::ReloadAfterFilterChange()
 {
-    if (FFiltered)
-        LoadTable();
+    if (!FFiltered)
+        return;
+    LoadTable();
+    GenerateShownReport();
+    LoadHistory();
 }
 
 void TfrmOptimization::acNewFilterExecute()
@@ -168,8 +171,11 @@ void TfrmOptimization::RemoveBlock(int index)
     FFilterBlocks->Delete(index);
     RebuildFilterStrip();
     // Without groups the list shows everything again.
-    if (wasFiltered)
+    if (wasFiltered) {
         LoadTable();
+        GenerateShownReport();
+        LoadHistory();
+    }
 }
 
 void TfrmOptimization::SetBlockJoin(int index, bool boolAnd)
@@ -186,6 +192,8 @@ void TfrmOptimization::acApplyFilterExecute()
     acApplyFilter->setChecked(FFiltered);
     qv::SetStatusFiltered(FFiltered);
     LoadTable();
+    GenerateShownReport();
+    LoadHistory();
 }
 
 bool TfrmOptimization::SaveFilter(const QString &fileName)
@@ -209,7 +217,11 @@ bool TfrmOptimization::LoadFilter(const QString &fileName)
         loaded = false;
     }
     RebuildFilterStrip();
-    ReloadAfterFilterChange();
+    if (FFiltered)
+        LoadTable();
+    // The report follows the loaded filter even while filtering is off.
+    GenerateShownReport();
+    LoadHistory();
     return loaded;
 }
 

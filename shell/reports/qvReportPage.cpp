@@ -174,9 +174,16 @@ void TReportPage::ShowError(const QString &text)
 QAction *TReportPage::AddExport(const char *key, const char *dialogKey, const QString &defaultExt,
                                 const std::function<void(const QString &)> &write)
 {
+    const QString name = FSetup.ExportName;
+    return AddExport(key, dialogKey, defaultExt, [name] { return name; }, write);
+}
+
+QAction *TReportPage::AddExport(const char *key, const char *dialogKey, const QString &defaultExt,
+                                const std::function<QString()> &name, const std::function<void(const QString &)> &write)
+{
     auto *action = new QAction(Text(key), this);
-    connect(action, &QAction::triggered, this, [this, dialogKey, defaultExt, write] {
-        RunReportSaveDialog(FView, dialogKey, defaultExt, FSetup.ExportName, write);
+    connect(action, &QAction::triggered, this, [this, dialogKey, defaultExt, name, write] {
+        RunReportSaveDialog(FView, dialogKey, defaultExt, name(), write);
     });
     FExports->addAction(action);
     return action;

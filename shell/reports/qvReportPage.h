@@ -90,6 +90,9 @@ public:
     // RunReportSaveDialog), then write with the chosen file.
     QAction *AddExport(const char *key, const char *dialogKey, const QString &defaultExt,
                        const std::function<void(const QString &)> &write);
+    // The same, proposing the name that name gives when the command runs.
+    QAction *AddExport(const char *key, const char *dialogKey, const QString &defaultExt,
+                       const std::function<QString()> &name, const std::function<void(const QString &)> &write);
     // "to CSV File", "to MS Excel Spreadsheet" and "to MS Word Document" of the rows of tree at
     // every level; the workbooks carry title.
     std::tuple<QAction *, QAction *, QAction *> AddTreeExports(const QAbstractItemModel &tree, const QString &title);

@@ -1,0 +1,239 @@
+// The analysis report of the optimisation list: its number and file with the chart picture,
+// the history of report files, deleting from it, the filter reaching the report, and how the
+// rating chart reads the lines of the rating history.
+
+#include "QStringPrinter.h"
+#include "optimization/qvOptimization.h"
+#include "optimization/qvOptimizationReport.h"
+#include "shared/qvAnalysisHistory.h"
+#include "shared/qvAnalysisTree.h"
+
+#include "app/qvInteraction.h"
+#include "app/qvViewRegistry.h"
+#include "data/qvClientDataSet.h"
+#include "data/qvDataModule.h"
+#include "data/qvSharedTexts.h"
+#include "host/qvShellHost.h"
+#include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
+#include "reports/qvReportPage.h"
+#include "reports/qvSaveDialog.h"
+#include "reports/qvReportViewTools.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qvOptimization;
+
+namespace {
+
+QByteArray ReadAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteText(const QString &fileName, const QByteArray &text)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
+    file.write(text);
+}
+
+class OptimizationReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::LoadSharedTexts();
+        project.SetURL(QStringLiteral("https://shop.example/"));
+        qvAnalysis::RebuildAnalysisTree(project);
+        analysisDate = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30));
+        project.AnalysisItem()->SetDate(qv::DateTimeToDayNumber(analysisDate));
+        project.RatingHistory << qvAnalysis::RatingHistoryLine(project.AnalysisItem()->GetDate(), 72.5);
+        SetCurrentProject(&project);
+        qv::SetViewLookup([this](const QString &id) -> TQVCustomForm * {
+            return id == QLatin1String(qv::kViewOptimization) ? &view : nullptr;
+        });
+        view.InitProject(&project);
+        view.LoadTable();
+        folder = view.ReportPage()->Folder(); // gives the project its data folder first
+        project.SetModified(false);
+    }
+    void TearDown() override
+    {
+        qv::SetViewLookup({});
+        qv::SetInteraction({});
+        SetCurrentProject(nullptr);
+        QDir(folder).removeRecursively();
+    }
+
+    TQVProject project;
+    TfrmOptimization view;
+    QDateTime analysisDate;
+    QString folder;
+};
+
+// Catches a regenerated report of an unchanged analysis written under a new name, or an old
+// report or picture left in place.
+TEST_F(OptimizationReportTest, UnmodifiedProjectReplacesItsReportAndPicture)
+{
+    view.GenerateAnalysisReport();
+    const QString expected = qv::PrefixedReportFile(folder, QStringLiteral("analysis_"), qv::ReportMinutes(analysisDate));
+    ASSERT_EQ(view.ReportFileName(), expected);
+    const QString picture = ChartPictureOf(expected);
+    EXPECT_TRUE(picture.endsWith(QStringLiteral("analysis_%1.png").arg(qv::ReportMinutes(analysisDate))));
+    EXPECT_EQ(QImage(picture).size(), QSize(800, 400));
+    EXPECT_TRUE(ReadAll(expected).contains("id=\"report_content\""));
+    EXPECT_TRUE(ReadAll(expected).contains(picture.toUtf8())) << "the report shows its chart";
+
+    WriteText(expected, "stale report");
+    WriteText(picture, "stale picture");
+    view.GenerateAnalysisReport();
+    EXPECT_EQ(view.ReportFileName(), expected);
+    EXPECT_FALSE(ReadAll(expected).contains("stale"));
+    EXPECT_EQ(QImage(picture).size(), QSize(800, 400));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("analysis_*")}, QDir::Files).size(), 2);
+}
+
+// Catches a modified project's report filed under the old analysis date.
+TEST_F(OptimizationReportTest, ModifiedProjectGetsTheCurrentMinute)
+{
+    project.SetModified(true);
+    const qint64 before = qv::ReportMinutes(QDateTime::currentDateTime());
+    view.GenerateAnalysisReport();
+    const qint64 after = qv::ReportMinutes(QDateTime::currentDateTime());
+    const QString name = QFileInfo(view.ReportFileName()).completeBaseName();
+    const qint64 number = name.mid(QStringLiteral("analysis_").size()).toLongLong();
+    EXPECT_GE(number, before);
+    EXPECT_LE(number, after);
+}
+
+// Catches report names listed whose number is 0 or no number, and capitals not matched.
+TEST_F(OptimizationReportTest, HistoryListsOnlyNumberedReportsInAnyCase)
+{
+    QDir().mkpath(folder);
+    for (const char *name : {"analysis_0.html", "analysis_x.html", "ANALYSIS_65000000.HTML", "analysis_65000001.html",
+                             "seo_65000002.html", "analysis_65000003.png"})
+        WriteText(QDir(folder).filePath(QString::fromLatin1(name)), "x");
+    view.LoadHistory();
+    QListWidget *history = view.ReportPage()->History();
+    ASSERT_EQ(history->count(), 2);
+    EXPECT_EQ(history->item(0)->data(Qt::UserRole).toLongLong(), 65000001);
+    EXPECT_EQ(history->item(1)->data(Qt::UserRole).toLongLong(), 65000000);
+    EXPECT_EQ(history->item(1)->text(), qv::ReportCaption(65000000));
+}
+
+// Catches a delete that removes only the first of several selected reports.
+TEST_F(OptimizationReportTest, DeletingTwoEntriesDeletesBothFiles)
+{
+    QDir().mkpath(folder);
+    for (int n : {65000001, 65000002, 65000003})
+        WriteText(qv::PrefixedReportFile(folder, QStringLiteral("analysis_"), n), "x");
+    view.LoadHistory();
+    QListWidget *history = view.ReportPage()->History();
+    ASSERT_EQ(history->count(), 3);
+    history->item(0)->setSelected(true);
+    history->item(2)->setSelected(true);
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; }, {}});
+    view.ReportPage()->acDeleteHistory->trigger();
+    EXPECT_EQ(history->count(), 1);
+    EXPECT_FALSE(QFile::exists(qv::PrefixedReportFile(folder, QStringLiteral("analysis_"), 65000001)));
+    EXPECT_TRUE(QFile::exists(qv::PrefixedReportFile(folder, QStringLiteral("analysis_"), 65000002)));
+    EXPECT_FALSE(QFile::exists(qv::PrefixedReportFile(folder, QStringLiteral("analysis_"), 65000003)));
+}
+
+// Catches a report that ignores the list's filter.
+TEST_F(OptimizationReportTest, FilteredListGivesAFilteredReport)
+{
+    TsviValueItem *keywords = project.AnalysisItem()->FindItem(0x204);
+    TsviValueItem *links = project.AnalysisItem()->FindItem(0x102);
+    const QByteArray keywordsAnchor = QStringLiteral("item%1\"").arg(keywords->GetID()).toUtf8();
+    const QByteArray linksAnchor = QStringLiteral("item%1\"").arg(links->GetID()).toUtf8();
+    view.GenerateAnalysisReport();
+    ASSERT_TRUE(ReadAll(view.ReportFileName()).contains(linksAnchor));
+
+    TFilterElement *element = view.FilterBlocks()->Add()->GetElements()->Add();
+    element->SetColumnIndex(colElement);
+    element->SetFilterOperator(foContaining);
+    element->SetValue(keywords->GetTitle());
+    view.RebuildFilterStrip();
+    view.acApplyFilterExecute(); // regenerates the report
+    const QByteArray report = ReadAll(view.ReportFileName());
+    EXPECT_TRUE(report.contains(keywordsAnchor));
+    EXPECT_FALSE(report.contains(linksAnchor));
+}
+
+// Catches exports that propose another name than the tab's, write another tree, or a PDF
+// that is not portrait A4.
+TEST_F(OptimizationReportTest, ExportsProposeTheTabsNameAndPortraitPDF)
+{
+    qv::TDM dm{{}};
+    qv::DM = &dm;
+    QTemporaryDir out;
+    QStringList offered;
+    qv::SetSaveDialogDelegate([&](qv::TSaveDialog &dialog) {
+        offered << QFileInfo(dialog.FileName).fileName();
+        dialog.FileName = QDir(out.path()).filePath(QFileInfo(dialog.FileName).fileName());
+        return true;
+    });
+    view.PageControl->setCurrentIndex(1);
+    view.acExportCSV->trigger();
+    view.PageControl->setCurrentIndex(2);
+    view.GenerateAnalysisReport();
+    view.acExportPDF->trigger();
+    qv::SetSaveDialogDelegate({});
+    qv::DM = nullptr;
+
+    EXPECT_EQ(offered, (QStringList{"Overall view.csv", "Analysis Report.pdf"}));
+    const QString csv = QString::fromUtf8(ReadAll(QDir(out.path()).filePath(QStringLiteral("Overall view.csv"))));
+    EXPECT_TRUE(csv.contains(project.AnalysisItem()->FindItem(0x204)->GetTitle())) << csv.left(300).toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QDir(out.path()).filePath(QStringLiteral("Analysis Report.pdf"))});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(facts.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
+        << facts.toStdString();
+}
+
+// Catches rating lines misread: the program's own lines, a word before the date, an
+// unreadable date, and a rating with "." on a desktop whose decimal mark is ",".
+TEST(RatingChartTest, LinesBecomeBarsAtTheirDates)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 0));
+    TChartDateSettings settings{QStringLiteral("dd/MM/yyyy"), u'/'};
+    const QStringList lines = {qvAnalysis::RatingHistoryLine(qv::DateTimeToDayNumber(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9))), 99.75),
+                               QStringLiteral("Week 14.12.2025=80.5"), QStringLiteral("no date at all=40"),
+                               QStringLiteral("31.02.2025=10")};
+    const QList<TRatingBar> bars = RatingBars(lines, settings, now);
+    QLocale::setDefault(previous);
+    ASSERT_EQ(bars.size(), 4);
+    EXPECT_EQ(bars[0].Date, QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));
+    EXPECT_DOUBLE_EQ(bars[0].Rating, 99.75);
+    EXPECT_EQ(bars[1].Date.date(), QDate(2025, 12, 14)) << "day first with \".\" taken from the text";
+    EXPECT_DOUBLE_EQ(bars[1].Rating, 80.5);
+    EXPECT_EQ(bars[2].Date, now);
+    EXPECT_EQ(bars[3].Date, now) << "no 31 February";
+    EXPECT_EQ(settings.DateSeparator, u'.') << "what a line changes stays for the next";
+}
+
+// Catches a separator just before the date that is not honoured in the format.
+TEST(RatingChartTest, SeparatorBeforeTheDateCutsTheFormat)
+{
+    TChartDateSettings settings{QStringLiteral("yyyy-MM-dd"), u'-'};
+    const QList<TRatingBar> bars = RatingBars({QStringLiteral("run-12-25=5")}, settings, QDateTime::currentDateTime());
+    EXPECT_EQ(settings.ShortDateFormat, QStringLiteral("MM-dd"));
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars[0].Date.date(), QDate(QDate::currentDate().year(), 12, 25));
+}
+
+} // namespace
