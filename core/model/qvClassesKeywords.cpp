@@ -71,10 +71,14 @@ QString NormalizeKeyword(const QString &text)
         out[written++] = QChar(spelled[0]);
         out[written++] = QChar(spelled[1]);
     };
+    // An ASCII character writes at most one: there is room for the rest of the text whenever
+    // a run of other characters has been written.
     for (qsizetype i = 0; i < n;) {
         const char16_t c = text.at(i).unicode();
         if (c < 128) {
-            put(ascii[c]);
+            const char16_t mapped = ascii[c];
+            if (mapped != u' ' || written == 0 || out[written - 1] != u' ')
+                out[written++] = QChar(mapped);
             ++i;
             continue;
         }
@@ -83,6 +87,10 @@ QString NormalizeKeyword(const QString &text)
             ++end;
         for (const QChar lower : text.mid(i, end - i).toLower())
             put(IsWordDelimiter(lower) ? u' ' : lower.unicode());
+        if (written + (n - end) > result.size()) {
+            result.resize(written + (n - end) + 16);
+            out = result.data();
+        }
         i = end;
     }
     result.truncate(written);

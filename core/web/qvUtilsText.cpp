@@ -21,6 +21,7 @@
 
 #include <openssl/evp.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -107,12 +108,15 @@ QByteArray RunCipher(const QByteArray &bytes, bool encrypt)
 
 int CountWords(const QString &Text)
 {
-    // A copy the loop keeps at hand: page bodies run to tens of thousands of characters.
-    const TCharSet delimiters = g_WordDelimiters;
+    // The first 256 codes from a table: page bodies run to tens of thousands of characters.
+    std::array<bool, 256> breaks{};
+    for (char16_t u = 0; u < 256; ++u)
+        breaks[u] = IsWordBreak(QChar(u), g_WordDelimiters);
     int words = 0;
     qsizetype run = 0;
     for (const QChar c : Text) {
-        if (!IsWordBreak(c, delimiters)) {
+        const char16_t u = c.unicode();
+        if (!(u < 256 ? breaks[u] : c.isSpace())) {
             ++run;
             continue;
         }

@@ -40,8 +40,8 @@ TEST(Keywords, NormalizeLowersAndSpellsOutUmlauts)
         {QStringLiteral("caf\u00e9 \u6771\u4eac"), QStringLiteral("caf\u00e9 \u6771\u4eac")},
         {QString(), QString()},
     };
-    for (const auto &[text, normalized] : cases)
-        EXPECT_EQ(NormalizeKeyword(text), normalized) << qPrintable(text);
+    for (const auto &c : cases)
+        EXPECT_EQ(NormalizeKeyword(c.first), c.second) << qPrintable(c.first);
 }
 
 // Catches a one-pass normalisation that answers otherwise than the rules applied one after
