@@ -143,16 +143,13 @@ TEST_F(MainFormTest, ViewBuiltAfterTheProjectOpenedGetsTheProject)
     form->ReleaseProject();
 }
 
-// Catches views of unbuilt tools failing to dock instead of saying they are missing.
+// Catches a window identifier nobody registers getting no window instead of the placeholder
+// (every navigation item has its tool now, so the fallback is asked directly).
 TEST_F(MainFormTest, UnbuiltToolShowsPlaceholder)
 {
-    form->SelectNavItem(2, 1);
-    auto *placeholder = dynamic_cast<TfrmNotAvailable *>(form->AttachedView());
+    auto *placeholder = dynamic_cast<TfrmNotAvailable *>(form->Views().View(QStringLiteral("NoSuchTool")));
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(form->HeaderText(), "SEO Report");
-    EXPECT_EQ(placeholder->Message(), "SEO Report is not available yet.");
-    form->SelectNavItem(2, 0);
-    EXPECT_EQ(form->AttachedView(), placeholder); // one window for the section
+    EXPECT_EQ(form->Views().View(QStringLiteral("NoSuchTool")), placeholder); // one window per identifier
 }
 
 // Catches Back/Forward that record their own moves or lose the forward entries.
@@ -160,7 +157,7 @@ TEST_F(MainFormTest, BackAndForwardWalkTheHistory)
 {
     form->SelectNavItem(6, 0);
     form->SelectNavItem(5, 0);
-    form->SelectNavItem(2, 1);
+    form->SelectNavItem(0, 1);
     ASSERT_EQ(form->History().Entries().size(), 3);
     EXPECT_FALSE(form->Action("acForward")->isEnabled());
     form->GoBack();
