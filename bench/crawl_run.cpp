@@ -38,7 +38,15 @@
 // shape). Freeing was mostly malloc_trim's madvise calls, one per island the pools' old tables
 // and the id index left in the freed heap; with the pools rebuilt whole and the index shrunk
 // (load 50 from other builds): 100,000 records 5.1-7.3 -> 2.8 s, 300,000 records 33 -> 18 s
-// (first step alone); what is left is freeing the many small blocks (three per link reference).
+// (first step alone). Link references packed in one block (UTF-8 texts) in place of three:
+// 100,000 records resident 547 -> 365 MiB, freed in 1.75 s. In a real crawl's free (10,000
+// pages) 55-60 % of the time is now malloc_trim's madvise calls, each flushing the page tables
+// of every core the process ran on.
+// On nginx (--write-site, --url; load 30-65 from other builds), realistic pages, hold 0, 32
+// threads, packed references: 10,000 pages 1,180 p/s, main 0.23 ms, process 1.22 ms, peak
+// 3.64 KiB an address, free 1.75 s (wget --spider -r on the same nginx at that load: 102 p/s,
+// 1.46 ms CPU a page); 100,000 pages 662 p/s, main 0.27 ms, process 1.15 ms, peak 3.07 KiB,
+// free 9.5 s.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
