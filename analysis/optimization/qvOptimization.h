@@ -7,6 +7,7 @@
 
 #include "qvFilterBlock.h"
 #include "qvOptimizationList.h"
+#include "shared/qvOptimizationPages.h"
 
 #include "app/qvBaseForm.h"
 #include "app/qvReportSources.h"
@@ -42,7 +43,8 @@ namespace qvOptimization {
 class TfrmOptimization : public TQVCustomForm,
                          public qv::IOptimizationReport,
                          public qv::IOptimizationTable,
-                         public qv::IOptimizationCommands {
+                         public qv::IOptimizationCommands,
+                         public qvAnalysis::IOptimizationPages {
     Q_OBJECT
 public:
     explicit TfrmOptimization(QWidget *parent = nullptr);
@@ -70,6 +72,7 @@ public:
     void LoadHistory() override;
     // Redraws the rating chart from the project's rating history.
     void GenerateChart();
+    void ShowReportPage() override;
     qv::TReportPage *ReportPage() const { return FReport; }
 
     void UpdateActions();

@@ -127,6 +127,14 @@ void TfrmOptimization::GenerateShownReport()
 
 void TfrmOptimization::LoadHistory() { FReport->LoadHistory(); }
 
+void TfrmOptimization::ShowReportPage()
+{
+    // Turning to the page while the view is shown generates the report there.
+    if (PageControl->currentIndex() == 2 || !isVisible())
+        GenerateShownReport();
+    PageControl->setCurrentIndex(2);
+}
+
 void TfrmOptimization::GenerateChart()
 {
     if (!Chart)

@@ -8,6 +8,7 @@
 #include "shared/qvAnalysisCatalogue.h"
 #include "shared/qvAnalysisRun.h"
 #include "shared/qvAnalysisTree.h"
+#include "shared/qvOptimizationPages.h"
 #include "shared/qvItemAnalysis.h"
 
 #include "app/qvColumnWidths.h"
@@ -448,8 +449,8 @@ void TfrmAnalysis::ShowSummary()
         return;
     acGoToOptimization->trigger();
     if (result == srViewReport)
-        if (auto *optimization = qv::FindViewAs<qv::IOptimizationCommands>(qv::kViewOptimization))
-            RunCommand([optimization] { optimization->GenerateAnalysisReport(); });
+        if (auto *optimization = qv::FindViewAs<IOptimizationPages>(qv::kViewOptimization))
+            optimization->ShowReportPage();
 }
 
 void TfrmAnalysis::InitializeItem(TsviValueItem *AItem) { qvAnalysis::InitializeItem(AItem, FProject); }

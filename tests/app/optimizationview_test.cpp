@@ -2,15 +2,21 @@
 // navigation with the open project's analysis, its counts in the status bar, its filter
 // reachable by the reports, and its layout kept in the settings.
 
+#include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
+#include "optimization/qvNoFixEditor.h"
 #include "optimization/qvOptimization.h"
 
 #include <QAction>
+#include <QCommandLinkButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -44,6 +50,45 @@ TEST(OptimizationInProgram, TheViewDocksWithTheProjectsFindings)
     const TRegistryIniFile settings;
     EXPECT_FALSE(settings.ReadBool(QStringLiteral("Optimization"), QStringLiteral("acViewFilter"), true));
     EXPECT_GE(settings.ReadInteger(QStringLiteral("Optimization"), QStringLiteral("ColA_0"), 0), 20);
+    qv::SetInteraction({});
+}
+
+// Catches a Fix command that does not reach the fix dialog, a submission fix that does not
+// bring up the program's submission view, and a report tab that writes no report.
+TEST(OptimizationInProgram, FixDialogAndReportTabRunInTheProgram)
+{
+    auto program = StartWithLastProject(QStringLiteral("Optimized.sit"), "http://127.0.0.1:9/");
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(1, 1);
+    auto *view = dynamic_cast<qvOptimization::TfrmOptimization *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+
+    // As the analysis summary's "View Complete Report" asks it.
+    auto *pages = qv::FindViewAs<qvAnalysis::IOptimizationPages>(qv::kViewOptimization);
+    ASSERT_NE(pages, nullptr);
+    pages->ShowReportPage();
+    EXPECT_EQ(view->PageControl->currentIndex(), 2);
+    ASSERT_FALSE(view->ReportFileName().isEmpty());
+    EXPECT_TRUE(QFileInfo(view->ReportFileName()).fileName().startsWith("analysis_"));
+    EXPECT_TRUE(QFile::exists(view->ReportFileName()));
+
+    TsviValueItem *submission = CurrentProject()->AnalysisItem()->FindItem(0x102);
+    submission->SetStatus(visCompleted);
+    submission->SetFixAction(8);
+    view->PageControl->setCurrentIndex(1);
+    ASSERT_NE(view->NodeOf(submission), nullptr);
+    view->vtAnalysis->setCurrentItem(view->NodeOf(submission));
+    ASSERT_TRUE(view->acFix->isEnabled());
+    bool shown = false;
+    qv::test::WhenShown<qvOptimization::TfrmNoFixEditor>([&shown](qvOptimization::TfrmNoFixEditor *dialog) {
+        shown = true;
+        dialog->btFix->click();
+    });
+    view->acFix->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_NE(dynamic_cast<qv::ISubmissionCommands *>(form->AttachedView()), nullptr) << "the submission view is docked";
+    EXPECT_EQ(submission->GetOptimizationStatus(), osUnknown);
     qv::SetInteraction({});
 }
 

@@ -11,6 +11,7 @@
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsLock.h"
 #include "data/qvRankingTable.h"
+#include "html/HTMLParser.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
@@ -236,6 +237,18 @@ TEST(Program, UnattendedAnalysisWritesASnapshotAndLogsItsSuccess)
     EXPECT_EQ(pageSpeed->GetSubItems()->GetItem(0)->StoredValue(), 70);
     // The start page checks scored the start page's h1, which repeats its title.
     EXPECT_EQ(saved.AnalysisItem()->FindItem(0x750)->GetData(), "Title and h1 tag are the same.");
+    // Unattended runs write the analysis report, whose content the general report finds.
+    const QDir reports(GetProjectDataFolder(&saved) + "Reports");
+    const QStringList written = reports.entryList({"analysis_*.html"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    QFile report(reports.filePath(written[0]));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    THTMLParser parser;
+    parser.Parse(QString::fromUtf8(report.readAll()));
+    TTagNodeList content;
+    parser.GetTree()->GetTagsByParam("div", &content, "id", "report_content");
+    EXPECT_EQ(content.GetCount(), 1);
+    EXPECT_TRUE(reports.exists(QFileInfo(written[0]).completeBaseName() + ".png"));
     DeleteProjectDataFolder(&saved);
 }
 
