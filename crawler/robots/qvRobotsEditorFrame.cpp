@@ -42,7 +42,8 @@ TRobotsEditorFrame::TRobotsEditorFrame(bool modal, QStatusBar *statusBar, QWidge
     vtRobots->setRootIsDecorated(false);
     vtRobots->setUniformRowHeights(true);
     vtRobots->header()->setStretchLastSection(false);
-    vtRobots->installEventFilter(this);
+    // The viewport's own resize: the tree's comes before its viewport has the new width.
+    vtRobots->viewport()->installEventFilter(this);
     connect(vtRobots, &QTreeView::collapsed, vtRobots, &QTreeView::expand);
     connect(vtRobots, &QTreeView::doubleClicked, this, [this] {
         if (Action(QStringLiteral("acEditElement"))->isEnabled())
@@ -235,7 +236,7 @@ void TRobotsEditorFrame::FitColumns()
 
 bool TRobotsEditorFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == vtRobots && event->type() == QEvent::Resize)
+    if (watched == vtRobots->viewport() && event->type() == QEvent::Resize)
         FitColumns();
     return QWidget::eventFilter(watched, event);
 }

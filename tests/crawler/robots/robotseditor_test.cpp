@@ -223,6 +223,20 @@ TEST_F(RobotsEditorWindow, NewFileWhileTheTextHasFocusShowsTheDefaultInBothViews
     EXPECT_FALSE(frame->FModified);
 }
 
+// Catches "Value" and "Comments" sized for the tree's previous width: after the window grows
+// they must share all of the room that "Type" leaves.
+TEST_F(RobotsEditorWindow, ValueAndCommentsShareTheWidthAfterAResize)
+{
+    for (const QSize size : {QSize(1200, 700), QSize(700, 500)}) {
+        view->resize(size);
+        QCoreApplication::processEvents();
+        const QTreeView *tree = frame->vtRobots;
+        const int left = tree->viewport()->width() - tree->columnWidth(0);
+        EXPECT_EQ(tree->columnWidth(1), left / 2) << size.width();
+        EXPECT_EQ(tree->columnWidth(2), left / 2) << size.width();
+    }
+}
+
 // Catches a new robot's row put at the end of the list while its record went after the
 // leading robots: the list would then show the records in the wrong order.
 TEST(RobotsElementDialog, AddRobotRowGoesWhereItsRecordGoes)

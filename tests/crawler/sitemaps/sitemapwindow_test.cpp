@@ -208,6 +208,28 @@ TEST_F(SiteMapWindow, PagesThatDidNotAnswer200StartUnchecked)
     EXPECT_EQ(Checks(), checks);
 }
 
+// Catches a page answered late (200 text/html, the last to finish) left unchecked in the list
+// while every other good page starts checked.
+TEST_F(SiteMapWindow, ASlowPageFinishingLastStartsChecked)
+{
+    Serve(site, "/slow/", R"(<title>Home</title><a href="a.html">a</a><a href="late.html">late</a>)");
+    Serve(site, "/slow/a.html", "<title>A</title><p>a</p>");
+    site.server().Get("/slow/late.html", [](const httplib::Request &, httplib::Response &res) {
+        QThread::msleep(1500);
+        res.set_content(R"(<title>Late</title><a href="index.html">home</a>)", "text/html");
+    });
+    Serve(site, "/slow/index.html", "<title>Home</title>");
+    project.SetURL(site.url("/slow/"));
+    view->InitProject(&project);
+    ASSERT_TRUE(Crawl());
+    const QMap<QString, bool> expected = {{site.url("/slow/"), true},
+                                          {site.url("/slow/a.html"), true},
+                                          {site.url("/slow/late.html"), true},
+                                          {site.url("/slow/index.html"), true}};
+    EXPECT_EQ(Checks(), expected);
+    EXPECT_EQ(view->StatusText(), "Total URLs: 4; Selected for Sitemap: 4");
+}
+
 // Catches sitemap cells that show a priority or date the sitemap would not write ("None",
 // automatic values, no change frequency), and a header sort that does not reverse.
 TEST_F(SiteMapWindow, CellsShowTheSitemapFieldsAndHeaderClicksSort)
