@@ -5,9 +5,10 @@
 // slower or grows by more than 30 MB between 50 and 200 engines.
 //
 // Usage: submission_bench
-// Figures on the development machine under load from other builds: run 5.5 s against a bare
-// page 4.0 s (+40%, the target of 20% is not met yet: the document read back for the reply
-// file and the ready-state polling add to each engine); resident growth 50 to 200 engines 1.2 MB.
+// Figures on the development machine under load from other builds: run 3.6 s against a bare
+// page 3.5 s (+4%); resident growth 50 to 200 engines 1.2 MB. Before the browser's answers
+// ended their wait at once (the reply file's document waited for the next 50 ms poll) the run
+// took 5.5 s against 4.0 s (+40%).
 
 #include "BenchTools.h"
 #include "FakeSubmissionServer.h"

@@ -1,9 +1,8 @@
 #include "browser/WebBrowser2.h"
 
-#include "browser/qvBrowserChromium.h"
+#include "browser/qvBrowserAnswer.h"
 #include "browser/qvBrowserRuntime.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -18,7 +17,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
-#include <optional>
 
 namespace {
 
@@ -252,14 +250,10 @@ void TWebBrowser2::Stop() { stop(); }
 
 QString TWebBrowser2::DocumentHTML(int ATimeoutMs)
 {
-    auto answer = std::make_shared<std::optional<QString>>();
-    page()->toHtml([answer](const QString &html) { *answer = html; });
-    QElapsedTimer clock;
-    clock.start();
-    const std::shared_ptr<bool> alive = FAlive;
-    while (!answer->has_value() && *alive && clock.elapsed() < ATimeoutMs)
-        PumpEventsFor(BrowserTimings().PollMs);
-    return answer->value_or(QString());
+    auto answer = std::make_shared<TBrowserAnswer>();
+    page()->toHtml([answer](const QString &html) { answer->Set(html); });
+    answer->Wait(this, ATimeoutMs);
+    return answer->Value().toString();
 }
 
 bool PrintWebView(QWebEngineView *AView, QPrinter *APrinter)

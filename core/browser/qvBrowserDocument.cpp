@@ -1,18 +1,15 @@
 #include "browser/qvBrowserDocument.h"
 
 #include "browser/WebBrowser2.h"
-#include "browser/qvBrowserChromium.h"
+#include "browser/qvBrowserAnswer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
 #include <memory>
-#include <optional>
 
 namespace qv {
 
@@ -27,15 +24,11 @@ QString JsonLiteral(const QJsonValue &value)
 
 QVariant RunBrowserScript(TWebBrowser2 &browser, const QString &script, int timeoutMs)
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
+    auto answer = std::make_shared<TBrowserAnswer>();
     browser.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                  [answer](const QVariant &value) { *answer = value; });
-    QElapsedTimer clock;
-    clock.start();
-    const QPointer<TWebBrowser2> alive(&browser);
-    while (!answer->has_value() && alive && clock.elapsed() < timeoutMs)
-        PumpEventsFor(BrowserTimings().PollMs);
-    return answer->value_or(QVariant());
+                                  [answer](const QVariant &value) { answer->Set(value); });
+    answer->Wait(&browser, timeoutMs);
+    return answer->Value();
 }
 
 bool HasHTMLDocument(TWebBrowser2 &browser)

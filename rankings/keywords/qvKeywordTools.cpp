@@ -74,6 +74,14 @@ QAction *MakeAction(QObject *owner, const char *key)
     return action;
 }
 
+// The caption of a control in a tool band keeps three blanks of room before the control.
+QLabel *BandCaption(const char *key)
+{
+    auto *label = new QLabel(T(key) + QStringLiteral("   "));
+    label->setObjectName(QString::fromLatin1(key));
+    return label;
+}
+
 QPushButton *ActionButton(QAction *action)
 {
     auto *button = new QPushButton(action->text());
@@ -169,6 +177,7 @@ TfrmKeywordTools::TfrmKeywordTools(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mainPC, 1);
+    layout->addWidget(PageControl5, 1);
     layout->addWidget(buttons);
     EnsureBrowser();
 
@@ -202,11 +211,14 @@ TfrmKeywordTools::TfrmKeywordTools(QWidget *parent) : QDialog(parent)
 
     AccountList.Load(AccountFileName);
     LoadSettings();
+    ApplyStoredPanes();
     SetActivePage(kpSuggest);
 }
 
 TfrmKeywordTools::~TfrmKeywordTools()
 {
+    // The browser goes after the actions and reports its selection gone as it dies.
+    disconnect(wbKeys, nullptr, this, nullptr);
     AccountList.Save(AccountFileName);
     SaveSettings();
 }
@@ -224,9 +236,9 @@ QWidget *TfrmKeywordTools::BuildSuggestPage()
     seMaxResults->setRange(5, 50);
     seMaxResults->setValue(10);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(T("lblKeyword")));
+    row->addWidget(BandCaption("lblKeyword"));
     row->addWidget(cbKeyword, 1);
-    row->addWidget(new QLabel(T("lblMaxResults")));
+    row->addWidget(BandCaption("lblMaxResults"));
     row->addWidget(seMaxResults);
     row->addWidget(ActionButton(acGetKeywords));
     auto *layout = new QVBoxLayout(page);
@@ -259,16 +271,17 @@ QWidget *TfrmKeywordTools::BuildServicesPage()
     bar->addAction(acSignIn);
     bar->addSeparator();
     bar->addAction(acExtractKeywords);
-    auto *split = new QSplitter;
-    split->setObjectName(QStringLiteral("PageControl5"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(bar);
+    // The browser and the result tree sit below the page, directly in the window: Chromium's
+    // view crashed while taking the focus chain over when it was built inside the page stack.
+    PageControl5 = new QSplitter(this);
+    PageControl5->setObjectName(QStringLiteral("PageControl5"));
     auto *resultArea = new QWidget;
     auto *host = new QVBoxLayout(resultArea);
     host->setContentsMargins(0, 0, 0, 0);
-    split->addWidget(resultArea);
-    split->setStretchFactor(0, 3);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bar);
-    layout->addWidget(split, 1);
+    PageControl5->addWidget(resultArea);
+    PageControl5->setStretchFactor(0, 1);
     FResultHosts << host;
     return page;
 }
@@ -302,7 +315,7 @@ QWidget *TfrmKeywordTools::BuildCompetitorsPage()
     auto *bar = new QToolBar;
     for (QAction *action : {acOpenURLs, acClipboard, acGetTopURLs, acDeleteURL, acScan})
         bar->addAction(action);
-    bar->addWidget(new QLabel(T("lblMinOccur")));
+    bar->addWidget(BandCaption("lblMinOccur"));
     bar->addWidget(seMinOccur);
     auto *left = new QWidget;
     auto *leftLayout = new QVBoxLayout(left);
@@ -316,6 +329,8 @@ QWidget *TfrmKeywordTools::BuildCompetitorsPage()
     split->setObjectName(QStringLiteral("CompetirorsSplit"));
     split->addWidget(left);
     split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    AddStoredPane(split, 0, kCompetitorsSection, QStringLiteral("CompetirorsTreeWidth"), 300);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(bar);
     layout->addWidget(split, 1);
@@ -326,7 +341,8 @@ QWidget *TfrmKeywordTools::BuildCompetitorsPage()
 QWidget *TfrmKeywordTools::BuildCombinationsPage()
 {
     auto *page = new QWidget;
-    auto *editors = new QHBoxLayout;
+    auto *editors = new QSplitter;
+    editors->setObjectName(QStringLiteral("CombinationLists"));
     QsciScintilla **editorSlots[] = {&SynEdit1, &SynEdit2, &SynEdit3};
     for (int tag = 1; tag <= 3; ++tag) {
         auto *editor = new QsciScintilla;
@@ -351,26 +367,45 @@ QWidget *TfrmKeywordTools::BuildCombinationsPage()
         buttons->addWidget(load);
         buttons->addWidget(paste);
         buttons->addWidget(clear);
-        auto *column = new QVBoxLayout;
+        auto *listPanel = new QWidget;
+        listPanel->setObjectName(QStringLiteral("PageControl%1").arg(tag));
+        auto *column = new QVBoxLayout(listPanel);
+        column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new QLabel(T(QStringLiteral("lblList%1").arg(tag).toLatin1().constData())));
         column->addWidget(editor, 1);
         column->addLayout(buttons);
-        editors->addLayout(column);
+        editors->addWidget(listPanel);
     }
+    // Lists 1 and 3 keep their widths, list 2 takes the rest.
+    editors->setStretchFactor(1, 1);
+    AddStoredPane(editors, 0, kCombinationsSection, QStringLiteral("PageControl1Width"), 250);
+    AddStoredPane(editors, 2, kCombinationsSection, QStringLiteral("PageControl3Width"), 250);
     seMaxCombinations = new QSpinBox;
     seMaxCombinations->setRange(5, 200);
     seMaxCombinations->setSingleStep(5);
     seMaxCombinations->setValue(50);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(T("lblMaxCombinations")));
+    row->addWidget(BandCaption("lblMaxCombinations"));
     row->addWidget(seMaxCombinations);
     row->addWidget(ActionButton(acGenerateCombinations));
     row->addStretch();
+    auto *lists = new QWidget;
+    lists->setObjectName(QStringLiteral("pnlCombinations"));
+    auto *listsLayout = new QVBoxLayout(lists);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->addWidget(editors, 1);
+    listsLayout->addLayout(row);
+    auto *resultArea = new QWidget;
+    auto *host = new QVBoxLayout(resultArea);
+    host->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Vertical);
+    split->setObjectName(QStringLiteral("CombinationsSplit"));
+    split->addWidget(lists);
+    split->addWidget(resultArea);
+    split->setStretchFactor(1, 1);
+    AddStoredPane(split, 0, kCombinationsSection, QStringLiteral("pnlCombinationsHeight"), 250);
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(editors, 1);
-    layout->addLayout(row);
-    auto *host = new QVBoxLayout;
-    layout->addLayout(host, 1);
+    layout->addWidget(split);
     FResultHosts << host;
     return page;
 }
@@ -381,8 +416,10 @@ void TfrmKeywordTools::SetActivePage(int page)
 {
     page = std::clamp(page, 0, 3);
     mainPC->setCurrentIndex(page);
-    if (wbKeys)
-        wbKeys->setVisible(page == kpServices);
+    // The Services page is only its tool bar: the browser and the results below take the room.
+    const bool services = page == kpServices;
+    PageControl5->setVisible(services);
+    mainPC->setMaximumHeight(services ? mainPC->widget(kpServices)->sizeHint().height() : QWIDGETSIZE_MAX);
     FResultHosts[page]->addWidget(SuggestTreeRight);
     const bool competitors = page == kpCompetitors;
     SuggestTreeRight->setColumnHidden(1, !competitors);
@@ -403,12 +440,12 @@ void TfrmKeywordTools::EnsureBrowser()
         return;
     // A direct child of the window: Chromium's view crashed while taking the focus chain over
     // when it was built deep inside the page stack.
-    wbKeys = new TWebBrowser2(this);
+    wbKeys = new TWebBrowser2(PageControl5);
     wbKeys->setObjectName(QStringLiteral("wbKeys"));
     // Keyword services are interactive pages.
     wbKeys->SetDownloadOptions(TDownloadControlOptions(DownloadImages) | DownloadInSilentMode);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(1, wbKeys, 3);
-    wbKeys->setVisible(ActivePage() == kpServices);
+    PageControl5->insertWidget(0, wbKeys);
+    AddStoredPane(PageControl5, 0, kServicesSection, QStringLiteral("PageControl5Width"), 520);
     wbKeys->OnBeforeNavigate = [](const QUrl &url, bool isMainFrame) {
         if (isMainFrame)
             qv::SetStatusText(0, url.toString());
@@ -902,6 +939,8 @@ void TfrmKeywordTools::LoadSettings()
     items(cbURL, QStringLiteral("cbURL"));
     resize(registry.ReadInteger(kSection, QStringLiteral("Width"), 800),
            registry.ReadInteger(kSection, QStringLiteral("Height"), 600));
+    for (TStoredPane &pane : FStoredPanes)
+        pane.Size = std::max(0, registry.ReadInteger(pane.Section, pane.Name, pane.Size));
 }
 
 void TfrmKeywordTools::SaveSettings()
@@ -917,13 +956,34 @@ void TfrmKeywordTools::SaveSettings()
     registry.WriteString(kSection, QStringLiteral("cbURL"), items(cbURL));
     registry.WriteInteger(kSection, QStringLiteral("Width"), width());
     registry.WriteInteger(kSection, QStringLiteral("Height"), height());
-    if (auto *split = findChild<QSplitter *>(QStringLiteral("PageControl5")))
-        registry.WriteInteger(kServicesSection, QStringLiteral("PageControl5Width"), split->sizes().value(0));
-    registry.WriteInteger(kCompetitorsSection, QStringLiteral("CompetirorsTreeWidth"), CompetirorsTree->width());
-    registry.WriteInteger(kCombinationsSection, QStringLiteral("pnlCombinationsHeight"), SynEdit1->height());
-    registry.WriteInteger(kCombinationsSection, QStringLiteral("PageControl1Width"), SynEdit1->width());
-    registry.WriteInteger(kCombinationsSection, QStringLiteral("PageControl3Width"), SynEdit3->width());
+    for (const TStoredPane &pane : FStoredPanes)
+        registry.WriteInteger(pane.Section, pane.Name, pane.Size);
     registry.UpdateFile();
+}
+
+void TfrmKeywordTools::AddStoredPane(QSplitter *split, int index, const QString &section, const QString &name,
+                                     int defaultSize)
+{
+    FStoredPanes.append({split, index, section, name, defaultSize});
+    // A section keeps the size the user dragged it to; a hidden page's splitter, never laid
+    // out, keeps the stored one.
+    connect(split, &QSplitter::splitterMoved, this, [this, split] {
+        for (TStoredPane &pane : FStoredPanes)
+            if (pane.Split == split)
+                pane.Size = split->sizes().value(pane.Index);
+    });
+}
+
+void TfrmKeywordTools::ApplyStoredPanes()
+{
+    for (const TStoredPane &pane : FStoredPanes) {
+        // The stretching sections take whatever room the stored ones leave.
+        QList<int> sizes(pane.Split->count(), 1);
+        for (const TStoredPane &other : FStoredPanes)
+            if (other.Split == pane.Split)
+                sizes[other.Index] = other.Size;
+        pane.Split->setSizes(sizes);
+    }
 }
 
 bool ShowKeywordTools(QWidget *owner, QStringList &keywords, int page)

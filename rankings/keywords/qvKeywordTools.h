@@ -13,6 +13,7 @@
 class QAction;
 class QComboBox;
 class QPushButton;
+class QSplitter;
 class QSpinBox;
 class QStackedWidget;
 class QTreeWidget;
@@ -39,7 +40,8 @@ public:
     // Services
     QComboBox *cbAccounts = nullptr;
     QComboBox *cbWebService = nullptr;
-    TWebBrowser2 *wbKeys = nullptr; // built when the page is first shown
+    TWebBrowser2 *wbKeys = nullptr; // in PageControl5, beside the page's result tree
+    QSplitter *PageControl5 = nullptr; // below the Services page, shown with it
     // Competitors
     QComboBox *cbURL = nullptr;
     QSpinBox *seMinOccur = nullptr;
@@ -124,6 +126,17 @@ private:
     QsciScintilla *Editor(int tag) const;
     void LoadSettings();
     void SaveSettings();
+
+    // A splitter section whose size the registry keeps; the sections beside it stretch.
+    struct TStoredPane {
+        QSplitter *Split;
+        int Index;
+        QString Section, Name;
+        int Size;
+    };
+    void AddStoredPane(QSplitter *split, int index, const QString &section, const QString &name, int defaultSize);
+    void ApplyStoredPanes();
+    QList<TStoredPane> FStoredPanes;
 
     QList<QVBoxLayout *> FResultHosts; // where each page holds the result tree
     int FSortColumn = 0;

@@ -14,12 +14,16 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "browser/WebBrowser2.h"
+#include "browser/qvBrowserDocument.h"
 #include "platform/qvRegistry.h"
 #include "web/qvUtilsText.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
@@ -272,6 +276,120 @@ TEST_F(KeywordToolsWindowTest, CombinationsAreShownChecked)
     tools.acGenerateCombinations->trigger();
     EXPECT_EQ(Sorted(CheckedTexts(tools.SuggestTreeRight)), Sorted(kOrder));
     EXPECT_TRUE(tools.btnOK->isEnabled());
+}
+
+namespace {
+
+struct TStoredPaneCase {
+    const char *section, *name, *splitter;
+    int index, page, size;
+};
+
+const TStoredPaneCase kStoredPanes[] = {
+    {"Keywords\\Tools\\Services", "PageControl5Width", "PageControl5", 0, kpServices, 410},
+    {"Keywords\\Tools\\Competitors", "CompetirorsTreeWidth", "CompetirorsSplit", 0, kpCompetitors, 330},
+    {"Keywords\\Tools\\Combinations", "pnlCombinationsHeight", "CombinationsSplit", 0, kpCombinations, 190},
+    {"Keywords\\Tools\\Combinations", "PageControl1Width", "CombinationLists", 0, kpCombinations, 300},
+    {"Keywords\\Tools\\Combinations", "PageControl3Width", "CombinationLists", 2, kpCombinations, 320},
+};
+
+int StoredSize(const TStoredPaneCase &pane)
+{
+    return TRegistryIniFile().ReadInteger(QString::fromLatin1(pane.section), QString::fromLatin1(pane.name), -1);
+}
+
+// Drags the splitter's first handle by `by` pixels, as the user does.
+void DragHandle(QSplitter *split, int by)
+{
+    QSplitterHandle *handle = split->handle(1);
+    const QPoint from = handle->rect().center();
+    const QPoint to = from + (split->orientation() == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by));
+    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+} // namespace
+
+// Catches pane sizes written but never read back, and a page never shown overwriting the
+// stored size of its panes with whatever its unshown splitter holds.
+TEST_F(KeywordToolsWindowTest, PaneSizesComeBackFromTheRegistry)
+{
+    for (const TStoredPaneCase &pane : kStoredPanes)
+        TRegistryIniFile().WriteInteger(QString::fromLatin1(pane.section), QString::fromLatin1(pane.name), pane.size);
+    for (int page : {kpServices, kpCompetitors, kpCombinations}) {
+        TfrmKeywordTools tools;
+        tools.resize(1100, 800);
+        tools.SetActivePage(page);
+        tools.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tools));
+        for (const TStoredPaneCase &pane : kStoredPanes) {
+            if (pane.page != page)
+                continue;
+            auto *split = tools.findChild<QSplitter *>(QString::fromLatin1(pane.splitter));
+            ASSERT_NE(split, nullptr) << pane.splitter;
+            EXPECT_EQ(split->sizes().value(pane.index), pane.size) << pane.name;
+        }
+    }
+    for (const TStoredPaneCase &pane : kStoredPanes)
+        EXPECT_EQ(StoredSize(pane), pane.size) << pane.name;
+
+    // A dragged pane keeps its new size.
+    int dragged = 0;
+    {
+        TfrmKeywordTools tools;
+        tools.resize(1100, 800);
+        tools.SetActivePage(kpCompetitors);
+        tools.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tools));
+        auto *split = tools.findChild<QSplitter *>(QStringLiteral("CompetirorsSplit"));
+        DragHandle(split, 40);
+        dragged = split->sizes().value(0);
+    }
+    EXPECT_EQ(dragged, 330 + 40);
+    EXPECT_EQ(StoredSize(kStoredPanes[1]), dragged);
+}
+
+// Catches Extract Keywords enabled without a text selection, or the phrases of the whole page
+// (not of the selection) reaching the results.
+TEST_F(KeywordToolsWindowTest, ExtractKeywordsTakesThePhrasesOfTheBrowserSelection)
+{
+    FakeHttpServer site;
+    site.server().Get("/page", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><p id=\"chosen\">cheap holiday cottages in cornwall</p>"
+                        "<p>unrelated garden furniture</p></body></html>",
+                        "text/html");
+    });
+    site.Start();
+    g_Timeout = 20;
+    TfrmKeywordTools tools;
+    tools.SetActivePage(kpServices);
+    tools.show();
+    tools.NavigateServicePage(site.url("/page"));
+    tools.UpdateActions();
+    EXPECT_FALSE(tools.acExtractKeywords->isEnabled());
+
+    qv::RunBrowserScript(*tools.wbKeys,
+                         QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('chosen')); true"));
+    // The view learns of the selection a moment later.
+    for (int i = 0; i < 100 && !tools.acExtractKeywords->isEnabled(); ++i) {
+        QTest::qWait(50);
+        tools.UpdateActions();
+    }
+    ASSERT_TRUE(tools.acExtractKeywords->isEnabled());
+    tools.KeywordResults.Add(QStringLiteral("kept entry"));
+    tools.acExtractKeywords->trigger();
+
+    const QStringList results = tools.KeywordResults.Texts();
+    EXPECT_TRUE(results.contains(QStringLiteral("kept entry")));
+    EXPECT_TRUE(results.contains(QStringLiteral("cottages"))) << results.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(results.contains(QStringLiteral("cornwall"))) << results.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(results.filter(QStringLiteral("garden")).isEmpty()) << results.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CheckedTexts(tools.SuggestTreeRight).size(), results.size());
 }
 
 namespace {
