@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QString>
 
 #include <QVariant>
@@ -33,5 +34,38 @@ bool FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
 QString SelectionType(TWebBrowser2 &browser);
 // The HTML of the selected range; empty without a selection.
 QString SelectionHTML(TWebBrowser2 &browser);
+
+// One element of a form: the form's and the element's place in document order, the tag name
+// in upper case, the element's name and, for an input, its type as the page reads it.
+struct TFormElementInfo {
+    int Form = 0;
+    int Index = 0;
+    QString Tag;
+    QString Name;
+    QString Type;
+};
+// Every element of every form of the document, in document order; empty without a document.
+QList<TFormElementInfo> FormElements(TWebBrowser2 &browser);
+
+struct TFormElementValue {
+    int Form = 0;
+    int Index = 0;
+    QString Value;
+};
+// Sets the values (each element is told of the change as if typed); returns how many were set.
+int SetFormElementValues(TWebBrowser2 &browser, const QList<TFormElementValue> &values);
+// Resets every form of the document to its initial values; false without a document.
+bool ResetForms(TWebBrowser2 &browser);
+
+// The element at a point of the control (widget coordinates).
+struct TElementAtPoint {
+    bool Found = false;
+    bool IsTextEdit = false; // a text input or text area the user may type into
+    QString Tag;
+    QString Value;
+};
+TElementAtPoint ElementAtPoint(TWebBrowser2 &browser, const QPoint &point);
+// Gives the text-editing element at the point the value; false when there is none.
+bool SetTextEditValueAtPoint(TWebBrowser2 &browser, const QPoint &point, const QString &value);
 
 } // namespace qv

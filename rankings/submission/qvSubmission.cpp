@@ -7,6 +7,7 @@
 #include "dialogs/qvSubmitProgress.h"
 #include "host/qvShellHost.h"
 #include "host/qvStatusImages.h"
+#include "reports/qvReportPage.h"
 #include "reports/qvReportViewTools.h"
 #include "templates/qvTemplateProperties.h"
 
@@ -146,13 +147,7 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     automaticLayout->addWidget(templateBar);
     automaticLayout->addWidget(FReplySplit);
 
-    auto *manual = new QWidget;
-    auto *manualLayout = new QVBoxLayout(manual);
-    manualLayout->setContentsMargins(0, 0, 0, 0);
-    auto *manualNote = new QLabel(T("strManualLater"));
-    manualNote->setWordWrap(true);
-    manualLayout->addWidget(manualNote);
-    manualLayout->addWidget(vtManual);
+    QWidget *manual = MakeManualPage();
 
     PageControl = new QTabWidget;
     PageControl->addTab(automatic, T("tsAutomatic"));
@@ -160,12 +155,10 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     PageControl->tabBar()->hide();
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
 
-    auto *report = new QLabel(T("strReportLater"));
-    report->setAlignment(Qt::AlignCenter);
-    report->setWordWrap(true);
+    MakeReportPage();
     pcMain = new QTabWidget;
     pcMain->addTab(PageControl, T("tsSubmission"));
-    pcMain->addTab(report, T("tsReport"));
+    pcMain->addTab(FReport, T("tsReport"));
     connect(pcMain, &QTabWidget::currentChanged, this, [this] { MainPageChanged(); });
 
     // One band a page: the automatic page's, the report page's and the manual page's.
@@ -182,10 +175,13 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     FAutomaticBar->addActions({acSubmit, acShowSelection});
     selectButton(FAutomaticBar);
     FAutomaticBar->addAction(acViewReplyPage);
-    FReportBar = new QToolBar;
+    FReport->AddExportButton(FAutomaticBar);
+    FReportBar = FReport->Tools();
     FManualBar = new QToolBar;
     FManualBar->addAction(acShowSelection);
     selectButton(FManualBar);
+    FManualBar->addActions({acFillForm, acClearForm, acMarkSubmitted, acMarkUnsubmitted});
+    FReport->AddExportButton(FManualBar);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,6 +197,7 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
 
 TfrmSubmission::~TfrmSubmission()
 {
+    FDestroying = true;
     // The run refers to the hidden browser.
     FRun.reset();
 }
@@ -328,6 +325,8 @@ void TfrmSubmission::CloseProject()
     vtManual->clear();
     FLoading = false;
     FProject = nullptr;
+    FFocusedManualURL.clear();
+    FReport->SetProject(nullptr);
     UpdateActions();
 }
 
@@ -366,6 +365,8 @@ void TfrmSubmission::BuildTrees()
     QApplication::restoreOverrideCursor();
     SortTree(vtAutomatic, colName, Qt::AscendingOrder);
     SortTree(vtManual, colName, Qt::AscendingOrder);
+    FReport->SetProject(FProject);
+    LoadFields();
 }
 
 QTreeWidgetItem *TfrmSubmission::CountryNode(QTreeWidget *tree, int countryID)
@@ -566,6 +567,10 @@ void TfrmSubmission::PageChanged()
 void TfrmSubmission::MainPageChanged()
 {
     const bool report = pcMain->currentIndex() == 1;
+    if (report && isVisible()) {
+        GenerateSubmissionReport();
+        LoadHistory();
+    }
     FAutomaticBar->setVisible(!report && PageControl->currentIndex() == pgAutomatic);
     FManualBar->setVisible(!report && PageControl->currentIndex() == pgManual);
     FReportBar->setVisible(report);
@@ -595,13 +600,14 @@ void TfrmSubmission::FillTemplates()
             cbSubmissionTemplates->addItem(item->GetName(), QVariant::fromValue(item));
     const int chosen = FProject ? cbSubmissionTemplates->findText(FProject->GetSubmissionTemplate()) : -1;
     cbSubmissionTemplates->setCurrentIndex(chosen >= 0 ? chosen : cbSubmissionTemplates->count() > 0 ? 0 : -1);
+    LoadFields();
     UpdateActions();
 }
 
 void TfrmSubmission::TemplateChosen()
 {
     if (FProject && SelectedTemplate()) {
-        FProject->SetSubmissionTemplate(SelectedTemplate()->GetName());
+        LoadFields();
         FProject->SetModified(true);
     }
     UpdateActions();

@@ -20,6 +20,7 @@
 
 class QAction;
 class QComboBox;
+class QPoint;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -29,6 +30,10 @@ class QTreeWidgetItem;
 class TEngineSubmissionItem;
 class TSubmissionTemplateItem;
 class TWebBrowser2;
+
+namespace qv {
+class TReportPage;
+}
 
 namespace qvSubmission {
 
@@ -73,6 +78,30 @@ public:
     void NewTemplate();
     void EditTemplate();
 
+    // The manual page.
+    void LoadFields();
+    void LoadEngineFields(int EngineID);
+    void vtManualFocusChanged();
+    void acFillFormExecute();
+    void acClearFormExecute();
+    void acMarkSubmittedExecute();
+    void acMarkUnsubmittedExecute();
+    void acNavigateExecute();
+    void AddAddressToHistory(const QString &URL);
+    // The selected row of the field list dropped at a point of wbBrowser.
+    void wbBrowserDragDrop(const QPoint &APoint);
+    // The manual submission address of the engine last focused in the manual tree.
+    QString FocusedManualURL() const { return FFocusedManualURL; }
+
+    // The report page and the exports.
+    void GenerateSubmissionReport();
+    void LoadHistory();
+    void GeneratePDF(const QString &AFileName);
+    void ExportSubmissionCSV(const QString &AFileName);
+    void ExportSubmissionWorkbook(const QString &AFileName, const QString &ATitle);
+    void ExportSubmissionRTF(const QString &AFileName, const QString &ATitle);
+    qv::TReportPage *ReportPage() const { return FReport; }
+
     TWebBrowser2 *SubmitBrowser();
     TSubmissionRun &Run() { return *FRun; }
     bool IsSubmitting() const { return FRun && FRun->IsRunning(); }
@@ -85,13 +114,27 @@ public:
     QSplitter *FReplySplit;
     QToolBar *FAutomaticBar, *FReportBar, *FManualBar;
     QAction *acSubmit, *acShowSelection, *acRecommended, *acCheckAll, *acUncheckAll, *acViewReplyPage,
-        *acNewTemplate, *acEditTemplate;
+        *acNewTemplate, *acEditTemplate,
+        *acFillForm, *acClearForm, *acMarkSubmitted, *acMarkUnsubmitted, *acNavigate, *acBack, *acForward, *acStop,
+        *acRefresh;
+    TWebBrowser2 *wbBrowser = nullptr;
+    QComboBox *cbAddress = nullptr;
+    QTreeWidget *lvFields = nullptr;
+    // "name=value" of every accepted field of the engine last focused in vtManual.
+    QStringList EngineFields;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     void MakeActions();
+    void MakeManualActions();
+    QWidget *MakeManualPage();
+    void ConnectManualBrowser();
+    void UpdateBrowserActions();
+    void BrowserLoadFinished();
+    void MarkManualNode(bool ASubmitted);
+    void MakeReportPage();
     QTreeWidget *MakeTree(bool automatic);
     void BuildTrees();
     QTreeWidgetItem *CountryNode(QTreeWidget *tree, int countryID);
@@ -110,6 +153,10 @@ private:
     bool FLoading = false;
     std::unique_ptr<TWebBrowser2> wbSubmit; // hidden, made on first use
     std::unique_ptr<TSubmissionRun> FRun;
+    qv::TReportPage *FReport = nullptr; // the Report tab
+    QString FFocusedManualURL;
+    bool FBrowserBusy = false;
+    bool FDestroying = false;
 };
 
 } // namespace qvSubmission

@@ -32,12 +32,12 @@ QString LookupName(int field, int id)
     }
 }
 
-QString KeywordsText(const TQVProject &project)
-{
-    return project.GetKeywords().join(QLatin1Char('\n')).trimmed().replace(QLatin1Char('\n'), QStringLiteral(", "));
-}
-
 } // namespace
+
+QString KeywordsText(const TQVProject &AProject)
+{
+    return AProject.GetKeywords().join(QLatin1Char('\n')).trimmed().replace(QLatin1Char('\n'), QStringLiteral(", "));
+}
 
 QString GetFieldValue(int AFieldID, const TQVProject &AProject, const TSubmissionTemplateItem *ATemplate)
 {

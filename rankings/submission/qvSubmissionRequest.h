@@ -37,6 +37,9 @@ struct TDetailEngine {
 // (4, 46) has its "{a|b}" alternatives drawn anew on every call.
 QString GetFieldValue(int AFieldID, const TQVProject &AProject, const TSubmissionTemplateItem *ATemplate);
 
+// The project's keywords as one line: trimmed, line breaks replaced by ", ".
+QString KeywordsText(const TQVProject &AProject);
+
 // Name or value as an HTML form sends it: UTF-8, percent-encoded, a blank as "+".
 QByteArray FormEncode(const QString &AText);
 
