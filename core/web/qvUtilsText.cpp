@@ -278,10 +278,10 @@ QString ShortenURL(const QString &URL)
 QString StatusIconName(TOptimizationStatus OptimizationStatus, int Value)
 {
     if (OptimizationStatus == osOptimized || OptimizationStatus == osExcluded)
-        return QStringLiteral("OK.PNG");
+        return QStringLiteral("ok.png");
     if (Value < 50)
-        return QStringLiteral("ERROR.PNG");
-    return Value < 75 ? QStringLiteral("WARNING.PNG") : QStringLiteral("OK.PNG");
+        return QStringLiteral("error.png");
+    return Value < 75 ? QStringLiteral("warning.png") : QStringLiteral("ok.png");
 }
 
 QString LinkStatusText(TThreadStatus Status, int StatusCode, const QString &StatusText)

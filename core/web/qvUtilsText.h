@@ -42,8 +42,9 @@ double ParseW3CDateTime(const QString &Text);
 QString UTF8ToText(const QString &Text);
 // A display form of about 80 characters at most.
 QString ShortenURL(const QString &URL);
-// Report image of a scored check: "OK.PNG" when optimised or excluded, else by its value
-// (below 50 "ERROR.PNG", below 75 "WARNING.PNG", else "OK.PNG").
+// Report image of a scored check: "ok.png" when optimised or excluded, else by its value
+// (below 50 "error.png", below 75 "warning.png", else "ok.png"). The names are those under
+// which the report folder holds the pictures: file names are case-sensitive here.
 QString StatusIconName(TOptimizationStatus OptimizationStatus, int Value);
 // Status text of a tested link from its state, status code and status text.
 QString LinkStatusText(TThreadStatus Status, int StatusCode, const QString &StatusText);

@@ -8,6 +8,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvUtilsExport.h"
 #include "app/qvUtilsFolders.h"
+#include "web/qvUtilsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,9 @@ TEST_F(ReportSupportTest, SupportFilesAndDefaultDecoration)
     for (const char *file : {"def_logo.jpg", "template_blue.css", "template_red.css", "template_silver.css", "ok.png",
                              "warning.png", "error.png", "bg.png", "bg2.png", "bgr.png", "bgs.png"})
         EXPECT_TRUE(QFile::exists(folder + "/" + file)) << file;
+    // The status pictures the reports link to are found under the very names they use.
+    for (int value : {10, 60, 90})
+        EXPECT_TRUE(QFile::exists(folder + "/" + StatusIconName(osUnknown, value))) << value;
     EXPECT_EQ(dm.GetCSSString(), "template_blue.css");
     EXPECT_EQ(dm.GetLogoString(), "<img src=\"def_logo.jpg\" />");
     EXPECT_TRUE(dm.GetHeaderString().startsWith("This report was generated with Quorvane 11.<br />\n"));

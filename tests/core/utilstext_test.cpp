@@ -221,8 +221,8 @@ TEST(UtilsText, CipherRoundTripsAndRejectsGarbage)
 TEST(UtilsText, StatusTextsAndIcons)
 {
     const std::vector<std::tuple<TOptimizationStatus, int, const char *>> icons = {
-        {osOptimized, 10, "OK.PNG"}, {osExcluded, 0, "OK.PNG"}, {osNotoptimized, 49, "ERROR.PNG"},
-        {osUnknown, 50, "WARNING.PNG"}, {osNotoptimized, 74, "WARNING.PNG"}, {osUnknown, 75, "OK.PNG"}};
+        {osOptimized, 10, "ok.png"}, {osExcluded, 0, "ok.png"}, {osNotoptimized, 49, "error.png"},
+        {osUnknown, 50, "warning.png"}, {osNotoptimized, 74, "warning.png"}, {osUnknown, 75, "ok.png"}};
     for (const auto &[status, value, icon] : icons)
         EXPECT_EQ(StatusIconName(status, value), QString::fromLatin1(icon)) << value;
 

@@ -53,8 +53,8 @@ struct PictureCase {
 // Catches the report picture taken from the tree's bands (25/75) instead of the report's (50/75).
 TEST_F(ItemAnalysisTest, StatusPictureFollowsTheReportBands)
 {
-    for (const PictureCase &row : {PictureCase{40, "ERROR.PNG"}, PictureCase{20, "ERROR.PNG"},
-                                   PictureCase{60, "WARNING.PNG"}, PictureCase{90, "OK.PNG"}}) {
+    for (const PictureCase &row : {PictureCase{40, "error.png"}, PictureCase{20, "error.png"},
+                                   PictureCase{60, "warning.png"}, PictureCase{90, "ok.png"}}) {
         Ran(0x103, row.value);
         EXPECT_TRUE(Html().contains(QStringLiteral("<img src=\"%1\">").arg(QLatin1String(row.picture))))
             << row.value << "\n" << Html().toStdString();
