@@ -35,7 +35,7 @@ bool IsScorable(const TXMLUrlItem &record)
 QString KeywordsUsedText(const QStringList &keywords) { return keywords.join(QLatin1String(", ")); }
 
 TAnalyzerRun::TAnalyzerRun(QWidget *window)
-    : SiteCheckManager(new TSiteCheckManager(this)), SiteCheckManagerExt(new TSiteCheckManager(this)),
+    : QObject(window), SiteCheckManager(new TSiteCheckManager(this)), SiteCheckManagerExt(new TSiteCheckManager(this)),
       SiteCheckManagerTop10(new TSiteCheckManager(this)), vtLinkChecker(new TCrawlTreeModel(this)), FWindow(window)
 {
     if (window)
@@ -118,10 +118,16 @@ void TAnalyzerRun::acNewAnalysisExecute()
     qv::ShowFetchProgress(FWindow, AnalyzerText("IDS_Scanning"), QString());
     const bool sameSite = SiteCheckManager->IsBaseURL(qvCustomScan::ScanSettings().ScanURL);
     ConfigureSiteCheckManager();
-    if (sameSite)
+    if (sameSite) {
         SiteCheckManager->Reanalyze();
-    else
+    } else {
         SiteCheckManager->Start();
+        // A fresh crawl of the project's own site makes a new start page record: it takes the
+        // project's keywords before it is scored, else the page's meta keywords would stand in.
+        TQVProject *project = CurrentProject();
+        if (project && SiteCheckManager->IsBaseURL(project->GetURL()))
+            AssignProjectToRootPage();
+    }
     Call(FHooks.RefreshDetails);
 }
 

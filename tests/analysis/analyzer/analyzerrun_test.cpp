@@ -120,7 +120,7 @@ TEST_F(AnalyzerRun, PageAnalysisScoresPagesAndStartsAgainOnTheKeptPages)
     EXPECT_EQ(ValueOf(start, 0x701), 100);
     EXPECT_EQ(ValueOf(start, 0x750), 50);
     EXPECT_EQ(ValueOf(start, 0x745), 94);
-    EXPECT_EQ(start->OptimKeywordsUsed, "shoes, boots, sandals"); // the page's own meta keywords
+    EXPECT_EQ(start->OptimKeywordsUsed, "shoes, boots"); // the project's keywords
     EXPECT_GT(start->Rating, 0);
     EXPECT_NE(Record(QStringLiteral("/missing.html")), nullptr) << "a failed page with in-links stays";
     EXPECT_TRUE(QFile::exists(StateFile()));
@@ -137,6 +137,20 @@ TEST_F(AnalyzerRun, PageAnalysisScoresPagesAndStartsAgainOnTheKeptPages)
     EXPECT_EQ(Record(QStringLiteral("/gone.html")), nullptr) << "a failed page without in-links is removed";
     EXPECT_NE(Record(QStringLiteral("/missing.html")), nullptr);
     EXPECT_EQ(ValueOf(Record(QStringLiteral("/")), 0x750), 50);
+}
+
+// Catches a first crawl of the project's own site that scores its new start page without the
+// project's keywords (the page kept before had another address, so the crawl starts afresh).
+TEST_F(AnalyzerRun, AFreshCrawlOfTheOwnSiteScoresTheStartPageWithTheProjectKeywords)
+{
+    ASSERT_FALSE(run.SiteCheckManager->IsBaseURL(project.GetURL()));
+    project.SetPrimaryKeyword(QStringLiteral("leather boots")); // not the page's first meta keyword
+    run.acAnalyzeExecute();
+    ASSERT_TRUE(Finish());
+    TXMLUrlItem *start = Record(QStringLiteral("/"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->PrimaryKeyword, QStringLiteral("leather boots"));
+    EXPECT_EQ(start->OptimKeywords, project.GetKeywords());
 }
 
 // Catches a saved state of another site, and AnalyseURL leaving more than its one record or a
