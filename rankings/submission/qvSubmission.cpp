@@ -583,6 +583,8 @@ void TfrmSubmission::UpdateActions()
         anyChecked = true;
     acSubmit->setEnabled(!IsSubmitting() && SelectedTemplate() && anyChecked);
     acEditTemplate->setEnabled(SelectedTemplate() != nullptr);
+    // The form is filled from the template: without one the command would do nothing.
+    acFillForm->setEnabled(SelectedTemplate() != nullptr);
 }
 
 TSubmissionTemplateItem *TfrmSubmission::SelectedTemplate() const

@@ -126,6 +126,15 @@ protected:
 
 } // namespace
 
+// Catches Fill Form offered without a submission template, when it can fill nothing.
+TEST_F(SubmissionManualTest, FillFormNeedsATemplate)
+{
+    EXPECT_TRUE(view->acFillForm->isEnabled());
+    view->cbSubmissionTemplates->clear();
+    view->UpdateActions();
+    EXPECT_FALSE(view->acFillForm->isEnabled());
+}
+
 // Catches inputs left empty, an unknown input or a hidden one overwritten, the password box
 // given the e-mail address, and a Clear Form that leaves the values.
 TEST_F(SubmissionManualTest, FillFormFillsKnownInputsAndClearFormRestoresThem)
