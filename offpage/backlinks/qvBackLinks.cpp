@@ -8,6 +8,7 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
+#include "data/qvAttachProject.h"
 #include "data/qvDataModule.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
@@ -298,14 +299,9 @@ void TfrmBackLinks::UpdateViewCaption()
 
 bool TfrmBackLinks::Attach(int AView)
 {
-    TQVProject *project = CurrentProject();
-    if (!project) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), BackLinksText("IDS_NoProject"));
+    if (!qv::ProjectToAttach(nullptr, BackLinksText("IDS_NoProject")))
         return false;
-    }
     try {
-        if (qv::DM)
-            qv::DM->CheckLocalURL(project->GetURL());
         pcView->setCurrentIndex(AView == kSummaryView ? kSummaryView : kListView);
         TQVCustomForm::SetActiveView(AView);
         UpdateViewCaption();

@@ -14,6 +14,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "data/qvAttachProject.h"
 #include "data/qvDataModule.h"
 #include "data/qvRankingTable.h"
 #include "data/qvSharedTexts.h"
@@ -216,17 +217,9 @@ void TfrmRanking::SaveSettings()
 
 bool TfrmRanking::Attach(int AView)
 {
-    TQVProject *project = FProject ? FProject : CurrentProject();
-    if (!project) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_1"));
+    TQVProject *project = qv::ProjectToAttach(FProject, T("IDS_1"));
+    if (!project)
         return false;
-    }
-    try {
-        if (qv::DM)
-            qv::DM->CheckLocalURL(project->GetURL());
-    } catch (...) {
-        return false;
-    }
     InitProject(project);
     // The query page stands alone; the Rank Status page has the Report page beside it.
     const bool results = AView != pgQuery;

@@ -16,6 +16,7 @@
 #include "app/qvRunMode.h"
 #include "app/qvSharedStores.h"
 #include "browser/WebBrowser2.h"
+#include "data/qvAttachProject.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvSubmissionState.h"
@@ -295,17 +296,9 @@ void TfrmSubmission::SaveSettings()
 
 bool TfrmSubmission::Attach(int AView)
 {
-    TQVProject *project = FProject ? FProject : CurrentProject();
-    if (!project) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+    TQVProject *project = qv::ProjectToAttach(FProject, T("IDS_NoProject"));
+    if (!project)
         return false;
-    }
-    try {
-        if (qv::DM)
-            qv::DM->CheckLocalURL(project->GetURL());
-    } catch (...) {
-        return false;
-    }
     if (FProject != project || FCurrentFileName != ProjectFileName(project))
         InitProject(project);
     ShowPage(AView == 11 ? pgManual : pgAutomatic);
