@@ -6,6 +6,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
 #include "app/qvViewRegistry.h"
+#include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "editor/qvHTMLEditor.h"
@@ -267,7 +268,7 @@ void TfrmNoFixEditor::LoadItem(TsviValueItem *AItem)
 
 void TfrmNoFixEditor::ShowStatusPicture()
 {
-    Image1->setPixmap(QPixmap::fromImage(StatusPicture(FItem->GetOptimizationStatus())));
+    Image1->setPixmap(qv::DM ? QPixmap::fromImage(qv::DM->GetPNGStatus(FItem->GetOptimizationStatus())) : QPixmap());
 }
 
 void TfrmNoFixEditor::btFixClick()

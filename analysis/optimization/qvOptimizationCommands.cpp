@@ -8,6 +8,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsSystem.h"
+#include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "engines/qvCrawlTreeModel.h"
@@ -131,7 +132,7 @@ void TfrmOptimization::ShowDetails(TsviValueItem *item, bool isGroup)
     lblElement->setText(item->GetTitle());
     lblDescription->setText(item->GetDescription());
     lblImportance->setText(ImportanceText(item->GetImportance()));
-    imgStatus->setPixmap(QPixmap::fromImage(StatusPicture(item->GetOptimizationStatus())));
+    imgStatus->setPixmap(qv::DM ? QPixmap::fromImage(qv::DM->GetPNGStatus(item->GetOptimizationStatus())) : QPixmap());
     lblDetails->setText(isGroup ? Text("IDS_7") : item->GetData());
     lblRecomendations->setText(isGroup ? Text("IDS_8") : item->GetRecommendation());
     const QString link = ReadMoreLink(*item, g_Language);

@@ -2,7 +2,6 @@
 
 #include "shared/qvAnalysisCatalogue.h"
 
-#include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
@@ -46,22 +45,6 @@ QString StatusText(TOptimizationStatus status)
         return strsNotoptimized;
     case osExcluded:
         return strsExcluded;
-    }
-    return {};
-}
-
-QImage StatusPicture(TOptimizationStatus status)
-{
-    if (!qv::DM)
-        return {};
-    switch (status) {
-    case osUnknown:
-        return qv::DM->pngWarning;
-    case osOptimized:
-    case osExcluded:
-        return qv::DM->pngOK;
-    case osNotoptimized:
-        return qv::DM->pngError;
     }
     return {};
 }

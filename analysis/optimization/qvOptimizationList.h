@@ -8,7 +8,6 @@
 
 #include "model/qvClassesTypes.h"
 
-#include <QImage>
 #include <QList>
 #include <QStringList>
 
@@ -28,9 +27,6 @@ enum TAnalysisColumn { colElement, colDescription, colImportance, colStatus, col
 TFilterDataArray FilterColumns(const QStringList &captions);
 
 QString ImportanceText(int importance);
-// The details panel's picture of a status (the data module's pictures): warning for unknown,
-// OK for optimized and excluded, error for not optimized. A null image without a data module.
-QImage StatusPicture(TOptimizationStatus status);
 QString StatusText(TOptimizationStatus status);
 
 // One condition on a finding (title, description, importance text, status text, value).

@@ -117,6 +117,20 @@ bool TDM::DataModuleCreate(QString *error)
     return true;
 }
 
+QImage TDM::GetPNGStatus(TOptimizationStatus status) const
+{
+    switch (status) {
+    case osUnknown:
+        return pngWarning;
+    case osOptimized:
+    case osExcluded:
+        return pngOK;
+    case osNotoptimized:
+        return pngError;
+    }
+    return {};
+}
+
 void TDM::CopyMissingOrDamaged(TClientDataSet &table)
 {
     const QString target = table.FileName;

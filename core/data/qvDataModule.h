@@ -5,6 +5,7 @@
 // start to the end of the run; report services are in qvDataModuleReports.cpp.
 
 #include "data/qvLookupTables.h"
+#include "model/qvClassesTypes.h"
 
 #include <QImage>
 #include <QObject>
@@ -55,6 +56,9 @@ public:
     QStringList StopWords;
     bool IsStopWord(const QString &word) const;
     QImage pngError, pngWarning, pngOK;
+    // The status picture of a finding: warning for unknown, OK for optimized and excluded,
+    // error for not optimized.
+    QImage GetPNGStatus(TOptimizationStatus status) const;
     TRankEngines *RankEngines = nullptr;            // owned: the definitions of cdSearchEngine
     TSiteAnalysisItem *DefaultRatingItem = nullptr; // owned: default weights of the analysis checks
     // Set by the main window (not owned): the open project and the report template store.

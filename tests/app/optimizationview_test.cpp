@@ -16,6 +16,7 @@
 #include <QCommandLinkButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ TEST(OptimizationInProgram, TheViewDocksWithTheProjectsFindings)
     EXPECT_EQ(view->windowTitle(), "Analysis & Errors Recognition: Analysis Report");
     EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 6);
     EXPECT_TRUE(form->StatusText(1).startsWith("Optimized: 0 elements; Not optimized: 0 elements")) << form->StatusText(1).toStdString();
+    ASSERT_NE(view->imgStatus, nullptr);
+    EXPECT_FALSE(view->imgStatus->pixmap().isNull()) << "the first group's status picture from the data module";
 
     auto *report = qv::FindViewAs<qv::IOptimizationReport>(qv::kViewOptimization);
     ASSERT_EQ(report, dynamic_cast<qv::IOptimizationReport *>(view));

@@ -164,3 +164,23 @@ TEST_F(DataModuleTest, LanguageSwitchAndLookupCombo)
     EXPECT_EQ(combo.currentText(), "Privat");
     EXPECT_TRUE(DM->cdWebTypes.Active()) << "a table that was open stays open";
 }
+
+// Catches an excluded finding drawn as an error, an unknown one drawn as passed, and pictures
+// that were never loaded.
+TEST_F(DataModuleTest, StatusPictureOfEachOptimizationStatus)
+{
+    Create();
+    ASSERT_FALSE(DM->pngWarning.isNull());
+    ASSERT_FALSE(DM->pngOK.isNull());
+    ASSERT_FALSE(DM->pngError.isNull());
+    ASSERT_NE(DM->pngOK, DM->pngError);
+    ASSERT_NE(DM->pngOK, DM->pngWarning);
+    const std::pair<TOptimizationStatus, QImage TDM::*> cases[] = {
+        {osUnknown, &TDM::pngWarning},
+        {osOptimized, &TDM::pngOK},
+        {osNotoptimized, &TDM::pngError},
+        {osExcluded, &TDM::pngOK},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(DM->GetPNGStatus(row.first), DM->*row.second) << int(row.first);
+}
