@@ -110,6 +110,9 @@ public:
     // The text a cell of the problems tree shows.
     QString ProblemsCellText(const QModelIndex &index) const;
     qvSiteMapTypes::TCrawlTreeModel *ProblemsModel() const { return FProblems; }
+    // A header click on the problems tree: the sort column again while ascending turns to
+    // descending, any other column sorts ascending.
+    void SortProblems(int column);
 
     QTabWidget *PageControl = nullptr;
     QTreeView *vtProblems = nullptr;
@@ -175,6 +178,8 @@ private:
     void LoadProblems();
     void ProblemsCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
     void FocusProblemsCell(const QModelIndex &index);
+    // Orders the problems tree by the last header click (nothing before the first).
+    void ApplyProblemsSort();
     void SortByHeader(QTreeWidget *tree, int column);
 
     void ShowDetails(TsviValueItem *item, bool isGroup);
@@ -198,6 +203,8 @@ private:
     QList<QWidget *> FStripWidgets;                // group summaries and join boxes in Scroller
     QHBoxLayout *FStripLayout = nullptr;
     QWidget *FLastTree = nullptr;                  // the tree the user worked in last
+    int FProblemsSortColumn = -1;                  // none until the header is clicked
+    Qt::SortOrder FProblemsSortOrder = Qt::AscendingOrder;
     bool FLoading = false;
 };
 

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -92,6 +93,49 @@ QIcon ImportanceIcon(int importance)
     return index < 0 ? QIcon() : qv::StatusIcon(index);
 }
 
+template <class T> int Compare(const T &a, const T &b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// Folders (nodes without a page) come before pages in either direction; pages order by the
+// column's value, folders by their caption on the address column only.
+bool ProblemsLess(const TTreeNode *a, const TTreeNode *b, int column, Qt::SortOrder order)
+{
+    const qvSiteMapTypes::TXMLUrlItem *pageA = a->Record.data();
+    const qvSiteMapTypes::TXMLUrlItem *pageB = b->Record.data();
+    if (!pageA != !pageB)
+        return !pageA;
+    int result = 0;
+    if (!pageA) {
+        result = column == colURL ? QString::localeAwareCompare(a->Caption, b->Caption) : 0;
+    } else {
+        switch (column) {
+        case colURL:
+            result = QString::localeAwareCompare(pageA->Loc, pageB->Loc);
+            break;
+        case colHTML:
+            result = Compare(pageA->HTMLErrors, pageB->HTMLErrors);
+            break;
+        case colLinks:
+            result = Compare(pageA->LinkErrors, pageB->LinkErrors);
+            break;
+        case colSize:
+            result = Compare(pageA->GetFullSize(), pageB->GetFullSize());
+            break;
+        default:
+            break;
+        }
+    }
+    return order == Qt::AscendingOrder ? result < 0 : result > 0;
+}
+
+// The logo of the submission engine a finding stands for; null when it has none.
+QImage EngineLogo(const TsviValueItem *item)
+{
+    const TEngineSubmissionItem *engine = item->EngineData;
+    if (!qv::DM || !engine || engine->ImageIndex < 0 || engine->ImageIndex >= qv::DM->imlLogos.size())
+        return {};
+    return qv::DM->imlLogos.at(engine->ImageIndex);
+}
+
 QString ProblemsCount(int count, const char *key)
 {
     return count > 0 ? qv::FormatText(Text(key), {QString::number(count)}) : kDash;
@@ -131,6 +175,9 @@ void TfrmOptimization::CreateTrees()
                               return {};
                           });
     vtProblems->setModel(FProblems);
+    vtProblems->header()->setSectionsClickable(true);
+    vtProblems->header()->setSortIndicatorShown(false);
+    connect(vtProblems->header(), &QHeaderView::sectionClicked, this, &TfrmOptimization::SortProblems);
     connect(vtProblems->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TfrmOptimization::ProblemsCurrentChanged);
 
@@ -228,8 +275,13 @@ void TfrmOptimization::ShowAnalysisNode(QTreeWidgetItem *node)
     node->setText(colValue, QStringLiteral("%1 %").arg(item->GetValue()));
     node->setIcon(colImportance, ImportanceIcon(item->GetImportance()));
     node->setIcon(colStatus, qv::StatusIcon(qv::OptimizationStatusImage(item->GetOptimizationStatus())));
-    if (item->Level() == 2 && std::ranges::find(kSubmissionFixActions, item->GetFixAction()) != std::end(kSubmissionFixActions))
-        node->setIcon(colElement, QFileIconProvider().icon(QFileIconProvider::File));
+    if (item->Level() == 2) {
+        const QImage logo = EngineLogo(item);
+        if (!logo.isNull())
+            node->setIcon(colElement, QIcon(QPixmap::fromImage(logo)));
+        else if (std::ranges::find(kSubmissionFixActions, item->GetFixAction()) != std::end(kSubmissionFixActions))
+            node->setIcon(colElement, QFileIconProvider().icon(QFileIconProvider::File));
+    }
     for (int column = 0; column < colAnalysisCount; ++column)
         node->setToolTip(column, node->text(column));
 }
@@ -267,6 +319,28 @@ void TfrmOptimization::LoadProblems()
     FProblems->Flush();
     if (FProblems->TopLevelCount() > 0)
         vtProblems->expand(FProblems->IndexOf(FProblems->TopLevel(0)));
+    ApplyProblemsSort();
+}
+
+void TfrmOptimization::SortProblems(int column)
+{
+    if (column < colURL || column > colSize)
+        return;
+    FProblemsSortOrder = column == FProblemsSortColumn && FProblemsSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                                   : Qt::AscendingOrder;
+    FProblemsSortColumn = column;
+    vtProblems->header()->setSortIndicator(column, FProblemsSortOrder);
+    vtProblems->header()->setSortIndicatorShown(true);
+    ApplyProblemsSort();
+}
+
+void TfrmOptimization::ApplyProblemsSort()
+{
+    if (FProblemsSortColumn < 0)
+        return;
+    const int column = FProblemsSortColumn;
+    const Qt::SortOrder order = FProblemsSortOrder;
+    FProblems->SortTree([column, order](const TTreeNode *a, const TTreeNode *b) { return ProblemsLess(a, b, column, order); });
 }
 
 QString TfrmOptimization::ProblemsCellText(const QModelIndex &index) const

@@ -142,7 +142,17 @@ void TCrawlTreeModel::NodeChanged(const TTreeNode *node)
         emit dataChanged(index, index.siblingAtColumn(columnCount() - 1));
 }
 
-void TCrawlTreeModel::SortTopLevel(const std::function<bool(const TTreeNode *a, const TTreeNode *b)> &less)
+void TCrawlTreeModel::SortTopLevel(const TNodeLess &less)
+{
+    SortLevels(less, false);
+}
+
+void TCrawlTreeModel::SortTree(const TNodeLess &less)
+{
+    SortLevels(less, true);
+}
+
+void TCrawlTreeModel::SortLevels(const TNodeLess &less, bool recursive)
 {
     Flush();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -150,9 +160,20 @@ void TCrawlTreeModel::SortTopLevel(const std::function<bool(const TTreeNode *a, 
     QList<const TTreeNode *> nodes;
     for (const QModelIndex &index : before)
         nodes << NodeAt(index);
-    std::stable_sort(FRoot.Children.begin(), FRoot.Children.end(),
-                     [&](const std::unique_ptr<TTreeNode> &a, const std::unique_ptr<TTreeNode> &b) { return less(a.get(), b.get()); });
-    Renumber(&FRoot, 0);
+    const auto order = [&less](const std::unique_ptr<TTreeNode> &a, const std::unique_ptr<TTreeNode> &b) {
+        return less(a.get(), b.get());
+    };
+    std::vector<TTreeNode *> parents{&FRoot};
+    while (!parents.empty()) {
+        TTreeNode *parent = parents.back();
+        parents.pop_back();
+        std::stable_sort(parent->Children.begin(), parent->Children.end(), order);
+        Renumber(parent, 0);
+        if (recursive)
+            for (const auto &child : parent->Children)
+                if (!child->Children.empty())
+                    parents.push_back(child.get());
+    }
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) {
         const QModelIndex moved = IndexOf(nodes[i]);

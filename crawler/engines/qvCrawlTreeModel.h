@@ -76,8 +76,12 @@ public:
     TTreeNode *NodeAt(const QModelIndex &index) const;
     // Repaints the node's row.
     void NodeChanged(const TTreeNode *node);
+    using TNodeLess = std::function<bool(const TTreeNode *a, const TTreeNode *b)>;
     // Orders the top-level nodes (their children stay under them).
-    void SortTopLevel(const std::function<bool(const TTreeNode *a, const TTreeNode *b)> &less);
+    void SortTopLevel(const TNodeLess &less);
+    // Orders the children of every node, each under its own parent. Both sorts are stable
+    // and keep the views' selection and current cell on the same nodes.
+    void SortTree(const TNodeLess &less);
 
     // A view that shows more than the address gives its column headers and the cells' data
     // (any role but the check box of column 0); without them the model has one column.
@@ -97,6 +101,7 @@ private:
     TTreeNode *NodeOrRoot(TTreeNode *node) { return node ? node : &FRoot; }
     int RowOf(const TTreeNode *node) const;
     static void Renumber(TTreeNode *parent, int from);
+    void SortLevels(const TNodeLess &less, bool recursive);
 
     TTreeNode FRoot;
     QStringList FHeaders;

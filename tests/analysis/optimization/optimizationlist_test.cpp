@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -236,6 +238,82 @@ TEST_F(OptimizationListTest, FocusOnTheAddressMovesToTheFirstCellWithAFinding)
     view.vtProblems->setCurrentIndex(address);
     QApplication::processEvents();
     EXPECT_EQ(view.vtProblems->currentIndex(), address.siblingAtColumn(3));
+}
+
+struct ProblemsSortStep {
+    int clickedColumn;
+    const char *hostOrder; // the host's children after the click
+    const char *docsOrder; // the children of the folder "docs"
+};
+
+// Catches a problems tree that does not follow header clicks, sorts only its top level, puts
+// pages before folders, loses the current cell's page in a sort or afterwards lets the focus
+// rest on a "-" cell.
+TEST_F(OptimizationListTest, ProblemsTreeSortsByHeaderClicksAtEveryLevel)
+{
+    qvSiteMapTypes::TXMLUrlItems pages;
+    qvSiteMapTypes::TCrawlTreeModel *model = view.ProblemsModel();
+    qvSiteMapTypes::TTreeNode *host = model->AddChild(nullptr, false);
+    host->Caption = "shop.example";
+    const auto folder = [&](const char *caption) {
+        qvSiteMapTypes::TTreeNode *node = model->AddChild(host, false);
+        node->Caption = caption;
+        return node;
+    };
+    const auto page = [&](qvSiteMapTypes::TTreeNode *parent, const char *loc, int htmlErrors, qint64 size) {
+        qvSiteMapTypes::TXMLUrlItem *record = pages.Add();
+        record->SetLoc(loc);
+        record->HTMLErrors = htmlErrors;
+        record->SetFullSize(size);
+        qvSiteMapTypes::TTreeNode *node = model->AddChild(parent, false);
+        node->Record = record;
+        return node;
+    };
+    page(host, "z.html", 3, 1000);
+    qvSiteMapTypes::TTreeNode *docs = folder("docs");
+    page(docs, "b.html", 0, 3000);
+    page(docs, "a.html", 5, 2000);
+    page(host, "a.html", 1, 5000);
+    qvSiteMapTypes::TTreeNode *blog = folder("blog");
+    qvSiteMapTypes::TTreeNode *clean = page(blog, "x.html", 0, 10);
+    model->Flush();
+    qvSiteMapTypes::TTreeNode *watched = docs->Children[0].get(); // "b.html"
+    view.PageControl->setCurrentIndex(0);
+    view.vtProblems->setCurrentIndex(model->IndexOf(watched).siblingAtColumn(3));
+    QApplication::processEvents();
+
+    const auto childTexts = [&](const qvSiteMapTypes::TTreeNode *parent) {
+        const QModelIndex index = model->IndexOf(parent);
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(index); ++row)
+            texts << view.ProblemsCellText(model->index(row, 0, index));
+        return texts.join(' ');
+    };
+    const ProblemsSortStep steps[] = {
+        {0, "blog docs a.html z.html", "a.html b.html"},
+        {0, "docs blog z.html a.html", "b.html a.html"},
+        {0, "blog docs a.html z.html", "a.html b.html"},
+        {1, "blog docs a.html z.html", "b.html a.html"},
+        {1, "blog docs z.html a.html", "a.html b.html"},
+        {3, "blog docs z.html a.html", "a.html b.html"},
+    };
+    int step = 0;
+    for (const ProblemsSortStep &row : steps) {
+        emit view.vtProblems->header()->sectionClicked(row.clickedColumn);
+        QApplication::processEvents();
+        EXPECT_EQ(childTexts(host), row.hostOrder) << "step " << step;
+        EXPECT_EQ(childTexts(docs), row.docsOrder) << "step " << step;
+        const QModelIndex current = view.vtProblems->currentIndex();
+        EXPECT_EQ(model->NodeAt(current), watched) << "step " << step;
+        EXPECT_EQ(current.column(), 3) << "step " << step;
+        EXPECT_TRUE(view.vtProblems->selectionModel()->isSelected(current)) << "step " << step;
+        ++step;
+    }
+
+    view.vtProblems->setCurrentIndex(model->IndexOf(clean));
+    QApplication::processEvents();
+    EXPECT_EQ(view.vtProblems->currentIndex(), model->IndexOf(clean).siblingAtColumn(3));
+    EXPECT_EQ(model->IndexOf(blog).row(), 0);
 }
 
 } // namespace

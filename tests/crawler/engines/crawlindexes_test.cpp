@@ -126,6 +126,42 @@ TEST(CrawlIndexes, TreeRowsFollowDeletesAndSorting)
     checkRows();
 }
 
+// Catches a sort of the whole tree that leaves deeper levels unsorted, moves a node under
+// another parent, or leaves a view's current cell on the row where its node used to be.
+TEST(CrawlIndexes, WholeTreeSortKeepsNodesUnderTheirParentsAndTheCurrentCell)
+{
+    TCrawlTreeModel model;
+    model.SetColumns({"a", "b"}, [](const TTreeNode *node, int, int role) {
+        return role == Qt::DisplayRole ? QVariant(node->Caption) : QVariant();
+    });
+    TTreeNode *host = model.AddChild(nullptr, false);
+    host->Caption = "host";
+    for (const char *folder : {"b", "c", "a"}) {
+        TTreeNode *node = model.AddChild(host, false);
+        node->Caption = folder;
+        for (const char *leaf : {"2", "3", "1"})
+            model.AddChild(node, false)->Caption = QStringLiteral("%1%2").arg(folder, leaf);
+    }
+    model.Flush();
+    TTreeNode *watched = host->Children[0]->Children[1].get(); // "b3"
+    const QPersistentModelIndex current(model.IndexOf(watched).siblingAtColumn(1));
+    ASSERT_EQ(current.row(), 1);
+
+    model.SortTree([](const TTreeNode *a, const TTreeNode *b) { return a->Caption < b->Caption; });
+    QStringList order;
+    model.ForEach([&](TTreeNode *node) { order << node->Caption; });
+    EXPECT_EQ(order.join(' '), "host a a1 a2 a3 b b1 b2 b3 c c1 c2 c3");
+    for (const auto &folder : host->Children)
+        for (const auto &leaf : folder->Children) {
+            EXPECT_TRUE(leaf->Caption.startsWith(folder->Caption));
+            EXPECT_EQ(model.parent(model.IndexOf(leaf.get())), model.IndexOf(folder.get()));
+        }
+    EXPECT_EQ(model.NodeAt(current), watched);
+    EXPECT_EQ(current.row(), 2);
+    EXPECT_EQ(current.column(), 1);
+    EXPECT_EQ(model.parent(current).row(), 1) << "the folder b moved to the second row";
+}
+
 // A crawl freed at once, including records inserted out of order: nothing is left to find by
 // id or by address, and the collection can be filled again.
 TEST(CrawlIndexes, ClearingFreesEveryRecordAndItsFilings)
