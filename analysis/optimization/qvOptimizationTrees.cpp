@@ -316,6 +316,8 @@ void TfrmOptimization::LoadProblems()
         manager->GetXMLUrlItems()->Add()->SetLoc(FProject->GetURL());
     }
     manager->LoadHierTree(FProblems);
+    // The crawl's tree offers its pages for choosing; here they are only listed.
+    FProblems->ForEach([](TTreeNode *node) { node->HasCheckBox = false; });
     FProblems->Flush();
     if (FProblems->TopLevelCount() > 0)
         vtProblems->expand(FProblems->IndexOf(FProblems->TopLevel(0)));
@@ -332,6 +334,9 @@ void TfrmOptimization::SortProblems(int column)
     vtProblems->header()->setSortIndicator(column, FProblemsSortOrder);
     vtProblems->header()->setSortIndicatorShown(true);
     ApplyProblemsSort();
+    // The current page keeps its cell but may have moved out of sight.
+    if (vtProblems->currentIndex().isValid())
+        vtProblems->scrollTo(vtProblems->currentIndex());
 }
 
 void TfrmOptimization::ApplyProblemsSort()

@@ -7,6 +7,7 @@
 #include "QStringPrinter.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewRegistry.h"
+#include "engines/qvCrawlTreeModel.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "optimization/qvNoFixEditor.h"
@@ -38,6 +39,9 @@ TEST(OptimizationInProgram, TheViewDocksWithTheProjectsFindings)
     EXPECT_EQ(view->windowTitle(), "Analysis & Errors Recognition: Analysis Report");
     EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 6);
     EXPECT_TRUE(form->StatusText(1).startsWith("Optimized: 0 elements; Not optimized: 0 elements")) << form->StatusText(1).toStdString();
+    const QModelIndex firstPage = view->ProblemsModel()->index(0, 0);
+    ASSERT_TRUE(firstPage.isValid()) << "the project's page in the problems tree";
+    EXPECT_FALSE(firstPage.data(Qt::CheckStateRole).isValid()) << "pages are listed, not offered for choosing";
     ASSERT_NE(view->imgStatus, nullptr);
     EXPECT_FALSE(view->imgStatus->pixmap().isNull()) << "the first group's status picture from the data module";
 
