@@ -55,7 +55,12 @@ namespace {
 
 const QString kUnit = QStringLiteral("qvSubmission");
 const QString kSection = QStringLiteral("Submission");
+// A stored reply pane height below this would bring the pane back as a sliver.
+const int kMinReplyHeight = 50;
 constexpr int kStatusPanel = 1;
+// The sort a tree was last given (column, order), kept on the tree.
+constexpr char kSortColumnProperty[] = "qvSortColumn";
+constexpr char kSortOrderProperty[] = "qvSortOrder";
 constexpr int kItemRole = Qt::UserRole + 1;    // the engine's TEngineSubmissionItem
 constexpr int kCountryRole = Qt::UserRole + 2; // a country node's country ID
 
@@ -140,6 +145,11 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     FReplySplit = new QSplitter(Qt::Vertical);
     FReplySplit->addWidget(vtAutomatic);
     FReplySplit->addWidget(tbReplyPage);
+    // The tree takes what the window gains or loses; the pane keeps the height it was given.
+    FReplySplit->setStretchFactor(0, 1);
+    FReplySplit->setStretchFactor(1, 0);
+    FReplySplit->setChildrenCollapsible(false);
+    connect(FReplySplit, &QSplitter::splitterMoved, this, [this] { RememberReplyHeight(); });
     tbReplyPage->setVisible(false);
 
     auto *automatic = new QWidget;
@@ -218,11 +228,7 @@ void TfrmSubmission::MakeActions()
     acRecommended = action("acRecommended", [this] { CheckRecommended(); });
     acCheckAll = action("acCheckAll", [this] { CheckAll(true); });
     acUncheckAll = action("acUncheckAll", [this] { CheckAll(false); });
-    acViewReplyPage = action("acViewReplyPage", [this](bool on) {
-        tbReplyPage->setVisible(on);
-        if (on)
-            ShowReplyPage();
-    });
+    acViewReplyPage = action("acViewReplyPage", [this](bool on) { SetReplyPaneShown(on); });
     acViewReplyPage->setCheckable(true);
     acNewTemplate = action("acNewTemplate", [this] {
         try {
@@ -275,10 +281,9 @@ void TfrmSubmission::LoadSettings()
     };
     widths(vtAutomatic, QStringLiteral("ColAu_%1"));
     widths(vtManual, QStringLiteral("ColMa_%1"));
-    const int replyHeight = registry.ReadInteger(kSection, QStringLiteral("tbxReplyPage"), 250);
-    FReplySplit->setSizes({qMax(100, 600 - replyHeight), replyHeight});
+    FReplyHeight = qMax(kMinReplyHeight, registry.ReadInteger(kSection, QStringLiteral("tbxReplyPage"), FReplyHeight));
     acViewReplyPage->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewReplyPage"), false));
-    tbReplyPage->setVisible(acViewReplyPage->isChecked());
+    SetReplyPaneShown(acViewReplyPage->isChecked());
 }
 
 void TfrmSubmission::SaveSettings()
@@ -288,8 +293,8 @@ void TfrmSubmission::SaveSettings()
         registry.WriteInteger(kSection, QStringLiteral("ColAu_%1").arg(c), vtAutomatic->columnWidth(c));
     for (int c = 0; c < vtManual->columnCount(); ++c)
         registry.WriteInteger(kSection, QStringLiteral("ColMa_%1").arg(c), vtManual->columnWidth(c));
-    if (tbReplyPage->isVisible())
-        registry.WriteInteger(kSection, QStringLiteral("tbxReplyPage"), tbReplyPage->height());
+    RememberReplyHeight();
+    registry.WriteInteger(kSection, QStringLiteral("tbxReplyPage"), FReplyHeight);
     registry.WriteBool(kSection, QStringLiteral("acViewReplyPage"), acViewReplyPage->isChecked());
     registry.UpdateFile();
 }
@@ -418,7 +423,7 @@ void TfrmSubmission::RepaintNode(QTreeWidgetItem *node)
     node->setIcon(colName, logo);
     set(colCountry, item->CountryName, -1);
     set(colLanguage, item->LanguageName, -1);
-    set(colRating, QString(), qv::ImportanceImage(item->Importance));
+    set(colRating, QString(), EngineImportanceImage(item->Importance));
     node->setData(colPageRank, Qt::UserRole, item->PageRank);
     node->setToolTip(colPageRank, QString::number(item->PageRank));
     set(colComments, CommentsText(*item), CommentsImage(*item));
@@ -442,12 +447,17 @@ void TfrmSubmission::NodeChanged(QTreeWidgetItem *node, int column)
 
 void TfrmSubmission::HeaderClicked(QTreeWidget *tree, int column)
 {
-    const bool again = tree->sortColumn() == column && tree->header()->sortIndicatorOrder() == Qt::AscendingOrder;
+    // The header has already flipped its indicator by the time it reports the click, so the
+    // sort as it was before the click is read from the tree's own record.
+    const bool again = tree->property(kSortColumnProperty).toInt() == column
+        && tree->property(kSortOrderProperty).toInt() == Qt::AscendingOrder;
     SortTree(tree, column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TfrmSubmission::SortTree(QTreeWidget *ATree, int AColumn, Qt::SortOrder AOrder)
 {
+    ATree->setProperty(kSortColumnProperty, AColumn);
+    ATree->setProperty(kSortOrderProperty, int(AOrder));
     ATree->sortItems(AColumn, AOrder);
     ATree->header()->setSortIndicator(AColumn, AOrder);
 }
@@ -567,6 +577,7 @@ void TfrmSubmission::MainPageChanged()
     FAutomaticBar->setVisible(!report && PageControl->currentIndex() == pgAutomatic);
     FManualBar->setVisible(!report && PageControl->currentIndex() == pgManual);
     FReportBar->setVisible(report);
+    UpdateActions();
 }
 
 void TfrmSubmission::UpdateActions()
@@ -578,6 +589,11 @@ void TfrmSubmission::UpdateActions()
     acEditTemplate->setEnabled(SelectedTemplate() != nullptr);
     // The form is filled from the template: without one the command would do nothing.
     acFillForm->setEnabled(SelectedTemplate() != nullptr);
+    // The HTML export saves the report shown, which only the Report page shows.
+    const bool results = FProject && FProject->GetEngineSubmissionItems()->Count() > 1;
+    FReport->acExportHTML->setEnabled(results && pcMain->currentIndex() == 1);
+    for (QAction *exportAction : {acExportPDF, acExportCSV, acExportExcel, acExportWord})
+        exportAction->setEnabled(results);
 }
 
 TSubmissionTemplateItem *TfrmSubmission::SelectedTemplate() const
@@ -659,6 +675,27 @@ void TfrmSubmission::EditTemplate()
 QString TfrmSubmission::SubmissionFolder() const
 {
     return FProject ? QDir(GetProjectDataFolder(FProject)).filePath(QStringLiteral("Submission")) : QString();
+}
+
+void TfrmSubmission::SetReplyPaneShown(bool AShown)
+{
+    if (!AShown)
+        RememberReplyHeight();
+    tbReplyPage->setVisible(AShown);
+    if (!AShown)
+        return;
+    // The splitter gives a pane coming back an arbitrary share: place it at the kept height.
+    const QList<int> sizes = FReplySplit->sizes();
+    const int total = qMax(sizes.value(0) + sizes.value(1), FReplySplit->height() - FReplySplit->handleWidth());
+    FReplySplit->setSizes({qMax(1, total - FReplyHeight), FReplyHeight});
+    ShowReplyPage();
+}
+
+void TfrmSubmission::RememberReplyHeight()
+{
+    // Only a pane laid out on screen has a height of its own.
+    if (tbReplyPage->isVisible() && tbReplyPage->height() >= kMinReplyHeight)
+        FReplyHeight = tbReplyPage->height();
 }
 
 void TfrmSubmission::ShowReplyPage()

@@ -71,6 +71,8 @@ public:
     void FillTemplates();
     // The reply page of the selected engine node of the automatic tree.
     void ShowReplyPage();
+    // Reply Page: shows the pane at its kept height, or hides it keeping its height.
+    void SetReplyPaneShown(bool AShown);
     QString SubmissionFolder() const;
     TEngineSubmissionItem *ItemOf(const QTreeWidgetItem *node) const;
     void RepaintNode(QTreeWidgetItem *node);
@@ -117,6 +119,8 @@ public:
         *acNewTemplate, *acEditTemplate,
         *acFillForm, *acClearForm, *acMarkSubmitted, *acMarkUnsubmitted, *acNavigate, *acBack, *acForward, *acStop,
         *acRefresh;
+    // The exports of the report page, offered on every band.
+    QAction *acExportPDF = nullptr, *acExportCSV = nullptr, *acExportExcel = nullptr, *acExportWord = nullptr;
     TWebBrowser2 *wbBrowser = nullptr;
     QComboBox *cbAddress = nullptr;
     QTreeWidget *lvFields = nullptr;
@@ -146,6 +150,7 @@ private:
     void MainPageChanged();
     void TemplateChosen();
     void Say(const QString &text) const;
+    void RememberReplyHeight();
     QList<TEngineSubmissionItem *> CheckedAutomaticNodes() const;
 
     TQVProject *FProject = nullptr; // the main window's
@@ -157,6 +162,7 @@ private:
     QString FFocusedManualURL;
     bool FBrowserBusy = false;
     bool FDestroying = false;
+    int FReplyHeight = 250; // the reply pane's height, kept while it is hidden ("tbxReplyPage")
 };
 
 } // namespace qvSubmission

@@ -92,6 +92,16 @@ QString RecommendationText(const TEngineSubmissionItem &AItem, double ANow)
     return ssSubmitNow;
 }
 
+int EngineImportanceImage(int AImportanceID)
+{
+    switch (AImportanceID) {
+    case 1: return qv::kImgVeryImportant;
+    case 2: return qv::kImgImportant;
+    case 3: return qv::kImgLessImportant;
+    default: return -1;
+    }
+}
+
 int CompareEngines(const TEngineSubmissionItem &A, const TEngineSubmissionItem &B, int AColumn)
 {
     switch (AColumn) {

@@ -19,6 +19,9 @@ bool HoldsIdentifier(const QString &AIdentifiers, int AID);
 // out) or is deactivated: its node is disabled and unchecked.
 bool IsEngineNodeDisabled(const TEngineSubmissionItem &AItem, int AProjectLanguage, int AProjectCountry);
 
+// Column 3: the picture of an engine's importance class as the engine table numbers them
+// (1 very important, 2 important, 3 less important); -1 for none.
+int EngineImportanceImage(int AImportanceID);
 // Column 5: the status name of a deactivated engine, else its restrictions.
 QString CommentsText(const TEngineSubmissionItem &AItem);
 // Column 5's status picture, -1 for none.

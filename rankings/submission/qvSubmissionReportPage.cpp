@@ -63,12 +63,13 @@ void TfrmSubmission::MakeReportPage()
                                          .ExportName = ReportTitle()});
     FReport->setObjectName(QStringLiteral("tsReport"));
     FReport->SetGenerator([this] { GenerateSubmissionReport(); });
-    FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"), [this](const QString &file) { GeneratePDF(file); });
-    FReport->AddExport("acExportCSV", "SaveCSV", QStringLiteral("csv"),
+    acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
+                                     [this](const QString &file) { GeneratePDF(file); });
+    acExportCSV = FReport->AddExport("acExportCSV", "SaveCSV", QStringLiteral("csv"),
                        [this](const QString &file) { RunExport([&] { ExportSubmissionCSV(file); }); });
-    FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"),
+    acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"),
                        [this](const QString &file) { ExportSubmissionWorkbook(file, ReportTitle()); });
-    FReport->AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"),
+    acExportWord = FReport->AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"),
                        [this](const QString &file) { ExportSubmissionRTF(file, ReportTitle()); });
 }
 

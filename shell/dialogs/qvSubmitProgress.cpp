@@ -41,4 +41,6 @@ void TfrmSubmitProgress::btnCancelClick()
         *m_abortFlag = true;
 }
 
+void TfrmSubmitProgress::reject() { btnCancelClick(); }
+
 } // namespace qv

@@ -22,6 +22,9 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *btnCancel = nullptr;
     void btnCancelClick();
+    // Escape and the window's close box cancel as Cancel does; the run that owns the window
+    // closes it. Hidden, the window would leave the disabled main window without a way out.
+    void reject() override;
 
 private:
     std::atomic<bool> *m_abortFlag; // not owned

@@ -6,6 +6,7 @@
 
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
+#include "host/qvStatusImages.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
@@ -208,4 +209,18 @@ TEST(SubmissionNodes, LatestSubmissionSortsFirst)
     older.PageRank = 3;
     newer.PageRank = 7;
     EXPECT_LT(CompareEngines(older, newer, colPageRank), 0);
+}
+
+// Catches the engine table's importance classes (1 very important ... 3 less important) drawn
+// with the analysis's scale (0 less ... 2 very important): shifted, reversed, class 3 blank.
+TEST(SubmissionNodes, RatingPictureFollowsTheEngineTablesImportanceClasses)
+{
+    const struct {
+        int importanceID;
+        int image;
+    } cases[] = {
+        {1, qv::kImgVeryImportant}, {2, qv::kImgImportant}, {3, qv::kImgLessImportant}, {0, -1}, {4, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EngineImportanceImage(c.importanceID), c.image) << "Importance_ID " << c.importanceID;
 }

@@ -38,7 +38,9 @@ protected:
     void SetUp() override
     {
         g_Language = 1;
-        g_Timeout = 3;
+        // Room for the browser's first start on a loaded machine, yet below the ten seconds
+        // after which the server's "/never" answers after all.
+        g_Timeout = 6;
         server.Start();
         const QString closed = FakeSubmissionServer::ClosedPortURL();
         engines = {

@@ -11,8 +11,16 @@
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTypes.h"
 #include "platform/qvRegistry.h"
+#include "reports/qvReportPage.h"
+#include "QStringPrinter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -49,6 +57,42 @@ protected:
     }
     TQVProject project;
 };
+
+// Drags the handle between the tree and the reply pane by `dy` pixels, as the mouse does.
+void DragReplySplitter(QSplitter *split, int dy)
+{
+    QWidget *handle = split->handle(1);
+    const QPointF from(handle->width() / 2.0, handle->height() / 2.0);
+    const auto send = [handle](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPointF(0, dy), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPointF(0, dy), Qt::NoButton);
+}
+
+// A left click on a column's header, as the mouse gives it.
+void ClickHeader(QTreeWidget *tree, int column)
+{
+    QHeaderView *header = tree->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QStringList EngineOrder(QTreeWidget *tree)
+{
+    QStringList names;
+    const QTreeWidgetItem *country = tree->topLevelItem(0);
+    for (int i = 0; country && i < country->childCount(); ++i)
+        names << country->child(i)->text(colName);
+    return names;
+}
+
+int StoredReplyHeight()
+{
+    return TRegistryIniFile().ReadInteger("Submission", "tbxReplyPage", -1);
+}
 
 } // namespace
 
@@ -128,5 +172,118 @@ TEST_F(SubmissionViewTest, StoredColumnWidthsOutsideTheirRangeGiveTwoHundred)
     EXPECT_EQ(view->vtAutomatic->columnWidth(0), 200);
     EXPECT_EQ(view->vtAutomatic->columnWidth(2), 200);
     EXPECT_EQ(view->vtManual->columnWidth(0), 321);
+    TQVCustomForm::Free(view);
+}
+
+// Catches a reply pane that comes back collapsed or at an arbitrary share of the splitter, a
+// dragged height lost when the pane is hidden or the view closed while not on screen, and a
+// pane that grows or shrinks with the window.
+TEST_F(SubmissionViewTest, ReplyPaneKeepsItsHeightAcrossTogglesAndStarts)
+{
+    {
+        TRegistryIniFile registry;
+        registry.WriteInteger("Submission", "tbxReplyPage", 180);
+        registry.WriteBool("Submission", "acViewReplyPage", false);
+        registry.UpdateFile();
+    }
+    auto *view = TQVCustomForm::Create<TfrmSubmission>();
+    view->resize(900, 700);
+    view->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->tbReplyPage->isHidden());
+
+    view->acViewReplyPage->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(view->tbReplyPage->height(), 180) << "shown the first time";
+
+    DragReplySplitter(view->FReplySplit, -60);
+    QApplication::processEvents();
+    EXPECT_EQ(view->tbReplyPage->height(), 240) << "dragged";
+    view->acViewReplyPage->trigger();
+    view->resize(1000, 800);
+    QApplication::processEvents();
+    view->acViewReplyPage->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(view->tbReplyPage->height(), 240) << "shown again after hiding, in a taller window";
+
+    view->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(view->tbReplyPage->height(), 240) << "the window shrank";
+
+    view->hide(); // another view docked: the pane is on, but not on screen
+    TQVCustomForm::Free(view);
+    EXPECT_EQ(StoredReplyHeight(), 240);
+    EXPECT_TRUE(TRegistryIniFile().ReadBool("Submission", "acViewReplyPage", false));
+
+    view = TQVCustomForm::Create<TfrmSubmission>();
+    view->resize(900, 700);
+    view->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->tbReplyPage->isHidden());
+    EXPECT_EQ(view->tbReplyPage->height(), 240) << "next start";
+    view->acViewReplyPage->trigger(); // closed with the pane hidden
+    TQVCustomForm::Free(view);
+    EXPECT_EQ(StoredReplyHeight(), 240);
+    EXPECT_FALSE(TRegistryIniFile().ReadBool("Submission", "acViewReplyPage", true));
+}
+
+// Catches header clicks that read the header's indicator after the header itself has flipped
+// it: the second click on a column gave the same order as the first, and so on for ever.
+TEST_F(SubmissionViewTest, HeaderClicksAlternateAscendingAndDescending)
+{
+    const double today = NowAsDayNumber();
+    Add(1, "Older", false, today - 30);
+    Add(2, "Recent", false, today - 12);
+    Add(3, "Never", false);
+    auto *view = TQVCustomForm::Create<TfrmSubmission>();
+    view->InitProject(&project);
+    view->resize(1600, 600);
+    view->show();
+    QApplication::processEvents();
+    const QStringList latestFirst{"Recent", "Older", "Never"};
+    const QStringList neverFirst{"Never", "Older", "Recent"};
+    const struct {
+        int column;
+        QStringList order;
+    } clicks[] = {
+        {colLastSubmitted, latestFirst}, {colLastSubmitted, neverFirst}, {colLastSubmitted, latestFirst},
+        {colName, {"Never", "Older", "Recent"}}, {colName, {"Recent", "Older", "Never"}},
+        {colLastSubmitted, latestFirst},
+    };
+    int n = 0;
+    for (const auto &click : clicks) {
+        ClickHeader(view->vtAutomatic, click.column);
+        EXPECT_EQ(EngineOrder(view->vtAutomatic), click.order) << "click " << ++n;
+    }
+    TQVCustomForm::Free(view);
+}
+
+// Catches the HTML export offered on the Submission pages, where no report is shown to save
+// (it failed with a bare file name), and exports offered over a project without results.
+TEST_F(SubmissionViewTest, ExportsFollowThePageAndTheEngineList)
+{
+    Add(1, "One", false);
+    auto *view = TQVCustomForm::Create<TfrmSubmission>();
+    const QList<QAction *> others{view->acExportPDF, view->acExportCSV, view->acExportExcel, view->acExportWord};
+    const auto enabled = [](const QList<QAction *> &actions) {
+        QList<bool> states;
+        for (const QAction *action : actions)
+            states << action->isEnabled();
+        return states;
+    };
+    view->InitProject(&project);
+    EXPECT_EQ(enabled(others), QList<bool>(4, false)) << "a single engine";
+    view->pcMain->setCurrentIndex(1);
+    EXPECT_FALSE(view->ReportPage()->acExportHTML->isEnabled());
+
+    Add(2, "Two", false);
+    view->pcMain->setCurrentIndex(0);
+    view->InitProject(&project);
+    EXPECT_EQ(enabled(others), QList<bool>(4, true));
+    EXPECT_FALSE(view->ReportPage()->acExportHTML->isEnabled()) << "automatic page";
+    view->ShowPage(TfrmSubmission::pgManual);
+    EXPECT_FALSE(view->ReportPage()->acExportHTML->isEnabled()) << "manual page";
+    view->pcMain->setCurrentIndex(1);
+    EXPECT_TRUE(view->ReportPage()->acExportHTML->isEnabled()) << "Report page";
     TQVCustomForm::Free(view);
 }

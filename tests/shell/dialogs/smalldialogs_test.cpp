@@ -17,9 +17,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include "app/qvUtilsFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qv;
 using qv::test::WhenShown;
@@ -148,4 +151,22 @@ TEST(SmallDialogs, SubmitProgressCancelSetsTheViewsFlag)
     TfrmSubmitProgress window(&aborted);
     window.btnCancel->click();
     EXPECT_TRUE(aborted);
+}
+
+// Catches Escape or the close box hiding the window while the run goes on behind a disabled
+// main window: they cancel like the button and the window stays until the run closes it.
+TEST(SmallDialogs, SubmitProgressEscapeAndCloseCancelAndKeepTheWindow)
+{
+    const std::function<void(TfrmSubmitProgress &)> ways[] = {
+        [](TfrmSubmitProgress &w) { QTest::keyClick(&w, Qt::Key_Escape); },
+        [](TfrmSubmitProgress &w) { w.close(); },
+    };
+    for (const auto &way : ways) {
+        std::atomic<bool> aborted = false;
+        TfrmSubmitProgress window(&aborted);
+        window.show();
+        way(window);
+        EXPECT_TRUE(aborted);
+        EXPECT_TRUE(window.isVisible());
+    }
 }
