@@ -44,12 +44,9 @@ bool IsResource(TLinkTag tag, const QString &rel)
     return false;
 }
 
-bool IsFollowableScheme(const QString &url, bool fromLocalPage)
+bool IsFollowableScheme(TURLScheme scheme, bool fromLocalPage)
 {
-    TURLParts parts;
-    if (!CrackURL(url, parts))
-        return false;
-    switch (parts.SchemeNo) {
+    switch (scheme) {
     case TURLScheme::HTTP:
     case TURLScheme::HTTPS: return true;
     case TURLScheme::File: return fromLocalPage; // a web page must not send us to the disk
@@ -144,8 +141,8 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
 
 // The address a link value names (the attribute as written in the page), or empty when it
 // names no page to record: its character references decoded and its fragment cut as a
-// browser does, resolved against the base with its escapes kept.
-static QString AbsoluteLink(const QString &base, const QString &value, bool utf8, bool fromLocalPage)
+// browser does, resolved against the base with its escapes kept. parts receives its parts.
+static QString AbsoluteLink(const QString &base, const QString &value, bool utf8, bool fromLocalPage, TURLParts &parts)
 {
     QString link = DecodeAttributeValue(value, utf8);
     if (const qsizetype hash = link.indexOf(u'#'); hash >= 0)
@@ -153,7 +150,7 @@ static QString AbsoluteLink(const QString &base, const QString &value, bool utf8
     if (link.trimmed().isEmpty())
         return {};
     link = ResolveLink(base, link);
-    if (link.isEmpty() || !IsFollowableScheme(link, fromLocalPage))
+    if (link.isEmpty() || !CrackURL(link, parts) || !IsFollowableScheme(parts.SchemeNo, fromLocalPage))
         return {};
     return link;
 }
@@ -192,11 +189,10 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
                 ++r.SessionIDCount; // the site check parse counts these over the A elements
             if (value.startsWith(u'#'))
                 continue;
-            QString link = AbsoluteLink(base, value, r.UTF8, FRawLinkFile);
+            TURLParts linkParts;
+            QString link = AbsoluteLink(base, value, r.UTF8, FRawLinkFile, linkParts);
             if (link.isEmpty())
                 continue;
-            TURLParts linkParts;
-            CrackURL(link, linkParts);
             const bool sameDomain =
                 siteCheck ? FSettings.ShowExternalLinks || linkParts.Host.compare(r.PageHost, Qt::CaseInsensitive) == 0
                           : ExtractDomain(linkParts.Host, FSettings.ScanSubDomains).compare(pageDomain, Qt::CaseInsensitive) == 0;
