@@ -30,22 +30,66 @@ qsizetype SchemeLength(QStringView s)
     return (i >= 2 && i < s.size() && s[i] == u':') ? i : 0;
 }
 
-bool SplitRaw(const QString &url, RawURL &r)
+namespace {
+
+// A URL split as SplitRaw splits it, as views of the text: nothing is copied. The scheme is
+// as written (ASCII).
+struct RawView {
+    QStringView scheme;
+    bool hasAuthority = false;
+    QStringView authority;
+    QStringView path;
+    QStringView query;
+    QStringView fragment;
+
+    bool known() const { return SchemeNumberOf(scheme) != TURLScheme::Unknown; }
+    bool hierarchical() const { return hasAuthority || known(); }
+
+    static TURLScheme SchemeNumberOf(QStringView scheme)
+    {
+        const auto is = [scheme](QStringView name) { return scheme.compare(name, Qt::CaseInsensitive) == 0; };
+        if (is(u"http"))
+            return TURLScheme::HTTP;
+        if (is(u"https"))
+            return TURLScheme::HTTPS;
+        if (is(u"ftp"))
+            return TURLScheme::FTP;
+        if (is(u"file"))
+            return TURLScheme::File;
+        return TURLScheme::Unknown;
+    }
+};
+
+// The text with the backslashes SplitRaw reads as slashes turned into slashes; the text itself
+// (shared, not copied) when it has none.
+QString WithForwardSlashes(const QString &url)
+{
+    const qsizetype schemeLength = SchemeLength(url);
+    if (schemeLength == 0 || RawView::SchemeNumberOf(QStringView(url).left(schemeLength)) == TURLScheme::Unknown)
+        return url;
+    qsizetype end = schemeLength + 1;
+    while (end < url.size() && url[end] != u'?' && url[end] != u'#')
+        ++end;
+    const qsizetype first = QStringView(url).left(end).indexOf(u'\\', schemeLength + 1);
+    if (first < 0)
+        return url;
+    QString converted = url;
+    for (qsizetype i = first; i < end; ++i)
+        if (converted[i] == u'\\')
+            converted[i] = u'/';
+    return converted;
+}
+
+// SplitRaw's split of a text WithForwardSlashes gave.
+bool SplitView(QStringView url, RawView &r)
 {
     const qsizetype schemeLength = SchemeLength(url);
     if (schemeLength == 0)
         return false;
-    r = RawURL();
-    r.scheme = url.left(schemeLength).toLower();
-    QString rest = url.mid(schemeLength + 1);
-    if (SchemeNumber(r.scheme) != TURLScheme::Unknown) {
-        // Backslashes are path separators in the hierarchical schemes (pages written on
-        // Windows use them), but not inside a query or fragment.
-        for (qsizetype i = 0; i < rest.size() && rest[i] != u'?' && rest[i] != u'#'; ++i)
-            if (rest[i] == u'\\')
-                rest[i] = u'/';
-    }
-    if (rest.startsWith(QStringLiteral("//"))) {
+    r = RawView();
+    r.scheme = url.left(schemeLength);
+    QStringView rest = url.mid(schemeLength + 1);
+    if (rest.startsWith(u"//")) {
         r.hasAuthority = true;
         qsizetype end = 2;
         while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
@@ -53,17 +97,33 @@ bool SplitRaw(const QString &url, RawURL &r)
         r.authority = rest.mid(2, end - 2);
         rest = rest.mid(end);
     }
-    const qsizetype hash = rest.indexOf(u'#');
-    if (hash >= 0) {
+    if (const qsizetype hash = rest.indexOf(u'#'); hash >= 0) {
         r.fragment = rest.mid(hash);
         rest.truncate(hash);
     }
-    const qsizetype question = rest.indexOf(u'?');
-    if (question >= 0) {
+    if (const qsizetype question = rest.indexOf(u'?'); question >= 0) {
         r.query = rest.mid(question);
         rest.truncate(question);
     }
     r.path = rest;
+    return true;
+}
+
+} // namespace
+
+bool SplitRaw(const QString &url, RawURL &r)
+{
+    const QString text = WithForwardSlashes(url);
+    RawView v;
+    if (!SplitView(text, v))
+        return false;
+    r = RawURL();
+    r.scheme = v.scheme.toString().toLower();
+    r.hasAuthority = v.hasAuthority;
+    r.authority = v.authority.toString();
+    r.path = v.path.toString();
+    r.query = v.query.toString();
+    r.fragment = v.fragment.toString();
     return true;
 }
 
@@ -195,81 +255,14 @@ QString Canonical(const RawURL &in, unsigned flags)
 
 namespace {
 
-// A URL split as SplitRaw splits it, as views of the text: nothing is copied. The scheme is
-// as written (ASCII).
-struct RawView {
-    QStringView scheme;
-    bool hasAuthority = false;
-    QStringView authority;
-    QStringView path;
-    QStringView query;
-    QStringView fragment;
-
-    bool known() const { return SchemeNumberOf(scheme) != TURLScheme::Unknown; }
-    bool hierarchical() const { return hasAuthority || known(); }
-
-    static TURLScheme SchemeNumberOf(QStringView scheme)
-    {
-        const auto is = [scheme](QStringView name) { return scheme.compare(name, Qt::CaseInsensitive) == 0; };
-        if (is(u"http"))
-            return TURLScheme::HTTP;
-        if (is(u"https"))
-            return TURLScheme::HTTPS;
-        if (is(u"ftp"))
-            return TURLScheme::FTP;
-        if (is(u"file"))
-            return TURLScheme::File;
-        return TURLScheme::Unknown;
-    }
-};
-
-// The text with the backslashes SplitRaw reads as slashes turned into slashes; the text itself
-// (shared, not copied) when it has none.
-QString WithForwardSlashes(const QString &url)
+// A link without a scheme with its backslashes before the query read as slashes.
+QString LinkWithSlashes(const QString &link)
 {
-    const qsizetype schemeLength = SchemeLength(url);
-    if (schemeLength == 0 || RawView::SchemeNumberOf(QStringView(url).left(schemeLength)) == TURLScheme::Unknown)
-        return url;
-    qsizetype end = schemeLength + 1;
-    while (end < url.size() && url[end] != u'?' && url[end] != u'#')
-        ++end;
-    const qsizetype first = QStringView(url).left(end).indexOf(u'\\', schemeLength + 1);
-    if (first < 0)
-        return url;
-    QString converted = url;
-    for (qsizetype i = first; i < end; ++i)
-        if (converted[i] == u'\\')
-            converted[i] = u'/';
-    return converted;
-}
-
-// SplitRaw's split of a text WithForwardSlashes gave.
-bool SplitView(QStringView url, RawView &r)
-{
-    const qsizetype schemeLength = SchemeLength(url);
-    if (schemeLength == 0)
-        return false;
-    r = RawView();
-    r.scheme = url.left(schemeLength);
-    QStringView rest = url.mid(schemeLength + 1);
-    if (rest.startsWith(u"//")) {
-        r.hasAuthority = true;
-        qsizetype end = 2;
-        while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
-            ++end;
-        r.authority = rest.mid(2, end - 2);
-        rest = rest.mid(end);
-    }
-    if (const qsizetype hash = rest.indexOf(u'#'); hash >= 0) {
-        r.fragment = rest.mid(hash);
-        rest.truncate(hash);
-    }
-    if (const qsizetype question = rest.indexOf(u'?'); question >= 0) {
-        r.query = rest.mid(question);
-        rest.truncate(question);
-    }
-    r.path = rest;
-    return true;
+    QString out = link;
+    for (qsizetype i = 0; i < out.size() && std::as_const(out)[i] != u'?' && std::as_const(out)[i] != u'#'; ++i)
+        if (std::as_const(out)[i] == u'\\')
+            out[i] = u'/';
+    return out;
 }
 
 void AppendLower(QString &out, QStringView text)
@@ -369,11 +362,7 @@ bool Combine(const QString &baseURL, const QString &relativeURL, unsigned flags,
         return result.size() <= kMaxCombinedLength;
     }
     if (base.hasAuthority && !relText.startsWith(u"//")) {
-        // The link without a scheme: its backslashes before the query are slashes too.
-        QString rel = relText;
-        for (qsizetype i = 0; i < rel.size() && std::as_const(rel)[i] != u'?' && std::as_const(rel)[i] != u'#'; ++i)
-            if (std::as_const(rel)[i] == u'\\')
-                rel[i] = u'/';
+        const QString rel = LinkWithSlashes(relText);
         // The link's own path, query and fragment.
         QStringView relPath = rel, relQuery, relFragment;
         if (const qsizetype hash = relPath.indexOf(u'#'); hash >= 0) {
@@ -410,10 +399,7 @@ bool Combine(const QString &baseURL, const QString &relativeURL, unsigned flags,
     // A link that names another host ("//host/page"), or a base without a host.
     RawURL rawBase;
     SplitRaw(baseText, rawBase);
-    QString rel = relText;
-    for (qsizetype i = 0; i < rel.size() && std::as_const(rel)[i] != u'?' && std::as_const(rel)[i] != u'#'; ++i)
-        if (std::as_const(rel)[i] == u'\\')
-            rel[i] = u'/';
+    const QString rel = LinkWithSlashes(relText);
     QString composed;
     if (rel.startsWith(QStringLiteral("//"))) {
         composed = rawBase.scheme + u':' + rel;
