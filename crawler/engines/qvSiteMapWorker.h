@@ -99,6 +99,8 @@ private:
     std::atomic<qint64> FLastQuery;
 };
 
+class TElementIndex;
+
 class THTTPThread
 {
 public:
@@ -123,7 +125,7 @@ private:
     void FetchHTTP();
     void ReadLocalFile();
     void ParsePage(const QByteArray &bytes);
-    void ParseLinks(const ::TTagNode *tree, const QString &base);
+    void ParseLinks(const ::TTagNode *tree, const TElementIndex &index, const QString &base);
     // The site check engine's texts (qvSiteCheckerTypesParse.cpp).
     void ParseOnPageTexts(const ::TTagNode *tree);
     void BackLinkValues();
