@@ -47,6 +47,10 @@
 // 3.64 KiB an address, free 1.75 s (wget --spider -r on the same nginx at that load: 102 p/s,
 // 1.46 ms CPU a page); 100,000 pages 662 p/s, main 0.27 ms, process 1.15 ms, peak 3.07 KiB,
 // free 9.5 s.
+// The cache file written in place (no rename), 8 heap arenas, URL combining over views and one
+// tree walk for the page's elements (same nginx, load 17-60): 10,000 pages 0.52-0.72 ms CPU a
+// page (before 0.90-1.03), main thread 0.12-0.17 ms; 100,000 pages 655 p/s, 0.97 ms, where
+// wget --spider -r ran 278 p/s at 0.93 ms CPU a page.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other

@@ -300,13 +300,31 @@ QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8)
     return UTF8 ? DecodeUTF8OrEmpty(raw) : AnsiToString(raw);
 }
 
+namespace {
+
+// True when the text is ASCII without any of the characters of special: reading it as bytes
+// and back (as UTF-8 or single-byte text) would give the same text, and nothing is copied.
+bool IsPlainAscii(const QString &text, QStringView special)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 || special.contains(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString URLDecodeText(const QString &Text, bool UTF8)
 {
+    if (IsPlainAscii(Text, u"%+"))
+        return DecodeAllRefs(Text);
     return DecodeAllRefs(URLDecodeBytes(ToAnsiString(Text), UTF8));
 }
 
 QString DecodeAttributeValue(const QString &Text, bool UTF8)
 {
+    if (IsPlainAscii(Text, {}))
+        return DecodeAllRefs(Text);
     const QByteArray bytes = ToAnsiString(Text);
     return DecodeAllRefs(UTF8 ? DecodeUTF8OrEmpty(bytes) : AnsiToString(bytes));
 }

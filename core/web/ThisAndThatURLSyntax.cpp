@@ -20,7 +20,7 @@ TURLScheme SchemeNumber(const QString &scheme)
     return TURLScheme::Unknown;
 }
 
-qsizetype SchemeLength(const QString &s)
+qsizetype SchemeLength(QStringView s)
 {
     qsizetype i = 0;
     while (i < s.size()
@@ -30,22 +30,66 @@ qsizetype SchemeLength(const QString &s)
     return (i >= 2 && i < s.size() && s[i] == u':') ? i : 0;
 }
 
-bool SplitRaw(const QString &url, RawURL &r)
+namespace {
+
+// A URL split as SplitRaw splits it, as views of the text: nothing is copied. The scheme is
+// as written (ASCII).
+struct RawView {
+    QStringView scheme;
+    bool hasAuthority = false;
+    QStringView authority;
+    QStringView path;
+    QStringView query;
+    QStringView fragment;
+
+    bool known() const { return SchemeNumberOf(scheme) != TURLScheme::Unknown; }
+    bool hierarchical() const { return hasAuthority || known(); }
+
+    static TURLScheme SchemeNumberOf(QStringView scheme)
+    {
+        const auto is = [scheme](QStringView name) { return scheme.compare(name, Qt::CaseInsensitive) == 0; };
+        if (is(u"http"))
+            return TURLScheme::HTTP;
+        if (is(u"https"))
+            return TURLScheme::HTTPS;
+        if (is(u"ftp"))
+            return TURLScheme::FTP;
+        if (is(u"file"))
+            return TURLScheme::File;
+        return TURLScheme::Unknown;
+    }
+};
+
+// The text with the backslashes SplitRaw reads as slashes turned into slashes; the text itself
+// (shared, not copied) when it has none.
+QString WithForwardSlashes(const QString &url)
+{
+    const qsizetype schemeLength = SchemeLength(url);
+    if (schemeLength == 0 || RawView::SchemeNumberOf(QStringView(url).left(schemeLength)) == TURLScheme::Unknown)
+        return url;
+    qsizetype end = schemeLength + 1;
+    while (end < url.size() && url[end] != u'?' && url[end] != u'#')
+        ++end;
+    const qsizetype first = QStringView(url).left(end).indexOf(u'\\', schemeLength + 1);
+    if (first < 0)
+        return url;
+    QString converted = url;
+    for (qsizetype i = first; i < end; ++i)
+        if (converted[i] == u'\\')
+            converted[i] = u'/';
+    return converted;
+}
+
+// SplitRaw's split of a text WithForwardSlashes gave.
+bool SplitView(QStringView url, RawView &r)
 {
     const qsizetype schemeLength = SchemeLength(url);
     if (schemeLength == 0)
         return false;
-    r = RawURL();
-    r.scheme = url.left(schemeLength).toLower();
-    QString rest = url.mid(schemeLength + 1);
-    if (SchemeNumber(r.scheme) != TURLScheme::Unknown) {
-        // Backslashes are path separators in the hierarchical schemes (pages written on
-        // Windows use them), but not inside a query or fragment.
-        for (qsizetype i = 0; i < rest.size() && rest[i] != u'?' && rest[i] != u'#'; ++i)
-            if (rest[i] == u'\\')
-                rest[i] = u'/';
-    }
-    if (rest.startsWith(QStringLiteral("//"))) {
+    r = RawView();
+    r.scheme = url.left(schemeLength);
+    QStringView rest = url.mid(schemeLength + 1);
+    if (rest.startsWith(u"//")) {
         r.hasAuthority = true;
         qsizetype end = 2;
         while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
@@ -53,17 +97,33 @@ bool SplitRaw(const QString &url, RawURL &r)
         r.authority = rest.mid(2, end - 2);
         rest = rest.mid(end);
     }
-    const qsizetype hash = rest.indexOf(u'#');
-    if (hash >= 0) {
+    if (const qsizetype hash = rest.indexOf(u'#'); hash >= 0) {
         r.fragment = rest.mid(hash);
         rest.truncate(hash);
     }
-    const qsizetype question = rest.indexOf(u'?');
-    if (question >= 0) {
+    if (const qsizetype question = rest.indexOf(u'?'); question >= 0) {
         r.query = rest.mid(question);
         rest.truncate(question);
     }
     r.path = rest;
+    return true;
+}
+
+} // namespace
+
+bool SplitRaw(const QString &url, RawURL &r)
+{
+    const QString text = WithForwardSlashes(url);
+    RawView v;
+    if (!SplitView(text, v))
+        return false;
+    r = RawURL();
+    r.scheme = v.scheme.toString().toLower();
+    r.hasAuthority = v.hasAuthority;
+    r.authority = v.authority.toString();
+    r.path = v.path.toString();
+    r.query = v.query.toString();
+    r.fragment = v.fragment.toString();
     return true;
 }
 
@@ -193,36 +253,166 @@ QString Canonical(const RawURL &in, unsigned flags)
     return r.prefix() + r.path + r.query + r.fragment;
 }
 
+namespace {
+
+// A link without a scheme with its backslashes before the query read as slashes.
+QString LinkWithSlashes(const QString &link)
+{
+    QString out = link;
+    for (qsizetype i = 0; i < out.size() && std::as_const(out)[i] != u'?' && std::as_const(out)[i] != u'#'; ++i)
+        if (std::as_const(out)[i] == u'\\')
+            out[i] = u'/';
+    return out;
+}
+
+void AppendLower(QString &out, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 128) { // the full mapping for the rest
+            out += text.mid(i).toString().toLower();
+            return;
+        }
+        out += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+}
+
+// Canonical of a URL given as views; the path is pathHead followed by pathTail. Texts that the
+// flags leave alone are not copied on the way.
+QString CanonicalOf(const RawView &r, QStringView pathHead, QStringView pathTail, unsigned flags)
+{
+    QString out;
+    QString pathText;
+    QStringView path = pathHead;
+    if (!pathTail.isEmpty()) {
+        pathText.reserve(pathHead.size() + pathTail.size());
+        pathText += pathHead;
+        pathText += pathTail;
+        path = pathText;
+    }
+    if (!r.hierarchical()) {
+        out.reserve(r.scheme.size() + 1 + path.size() + r.query.size() + r.fragment.size());
+        AppendLower(out, r.scheme);
+        out += u':';
+        out += path;
+        out += r.query;
+        out += r.fragment;
+        return out;
+    }
+    if (r.hasAuthority && path.isEmpty())
+        path = u"/";
+    if (!(flags & ICU_NO_META) && (path.startsWith(u'.') || path.contains(u"/."))) {
+        pathText = RemoveDotSegments(path.toString());
+        path = pathText;
+    }
+    const bool wholeURL = !(flags & ICU_BROWSER_MODE);
+    QStringView query = r.query, fragment = r.fragment;
+    QString queryText, fragmentText;
+    if (flags & ICU_DECODE) {
+        if (path.contains(u'%')) {
+            pathText = PercentDecode(path.toString());
+            path = pathText;
+        }
+        if (wholeURL && query.contains(u'%')) {
+            queryText = PercentDecode(query.toString());
+            query = queryText;
+        }
+        if (wholeURL && fragment.contains(u'%')) {
+            fragmentText = PercentDecode(fragment.toString());
+            fragment = fragmentText;
+        }
+    }
+    if (!(flags & ICU_NO_ENCODE)) {
+        pathText = PercentEncodeUnsafe(path.toString(), flags);
+        path = pathText;
+        if (wholeURL) {
+            queryText = PercentEncodeUnsafe(query.toString(), flags);
+            query = queryText;
+            if (!fragment.isEmpty()) {
+                fragmentText = u'#' + PercentEncodeUnsafe(fragment.mid(1).toString(), flags);
+                fragment = fragmentText;
+            }
+        }
+    }
+    const qsizetype hostStart = r.authority.lastIndexOf(u'@') + 1;
+    out.reserve(r.scheme.size() + 3 + r.authority.size() + path.size() + query.size() + fragment.size());
+    AppendLower(out, r.scheme);
+    out += r.hasAuthority ? QStringView(u"://") : QStringView(u":");
+    out += r.authority.left(hostStart);
+    AppendLower(out, r.authority.mid(hostStart));
+    out += path;
+    out += query;
+    out += fragment;
+    return out;
+}
+
+} // namespace
+
 bool Combine(const QString &baseURL, const QString &relativeURL, unsigned flags, QString &result)
 {
-    RawURL base;
-    if (!SplitRaw(baseURL.trimmed(), base) || !base.hierarchical())
+    // Views of the base and the link, so that resolving a page's links copies each text once.
+    const QString baseText = WithForwardSlashes(baseURL.trimmed());
+    RawView base;
+    if (!SplitView(baseText, base) || !base.hierarchical())
         return false;
-    QString rel = relativeURL.trimmed();
-    RawURL absolute;
-    if (SplitRaw(rel, absolute)) {
-        result = Canonical(absolute, flags);
+    const QString relText = WithForwardSlashes(relativeURL.trimmed());
+    RawView absolute;
+    if (SplitView(relText, absolute)) {
+        result = CanonicalOf(absolute, absolute.path, {}, flags);
         return result.size() <= kMaxCombinedLength;
     }
-    for (qsizetype i = 0; i < rel.size() && rel[i] != u'?' && rel[i] != u'#'; ++i)
-        if (rel[i] == u'\\')
-            rel[i] = u'/';
+    if (base.hasAuthority && !relText.startsWith(u"//")) {
+        const QString rel = LinkWithSlashes(relText);
+        // The link's own path, query and fragment.
+        QStringView relPath = rel, relQuery, relFragment;
+        if (const qsizetype hash = relPath.indexOf(u'#'); hash >= 0) {
+            relFragment = relPath.mid(hash);
+            relPath.truncate(hash);
+        }
+        if (const qsizetype question = relPath.indexOf(u'?'); question >= 0) {
+            relQuery = relPath.mid(question);
+            relPath.truncate(question);
+        }
+        RawView r = base;
+        QStringView head = base.path, tail;
+        if (rel.startsWith(u'/')) {
+            head = relPath;
+            r.query = relQuery;
+            r.fragment = relFragment;
+        } else if (rel.isEmpty()) {
+            r.fragment = {};
+        } else if (rel.startsWith(u'?')) {
+            r.query = relQuery;
+            r.fragment = relFragment;
+        } else if (rel.startsWith(u'#')) {
+            r.fragment = relFragment;
+        } else {
+            const QStringView folder = base.path.left(base.path.lastIndexOf(u'/') + 1);
+            head = folder.isEmpty() ? QStringView(u"/") : folder;
+            tail = relPath;
+            r.query = relQuery;
+            r.fragment = relFragment;
+        }
+        result = CanonicalOf(r, head, tail, flags);
+        return result.size() <= kMaxCombinedLength;
+    }
+    // A link that names another host ("//host/page"), or a base without a host.
+    RawURL rawBase;
+    SplitRaw(baseText, rawBase);
+    const QString rel = LinkWithSlashes(relText);
     QString composed;
     if (rel.startsWith(QStringLiteral("//"))) {
-        composed = base.scheme + u':' + rel;
+        composed = rawBase.scheme + u':' + rel;
     } else if (rel.startsWith(u'/')) {
-        composed = base.prefix() + rel;
+        composed = rawBase.prefix() + rel;
     } else if (rel.isEmpty()) {
-        composed = base.prefix() + base.path + base.query;
+        composed = rawBase.prefix() + rawBase.path + rawBase.query;
     } else if (rel.startsWith(u'?')) {
-        composed = base.prefix() + base.path + rel;
+        composed = rawBase.prefix() + rawBase.path + rel;
     } else if (rel.startsWith(u'#')) {
-        composed = base.prefix() + base.path + base.query + rel;
+        composed = rawBase.prefix() + rawBase.path + rawBase.query + rel;
     } else {
-        QString folder = base.path.left(base.path.lastIndexOf(u'/') + 1);
-        if (folder.isEmpty() && base.hasAuthority)
-            folder = QStringLiteral("/");
-        composed = base.prefix() + folder + rel;
+        composed = rawBase.prefix() + rawBase.path.left(rawBase.path.lastIndexOf(u'/') + 1) + rel;
     }
     RawURL r;
     if (!SplitRaw(composed, r))

@@ -26,7 +26,7 @@ struct RawURL {
 };
 
 // Length of "scheme:" at the start, 0 when there is none. One letter is a drive, no scheme.
-qsizetype SchemeLength(const QString &s);
+qsizetype SchemeLength(QStringView s);
 bool SplitRaw(const QString &url, RawURL &r);
 // Position where the host starts inside an authority (behind "user:password@").
 qsizetype HostStart(const QString &authority);

@@ -38,8 +38,8 @@ constexpr int kMinPoolThreads = 64;
 constexpr int kReleaseWaitMs = 20;
 constexpr int kReleaseRetryMs = 200;
 
-// Heap arenas the process's threads share once an engine exists.
-constexpr int kMaxHeapArenas = 2;
+// Heap arenas the process's threads share once an engine exists: about one per core.
+constexpr int kMaxHeapArenas = 8;
 
 } // namespace
 
@@ -48,6 +48,7 @@ TPageEngine::TPageEngine(QObject *parent) : QObject(parent)
 #ifdef __GLIBC__
     // Every pool thread would otherwise get a heap arena of its own, each keeping freed room
     // of its pages' transfers: with a hundred workers that is more than the crawl's records.
+    // With too few, 32 workers queue on the arenas' locks for every string they make.
     mallopt(M_ARENA_MAX, kMaxHeapArenas);
 #endif
     FPool = NewPool(kMinPoolThreads);

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QTextStream>
 #include <QThread>
 
@@ -44,12 +45,9 @@ bool IsResource(TLinkTag tag, const QString &rel)
     return false;
 }
 
-bool IsFollowableScheme(const QString &url, bool fromLocalPage)
+bool IsFollowableScheme(TURLScheme scheme, bool fromLocalPage)
 {
-    TURLParts parts;
-    if (!CrackURL(url, parts))
-        return false;
-    switch (parts.SchemeNo) {
+    switch (scheme) {
     case TURLScheme::HTTP:
     case TURLScheme::HTTPS: return true;
     case TURLScheme::File: return fromLocalPage; // a web page must not send us to the disk
@@ -60,6 +58,36 @@ bool IsFollowableScheme(const QString &url, bool fromLocalPage)
 }
 
 } // namespace
+
+// The page's elements by tag name, gathered in one walk of the tree: the parse asks for a
+// dozen tags, and a walk per tag compared every node's name a dozen times.
+class TElementIndex
+{
+public:
+    explicit TElementIndex(const TTagNode *tree)
+    {
+        std::vector<const THierarchyNode *> pending(tree->GetChildren().crbegin(), tree->GetChildren().crend());
+        while (!pending.empty()) {
+            const auto *node = static_cast<const TTagNode *>(pending.back());
+            pending.pop_back();
+            if (const QString &name = node->GetCaption(); !name.isEmpty())
+                FByName[name.toCaseFolded()].append(const_cast<TTagNode *>(node));
+            const auto &children = node->GetChildren();
+            pending.insert(pending.end(), children.crbegin(), children.crend());
+        }
+    }
+
+    // In document order; the name in lower case.
+    const QList<TTagNode *> &Of(const QString &name) const
+    {
+        static const QList<TTagNode *> kNone;
+        const auto found = FByName.constFind(name);
+        return found == FByName.cend() ? kNone : *found;
+    }
+
+private:
+    QHash<QString, QList<TTagNode *>> FByName;
+};
 
 QList<TTagNode *> Elements(const TTagNode *tree, const QString &tag)
 {
@@ -82,23 +110,24 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     parser.Parse(QString::fromLatin1(bytes));
     CheckAborted();
     const TTagNode *tree = parser.GetTree();
+    const TElementIndex elements(tree);
 
-    const QList<TTagNode *> titles = Elements(tree, QStringLiteral("title"));
+    const QList<TTagNode *> titles = elements.Of(QStringLiteral("title"));
     if (!titles.isEmpty())
         r.Title = decoded(titles.first()->Render());
-    r.FramesCount = int(Elements(tree, QStringLiteral("frame")).size());
-    r.H1 = int(Elements(tree, QStringLiteral("h1")).size());
-    r.H2 = int(Elements(tree, QStringLiteral("h2")).size());
-    r.H3 = int(Elements(tree, QStringLiteral("h3")).size());
+    r.FramesCount = int(elements.Of(QStringLiteral("frame")).size());
+    r.H1 = int(elements.Of(QStringLiteral("h1")).size());
+    r.H2 = int(elements.Of(QStringLiteral("h2")).size());
+    r.H3 = int(elements.Of(QStringLiteral("h3")).size());
     CheckAborted();
-    for (const TTagNode *script : Elements(tree, QStringLiteral("script"))) {
+    for (const TTagNode *script : elements.Of(QStringLiteral("script"))) {
         ++r.ScriptsCount;
         if (script->GetParam(u"src").isEmpty())
             ++r.EmbeddedScripts;
         else
             ++r.ExternalScripts;
     }
-    for (const TTagNode *meta : Elements(tree, QStringLiteral("meta"))) {
+    for (const TTagNode *meta : elements.Of(QStringLiteral("meta"))) {
         CheckAborted();
         const QString name = meta->GetParam(u"name");
         if (name.compare(QLatin1String("description"), Qt::CaseInsensitive) == 0)
@@ -108,7 +137,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
         else if (meta->GetParam(u"http-equiv").compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
             r.Encoding = decoded(meta->GetParam(u"content"));
     }
-    for (const TTagNode *link : Elements(tree, QStringLiteral("link"))) {
+    for (const TTagNode *link : elements.Of(QStringLiteral("link"))) {
         const QString rel = link->GetParam(u"rel");
         if (rel.compare(QLatin1String("alternate"), Qt::CaseInsensitive) == 0)
             r.HREFLangs.append(QStringLiteral("%1=%2").arg(CanonicalizeURL(DecodeAttributeValue(link->GetParam(u"href"), r.UTF8),
@@ -118,7 +147,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
             ++r.ExternalCSS;
     }
     QString base = r.Loc;
-    const QList<TTagNode *> bases = Elements(tree, QStringLiteral("base"));
+    const QList<TTagNode *> bases = elements.Of(QStringLiteral("base"));
     if (!bases.isEmpty() && !bases.first()->GetParam(u"href").isEmpty())
         if (const QString href = ResolveLink(r.Loc, DecodeAttributeValue(bases.first()->GetParam(u"href"), r.UTF8));
             !href.isEmpty())
@@ -127,7 +156,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     if (FSettings.OnPageTexts)
         ParseOnPageTexts(tree);
 
-    ParseLinks(tree, base);
+    ParseLinks(tree, elements, base);
     CheckAborted();
     if (FSettings.BackLinksChecker)
         BackLinkValues();
@@ -144,8 +173,8 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
 
 // The address a link value names (the attribute as written in the page), or empty when it
 // names no page to record: its character references decoded and its fragment cut as a
-// browser does, resolved against the base with its escapes kept.
-static QString AbsoluteLink(const QString &base, const QString &value, bool utf8, bool fromLocalPage)
+// browser does, resolved against the base with its escapes kept. parts receives its parts.
+static QString AbsoluteLink(const QString &base, const QString &value, bool utf8, bool fromLocalPage, TURLParts &parts)
 {
     QString link = DecodeAttributeValue(value, utf8);
     if (const qsizetype hash = link.indexOf(u'#'); hash >= 0)
@@ -153,12 +182,12 @@ static QString AbsoluteLink(const QString &base, const QString &value, bool utf8
     if (link.trimmed().isEmpty())
         return {};
     link = ResolveLink(base, link);
-    if (link.isEmpty() || !IsFollowableScheme(link, fromLocalPage))
+    if (link.isEmpty() || !CrackURL(link, parts) || !IsFollowableScheme(parts.SchemeNo, fromLocalPage))
         return {};
     return link;
 }
 
-void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
+void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, const QString &base)
 {
     TPageResult &r = FResult;
     const QString pageDomain = ExtractDomain(r.PageHost, FSettings.ScanSubDomains);
@@ -170,7 +199,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
             continue;
         CheckAborted();
         const TTagAttrib &tagAttrib = LinkTagAttribs[size_t(row)];
-        const QList<TTagNode *> elements = Elements(tree, tagAttrib.Tag);
+        const QList<TTagNode *> &elements = index.Of(tagAttrib.Tag.toLower());
         // Every anchor text of the row in one walk, each cut: one Render per element costs the
         // page's size squared when anchors are never closed.
         const std::vector<QString> anchors =
@@ -192,11 +221,10 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const QString &base)
                 ++r.SessionIDCount; // the site check parse counts these over the A elements
             if (value.startsWith(u'#'))
                 continue;
-            QString link = AbsoluteLink(base, value, r.UTF8, FRawLinkFile);
+            TURLParts linkParts;
+            QString link = AbsoluteLink(base, value, r.UTF8, FRawLinkFile, linkParts);
             if (link.isEmpty())
                 continue;
-            TURLParts linkParts;
-            CrackURL(link, linkParts);
             const bool sameDomain =
                 siteCheck ? FSettings.ShowExternalLinks || linkParts.Host.compare(r.PageHost, Qt::CaseInsensitive) == 0
                           : ExtractDomain(linkParts.Host, FSettings.ScanSubDomains).compare(pageDomain, Qt::CaseInsensitive) == 0;

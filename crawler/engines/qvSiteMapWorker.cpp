@@ -19,13 +19,15 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 
@@ -159,35 +161,46 @@ QString FileErrorText(const QString &fileName, int error)
     return QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Writes a page's copy into the cache: aside under a name of this thread's and renamed, so two
-// workers never write one file. A cache is not flushed to disk: a copy lost to a crash is
-// fetched again. The folder is made only when it is missing.
+// Writes a page's copy into the cache file. An existing file is written over in place and cut
+// to the page's length: a new file beside it and a rename would take the folder's lock twice
+// per page, and replacing a file makes the file system flush it at once. The lock on the file
+// keeps two workers of one address from mixing their bytes. A cache is not flushed to disk: a
+// copy lost to a crash is fetched again. The folder is made only when it is missing.
 void WriteCacheFile(const QString &fileName, const QByteArray &bytes)
 {
     const QByteArray target = QFile::encodeName(fileName);
-    const QByteArray aside = target + ".part-" + QByteArray::number(quintptr(pthread_self()), 16);
-    int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Opening an existing file leaves the folder unlocked; only a new one needs O_CREAT.
+    int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(fileName).path()))
-        fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         throw ELinkCheckerException(FileErrorText(fileName, errno));
+    const auto fail = [&](int error) {
+        ::unlink(target.constData()); // no half-written page stays behind
+        ::close(fd);
+        throw ELinkCheckerException(FileErrorText(fileName, error));
+    };
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            fail(errno);
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(aside.constData());
-            throw ELinkCheckerException(FileErrorText(fileName, error));
-        }
+        if (n <= 0)
+            fail(n < 0 ? errno : ENOSPC);
         done += n;
     }
-    if (::close(fd) != 0 || ::rename(aside.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(aside.constData());
-        throw ELinkCheckerException(FileErrorText(fileName, error));
-    }
+    struct stat written{};
+    if (::fstat(fd, &written) != 0)
+        fail(errno);
+    // A longer page of an earlier crawl leaves its tail behind the new bytes.
+    if (written.st_size != off_t(bytes.size()) && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        fail(errno);
+    if (::close(fd) != 0) // closing also releases the lock
+        throw ELinkCheckerException(FileErrorText(fileName, errno));
 }
 
 } // namespace
@@ -465,8 +478,13 @@ void THTTPThread::FetchHTTP()
     QDateTime modified;
     if (!r.lastModified.isEmpty()) {
         const time_t seconds = curl_getdate(r.lastModified.toLatin1().constData(), nullptr);
-        if (seconds >= 0) // the header is GMT; the program keeps local time
-            modified = QDateTime::fromSecsSinceEpoch(qint64(seconds)).toLocalTime();
+        struct tm local{};
+        // The header is GMT; the program keeps local time. The fields of localtime_r are
+        // taken as they are: QDateTime's own conversion would read the time zone file anew
+        // on every call, several times a page.
+        if (seconds >= 0 && localtime_r(&seconds, &local))
+            modified = QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                                 QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::UTC);
     }
     FResult.Lastmod = DateTimeToDayNumber(modified.isValid() ? modified : QDateTime::currentDateTime());
 

@@ -10,8 +10,8 @@
 // - a body stops at the largest page size (a setting), and a transfer ends after a time derived
 //   from g_Timeout and that size, so a site cannot fill the memory, the disk or a worker;
 // - a 301 or 303 to an address that is not http or https fails the page and is not adopted;
-// - cache names are a hash of the whole address (no collisions), written to a temporary file
-//   and renamed, so two workers never write one file;
+// - cache names are a hash of the whole address (no collisions), and a cache file is written
+//   under a lock on it, so two workers of one address never mix their bytes;
 // - g_Timeout limits connecting and silence;
 // - a validator that times out or does not start is a validation failure, not a clean page;
 // - Last-Modified (GMT) is stored in local time;
@@ -99,6 +99,8 @@ private:
     std::atomic<qint64> FLastQuery;
 };
 
+class TElementIndex;
+
 class THTTPThread
 {
 public:
@@ -123,7 +125,7 @@ private:
     void FetchHTTP();
     void ReadLocalFile();
     void ParsePage(const QByteArray &bytes);
-    void ParseLinks(const ::TTagNode *tree, const QString &base);
+    void ParseLinks(const ::TTagNode *tree, const TElementIndex &index, const QString &base);
     // The site check engine's texts (qvSiteCheckerTypesParse.cpp).
     void ParseOnPageTexts(const ::TTagNode *tree);
     void BackLinkValues();

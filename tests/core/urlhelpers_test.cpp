@@ -167,6 +167,45 @@ TEST(URLHelpers, ResolveLinkKeepsEscapes)
                 {"?q=1", "http://h.de/dir/page.html?q=1"}});
 }
 
+// Catches a resolver that takes a short cut past the base's parts: letter case of scheme and
+// host, user info and port, a base without path, with query and fragment, with backslashes,
+// without host, links that name another host or scheme, dot segments, decoding and the
+// length limit. Each row gives ResolveLink's and CombineURL's answer.
+TEST(URLHelpers, LinksResolveAgainstEveryKindOfBase)
+{
+    struct Row {
+        const char *base, *link, *resolved, *combined;
+    };
+    const std::string longLink(2100, 'a');
+    const Row rows[] = {
+        {"HTTP://User:PW@Ex.COM:81/Dir/Page.html#frag", "x.html", "http://User:PW@ex.com:81/Dir/x.html",
+         "http://User:PW@ex.com:81/Dir/x.html"},
+        {"http://h.com", "p.html", "http://h.com/p.html", "http://h.com/p.html"},
+        {"http://h.com", "", "http://h.com/", "http://h.com/"},
+        {"http://h.com/a/b.html?q=1#f", "", "http://h.com/a/b.html?q=1", "http://h.com/a/b.html?q=1"},
+        {"http://h.com/a/b.html?q=1#f", "#g", "http://h.com/a/b.html?q=1#g", "http://h.com/a/b.html?q=1#g"},
+        {"http://h.com/a\\b\\c.html", "d.html", "http://h.com/a/b/d.html", "http://h.com/a/b/d.html"},
+        {"file:///C:/dir/x.html", "y.html", "file:///C:/dir/y.html", "file:///C:/dir/y.html"},
+        {"http:dir/x.html", "y.html", "http:dir/y.html", "http:dir/y.html"},
+        {"http://h.com/a/b/", "./c/../d.html?x#y", "http://h.com/a/b/d.html?x#y", "http://h.com/a/b/d.html?x#y"},
+        {"http://h.com/dir/", "..", "http://h.com/", "http://h.com/"},
+        {"http://h.com/a/b", "  /x.html  ", "http://h.com/x.html", "http://h.com/x.html"},
+        {"http://\xC3\x9C" "BER.de/p", "q", "http://\xC3\xBC" "ber.de/q", "http://\xC3\xBC" "ber.de/q"},
+        {"http://h.com/", "MAILTO:Someone@Ex.com", "mailto:Someone@Ex.com", "mailto:Someone@Ex.com"},
+        {"http://h.com/", "//Cdn.COM/x\\y.js", "http://cdn.com/x/y.js", "http://cdn.com/x/y.js"},
+        {"https://h.com/", "HTTPS://Other.COM", "https://other.com/", "https://other.com/"},
+        {"http://h.com/dir/", "x%41.html", "http://h.com/dir/x%41.html", "http://h.com/dir/xA.html"},
+        {"http://h.com/dir/page.html", "?a=%20#b%20", "http://h.com/dir/page.html?a=%20#b%20",
+         "http://h.com/dir/page.html?a= #b "},
+        {"http://h.com/dir/page.html", longLink.c_str(), "", longLink.c_str()},
+    };
+    for (const Row &row : rows) {
+        const QString base = QString::fromUtf8(row.base), link = QString::fromUtf8(row.link);
+        EXPECT_EQ(ResolveLink(base, link), QString::fromUtf8(row.resolved)) << row.base << " + " << row.link;
+        EXPECT_EQ(CombineURL(base, link), QString::fromUtf8(row.combined)) << row.base << " + " << row.link;
+    }
+}
+
 TEST(URLHelpers, ExtractDomainSkipsSecondLevelLabels)
 {
     const std::vector<std::tuple<const char *, bool, const char *>> cases = {

@@ -555,6 +555,27 @@ TEST_F(PageWorker, TwoWorkersOnOnePageLeaveAWholeFile)
     EXPECT_EQ(cached.readAll().toStdString(), body);
 }
 
+// Catches a cache file written over without being cut: a page fetched again after it got
+// shorter (or empty) must leave exactly its new bytes, not the old page's tail.
+TEST_F(PageWorker, PageFetchedAgainReplacesItsWholeCacheFile)
+{
+    std::string body;
+    site.server().Get("/changing.html", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_content(body, "text/html");
+    });
+    const TPageSettings settings = PageAt(site.url(QStringLiteral("/changing.html")));
+    for (const std::string &next : {"<html><title>long</title>" + std::string(70000, 'a') + "</html>",
+                                    std::string("<html><title>short</title></html>"), std::string(),
+                                    std::string("<html><title>again</title></html>")}) {
+        body = next;
+        const TPageResult r = Fetch(settings);
+        ASSERT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
+        QFile cached(PageCacheFileName(settings.Loc));
+        ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cached.readAll().toStdString(), next);
+    }
+}
+
 // Catches a cache folder made only once: one removed between two pages is made again, and
 // one that cannot be made fails the page with the cache file and the reason.
 TEST_F(PageWorker, CacheFolderMadeWhenMissing)
