@@ -277,13 +277,6 @@ void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls,
     std::fflush(stdout);
 }
 
-double ProcessCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 struct TRun {
     int pages = 0;
     int threads = 0;

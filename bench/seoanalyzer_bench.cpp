@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qvAnalyzer;
@@ -75,11 +76,20 @@ void BM_PageAnalysis(benchmark::State &state)
         g_MaxThreads = threads;
         g_CheckerMaxLevel = qvCustomScan::kNoDepthLimit;
         g_CheckerMaxPagesCount = kPages;
+        double load = 0;
+        getloadavg(&load, 1);
+        const double processBefore = ProcessCpuSeconds();
+        const double mainBefore = ThreadCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         run.acNewAnalysisExecute();
         WaitUntil([&] { return !run.FRunning; });
         const double wall = clock.elapsed() / 1000.0;
+        // CPU of the whole process (the in-process site's server included) and of the main
+        // thread: on a loaded machine the wall time says more about the others than the run.
+        state.counters["cpu_ms_per_page"] = (ProcessCpuSeconds() - processBefore) * 1000.0 / kPages;
+        state.counters["main_cpu_ms_per_page"] = (ThreadCpuSeconds() - mainBefore) * 1000.0 / kPages;
+        state.counters["load_avg_1min"] = load;
         const double bound = kPages * 0.010 / threads;
         state.SetIterationTime(wall);
         int scored = 0;

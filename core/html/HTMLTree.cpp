@@ -32,10 +32,10 @@ template <typename Visit>
 void ForEachText(const TTagNode *node, const Visit &visit)
 {
     if (node->GetNodeType() == ntText)
-        visit(node->GetText());
+        visit(node->TextView());
     ForEachDescendant(node, [&visit](const TTagNode *n) {
         if (n->GetNodeType() == ntText)
-            visit(n->GetText());
+            visit(n->TextView());
     });
 }
 
@@ -111,6 +111,13 @@ void TTagNode::SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &so
     SetDeferred(true);
 }
 
+QStringView TTagNode::TextView() const
+{
+    if (IsDeferred() && FSource && !FSpanIsTag)
+        return QStringView(FSource->text).mid(FSpanFrom, FSpanLength);
+    return GetText();
+}
+
 void TTagNode::LoadDeferred() const
 {
     if (!FSource)
@@ -144,24 +151,31 @@ QString TTagNode::Render() const
 QString TTagNode::GetPCData() const
 {
     QString result;
-    ForEachText(this, [&result](const QString &text) { result += text; });
+    ForEachText(this, [&result](QStringView text) { result += text; });
     return result;
 }
 
 int TTagNode::GetPCDataLength() const
 {
     qsizetype length = 0;
-    ForEachText(this, [&length](const QString &text) { length += text.size(); });
+    ForEachText(this, [&length](QStringView text) { length += text.size(); });
     return int(length);
 }
 
 QString TTagNode::GetPCData2() const
 {
+    // Sized first: a page's body has hundreds of texts, and growing the result by appends
+    // copied it over and over.
+    qsizetype length = 0;
+    ForEachText(this, [&length](QStringView text) { length += TrimmedView(text).size() + 1; });
     QString result;
-    ForEachText(this, [&result](const QString &text) {
-        const QString trimmed = TrimText(text);
-        if (!trimmed.isEmpty())
-            result += trimmed + u' ';
+    result.reserve(length);
+    ForEachText(this, [&result](QStringView text) {
+        const QStringView trimmed = TrimmedView(text);
+        if (!trimmed.isEmpty()) {
+            result += trimmed;
+            result += u' ';
+        }
     });
     return result;
 }
@@ -173,7 +187,14 @@ QString TTagNode::InnerText() const
         if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
             c = u' ';
     }
-    return TrimText(text);
+    // Trimmed in place: the body of a page is tens of kilobytes.
+    const QStringView trimmed = TrimmedView(text);
+    if (trimmed.isEmpty())
+        return trimmed.toString();
+    const qsizetype front = trimmed.data() - text.constData();
+    text.truncate(front + trimmed.size());
+    text.remove(0, front);
+    return text;
 }
 
 QString TTagNode::Pedigree() const
@@ -379,9 +400,12 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
         } else {
             enter(node); // a text node's inner text is its own text
             if (!open.empty() && node->GetNodeType() == ntText) {
-                const QString trimmed = TrimText(node->GetText());
+                const QStringView trimmed = TrimmedView(node->TextView());
                 if (!trimmed.isEmpty())
-                    append([&trimmed](QString &text) { text += trimmed + u' '; });
+                    append([trimmed](QString &text) {
+                        text += trimmed;
+                        text += u' ';
+                    });
             }
         }
         pending.emplace_back(node, true);

@@ -65,6 +65,9 @@ public:
     QString OuterHTML() const;
     // The children as HTML (the node's inner HTML).
     QString Render() const;
+    // GetText without copying a text still deferred out of the page: valid while the node
+    // and its text stay unchanged.
+    QStringView TextView() const;
     // The texts of every text node below (or the node's own text), as written.
     QString GetPCData() const;
     int GetPCDataLength() const;

@@ -266,7 +266,7 @@ QString ParamValue(const QStringList &params, QStringView name)
     return {};
 }
 
-QString TrimText(QStringView text)
+QStringView TrimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -274,5 +274,10 @@ QString TrimText(QStringView text)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= u' ')
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
+}
+
+QString TrimText(QStringView text)
+{
+    return TrimmedView(text).toString();
 }

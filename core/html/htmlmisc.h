@@ -31,6 +31,8 @@ QString BuildTagText(const QString &name, const QStringList &params);
 
 // Text without leading and trailing characters up to U+0020 (blanks and control characters).
 QString TrimText(QStringView text);
+// The same as a view into text, nothing copied.
+QStringView TrimmedView(QStringView text);
 
 // The value of attribute `name` (letter case ignored) in attribute lines; empty when absent.
 QString ParamValue(const QStringList &params, QStringView name);

@@ -201,16 +201,20 @@ inline uInt UnitBytes(const char16_t *units, qsizetype count, Bytef *bytes)
 QByteArray ToAnsiString(const QString &Text)
 {
     QByteArray out(Text.size(), Qt::Uninitialized);
+    char *to = out.data();
+    const char16_t *from = reinterpret_cast<const char16_t *>(Text.constData());
     for (qsizetype i = 0; i < Text.size(); ++i)
-        out[i] = AnsiByte(Text[i].unicode());
+        to[i] = AnsiByte(from[i]);
     return out;
 }
 
 QString AnsiToString(const QByteArray &Bytes)
 {
     QString out(Bytes.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const char *from = Bytes.constData();
     for (qsizetype i = 0; i < Bytes.size(); ++i)
-        out[i] = QChar(AnsiChar(static_cast<unsigned char>(Bytes[i])));
+        to[i] = AnsiChar(static_cast<unsigned char>(from[i]));
     return out;
 }
 
@@ -274,23 +278,27 @@ QByteArray URLEncodeText(const QString &Text, bool UTF8)
 
 QByteArray URLDecode(const QByteArray &Bytes)
 {
-    QByteArray out;
-    out.reserve(Bytes.size());
-    for (qsizetype i = 0; i < Bytes.size(); ++i) {
-        const char c = Bytes[i];
+    // Written through a pointer into a buffer of the input's size: the output is never longer.
+    QByteArray out(Bytes.size(), Qt::Uninitialized);
+    char *to = out.data();
+    const char *from = Bytes.constData();
+    const qsizetype size = Bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = from[i];
         if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 1 < Bytes.size() && Bytes[i + 1] == '%') {
-            out += '%';
+            *to++ = ' ';
+        } else if (c == '%' && i + 1 < size && from[i + 1] == '%') {
+            *to++ = '%';
             ++i;
-        } else if (c == '%' && i + 2 < Bytes.size() && HexDigitValue(uchar(Bytes[i + 1])) >= 0
-                   && HexDigitValue(uchar(Bytes[i + 2])) >= 0) {
-            out += char(HexDigitValue(uchar(Bytes[i + 1])) * 16 + HexDigitValue(uchar(Bytes[i + 2])));
+        } else if (c == '%' && i + 2 < size && HexDigitValue(uchar(from[i + 1])) >= 0
+                   && HexDigitValue(uchar(from[i + 2])) >= 0) {
+            *to++ = char(HexDigitValue(uchar(from[i + 1])) * 16 + HexDigitValue(uchar(from[i + 2])));
             i += 2;
         } else {
-            out += c;
+            *to++ = c;
         }
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -246,9 +246,13 @@ TValuePool<QString> *TextPool()
 int TLinkList::Find(const QString &url)
 {
     if (FItems.size() < kIndexedFrom) {
-        for (int i = 0; i < FItems.size(); ++i)
-            if (FItems[i].URL.Text().compare(url, Qt::CaseInsensitive) == 0)
+        // Texts equal but for letter case have the same length (case folding maps a code
+        // unit to one, a pair to a pair): the length rules most entries out without folding.
+        for (int i = 0; i < FItems.size(); ++i) {
+            const QString &text = FItems[i].URL.Text();
+            if (text.size() == url.size() && text.compare(url, Qt::CaseInsensitive) == 0)
                 return i;
+        }
         return -1;
     }
     BuildIndex();

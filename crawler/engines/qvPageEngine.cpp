@@ -4,6 +4,7 @@
 #include "qvSiteMapWorker.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRunnable>
 #include <QThread>
@@ -40,6 +41,10 @@ constexpr int kReleaseRetryMs = 200;
 
 // Heap arenas the process's threads share once an engine exists: about one per core.
 constexpr int kMaxHeapArenas = 8;
+// Free room an arena keeps at its top, and the size from which a block gets pages of its own.
+// A page's texts take tens of kilobytes on each of the few workers that share an arena.
+constexpr int kHeapTrimThreshold = 4 * 1024 * 1024;
+constexpr int kHeapMmapThreshold = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -50,6 +55,12 @@ TPageEngine::TPageEngine(QObject *parent) : QObject(parent)
     // of its pages' transfers: with a hundred workers that is more than the crawl's records.
     // With too few, 32 workers queue on the arenas' locks for every string they make.
     mallopt(M_ARENA_MAX, kMaxHeapArenas);
+    // A page's texts are tens of kilobytes, allocated and freed again for every page. With
+    // the default thresholds the arenas gave that room back to the system after each page
+    // and took it again, page fault by page fault, for the next; that cost more than copying
+    // the texts. An arena now keeps at most the threshold free at its top.
+    mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
+    mallopt(M_MMAP_THRESHOLD, kHeapMmapThreshold);
 #endif
     FPool = NewPool(kMinPoolThreads);
 }
@@ -115,14 +126,19 @@ void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
     ++FRunningWorkers;
     QPointer<TPageEngine> self(this);
     // One queued call per page; the slot is then held on a main-thread timer (about a page a
-    // second per slot) and released with SlotFreed.
+    // second per slot) and released with SlotFreed. The hold counts from the page's end on
+    // its worker: the wait for the main thread and the result's delivery are part of it, not
+    // added to it.
     auto deliver = [self](TPageResult result) {
+        QElapsedTimer sinceDone;
+        sinceDone.start();
         QMetaObject::invokeMethod(
-            self.data(), [self, r = std::move(result)]() mutable {
+            self.data(), [self, r = std::move(result), sinceDone]() mutable {
                 if (!self)
                     return;
                 self->Deliver(std::move(r));
-                QTimer::singleShot(self->FSlotHoldMs, self.data(), [self] {
+                const qint64 left = std::max<qint64>(0, self->FSlotHoldMs - sinceDone.elapsed());
+                QTimer::singleShot(int(left), self.data(), [self] {
                     if (!self || self->IsEnding())
                         return;
                     self->ReleaseSlot();

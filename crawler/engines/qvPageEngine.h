@@ -7,8 +7,8 @@
 //
 // Threading: the engine lives on the main thread. Shared with the workers are only the atomic
 // flags below and the engine's running-worker counter. A worker holds its slot a while after
-// its page was delivered; the hold is a timer on the main thread, so no pool thread sleeps
-// through it.
+// its page (counted from the page's end on the worker); the hold is a timer on the main
+// thread, so no pool thread sleeps through it.
 
 #include "qvPageResult.h"
 

@@ -74,6 +74,36 @@ TEST(TTagNode, ExtractsText)
     EXPECT_EQ(q->GetChild(0)->GetPCData(), "a\x01\tb&amp;");
 }
 
+struct InnerTextCase { const char *html; const char *pcData2; const char *innerText; };
+
+// Catches the body's text built otherwise than text by text, each trimmed and followed by one
+// blank: control characters inside a text, blank texts, runs of blanks inside a text,
+// entities and characters outside ASCII as written, and a text changed after the parse.
+TEST(TTagNode, InnerTextJoinsTheTrimmedTexts)
+{
+    const InnerTextCase cases[] = {
+        {"<p>\x01\x02 a</p>", "a ", "a"},
+        {"<p>  <b> </b>\n</p>", "", ""},
+        {"<p>x<b> </b>y</p>", "x y ", "x y"},
+        {"<p>\xC3\xA9&amp;\xE4\xB8\xAD  b <i>c</i></p>", "\u00E9&amp;\u4E2D  b c ", "\u00E9&amp;\u4E2D  b c"},
+        {"<p>a\x1f\tb</p>", "a\x1f\tb ", "a  b"},
+    };
+    for (const auto &c : cases) {
+        THTMLParser parser;
+        parser.Parse(QString::fromUtf8(c.html));
+        const TTagNode *p = parser.GetTree()->GetChild(0);
+        EXPECT_EQ(p->GetPCData2(), QString::fromUtf8(c.pcData2)) << c.html;
+        EXPECT_EQ(p->InnerText(), QString::fromUtf8(c.innerText)) << c.html;
+    }
+
+    THTMLParser parser;
+    parser.Parse("<p>old <b>text</b></p>");
+    TTagNode *p = parser.GetTree()->GetChild(0);
+    p->GetChild(0)->SetText(QStringLiteral(" new "));
+    EXPECT_EQ(p->InnerText(), "new text");
+    EXPECT_EQ(p->GetPCData(), " new text");
+}
+
 struct HtmlCase { const char *html; const char *outer; };
 
 // Catches unbalanced output: a lost end tag, broken quoting, or "<br>" written as a pair.

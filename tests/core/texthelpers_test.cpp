@@ -69,6 +69,36 @@ TEST(TextHelpers, URLEscapes)
     EXPECT_EQ(DecodeAttributeValue(AnsiToString(QByteArray("gr\xC3\xBC&#223;e")), true), QStringLiteral("gr\u00FC\u00DFe"));
 }
 
+struct DecodeTextCase {
+    QString text;
+    QString asUTF8;
+    QString asAnsi;
+};
+
+// Catches a shortcut for plain texts that answers otherwise than the way through the code
+// page and back: references decoded once, "+" and escapes, bytes of UTF-8, Windows-1252,
+// characters outside the code page, blanks and NUL kept.
+TEST(TextHelpers, URLDecodeTextOfPlainAndEncodedTexts)
+{
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const DecodeTextCase cases[] = {
+        {QString(), QString(), QString()},
+        {QStringLiteral(" plain  text\twith runs "), QStringLiteral(" plain  text\twith runs "),
+         QStringLiteral(" plain  text\twith runs ")},
+        {QStringLiteral("a &amp;#65; &nbsp;b &lt; &#x41; &bogus; &"), QStringLiteral("a &#65;  b < A &bogus; &"),
+         QStringLiteral("a &#65;  b < A &bogus; &")},
+        {QStringLiteral("a+b%20c 100%"), QStringLiteral("a b c 100%"), QStringLiteral("a b c 100%")},
+        {withNul, withNul, withNul},
+        {QStringLiteral("gr\u00C3\u00BC&amp;"), QStringLiteral("gr\u00FC&"), QStringLiteral("gr\u00C3\u00BC&")},
+        {QStringLiteral("\u0080"), QStringLiteral("\uFFFD"), QStringLiteral("\u20AC")},
+        {QStringLiteral("\u0100x"), QStringLiteral("?x"), QStringLiteral("?x")},
+    };
+    for (const DecodeTextCase &c : cases) {
+        EXPECT_EQ(URLDecodeText(c.text, true), c.asUTF8) << c.text.toStdString();
+        EXPECT_EQ(URLDecodeText(c.text, false), c.asAnsi) << c.text.toStdString();
+    }
+}
+
 TEST(TextHelpers, UTF8Detection)
 {
     const QByteArray meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=UTF-8\">";

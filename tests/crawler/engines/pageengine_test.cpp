@@ -48,6 +48,15 @@ protected:
         return condition();
     }
 
+    // A record of this engine for the site's page.
+    TXMLUrlItem *PageRecord(TXMLUrlItems &items)
+    {
+        TXMLUrlItem *record = items.Add();
+        record->SetEngine(&engine);
+        record->SetLoc(site.url(QStringLiteral("/page.html")));
+        return record;
+    }
+
     FakeHttpServer site;
     TPageEngine engine;
 };
@@ -58,9 +67,7 @@ protected:
 TEST_F(PageEngine, ResultReachesTheRecordOnTheMainThread)
 {
     TXMLUrlItems items;
-    TXMLUrlItem *record = items.Add();
-    record->SetEngine(&engine);
-    record->SetLoc(site.url(QStringLiteral("/page.html")));
+    TXMLUrlItem *record = PageRecord(items);
     QSignalSpy finished(&engine, &TPageEngine::PageFinished);
     QSignalSpy freed(&engine, &TPageEngine::SlotFreed);
     record->Start();
@@ -72,6 +79,22 @@ TEST_F(PageEngine, ResultReachesTheRecordOnTheMainThread)
     EXPECT_EQ(record->Title, QStringLiteral("Engine page"));
     EXPECT_EQ(record->GetLinksCount(), 1);
     EXPECT_EQ(engine.RunningWorkers(), 0);
+}
+
+// Catches a slot given up with its page: the hold counts from the page's end, but it is not
+// cut short by the time the result took to reach the main thread.
+TEST_F(PageEngine, SlotIsHeldAfterThePage)
+{
+    engine.SetSlotHoldMs(60000);
+    TXMLUrlItems items;
+    TXMLUrlItem *record = PageRecord(items);
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    QSignalSpy freed(&engine, &TPageEngine::SlotFreed);
+    record->Start();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(freed.count(), 0);
+    EXPECT_EQ(engine.RunningWorkers(), 1);
 }
 
 // Catches a late result written into a record that was freed or cleared, or that belongs to
