@@ -63,6 +63,7 @@
 #include "FakeHttpServer.h"
 #include "GeneratedSite.h"
 
+#include "engines/qvHeapTrim.h"
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvOptions.h"
@@ -321,6 +322,7 @@ void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools, const QS
     const double cpu = ThreadCpuSeconds() - cpuBefore;
     const double processCpu = ProcessCpuSeconds() - processBefore;
     const int urls = manager->GetXMLUrlItems()->Count();
+    WaitForHeapTrim(); // the end of the crawl hands its freed room back aside
     const qint64 rssAfter = ResidentKiB();
     const qint64 peak = StatusKiB("VmHWM");
     const double bound = double(run.pages) / run.threads;
@@ -341,7 +343,11 @@ void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools, const QS
     clock.restart();
     manager.reset();
     tree.reset();
-    std::printf("  freeing the crawl: %.2f s\n", clock.elapsed() / 1000.0);
+    std::printf("  freeing the crawl: %.2f s", clock.elapsed() / 1000.0);
+    WaitForHeapTrim();
+    std::printf(", its heap handed back (aside) after %.2f s\n", clock.elapsed() / 1000.0);
+    if (breakdown)
+        PrintMappings("freed");
     std::fflush(stdout);
     if (tools)
         CompareWithTools(*site, run.threads);
@@ -474,7 +480,10 @@ void FreeBuilt(int pages)
     clock.restart();
     manager.reset();
     tree.reset();
-    std::printf("  freeing the crawl: %.2f s\n", clock.elapsed() / 1000.0);
+    std::printf("  freeing the crawl: %.2f s", clock.elapsed() / 1000.0);
+    WaitForHeapTrim();
+    std::printf(", its heap handed back (aside) after %.2f s, resident %lld MiB\n", clock.elapsed() / 1000.0,
+                ResidentKiB() / 1024);
 }
 
 } // namespace
