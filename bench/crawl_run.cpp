@@ -341,9 +341,11 @@ void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools, const QS
         PrintBreakdown(*manager, *tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
     }
     clock.restart();
+    const double freeCpuBefore = ThreadCpuSeconds();
     manager.reset();
     tree.reset();
-    std::printf("  freeing the crawl: %.2f s", clock.elapsed() / 1000.0);
+    std::printf("  freeing the crawl: %.2f s (main thread CPU %.2f s)", clock.elapsed() / 1000.0,
+                ThreadCpuSeconds() - freeCpuBefore);
     WaitForHeapTrim();
     std::printf(", its heap handed back (aside) after %.2f s\n", clock.elapsed() / 1000.0);
     if (breakdown)
@@ -478,9 +480,11 @@ void FreeBuilt(int pages)
                 ResidentKiB() / 1024);
     std::fflush(stdout);
     clock.restart();
+    const double freeCpuBefore = ThreadCpuSeconds();
     manager.reset();
     tree.reset();
-    std::printf("  freeing the crawl: %.2f s", clock.elapsed() / 1000.0);
+    std::printf("  freeing the crawl: %.2f s (main thread CPU %.2f s)", clock.elapsed() / 1000.0,
+                ThreadCpuSeconds() - freeCpuBefore);
     WaitForHeapTrim();
     std::printf(", its heap handed back (aside) after %.2f s, resident %lld MiB\n", clock.elapsed() / 1000.0,
                 ResidentKiB() / 1024);

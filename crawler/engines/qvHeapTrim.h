@@ -19,7 +19,7 @@ void TrimHeapAside();
 // Waits until no trim is waiting or running (tests, the end of the program).
 void WaitForHeapTrim();
 
-// The number of trims done so far (tests).
+// The trim passes made so far, each trimming when it was worth it (tests).
 int HeapTrimsDone();
 
 } // namespace qvSiteMapTypes
