@@ -47,6 +47,9 @@
 // 3.64 KiB an address, free 1.75 s (wget --spider -r on the same nginx at that load: 102 p/s,
 // 1.46 ms CPU a page); 100,000 pages 662 p/s, main 0.27 ms, process 1.15 ms, peak 3.07 KiB,
 // free 9.5 s.
+// The heap trim on a thread of its own and 48-byte reference blocks (load 30-105, so wall times
+// are inflated): 100,000 pages on nginx peak 3.01 -> 2.89 KiB an address, free 5.2 s at load
+// 100; --free-only 100000 resident 365 -> 350 MiB, free 1.72 -> 1.40 s of main-thread CPU.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
