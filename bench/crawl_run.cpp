@@ -479,6 +479,7 @@ void FreeBuilt(int pages)
     }
     manager->LoadTree(tree.get());
     items.TrimLinks();
+    WaitForHeapTrim(); // a crawl's end trims long before its records are freed
     std::printf("%d records built in %.1f s, resident %lld MiB\n", items.Count(), clock.elapsed() / 1000.0,
                 ResidentKiB() / 1024);
     std::fflush(stdout);
