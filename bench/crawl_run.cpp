@@ -51,6 +51,9 @@
 // tree walk for the page's elements (same nginx, load 17-60): 10,000 pages 0.52-0.72 ms CPU a
 // page (before 0.90-1.03), main thread 0.12-0.17 ms; 100,000 pages 655 p/s, 0.97 ms, where
 // wget --spider -r ran 278 p/s at 0.93 ms CPU a page.
+// The heap trim on a thread of its own and 48-byte reference blocks (load 30-105, so wall times
+// are inflated): 100,000 pages on nginx peak 3.01 -> 2.89 KiB an address, free 5.2 s at load
+// 100; --free-only 100000 resident 365 -> 350 MiB, free 1.72 -> 1.40 s of main-thread CPU.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
@@ -67,6 +70,7 @@
 #include "FakeHttpServer.h"
 #include "GeneratedSite.h"
 
+#include "engines/qvHeapTrim.h"
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvOptions.h"
@@ -318,6 +322,7 @@ void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools, const QS
     const double cpu = ThreadCpuSeconds() - cpuBefore;
     const double processCpu = ProcessCpuSeconds() - processBefore;
     const int urls = manager->GetXMLUrlItems()->Count();
+    WaitForHeapTrim(); // the end of the crawl hands its freed room back aside
     const qint64 rssAfter = ResidentKiB();
     const qint64 peak = StatusKiB("VmHWM");
     const double bound = double(run.pages) / run.threads;
@@ -336,9 +341,15 @@ void Crawl(const TRun &run, bool realistic, bool breakdown, bool tools, const QS
         PrintBreakdown(*manager, *tree, urls, heapBefore, double(rssAfter - rssBefore) * 1024);
     }
     clock.restart();
+    const double freeCpuBefore = ThreadCpuSeconds();
     manager.reset();
     tree.reset();
-    std::printf("  freeing the crawl: %.2f s\n", clock.elapsed() / 1000.0);
+    std::printf("  freeing the crawl: %.2f s (main thread CPU %.2f s)", clock.elapsed() / 1000.0,
+                ThreadCpuSeconds() - freeCpuBefore);
+    WaitForHeapTrim();
+    std::printf(", its heap handed back (aside) after %.2f s\n", clock.elapsed() / 1000.0);
+    if (breakdown)
+        PrintMappings("freed");
     std::fflush(stdout);
     if (tools)
         CompareWithTools(*site, run.threads);
@@ -465,13 +476,19 @@ void FreeBuilt(int pages)
     }
     manager->LoadTree(tree.get());
     items.TrimLinks();
+    WaitForHeapTrim(); // a crawl's end trims long before its records are freed
     std::printf("%d records built in %.1f s, resident %lld MiB\n", items.Count(), clock.elapsed() / 1000.0,
                 ResidentKiB() / 1024);
     std::fflush(stdout);
     clock.restart();
+    const double freeCpuBefore = ThreadCpuSeconds();
     manager.reset();
     tree.reset();
-    std::printf("  freeing the crawl: %.2f s\n", clock.elapsed() / 1000.0);
+    std::printf("  freeing the crawl: %.2f s (main thread CPU %.2f s)", clock.elapsed() / 1000.0,
+                ThreadCpuSeconds() - freeCpuBefore);
+    WaitForHeapTrim();
+    std::printf(", its heap handed back (aside) after %.2f s, resident %lld MiB\n", clock.elapsed() / 1000.0,
+                ResidentKiB() / 1024);
 }
 
 } // namespace

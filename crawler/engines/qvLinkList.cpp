@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 namespace qvSiteMapTypes {
@@ -58,26 +59,54 @@ void TLinkURL::MakeOwn()
     FNode->Owner = owner;
 }
 
-// The block's header; the references follow it (see TSharedRefs).
+// The block's header; the references follow it (see TSharedRefs). Twelve bytes, so that a
+// link's usual block (one reference: a one-letter tag and a few words) fits the heap's 48-byte
+// size class.
 struct TSharedRefs::TNode {
     QAtomicInt Ref;
-    quint32 Count = 0;    // references
-    quint32 Used = 0;     // bytes of the references
-    quint32 Capacity = 0; // bytes room was taken for
+    quint32 Count = 0; // references
+    quint32 Used = 0;  // bytes of the references
     char *Bytes() { return reinterpret_cast<char *>(this + 1); }
     const char *Bytes() const { return reinterpret_cast<const char *>(this + 1); }
 };
 
 namespace {
 
-// A reference's texts: their three lengths, then their bytes.
-constexpr quint32 kRefHeader = 3 * sizeof(quint32);
+// A reference's texts: their three lengths, each in seven-bit groups (one byte below 128),
+// then their bytes.
+constexpr int kMaxLengthBytes = 5;
+constexpr qsizetype kMaxRefHeader = 3 * kMaxLengthBytes;
 
-quint32 ReadLength(const char *at)
+char *WriteLength(char *at, quint32 length)
 {
-    quint32 length;
-    std::memcpy(&length, at, sizeof length);
-    return length;
+    while (length >= 0x80) {
+        *at++ = char(0x80 | (length & 0x7f));
+        length >>= 7;
+    }
+    *at++ = char(length);
+    return at;
+}
+
+const char *ReadLength(const char *at, quint32 &length)
+{
+    length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(*at++);
+        length |= quint32(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return at;
+    }
+}
+
+// The bytes after its header that a block can hold: what the heap gave it, which is often
+// more than was asked (without a way to ask, only what is used: the block grows on each add).
+quint32 Capacity(const void *block, std::size_t header, [[maybe_unused]] quint32 used)
+{
+#ifdef __GLIBC__
+    return quint32(malloc_usable_size(const_cast<void *>(block)) - header);
+#else
+    return used;
+#endif
 }
 
 } // namespace
@@ -130,8 +159,8 @@ QList<TLinkRefValue> TSharedRefs::Items() const
     refs.reserve(FNode->Count);
     const char *at = FNode->Bytes();
     for (quint32 i = 0; i < FNode->Count; ++i) {
-        const quint32 tag = ReadLength(at), ancor = ReadLength(at + 4), attr = ReadLength(at + 8);
-        at += kRefHeader;
+        quint32 tag, ancor, attr;
+        at = ReadLength(ReadLength(ReadLength(at, tag), ancor), attr);
         TLinkRefValue ref;
         ref.Tag = QString::fromUtf8(at, tag);
         ref.Ancor = QString::fromUtf8(at + tag, ancor);
@@ -145,15 +174,14 @@ QList<TLinkRefValue> TSharedRefs::Items() const
 void TSharedRefs::Append(const TLinkRefValue &ref)
 {
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const qsizetype room = kRefHeader + utf8.requiredSpace(ref.Tag.size()) + utf8.requiredSpace(ref.Ancor.size()) +
+    const qsizetype room = kMaxRefHeader + utf8.requiredSpace(ref.Tag.size()) + utf8.requiredSpace(ref.Ancor.size()) +
                            utf8.requiredSpace(ref.Attr.size());
     const quint32 used = FNode ? FNode->Used : 0;
-    if (!isDetached() || FNode->Capacity - used < room) {
+    if (!isDetached() || Capacity(FNode, sizeof(TNode), used) - used < room) {
         // A block of its own with room to grow: a page's link seen again adds a reference.
-        const quint32 capacity = quint32(std::max<qsizetype>(used + room, FNode && isDetached() ? 2 * qsizetype(used) : 0));
-        TNode *grown = new (std::malloc(sizeof(TNode) + capacity)) TNode;
+        const qsizetype asked = std::max<qsizetype>(used + room, FNode && isDetached() ? 2 * qsizetype(used) : 0);
+        TNode *grown = new (std::malloc(sizeof(TNode) + size_t(asked))) TNode;
         grown->Ref.storeRelaxed(1);
-        grown->Capacity = capacity;
         if (FNode) {
             grown->Count = FNode->Count;
             grown->Used = used;
@@ -161,28 +189,34 @@ void TSharedRefs::Append(const TLinkRefValue &ref)
         }
         Drop(std::exchange(FNode, grown));
     }
+    // The texts go after the room their lengths may take, and move up once these are known.
     char *start = FNode->Bytes() + FNode->Used;
-    char *at = start + kRefHeader;
+    char *texts = start + kMaxRefHeader;
+    char *at = texts;
     quint32 lengths[3];
-    const QString *texts[3] = {&ref.Tag, &ref.Ancor, &ref.Attr};
+    const QString *parts[3] = {&ref.Tag, &ref.Ancor, &ref.Attr};
     for (int t = 0; t < 3; ++t) {
-        char *end = utf8.appendToBuffer(at, *texts[t]);
+        char *end = utf8.appendToBuffer(at, *parts[t]);
         lengths[t] = quint32(end - at);
         at = end;
     }
-    std::memcpy(start, lengths, sizeof lengths);
-    FNode->Used = quint32(at - FNode->Bytes());
+    char *header = start;
+    for (quint32 length : lengths)
+        header = WriteLength(header, length);
+    std::memmove(header, texts, size_t(at - texts));
+    FNode->Used = quint32(header + (at - texts) - FNode->Bytes());
     ++FNode->Count;
 }
 
 void TSharedRefs::MakeOwn()
 {
-    if (!isDetached() || FNode->Capacity == FNode->Used)
+    // Copied even when it fits: a block a worker made lies among its page's freed buffers.
+    if (!isDetached())
         return;
     TNode *fitted = new (std::malloc(sizeof(TNode) + FNode->Used)) TNode;
     fitted->Ref.storeRelaxed(1);
     fitted->Count = FNode->Count;
-    fitted->Used = fitted->Capacity = FNode->Used;
+    fitted->Used = FNode->Used;
     std::memcpy(fitted->Bytes(), FNode->Bytes(), FNode->Used);
     Drop(std::exchange(FNode, fitted));
 }

@@ -1,5 +1,6 @@
 #include "qvSiteMapTypes.h"
 
+#include "qvHeapTrim.h"
 #include "qvPageEngine.h"
 #include "qvSiteMapWorker.h"
 
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <map>
-#include <malloc.h>
 
 namespace qvSiteMapTypes {
 
@@ -397,10 +397,8 @@ void TXMLUrlItems::TrimLinks()
         pool->Prune();
     if (TValuePool<QString> *pool = TextPool())
         pool->Prune();
-#ifdef __GLIBC__
-    // The crawl's transfers are over: hand the room they freed back to the system.
-    malloc_trim(0);
-#endif
+    // The crawl's transfers are over: the room they freed goes back to the system.
+    TrimHeapAside();
 }
 
 } // namespace qvSiteMapTypes

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "engines/qvCrawlTreeModel.h"
+#include "engines/qvHeapTrim.h"
 #include "engines/qvRecordIndex.h"
 #include "engines/qvSiteMapTypes.h"
 
@@ -181,6 +182,25 @@ TEST(CrawlIndexes, ClearingFreesEveryRecordAndItsFilings)
     TXMLUrlItem *again = items.Add();
     again->SetLoc(QStringLiteral("http://site.test/p7.html"));
     EXPECT_EQ(items.FindByURL(QStringLiteral("HTTP://site.test/p7.html")), again);
+}
+
+// Trimming a crawl's links hands the heap back on the trim thread: the caller does not wait
+// for it, a trim does follow, and a burst of asks (every manager of a closing project) gives
+// a pass or two more, not one each.
+TEST(CrawlIndexes, HeapTrimsRunAsideAndCoalesce)
+{
+    WaitForHeapTrim();
+    const int before = HeapTrimsDone();
+    TXMLUrlItems items;
+    items.Add()->SetLoc(QStringLiteral("http://site.test/"));
+    items.TrimLinks();
+    WaitForHeapTrim();
+    EXPECT_EQ(HeapTrimsDone(), before + 1);
+    for (int i = 0; i < 100; ++i)
+        TrimHeapAside();
+    WaitForHeapTrim();
+    EXPECT_GE(HeapTrimsDone(), before + 2);
+    EXPECT_LE(HeapTrimsDone(), before + 4); // an ask after a pass began queues the next one
 }
 
 } // namespace

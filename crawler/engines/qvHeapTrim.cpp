@@ -1,0 +1,62 @@
+#include "qvHeapTrim.h"
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <malloc.h>
+
+namespace qvSiteMapTypes {
+
+namespace {
+
+// One thread at most, ended when idle: trims never run side by side (each holds an arena's
+// lock while it walks it).
+QThreadPool &TrimPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool; // lives to the end of the program, like the heap it trims
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(2000);
+        return p;
+    }();
+    return *pool;
+}
+
+// Asks not yet taken by a trim: the running trim takes them all when it starts.
+std::atomic<int> g_Asked{0};
+std::atomic<int> g_Done{0};
+
+void TrimIfWorthIt()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    if (info.fordblks >= kTrimWorthBytes)
+        malloc_trim(0);
+#endif
+    g_Done.fetch_add(1);
+}
+
+} // namespace
+
+void TrimHeapAside()
+{
+    // Only the first ask since the last trim started queues one; later ones ride on it.
+    if (g_Asked.fetch_add(1) > 0)
+        return;
+    TrimPool().start([] {
+        g_Asked.store(0);
+        TrimIfWorthIt();
+    });
+}
+
+void WaitForHeapTrim()
+{
+    TrimPool().waitForDone();
+}
+
+int HeapTrimsDone()
+{
+    return g_Done.load();
+}
+
+} // namespace qvSiteMapTypes
