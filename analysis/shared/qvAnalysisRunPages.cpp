@@ -314,6 +314,9 @@ void TAnalysisRun::ScanWebsite()
     crawl->MaxScanLevel = std::min(FProject->GetMaxScanLevel(), kDeepestScanLevel);
     crawl->MaxThreadsCount = g_MaxThreads;
     crawl->ReportLinks = qvCrawler::LinkTagsOfNames(g_LinksToScan);
+    // A page's weight counts its style sheets, as the Load Time Checker's does; the links
+    // option names no LINK tag.
+    crawl->ReportLinks.Include(ltLINK);
     crawl->MaxPagesCount = std::min(FProject->GetMaxScanPages(), kMostScanPages);
     crawl->FolderToSkip = FProject->GetFolderToSkip();
     crawl->TextToSkip = FProject->GetTextToSkip();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -62,7 +63,10 @@ TfrmAnalysProgress::TfrmAnalysProgress(QWidget *parent) : QDialog(parent)
                                                        ProgressBar1, Label1, ProgressBar2})
         layout->addWidget(w);
     layout->addLayout(buttons);
-    resize(460, height());
+    // A window owned by the main window starts at a child's default height, and its layout
+    // alone would give it the minimum height of the instruction wrapped at another width.
+    constexpr int kWidth = 460;
+    resize(kWidth, std::max(heightForWidth(kWidth), minimumSizeHint().height()));
 
     connect(btnPause, &QPushButton::clicked, this, &TfrmAnalysProgress::btnPauseClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAnalysProgress::btnCancelClick);

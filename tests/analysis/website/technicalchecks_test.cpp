@@ -448,3 +448,53 @@ TEST_F(RobotsChecksTest, SitemapContentsAreDownloadedUnpackedAndRequested)
 }
 
 } // namespace
+
+// Catches a page weight without the page's style sheets: the analysis crawl scanned the tags of
+// the links option, which has no LINK, so a page weighed less here than in the Load Time
+// Checker (the Python manual's index.html: 388 KB against 403 KB).
+TEST(TechnicalChecksCrawl, PageWeightCountsStyleSheetsScriptsAndImages)
+{
+    ResetProgramSettings();
+    InitSharedFolders();
+    FakeHttpServer site;
+    const auto serve = [&site](const char *path, std::string body, const char *type) {
+        site.server().Get(path, [body, type](const httplib::Request &, httplib::Response &res) {
+            res.set_content(body, type);
+        });
+    };
+    serve("/", R"(<html><head><link rel="stylesheet" href="style.css"><link rel="next" href="next.html">)"
+               R"(<script src="app.js"></script></head><body><img src="pic.png"><a href="next.html">n</a>)"
+               R"(</body></html>)",
+          "text/html");
+    serve("/style.css", std::string(3000, 'c'), "text/css");
+    serve("/app.js", std::string(5000, 'j'), "application/javascript");
+    serve("/pic.png", std::string(7000, 'p'), "image/png");
+    serve("/next.html", "<html><body>" + std::string(40000, 'n') + "</body></html>", "text/html");
+    site.Start();
+    QTemporaryDir projectDir;
+    TQVProject project;
+    project.SetURL(site.url("/"));
+    project.SaveToFile(projectDir.filePath("Weight.sit"));
+    project.LoadFromFile(projectDir.filePath("Weight.sit"));
+    QDir().mkpath(GetProjectDataFolder(&project) + QStringLiteral("Analysis")); // the crawl is kept there
+    TAnalysisRun run{WebsiteAnalysisChecks()};
+    run.SetProject(&project);
+    run.ScanWebsite();
+
+    TsviValueItem check;
+    check.SetID(kCheckLoadTime);
+    const TAnalysisCheckTable checks = WebsiteAnalysisChecks();
+    (*checks.Find(kCheckLoadTime))(run, check);
+
+    // Sizes as transferred (the server may compress the text files).
+    const auto size = [&](const char *path) {
+        const TXMLUrlItem *record = run.LinkCheckManager->FindItemByURL(site.url(path));
+        return record ? record->DocSize : -1;
+    };
+    ASSERT_GT(size("/style.css"), 0) << "the style sheet is one of the page's files";
+    const TXMLUrlItem *home = run.LinkCheckManager->FindItemByURL(site.url("/"));
+    ASSERT_NE(home, nullptr);
+    // The next page is a page of its own, not a file of this one.
+    EXPECT_EQ(home->GetFullSize(), size("/") + size("/style.css") + size("/app.js") + size("/pic.png"));
+    DeleteProjectDataFolder(&project);
+}

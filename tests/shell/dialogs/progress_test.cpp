@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -125,6 +126,29 @@ TEST(AnalysisProgress, LinesBarsAndPauseToggle)
 
     HideAnalysisProgress();
     EXPECT_EQ(SharedAnalysisProgress(), nullptr);
+}
+
+// Catches a window too short for its wrapped instruction: its first and last lines were cut
+// off (a window owned by the main window starts from a child's default height, and its layout
+// then gave it only the minimum height of a text wrapped at another width).
+TEST(AnalysisProgress, TheWrappedInstructionShowsAllItsLines)
+{
+    QWidget main;
+    SetMainWindow(&main);
+    const auto noMainWindow = qScopeGuard([] { SetMainWindow(nullptr); });
+    JobOwner owner;
+    ShowAnalysisProgress(&owner, QStringLiteral("http://127.0.0.1/docs/library/unittest.mock-examples.html"),
+                         QStringLiteral("Scanning website"));
+    TfrmAnalysProgress *w = SharedAnalysisProgress();
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    const QLabel *instruction = w->lblMainInstruction;
+    const int lineHeight = instruction->fontMetrics().lineSpacing();
+    ASSERT_GT(instruction->heightForWidth(instruction->width()), lineHeight) << "the text wraps at this width";
+    EXPECT_GE(instruction->height(), instruction->heightForWidth(instruction->width()));
+    for (const QWidget *below : {static_cast<QWidget *>(w->lblStatus), static_cast<QWidget *>(w->btnCancel)})
+        EXPECT_GE(below->height(), below->sizeHint().height());
+    HideAnalysisProgress();
 }
 
 // Catches Pause and Cancel disabled along with the main window they belong to.
