@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -62,7 +63,12 @@ TfrmAnalysProgress::TfrmAnalysProgress(QWidget *parent) : QDialog(parent)
                                                        ProgressBar1, Label1, ProgressBar2})
         layout->addWidget(w);
     layout->addLayout(buttons);
-    resize(460, height());
+    // The wrapped instruction needs more lines the narrower the window is; a window's size
+    // hint does not ask for that, so its height is taken for the width it gets.
+    constexpr int kWidth = 460;
+    const int needed = heightForWidth(kWidth);
+    resize(kWidth, std::max(needed, sizeHint().height()));
+    setMinimumHeight(std::max(needed, minimumSizeHint().height()));
 
     connect(btnPause, &QPushButton::clicked, this, &TfrmAnalysProgress::btnPauseClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAnalysProgress::btnCancelClick);

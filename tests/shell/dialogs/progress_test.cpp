@@ -6,6 +6,7 @@
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -140,6 +141,33 @@ TEST(AnalysisProgress, ButtonsStayUsableWhileTheMainWindowIsDisabled)
     EXPECT_TRUE(SharedAnalysisProgress()->btnCancel->isEnabled());
     HideAnalysisProgress();
     EXPECT_TRUE(main.isEnabled());
+    SetMainWindow(nullptr);
+}
+
+// Catches the wrapped instruction clipped: the window was sized before the label's wrapped
+// height was known, so its first line was cut at the window's top edge. Checked at the
+// program's default font and at a larger one.
+TEST(AnalysisProgress, InstructionIsShownWhole)
+{
+    QWidget main; // the window belongs to the main window, as in the program
+    SetMainWindow(&main);
+    const QFont standard = QApplication::font();
+    for (const qreal scale : {1.0, 1.5}) {
+        QFont font = standard;
+        font.setPointSizeF(standard.pointSizeF() * scale);
+        QApplication::setFont(font);
+        JobOwner owner;
+        ShowAnalysisProgress(&owner, QStringLiteral("Scanning links..."), QStringLiteral("http://x.test/"));
+        TfrmAnalysProgress *w = SharedAnalysisProgress();
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        const QLabel *label = w->lblMainInstruction;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "scale " << scale;
+        EXPECT_GE(label->y(), 0) << "scale " << scale;
+        EXPECT_TRUE(w->rect().contains(w->btnCancel->geometry())) << "scale " << scale;
+        HideAnalysisProgress();
+    }
+    QApplication::setFont(standard);
     SetMainWindow(nullptr);
 }
 
