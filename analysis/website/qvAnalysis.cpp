@@ -389,7 +389,7 @@ void TfrmAnalysis::acUncheckAllExecute() { SetAllChecks(false); }
 
 void TfrmAnalysis::acAnalysisSettingsExecute()
 {
-    if (!ShowAnalysisSettings())
+    if (!ShowAnalysisSettings(FProject))
         return;
     SaveExclusions();
     if (FProject)

@@ -3,6 +3,7 @@
 #include "shared/qvAnalysisCatalogue.h"
 
 #include "app/qvInteraction.h"
+#include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
@@ -69,6 +70,17 @@ void ItemsFollowNodes(QTreeWidget *tree)
         ItemOf(group)->SetChecked(group->checkState(0) != Qt::Unchecked);
         for (int c = 0; c < group->childCount(); ++c)
             ItemOf(group->child(c))->SetChecked(group->child(c)->checkState(0) != Qt::Unchecked);
+    }
+}
+
+// A fresh project names no engine: "Top 50 ranking in " would end in nothing.
+void TakeTitleFacts(TQVProject &titles, const TQVProject *openProject)
+{
+    const QString engine = openProject ? PrimaryEngineName(*openProject) : QString();
+    titles.SetPrimaryEngines(engine.isEmpty() ? g_LastUsedEngine : engine);
+    if (openProject) {
+        titles.SetMaxTop100(openProject->GetMaxTop100());
+        titles.SetMaxRankPages(openProject->GetMaxRankPages());
     }
 }
 
@@ -144,9 +156,10 @@ void SetAllChecked(QTreeWidget *tree, bool checked)
     ItemsFollowNodes(tree);
 }
 
-TfrmAnalysisSettings::TfrmAnalysisSettings(QWidget *parent)
+TfrmAnalysisSettings::TfrmAnalysisSettings(QWidget *parent, const TQVProject *openProject)
     : QDialog(parent), FTempProject(std::make_unique<TQVProject>())
 {
+    TakeTitleFacts(*FTempProject, openProject);
     setWindowTitle(SettingsText("Caption"));
     auto *tabs = new QTabWidget(this);
     vtAnalysis = new QTreeWidget;
@@ -253,9 +266,9 @@ void TfrmAnalysisSettings::ExportSelection(const QString &fileName)
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), file.errorString());
 }
 
-bool ShowAnalysisSettings()
+bool ShowAnalysisSettings(const TQVProject *openProject)
 {
-    TfrmAnalysisSettings dialog(qv::MainWindow());
+    TfrmAnalysisSettings dialog(qv::MainWindow(), openProject);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (qv::TSharedStores *stores = qv::SharedStores()) {

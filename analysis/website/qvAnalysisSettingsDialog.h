@@ -37,7 +37,9 @@ void SetAllChecked(QTreeWidget *tree, bool checked);
 class TfrmAnalysisSettings : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAnalysisSettings(QWidget *parent = nullptr);
+    // The titles that name an engine or a number of results take them from the open project
+    // (none: the engine last chosen), as the analysis tree of the view shows them.
+    explicit TfrmAnalysisSettings(QWidget *parent = nullptr, const TQVProject *openProject = nullptr);
     ~TfrmAnalysisSettings() override;
 
     // Imports or exports the selection; a failure shows a warning and keeps the tree.
@@ -58,6 +60,6 @@ private:
 
 // Shows the dialog; on OK the exclusion list is rewritten from the tree and the result is
 // true; on cancel the list stays.
-bool ShowAnalysisSettings();
+bool ShowAnalysisSettings(const TQVProject *openProject = nullptr);
 
 } // namespace qvAnalysis

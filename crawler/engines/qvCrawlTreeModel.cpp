@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace qvSiteMapTypes {
 
@@ -31,16 +32,45 @@ TTreeNode *TCrawlTreeModel::AddChild(TTreeNode *parent, bool checkBox)
     return owner->Children.back().get();
 }
 
+namespace {
+
+int DepthOf(const TTreeNode *node)
+{
+    int depth = 0;
+    for (const TTreeNode *p = node->Parent; p; p = p->Parent)
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+bool TCrawlTreeModel::IsAnnounced(const TTreeNode *node) const
+{
+    for (const TTreeNode *p = node; p != &FRoot; p = p->Parent)
+        if (!p->Parent || RowOf(p) >= p->Parent->Shown)
+            return false;
+    return true;
+}
+
 void TCrawlTreeModel::Flush()
 {
     FFlushQueued = false;
+    // Parents before their children: a view must know a node before rows go in under it, and
+    // the order of the set says nothing about the tree.
     const QSet<TTreeNode *> grown = std::exchange(FGrown, {});
-    for (TTreeNode *parent : grown) {
+    std::vector<std::pair<int, TTreeNode *>> byDepth;
+    byDepth.reserve(grown.size());
+    for (TTreeNode *parent : grown)
+        byDepth.emplace_back(DepthOf(parent), parent);
+    std::sort(byDepth.begin(), byDepth.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &entry : byDepth) {
+        TTreeNode *parent = entry.second;
         const int count = int(parent->Children.size());
         if (count <= parent->Shown)
             continue;
         // A parent not shown itself is announced with its own row; its children come with it.
-        if (parent != &FRoot && parent->Parent && RowOf(parent) >= parent->Parent->Shown) {
+        if (!IsAnnounced(parent)) {
             parent->Shown = count;
             continue;
         }

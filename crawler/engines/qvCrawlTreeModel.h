@@ -100,6 +100,9 @@ public:
 private:
     TTreeNode *NodeOrRoot(TTreeNode *node) { return node ? node : &FRoot; }
     int RowOf(const TTreeNode *node) const;
+    // Whether the views were told of the node: on its way up, each node is within the rows
+    // its parent has shown.
+    bool IsAnnounced(const TTreeNode *node) const;
     static void Renumber(TTreeNode *parent, int from);
     void SortLevels(const TNodeLess &less, bool recursive);
 

@@ -63,10 +63,12 @@ TfrmAnalysProgress::TfrmAnalysProgress(QWidget *parent) : QDialog(parent)
                                                        ProgressBar1, Label1, ProgressBar2})
         layout->addWidget(w);
     layout->addLayout(buttons);
-    // A window owned by the main window starts at a child's default height, and its layout
-    // alone would give it the minimum height of the instruction wrapped at another width.
+    // A window owned by the main window starts at a child's default height, and the wrapped
+    // instruction needs more lines the narrower the window is: its height is taken for its width.
     constexpr int kWidth = 460;
-    resize(kWidth, std::max(heightForWidth(kWidth), minimumSizeHint().height()));
+    const int needed = heightForWidth(kWidth);
+    resize(kWidth, std::max(needed, sizeHint().height()));
+    setMinimumHeight(std::max(needed, minimumSizeHint().height()));
 
     connect(btnPause, &QPushButton::clicked, this, &TfrmAnalysProgress::btnPauseClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAnalysProgress::btnCancelClick);

@@ -173,3 +173,34 @@ TEST_F(AnalysisSettingsTest, CheckAllLeavesDisabledChecksUnchecked)
     EXPECT_EQ(Group(0x200)->checkState(0), Qt::Unchecked) << "all its checks need the web";
     EXPECT_TRUE(project.AnalysisItem()->FindItem(0x101)->GetChecked());
 }
+
+// Catches the ranking titles built from the dialog's own blank project: "Top 50 ranking in "
+// named no engine. They name the open project's engine and numbers, or the engine last
+// chosen when no project (or one without an engine) is open.
+TEST_F(AnalysisSettingsTest, RankingTitlesNameTheEngine)
+{
+    const QString lastUsed = g_LastUsedEngine;
+    g_LastUsedEngine = QStringLiteral("Bing (UK)");
+    TQVProject withEngine;
+    withEngine.SetPrimaryEngines(QStringLiteral("Google (US)"));
+    withEngine.SetMaxTop100(30);
+    withEngine.SetMaxRankPages(20);
+    TQVProject withoutEngine;
+    struct Case {
+        const char *name;
+        const TQVProject *open;
+        QString top, googleTop;
+    } cases[] = {
+        {"open project with an engine", &withEngine, "Top 30 ranking in Google (US)", "Top 20 Ranking in Google"},
+        {"open project without one", &withoutEngine, "Top 50 ranking in Bing (UK)", "Top 10 Ranking in Google"},
+        {"no open project", nullptr, "Top 50 ranking in Bing (UK)", "Top 10 Ranking in Google"},
+    };
+    for (const Case &c : cases) {
+        TfrmAnalysisSettings dialog(nullptr, c.open);
+        const QTreeWidgetItem *ranking = GroupNode(*dialog.vtAnalysis, 0x600);
+        ASSERT_NE(ranking, nullptr) << c.name;
+        EXPECT_EQ(ranking->child(0)->text(0), c.top) << c.name;
+        EXPECT_EQ(ranking->child(1)->text(0), c.googleTop) << c.name;
+    }
+    g_LastUsedEngine = lastUsed;
+}

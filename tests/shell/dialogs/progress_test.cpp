@@ -6,11 +6,11 @@
 #include "host/qvShellHost.h"
 #include "projects/qvFetchURL.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -128,29 +128,6 @@ TEST(AnalysisProgress, LinesBarsAndPauseToggle)
     EXPECT_EQ(SharedAnalysisProgress(), nullptr);
 }
 
-// Catches a window too short for its wrapped instruction: its first and last lines were cut
-// off (a window owned by the main window starts from a child's default height, and its layout
-// then gave it only the minimum height of a text wrapped at another width).
-TEST(AnalysisProgress, TheWrappedInstructionShowsAllItsLines)
-{
-    QWidget main;
-    SetMainWindow(&main);
-    const auto noMainWindow = qScopeGuard([] { SetMainWindow(nullptr); });
-    JobOwner owner;
-    ShowAnalysisProgress(&owner, QStringLiteral("http://127.0.0.1/docs/library/unittest.mock-examples.html"),
-                         QStringLiteral("Scanning website"));
-    TfrmAnalysProgress *w = SharedAnalysisProgress();
-    ASSERT_NE(w, nullptr);
-    QCoreApplication::processEvents();
-    const QLabel *instruction = w->lblMainInstruction;
-    const int lineHeight = instruction->fontMetrics().lineSpacing();
-    ASSERT_GT(instruction->heightForWidth(instruction->width()), lineHeight) << "the text wraps at this width";
-    EXPECT_GE(instruction->height(), instruction->heightForWidth(instruction->width()));
-    for (const QWidget *below : {static_cast<QWidget *>(w->lblStatus), static_cast<QWidget *>(w->btnCancel)})
-        EXPECT_GE(below->height(), below->sizeHint().height());
-    HideAnalysisProgress();
-}
-
 // Catches Pause and Cancel disabled along with the main window they belong to.
 TEST(AnalysisProgress, ButtonsStayUsableWhileTheMainWindowIsDisabled)
 {
@@ -164,6 +141,35 @@ TEST(AnalysisProgress, ButtonsStayUsableWhileTheMainWindowIsDisabled)
     EXPECT_TRUE(SharedAnalysisProgress()->btnCancel->isEnabled());
     HideAnalysisProgress();
     EXPECT_TRUE(main.isEnabled());
+    SetMainWindow(nullptr);
+}
+
+// Catches the wrapped instruction clipped: a window owned by the main window starts from a
+// child's default height and was sized before the label's wrapped height was known, so its
+// first and last lines were cut off. Checked at the program's default font and a larger one.
+TEST(AnalysisProgress, InstructionIsShownWhole)
+{
+    QWidget main; // the window belongs to the main window, as in the program
+    SetMainWindow(&main);
+    const QFont standard = QApplication::font();
+    for (const qreal scale : {1.0, 1.5}) {
+        QFont font = standard;
+        font.setPointSizeF(standard.pointSizeF() * scale);
+        QApplication::setFont(font);
+        JobOwner owner;
+        ShowAnalysisProgress(&owner, QStringLiteral("http://127.0.0.1/docs/library/unittest.mock-examples.html"),
+                             QStringLiteral("Scanning website"));
+        TfrmAnalysProgress *w = SharedAnalysisProgress();
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        const QLabel *label = w->lblMainInstruction;
+        ASSERT_GT(label->heightForWidth(label->width()), label->fontMetrics().lineSpacing()) << "the text wraps";
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "scale " << scale;
+        EXPECT_GE(label->y(), 0) << "scale " << scale;
+        EXPECT_TRUE(w->rect().contains(w->btnCancel->geometry())) << "scale " << scale;
+        HideAnalysisProgress();
+    }
+    QApplication::setFont(standard);
     SetMainWindow(nullptr);
 }
 
