@@ -364,7 +364,7 @@ QString TfrmOptimization::ProblemsCellText(const QModelIndex &index) const
     case colLinks:
         return ProblemsCount(page->LinkErrors, "IDS_59");
     case colSize:
-        return page->GetFullSize() > 0 ? QStringLiteral("%1 KB").arg(page->GetFullSize() / 1024.0, 0, 'f', 6) : QString();
+        return page->GetFullSize() > 0 ? QStringLiteral("%1 KB").arg(page->GetFullSize() / 1024.0, 0, 'f', 2) : QString();
     default:
         return {};
     }

@@ -232,7 +232,7 @@ TEST_F(OptimizationListTest, FocusOnTheAddressMovesToTheFirstCellWithAFinding)
     const QModelIndex address = model->IndexOf(node);
     EXPECT_EQ(view.ProblemsCellText(address.siblingAtColumn(1)), "-");
     EXPECT_EQ(view.ProblemsCellText(address.siblingAtColumn(2)), "-");
-    EXPECT_EQ(view.ProblemsCellText(address.siblingAtColumn(3)), "4.000000 KB");
+    EXPECT_EQ(view.ProblemsCellText(address.siblingAtColumn(3)), "4.00 KB");
 
     view.PageControl->setCurrentIndex(0);
     view.vtProblems->setCurrentIndex(address);
