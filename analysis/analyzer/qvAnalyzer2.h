@@ -12,6 +12,7 @@
 #include "qvAnalyzer2Tree.h"
 
 #include "app/qvBaseForm.h"
+#include "app/qvHeaderSort.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewCommands.h"
 
@@ -66,7 +67,7 @@ public:
     TTreeNode *SelectedNode() const;
     void SelectNode(TTreeNode *node);
     void vtLinkCheckerHeaderClick(int column);
-    const TPageSort &Sort() const { return FSort; }
+    const qv::THeaderSort &Sort() const { return FSort; }
     // Searches the tree from the selected node for an address holding text.
     void FindURL(const QString &text, bool matchCase, bool down);
     void FindDialogClose();
@@ -183,7 +184,7 @@ private:
     TTreeNode *LastSelectedNode() const;
 
     TAnalyzerRun *FRun; // owned (child)
-    TPageSort FSort;
+    qv::THeaderSort FSort;
     QPointer<QObject> FLastSelected; // the record whose keywords the panel shows
     bool FKeywordsEdited = false;
     bool FLoadingKeywords = false;

@@ -117,12 +117,6 @@ int ComparePageNodes(const TTreeNode *a, const TTreeNode *b, int column)
     }
 }
 
-void TPageSort::Click(int column)
-{
-    Order = column == Column && Order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    Column = column;
-}
-
 TPageTreeSorter::TPageTreeSorter(qvSiteMapTypes::TCrawlTreeModel *tree, QObject *parent)
     : QSortFilterProxyModel(parent), FTree(tree)
 {

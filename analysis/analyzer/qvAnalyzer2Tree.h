@@ -27,14 +27,6 @@ QString PageCellText(const TTreeNode *node, int column);
 // with children or without record sorts apart from a page without children.
 int ComparePageNodes(const TTreeNode *a, const TTreeNode *b, int column);
 
-// The sort state of the header: a click on the column sorted ascending makes it descending,
-// any other click sorts the clicked column ascending.
-struct TPageSort {
-    int Column = -1;
-    Qt::SortOrder Order = Qt::AscendingOrder;
-    void Click(int column);
-};
-
 // The page tree as shown: sorted at every level by ComparePageNodes, with the node icons.
 class TPageTreeSorter : public QSortFilterProxyModel
 {

@@ -10,6 +10,7 @@
 #include "shared/qvOptimizationPages.h"
 
 #include "app/qvBaseForm.h"
+#include "app/qvHeaderSort.h"
 #include "app/qvReportSources.h"
 #include "app/qvViewCommands.h"
 
@@ -203,8 +204,7 @@ private:
     QList<QWidget *> FStripWidgets;                // group summaries and join boxes in Scroller
     QHBoxLayout *FStripLayout = nullptr;
     QWidget *FLastTree = nullptr;                  // the tree the user worked in last
-    int FProblemsSortColumn = -1;                  // none until the header is clicked
-    Qt::SortOrder FProblemsSortOrder = Qt::AscendingOrder;
+    qv::THeaderSort FProblemsSort;
     bool FLoading = false;
 };
 

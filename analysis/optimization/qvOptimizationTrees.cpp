@@ -328,10 +328,8 @@ void TfrmOptimization::SortProblems(int column)
 {
     if (column < colURL || column > colSize)
         return;
-    FProblemsSortOrder = column == FProblemsSortColumn && FProblemsSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                                   : Qt::AscendingOrder;
-    FProblemsSortColumn = column;
-    vtProblems->header()->setSortIndicator(column, FProblemsSortOrder);
+    FProblemsSort.Click(column);
+    vtProblems->header()->setSortIndicator(column, FProblemsSort.Order);
     vtProblems->header()->setSortIndicatorShown(true);
     ApplyProblemsSort();
     // The current page keeps its cell but may have moved out of sight.
@@ -341,10 +339,10 @@ void TfrmOptimization::SortProblems(int column)
 
 void TfrmOptimization::ApplyProblemsSort()
 {
-    if (FProblemsSortColumn < 0)
+    if (FProblemsSort.Column < 0)
         return;
-    const int column = FProblemsSortColumn;
-    const Qt::SortOrder order = FProblemsSortOrder;
+    const int column = FProblemsSort.Column;
+    const Qt::SortOrder order = FProblemsSort.Order;
     FProblems->SortTree([column, order](const TTreeNode *a, const TTreeNode *b) { return ProblemsLess(a, b, column, order); });
 }
 

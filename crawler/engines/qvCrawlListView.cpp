@@ -49,22 +49,21 @@ QList<TXMLUrlItem *> TCrawlListView::SelectedRecords() const
 
 void TCrawlListView::SortBy(int column)
 {
-    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FSortColumn = column;
-    const bool ascending = FSortOrder == Qt::AscendingOrder;
+    FSort.Click(column);
+    const bool ascending = FSort.Order == Qt::AscendingOrder;
     FTree->SortTopLevel([&](const TTreeNode *a, const TTreeNode *b) {
         if (!a->Record || !b->Record)
             return false;
         const qint64 order = FCompare(column, a->Record, b->Record);
         return ascending ? order < 0 : order > 0;
     });
-    header()->setSortIndicator(column, FSortOrder);
+    header()->setSortIndicator(column, FSort.Order);
 }
 
 void TCrawlListView::ResetSort()
 {
     header()->setSortIndicator(-1, Qt::AscendingOrder);
-    FSortColumn = -1;
+    FSort = {};
 }
 
 void TCrawlListView::OpenSelected() const

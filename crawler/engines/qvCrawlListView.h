@@ -7,6 +7,8 @@
 
 #include "qvCrawlTreeModel.h"
 
+#include "app/qvHeaderSort.h"
+
 #include <QTreeView>
 
 #include <functional>
@@ -62,8 +64,7 @@ public:
 private:
     qvSiteMapTypes::TCrawlTreeModel *FTree; // the view's
     TCompare FCompare;
-    int FSortColumn = -1;
-    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    qv::THeaderSort FSort;
     QAction *FProps = nullptr, *FNavigate = nullptr, *FCopy = nullptr, *FFind = nullptr, *FEditWith = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvBaseForm.h"
+#include "app/qvHeaderSort.h"
 #include "app/qvViewCommands.h"
 
 #include "reports/qvReportPage.h"
@@ -232,8 +233,7 @@ private:
     QString FFilterFolder; // the folder last used by the filter dialogs
     bool FCheckRunning = false; // between ManagerScanStarted and ManagerScanCompleted
     TFixedColumns *FFixedColumns = nullptr; // child of vtTransfer
-    int FSortColumn = -1;
-    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    qv::THeaderSort FSort;
     TBackLinkStatistics FStatistics;
     qv::TReportPage *FReport = nullptr; // the tab ts2
     int FGeoSortColumn = 1; // the geography list's last clicked column

@@ -125,16 +125,15 @@ void TfrmBackLinks::ShowGridMenu(const QPoint &at, QTreeView *view)
 
 void TfrmBackLinks::SortByColumn(int column)
 {
-    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FSortColumn = column;
-    const bool descending = FSortOrder == Qt::DescendingOrder;
+    FSort.Click(column);
+    const bool descending = FSort.Order == Qt::DescendingOrder;
     Model->SortTopLevel([column, descending](const TTreeNode *a, const TTreeNode *b) {
         if (!a->Record || !b->Record)
             return a->Record && !b->Record; // rows without an entry stay last
         const int order = CompareColumn(*a->Record, *b->Record, column);
         return descending ? order > 0 : order < 0;
     });
-    FFixedColumns->SetSortIndicator(column, FSortOrder);
+    FFixedColumns->SetSortIndicator(column, FSort.Order);
 }
 
 bool TfrmBackLinks::IsColumnFixed(int column) const { return FFixedColumns->IsFixed(column); }

@@ -58,9 +58,6 @@ const QString kSection = QStringLiteral("Submission");
 // A stored reply pane height below this would bring the pane back as a sliver.
 const int kMinReplyHeight = 50;
 constexpr int kStatusPanel = 1;
-// The sort a tree was last given (column, order), kept on the tree.
-constexpr char kSortColumnProperty[] = "qvSortColumn";
-constexpr char kSortOrderProperty[] = "qvSortOrder";
 constexpr int kItemRole = Qt::UserRole + 1;    // the engine's TEngineSubmissionItem
 constexpr int kCountryRole = Qt::UserRole + 2; // a country node's country ID
 
@@ -447,17 +444,19 @@ void TfrmSubmission::NodeChanged(QTreeWidgetItem *node, int column)
 
 void TfrmSubmission::HeaderClicked(QTreeWidget *tree, int column)
 {
-    // The header has already flipped its indicator by the time it reports the click, so the
-    // sort as it was before the click is read from the tree's own record.
-    const bool again = tree->property(kSortColumnProperty).toInt() == column
-        && tree->property(kSortOrderProperty).toInt() == Qt::AscendingOrder;
-    SortTree(tree, column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+    qv::THeaderSort &sort = SortOf(tree);
+    sort.Click(column);
+    SortTree(tree, sort.Column, sort.Order);
+}
+
+qv::THeaderSort &TfrmSubmission::SortOf(const QTreeWidget *ATree)
+{
+    return ATree == vtManual ? FManualSort : FAutomaticSort;
 }
 
 void TfrmSubmission::SortTree(QTreeWidget *ATree, int AColumn, Qt::SortOrder AOrder)
 {
-    ATree->setProperty(kSortColumnProperty, AColumn);
-    ATree->setProperty(kSortOrderProperty, int(AOrder));
+    SortOf(ATree) = {AColumn, AOrder};
     ATree->sortItems(AColumn, AOrder);
     ATree->header()->setSortIndicator(AColumn, AOrder);
 }

@@ -14,6 +14,7 @@
 #include "qvSubmissionRun.h"
 
 #include "app/qvBaseForm.h"
+#include "app/qvHeaderSort.h"
 #include "app/qvViewCommands.h"
 
 #include <memory>
@@ -145,6 +146,7 @@ private:
     QTreeWidgetItem *AddEngineNode(TEngineSubmissionItem *item);
     void NodeChanged(QTreeWidgetItem *node, int column);
     void HeaderClicked(QTreeWidget *tree, int column);
+    qv::THeaderSort &SortOf(const QTreeWidget *ATree);
     void UpdateSelectedCount();
     void PageChanged();
     void MainPageChanged();
@@ -162,6 +164,8 @@ private:
     QString FFocusedManualURL;
     bool FBrowserBusy = false;
     bool FDestroying = false;
+    qv::THeaderSort FAutomaticSort; // the sort each tree was last given
+    qv::THeaderSort FManualSort;
     int FReplyHeight = 250; // the reply pane's height, kept while it is hidden ("tbxReplyPage")
 };
 

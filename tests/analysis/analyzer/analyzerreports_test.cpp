@@ -12,6 +12,7 @@
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvSiteCheckerTypes.h"
 #include "model/qvClassesAnalysis.h"
+#include "app/qvHeaderSort.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -197,7 +198,7 @@ TEST(AnalyzerTree, SortsFoldersApartAndFlipsOnTheSameColumn)
     EXPECT_EQ(PageCellText(folder->Children.front().get(), 0), "child");
     EXPECT_EQ(PageCellText(folder->Children.front().get(), 1), "");
 
-    TPageSort sort;
+    qv::THeaderSort sort;
     sort.Click(2);
     EXPECT_EQ(sort.Order, Qt::AscendingOrder);
     sort.Click(2);
