@@ -204,7 +204,9 @@ private:
     QList<QWidget *> FStripWidgets;                // group summaries and join boxes in Scroller
     QHBoxLayout *FStripLayout = nullptr;
     QWidget *FLastTree = nullptr;                  // the tree the user worked in last
-    qv::THeaderSort FProblemsSort;
+    qv::THeaderSort FProblemsSort;                 // the sort each tree was last given
+    qv::THeaderSort FAnalysisSort;
+    qv::THeaderSort FSimpleSort;
     bool FLoading = false;
 };
 

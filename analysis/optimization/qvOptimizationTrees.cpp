@@ -416,10 +416,10 @@ void TfrmOptimization::SortByHeader(QTreeWidget *tree, int column)
 {
     if (tree == vtAnalysis && column == colValue)
         return;
-    const bool turn = tree->sortColumn() == column && tree->header()->sortIndicatorOrder() == Qt::AscendingOrder
-                      && tree->isSortingEnabled();
+    qv::THeaderSort &sort = tree == vtAnalysis ? FAnalysisSort : FSimpleSort;
+    sort.Click(column);
     tree->setSortingEnabled(true);
-    tree->sortItems(column, turn ? Qt::DescendingOrder : Qt::AscendingOrder);
+    tree->sortItems(sort.Column, sort.Order);
 }
 
 } // namespace qvOptimization

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -317,3 +318,31 @@ TEST_F(OptimizationListTest, ProblemsTreeSortsByHeaderClicksAtEveryLevel)
 }
 
 } // namespace
+
+// Catches a second click on a check tree's sorted header that sorts the same way again: the
+// header flips its own indicator before it reports the click, so a view that reads the
+// indicator sees the order the click asks for, not the one the tree had.
+TEST_F(OptimizationListTest, SecondRealClickOnACheckTreeHeaderTurnsTheOrder)
+{
+    view.resize(1000, 700);
+    view.show();
+    view.PageControl->setCurrentIndex(0); // the problems page, with the list of open problems
+    QTreeWidget *tree = view.vtAnalysisSimple;
+    ASSERT_GT(tree->topLevelItemCount(), 1);
+    const auto clickHeader = [tree](int column) {
+        QHeaderView *header = tree->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto firstRow = [tree] { return tree->topLevelItem(0)->text(1); };
+    clickHeader(1);
+    EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::AscendingOrder) << "a new column starts ascending";
+    const QString ascendingFirst = firstRow();
+    clickHeader(1);
+    EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_NE(firstRow(), ascendingFirst);
+    clickHeader(1);
+    EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(firstRow(), ascendingFirst);
+    view.hide();
+}
