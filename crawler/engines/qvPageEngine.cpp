@@ -4,32 +4,74 @@
 #include "qvSiteMapWorker.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QRunnable>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <malloc.h>
+#include <mutex>
 
 namespace qvSiteMapTypes {
 
+// The workers' slot holds wait here. A main-thread timer would end them up to a millisecond or
+// two late (the event loop waits in whole milliseconds and may be busy with a delivery); on a
+// ten-millisecond hold that lateness was a tenth of the crawl.
+struct THoldGate
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool ending = false;
+
+    // Waits until the moment; false when the engine ended first.
+    bool WaitUntil(std::chrono::steady_clock::time_point until)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return !wake.wait_until(lock, until, [this] { return ending; });
+    }
+
+    void End()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ending = true;
+        }
+        wake.notify_all();
+    }
+};
+
 namespace {
 
+// Runs one page, posts its result to the main thread and holds the slot on the pool thread.
 class TWorkerTask : public QRunnable
 {
 public:
-    TWorkerTask(std::unique_ptr<THTTPThread> worker, std::function<void(TPageResult)> deliver)
-        : FWorker(std::move(worker)), FDeliver(std::move(deliver))
+    TWorkerTask(std::unique_ptr<THTTPThread> worker, int holdMs, std::shared_ptr<THoldGate> gate,
+                std::function<void(TPageResult)> deliver, std::function<void()> release)
+        : FWorker(std::move(worker)), FHoldMs(holdMs), FGate(std::move(gate)), FDeliver(std::move(deliver)),
+          FRelease(std::move(release))
     {
     }
 
-    void run() override { FDeliver(FWorker->Execute()); }
+    void run() override
+    {
+        TPageResult result = FWorker->Execute();
+        const auto pageEnd = std::chrono::steady_clock::now();
+        FDeliver(std::move(result));
+        if (FGate->WaitUntil(pageEnd + std::chrono::milliseconds(FHoldMs)))
+            FRelease();
+    }
 
 private:
     std::unique_ptr<THTTPThread> FWorker;
+    int FHoldMs;
+    std::shared_ptr<THoldGate> FGate;
     std::function<void(TPageResult)> FDeliver;
+    std::function<void()> FRelease;
 };
 
 // Pool threads the engine keeps at least; a manager with a higher cap raises it.
@@ -48,7 +90,7 @@ constexpr int kHeapMmapThreshold = 4 * 1024 * 1024;
 
 } // namespace
 
-TPageEngine::TPageEngine(QObject *parent) : QObject(parent)
+TPageEngine::TPageEngine(QObject *parent) : QObject(parent), FHoldGate(std::make_shared<THoldGate>())
 {
 #ifdef __GLIBC__
     // Every pool thread would otherwise get a heap arena of its own, each keeping freed room
@@ -124,35 +166,32 @@ void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
 {
     FReleaseWanted = false;
     ++FRunningWorkers;
-    QPointer<TPageEngine> self(this);
-    // One queued call per page; the slot is then held on a main-thread timer (about a page a
-    // second per slot) and released with SlotFreed. The hold counts from the page's end on
-    // its worker: the wait for the main thread and the result's delivery are part of it, not
-    // added to it.
-    auto deliver = [self](TPageResult result) {
-        QElapsedTimer sinceDone;
-        sinceDone.start();
+    // The engine outlives its workers (its destructor waits for the pool, and so does a pool's
+    // replacement); what they post to it is dropped with it. The hold counts from the page's
+    // end: the wait for the main thread and the result's delivery are part of it.
+    TPageEngine *engine = this;
+    auto deliver = [engine](TPageResult result) {
         QMetaObject::invokeMethod(
-            self.data(), [self, r = std::move(result), sinceDone]() mutable {
-                if (!self)
-                    return;
-                self->Deliver(std::move(r));
-                const qint64 left = std::max<qint64>(0, self->FSlotHoldMs - sinceDone.elapsed());
-                QTimer::singleShot(int(left), self.data(), [self] {
-                    if (!self || self->IsEnding())
-                        return;
-                    self->ReleaseSlot();
-                    emit self->SlotFreed();
-                });
+            engine, [engine, r = std::move(result)]() mutable { engine->Deliver(std::move(r)); },
+            Qt::QueuedConnection);
+    };
+    auto release = [engine] {
+        engine->ReleaseSlot();
+        QMetaObject::invokeMethod(
+            engine,
+            [engine] {
+                if (!engine->IsEnding())
+                    emit engine->SlotFreed();
             },
             Qt::QueuedConnection);
     };
-    FPool->start(new TWorkerTask(std::move(worker), std::move(deliver)));
+    FPool->start(new TWorkerTask(std::move(worker), FSlotHoldMs, FHoldGate, std::move(deliver), std::move(release)));
 }
 
 void TPageEngine::Shutdown()
 {
     FEnding.store(true);
+    FHoldGate->End();
     FPool->waitForDone();
 }
 

@@ -7,8 +7,9 @@
 //
 // Threading: the engine lives on the main thread. Shared with the workers are only the atomic
 // flags below and the engine's running-worker counter. A worker holds its slot a while after
-// its page (counted from the page's end on the worker); the hold is a timer on the main
-// thread, so no pool thread sleeps through it.
+// its page, counted from the page's end: its pool thread waits out the hold, so the slot is
+// released on time however busy the main thread is, and only the SlotFreed notice waits for it.
+// Shutdown cuts every hold short.
 
 #include "qvPageResult.h"
 
@@ -22,6 +23,7 @@ namespace qvSiteMapTypes {
 
 class TXMLUrlItem;
 class THTTPThread;
+struct THoldGate;
 
 class TPageEngine : public QObject
 {
@@ -74,6 +76,7 @@ private:
     static std::unique_ptr<QThreadPool> NewPool(int maxThreads);
 
     std::unique_ptr<QThreadPool> FPool;
+    std::shared_ptr<THoldGate> FHoldGate; // wakes the workers' holds when the engine ends
     std::atomic<bool> FEnding{false};
     std::atomic<int> FRunningWorkers{0};
     int FSlotHoldMs = 1000;

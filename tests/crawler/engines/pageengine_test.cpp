@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
@@ -95,6 +96,31 @@ TEST_F(PageEngine, SlotIsHeldAfterThePage)
     QCoreApplication::processEvents();
     EXPECT_EQ(freed.count(), 0);
     EXPECT_EQ(engine.RunningWorkers(), 1);
+
+    // The program's end does not wait the hold out.
+    QElapsedTimer shutdown;
+    shutdown.start();
+    engine.Shutdown();
+    EXPECT_LT(shutdown.elapsed(), 30000);
+}
+
+// Catches a hold that ends only when the main thread gets round to it: the slot is given up
+// on time while the main thread is busy, and the manager hears of it once it is free again.
+TEST_F(PageEngine, SlotIsGivenUpOnTimeWhileTheMainThreadIsBusy)
+{
+    engine.SetSlotHoldMs(50);
+    TXMLUrlItems items;
+    TXMLUrlItem *record = PageRecord(items);
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    QSignalSpy freed(&engine, &TPageEngine::SlotFreed);
+    record->Start();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    const QDeadlineTimer busy(5000);
+    while (engine.RunningWorkers() != 0 && !busy.hasExpired())
+        QThread::msleep(5); // no events processed meanwhile
+    EXPECT_EQ(engine.RunningWorkers(), 0);
+    EXPECT_EQ(freed.count(), 0);
+    EXPECT_TRUE(WaitFor([&] { return freed.count() == 1; }));
 }
 
 // Catches a late result written into a record that was freed or cleared, or that belongs to
