@@ -314,8 +314,14 @@ namespace {
 // and back (as UTF-8 or single-byte text) would give the same text, and nothing is copied.
 bool IsPlainAscii(const QString &text, QStringView special)
 {
+    // A table of the special characters: asking the view for each character of a page body
+    // cost a call per character.
+    std::array<bool, 128> stops{};
+    for (const QChar c : special)
+        if (c.unicode() < 128)
+            stops[c.unicode()] = true;
     for (const QChar c : text)
-        if (c.unicode() >= 0x80 || special.contains(c))
+        if (c.unicode() >= 0x80 || stops[c.unicode()])
             return false;
     return true;
 }
