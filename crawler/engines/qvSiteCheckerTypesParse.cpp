@@ -2,6 +2,7 @@
 // meta texts, headings, bold texts, images, comments, body, links).
 
 #include "qvSiteMapWorker.h"
+#include "qvElementIndex.h"
 
 #include "html/HTMLParser.h"
 #include "web/ThisAndThatText.h"
@@ -11,17 +12,7 @@
 
 namespace qvSiteMapTypes {
 
-namespace {
-
-// The inner texts of elements, each cut, gathered in one walk of the tree.
-std::vector<QString> InnerTexts(const TTagNode *tree, const QList<TTagNode *> &elements, const std::function<bool()> &stop)
-{
-    return ElementTexts(tree, {elements.cbegin(), elements.cend()}, TElementText::InnerText, kMaxElementText, stop);
-}
-
-} // namespace
-
-void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
+void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &elements)
 {
     TPageResult &r = FResult;
     TOnPageTexts &t = r.Texts;
@@ -30,17 +21,37 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
     };
 
     const std::function<bool()> stop = [this] { return IsAborted(); };
+    // The inner texts of the headings, bold texts and anchors, gathered in one walk of the
+    // tree (a walk per tag was most of the page's parse).
+    const QStringList textTags{QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"),
+                               QStringLiteral("h5"), QStringLiteral("h6"), QStringLiteral("b"), QStringLiteral("strong"),
+                               QStringLiteral("a")};
+    std::vector<const TTagNode *> textElements;
+    std::vector<size_t> firstOfTag; // where each tag's elements begin in textElements
+    for (const QString &tag : textTags) {
+        firstOfTag.push_back(textElements.size());
+        const QList<TTagNode *> &ofTag = elements.Of(tag);
+        textElements.insert(textElements.end(), ofTag.cbegin(), ofTag.cend());
+    }
+    firstOfTag.push_back(textElements.size());
+    const std::vector<QString> innerTexts = ElementTexts(tree, textElements, TElementText::InnerText, kMaxElementText, stop);
+    const auto textsOf = [&](qsizetype tag) {
+        return std::pair(innerTexts.cbegin() + qsizetype(firstOfTag[size_t(tag)]),
+                         innerTexts.cbegin() + qsizetype(firstOfTag[size_t(tag) + 1]));
+    };
+    CheckAborted();
     // Trimmed texts longer than one character: a one-letter heading counts but says nothing.
     const auto addLongTexts = [&](const QString &tag, QStringList &list, const QString &prefix = {}) {
-        for (const QString &inner : InnerTexts(tree, Elements(tree, tag), stop)) {
-            const QString text = decoded(inner).trimmed();
+        const auto range = textsOf(textTags.indexOf(tag));
+        for (auto inner = range.first; inner != range.second; ++inner) {
+            const QString text = decoded(*inner).trimmed();
             if (text.size() > 1)
                 list.append(prefix + text);
         }
         CheckAborted();
     };
 
-    const QList<TTagNode *> titles = Elements(tree, QStringLiteral("title"));
+    const QList<TTagNode *> &titles = elements.Of(QStringLiteral("title"));
     if (titles.size() > 1) {
         QString all;
         for (const QString &title :
@@ -60,7 +71,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
             t.DuplicatedMeta << it.value() << startTag;
         seen.insert(key, startTag);
     };
-    const QList<TTagNode *> metas = Elements(tree, QStringLiteral("meta"));
+    const QList<TTagNode *> &metas = elements.Of(QStringLiteral("meta"));
     for (qsizetype m = 0; m < metas.size(); ++m) {
         if (m % kElementsBetweenAbortChecks == 0)
             CheckAborted();
@@ -90,12 +101,12 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
     addLongTexts(QStringLiteral("b"), t.Bolds);
     addLongTexts(QStringLiteral("strong"), t.Bolds);
 
-    const QList<TTagNode *> bodies = Elements(tree, QStringLiteral("body"));
+    const QList<TTagNode *> &bodies = elements.Of(QStringLiteral("body"));
     if (!bodies.isEmpty())
         t.Body = decoded(bodies.first()->InnerText());
 
     QSet<QString> alts; // seen entries: a list search for each would cost the page's images squared
-    const QList<TTagNode *> images = Elements(tree, QStringLiteral("img"));
+    const QList<TTagNode *> &images = elements.Of(QStringLiteral("img"));
     for (qsizetype i = 0; i < images.size(); ++i) {
         if (i % kElementsBetweenAbortChecks == 0)
             CheckAborted();
@@ -119,13 +130,13 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
             t.Comments.append(text);
     }
 
-    t.NoFrames = !Elements(tree, QStringLiteral("noframes")).isEmpty();
+    t.NoFrames = !elements.Of(QStringLiteral("noframes")).isEmpty();
     CheckAborted();
-    for (const TTagNode *style : Elements(tree, QStringLiteral("style")))
+    for (const TTagNode *style : elements.Of(QStringLiteral("style")))
         t.EmbeddedCSSs += style->GetParam(u"src").isEmpty();
     r.SessionIDCount = 0;
-    const QList<TTagNode *> anchors = Elements(tree, QStringLiteral("a"));
-    const std::vector<QString> anchorTexts = InnerTexts(tree, anchors, stop);
+    const QList<TTagNode *> &anchors = elements.Of(QStringLiteral("a"));
+    const auto anchorTexts = textsOf(textTags.indexOf(QStringLiteral("a"))).first;
     for (qsizetype a = 0; a < anchors.size(); ++a) {
         if (a % kElementsBetweenAbortChecks == 0)
             CheckAborted();
@@ -133,7 +144,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree)
         r.SessionIDCount += href.contains(u'?');
         const QString address = decoded(href).trimmed();
         if (!address.isEmpty())
-            t.Links.append(QStringLiteral("[%1] - %2").arg(address, decoded(anchorTexts[size_t(a)]).trimmed()));
+            t.Links.append(QStringLiteral("[%1] - %2").arg(address, decoded(*(anchorTexts + a)).trimmed()));
     }
 }
 

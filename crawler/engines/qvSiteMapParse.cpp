@@ -2,6 +2,7 @@
 // link metrics and the validator.
 
 #include "qvSiteMapWorker.h"
+#include "qvElementIndex.h"
 
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
@@ -59,46 +60,6 @@ bool IsFollowableScheme(TURLScheme scheme, bool fromLocalPage)
 
 } // namespace
 
-// The page's elements by tag name, gathered in one walk of the tree: the parse asks for a
-// dozen tags, and a walk per tag compared every node's name a dozen times.
-class TElementIndex
-{
-public:
-    explicit TElementIndex(const TTagNode *tree)
-    {
-        std::vector<const THierarchyNode *> pending(tree->GetChildren().crbegin(), tree->GetChildren().crend());
-        while (!pending.empty()) {
-            const auto *node = static_cast<const TTagNode *>(pending.back());
-            pending.pop_back();
-            if (const QString &name = node->GetCaption(); !name.isEmpty())
-                FByName[name.toCaseFolded()].append(const_cast<TTagNode *>(node));
-            const auto &children = node->GetChildren();
-            pending.insert(pending.end(), children.crbegin(), children.crend());
-        }
-    }
-
-    // In document order; the name in lower case.
-    const QList<TTagNode *> &Of(const QString &name) const
-    {
-        static const QList<TTagNode *> kNone;
-        const auto found = FByName.constFind(name);
-        return found == FByName.cend() ? kNone : *found;
-    }
-
-private:
-    QHash<QString, QList<TTagNode *>> FByName;
-};
-
-QList<TTagNode *> Elements(const TTagNode *tree, const QString &tag)
-{
-    TTagNodeList list;
-    tree->GetTags(tag, &list);
-    QList<TTagNode *> nodes;
-    for (qsizetype i = 0; i < list.GetCount(); ++i)
-        nodes.append(list.GetItem(i));
-    return nodes;
-}
-
 void THTTPThread::ParsePage(const QByteArray &bytes)
 {
     CheckAborted();
@@ -154,7 +115,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
             base = href;
     CheckAborted();
     if (FSettings.OnPageTexts)
-        ParseOnPageTexts(tree);
+        ParseOnPageTexts(tree, elements);
 
     ParseLinks(tree, elements, base);
     CheckAborted();
@@ -308,6 +269,7 @@ void THTTPThread::Validate()
     if (!FSettings.HTMLValidator || !r.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
         return;
     CheckAborted();
+    FinishCacheWrite(); // the validator reads the page's file
     const QString errorFile =
         qv::TidyFolderFile(QStringLiteral("errors%1.txt").arg(quintptr(QThread::currentThreadId())));
     QFile::remove(errorFile);

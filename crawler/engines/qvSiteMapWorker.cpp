@@ -16,10 +16,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <new>
 
@@ -203,7 +207,75 @@ void WriteCacheFile(const QString &fileName, const QByteArray &bytes)
         throw ELinkCheckerException(FileErrorText(fileName, errno));
 }
 
+// Threads that write pages' cache files while their workers parse the pages.
+constexpr int kCacheWriterThreads = 4;
+
+QThreadPool &CacheWriters()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(kCacheWriterThreads);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
 } // namespace
+
+// A page's cache file written on a writer thread while its worker parses the page: a file made
+// anew cost the file system about as long as the parse. The page is not done before its file
+// is: Finish waits and raises the write's error, and the destructor waits as well. When every
+// writer is busy the worker writes the file itself.
+class TCacheFileWrite
+{
+public:
+    TCacheFileWrite(const QString &fileName, const QByteArray &bytes) : FFileName(fileName)
+    {
+        auto write = std::make_shared<std::packaged_task<void()>>([fileName, bytes] {
+            // Named apart from the page workers' pool threads, which a finished crawl ends.
+            prctl(PR_SET_NAME, "Cache writer");
+            WriteCacheFile(fileName, bytes);
+        });
+        FDone = write->get_future();
+        if (!CacheWriters().tryStart([write] { (*write)(); }))
+            (*write)();
+    }
+    TCacheFileWrite(const TCacheFileWrite &) = delete;
+    TCacheFileWrite &operator=(const TCacheFileWrite &) = delete;
+    ~TCacheFileWrite()
+    {
+        if (FDone.valid())
+            FDone.wait();
+    }
+
+    const QString &FileName() const { return FFileName; }
+
+    // Waits for the file; raises the write's error (once).
+    void Finish()
+    {
+        if (!FDone.valid())
+            return;
+        FFailed = true;
+        FDone.get();
+        FFailed = false;
+    }
+
+    // Waits for the file; true when it was written.
+    bool Succeeded()
+    {
+        try {
+            Finish();
+        } catch (...) {
+        }
+        return !FFailed;
+    }
+
+private:
+    QString FFileName;
+    std::future<void> FDone;
+    bool FFailed = false;
+};
 
 qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes)
 {
@@ -492,14 +564,29 @@ void THTTPThread::FetchHTTP()
     if (!internal || !html || IsRedirect(r.status))
         return; // judged by its headers alone (a redirect without end has no page)
     const QString cacheName = PageCacheFileName(FResult.Loc);
-    WriteCacheFile(cacheName, bytes);
-    FResult.CachedFile = cacheName;
+    TCacheFileWrite cacheWrite(cacheName, bytes);
+    FCacheWrite = &cacheWrite;
+    const auto forget = qScopeGuard([this, &cacheWrite] {
+        FCacheWrite = nullptr;
+        // A page whose parse failed still names its copy, when the copy was written.
+        if (FResult.CachedFile.isEmpty() && cacheWrite.Succeeded())
+            FResult.CachedFile = cacheWrite.FileName();
+    });
     // The page's size is its body as read: a compressed answer's Content-Length is only what
     // it took on the wire.
     FResult.DocSize = bytes.size();
     if (FSettings.AutoCompress)
         WriteCompressedCopy(bytes, cacheName + QStringLiteral(".cmp"));
     ParsePage(bytes);
+    FinishCacheWrite();
+}
+
+void THTTPThread::FinishCacheWrite()
+{
+    if (!FCacheWrite)
+        return;
+    FCacheWrite->Finish();
+    FResult.CachedFile = FCacheWrite->FileName();
 }
 
 void THTTPThread::WriteCompressedCopy(const QByteArray &bytes, const QString &fileName)

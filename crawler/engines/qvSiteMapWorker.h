@@ -69,8 +69,6 @@ QString RemoveSessionIDs(const QString &AURL, const QStringList &AParamNames);
 bool IsURLAllowed(const QString &AURL, const QStringList &ATextToSkip, const QStringList &AFolderToSkip);
 QString NormalizeFolder(const QString &AFolder, const QString &ASeparator);
 QString URLExtension(const QString &AURL);
-// The page's elements of one tag, in document order.
-QList<::TTagNode *> Elements(const ::TTagNode *tree, const QString &tag);
 // "a;b; c" as the trimmed, non-empty lines a worker uses.
 QStringList SplitSettingList(const QString &AText);
 
@@ -100,6 +98,7 @@ private:
 };
 
 class TElementIndex;
+class TCacheFileWrite;
 
 class THTTPThread
 {
@@ -127,10 +126,12 @@ private:
     void ParsePage(const QByteArray &bytes);
     void ParseLinks(const ::TTagNode *tree, const TElementIndex &index, const QString &base);
     // The site check engine's texts (qvSiteCheckerTypesParse.cpp).
-    void ParseOnPageTexts(const ::TTagNode *tree);
+    void ParseOnPageTexts(const ::TTagNode *tree, const TElementIndex &elements);
     void BackLinkValues();
     void Validate();
     void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);
+    // Waits for the page's cache file (written beside the parse) and raises its error.
+    void FinishCacheWrite();
     [[noreturn]] void RaiseTransferError(int curlCode);
 
     TPageSettings FSettings;
@@ -138,6 +139,7 @@ private:
     const std::atomic<bool> *FEngineEnding; // owned by the engine, which outlives its workers
     TMetricsPacer *FPacer;
     TPageResult FResult;
+    TCacheFileWrite *FCacheWrite = nullptr; // the page's cache file while it is being written
     bool FRawLinkFile = false;
 };
 
