@@ -19,6 +19,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace qvSiteMapTypes;
 using qv::test::FakeHttpServer;
 
@@ -58,6 +60,18 @@ protected:
         return record;
     }
 
+    // Fetches one page with the given slot hold and waits for its result; the spy returned
+    // hears the slot given up.
+    std::unique_ptr<QSignalSpy> FetchOnePage(TXMLUrlItems &items, int holdMs)
+    {
+        engine.SetSlotHoldMs(holdMs);
+        QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+        auto freed = std::make_unique<QSignalSpy>(&engine, &TPageEngine::SlotFreed);
+        PageRecord(items)->Start();
+        EXPECT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+        return freed;
+    }
+
     FakeHttpServer site;
     TPageEngine engine;
 };
@@ -86,15 +100,10 @@ TEST_F(PageEngine, ResultReachesTheRecordOnTheMainThread)
 // cut short by the time the result took to reach the main thread.
 TEST_F(PageEngine, SlotIsHeldAfterThePage)
 {
-    engine.SetSlotHoldMs(60000);
     TXMLUrlItems items;
-    TXMLUrlItem *record = PageRecord(items);
-    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
-    QSignalSpy freed(&engine, &TPageEngine::SlotFreed);
-    record->Start();
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    const auto freed = FetchOnePage(items, 60000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(freed.count(), 0);
+    EXPECT_EQ(freed->count(), 0);
     EXPECT_EQ(engine.RunningWorkers(), 1);
 
     // The program's end does not wait the hold out.
@@ -108,19 +117,14 @@ TEST_F(PageEngine, SlotIsHeldAfterThePage)
 // on time while the main thread is busy, and the manager hears of it once it is free again.
 TEST_F(PageEngine, SlotIsGivenUpOnTimeWhileTheMainThreadIsBusy)
 {
-    engine.SetSlotHoldMs(50);
     TXMLUrlItems items;
-    TXMLUrlItem *record = PageRecord(items);
-    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
-    QSignalSpy freed(&engine, &TPageEngine::SlotFreed);
-    record->Start();
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    const auto freed = FetchOnePage(items, 50);
     const QDeadlineTimer busy(5000);
     while (engine.RunningWorkers() != 0 && !busy.hasExpired())
         QThread::msleep(5); // no events processed meanwhile
     EXPECT_EQ(engine.RunningWorkers(), 0);
-    EXPECT_EQ(freed.count(), 0);
-    EXPECT_TRUE(WaitFor([&] { return freed.count() == 1; }));
+    EXPECT_EQ(freed->count(), 0);
+    EXPECT_TRUE(WaitFor([&] { return freed->count() == 1; }));
 }
 
 // Catches a late result written into a record that was freed or cleared, or that belongs to
