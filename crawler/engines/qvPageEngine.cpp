@@ -4,6 +4,7 @@
 #include "qvSiteMapWorker.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRunnable>
 #include <QThread>
@@ -62,7 +63,7 @@ public:
         TPageResult result = FWorker->Execute();
         const auto pageEnd = std::chrono::steady_clock::now();
         FDeliver(std::move(result));
-        if (FGate->WaitUntil(pageEnd + std::chrono::milliseconds(FHoldMs)))
+        if (FRelease && FGate->WaitUntil(pageEnd + std::chrono::milliseconds(FHoldMs)))
             FRelease();
     }
 
@@ -73,6 +74,10 @@ private:
     std::function<void(TPageResult)> FDeliver;
     std::function<void()> FRelease;
 };
+
+// Holds up to this long are waited out on the worker's pool thread; longer ones on a
+// main-thread timer.
+constexpr int kLongestHoldOnThreadMs = 100;
 
 // Pool threads the engine keeps at least; a manager with a higher cap raises it.
 constexpr int kMinPoolThreads = 64;
@@ -170,6 +175,30 @@ void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
     // replacement); what they post to it is dropped with it. The hold counts from the page's
     // end: the wait for the main thread and the result's delivery are part of it.
     TPageEngine *engine = this;
+    const auto slotFreed = [engine] {
+        if (!engine->IsEnding()) {
+            engine->ReleaseSlot();
+            emit engine->SlotFreed();
+        }
+    };
+    if (FSlotHoldMs > kLongestHoldOnThreadMs) {
+        // A long hold is a main-thread timer: a pool thread asleep for each of a hundred
+        // slots would keep its stack and transfer handle, and a millisecond late is nothing.
+        const int holdMs = FSlotHoldMs;
+        auto deliver = [engine, holdMs, slotFreed](TPageResult result) {
+            QElapsedTimer sinceDone;
+            sinceDone.start();
+            QMetaObject::invokeMethod(
+                engine,
+                [engine, holdMs, slotFreed, r = std::move(result), sinceDone]() mutable {
+                    engine->Deliver(std::move(r));
+                    QTimer::singleShot(int(std::max<qint64>(0, holdMs - sinceDone.elapsed())), engine, slotFreed);
+                },
+                Qt::QueuedConnection);
+        };
+        FPool->start(new TWorkerTask(std::move(worker), 0, FHoldGate, std::move(deliver), {}));
+        return;
+    }
     auto deliver = [engine](TPageResult result) {
         QMetaObject::invokeMethod(
             engine, [engine, r = std::move(result)]() mutable { engine->Deliver(std::move(r)); },

@@ -7,9 +7,10 @@
 //
 // Threading: the engine lives on the main thread. Shared with the workers are only the atomic
 // flags below and the engine's running-worker counter. A worker holds its slot a while after
-// its page, counted from the page's end: its pool thread waits out the hold, so the slot is
-// released on time however busy the main thread is, and only the SlotFreed notice waits for it.
-// Shutdown cuts every hold short.
+// its page, counted from the page's end. A short hold (the site check's 10 ms) is waited out
+// on the worker's pool thread, so the slot is released on time however busy the main thread
+// is, and only the SlotFreed notice waits for it; Shutdown cuts such holds short. A long hold
+// (a second) is a main-thread timer, so no pool thread sleeps through it.
 
 #include "qvPageResult.h"
 
