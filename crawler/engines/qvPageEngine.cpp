@@ -13,26 +13,61 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <malloc.h>
 #include <mutex>
 
 namespace qvSiteMapTypes {
 
-// The workers' slot holds wait here. A main-thread timer would end them up to a millisecond or
-// two late (the event loop waits in whole milliseconds and may be busy with a delivery); on a
-// ten-millisecond hold that lateness was a tenth of the crawl.
+// The workers' short slot holds wait here. A main-thread timer would end them up to a
+// millisecond or two late (the event loop waits in whole milliseconds and may be busy with a
+// delivery); on a ten-millisecond hold that lateness was a tenth of the crawl. A page submitted
+// while a hold has no successor yet takes that slot and starts on the holding thread the moment
+// the hold ends: no main-thread round trip and no pool thread to wake between two pages.
 struct THoldGate
 {
+    struct THeld
+    {
+        std::unique_ptr<THTTPThread> successor;
+    };
+
     std::mutex mutex;
     std::condition_variable wake;
     bool ending = false;
+    std::deque<THeld *> waiting; // holds without a successor, oldest first
 
-    // Waits until the moment; false when the engine ended first.
-    bool WaitUntil(std::chrono::steady_clock::time_point until)
+    // Waits until the moment. False when the engine ended first; otherwise successor is the
+    // page handed in meanwhile, or empty when the slot is free.
+    bool Hold(std::chrono::steady_clock::time_point until, std::unique_ptr<THTTPThread> &successor)
     {
+        THeld held;
         std::unique_lock<std::mutex> lock(mutex);
-        return !wake.wait_until(lock, until, [this] { return ending; });
+        waiting.push_back(&held);
+        const bool ended = wake.wait_until(lock, until, [this] { return ending; });
+        if (!held.successor)
+            waiting.erase(std::find(waiting.begin(), waiting.end(), &held));
+        if (ended)
+            return false;
+        successor = std::move(held.successor);
+        return true;
+    }
+
+    // Gives the page to the oldest hold without a successor; false when there is none.
+    bool HandIn(std::unique_ptr<THTTPThread> &page)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (waiting.empty() || ending)
+            return false;
+        waiting.front()->successor = std::move(page);
+        waiting.pop_front();
+        return true;
+    }
+
+    int Waiting()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(waiting.size());
     }
 
     void End()
@@ -60,11 +95,19 @@ public:
 
     void run() override
     {
-        TPageResult result = FWorker->Execute();
-        const auto pageEnd = std::chrono::steady_clock::now();
-        FDeliver(std::move(result));
-        if (FRelease && FGate->WaitUntil(pageEnd + std::chrono::milliseconds(FHoldMs)))
-            FRelease();
+        std::unique_ptr<THTTPThread> worker = std::move(FWorker);
+        while (worker) {
+            TPageResult result = worker->Execute();
+            const auto pageEnd = std::chrono::steady_clock::now();
+            worker.reset();
+            FDeliver(std::move(result));
+            if (!FRelease)
+                return; // a long hold: the main thread's timer gives the slot up
+            if (!FGate->Hold(pageEnd + std::chrono::milliseconds(FHoldMs), worker))
+                return; // the engine is ending
+            if (!worker)
+                FRelease();
+        }
     }
 
 private:
@@ -77,7 +120,7 @@ private:
 
 // Holds up to this long are waited out on the worker's pool thread; longer ones on a
 // main-thread timer.
-constexpr int kLongestHoldOnThreadMs = 100;
+constexpr int kLongestHoldOnThreadMs = 500;
 
 // Pool threads the engine keeps at least; a manager with a higher cap raises it.
 constexpr int kMinPoolThreads = 64;
@@ -159,6 +202,13 @@ void TPageEngine::ReserveThreads(int count)
         FPool->setMaxThreadCount(count);
 }
 
+int TPageEngine::BusySlots() const
+{
+    // Read in this order, a hold ending in between counts as busy, never as free twice.
+    const int running = FRunningWorkers.load();
+    return std::max(0, running - FHoldGate->Waiting());
+}
+
 void TPageEngine::ReleaseSlot()
 {
     // Never below zero, even when a slot is released twice.
@@ -170,7 +220,6 @@ void TPageEngine::ReleaseSlot()
 void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
 {
     FReleaseWanted = false;
-    ++FRunningWorkers;
     // The engine outlives its workers (its destructor waits for the pool, and so does a pool's
     // replacement); what they post to it is dropped with it. The hold counts from the page's
     // end: the wait for the main thread and the result's delivery are part of it.
@@ -196,9 +245,13 @@ void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
                 },
                 Qt::QueuedConnection);
         };
+        ++FRunningWorkers;
         FPool->start(new TWorkerTask(std::move(worker), 0, FHoldGate, std::move(deliver), {}));
         return;
     }
+    if (FHoldGate->HandIn(worker))
+        return; // the slot of a page in its hold; the counter keeps it
+    ++FRunningWorkers;
     auto deliver = [engine](TPageResult result) {
         QMetaObject::invokeMethod(
             engine, [engine, r = std::move(result)]() mutable { engine->Deliver(std::move(r)); },

@@ -38,7 +38,8 @@ public:
     static TPageEngine *Default();
 
     // Runs the worker on a pool thread. Raises the running-worker counter by one; the worker
-    // lowers it when it gives up its slot.
+    // lowers it when it gives up its slot. A worker submitted while a short hold has no
+    // successor takes over that slot instead: it runs on the holding thread when the hold ends.
     void Submit(std::unique_ptr<THTTPThread> worker);
     // Tells every worker to stop and waits for the pool: the program is ending.
     void Shutdown();
@@ -47,6 +48,9 @@ public:
 
     // Workers of this engine that hold a slot (running, or in the hold after their page).
     int RunningWorkers() const { return FRunningWorkers.load(); }
+    // Slots taken, less the short holds that no page waits for yet: a page submitted now runs
+    // at once or takes over such a hold's slot when the hold ends.
+    int BusySlots() const;
     // How long a worker keeps its slot after delivering, in milliseconds (one page a second
     // per slot); tests shorten it.
     void SetSlotHoldMs(int ms) { FSlotHoldMs = ms; }

@@ -180,7 +180,9 @@ void TSiteCheckManager::CheckPendingTask()
             busy = true;
         } else if (item->Status == tsPending) {
             busy = true;
-            if (!FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
+            // A slot whose page is in its hold counts as free: the next page takes it over
+            // the moment the hold ends.
+            if (!FEngine || FEngine->BusySlots() >= MaxThreadsCount)
                 break;
             ReinitItem(item);
             item->Start();

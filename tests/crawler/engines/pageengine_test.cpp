@@ -127,6 +127,28 @@ TEST_F(PageEngine, SlotIsGivenUpOnTimeWhileTheMainThreadIsBusy)
     EXPECT_TRUE(WaitFor([&] { return freed->count() == 1; }));
 }
 
+// Catches a page that waits for a free slot, and a slot given up twice, when it is submitted
+// while another page's short hold waits for a successor: it takes over that slot and starts
+// when the hold ends, on the same count.
+TEST_F(PageEngine, PageSubmittedDuringAShortHoldTakesOverItsSlot)
+{
+    TXMLUrlItems items;
+    const auto freed = FetchOnePage(items, 500); // long enough for a loaded machine
+    ASSERT_TRUE(WaitFor([&] { return engine.BusySlots() == 0; }));
+    EXPECT_EQ(engine.RunningWorkers(), 1);
+
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    TXMLUrlItem *next = PageRecord(items);
+    next->Start();
+    EXPECT_EQ(engine.RunningWorkers(), 1);
+    EXPECT_EQ(engine.BusySlots(), 1);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(next->Status, tsCompleted);
+    EXPECT_EQ(freed->count(), 0); // the first hold handed its slot on
+    ASSERT_TRUE(WaitFor([&] { return freed->count() == 1; }));
+    EXPECT_EQ(engine.RunningWorkers(), 0);
+}
+
 // Catches a late result written into a record that was freed or cleared, or that belongs to
 // an earlier run of a restarted record.
 TEST_F(PageEngine, LateResultsAreDropped)
