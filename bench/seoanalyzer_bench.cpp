@@ -106,12 +106,16 @@ void BM_PageAnalysis(benchmark::State &state)
         for (TXMLUrlItem *record : *records)
             run.ScorePage(record);
         const double scoreMs = (ThreadCpuSeconds() - scoreBefore) * 1000.0 / records->Count();
+        // The parse of the same pages, their texts made beforehand (the site builds each page
+        // anew, and that is not the parse).
         THTMLParser parser;
-        const int sample = 100;
+        QStringList texts;
+        for (int i = 0; i < kPages; ++i)
+            texts << QString::fromUtf8(Site().Page(i));
         const double parseBefore = ThreadCpuSeconds();
-        for (int i = 0; i < sample; ++i)
-            parser.Parse(QString::fromUtf8(Site().Page(i)));
-        const double parseMs = (ThreadCpuSeconds() - parseBefore) * 1000.0 / sample;
+        for (const QString &text : texts)
+            parser.Parse(text);
+        const double parseMs = (ThreadCpuSeconds() - parseBefore) * 1000.0 / kPages;
         state.counters["score_ms_per_page"] = scoreMs;
         state.counters["parse_ms_per_page"] = parseMs;
         state.counters["score_x_parse"] = scoreMs / parseMs;
