@@ -203,19 +203,7 @@ void TLinkCheckManager::CheckPendingTask()
             RequeuePending();
         if (FEngine)
             FEngine->ReserveThreads(MaxThreadsCount);
-        bool busy = false;
-        while (!FPending.empty()) {
-            TXMLUrlItem *item = TXMLUrlItem::FindById(FPending.front());
-            if (!Owns(item) || item->Status != tsPending) {
-                FPending.pop_front();
-                continue;
-            }
-            busy = true;
-            if (FPaused || !FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
-                break;
-            FPending.pop_front();
-            StartRecord(item);
-        }
+        const bool busy = StartPending();
         Scanning = busy || HasActiveRecords();
     } else {
         Scanning = false;
@@ -227,6 +215,22 @@ void TLinkCheckManager::CheckPendingTask()
         if (OnScanCompleted)
             OnScanCompleted(this);
     }
+}
+
+bool TLinkCheckManager::StartPending()
+{
+    while (!FPending.empty()) {
+        TXMLUrlItem *item = TXMLUrlItem::FindById(FPending.front());
+        if (!Owns(item) || item->Status != tsPending) {
+            FPending.pop_front();
+            continue;
+        }
+        if (FPaused || !FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
+            return true;
+        FPending.pop_front();
+        StartRecord(item);
+    }
+    return false;
 }
 
 void TLinkCheckManager::SlotFreed()
@@ -257,6 +261,11 @@ void TLinkCheckManager::PageFinished(quint64 recordId, quint32 generation, int m
     }
     if (Stopped)
         Scanning = false;
+    // The links the page gave start at once in the slots that are free: waiting for this
+    // page's own slot to come back held each of a crawl's first levels for a whole hold. The
+    // crawl's end is still decided when a slot comes back (SlotFreed).
+    else if (Scanning && !FSingleCheck && !FPendingStale)
+        StartPending();
 }
 
 void TLinkCheckManager::RescanItem(TXMLUrlItem *item)
