@@ -50,14 +50,15 @@ void TrimHeapAside()
     });
 }
 
-void FreeAside(std::function<void()> drop)
+void FreeAside(std::function<void()> drop, bool trimAfter)
 {
     // A free still running when the program ends must not meet the statics going down.
     static const bool waitsAtExit = std::atexit([] { WaitForHeapTrim(); }) == 0;
     Q_UNUSED(waitsAtExit);
-    TrimPool().start([drop = std::move(drop)] {
+    TrimPool().start([drop = std::move(drop), trimAfter] {
         drop();
-        TrimHeapAside(); // after the free: one queued before it has run or is running
+        if (trimAfter)
+            TrimHeapAside(); // after the free: one queued before it has run or is running
     });
 }
 

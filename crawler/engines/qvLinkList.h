@@ -57,7 +57,7 @@ public:
         MakeOwn(value);
         FValues.insert(value);
         if (FValues.size() >= kMaxValues) {
-            DropAside(TakeAll());
+            DropAside(TakeAll(), false);
         } else if (FValues.size() >= FPruneAt) {
             Prune();
             FPruneAt = std::max<qsizetype>(kFirstPrune, FValues.size() * 2);
