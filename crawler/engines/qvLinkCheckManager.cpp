@@ -118,8 +118,6 @@ void TLinkCheckManager::DeleteURL(int index)
 
 void TLinkCheckManager::ClearList()
 {
-    if (FTree)
-        FTree->Clear();
     FNodes.clear();
     FPending.clear();
     FActive.clear();
@@ -127,6 +125,10 @@ void TLinkCheckManager::ClearList()
     // and leaves that list without a search or a move.
     const QSignalBlocker quiet(FXMLUrlItems);
     FXMLUrlItems->Clear();
+    // After the records: the nodes go aside then, when the main thread no longer frees into
+    // the same heap (their pointers to the records are guarded).
+    if (FTree)
+        FTree->Clear();
     FPendingStale = false;
     for (TURLList *list : {&FOutcomes.Broken, &FOutcomes.BrokenPages, &FOutcomes.Valid, &FOutcomes.Moved})
         list->Clear();
