@@ -54,6 +54,10 @@
 // The heap trim on a thread of its own and 48-byte reference blocks (load 30-105, so wall times
 // are inflated): 100,000 pages on nginx peak 3.01 -> 2.89 KiB an address, free 5.2 s at load
 // 100; --free-only 100000 resident 365 -> 350 MiB, free 1.72 -> 1.40 s of main-thread CPU.
+// Link lists, pools and tree nodes freed on the trim thread, a page's links started in free
+// slots (load 4-18): --free-only 300000 main thread 2.39 -> 0.32-0.56 s; nginx 300,000 pages
+// 4,100-5,800 p/s, process 0.55-0.66 ms a page, peak 2.70-2.73 KiB, free 0.66 s; as shipped
+// (3000 100 1000) 1.09x -> 1.01x, on nginx 1.05x -> 1.00x (first levels no longer wait a hold).
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other

@@ -1,5 +1,6 @@
 #include "qvCrawlTreeModel.h"
 
+#include "qvHeapTrim.h"
 #include "qvSiteMapTypes.h"
 
 #include "data/qvUtilsExport.h"
@@ -104,10 +105,12 @@ void TCrawlTreeModel::DeleteNode(TTreeNode *node)
 void TCrawlTreeModel::Clear()
 {
     beginResetModel();
-    FRoot.Children.clear();
+    std::vector<std::unique_ptr<TTreeNode>> nodes = std::exchange(FRoot.Children, {});
     FRoot.Shown = 0;
     FGrown.clear();
     endResetModel();
+    // Nothing reaches the nodes after the reset; a crawl's tree is one node per page.
+    DropAside(std::move(nodes));
 }
 
 TTreeNode *TCrawlTreeModel::TopLevel(int index) const

@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdlib>
 #include <malloc.h>
 
 namespace qvSiteMapTypes {
@@ -46,6 +47,18 @@ void TrimHeapAside()
     TrimPool().start([] {
         g_Asked.store(0);
         TrimIfWorthIt();
+    });
+}
+
+void FreeAside(std::function<void()> drop, bool trimAfter)
+{
+    // A free still running when the program ends must not meet the statics going down.
+    static const bool waitsAtExit = std::atexit([] { WaitForHeapTrim(); }) == 0;
+    Q_UNUSED(waitsAtExit);
+    TrimPool().start([drop = std::move(drop), trimAfter] {
+        drop();
+        if (trimAfter)
+            TrimHeapAside(); // after the free: one queued before it has run or is running
     });
 }
 

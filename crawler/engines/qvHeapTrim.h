@@ -6,6 +6,9 @@
 // A trim is done only when the arenas hold enough free room to be worth it.
 
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace qvSiteMapTypes {
 
@@ -16,7 +19,23 @@ constexpr std::size_t kTrimWorthBytes = std::size_t(16) << 20;
 // more trim after it, not one each.
 void TrimHeapAside();
 
-// Waits until no trim is waiting or running (tests, the end of the program).
+// Runs drop on the trim thread, then (with trimAfter) trims: what a large crawl frees block by
+// block (its link lists, its pools) goes without holding up the main thread. drop may touch only
+// what no other thread uses, or what is shared through atomic counts (implicitly shared values,
+// link nodes and reference blocks). The program waits for it at its end. A free during a crawl
+// asks for no trim: the crawl takes the room again.
+void FreeAside(std::function<void()> drop, bool trimAfter = true);
+
+// Destroys value on the trim thread (see FreeAside).
+template <class T>
+void DropAside(T &&value, bool trimAfter = true)
+{
+    using TValue = std::decay_t<T>;
+    auto held = std::make_shared<TValue>(std::forward<T>(value));
+    FreeAside([held] { TValue gone = std::move(*held); }, trimAfter);
+}
+
+// Waits until no trim or free is waiting or running (tests, the end of the program).
 void WaitForHeapTrim();
 
 // The trim passes made so far, each trimming when it was worth it (tests).

@@ -118,8 +118,6 @@ void TLinkCheckManager::DeleteURL(int index)
 
 void TLinkCheckManager::ClearList()
 {
-    if (FTree)
-        FTree->Clear();
     FNodes.clear();
     FPending.clear();
     FActive.clear();
@@ -127,6 +125,10 @@ void TLinkCheckManager::ClearList()
     // and leaves that list without a search or a move.
     const QSignalBlocker quiet(FXMLUrlItems);
     FXMLUrlItems->Clear();
+    // After the records: the nodes go aside then, when the main thread no longer frees into
+    // the same heap (their pointers to the records are guarded).
+    if (FTree)
+        FTree->Clear();
     FPendingStale = false;
     for (TURLList *list : {&FOutcomes.Broken, &FOutcomes.BrokenPages, &FOutcomes.Valid, &FOutcomes.Moved})
         list->Clear();
@@ -203,19 +205,7 @@ void TLinkCheckManager::CheckPendingTask()
             RequeuePending();
         if (FEngine)
             FEngine->ReserveThreads(MaxThreadsCount);
-        bool busy = false;
-        while (!FPending.empty()) {
-            TXMLUrlItem *item = TXMLUrlItem::FindById(FPending.front());
-            if (!Owns(item) || item->Status != tsPending) {
-                FPending.pop_front();
-                continue;
-            }
-            busy = true;
-            if (FPaused || !FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
-                break;
-            FPending.pop_front();
-            StartRecord(item);
-        }
+        const bool busy = StartPending();
         Scanning = busy || HasActiveRecords();
     } else {
         Scanning = false;
@@ -227,6 +217,22 @@ void TLinkCheckManager::CheckPendingTask()
         if (OnScanCompleted)
             OnScanCompleted(this);
     }
+}
+
+bool TLinkCheckManager::StartPending()
+{
+    while (!FPending.empty()) {
+        TXMLUrlItem *item = TXMLUrlItem::FindById(FPending.front());
+        if (!Owns(item) || item->Status != tsPending) {
+            FPending.pop_front();
+            continue;
+        }
+        if (FPaused || !FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
+            return true;
+        FPending.pop_front();
+        StartRecord(item);
+    }
+    return false;
 }
 
 void TLinkCheckManager::SlotFreed()
@@ -257,6 +263,11 @@ void TLinkCheckManager::PageFinished(quint64 recordId, quint32 generation, int m
     }
     if (Stopped)
         Scanning = false;
+    // The links the page gave start at once in the slots that are free: waiting for this
+    // page's own slot to come back held each of a crawl's first levels for a whole hold. The
+    // crawl's end is still decided when a slot comes back (SlotFreed).
+    else if (Scanning && !FSingleCheck && !FPendingStale)
+        StartPending();
 }
 
 void TLinkCheckManager::RescanItem(TXMLUrlItem *item)

@@ -136,6 +136,8 @@ private:
     void FreeRecord(TXMLUrlItem *record);
     void Forget(TXMLUrlItem *record);
     void RequeuePending();
+    // Starts pending records while slots are free; whether any record still waits.
+    bool StartPending();
     bool HasActiveRecords();
     // Whether OnFilter leaves the record out of a flat or grouped tree.
     bool IsFiltered(TXMLUrlItem *item);

@@ -148,7 +148,8 @@ int TSharedRefs::Count() const
 
 bool TSharedRefs::isDetached() const
 {
-    return FNode && FNode->Ref.loadRelaxed() == 1;
+    // Acquire: the last other holder may have let go on another thread (a crawl freed aside).
+    return FNode && FNode->Ref.loadAcquire() == 1;
 }
 
 QList<TLinkRefValue> TSharedRefs::Items() const
@@ -504,6 +505,11 @@ void TLinkStore::Trim()
 {
     if (!FView)
         FList.ReleaseIndex();
+}
+
+TLinkList TLinkStore::Take()
+{
+    return FView ? TLinkList() : std::exchange(FList, {});
 }
 
 void TLinkStore::Clear()

@@ -4,6 +4,8 @@
 // build the TLinkItems collection only when a caller or the component stream asks for it
 // (TLinkStore below).
 
+#include "qvHeapTrim.h"
+
 #include "model/qvTypes.h"
 
 #include <QHash>
@@ -36,7 +38,9 @@ QString OwnCopy(const QString &text);
 // One copy of each distinct value on the main thread: the links of a site repeat a few
 // anchors ("next", a menu) and its pages a few status and type texts thousands of times, and
 // implicitly shared copies of a value share its data. Values nobody else holds any more are
-// dropped as the pool grows, so it never keeps more than the records do.
+// dropped as the pool grows, so it never keeps more than the records do; past kMaxValues it
+// starts afresh (the values go on the trim thread), so a crawl of unique texts does not keep a
+// table of them all: the repeated ones are back in it after a page or two.
 template <typename T>
 class TValuePool {
 public:
@@ -52,7 +56,9 @@ public:
         }
         MakeOwn(value);
         FValues.insert(value);
-        if (FValues.size() >= FPruneAt) {
+        if (FValues.size() >= kMaxValues) {
+            DropAside(TakeAll(), false);
+        } else if (FValues.size() >= FPruneAt) {
             Prune();
             FPruneAt = std::max<qsizetype>(kFirstPrune, FValues.size() * 2);
         }
@@ -70,6 +76,13 @@ public:
                 kept.insert(value);
         FValues = std::move(kept);
     }
+    // Empties the pool and gives its values: a finished crawl's pool would keep a table of every
+    // text its records hold, and walking it to drop them one by one costs a cache miss each.
+    QSet<T> TakeAll()
+    {
+        FPruneAt = kFirstPrune;
+        return std::exchange(FValues, {});
+    }
 
 private:
     static void MakeOwn(QString &value) { value = OwnCopy(value); }
@@ -77,6 +90,7 @@ private:
     static void MakeOwn(V &value) { value.MakeOwn(); }
 
     static constexpr qsizetype kFirstPrune = 1024;
+    static constexpr qsizetype kMaxValues = qsizetype(1) << 16;
     QSet<T> FValues;
     qsizetype FPruneAt = kFirstPrune;
 };
@@ -291,6 +305,9 @@ public:
     void Clear();
     // Frees what only a growing list needs (see TLinkList::ReleaseIndex); a built view stays.
     void Trim();
+    // Hands over the values and leaves the store empty (a record about to go); a built view
+    // stays with the store, and so do the values it was built from.
+    TLinkList Take();
     int TotalLinks() const;
     int Count() const;
 

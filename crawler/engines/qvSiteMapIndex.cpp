@@ -3,6 +3,12 @@
 
 #include "qvSiteMapTypes.h"
 
+#include "qvHeapTrim.h"
+
+#include <QScopedValueRollback>
+
+#include <vector>
+
 namespace qvSiteMapTypes {
 
 void TXMLUrlItem::SetAddress(QString TXMLUrlItem::*field, const QString &value)
@@ -29,6 +35,22 @@ TXMLUrlItems::~TXMLUrlItems()
 {
     // The records unfile themselves while this part of the collection still exists.
     Clear();
+}
+
+void TXMLUrlItems::Clear()
+{
+    if (IsEmpty())
+        return;
+    std::vector<TLinkList> links;
+    links.reserve(2 * size_t(Count()));
+    for (TXMLUrlItem *item : *this) {
+        links.push_back(item->InLinkStore().Take());
+        links.push_back(item->OutLinkStore().Take());
+    }
+    FIndex = {};
+    const QScopedValueRollback clearing(FClearing, true);
+    TCollection::Clear();
+    DropAside(std::move(links));
 }
 
 void TXMLUrlItems::Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other)

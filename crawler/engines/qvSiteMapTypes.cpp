@@ -137,7 +137,7 @@ TXMLUrlItem::TXMLUrlItem(QObject *parent)
 TXMLUrlItem::~TXMLUrlItem()
 {
     Registry().Remove(FId, this);
-    if (auto *items = qobject_cast<TXMLUrlItems *>(Collection())) {
+    if (auto *items = qobject_cast<TXMLUrlItems *>(Collection()); items && !items->FClearing) {
         items->Refile(this, Loc, QString(), FOriginalURL);
         items->Refile(this, FOriginalURL, QString(), QString());
     }
@@ -393,10 +393,11 @@ void TXMLUrlItems::TrimLinks()
         item->InLinkStore().Trim();
         item->OutLinkStore().Trim();
     }
+    // The pools start afresh; the values records still hold stay with them.
     if (auto *pool = LinkRefPool())
-        pool->Prune();
+        DropAside(pool->TakeAll());
     if (TValuePool<QString> *pool = TextPool())
-        pool->Prune();
+        DropAside(pool->TakeAll());
     // The crawl's transfers are over: the room they freed goes back to the system.
     TrimHeapAside();
 }

@@ -396,6 +396,9 @@ class TXMLUrlItems : public TTypedCollection<TXMLUrlItem>
 public:
     using TTypedCollection::TTypedCollection;
     ~TXMLUrlItems() override;
+    // Deletes every record at once: the address index goes whole and the records' link lists,
+    // most of what they hold, are freed on the trim thread (see FreeAside).
+    void Clear();
     // Folds every record's link views back into plain values (after a save or a load).
     void CompactLinks();
     // Frees the link lists' look-up indexes and spare room (at the end of a crawl).
@@ -427,6 +430,7 @@ private:
     // Records by their addresses (Loc and FOriginalURL); empty addresses are not filed (a
     // look-up of "" walks the records).
     TAddressIndex<TXMLUrlItem> FIndex;
+    bool FClearing = false; // the records going need not unfile themselves one by one
 };
 
 } // namespace qvSiteMapTypes

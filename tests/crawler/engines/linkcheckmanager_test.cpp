@@ -5,6 +5,7 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
+#include "engines/qvHeapTrim.h"
 #include "engines/qvLinkCheckManager.h"
 
 #include "app/qvOptions.h"
@@ -18,7 +19,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 
 using namespace qvSiteMapTypes;
@@ -388,4 +392,57 @@ TEST_F(LinkCheckManager, RescanOfOneRecordStartsNoOther)
     EXPECT_EQ(two->Status, tsPending);
     EXPECT_EQ(site.Requests(), 1);
     EXPECT_EQ(crawl.completed, 0);
+}
+
+// Catches a crawl freed aside that the next one still reaches: the old crawl's link lists and
+// pooled texts wait on the trim thread (held here) while the manager crawls again and is then
+// destroyed. The new crawl must read its own links whole, and nothing may be freed twice.
+TEST_F(LinkCheckManager, ACrawlFreedAsideLeavesTheNextOneWhole)
+{
+    const auto page = [](std::initializer_list<const char *> paths) {
+        std::string body = "<html><head><title>Shop</title></head><body>";
+        for (const char *path : paths)
+            body += std::string("<a href=\"") + path + "\">next page</a>";
+        return body + "</body></html>";
+    };
+    TCountingSite site({{"/", page({"/a.html", "/b.html"})}, {"/a.html", page({"/b.html", "/"})}, {"/b.html", page({"/"})}});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    FreeAside([released] { released.wait_for(std::chrono::seconds(30)); });
+
+    auto crawl = std::make_unique<TCrawl>(engine, site.site.url());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        crawl->manager.Start(); // the second start frees the first crawl aside
+        ASSERT_TRUE(crawl->Finish(engine));
+        ASSERT_EQ(Locs(crawl->manager).size(), 3);
+        TXMLUrlItem *b = crawl->manager.FindItemByURL(site.site.url(QStringLiteral("/b.html")));
+        ASSERT_TRUE(b);
+        const QList<TLinkValue> in = b->InLinkStore().List().Items();
+        ASSERT_EQ(in.size(), 2);
+        for (const TLinkValue &link : in)
+            EXPECT_EQ(link.Refs.value(0).Ancor, QStringLiteral("next page")) << qPrintable(link.URL);
+        ExpectOneNodePerAddress(crawl->manager);
+    }
+    crawl.reset();
+    EXPECT_EQ(site.Requests(), 6);
+    release.set_value();
+    WaitForHeapTrim();
+}
+
+// Catches the links of a page that wait for the page's own slot to come back although other
+// slots are free: each of a crawl's first levels then cost a whole hold.
+TEST_F(LinkCheckManager, LinksStartInFreeSlotsBeforeThePagesHoldEnds)
+{
+    engine.SetSlotHoldMs(3000);
+    TCountingSite site({{"/", Links({"/a.html", "/b.html"})}, {"/a.html", Links({"/c.html"})}, {"/b.html", Links({})},
+                        {"/c.html", Links({})}});
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.MaxThreadsCount = 10;
+    crawl.manager.Start();
+    ASSERT_TRUE(crawl.Finish(engine));
+    ASSERT_EQ(site.Requests(), 4);
+    std::lock_guard lock(site.mutex);
+    EXPECT_LT(site.starts.back() - site.starts.front(), 1500) << "the third level waited for a hold";
+    EXPECT_EQ(crawl.completed, 1);
 }

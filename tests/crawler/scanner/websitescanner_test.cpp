@@ -200,7 +200,7 @@ TEST_F(WebsiteScanner, ClosingTheProjectFreesTheCrawl)
 {
     OpenProject();
     ASSERT_TRUE(Scan());
-    ASSERT_GT(qvSiteMapTypes::TextPool()->Count(), 0);
+    ASSERT_GT(scanner->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
     scanner->CloseProject();
     EXPECT_EQ(scanner->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
     EXPECT_EQ(qvSiteMapTypes::TextPool()->Count(), 0);
