@@ -224,49 +224,42 @@ void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
     // replacement); what they post to it is dropped with it. The hold counts from the page's
     // end: the wait for the main thread and the result's delivery are part of it.
     TPageEngine *engine = this;
-    const auto slotFreed = [engine] {
-        if (!engine->IsEnding()) {
-            engine->ReleaseSlot();
+    const auto announce = [engine] {
+        if (!engine->IsEnding())
             emit engine->SlotFreed();
-        }
     };
-    if (FSlotHoldMs > kLongestHoldOnThreadMs) {
-        // A long hold is a main-thread timer: a pool thread asleep for each of a hundred
-        // slots would keep its stack and transfer handle, and a millisecond late is nothing.
-        const int holdMs = FSlotHoldMs;
-        auto deliver = [engine, holdMs, slotFreed](TPageResult result) {
-            QElapsedTimer sinceDone;
-            sinceDone.start();
-            QMetaObject::invokeMethod(
-                engine,
-                [engine, holdMs, slotFreed, r = std::move(result), sinceDone]() mutable {
-                    engine->Deliver(std::move(r));
-                    QTimer::singleShot(int(std::max<qint64>(0, holdMs - sinceDone.elapsed())), engine, slotFreed);
-                },
-                Qt::QueuedConnection);
-        };
-        ++FRunningWorkers;
-        FPool->start(new TWorkerTask(std::move(worker), 0, FHoldGate, std::move(deliver), {}));
-        return;
-    }
-    if (FHoldGate->HandIn(worker))
+    const bool holdOnThread = FSlotHoldMs <= kLongestHoldOnThreadMs;
+    if (holdOnThread && FHoldGate->HandIn(worker))
         return; // the slot of a page in its hold; the counter keeps it
     ++FRunningWorkers;
-    auto deliver = [engine](TPageResult result) {
-        QMetaObject::invokeMethod(
-            engine, [engine, r = std::move(result)]() mutable { engine->Deliver(std::move(r)); },
-            Qt::QueuedConnection);
-    };
-    auto release = [engine] {
-        engine->ReleaseSlot();
+    // A long hold is a main-thread timer: a pool thread asleep for each of a hundred slots
+    // would keep its stack and transfer handle, and a millisecond late is nothing.
+    const int timerHoldMs = holdOnThread ? -1 : FSlotHoldMs;
+    auto deliver = [engine, timerHoldMs, announce](TPageResult result) {
+        QElapsedTimer sinceDone;
+        sinceDone.start();
         QMetaObject::invokeMethod(
             engine,
-            [engine] {
-                if (!engine->IsEnding())
-                    emit engine->SlotFreed();
+            [engine, timerHoldMs, announce, sinceDone, r = std::move(result)]() mutable {
+                engine->Deliver(std::move(r));
+                if (timerHoldMs < 0)
+                    return;
+                QTimer::singleShot(int(std::max<qint64>(0, timerHoldMs - sinceDone.elapsed())), engine,
+                                   [engine, announce] {
+                                       if (engine->IsEnding())
+                                           return;
+                                       engine->ReleaseSlot();
+                                       announce();
+                                   });
             },
             Qt::QueuedConnection);
     };
+    std::function<void()> release; // a short hold gives the slot up on its own thread
+    if (holdOnThread)
+        release = [engine, announce] {
+            engine->ReleaseSlot();
+            QMetaObject::invokeMethod(engine, announce, Qt::QueuedConnection);
+        };
     FPool->start(new TWorkerTask(std::move(worker), FSlotHoldMs, FHoldGate, std::move(deliver), std::move(release)));
 }
 

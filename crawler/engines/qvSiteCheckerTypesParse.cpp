@@ -35,14 +35,14 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     }
     firstOfTag.push_back(textElements.size());
     const std::vector<QString> innerTexts = ElementTexts(tree, textElements, TElementText::InnerText, kMaxElementText, stop);
-    const auto textsOf = [&](qsizetype tag) {
-        return std::pair(innerTexts.cbegin() + qsizetype(firstOfTag[size_t(tag)]),
-                         innerTexts.cbegin() + qsizetype(firstOfTag[size_t(tag) + 1]));
+    const auto textsOf = [&](const QString &tag) {
+        const auto at = size_t(textTags.indexOf(tag));
+        return std::pair(innerTexts.cbegin() + qsizetype(firstOfTag[at]), innerTexts.cbegin() + qsizetype(firstOfTag[at + 1]));
     };
     CheckAborted();
     // Trimmed texts longer than one character: a one-letter heading counts but says nothing.
     const auto addLongTexts = [&](const QString &tag, QStringList &list, const QString &prefix = {}) {
-        const auto range = textsOf(textTags.indexOf(tag));
+        const auto range = textsOf(tag);
         for (auto inner = range.first; inner != range.second; ++inner) {
             const QString text = decoded(*inner).trimmed();
             if (text.size() > 1)
@@ -136,7 +136,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
         t.EmbeddedCSSs += style->GetParam(u"src").isEmpty();
     r.SessionIDCount = 0;
     const QList<TTagNode *> &anchors = elements.Of(QStringLiteral("a"));
-    const auto anchorTexts = textsOf(textTags.indexOf(QStringLiteral("a"))).first;
+    const auto anchorTexts = textsOf(QStringLiteral("a")).first;
     for (qsizetype a = 0; a < anchors.size(); ++a) {
         if (a % kElementsBetweenAbortChecks == 0)
             CheckAborted();

@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <future>
 #include <memory>
 #include <new>
@@ -212,13 +213,12 @@ constexpr int kCacheWriterThreads = 4;
 
 QThreadPool &CacheWriters()
 {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(kCacheWriterThreads);
-        return true;
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool; // lives to the end of the program, like the trim thread's
+        p->setMaxThreadCount(kCacheWriterThreads);
+        return p;
     }();
-    Q_UNUSED(sized);
-    return pool;
+    return *pool;
 }
 
 } // namespace
@@ -251,30 +251,36 @@ public:
 
     const QString &FileName() const { return FFileName; }
 
-    // Waits for the file; raises the write's error (once).
+    // Waits for the file; raises the write's error.
     void Finish()
     {
-        if (!FDone.valid())
-            return;
-        FFailed = true;
-        FDone.get();
-        FFailed = false;
+        Wait();
+        if (FError)
+            std::rethrow_exception(FError);
     }
 
     // Waits for the file; true when it was written.
     bool Succeeded()
     {
-        try {
-            Finish();
-        } catch (...) {
-        }
-        return !FFailed;
+        Wait();
+        return !FError;
     }
 
 private:
+    void Wait()
+    {
+        if (!FDone.valid())
+            return;
+        try {
+            FDone.get();
+        } catch (...) {
+            FError = std::current_exception();
+        }
+    }
+
     QString FFileName;
     std::future<void> FDone;
-    bool FFailed = false;
+    std::exception_ptr FError;
 };
 
 qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes)
