@@ -6,8 +6,10 @@
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "app/qvOptions.h"
 #include "model/qvClassesAnalysis.h"
 
+#include <QHash>
 #include <QList>
 
 #include <exception>
@@ -80,15 +82,24 @@ const TEntry *FindEntry(int id)
 
 QString AnalyzerText(const char *key, const QStringList &arguments)
 {
+    // A page's checks fetch about a hundred texts: each key is looked up in the table once
+    // per language (the keys are the rules' literals, so a key's address names it).
     static const QString unit = QLatin1String(kAnalyzerTexts);
-    QString pattern = qv::TextTable::Text(unit, QLatin1String(key));
-    // Most texts have no markers and are used as they stand: a page's checks fetch about a
-    // hundred.
-    if (!pattern.contains(u'%'))
-        return pattern;
-    // The shared formatter knows "%s" and "%d"; the numbers of "%f" come written already.
-    pattern.replace(QLatin1String("%f"), QLatin1String("%s"));
-    return qv::FormatText(pattern, arguments);
+    thread_local QHash<const char *, QString> patterns;
+    thread_local int language = 0;
+    if (language != g_Language) {
+        patterns.clear();
+        language = g_Language;
+    }
+    auto found = patterns.constFind(key);
+    if (found == patterns.constEnd()) {
+        QString pattern = qv::TextTable::Text(unit, QLatin1String(key));
+        // The shared formatter knows "%s" and "%d"; the numbers of "%f" come written already.
+        pattern.replace(QLatin1String("%f"), QLatin1String("%s"));
+        found = patterns.insert(key, pattern);
+    }
+    // Most texts have no markers and are used as they stand.
+    return found->contains(u'%') ? qv::FormatText(*found, arguments) : *found;
 }
 
 void InitializeItem(TsviValueItem *AItem)

@@ -108,10 +108,15 @@ QByteArray RunCipher(const QByteArray &bytes, bool encrypt)
 
 int CountWords(const QString &Text)
 {
+    return CountWords(Text, g_WordDelimiters);
+}
+
+int CountWords(const QString &Text, const std::bitset<256> &Delimiters)
+{
     // The first 256 codes from a table: page bodies run to tens of thousands of characters.
     std::array<bool, 256> breaks{};
     for (char16_t u = 0; u < 256; ++u)
-        breaks[u] = IsWordBreak(QChar(u), g_WordDelimiters);
+        breaks[u] = IsWordBreak(QChar(u), Delimiters);
     int words = 0;
     qsizetype run = 0;
     for (const QChar c : Text) {
@@ -134,6 +139,42 @@ int CountKeywordWords(const QString &Text, const QString &Keyword)
     int count = 0;
     for (const QString &word : words)
         count += CountOverlapping(text, word);
+    return count;
+}
+
+TNormalizedText::TNormalizedText(const QString &normalized)
+{
+    for (const QChar c : normalized)
+        if (c.unicode() > 255) {
+            FWide = normalized;
+            return;
+        }
+    FLatin1 = normalized.toLatin1();
+}
+
+int TNormalizedText::CountOverlapping(const QString &word) const
+{
+    if (!IsLatin1())
+        return ::CountOverlapping(FWide, word);
+    if (word.isEmpty())
+        return 0;
+    for (const QChar c : word)
+        if (c.unicode() > 255)
+            return 0; // a text of codes up to 255 holds no other
+    const QByteArray needle = word.toLatin1();
+    int count = 0;
+    for (qsizetype at = FLatin1.indexOf(needle); at >= 0; at = FLatin1.indexOf(needle, at + 1))
+        ++count;
+    return count;
+}
+
+int CountKeywordWords(const TNormalizedText &Text, const QString &Keyword)
+{
+    QStringList words;
+    SplitKeywords(NormalizeKeyword(Keyword), words);
+    int count = 0;
+    for (const QString &word : words)
+        count += Text.CountOverlapping(word);
     return count;
 }
 

@@ -2,6 +2,7 @@
 
 #include "qvSiteMapWorker.h"
 
+#include "app/qvOptions.h"
 #include "model/qvClassesKeywords.h"
 #include "persist/zbProperties.h"
 #include "web/qvWebSettings.h"
@@ -128,6 +129,7 @@ TPageSettings TXMLUrlItem::PageSettings() const
     s.SessionIDs = SessionID.split(u';');
     s.ScanSubDomains = ScanSubDomains;
     s.OnPageTexts = true;
+    s.WordDelimiters = g_WordDelimiters;
     s.MaxPageBytes = MaxPageBytes();
     return s;
 }
@@ -211,6 +213,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     DuplicatedTitle = t.DuplicatedTitle;
     CachedFile = r.CachedFile;
     Body = t.Body;
+    FBodyFacts = TBodyFacts{Body, t.BodyDelimiters, t.BodyWords, std::move(t.NormalizedBody)};
     FOutLinks.Set(std::move(r.OutLinks));
     DuplicatedMeta = t.DuplicatedMeta;
     Comments = t.Comments;
@@ -222,6 +225,14 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     NoFollowCount = 0;
     ImagesArea = int(qMin<qint64>(t.ImagesArea, std::numeric_limits<int>::max()));
     NoFrames = t.NoFrames;
+}
+
+const TBodyFacts *TXMLUrlItem::BodyFacts(const std::bitset<256> &delimiters) const
+{
+    if (!FBodyFacts || FBodyFacts->Delimiters != delimiters || FBodyFacts->Body.constData() != Body.constData() ||
+        FBodyFacts->Body.size() != Body.size())
+        return nullptr;
+    return &*FBodyFacts;
 }
 
 const QList<TPageCheck> &PageChecks()
@@ -246,6 +257,23 @@ const QList<TPageCheck> &PageChecks()
 void TXMLUrlItem::Initialize()
 {
     TsviValueItems *top = FOptimizationItems;
+    if (top->IsEmpty()) {
+        // A new record: the tree in its shape at once, without the searches that mend a
+        // loaded one (every new address of a crawl makes one).
+        TsviValueItem *group = top->Add();
+        group->SetID(kPageChecksGroupID);
+        group->XMLItem = this;
+        group->Found = true;
+        TsviValueItems *checks = group->GetSubItems();
+        for (const TPageCheck &wanted : PageChecks()) {
+            TsviValueItem *check = checks->Add();
+            check->SetID(wanted.ID);
+            check->XMLItem = this;
+            check->Found = true;
+            check->SetGroupIndex(wanted.GroupIndex);
+        }
+        return;
+    }
     for (TsviValueItem *item : *top) {
         item->Found = false;
         for (TsviValueItem *sub : *item->GetSubItems())
