@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <bitset>
+
 // A text as NormalizeKeyword gives it, kept to be searched for many keywords: in one byte a
 // character when it has no code above 255 (a page body's usual case), else as it is.
 class TNormalizedText
@@ -12,7 +14,11 @@ class TNormalizedText
 public:
     TNormalizedText() = default;
     explicit TNormalizedText(const QString &normalized);
+    // NormalizeKeyword(text, delimiters), kept; a text without codes above 255 is normalised
+    // straight into bytes.
+    static TNormalizedText Of(const QString &text, const std::bitset<256> &delimiters);
     bool IsLatin1() const { return FWide.isNull(); }
+    QString Text() const;
     // Occurrences of word (overlapping: each search starts one after the last find); 0 for
     // an empty word.
     int CountOverlapping(const QString &word) const;

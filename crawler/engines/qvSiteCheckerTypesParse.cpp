@@ -111,7 +111,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     const std::bitset<256> &delimiters = Settings().WordDelimiters;
     t.BodyDelimiters = delimiters;
     t.BodyWords = CountWords(t.Body, delimiters);
-    t.NormalizedBody = TNormalizedText(NormalizeKeyword(t.Body, delimiters));
+    t.NormalizedBody = TNormalizedText::Of(t.Body, delimiters);
     CheckAborted();
 
     QSet<QString> alts; // seen entries: a list search for each would cost the page's images squared

@@ -79,7 +79,7 @@ TEST(UtilsText, KeywordCountsAndCoverage)
 TEST(UtilsText, CountsOfANormalisedTextAnswerAsTheTextsOwn)
 {
     ResetProgramSettings();
-    const QStringList texts = {
+    QStringList texts = {
         QStringLiteral("Gr\u00F6\u00DFe und groesse, GR\u00D6SSE; Stra\u00DFe/strasse x-ray"),
         QStringLiteral("\u0130stanbul \u03A9mega \u03C9mega \u00C4rger \u00E4rger caf\u00E9"),
         QStringLiteral("aaa aa a"),
@@ -89,17 +89,22 @@ TEST(UtilsText, CountsOfANormalisedTextAnswerAsTheTextsOwn)
         QStringLiteral("Gr\u00F6\u00DFe"), QStringLiteral("strasse x"), QStringLiteral("\u03A9mega"),
         QStringLiteral("i\u0307stanbul"), QStringLiteral("\u00E4rger caf\u00C9"), QStringLiteral("aa"), QString(),
     };
+    QString everyCode; // each code up to 255, a blank after every fifth
+    for (char16_t c = 1; c < 256; ++c)
+        everyCode += c % 5 ? QString(QChar(c)) : QString(QChar(c)) + u' ';
+    texts << everyCode << QStringLiteral("CAF\u00C9 \u00C4RGER  \u00DF\u00DF  - x");
     TCharSet custom;
     custom.set(u'x');
     custom.set(u'/');
-    custom.set(0xE9); // "é"
+    custom.set(0xE9); // "é", also the lower case of "É"
     for (const TCharSet &delimiters : {DefaultWordDelimiters(), custom}) {
         g_WordDelimiters = delimiters;
         for (const QString &text : texts) {
             // Worked out with a copy of the delimiters, as a worker does.
             const TCharSet copy = delimiters;
             EXPECT_EQ(CountWords(text, copy), CountWords(text)) << text.toStdString();
-            const TNormalizedText normalized(NormalizeKeyword(text, copy));
+            const TNormalizedText normalized = TNormalizedText::Of(text, copy);
+            EXPECT_EQ(normalized.Text(), NormalizeKeyword(text)) << text.toStdString();
             EXPECT_EQ(NormalizeKeyword(text, copy), NormalizeKeyword(text));
             for (const QString &keyword : keywords)
                 EXPECT_EQ(CountKeywordWords(normalized, keyword), CountKeywordWords(text, keyword))
