@@ -100,7 +100,12 @@ void BM_PageAnalysis(benchmark::State &state)
         state.counters["bound_s"] = bound;
         state.counters["x_bound"] = wall / bound;
 
-        // The main thread's scoring per page against the parse of the same pages.
+        // The main thread's scoring per page against the parse of the same pages, once the
+        // pages still in flight at the run's end are in and their events handled (scoring
+        // runs pending events now and then, and would count theirs).
+        if (qvSiteMapTypes::TPageEngine *engine = run.SiteCheckManager->PageEngine())
+            WaitUntil([&] { return engine->RunningWorkers() == 0; }, 2000);
+        QCoreApplication::processEvents();
         TXMLUrlItems *records = run.SiteCheckManager->GetXMLUrlItems();
         const double scoreBefore = ThreadCpuSeconds();
         for (TXMLUrlItem *record : *records)
