@@ -8,7 +8,9 @@
 // - one AnalyseURL: the page scored within 10 ms of the call, the run completed within 25 ms;
 // - linkinator (npm), when installed, crawling the same site at the same concurrency as a
 //   reference for the crawl half.
-// Run it from build/bench/; the figures are in the counters.
+// Run it from build/bench/; the figures are in the counters. Measured on an 8-core virtual
+// machine, each as the process's first run: 10 threads 1.33-1.41 x the bound, 3 threads
+// 1.20-1.23 x; scoring 0.03-0.045 ms a page, 1.5-1.8 x the parse.
 
 #include "BenchTools.h"
 #include "GeneratedSite.h"
@@ -100,7 +102,12 @@ void BM_PageAnalysis(benchmark::State &state)
         state.counters["bound_s"] = bound;
         state.counters["x_bound"] = wall / bound;
 
-        // The main thread's scoring per page against the parse of the same pages.
+        // The main thread's scoring per page against the parse of the same pages, once the
+        // pages still in flight at the run's end are in and their events handled (scoring
+        // runs pending events now and then, and would count theirs).
+        if (qvSiteMapTypes::TPageEngine *engine = run.SiteCheckManager->PageEngine())
+            WaitUntil([&] { return engine->RunningWorkers() == 0; }, 2000);
+        QCoreApplication::processEvents();
         TXMLUrlItems *records = run.SiteCheckManager->GetXMLUrlItems();
         const double scoreBefore = ThreadCpuSeconds();
         for (TXMLUrlItem *record : *records)

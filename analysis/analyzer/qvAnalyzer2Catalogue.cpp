@@ -6,8 +6,11 @@
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "app/qvOptions.h"
 #include "model/qvClassesAnalysis.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <exception>
@@ -80,15 +83,25 @@ const TEntry *FindEntry(int id)
 
 QString AnalyzerText(const char *key, const QStringList &arguments)
 {
+    // A page's checks fetch about a hundred texts: each key is looked up in the table once
+    // per language.
     static const QString unit = QLatin1String(kAnalyzerTexts);
-    QString pattern = qv::TextTable::Text(unit, QLatin1String(key));
-    // Most texts have no markers and are used as they stand: a page's checks fetch about a
-    // hundred.
-    if (!pattern.contains(u'%'))
-        return pattern;
-    // The shared formatter knows "%s" and "%d"; the numbers of "%f" come written already.
-    pattern.replace(QLatin1String("%f"), QLatin1String("%s"));
-    return qv::FormatText(pattern, arguments);
+    thread_local QHash<QByteArray, QString> patterns;
+    thread_local int language = 0;
+    if (language != g_Language) {
+        patterns.clear();
+        language = g_Language;
+    }
+    const QByteArray name = QByteArray::fromRawData(key, qstrlen(key)); // no copy to look up
+    auto found = patterns.constFind(name);
+    if (found == patterns.constEnd()) {
+        QString pattern = qv::TextTable::Text(unit, QLatin1String(key));
+        // The shared formatter knows "%s" and "%d"; the numbers of "%f" come written already.
+        pattern.replace(QLatin1String("%f"), QLatin1String("%s"));
+        found = patterns.insert(QByteArray(key), pattern);
+    }
+    // Most texts have no markers and are used as they stand.
+    return found->contains(u'%') ? qv::FormatText(*found, arguments) : *found;
 }
 
 void InitializeItem(TsviValueItem *AItem)

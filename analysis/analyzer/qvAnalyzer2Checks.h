@@ -16,7 +16,8 @@ namespace qvAnalyzer {
 
 inline constexpr char kAnalyzerTexts[] = "qvAnalyzer2";
 // A text of the analyzer's table in the current language, its "%s", "%d" and "%f" markers
-// filled in order ("%f" takes a number already written with two decimals).
+// filled in order ("%f" takes a number already written with two decimals). key is a literal
+// (or text that lives as long and never changes): its address names it in a cache.
 QString AnalyzerText(const char *key, const QStringList &arguments = {});
 
 // Title, description, fix action and importance of the check from the analyzer's catalogue,

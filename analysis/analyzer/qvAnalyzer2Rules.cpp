@@ -86,6 +86,22 @@ int BodyWords(const QString &body)
     return words;
 }
 
+// The body's words and its keyword's words from the facts of the page's parse while they hold
+// for the body and the delimiters; else counted here, with the same result.
+int BodyWords(const TXMLUrlItem &page)
+{
+    if (const qvSiteCheckerTypes::TBodyFacts *facts = page.BodyFacts(g_WordDelimiters))
+        return facts->Words;
+    return BodyWords(page.Body);
+}
+
+int BodyKeywordWords(const TXMLUrlItem &page, const QString &keyword)
+{
+    if (const qvSiteCheckerTypes::TBodyFacts *facts = page.BodyFacts(g_WordDelimiters))
+        return CountKeywordWords(facts->Normalized, keyword);
+    return CountKeywordWords(page.Body, keyword);
+}
+
 // ---- keyword coverage -------------------------------------------------------------------
 
 struct TEmptySource {
@@ -316,9 +332,8 @@ TRuleResult EmbeddedStyles(const TRuleInput &in)
 
 TRuleResult KeywordDensity(const TRuleInput &in)
 {
-    const QString &body = in.Page.Body;
-    const int w = BodyWords(body);
-    const int k = CountKeywordWords(body, in.Keyword);
+    const int w = BodyWords(in.Page);
+    const int k = BodyKeywordWords(in.Page, in.Keyword);
     const double density = w > 0 ? k * 100.0 / w : 0.0;
     const float wdf = w >= 2 ? float(std::log2(double(k + 1)) / std::log2(double(w))) : 0.0f;
     TRuleResult r;
@@ -528,7 +543,7 @@ TRuleResult ImageAlts(const TRuleInput &in)
 
 TRuleResult ContentLength(const TRuleInput &in)
 {
-    const int w = BodyWords(in.Page.Body);
+    const int w = BodyWords(in.Page);
     TRuleResult r{w > 300 ? 100 : int(std::trunc(w / 3.0)), T("IDS_37", {N(w)})};
     RecommendBelow(r, 75, "IDS_39");
     return r;

@@ -150,6 +150,7 @@ void LoadSharedTexts()
 QString FormatText(const QString &pattern, const QStringList &args)
 {
     QString out;
+    out.reserve(pattern.size() + 32);
     qsizetype next = 0;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];

@@ -21,21 +21,35 @@ TsviValueItem *TsviValueItems::FindByID(int id) const
     for (TsviValueItem *item : *this) {
         if (item->GetID() == id)
             return item;
-        for (TsviValueItem *sub : *item->GetSubItems())
-            if (sub->GetID() == id)
-                return sub;
+        if (item->HasSubItems())
+            for (TsviValueItem *sub : *item->GetSubItems())
+                if (sub->GetID() == id)
+                    return sub;
     }
     return nullptr;
 }
 
-TsviValueItem::TsviValueItem(QObject *parent)
-    : TCollectionItem(parent), FSubItems(new TsviValueItems(this)), FTop10Items(new TsviValueItems(this))
+TsviValueItem::TsviValueItem(QObject *parent) : TCollectionItem(parent) {}
+
+TsviValueItems *TsviValueItem::GetSubItems() const
 {
+    if (!FSubItems)
+        FSubItems = new TsviValueItems(const_cast<TsviValueItem *>(this));
+    return FSubItems;
 }
+
+TsviValueItems *TsviValueItem::GetTop10Items() const
+{
+    if (!FTop10Items)
+        FTop10Items = new TsviValueItems(const_cast<TsviValueItem *>(this));
+    return FTop10Items;
+}
+
+bool TsviValueItem::HasSubItems() const { return FSubItems && !FSubItems->IsEmpty(); }
 
 int TsviValueItem::GetValue() const
 {
-    if (FSubItems->IsEmpty())
+    if (!HasSubItems())
         return FValue;
     double sum = 0;
     for (const TsviValueItem *sub : *FSubItems)
@@ -67,11 +81,15 @@ void TsviValueItem::Assign(const TCollectionItem &source)
     FID = from->FID;
     FWeight = from->FWeight;
     FImportance = from->FImportance;
-    FSubItems->BeginUpdate();
-    FSubItems->Clear();
-    for (const TsviValueItem *sub : *from->FSubItems)
-        FSubItems->Add()->Assign(*sub);
-    FSubItems->EndUpdate();
+    if (!from->HasSubItems() && !HasSubItems())
+        return;
+    TsviValueItems *subs = GetSubItems();
+    subs->BeginUpdate();
+    subs->Clear();
+    if (from->HasSubItems())
+        for (const TsviValueItem *sub : *from->FSubItems)
+            subs->Add()->Assign(*sub);
+    subs->EndUpdate();
 }
 
 TSiteAnalysisItem::TSiteAnalysisItem(QObject *owner)

@@ -83,8 +83,10 @@ public:
     void SetReady(bool value) { FReady = value; }
     TsviValueItemStatus GetStatus() const { return FStatus; }
     void SetStatus(TsviValueItemStatus value) { FStatus = value; }
-    TsviValueItems *GetSubItems() const { return FSubItems; }
-    TsviValueItems *GetTop10Items() const { return FTop10Items; }
+    // Both lists are made on first use: a page record has dozens of checks, few with either.
+    TsviValueItems *GetSubItems() const;
+    TsviValueItems *GetTop10Items() const;
+    bool HasSubItems() const;
     TOptimizationStatus GetOptimizationStatus() const { return FOptimizationStatus; }
     void SetOptimizationStatus(TOptimizationStatus value) { FOptimizationStatus = value; }
     QString GetRecommendation() const { return FRecommendation; }
@@ -123,8 +125,8 @@ private:
     bool FChecked = true;
     bool FReady = false;
     TsviValueItemStatus FStatus = visPending;
-    TsviValueItems *FSubItems;   // owned (child)
-    TsviValueItems *FTop10Items; // owned (child)
+    mutable TsviValueItems *FSubItems = nullptr;   // owned (child)
+    mutable TsviValueItems *FTop10Items = nullptr; // owned (child)
     TOptimizationStatus FOptimizationStatus = osUnknown;
     QString FRecommendation;
     int FGroupIndex = 0;

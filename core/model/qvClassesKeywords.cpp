@@ -10,10 +10,10 @@
 
 namespace {
 
-bool IsWordDelimiter(QChar c)
+bool IsWordDelimiter(QChar c, const TCharSet &delimiters = g_WordDelimiters)
 {
     const ushort code = c.unicode();
-    return code <= 32 || (code <= 255 && g_WordDelimiters.test(code));
+    return code <= 32 || (code <= 255 && delimiters.test(code));
 }
 
 } // namespace
@@ -42,13 +42,18 @@ void SplitKeywords(const QString &text, QStringList &strings)
 
 QString NormalizeKeyword(const QString &text)
 {
+    return NormalizeKeyword(text, g_WordDelimiters);
+}
+
+QString NormalizeKeyword(const QString &text, const TCharSet &delimiters)
+{
     // One pass, ASCII from a table: the SEO checks normalise whole page bodies, where the
     // general case mapping and a pass per rule (blanks, then each umlaut) cost more than
     // scoring the rest of the page. Other characters take the general case mapping a run at a
     // time (it maps each character on its own, so runs give what the whole text would).
     std::array<char16_t, 128> ascii{};
     for (char16_t c = 0; c < 128; ++c)
-        ascii[c] = IsWordDelimiter(QChar(c)) ? u' ' : c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        ascii[c] = IsWordDelimiter(QChar(c), delimiters) ? u' ' : c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     const qsizetype n = text.size();
     QString result(n + 16, Qt::Uninitialized);
     QChar *out = result.data();
@@ -86,7 +91,7 @@ QString NormalizeKeyword(const QString &text)
         while (end < n && text.at(end).unicode() >= 128)
             ++end;
         for (const QChar lower : text.mid(i, end - i).toLower())
-            put(IsWordDelimiter(lower) ? u' ' : lower.unicode());
+            put(IsWordDelimiter(lower, delimiters) ? u' ' : lower.unicode());
         if (written + (n - end) > result.size()) {
             result.resize(written + (n - end) + 16);
             out = result.data();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
+
 // A new project identifier: a GUID in registry form, braces included (38 characters).
 QString NewProjectID();
 
@@ -14,6 +16,9 @@ void SplitKeywords(const QString &text, QStringList &strings);
 // Lower case, delimiters and control characters as single blanks, German umlauts and sharp s
 // spelled out ("Größe" gives "groesse").
 QString NormalizeKeyword(const QString &text);
+// The same with the given word delimiters in place of the settings' (for a thread other than
+// the main one, which must not read the settings).
+QString NormalizeKeyword(const QString &text, const std::bitset<256> &delimiters);
 
 // The text as HTML with every occurrence of a keyword (letter case ignored) marked
 // "<strong>keyword</strong>" in the keyword's own spelling, and line breaks as "<br />".

@@ -4,17 +4,22 @@
 
 #include "model/qvClassesTypes.h"
 #include "model/qvTypes.h"
+#include "web/qvNormalizedText.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <bitset>
 #include <cstdint>
 
 // Words of at least two characters between word delimiters (g_WordDelimiters) and white space.
 int CountWords(const QString &Text);
+// The same with the given word delimiters (for a thread other than the main one).
+int CountWords(const QString &Text, const std::bitset<256> &Delimiters);
 // Occurrences of each word of the normalised Keyword in the normalised Text (substrings,
 // overlapping), summed.
 int CountKeywordWords(const QString &Text, const QString &Keyword);
+
 // Occurrences of the whole normalised Keyword in the normalised Text; 0 for an empty keyword.
 int CountKeywordPhrase(const QString &Text, const QString &Keyword);
 // Percentage of the keyword's distinct words found in Text (halves to even); Count gets

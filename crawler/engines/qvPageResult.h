@@ -6,11 +6,13 @@
 #include "qvLinkList.h"
 
 #include "model/qvTypes.h"
+#include "web/qvNormalizedText.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
 #include <optional>
 
 namespace qvSiteMapTypes {
@@ -58,6 +60,8 @@ struct TPageSettings {
     // The site check engine's parse: the on-page texts the SEO analyzer scores, out-links only
     // to pages (an address without extension counts as one), sites told apart by exact host.
     bool OnPageTexts = false;
+    // The word delimiters of the settings when the page was started, for the body's facts.
+    std::bitset<256> WordDelimiters;
 };
 
 // What the site check engine's parse adds to a page's facts.
@@ -66,6 +70,11 @@ struct TOnPageTexts {
     QString Refresh;         // up to its first ";"
     QString DuplicatedTitle; // every TITLE, one a line, when there is more than one
     QString Body;
+    // The body's facts the keyword rules read, with TPageSettings::WordDelimiters: its words
+    // (CountWords) and its text as NormalizeKeyword gives it.
+    int BodyWords = 0;
+    TNormalizedText NormalizedBody;
+    std::bitset<256> BodyDelimiters;
     int EmbeddedCSSs = 0;
     qint64 ImagesArea = 0;
     bool NoFrames = false;

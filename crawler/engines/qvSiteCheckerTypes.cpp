@@ -2,6 +2,7 @@
 
 #include "qvSiteMapWorker.h"
 
+#include "app/qvOptions.h"
 #include "model/qvClassesKeywords.h"
 #include "persist/zbProperties.h"
 #include "web/qvWebSettings.h"
@@ -9,11 +10,50 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <cerrno>
 #include <cmath>
+
+#if defined(__GLIBC__) && defined(__linux__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace qvSiteCheckerTypes {
 
 namespace {
+
+#if defined(__GLIBC__) && defined(__linux__)
+// Room the main thread's heap takes at once when it grows (glibc's default is 128 KB).
+constexpr int kHeapGrowth = 4 * 1024 * 1024;
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#endif
+
+// Every new record of a crawl (its check tree, its texts, its node) is new room on the main
+// thread's heap, faulted in page by page as it is first written. On virtual machines a fault
+// can cost tens of microseconds, about as much as scoring the page: the room the heap has just
+// taken is faulted in with one call instead (main thread, once a page).
+void FaultInHeapGrowth()
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    static uintptr_t faultedTo = 0;
+    static bool unsupported = false;
+    if (unsupported)
+        return;
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (end == uintptr_t(-1))
+        return;
+    if (faultedTo != 0 && end > faultedTo && end - faultedTo <= uintptr_t(16) * kHeapGrowth) {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t from = faultedTo & ~(page - 1);
+        if (madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+            unsupported = true; // a kernel before 5.14
+    }
+    faultedTo = end;
+#endif
+}
 
 // Records by id, main thread only: a result or an abort notice finds its record here or is
 // dropped.
@@ -34,6 +74,10 @@ quint64 NextRecordId()
 TSiteCheckEngine::TSiteCheckEngine(QObject *parent) : TPageEngine(parent)
 {
     SetSlotHoldMs(kSlotHoldMs);
+#if defined(__GLIBC__) && defined(__linux__)
+    // The heap grows in steps FaultInHeapGrowth can fault in at once.
+    mallopt(M_TOP_PAD, kHeapGrowth);
+#endif
 }
 
 TSiteCheckEngine *TSiteCheckEngine::Default()
@@ -55,6 +99,7 @@ void TSiteCheckEngine::Deliver(TPageResult result)
     TXMLUrlItem *record = TXMLUrlItem::FindById(result.RecordId);
     if (!record || record->Generation() != result.Generation)
         return;
+    FaultInHeapGrowth();
     const int message = result.Message;
     record->CopyResults(std::move(result));
     emit PageFinished(record->Id(), record->Generation(), message);
@@ -128,6 +173,7 @@ TPageSettings TXMLUrlItem::PageSettings() const
     s.SessionIDs = SessionID.split(u';');
     s.ScanSubDomains = ScanSubDomains;
     s.OnPageTexts = true;
+    s.WordDelimiters = g_WordDelimiters;
     s.MaxPageBytes = MaxPageBytes();
     return s;
 }
@@ -211,6 +257,7 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     DuplicatedTitle = t.DuplicatedTitle;
     CachedFile = r.CachedFile;
     Body = t.Body;
+    FBodyFacts = TBodyFacts{Body, t.BodyDelimiters, t.BodyWords, std::move(t.NormalizedBody)};
     FOutLinks.Set(std::move(r.OutLinks));
     DuplicatedMeta = t.DuplicatedMeta;
     Comments = t.Comments;
@@ -222,6 +269,14 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     NoFollowCount = 0;
     ImagesArea = int(qMin<qint64>(t.ImagesArea, std::numeric_limits<int>::max()));
     NoFrames = t.NoFrames;
+}
+
+const TBodyFacts *TXMLUrlItem::BodyFacts(const std::bitset<256> &delimiters) const
+{
+    if (!FBodyFacts || FBodyFacts->Delimiters != delimiters || FBodyFacts->Body.constData() != Body.constData() ||
+        FBodyFacts->Body.size() != Body.size())
+        return nullptr;
+    return &*FBodyFacts;
 }
 
 const QList<TPageCheck> &PageChecks()
@@ -246,6 +301,23 @@ const QList<TPageCheck> &PageChecks()
 void TXMLUrlItem::Initialize()
 {
     TsviValueItems *top = FOptimizationItems;
+    if (top->IsEmpty()) {
+        // A new record: the tree in its shape at once, without the searches that mend a
+        // loaded one (every new address of a crawl makes one).
+        TsviValueItem *group = top->Add();
+        group->SetID(kPageChecksGroupID);
+        group->XMLItem = this;
+        group->Found = true;
+        TsviValueItems *checks = group->GetSubItems();
+        for (const TPageCheck &wanted : PageChecks()) {
+            TsviValueItem *check = checks->Add();
+            check->SetID(wanted.ID);
+            check->XMLItem = this;
+            check->Found = true;
+            check->SetGroupIndex(wanted.GroupIndex);
+        }
+        return;
+    }
     for (TsviValueItem *item : *top) {
         item->Found = false;
         for (TsviValueItem *sub : *item->GetSubItems())

@@ -24,7 +24,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <bitset>
 #include <memory>
+#include <optional>
 
 namespace qvSiteCheckerTypes {
 
@@ -47,6 +49,14 @@ public:
 protected:
     // Moves the result into this engine's record and tells the managers with PageFinished.
     void Deliver(TPageResult result) override;
+};
+
+// What the page's parse worked out of its body for the keyword rules (qvPageResult.h).
+struct TBodyFacts {
+    QString Body; // the body they are of; shares the record's text while that is unchanged
+    std::bitset<256> Delimiters;
+    int Words = 0;
+    TNormalizedText Normalized;
 };
 
 class TXMLUrlItem : public TCollectionItem
@@ -179,6 +189,9 @@ public:
     // Owned attachment of the tools.
     QObject *GetExtraData() const { return FExtraData; }
     void SetExtraData(QObject *value);
+    // The body's facts from the page's parse while Body is the text they were worked out of
+    // and delimiters were the word delimiters then; otherwise nullptr. Not persisted.
+    const TBodyFacts *BodyFacts(const std::bitset<256> &delimiters) const;
     // The record's keyword list, split from PrimaryKeyword; owned by the record.
     const QStringList &GetAllOptimKeywords();
 
@@ -208,6 +221,7 @@ private:
     mutable qvSiteMapTypes::TLinkURL FLocHandle; // checked against Loc on use: Loc is a public field
     QObject *FExtraData = nullptr; // owned
     QStringList FAllOptimKeywords;
+    std::optional<TBodyFacts> FBodyFacts;
     quint64 FId;
     quint32 FGeneration = 0;
     QPointer<TSiteCheckEngine> FEngine;

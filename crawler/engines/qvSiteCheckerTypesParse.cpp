@@ -5,7 +5,9 @@
 #include "qvElementIndex.h"
 
 #include "html/HTMLParser.h"
+#include "model/qvClassesKeywords.h"
 #include "web/ThisAndThatText.h"
+#include "web/qvUtilsText.h"
 
 #include <QHash>
 #include <QSet>
@@ -104,6 +106,13 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     const QList<TTagNode *> &bodies = elements.Of(QStringLiteral("body"));
     if (!bodies.isEmpty())
         t.Body = decoded(bodies.first()->InnerText());
+    // The body's facts the keyword rules read, worked out here and not for every keyword on
+    // the main thread: a body runs to tens of thousands of characters.
+    const std::bitset<256> &delimiters = Settings().WordDelimiters;
+    t.BodyDelimiters = delimiters;
+    t.BodyWords = CountWords(t.Body, delimiters);
+    t.NormalizedBody = TNormalizedText::Of(t.Body, delimiters);
+    CheckAborted();
 
     QSet<QString> alts; // seen entries: a list search for each would cost the page's images squared
     const QList<TTagNode *> &images = elements.Of(QStringLiteral("img"));

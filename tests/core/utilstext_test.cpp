@@ -8,6 +8,7 @@
 #include "data/qvClientDataSet.h"
 #include "data/qvSharedTexts.h"
 #include "app/qvOptions.h"
+#include "model/qvClassesKeywords.h"
 #include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
@@ -70,6 +71,50 @@ TEST(UtilsText, KeywordCountsAndCoverage)
         EXPECT_EQ(KeywordCoverage(QString::fromLatin1(r.keyword), QString::fromLatin1(r.text), count), r.coverage) << r.keyword;
         EXPECT_EQ(count, r.count) << r.keyword;
     }
+}
+
+// Catches body counts worked out ahead (on a page's worker) that differ from the rules' own:
+// given delimiters not used, a normalised text kept in one byte a character that loses a
+// character above 255, or a keyword word above 255 found in such a text.
+TEST(UtilsText, CountsOfANormalisedTextAnswerAsTheTextsOwn)
+{
+    ResetProgramSettings();
+    QStringList texts = {
+        QStringLiteral("Gr\u00F6\u00DFe und groesse, GR\u00D6SSE; Stra\u00DFe/strasse x-ray"),
+        QStringLiteral("\u0130stanbul \u03A9mega \u03C9mega \u00C4rger \u00E4rger caf\u00E9"),
+        QStringLiteral("aaa aa a"),
+        QString(),
+    };
+    const QStringList keywords = {
+        QStringLiteral("Gr\u00F6\u00DFe"), QStringLiteral("strasse x"), QStringLiteral("\u03A9mega"),
+        QStringLiteral("i\u0307stanbul"), QStringLiteral("\u00E4rger caf\u00C9"), QStringLiteral("aa"), QString(),
+    };
+    QString everyCode; // each code up to 255, a blank after every fifth
+    for (char16_t c = 1; c < 256; ++c)
+        everyCode += c % 5 ? QString(QChar(c)) : QString(QChar(c)) + u' ';
+    texts << everyCode << QStringLiteral("CAF\u00C9 \u00C4RGER  \u00DF\u00DF  - x");
+    TCharSet custom;
+    custom.set(u'x');
+    custom.set(u'/');
+    custom.set(0xE9); // "é", also the lower case of "É"
+    for (const TCharSet &delimiters : {DefaultWordDelimiters(), custom}) {
+        g_WordDelimiters = delimiters;
+        for (const QString &text : texts) {
+            // Worked out with a copy of the delimiters, as a worker does.
+            const TCharSet copy = delimiters;
+            EXPECT_EQ(CountWords(text, copy), CountWords(text)) << text.toStdString();
+            const TNormalizedText normalized = TNormalizedText::Of(text, copy);
+            EXPECT_EQ(normalized.Text(), NormalizeKeyword(text)) << text.toStdString();
+            EXPECT_EQ(NormalizeKeyword(text, copy), NormalizeKeyword(text));
+            for (const QString &keyword : keywords)
+                EXPECT_EQ(CountKeywordWords(normalized, keyword), CountKeywordWords(text, keyword))
+                    << text.toStdString() << " / " << keyword.toStdString();
+        }
+    }
+    g_WordDelimiters = DefaultWordDelimiters();
+    EXPECT_FALSE(TNormalizedText(NormalizeKeyword(texts[1])).IsLatin1());
+    EXPECT_TRUE(TNormalizedText(NormalizeKeyword(texts[0])).IsLatin1());
+    EXPECT_EQ(CountKeywordWords(TNormalizedText(NormalizeKeyword(texts[0])), QStringLiteral("gr\u00F6\u00DFe")), 3);
 }
 
 TEST(UtilsText, PercentCoding)

@@ -12,6 +12,7 @@
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
+#include "web/qvUtilsText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -128,6 +129,31 @@ TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
     for (const auto &link : page->OutLinkStore().List().Items())
         out << link.URL;
     EXPECT_EQ(out, QStringList({site.url("/about"), site.url("/page.html?x=1")}));
+}
+
+// Catches body facts from the worker that differ from what the keyword rules count in the
+// record's body (umlauts, a character above 255, the delimiters of the settings when the page
+// started), or that are still offered after the body or the delimiters changed.
+TEST_F(SiteCheckEngine, BodyFactsAnswerAsTheBodyItself)
+{
+    g_WordDelimiters.set(u'x');
+    const TCharSet delimiters = g_WordDelimiters;
+    TXMLUrlItem *page = CrawlHome("<html><body><p>Gr\xC3\xB6\xC3\x9F" "e und GROESSE, Stra\xC3\x9F" "e/boxes</p>"
+                                  "<p>\xC4\xB0stanbul \xCE\xA9mega caf\xC3\xA9 a aa aaa</p></body></html>");
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Status, tsCompleted) << qPrintable(page->StatusDesc);
+    const TBodyFacts *facts = page->BodyFacts(g_WordDelimiters);
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->Words, CountWords(page->Body));
+    EXPECT_EQ(facts->Words, 11); // "boxes" gives "bo" and "es" at the extra delimiter; "a" is too short
+    for (const char *keyword : {"gr\xC3\xB6\xC3\x9F" "e", "strasse bo", "\xCE\xA9mega", "i\xCC\x87stanbul", "caf\xC3\xA9", "aa", ""})
+        EXPECT_EQ(CountKeywordWords(facts->Normalized, QString::fromUtf8(keyword)),
+                  CountKeywordWords(page->Body, QString::fromUtf8(keyword))) << keyword;
+    g_WordDelimiters.reset(u'x');
+    EXPECT_EQ(page->BodyFacts(g_WordDelimiters), nullptr);
+    g_WordDelimiters = delimiters;
+    page->Body[0] = u'g';
+    EXPECT_EQ(page->BodyFacts(g_WordDelimiters), nullptr);
 }
 
 // Catches on-page texts taken element by element from a page of nested elements never closed:
@@ -318,6 +344,15 @@ TEST(SiteCheckRecord, InitializeKeepsTheFixedShape)
     EXPECT_EQ(moved->GetValue(), 77);
     EXPECT_EQ(moved->GetGroupIndex(), 2);
     EXPECT_EQ(checks->Count(), PageChecks().size());
+    // A new record's tree, made at once, has the checks in their order and groups.
+    TXMLUrlItem fresh;
+    TsviValueItems *made = fresh.GetOptimizationItems()->GetItem(0)->GetSubItems();
+    ASSERT_EQ(made->Count(), PageChecks().size());
+    for (int i = 0; i < made->Count(); ++i) {
+        EXPECT_EQ(made->GetItem(i)->GetID(), PageChecks()[i].ID);
+        EXPECT_EQ(made->GetItem(i)->GetGroupIndex(), PageChecks()[i].GroupIndex);
+        EXPECT_EQ(made->GetItem(i)->XMLItem, &fresh);
+    }
 }
 
 // Catches a rating that rounds halves up, or a mean over the wrong items.
