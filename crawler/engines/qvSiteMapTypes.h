@@ -14,6 +14,7 @@
 #include "qvPageEngine.h"
 #include "qvPageResult.h"
 #include "qvAddressIndex.h"
+#include "qvUtf8Text.h"
 
 #include "model/qvTypes.h"
 #include "persist/zbCollections.h"
@@ -153,8 +154,8 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(TChangeFrequency Changefreq MEMBER Changefreq)
     Q_PROPERTY(double Priority MEMBER Priority)
     Q_CLASSINFO("default:Priority", "0.5")
-    Q_PROPERTY(QString Title MEMBER Title)
-    Q_PROPERTY(QString Description MEMBER Description)
+    Q_PROPERTY(QString Title READ GetTitle WRITE SetTitle)
+    Q_PROPERTY(QString Description READ GetDescription WRITE SetDescription)
     Q_PROPERTY(QString Encoding MEMBER Encoding)
     Q_PROPERTY(QString Robots MEMBER Robots)
     Q_PROPERTY(QString Keywords READ GetKeywords WRITE SetKeywords)
@@ -220,7 +221,9 @@ public:
     // is read directly but written with SetLoc, which keeps the collection's address index in
     // step. Texts first, then numbers by size, so the record packs without holes.
     QString Loc;
-    QString Title, Description, Encoding, Robots;
+    // Kept as UTF-8: most pages have both, and they are the longest texts a record keeps.
+    TUtf8Text Title, Description;
+    QString Encoding, Robots;
     QString StatusDesc, ContentType;
     double Lastmod = 0;
     double LastmodCustom = 0;
@@ -246,6 +249,11 @@ private:
     bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex (fills the gap here)
 public:
     QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
+
+    QString GetTitle() const { return Title; }
+    void SetTitle(const QString &value) { Title = value; }
+    QString GetDescription() const { return Description; }
+    void SetDescription(const QString &value) { Description = value; }
 
     // The page's copy on disk (not persisted).
     QString GetCachedFile() const;

@@ -368,7 +368,7 @@ TEST_F(LinkCheckManager, RescanFetchesTheRecordAgainAndWaits)
     ASSERT_TRUE(crawl.Finish(engine));
     TXMLUrlItem *page = crawl.manager.FindItemByURL(site.site.url(QStringLiteral("/a.html")));
     ASSERT_TRUE(page);
-    page->Title.clear();
+    page->Title = QString();
     crawl.manager.RescanItem(page);
     EXPECT_EQ(page->Status, tsCompleted);
     EXPECT_EQ(site.Requests(), 3);
