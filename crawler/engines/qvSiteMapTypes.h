@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -131,7 +132,6 @@ struct TRecordExtras {
     QString CompressedFileName;
     qint64 CompressedFileSize = 0;
     qint64 FullSize = 0;
-    qint64 ServerWaitMs = 0; // how long the server took to answer; not streamed
     int ErrorsCount = 0;
     QObject *ExtraData = nullptr; // owned by the record
     QString AncorText, Target, IPAddress, CountryCode;
@@ -241,6 +241,9 @@ public:
     int FramesCount = 0, H1 = 0, H2 = 0, H3 = 0, ScriptsCount = 0, EmbeddedScripts = 0;
     int SessionIDCount = 0, ExternalScripts = 0, ExternalCSS = 0;
     int HTMLErrors = 0, HTMLWarnings = 0, LinkErrors = 0, NoFollowCount = 0, LinksCount = 0;
+private:
+    quint32 FServerWaitMs = 0; // fills the gap before the flags
+public:
     bool IsLinkInternal = true;
 
     // Public, not persisted.
@@ -275,8 +278,10 @@ public:
     void SetCompressedFileName(const QString &value) { SetExtra(&TRecordExtras::CompressedFileName, value); }
     qint64 GetFullSize() const { return Extras().FullSize; }
     void SetFullSize(qint64 value) { SetExtra(&TRecordExtras::FullSize, value); }
-    qint64 GetServerWaitMs() const { return Extras().ServerWaitMs; }
-    void SetServerWaitMs(qint64 value) { SetExtra(&TRecordExtras::ServerWaitMs, value); }
+    // How long the server took to answer; not streamed. Kept in the record: nearly every
+    // fetched page has one.
+    qint64 GetServerWaitMs() const { return FServerWaitMs; }
+    void SetServerWaitMs(qint64 value) { FServerWaitMs = quint32(std::clamp<qint64>(value, 0, UINT32_MAX)); }
     int GetErrorsCount() const { return Extras().ErrorsCount; }
     void SetErrorsCount(int value) { SetExtra(&TRecordExtras::ErrorsCount, value); }
     qint64 GetCompressedFileSize() const { return Extras().CompressedFileSize; }

@@ -447,11 +447,13 @@ TEST(SiteMapRecords, RareValuesTakeRoomOnlyOnceSet)
     result.StatusCode = 200;
     result.Title = QStringLiteral("Home");
     result.CachedFile = QStringLiteral("/tmp/page");
+    result.ServerWaitMs = 120; // nearly every fetched page has a wait: it takes no extras
     result.OutLinks.ForceAdd(QStringLiteral("http://a.test/x.html"));
     page->CopyResults(std::move(result));
     page->SetPageAuthority(0);
     page->SetKeywords(QString());
     EXPECT_FALSE(page->HasExtras());
+    EXPECT_EQ(page->GetServerWaitMs(), 120);
     EXPECT_TRUE(page->GetKeywords().isEmpty());
     EXPECT_EQ(page->GetPageAuthority(), 0.0);
     EXPECT_EQ(page->GetAlexaRank(), 0);
