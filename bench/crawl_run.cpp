@@ -59,9 +59,10 @@
 // 4,100-5,800 p/s, process 0.55-0.66 ms a page, peak 2.70-2.73 KiB, free 0.66 s; as shipped
 // (3000 100 1000) 1.09x -> 1.01x, on nginx 1.05x -> 1.00x (first levels no longer wait a hold).
 // Title and description as UTF-8, the server wait in the record, no new page started while
-// twice the threads' results wait for the main thread (load 9-17): nginx 100,000 pages peak
-// 3.41 -> 2.45-2.48 KiB an address, process 1.07 -> 0.69-0.72 ms a page; 10,000 pages peak
-// 6.1-6.3 -> 3.0 KiB. --breakdown lists one record's cost field by field.
+// twice the threads' results wait for the main thread (quiet machine): nginx 100,000 pages
+// 7,000 p/s, process 0.57-0.58 ms a page, peak 2.46 KiB an address (main: peak 3.41 KiB, or a
+// pile-up past 240 s); 10,000 pages process 0.88-0.91 -> 0.55-0.56 ms, peak 6.2-6.4 -> 2.8-2.9
+// KiB. --breakdown lists one record's cost field by field.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
