@@ -58,6 +58,11 @@
 // slots (load 4-18): --free-only 300000 main thread 2.39 -> 0.32-0.56 s; nginx 300,000 pages
 // 4,100-5,800 p/s, process 0.55-0.66 ms a page, peak 2.70-2.73 KiB, free 0.66 s; as shipped
 // (3000 100 1000) 1.09x -> 1.01x, on nginx 1.05x -> 1.00x (first levels no longer wait a hold).
+// Title and description as UTF-8, the server wait in the record, no new page started while
+// twice the threads' results wait for the main thread (quiet machine): nginx 100,000 pages
+// 7,000 p/s, process 0.57-0.58 ms a page, peak 2.46 KiB an address (main: peak 3.41 KiB, or a
+// pile-up past 240 s); 10,000 pages process 0.88-0.91 -> 0.55-0.56 ms, peak 6.2-6.4 -> 2.8-2.9
+// KiB. --breakdown lists one record's cost field by field.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
@@ -76,6 +81,7 @@
 
 #include "engines/qvHeapTrim.h"
 #include "engines/qvLinkCheckManager.h"
+#include "engines/qvUtf8Text.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
@@ -85,10 +91,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +267,83 @@ void PrintMappings(const char *when)
                 "files %lld KiB\n", when, heap, arenas, stacks, blocks, files);
 }
 
+// The heap chunk a block takes (its usable size and malloc's 8-byte header); 0 for none.
+size_t ChunkBytes(const void *block)
+{
+    return block ? malloc_usable_size(const_cast<void *>(block)) + sizeof(size_t) : 0;
+}
+
+const void *RecordTextBlock(const QString &value)
+{
+    return value.isEmpty() ? nullptr : const_cast<QString &>(value).data_ptr().d_ptr();
+}
+[[maybe_unused]] const void *RecordTextBlock(const TUtf8Text &value)
+{
+    return value.Block();
+}
+
+// Reads a QObject's private part, which the record allocates beside itself.
+struct TObjectPeek : QObject {
+    static const QObjectData *Data(const QObject *object) { return static_cast<const TObjectPeek *>(object)->d_ptr.data(); }
+};
+
+// A heap chunk that belongs to a thread arena (malloc marks such chunks in their size word).
+bool InThreadArena(const void *block)
+{
+    constexpr size_t kNonMainArena = 4;
+    return (static_cast<const size_t *>(block)[-1] & kNonMainArena) != 0;
+}
+
+// What one record costs, field by field, averaged over the crawl's records: the record's own
+// chunk, its QObject's private part and the text blocks its fields hold (a block shared by
+// several records counted once, at its first holder), and how much of each lies in a thread
+// arena (allocated by a worker and kept).
+void PrintRecordCosts(TXMLUrlItems &items)
+{
+    struct TCost {
+        const char *name;
+        double bytes = 0;
+        double outside = 0;
+    };
+    QSet<const void *> seen;
+    auto add = [&](TCost &cost, const void *block) {
+        if (!block || seen.contains(block))
+            return;
+        seen.insert(block);
+        const double bytes = double(ChunkBytes(block));
+        cost.bytes += bytes;
+        if (InThreadArena(block))
+            cost.outside += bytes;
+    };
+    auto text = [](const QString &value) -> const void * {
+        return value.isEmpty() ? nullptr : const_cast<QString &>(value).data_ptr().d_ptr();
+    };
+    std::array<TCost, 9> costs{{{"record object"}, {"QObject private part"}, {"Loc text"}, {"Title text"},
+                                {"Description text"}, {"StatusDesc, ContentType, Encoding, Robots"},
+                                {"original address text"}, {"extras (estimate)"}, {"link address texts"}}};
+    for (TXMLUrlItem *item : items) {
+        add(costs[0], item);
+        add(costs[1], TObjectPeek::Data(item));
+        add(costs[2], text(item->Loc));
+        add(costs[3], RecordTextBlock(item->Title));
+        add(costs[4], RecordTextBlock(item->Description));
+        for (const QString *field : {&item->StatusDesc, &item->ContentType, &item->Encoding, &item->Robots})
+            add(costs[5], text(*field));
+        add(costs[6], text(item->FOriginalURL));
+        costs[7].bytes += item->HasExtras() ? double(sizeof(TRecordExtras) + 16) : 0;
+        for (TLinkStore *store : {&item->InLinkStore(), &item->OutLinkStore()}) {
+            const TLinkList &list = store->List();
+            for (int i = 0; i < list.Count(); ++i)
+                add(costs[8], text(list.URL(i)));
+        }
+    }
+    const double count = std::max<qsizetype>(1, items.Count());
+    std::printf("  one record (sizeof %zu bytes), bytes per record (of which in thread arenas):\n",
+                sizeof(TXMLUrlItem));
+    for (const TCost &cost : costs)
+        std::printf("    %-42s %7.0f (%.0f)\n", cost.name, cost.bytes / count, cost.outside / count);
+}
+
 // Where a crawl's bytes go: the heap it holds against its resident growth, then each part
 // freed in turn and the heap measured in between.
 void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls, double heapBefore, double rssBytes)
@@ -272,6 +357,7 @@ void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls,
         std::printf("  %-28s %7.0f bytes per address\n", name, (before - now) / urls);
         before = now;
     };
+    PrintRecordCosts(items);
     tree.Clear();
     part("tree nodes");
     for (TXMLUrlItem *item : items)

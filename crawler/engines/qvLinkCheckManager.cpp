@@ -178,11 +178,26 @@ void TLinkCheckManager::RequeuePending()
 
 bool TLinkCheckManager::HasActiveRecords()
 {
+    // Stops at the first record still active: asked after every page, a full walk cost as much
+    // as the results waiting for the main thread, thousands when it fell behind.
+    for (auto it = FActive.begin(); it != FActive.end(); it = FActive.erase(it)) {
+        const TXMLUrlItem *item = TXMLUrlItem::FindById(*it);
+        if (Owns(item) && item->Status == tsActive)
+            return true;
+    }
+    return false;
+}
+
+bool TLinkCheckManager::BacklogFull()
+{
+    const qsizetype limit = 2 * qsizetype(std::max(1, MaxThreadsCount));
+    if (FActive.size() < limit)
+        return false;
     for (auto it = FActive.begin(); it != FActive.end();) {
         const TXMLUrlItem *item = TXMLUrlItem::FindById(*it);
         it = Owns(item) && item->Status == tsActive ? std::next(it) : FActive.erase(it);
     }
-    return !FActive.isEmpty();
+    return FActive.size() >= limit;
 }
 
 void TLinkCheckManager::StartRecord(TXMLUrlItem *record)
@@ -227,7 +242,7 @@ bool TLinkCheckManager::StartPending()
             FPending.pop_front();
             continue;
         }
-        if (FPaused || !FEngine || FEngine->RunningWorkers() >= MaxThreadsCount)
+        if (FPaused || !FEngine || FEngine->RunningWorkers() >= MaxThreadsCount || BacklogFull())
             return true;
         FPending.pop_front();
         StartRecord(item);

@@ -139,6 +139,10 @@ private:
     // Starts pending records while slots are free; whether any record still waits.
     bool StartPending();
     bool HasActiveRecords();
+    // Started records whose results have not reached the main thread yet number twice the
+    // threads: a slot freed at once (no hold) starts no further page until the main thread
+    // catches up, so the results waiting for it, pages and all, stay bounded.
+    bool BacklogFull();
     // Whether OnFilter leaves the record out of a flat or grouped tree.
     bool IsFiltered(TXMLUrlItem *item);
 

@@ -298,11 +298,10 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     SetErrorDesc(r.ErrorDesc);
     ContentType = r.ContentType;
     Lastmod = r.Lastmod;
-    // Kept through the crawl: copies of this thread's own (see OwnCopy).
     if (!r.Title.isEmpty())
-        Title = OwnCopy(r.Title);
+        Title = r.Title;
     if (!r.Description.isEmpty())
-        Description = OwnCopy(r.Description);
+        Description = r.Description;
     Encoding = r.Encoding;
     Robots = r.Robots;
     SetRefresh({});

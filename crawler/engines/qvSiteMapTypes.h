@@ -14,6 +14,7 @@
 #include "qvPageEngine.h"
 #include "qvPageResult.h"
 #include "qvAddressIndex.h"
+#include "qvUtf8Text.h"
 
 #include "model/qvTypes.h"
 #include "persist/zbCollections.h"
@@ -24,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -130,7 +132,6 @@ struct TRecordExtras {
     QString CompressedFileName;
     qint64 CompressedFileSize = 0;
     qint64 FullSize = 0;
-    qint64 ServerWaitMs = 0; // how long the server took to answer; not streamed
     int ErrorsCount = 0;
     QObject *ExtraData = nullptr; // owned by the record
     QString AncorText, Target, IPAddress, CountryCode;
@@ -153,8 +154,8 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(TChangeFrequency Changefreq MEMBER Changefreq)
     Q_PROPERTY(double Priority MEMBER Priority)
     Q_CLASSINFO("default:Priority", "0.5")
-    Q_PROPERTY(QString Title MEMBER Title)
-    Q_PROPERTY(QString Description MEMBER Description)
+    Q_PROPERTY(QString Title READ GetTitle WRITE SetTitle)
+    Q_PROPERTY(QString Description READ GetDescription WRITE SetDescription)
     Q_PROPERTY(QString Encoding MEMBER Encoding)
     Q_PROPERTY(QString Robots MEMBER Robots)
     Q_PROPERTY(QString Keywords READ GetKeywords WRITE SetKeywords)
@@ -220,7 +221,9 @@ public:
     // is read directly but written with SetLoc, which keeps the collection's address index in
     // step. Texts first, then numbers by size, so the record packs without holes.
     QString Loc;
-    QString Title, Description, Encoding, Robots;
+    // Kept as UTF-8: most pages have both, and they are the longest texts a record keeps.
+    TUtf8Text Title, Description;
+    QString Encoding, Robots;
     QString StatusDesc, ContentType;
     double Lastmod = 0;
     double LastmodCustom = 0;
@@ -238,6 +241,9 @@ public:
     int FramesCount = 0, H1 = 0, H2 = 0, H3 = 0, ScriptsCount = 0, EmbeddedScripts = 0;
     int SessionIDCount = 0, ExternalScripts = 0, ExternalCSS = 0;
     int HTMLErrors = 0, HTMLWarnings = 0, LinkErrors = 0, NoFollowCount = 0, LinksCount = 0;
+private:
+    quint32 FServerWaitMs = 0; // fills the gap before the flags
+public:
     bool IsLinkInternal = true;
 
     // Public, not persisted.
@@ -246,6 +252,11 @@ private:
     bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex (fills the gap here)
 public:
     QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
+
+    QString GetTitle() const { return Title; }
+    void SetTitle(const QString &value) { Title = value; }
+    QString GetDescription() const { return Description; }
+    void SetDescription(const QString &value) { Description = value; }
 
     // The page's copy on disk (not persisted).
     QString GetCachedFile() const;
@@ -267,8 +278,10 @@ public:
     void SetCompressedFileName(const QString &value) { SetExtra(&TRecordExtras::CompressedFileName, value); }
     qint64 GetFullSize() const { return Extras().FullSize; }
     void SetFullSize(qint64 value) { SetExtra(&TRecordExtras::FullSize, value); }
-    qint64 GetServerWaitMs() const { return Extras().ServerWaitMs; }
-    void SetServerWaitMs(qint64 value) { SetExtra(&TRecordExtras::ServerWaitMs, value); }
+    // How long the server took to answer; not streamed. Kept in the record: nearly every
+    // fetched page has one.
+    qint64 GetServerWaitMs() const { return FServerWaitMs; }
+    void SetServerWaitMs(qint64 value) { FServerWaitMs = quint32(std::clamp<qint64>(value, 0, UINT32_MAX)); }
     int GetErrorsCount() const { return Extras().ErrorsCount; }
     void SetErrorsCount(int value) { SetExtra(&TRecordExtras::ErrorsCount, value); }
     qint64 GetCompressedFileSize() const { return Extras().CompressedFileSize; }

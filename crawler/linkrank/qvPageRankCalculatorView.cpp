@@ -182,7 +182,7 @@ QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role)
     switch (column) {
     case 0: return record->Loc;
     case 1: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
-    case 2: return record->Title;
+    case 2: return record->Title.toString();
     case 3: return Rank(*record);
     case 4: return record->DocSize > 0 ? QString::number(record->InLinkStore().Count()) : QString();
     case 5: return record->Lastmod > 1 ? QString::number(record->OutLinkStore().Count()) : QString();

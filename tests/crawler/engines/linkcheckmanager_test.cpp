@@ -368,7 +368,7 @@ TEST_F(LinkCheckManager, RescanFetchesTheRecordAgainAndWaits)
     ASSERT_TRUE(crawl.Finish(engine));
     TXMLUrlItem *page = crawl.manager.FindItemByURL(site.site.url(QStringLiteral("/a.html")));
     ASSERT_TRUE(page);
-    page->Title.clear();
+    page->Title = QString();
     crawl.manager.RescanItem(page);
     EXPECT_EQ(page->Status, tsCompleted);
     EXPECT_EQ(site.Requests(), 3);
@@ -444,5 +444,39 @@ TEST_F(LinkCheckManager, LinksStartInFreeSlotsBeforeThePagesHoldEnds)
     ASSERT_EQ(site.Requests(), 4);
     std::lock_guard lock(site.mutex);
     EXPECT_LT(site.starts.back() - site.starts.front(), 1500) << "the third level waited for a hold";
+    EXPECT_EQ(crawl.completed, 1);
+}
+
+// Catches a crawl without a hold that keeps starting pages while the main thread falls behind:
+// the results waiting for it (and the records counted active) must stay bounded by twice the
+// threads, or a slow main thread piles up pages and walks them all after each one.
+TEST_F(LinkCheckManager, ResultsWaitingForTheMainThreadStayBounded)
+{
+    engine.SetSlotHoldMs(0);
+    TSite pages;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60; ++i)
+        paths.push_back("/p" + std::to_string(i) + ".html");
+    std::string root = "<html><body>";
+    for (const std::string &path : paths) {
+        root += "<a href=\"" + path + "\">x</a>";
+        pages[path] = Links({});
+    }
+    pages["/"] = root + "</body></html>";
+    TCountingSite site(pages);
+    TCrawl crawl(engine, site.site.url());
+    crawl.manager.MaxThreadsCount = 2;
+    int mostActive = 0;
+    QObject::connect(&engine, &TPageEngine::PageFinished, &engine, [&] {
+        int active = 0;
+        for (TXMLUrlItem *item : *crawl.manager.GetXMLUrlItems())
+            active += item->Status == tsActive;
+        mostActive = std::max(mostActive, active);
+        QThread::msleep(15); // a main thread slower than the pages
+    });
+    crawl.manager.Start();
+    ASSERT_TRUE(crawl.Finish(engine));
+    EXPECT_EQ(site.Requests(), 61);
+    EXPECT_LE(mostActive, 4);
     EXPECT_EQ(crawl.completed, 1);
 }

@@ -304,6 +304,53 @@ TEST(SiteMapRecords, ReferenceListsReadBackWhatWasStored)
     EXPECT_FALSE(TSharedRefs() == again);
 }
 
+// Catches titles and descriptions that change on their way through the record's compact form:
+// non-Latin and surrogate-pair texts, lengths around the one-byte length limit, a copy, the
+// published property and the stored file must all give back the text that went in.
+TEST(SiteMapRecords, TitlesAndDescriptionsReadBackWhatWasStored)
+{
+    const QStringList texts = {QString(),
+                               QStringLiteral("Garden tools and solar panels for the weekend"),
+                               QStringLiteral("Gr\u00FC\u00DFe aus \u65E5\u672C \U0001F600"),
+                               QString(254, u'a'),
+                               QString(255, u'b'),
+                               QString(127, QChar(0x00E9)) + u'x', // 255 bytes, 128 characters
+                               QString(100000, QChar(0x65E5))};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString() + " / " + std::to_string(text.size()));
+        TCrawlFile saved;
+        TXMLUrlItem *record = saved.GetXMLUrlItems()->Add();
+        record->SetLoc(QStringLiteral("http://a.test/"));
+        record->Title = text;
+        record->Description = text + u'.';
+        EXPECT_EQ(QString(record->Title), text);
+        EXPECT_EQ(record->Title.isEmpty(), text.isEmpty());
+        EXPECT_EQ(record->Description.toString(), text + u'.');
+        EXPECT_EQ(record->property("Title").toString(), text);
+
+        TUtf8Text copy = record->Title;
+        EXPECT_TRUE(copy == record->Title);
+        EXPECT_EQ(copy.Block() == record->Title.Block(), text.isEmpty()); // a copy of its own
+        TUtf8Text moved = std::move(copy);
+        EXPECT_EQ(moved.toString(), text);
+
+        TCrawlFile loaded;
+        Load(loaded, Save(saved));
+        ASSERT_EQ(loaded.GetXMLUrlItems()->Count(), 1);
+        const TXMLUrlItem *back = loaded.GetXMLUrlItems()->GetItem(0);
+        EXPECT_EQ(back->Title.toString(), text);
+        EXPECT_EQ(back->Description.toString(), text + u'.');
+        TXMLUrlItem assigned;
+        assigned.Assign(*back);
+        EXPECT_EQ(assigned.Title.toString(), text);
+    }
+    TXMLUrlItem record;
+    record.Title = QStringLiteral("Old title");
+    record.Title = QString();
+    EXPECT_TRUE(record.Title.isEmpty());
+    EXPECT_FALSE(record.Title.Block());
+}
+
 // Catches a link list that answers differently once it is long enough to be indexed: a
 // case-different address must find the same entry at every length, also after the index goes.
 TEST(SiteMapRecords, LinkListFindsAlikeShortAndLong)
@@ -400,11 +447,13 @@ TEST(SiteMapRecords, RareValuesTakeRoomOnlyOnceSet)
     result.StatusCode = 200;
     result.Title = QStringLiteral("Home");
     result.CachedFile = QStringLiteral("/tmp/page");
+    result.ServerWaitMs = 120; // nearly every fetched page has a wait: it takes no extras
     result.OutLinks.ForceAdd(QStringLiteral("http://a.test/x.html"));
     page->CopyResults(std::move(result));
     page->SetPageAuthority(0);
     page->SetKeywords(QString());
     EXPECT_FALSE(page->HasExtras());
+    EXPECT_EQ(page->GetServerWaitMs(), 120);
     EXPECT_TRUE(page->GetKeywords().isEmpty());
     EXPECT_EQ(page->GetPageAuthority(), 0.0);
     EXPECT_EQ(page->GetAlexaRank(), 0);
