@@ -6,32 +6,12 @@
 #include "qvAnalyzer2Rules.h"
 
 #include "app/qvInteraction.h"
-#include "app/qvOptions.h"
-#include "model/qvClassesKeywords.h"
 #include "engines/qvSiteCheckerTypes.h"
 #include "model/qvClassesAnalysis.h"
 
 namespace qvAnalyzer {
 
 using qvSiteCheckerTypes::TXMLUrlItem;
-
-namespace {
-
-// The keyword's words, split once for the checks of a page (they all read the same keyword).
-const QStringList &KeywordWords(const QString &keyword)
-{
-    thread_local QString split;
-    thread_local TCharSet delimiters;
-    thread_local QStringList words;
-    if (keyword != split || delimiters != g_WordDelimiters) {
-        SplitKeywords(keyword, words);
-        split = keyword;
-        delimiters = g_WordDelimiters;
-    }
-    return words;
-}
-
-} // namespace
 
 void AnalyzeItem(TsviValueItem *AItem, const std::function<void()> &checkCancel)
 {
@@ -52,7 +32,7 @@ void AnalyzeItem(TsviValueItem *AItem, const std::function<void()> &checkCancel)
         if (const TRuleEntry *entry = FindRule(AItem->GetID()); entry && page) {
             if (entry->NeedsCopy && page->CachedFile.isEmpty())
                 throw qv::EAbort();
-            const TRuleInput input{*page, page->PrimaryKeyword, KeywordWords(page->PrimaryKeyword)};
+            const TRuleInput input{*page, page->PrimaryKeyword, page->GetAllOptimKeywords()};
             const TRuleResult result = entry->Rule(input);
             AItem->SetValue(result.Value);
             if (!result.KeepData)

@@ -14,8 +14,7 @@ class TNormalizedText
 public:
     TNormalizedText() = default;
     explicit TNormalizedText(const QString &normalized);
-    // NormalizeKeyword(text, delimiters), kept; a text without codes above 255 is normalised
-    // straight into bytes.
+    // NormalizeKeyword(text, delimiters), kept.
     static TNormalizedText Of(const QString &text, const std::bitset<256> &delimiters);
     bool IsLatin1() const { return FWide.isNull(); }
     QString Text() const;

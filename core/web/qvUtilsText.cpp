@@ -154,47 +154,7 @@ TNormalizedText::TNormalizedText(const QString &normalized)
 
 TNormalizedText TNormalizedText::Of(const QString &text, const std::bitset<256> &delimiters)
 {
-    // A text of codes up to 255 (a page body's usual case) is normalised straight into bytes,
-    // by the rules of NormalizeKeyword: its lower case stays below 256.
-    struct TMapped {
-        char first;
-        char second; // 0: one byte
-    };
-    std::array<TMapped, 256> map{};
-    const auto isDelimiter = [&](char16_t u) { return u <= 32 || (u <= 255 && delimiters.test(u)); };
-    for (char16_t c = 0; c < 256; ++c) {
-        // ASCII is tested as it stands, other codes in lower case.
-        const char16_t lower = c < 128 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar(c).toLower().unicode();
-        if (lower > 255)
-            return TNormalizedText(NormalizeKeyword(text, delimiters));
-        const char16_t tested = c < 128 ? c : lower;
-        switch (isDelimiter(tested) ? u' ' : lower) {
-        case u' ': map[c] = {' ', 0}; break;
-        case 0xE4: map[c] = {'a', 'e'}; break;
-        case 0xF6: map[c] = {'o', 'e'}; break;
-        case 0xFC: map[c] = {'u', 'e'}; break;
-        case 0xDF: map[c] = {'s', 's'}; break;
-        default: map[c] = {char(lower), 0}; break;
-        }
-    }
-    TNormalizedText normalized;
-    QByteArray &out = normalized.FLatin1;
-    out.resize(2 * text.size());
-    char *to = out.data();
-    qsizetype written = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u > 255)
-            return TNormalizedText(NormalizeKeyword(text, delimiters));
-        const TMapped m = map[u];
-        if (m.first == ' ' && written > 0 && to[written - 1] == ' ')
-            continue; // runs of blanks become one
-        to[written++] = m.first;
-        if (m.second)
-            to[written++] = m.second;
-    }
-    out.truncate(written);
-    return normalized;
+    return TNormalizedText(NormalizeKeyword(text, delimiters));
 }
 
 QString TNormalizedText::Text() const

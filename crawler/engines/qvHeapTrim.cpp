@@ -3,8 +3,15 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+
+#if defined(__GLIBC__) && defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace qvSiteMapTypes {
 
@@ -36,6 +43,14 @@ void TrimIfWorthIt()
 #endif
     g_Done.fetch_add(1);
 }
+
+#if defined(__GLIBC__) && defined(__linux__)
+// Room the main thread's heap takes at once when it grows (glibc's default is 128 KB).
+constexpr int kHeapGrowth = 4 * 1024 * 1024;
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#endif
 
 } // namespace
 
@@ -70,6 +85,33 @@ void WaitForHeapTrim()
 int HeapTrimsDone()
 {
     return g_Done.load();
+}
+
+void GrowHeapInSteps()
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    mallopt(M_TOP_PAD, kHeapGrowth);
+#endif
+}
+
+void FaultInHeapGrowth()
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    static uintptr_t faultedTo = 0;
+    static bool unsupported = false;
+    if (unsupported)
+        return;
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (end == uintptr_t(-1))
+        return;
+    if (faultedTo != 0 && end > faultedTo && end - faultedTo <= uintptr_t(16) * kHeapGrowth) {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t from = faultedTo & ~(page - 1);
+        if (madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+            unsupported = true; // a kernel before 5.14
+    }
+    faultedTo = end;
+#endif
 }
 
 } // namespace qvSiteMapTypes

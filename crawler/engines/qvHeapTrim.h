@@ -3,7 +3,8 @@
 // own. A trim walks every free block of every heap arena and releases each one's whole pages
 // with a call of its own; after a large crawl that is thousands of calls, each flushing the
 // page tables of every core the crawl's threads ran on, which took seconds on the main thread.
-// A trim is done only when the arenas hold enough free room to be worth it.
+// A trim is done only when the arenas hold enough free room to be worth it. Also here: how the
+// main thread's heap grows while a crawl makes records.
 
 #include <cstddef>
 #include <functional>
@@ -40,5 +41,15 @@ void WaitForHeapTrim();
 
 // The trim passes made so far, each trimming when it was worth it (tests).
 int HeapTrimsDone();
+
+// The main thread's heap grows in steps of a few megabytes (process-wide), so that
+// FaultInHeapGrowth can fault a step in at once.
+void GrowHeapInSteps();
+
+// Faults in the room the main thread's heap took since the last call, with one call: a crawl's
+// new records are new heap, faulted in page by page as they are first written, and on virtual
+// machines a fault can cost tens of microseconds, as much as scoring a page. Main thread; a
+// kernel without the call (before 5.14) skips it.
+void FaultInHeapGrowth();
 
 } // namespace qvSiteMapTypes

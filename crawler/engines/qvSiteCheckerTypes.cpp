@@ -1,5 +1,6 @@
 #include "qvSiteCheckerTypes.h"
 
+#include "qvHeapTrim.h"
 #include "qvSiteMapWorker.h"
 
 #include "app/qvOptions.h"
@@ -10,50 +11,11 @@
 #include <QCoreApplication>
 #include <QHash>
 
-#include <cerrno>
 #include <cmath>
-
-#if defined(__GLIBC__) && defined(__linux__)
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace qvSiteCheckerTypes {
 
 namespace {
-
-#if defined(__GLIBC__) && defined(__linux__)
-// Room the main thread's heap takes at once when it grows (glibc's default is 128 KB).
-constexpr int kHeapGrowth = 4 * 1024 * 1024;
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-#endif
-
-// Every new record of a crawl (its check tree, its texts, its node) is new room on the main
-// thread's heap, faulted in page by page as it is first written. On virtual machines a fault
-// can cost tens of microseconds, about as much as scoring the page: the room the heap has just
-// taken is faulted in with one call instead (main thread, once a page).
-void FaultInHeapGrowth()
-{
-#if defined(__GLIBC__) && defined(__linux__)
-    static uintptr_t faultedTo = 0;
-    static bool unsupported = false;
-    if (unsupported)
-        return;
-    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (end == uintptr_t(-1))
-        return;
-    if (faultedTo != 0 && end > faultedTo && end - faultedTo <= uintptr_t(16) * kHeapGrowth) {
-        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-        const uintptr_t from = faultedTo & ~(page - 1);
-        if (madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-            unsupported = true; // a kernel before 5.14
-    }
-    faultedTo = end;
-#endif
-}
 
 // Records by id, main thread only: a result or an abort notice finds its record here or is
 // dropped.
@@ -74,10 +36,8 @@ quint64 NextRecordId()
 TSiteCheckEngine::TSiteCheckEngine(QObject *parent) : TPageEngine(parent)
 {
     SetSlotHoldMs(kSlotHoldMs);
-#if defined(__GLIBC__) && defined(__linux__)
-    // The heap grows in steps FaultInHeapGrowth can fault in at once.
-    mallopt(M_TOP_PAD, kHeapGrowth);
-#endif
+    // Every new record (its check tree, its texts) is new room on the main thread's heap.
+    qvSiteMapTypes::GrowHeapInSteps();
 }
 
 TSiteCheckEngine *TSiteCheckEngine::Default()
@@ -99,7 +59,7 @@ void TSiteCheckEngine::Deliver(TPageResult result)
     TXMLUrlItem *record = TXMLUrlItem::FindById(result.RecordId);
     if (!record || record->Generation() != result.Generation)
         return;
-    FaultInHeapGrowth();
+    qvSiteMapTypes::FaultInHeapGrowth();
     const int message = result.Message;
     record->CopyResults(std::move(result));
     emit PageFinished(record->Id(), record->Generation(), message);
@@ -147,8 +107,13 @@ void TXMLUrlItem::SetExtraData(QObject *value)
 
 const QStringList &TXMLUrlItem::GetAllOptimKeywords()
 {
-    FAllOptimKeywords.clear();
-    SplitKeywords(PrimaryKeyword, FAllOptimKeywords);
+    if (!FKeywordsSplit || FSplitKeyword != PrimaryKeyword || FSplitDelimiters != g_WordDelimiters) {
+        FAllOptimKeywords.clear();
+        SplitKeywords(PrimaryKeyword, FAllOptimKeywords);
+        FSplitKeyword = PrimaryKeyword;
+        FSplitDelimiters = g_WordDelimiters;
+        FKeywordsSplit = true;
+    }
     return FAllOptimKeywords;
 }
 

@@ -192,7 +192,8 @@ public:
     // The body's facts from the page's parse while Body is the text they were worked out of
     // and delimiters were the word delimiters then; otherwise nullptr. Not persisted.
     const TBodyFacts *BodyFacts(const std::bitset<256> &delimiters) const;
-    // The record's keyword list, split from PrimaryKeyword; owned by the record.
+    // The record's keyword list, split from PrimaryKeyword; owned by the record. Split again
+    // only when the keyword or the word delimiters changed: each of a page's checks reads it.
     const QStringList &GetAllOptimKeywords();
 
     quint64 Id() const { return FId; }
@@ -221,6 +222,9 @@ private:
     mutable qvSiteMapTypes::TLinkURL FLocHandle; // checked against Loc on use: Loc is a public field
     QObject *FExtraData = nullptr; // owned
     QStringList FAllOptimKeywords;
+    QString FSplitKeyword; // what FAllOptimKeywords was split from, with FSplitDelimiters
+    std::bitset<256> FSplitDelimiters;
+    bool FKeywordsSplit = false;
     std::optional<TBodyFacts> FBodyFacts;
     quint64 FId;
     quint32 FGeneration = 0;
