@@ -20,6 +20,7 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "engines/qvCustomScan.h"
+#include "engines/qvSiteMapWorker.h"
 #include "html/HTMLParser.h"
 #include "model/qvClassesAnalysis.h"
 
@@ -42,7 +43,20 @@ namespace {
 constexpr int kPages = 1000;
 constexpr int kLinks = 20;
 
-void App() { BenchApplication("seoanalyzer_bench"); }
+// The pages' cache files go to a folder of this process's own, emptied when it ends: every
+// run serves the site on another port, so its 1,000 files are new ones, and in the shared
+// folder they would pile up run after run (a folder of a million files makes each new file
+// cost about a millisecond).
+void App()
+{
+    static const bool ready = [] {
+        BenchApplication("seoanalyzer_bench");
+        qvSiteMapTypes::UsePrivatePageCache();
+        std::atexit([] { qvSiteMapTypes::EmptyPageCache(); });
+        return true;
+    }();
+    (void)ready;
+}
 
 qv::test::GeneratedSite &Site()
 {

@@ -115,7 +115,6 @@ void TAnalyzerRun::acAnalyzeExecute()
 void TAnalyzerRun::acNewAnalysisExecute()
 {
     BeginPageRun();
-    qv::ShowFetchProgress(FWindow, AnalyzerText("IDS_Scanning"), QString());
     const bool sameSite = SiteCheckManager->IsBaseURL(qvCustomScan::ScanSettings().ScanURL);
     ConfigureSiteCheckManager();
     if (sameSite) {
@@ -128,6 +127,10 @@ void TAnalyzerRun::acNewAnalysisExecute()
         if (project && SiteCheckManager->IsBaseURL(project->GetURL()))
             AssignProjectToRootPage();
     }
+    // Shown once the first page is on its way: building the window takes about as long as
+    // that page. A crawl that ended at once has nothing to show.
+    if (FRunning)
+        qv::ShowFetchProgress(FWindow, AnalyzerText("IDS_Scanning"), QString());
     Call(FHooks.RefreshDetails);
 }
 

@@ -4,6 +4,7 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace qvSiteCheckerTypes {
 
@@ -235,6 +236,11 @@ void TSiteCheckManager::PageFinished(quint64 recordId, quint32 generation, int m
     } catch (...) {
         // A failure with one page must not end the crawl.
     }
+    // The page's slot is in its hold now, which counts as free: the next pending page takes it
+    // over the moment the hold ends, with no wait for the slot's notice, and the crawl whose
+    // last page this was ends now rather than a hold later.
+    if (Scanning && !FRescanning)
+        CheckPendingTask();
 }
 
 void TSiteCheckManager::PageDone(TXMLUrlItem *record)
@@ -282,12 +288,16 @@ void TSiteCheckManager::RescanItem(TXMLUrlItem *item)
         return;
     Stopped = false;
     Scanning = true;
+    FRescanning = true;
+    const auto rescanned = qScopeGuard([this] {
+        FRescanning = false;
+        Scanning = false;
+    });
     ReinitItem(item);
     item->Start();
     UpdateTreeNode(FNodes.value(item));
     const QPointer<TXMLUrlItem> record(item);
     WaitWhile([&] { return record && record->Status == tsActive; });
-    Scanning = false;
     LastAnalyzed = qv::DateTimeToDayNumber(QDateTime::currentDateTime());
 }
 

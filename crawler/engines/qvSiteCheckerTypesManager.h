@@ -103,6 +103,7 @@ private:
     TXMLUrlItems *FXMLUrlItems; // owned (child)
     QPointer<TXMLUrlItem> FRootItem;
     bool FReanalyzing = false;
+    bool FRescanning = false; // one page is fetched again: its end is no crawl's end
     qvSiteMapTypes::TCrawlOutcomes<TXMLUrlItem> FOutcomes;
 };
 

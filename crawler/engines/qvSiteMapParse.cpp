@@ -269,7 +269,6 @@ void THTTPThread::Validate()
     if (!FSettings.HTMLValidator || !r.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
         return;
     CheckAborted();
-    FinishCacheWrite(); // the validator reads the page's file
     const QString errorFile =
         qv::TidyFolderFile(QStringLiteral("errors%1.txt").arg(quintptr(QThread::currentThreadId())));
     QFile::remove(errorFile);

@@ -16,13 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
-#include <QThreadPool>
 
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +29,6 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <future>
 #include <memory>
 #include <new>
 
@@ -208,80 +204,7 @@ void WriteCacheFile(const QString &fileName, const QByteArray &bytes)
         throw ELinkCheckerException(FileErrorText(fileName, errno));
 }
 
-// Threads that write pages' cache files while their workers parse the pages.
-constexpr int kCacheWriterThreads = 4;
-
-QThreadPool &CacheWriters()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool; // lives to the end of the program, like the trim thread's
-        p->setMaxThreadCount(kCacheWriterThreads);
-        return p;
-    }();
-    return *pool;
-}
-
 } // namespace
-
-// A page's cache file written on a writer thread while its worker parses the page: a file made
-// anew cost the file system about as long as the parse. The page is not done before its file
-// is: Finish waits and raises the write's error, and the destructor waits as well. When every
-// writer is busy the worker writes the file itself.
-class TCacheFileWrite
-{
-public:
-    TCacheFileWrite(const QString &fileName, const QByteArray &bytes) : FFileName(fileName)
-    {
-        auto write = std::make_shared<std::packaged_task<void()>>([fileName, bytes] {
-            // Named apart from the page workers' pool threads, which a finished crawl ends.
-            prctl(PR_SET_NAME, "Cache writer");
-            WriteCacheFile(fileName, bytes);
-        });
-        FDone = write->get_future();
-        if (!CacheWriters().tryStart([write] { (*write)(); }))
-            (*write)();
-    }
-    TCacheFileWrite(const TCacheFileWrite &) = delete;
-    TCacheFileWrite &operator=(const TCacheFileWrite &) = delete;
-    ~TCacheFileWrite()
-    {
-        if (FDone.valid())
-            FDone.wait();
-    }
-
-    const QString &FileName() const { return FFileName; }
-
-    // Waits for the file; raises the write's error.
-    void Finish()
-    {
-        Wait();
-        if (FError)
-            std::rethrow_exception(FError);
-    }
-
-    // Waits for the file; true when it was written.
-    bool Succeeded()
-    {
-        Wait();
-        return !FError;
-    }
-
-private:
-    void Wait()
-    {
-        if (!FDone.valid())
-            return;
-        try {
-            FDone.get();
-        } catch (...) {
-            FError = std::current_exception();
-        }
-    }
-
-    QString FFileName;
-    std::future<void> FDone;
-    std::exception_ptr FError;
-};
 
 qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes)
 {
@@ -569,30 +492,17 @@ void THTTPThread::FetchHTTP()
     const bool html = FResult.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive);
     if (!internal || !html || IsRedirect(r.status))
         return; // judged by its headers alone (a redirect without end has no page)
-    const QString cacheName = PageCacheFileName(FResult.Loc);
-    TCacheFileWrite cacheWrite(cacheName, bytes);
-    FCacheWrite = &cacheWrite;
-    const auto forget = qScopeGuard([this, &cacheWrite] {
-        FCacheWrite = nullptr;
-        // A page whose parse failed still names its copy, when the copy was written.
-        if (FResult.CachedFile.isEmpty() && cacheWrite.Succeeded())
-            FResult.CachedFile = cacheWrite.FileName();
-    });
     // The page's size is its body as read: a compressed answer's Content-Length is only what
     // it took on the wire.
     FResult.DocSize = bytes.size();
+    // Written on this thread before the parse: a writer thread beside the parse saved less
+    // than the two thread wake-ups it cost each page. A page whose parse fails still names it.
+    const QString cacheName = PageCacheFileName(FResult.Loc);
+    WriteCacheFile(cacheName, bytes);
+    FResult.CachedFile = cacheName;
     if (FSettings.AutoCompress)
         WriteCompressedCopy(bytes, cacheName + QStringLiteral(".cmp"));
     ParsePage(bytes);
-    FinishCacheWrite();
-}
-
-void THTTPThread::FinishCacheWrite()
-{
-    if (!FCacheWrite)
-        return;
-    FCacheWrite->Finish();
-    FResult.CachedFile = FCacheWrite->FileName();
 }
 
 void THTTPThread::WriteCompressedCopy(const QByteArray &bytes, const QString &fileName)

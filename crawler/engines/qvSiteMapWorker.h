@@ -98,7 +98,6 @@ private:
 };
 
 class TElementIndex;
-class TCacheFileWrite;
 
 class THTTPThread
 {
@@ -130,8 +129,6 @@ private:
     void BackLinkValues();
     void Validate();
     void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);
-    // Waits for the page's cache file (written beside the parse) and raises its error.
-    void FinishCacheWrite();
     [[noreturn]] void RaiseTransferError(int curlCode);
 
     TPageSettings FSettings;
@@ -139,7 +136,6 @@ private:
     const std::atomic<bool> *FEngineEnding; // owned by the engine, which outlives its workers
     TMetricsPacer *FPacer;
     TPageResult FResult;
-    TCacheFileWrite *FCacheWrite = nullptr; // the page's cache file while it is being written
     bool FRawLinkFile = false;
 };
 

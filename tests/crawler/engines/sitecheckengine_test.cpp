@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -294,6 +295,39 @@ TEST_F(SiteCheckEngine, SlotsAreKeptApartFromTheGeneralEngine)
     EXPECT_EQ(managerA.GetXMLUrlItems()->Count(), 7);
     EXPECT_GT(most.load(), 2); // both caps of 2 in use at once
     EXPECT_LE(most.load(), 4);
+}
+
+// Catches a crawl that starts a found page only once the finding page's slot is given up, or
+// ends only a hold after its last page; and one whose next page ignores the hold.
+TEST_F(SiteCheckEngine, PagesFollowInTheHeldSlotAndTheCrawlEndsWithItsLastPage)
+{
+    constexpr int kHoldMs = 400; // held on the worker's thread, as the engine's own 10 ms
+    std::mutex mutex;
+    QList<qint64> requestedAt;
+    QElapsedTimer clock;
+    clock.start();
+    for (const char *path : {"/", "/a.html"})
+        site.server().Get(path, [&](const httplib::Request &, httplib::Response &res) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                requestedAt << clock.elapsed();
+            }
+            res.set_content(R"(<a href="/a.html">a</a>)", "text/html");
+        });
+    site.Start();
+    engine.SetSlotHoldMs(kHoldMs);
+    QSignalSpy freed(&engine, &TSiteCheckEngine::SlotFreed);
+    int heldAtEnd = -1, freedAtEnd = -1;
+    Manager(1)->OnScanCompleted = [&](QObject *) {
+        heldAtEnd = engine.RunningWorkers();
+        freedAtEnd = int(freed.count());
+    };
+    manager.Start();
+    ASSERT_TRUE(Finish());
+    ASSERT_EQ(requestedAt.size(), 2);
+    EXPECT_GE(requestedAt[1] - requestedAt[0], kHoldMs);
+    EXPECT_EQ(heldAtEnd, 1);  // the last page's slot is still in its hold
+    EXPECT_EQ(freedAtEnd, 0); // no slot was given up on the way
 }
 
 // Catches a result or a posted abort notice that reaches a manager after the program began
