@@ -50,6 +50,10 @@ constexpr int kHeapGrowth = 4 * 1024 * 1024;
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
+// Room a worker's arena keeps faulted in at its top (a few pages' results), taken in blocks
+// below the smallest threshold from which a block would get a mapping of its own.
+constexpr std::size_t kWorkerHeapBlock = 64 * 1024;
+constexpr int kWorkerHeapBlocks = 8;
 #endif
 
 } // namespace
@@ -111,6 +115,33 @@ void FaultInHeapGrowth()
             unsupported = true; // a kernel before 5.14
     }
     faultedTo = end;
+#endif
+}
+
+void PrepareWorkerHeapRoom()
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    static std::atomic<bool> unsupported{false};
+    if (unsupported.load(std::memory_order_relaxed))
+        return;
+    // The blocks come from the arena's free room or its top, and freed they join it again
+    // (the top keeps far less than the trim threshold).
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    void *blocks[kWorkerHeapBlocks] = {};
+    for (void *&block : blocks) {
+        block = std::malloc(kWorkerHeapBlock);
+        if (!block)
+            break;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+        const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + kWorkerHeapBlock) & ~(page - 1);
+        if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) != 0 &&
+            errno == EINVAL) {
+            unsupported.store(true, std::memory_order_relaxed);
+            break;
+        }
+    }
+    for (void *block : blocks)
+        std::free(block);
 #endif
 }
 

@@ -52,4 +52,11 @@ void GrowHeapInSteps();
 // kernel without the call (before 5.14) skips it.
 void FaultInHeapGrowth();
 
+// Faults in room at the top of the calling thread's heap arena, with one call. A page
+// worker's results stay with their record on the main thread, so every page takes new room
+// from its worker's arena, about fifteen memory pages, each faulted in on first touch; a
+// worker calls this while its slot is held after a page, when it waits anyway. A kernel
+// without the call skips it.
+void PrepareWorkerHeapRoom();
+
 } // namespace qvSiteMapTypes

@@ -1,5 +1,6 @@
 #include "qvPageEngine.h"
 
+#include "qvHeapTrim.h"
 #include "qvSiteMapTypes.h"
 #include "qvSiteMapWorker.h"
 
@@ -37,13 +38,20 @@ struct THoldGate
     bool ending = false;
     std::deque<THeld *> waiting; // holds without a successor, oldest first
 
-    // Waits until the moment. False when the engine ended first; otherwise successor is the
-    // page handed in meanwhile, or empty when the slot is free.
-    bool Hold(std::chrono::steady_clock::time_point until, std::unique_ptr<THTTPThread> &successor)
+    // Offers the slot, runs meanwhile (which may tell the main thread that the page is done:
+    // the slot is already on offer when the main thread looks for one) and waits until the
+    // moment. False when the engine ended first; otherwise successor is the page handed in
+    // meanwhile, or empty when the slot is free.
+    bool Hold(std::chrono::steady_clock::time_point until, std::unique_ptr<THTTPThread> &successor,
+              const std::function<void()> &meanwhile)
     {
         THeld held;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            waiting.push_back(&held);
+        }
+        meanwhile();
         std::unique_lock<std::mutex> lock(mutex);
-        waiting.push_back(&held);
         const bool ended = wake.wait_until(lock, until, [this] { return ending; });
         if (!held.successor)
             waiting.erase(std::find(waiting.begin(), waiting.end(), &held));
@@ -100,10 +108,16 @@ public:
             TPageResult result = worker->Execute();
             const auto pageEnd = std::chrono::steady_clock::now();
             worker.reset();
-            FDeliver(std::move(result));
-            if (!FRelease)
+            if (!FRelease) {
+                FDeliver(std::move(result));
                 return; // a long hold: the main thread's timer gives the slot up
-            if (!FGate->Hold(pageEnd + std::chrono::milliseconds(FHoldMs), worker))
+            }
+            const auto deliver = [this, &result] {
+                FDeliver(std::move(result));
+                // The hold waits anyway: the next page's heap room is made ready meanwhile.
+                PrepareWorkerHeapRoom();
+            };
+            if (!FGate->Hold(pageEnd + std::chrono::milliseconds(FHoldMs), worker, deliver))
                 return; // the engine is ending
             if (!worker)
                 FRelease();

@@ -1,5 +1,7 @@
 #include "GeneratedSite.h"
 
+#include <sys/socket.h>
+
 #include <limits>
 #include <memory>
 #include <condition_variable>
@@ -98,6 +100,10 @@ GeneratedSite::GeneratedSite(int pages, int linksPerPage, Texts texts)
 {
     FServer.server().new_task_queue = [] { return new ThreadPerConnection; };
     FServer.server().set_tcp_nodelay(true);
+    FServer.server().set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        FListenSocket = int(sock);
+    });
     FServer.server().set_keep_alive_max_count(std::numeric_limits<size_t>::max());
     // linkchecker paces its requests to a host unless the host answers with this header.
     FServer.server().set_default_headers({{"LinkChecker", "unthrottled"}});
@@ -118,6 +124,14 @@ GeneratedSite::GeneratedSite(int pages, int linksPerPage, Texts texts)
     FServer.server().Get("/site.css", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("body { margin: 0 }", "text/css");
     });
+}
+
+void GeneratedSite::Start()
+{
+    FServer.Start();
+    // Listening again on a listening socket only sets its queue's length.
+    if (FListenSocket >= 0)
+        ::listen(FListenSocket, SOMAXCONN);
 }
 
 QString GeneratedSite::StartURL() const

@@ -3,7 +3,9 @@
 // shared images and a style sheet, every page reachable from the start page. The server runs a
 // thread for every open connection, so it never makes a crawler wait for a free worker, answers
 // without Nagle's delay and keeps a connection open for any number of requests, so a client
-// that fetches one page after another on one connection is not held up.
+// that fetches one page after another on one connection is not held up. Its queue of
+// connections not yet accepted is the system's largest, not the HTTP library's five: a crawl
+// that opens ten at once otherwise saw one refused and retried a second later.
 //
 // Short pages carry a few words of text; realistic ones carry what real pages do (a title of
 // 40 to 80 characters, a description of about 150, anchor texts of two to five words and some
@@ -24,7 +26,7 @@ public:
     enum class Texts { Short, Realistic, Long };
     explicit GeneratedSite(int pages, int linksPerPage = 10, Texts texts = Texts::Short);
 
-    void Start() { FServer.Start(); }
+    void Start();
     int Pages() const { return FPages; }
     // The start page's address.
     QString StartURL() const;
@@ -35,6 +37,7 @@ private:
     int FPages;
     int FLinksPerPage;
     Texts FTexts;
+    int FListenSocket = -1; // the server's, once bound
     FakeHttpServer FServer; // last: it stops before the page data goes
 };
 

@@ -5,12 +5,18 @@
 
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvHeapTrim.h"
+#include "engines/qvPageEngine.h"
 #include "engines/qvRecordIndex.h"
 #include "engines/qvSiteMapTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace qvSiteMapTypes;
@@ -201,6 +207,31 @@ TEST(CrawlIndexes, HeapTrimsRunAsideAndCoalesce)
     WaitForHeapTrim();
     EXPECT_GE(HeapTrimsDone(), before + 2);
     EXPECT_LE(HeapTrimsDone(), before + 4); // an ask after a pass began queues the next one
+}
+
+// A worker's next page takes its room without a page fault for each memory page: the room at
+// its arena's top was faulted in during the hold. A thread of its own starts on a new arena.
+TEST(CrawlIndexes, WorkerHeapRoomIsFaultedInAhead)
+{
+    const TPageEngine engine; // the heap settings of a process with page workers
+    constexpr size_t kBlock = 16 * 1024, kBlocks = 16; // 64 memory pages in all
+    long faults = -1;
+    std::thread([&] {
+        PrepareWorkerHeapRoom();
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        std::vector<char *> blocks;
+        for (size_t i = 0; i < kBlocks; ++i) {
+            blocks.push_back(static_cast<char *>(std::malloc(kBlock)));
+            std::memset(blocks.back(), 1, kBlock);
+        }
+        getrusage(RUSAGE_THREAD, &after);
+        faults = after.ru_minflt - before.ru_minflt;
+        for (char *block : blocks)
+            std::free(block);
+    }).join();
+    EXPECT_GE(faults, 0);
+    EXPECT_LT(faults, 8);
 }
 
 } // namespace
