@@ -18,6 +18,7 @@
 #include <functional>
 #include <malloc.h>
 #include <mutex>
+#include <sys/prctl.h>
 
 namespace qvSiteMapTypes {
 
@@ -103,6 +104,11 @@ public:
 
     void run() override
     {
+        // A short hold ends on time rather than up to the system's timer slack (50 us) late:
+        // the slot's next page waits for it.
+        static thread_local bool exactTimers = false;
+        if (FRelease && !exactTimers)
+            exactTimers = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
         std::unique_ptr<THTTPThread> worker = std::move(FWorker);
         while (worker) {
             TPageResult result = worker->Execute();

@@ -1,5 +1,6 @@
 #include "GeneratedSite.h"
 
+#include <sys/prctl.h>
 #include <sys/socket.h>
 
 #include <limits>
@@ -22,6 +23,9 @@ public:
             ++FState->running;
         }
         std::thread([state = FState, fn = std::move(fn)] {
+            // The library waits for a kept-alive connection's next request in 10 ms polls with a
+            // 1 ms sleep between them; the system's timer slack would make each later still.
+            prctl(PR_SET_TIMERSLACK, 1UL);
             fn();
             std::lock_guard lock(state->mutex);
             if (--state->running == 0)
