@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -23,6 +24,9 @@
 namespace qvAnalyzer {
 
 namespace {
+
+// The longest the progress window of a page run waits for the run's first page.
+constexpr int kProgressShowDelayMs = 50;
 
 // Pages the engine reports in these states carry facts to score.
 bool IsScorable(const TXMLUrlItem &record)
@@ -127,11 +131,26 @@ void TAnalyzerRun::acNewAnalysisExecute()
         if (project && SiteCheckManager->IsBaseURL(project->GetURL()))
             AssignProjectToRootPage();
     }
-    // Shown once the first page is on its way: building the window takes about as long as
-    // that page. A crawl that ended at once has nothing to show.
     if (FRunning)
-        qv::ShowFetchProgress(FWindow, AnalyzerText("IDS_Scanning"), QString());
+        ShowProgressSoon();
     Call(FHooks.RefreshDetails);
+}
+
+void TAnalyzerRun::ShowProgressSoon()
+{
+    // Taken now, while the first page is on its way: the first text loads the text table.
+    FProgressCaption = AnalyzerText("IDS_Scanning");
+    FProgressPending = true;
+    QTimer::singleShot(kProgressShowDelayMs, this, [this] { ShowPendingProgress(); });
+}
+
+void TAnalyzerRun::ShowPendingProgress()
+{
+    if (!FProgressPending)
+        return;
+    FProgressPending = false;
+    if (FRunning)
+        qv::ShowFetchProgress(FWindow, FProgressCaption, QString());
 }
 
 void TAnalyzerRun::acStartCustomScanExecute()
@@ -260,6 +279,9 @@ void TAnalyzerRun::SiteCheckUpdateTreeNode(TTreeNode *node)
 void TAnalyzerRun::SiteCheckURLProcessed(const QString &url)
 {
     ++FCurrentURL;
+    // After this page's delivery, which starts the pages it found.
+    if (FProgressPending)
+        QTimer::singleShot(0, this, [this] { ShowPendingProgress(); });
     qv::FollowFetchProgress(url, FCurrentURL, SiteCheckManager->GetXMLUrlItems()->Count());
 }
 
@@ -290,6 +312,7 @@ void TAnalyzerRun::RemoveFailedPages()
 
 void TAnalyzerRun::SiteCheckScanCompleted()
 {
+    FProgressPending = false;
     RemoveFailedPages();
     FRunning = false;
     TQVProject *project = CurrentProject();

@@ -148,6 +148,11 @@ private:
     void SiteCheckUpdateTreeNode(TTreeNode *node);
     void RemoveFailedPages();
     void BeginPageRun();
+    // The page run's progress window, shown once the first page's links are on their way, or
+    // after a short wait when that page is slow: building the window holds the main thread
+    // for about as long as a page takes, and the pages found waited for it.
+    void ShowProgressSoon();
+    void ShowPendingProgress();
     void ScoreChecks(TXMLUrlItem *record, bool initialize);
     TXMLUrlItem *AddRecord(TSiteCheckManager &manager, const QString &url, const QString &keyword);
     void WMJobCancel();
@@ -158,6 +163,8 @@ private:
     QStringList FTop10URLs;
     qint64 FLastPump = 0;
     bool FPumping = false; // CheckCancel is running events
+    bool FProgressPending = false; // the progress window is still to be shown
+    QString FProgressCaption;
 };
 
 } // namespace qvAnalyzer

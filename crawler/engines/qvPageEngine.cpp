@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <latch>
 #include <malloc.h>
 #include <mutex>
 #include <sys/prctl.h>
@@ -198,6 +199,7 @@ void TPageEngine::ReleaseIdleThreads()
     FReleaseWanted = false;
     // The old pool's destructor wakes its idle threads and joins them.
     FPool = NewPool(FPool->maxThreadCount());
+    FThreadsPrepared = 0;
 }
 
 TPageEngine::~TPageEngine()
@@ -220,6 +222,26 @@ void TPageEngine::ReserveThreads(int count)
 {
     if (count > FPool->maxThreadCount())
         FPool->setMaxThreadCount(count);
+}
+
+void TPageEngine::PrepareThreads(int count)
+{
+    count = std::min(count, FPool->maxThreadCount());
+    if (FThreadsPrepared >= count)
+        return;
+    const int more = count - FThreadsPrepared;
+    FThreadsPrepared = count;
+    // A pool thread starts the others, one after the other: the main thread goes on, and the
+    // first page's thread is not held up at the pool's lock by a run of thread starts. Each
+    // new thread waits until all are started, else an idle one would take the next start and
+    // no new thread would be made; then they wait for pages like any other.
+    QThreadPool *pool = FPool.get();
+    pool->start([pool, more] {
+        auto started = std::make_shared<std::latch>(1);
+        for (int i = 1; i < more; ++i)
+            pool->start([started] { started->wait(); });
+        started->count_down();
+    });
 }
 
 int TPageEngine::BusySlots() const

@@ -57,6 +57,11 @@ public:
     int SlotHoldMs() const { return FSlotHoldMs; }
     // Lets at least count transfers run at once (a manager's thread cap).
     void ReserveThreads(int count);
+    // Makes pool threads, up to count in all, before pages need them: a thread made when a
+    // page is submitted costs the main thread about half a millisecond on a virtual machine,
+    // and the pages a crawl's first page finds would wait for each in turn. A manager calls it
+    // while its first page is on its way.
+    void PrepareThreads(int count);
     // Ends the pool's threads when none is working: after a crawl, hundreds of idle threads
     // would keep their stacks, transfer handles and spare parser memory. The next crawl starts
     // new ones.
@@ -86,6 +91,7 @@ private:
     std::atomic<int> FRunningWorkers{0};
     int FSlotHoldMs = 1000;
     bool FReleaseWanted = false; // a finished crawl asked for the threads to go
+    int FThreadsPrepared = 0;    // threads of the current pool PrepareThreads made
 };
 
 } // namespace qvSiteMapTypes

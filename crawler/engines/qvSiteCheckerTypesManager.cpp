@@ -191,8 +191,12 @@ void TSiteCheckManager::CheckPendingTask()
         }
     }
     Scanning = busy;
-    if (!Scanning)
+    if (!Scanning) {
         Completed();
+        return;
+    }
+    if (FEngine) // the first page is on its way: the threads the pages it finds take
+        FEngine->PrepareThreads(MaxThreadsCount);
 }
 
 void TSiteCheckManager::SlotFreed()
