@@ -220,6 +220,7 @@ TPageEngine *TPageEngine::Default()
 
 void TPageEngine::ReserveThreads(int count)
 {
+    FSlotCap = count;
     if (count > FPool->maxThreadCount())
         FPool->setMaxThreadCount(count);
 }
@@ -271,7 +272,8 @@ void TPageEngine::Submit(std::unique_ptr<THTTPThread> worker)
             emit engine->SlotFreed();
     };
     const bool holdOnThread = FSlotHoldMs <= kLongestHoldOnThreadMs;
-    if (holdOnThread && FHoldGate->HandIn(worker))
+    // A free slot runs the page now; a held one only when no slot is free.
+    if (holdOnThread && FRunningWorkers.load() >= FSlotCap && FHoldGate->HandIn(worker))
         return; // the slot of a page in its hold; the counter keeps it
     ++FRunningWorkers;
     // A long hold is a main-thread timer: a pool thread asleep for each of a hundred slots

@@ -38,8 +38,9 @@ public:
     static TPageEngine *Default();
 
     // Runs the worker on a pool thread. Raises the running-worker counter by one; the worker
-    // lowers it when it gives up its slot. A worker submitted while a short hold has no
-    // successor takes over that slot instead: it runs on the holding thread when the hold ends.
+    // lowers it when it gives up its slot. A worker submitted while the slots of the last
+    // reserved cap are taken and a short hold has no successor takes over that slot instead:
+    // it runs on the holding thread when the hold ends.
     void Submit(std::unique_ptr<THTTPThread> worker);
     // Tells every worker to stop and waits for the pool: the program is ending.
     void Shutdown();
@@ -55,7 +56,9 @@ public:
     // per slot); tests shorten it.
     void SetSlotHoldMs(int ms) { FSlotHoldMs = ms; }
     int SlotHoldMs() const { return FSlotHoldMs; }
-    // Lets at least count transfers run at once (a manager's thread cap).
+    // Lets at least count transfers run at once (a manager's thread cap). Pages submitted
+    // after it take over a short hold's slot only while count slots are taken; with fewer
+    // they start at once.
     void ReserveThreads(int count);
     // Makes pool threads, up to count in all, before pages need them: a thread made when a
     // page is submitted costs the main thread about half a millisecond on a virtual machine,
@@ -92,6 +95,7 @@ private:
     int FSlotHoldMs = 1000;
     bool FReleaseWanted = false; // a finished crawl asked for the threads to go
     int FThreadsPrepared = 0;    // threads of the current pool PrepareThreads made
+    int FSlotCap = 0;            // the thread cap last reserved
 };
 
 } // namespace qvSiteMapTypes

@@ -149,6 +149,19 @@ TEST_F(PageEngine, PageSubmittedDuringAShortHoldTakesOverItsSlot)
     EXPECT_EQ(engine.RunningWorkers(), 0);
 }
 
+// Catches a page that waits for a held slot while the reserved cap leaves a slot free.
+TEST_F(PageEngine, PageStartsAtOnceWhileTheCapLeavesASlotFree)
+{
+    TXMLUrlItems items;
+    engine.ReserveThreads(2);
+    const auto freed = FetchOnePage(items, 500);
+    QSignalSpy finished(&engine, &TPageEngine::PageFinished);
+    PageRecord(items)->Start();
+    EXPECT_EQ(engine.RunningWorkers(), 2);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(freed->count(), 0); // the first page's slot is still in its hold
+}
+
 // Catches a late result written into a record that was freed or cleared, or that belongs to
 // an earlier run of a restarted record.
 TEST_F(PageEngine, LateResultsAreDropped)
