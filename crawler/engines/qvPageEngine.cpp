@@ -121,8 +121,10 @@ public:
             }
             const auto deliver = [this, &result] {
                 FDeliver(std::move(result));
-                // The hold waits anyway: the next page's heap room is made ready meanwhile.
-                PrepareWorkerHeapRoom();
+                // The hold waits anyway: the next page's heap room is made ready meanwhile
+                // (without a hold it would only delay the next page).
+                if (FHoldMs > 0)
+                    PrepareWorkerHeapRoom();
             };
             if (!FGate->Hold(pageEnd + std::chrono::milliseconds(FHoldMs), worker, deliver))
                 return; // the engine is ending
