@@ -81,12 +81,19 @@ const TEntry *FindEntry(int id)
 
 } // namespace
 
-QString AnalyzerText(const char *key, const QStringList &arguments)
+namespace {
+
+struct TPattern {
+    QString Text;
+    bool HasMarkers = false;
+};
+
+// A page's checks fetch about a hundred texts: each key is looked up in the table once per
+// language. The reference holds until the next key new to the cache.
+const TPattern &Pattern(const char *key)
 {
-    // A page's checks fetch about a hundred texts: each key is looked up in the table once
-    // per language.
     static const QString unit = QLatin1String(kAnalyzerTexts);
-    thread_local QHash<QByteArray, QString> patterns;
+    thread_local QHash<QByteArray, TPattern> patterns;
     thread_local int language = 0;
     if (language != g_Language) {
         patterns.clear();
@@ -95,13 +102,28 @@ QString AnalyzerText(const char *key, const QStringList &arguments)
     const QByteArray name = QByteArray::fromRawData(key, qstrlen(key)); // no copy to look up
     auto found = patterns.constFind(name);
     if (found == patterns.constEnd()) {
-        QString pattern = qv::TextTable::Text(unit, QLatin1String(key));
+        TPattern pattern{qv::TextTable::Text(unit, QLatin1String(key))};
         // The shared formatter knows "%s" and "%d"; the numbers of "%f" come written already.
-        pattern.replace(QLatin1String("%f"), QLatin1String("%s"));
+        pattern.Text.replace(QLatin1String("%f"), QLatin1String("%s"));
+        // Most texts have no markers and are used as they stand.
+        pattern.HasMarkers = pattern.Text.contains(u'%');
         found = patterns.insert(QByteArray(key), pattern);
     }
-    // Most texts have no markers and are used as they stand.
-    return found->contains(u'%') ? qv::FormatText(*found, arguments) : *found;
+    return *found;
+}
+
+} // namespace
+
+QString AnalyzerText(const char *key, const QStringList &arguments)
+{
+    const TPattern &pattern = Pattern(key);
+    return pattern.HasMarkers ? qv::FormatText(pattern.Text, arguments) : pattern.Text;
+}
+
+QString AnalyzerTextWith(const char *key, std::initializer_list<QStringView> arguments)
+{
+    const TPattern &pattern = Pattern(key);
+    return pattern.HasMarkers ? qv::FormatTextWith(pattern.Text, arguments) : pattern.Text;
 }
 
 void InitializeItem(TsviValueItem *AItem)

@@ -17,8 +17,10 @@ void AnalyzeItem(TsviValueItem *AItem, const std::function<void()> &checkCancel)
 {
     if (!AItem)
         return;
-    AItem->SetRecommendation(AnalyzerText("IDS_179"));
+    // Set once: each check of each page comes here.
+    const QString unchanged = AnalyzerText("IDS_179");
     if (AItem->GetOptimizationStatus() == osExcluded) {
+        AItem->SetRecommendation(unchanged);
         AItem->SetValue(100);
         AItem->SetStatus(visCompleted);
         AItem->SetReady(true);
@@ -29,7 +31,8 @@ void AnalyzeItem(TsviValueItem *AItem, const std::function<void()> &checkCancel)
         if (checkCancel)
             checkCancel();
         auto *page = static_cast<TXMLUrlItem *>(AItem->XMLItem);
-        if (const TRuleEntry *entry = FindRule(AItem->GetID()); entry && page) {
+        const TRuleEntry *entry = FindRule(AItem->GetID());
+        if (entry && page) {
             if (entry->NeedsCopy && page->CachedFile.isEmpty())
                 throw qv::EAbort();
             const TRuleInput input{*page, page->PrimaryKeyword, page->GetAllOptimKeywords()};
@@ -37,8 +40,9 @@ void AnalyzeItem(TsviValueItem *AItem, const std::function<void()> &checkCancel)
             AItem->SetValue(result.Value);
             if (!result.KeepData)
                 AItem->SetData(result.Data);
-            if (!result.Recommendation.isEmpty())
-                AItem->SetRecommendation(result.Recommendation);
+            AItem->SetRecommendation(result.Recommendation.isEmpty() ? unchanged : result.Recommendation);
+        } else {
+            AItem->SetRecommendation(unchanged);
         }
         AItem->SetStatus(visCompleted);
         AItem->SetReady(true);
@@ -46,6 +50,7 @@ void AnalyzeItem(TsviValueItem *AItem, const std::function<void()> &checkCancel)
     } catch (...) {
         // A stop, a page without local copy or a failing rule: this check shows nothing new,
         // the others go on.
+        AItem->SetRecommendation(unchanged);
         AItem->SetData(QString());
     }
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class TsviValueItem;
 
@@ -16,9 +17,10 @@ namespace qvAnalyzer {
 
 inline constexpr char kAnalyzerTexts[] = "qvAnalyzer2";
 // A text of the analyzer's table in the current language, its "%s", "%d" and "%f" markers
-// filled in order ("%f" takes a number already written with two decimals). key is a literal
-// (or text that lives as long and never changes): its address names it in a cache.
+// filled in order ("%f" takes a number already written with two decimals).
 QString AnalyzerText(const char *key, const QStringList &arguments = {});
+// The same with arguments that are views: no list and no copies of them.
+QString AnalyzerTextWith(const char *key, std::initializer_list<QStringView> arguments);
 
 // Title, description, fix action and importance of the check from the analyzer's catalogue,
 // then weight and importance from the data module's rating defaults where they hold the check.

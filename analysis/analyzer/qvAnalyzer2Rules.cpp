@@ -1,5 +1,7 @@
 // The analyzer's 38 rules. Containment ignores case (both sides upper-cased, then a substring
-// search); a recommendation "below N" is set only when the final value is below N.
+// search); a recommendation "below N" is set only when the final value is below N. A page is
+// scored on the main thread as it comes in: the texts a rule searches are made only when it
+// searches them, and its findings are written without lists or copies of their parts.
 
 #include "qvAnalyzer2Rules.h"
 
@@ -14,8 +16,10 @@
 
 #include <QList>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace qvAnalyzer {
 
@@ -23,37 +27,72 @@ using qvSiteCheckerTypes::TXMLUrlItem;
 
 namespace {
 
-QString T(const char *key, const QStringList &arguments = {}) { return AnalyzerText(key, arguments); }
-QString N(qint64 value) { return QString::number(value); }
+QString T(const char *key) { return AnalyzerText(key); }
+QString T(const char *key, std::initializer_list<QStringView> arguments) { return AnalyzerTextWith(key, arguments); }
+
+// A number as decimal digits (what QString::number writes), held for the text it goes into.
+class N
+{
+public:
+    explicit N(qint64 value)
+    {
+        quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            FDigits[--FStart] = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            FDigits[--FStart] = u'-';
+    }
+    operator QStringView() const { return QStringView(FDigits.data() + FStart, qsizetype(FDigits.size()) - FStart); }
+
+private:
+    std::array<char16_t, 24> FDigits;
+    qsizetype FStart = 24;
+};
+
 QString TwoDecimals(double value) { return QString::number(value, 'f', 2); }
 
-// An empty part is never contained: a page without keyword contains none.
-bool Contains(const QString &text, const QString &part)
+// An empty part is never contained: a page without keyword contains none. upperText is the
+// text upper-cased once by the caller for all its searches.
+bool ContainsIn(const QString &upperText, const QString &part)
 {
-    return !part.isEmpty() && text.toUpper().contains(part.toUpper());
+    return !part.isEmpty() && upperText.contains(part.toUpper());
+}
+
+// The length of a list as one text of lines.
+qsizetype LinesLength(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 1;
+    return size;
 }
 
 // A list as one text, every line followed by a line feed.
 QString LinesText(const QStringList &lines)
 {
     QString text;
-    for (const QString &line : lines)
-        text += line + u'\n';
+    text.reserve(LinesLength(lines));
+    for (const QString &line : lines) {
+        text += line;
+        text += u'\n';
+    }
     return text;
 }
 
-const QLatin1String kEntryMark("] - ");
+constexpr QStringView kEntryMark = u"] - ";
 
-QString EntryTail(const QString &entry)
+QStringView EntryTail(QStringView entry)
 {
     const qsizetype at = entry.indexOf(kEntryMark);
-    return at < 0 ? entry : entry.mid(at + kEntryMark.size());
+    return at < 0 ? entry : entry.sliced(at + kEntryMark.size());
 }
 
-QString EntryHead(const QString &entry)
+QStringView EntryHead(QStringView entry)
 {
     const qsizetype at = entry.indexOf(kEntryMark);
-    return at < 0 ? entry : entry.left(at);
+    return at < 0 ? entry : entry.first(at);
 }
 
 void RecommendBelow(TRuleResult &r, int limit, const char *key)
@@ -62,11 +101,21 @@ void RecommendBelow(TRuleResult &r, int limit, const char *key)
         r.Recommendation = T(key);
 }
 
-int CountOf(const QString &text, const QString &characters)
+// A set of characters below 256 to count in a text.
+struct TCharacters {
+    std::array<bool, 256> Has{};
+    constexpr explicit TCharacters(std::u16string_view characters)
+    {
+        for (const char16_t c : characters)
+            Has[c] = true;
+    }
+};
+
+int CountOf(QStringView text, const TCharacters &characters)
 {
     int n = 0;
     for (const QChar c : text)
-        n += characters.contains(c);
+        n += c.unicode() < 256 && characters.Has[c.unicode()];
     return n;
 }
 
@@ -97,6 +146,8 @@ int BodyWords(const TXMLUrlItem &page)
 
 int BodyKeywordWords(const TXMLUrlItem &page, const QString &keyword)
 {
+    if (keyword.isEmpty())
+        return 0;
     if (const qvSiteCheckerTypes::TBodyFacts *facts = page.BodyFacts(g_WordDelimiters))
         return CountKeywordWords(facts->Normalized, keyword);
     return CountKeywordWords(page.Body, keyword);
@@ -110,9 +161,11 @@ struct TEmptySource {
     const char *Recommendation; // nullptr: none
 };
 
-// The common rule: the empty outcome of the source, no keywords, or the coverage of text.
-// below: the recommendation under 75 (nullptr for the meta tag rules, which set their own).
-TRuleResult Coverage(const TRuleInput &in, const QString &text, const TEmptySource *empty, const char *below)
+// The common rule: the empty outcome of the source, no keywords, or the coverage of the text
+// textOf() makes. below: the recommendation under 75 (nullptr for the meta tag rules, which set
+// their own).
+template <typename TextOf>
+TRuleResult Coverage(const TRuleInput &in, const TextOf &textOf, const TEmptySource *empty, const char *below)
 {
     TRuleResult r;
     int count = 0;
@@ -124,7 +177,7 @@ TRuleResult Coverage(const TRuleInput &in, const QString &text, const TEmptySour
         r.Value = 0;
         r.Recommendation = T("IDS_18");
     } else {
-        r.Value = KeywordCoverage(in.Keyword, text, count);
+        r.Value = KeywordCoverage(in.Keyword, textOf(), count);
         if (below)
             RecommendBelow(r, 75, below);
     }
@@ -135,7 +188,7 @@ TRuleResult Coverage(const TRuleInput &in, const QString &text, const TEmptySour
 TRuleResult KeywordInH1(const TRuleInput &in)
 {
     static const TEmptySource empty{[](const TXMLUrlItem &p) { return p.H1s.isEmpty(); }, 0, "IDS_105"};
-    return Coverage(in, LinesText(in.Page.H1s), &empty, "IDS_200");
+    return Coverage(in, [&] { return LinesText(in.Page.H1s); }, &empty, "IDS_200");
 }
 
 TRuleResult KeywordInDocumentName(const TRuleInput &in)
@@ -143,37 +196,41 @@ TRuleResult KeywordInDocumentName(const TRuleInput &in)
     TURLParts parts;
     if (!CrackURL(in.Page.Loc, parts))
         return {100, {}, {}, true};
-    QString path = parts.Path;
-    try {
-        path = PercentDecode(path);
-    } catch (const std::invalid_argument &) {
-        // A stray "%" is part of the name.
-    }
-    if (parts.SchemeNo == TURLScheme::File)
-        path = path.section(u'/', -1);
-    return Coverage(in, path, nullptr, "IDS_212");
+    const auto name = [&] {
+        QString path = parts.Path;
+        try {
+            path = PercentDecode(path);
+        } catch (const std::invalid_argument &) {
+            // A stray "%" is part of the name.
+        }
+        if (parts.SchemeNo == TURLScheme::File)
+            path = path.section(u'/', -1);
+        return path;
+    };
+    return Coverage(in, name, nullptr, "IDS_212");
 }
 
 TRuleResult KeywordInHeadings(const TRuleInput &in)
 {
     static const TEmptySource empty{[](const TXMLUrlItem &p) { return p.HNs.isEmpty(); }, 0, "IDS_12"};
-    return Coverage(in, LinesText(in.Page.HNs), &empty, "IDS_58");
+    return Coverage(in, [&] { return LinesText(in.Page.HNs); }, &empty, "IDS_58");
 }
 
 TRuleResult KeywordInAlts(const TRuleInput &in)
 {
     static const TEmptySource empty{[](const TXMLUrlItem &p) { return p.Alts.isEmpty(); }, 100, nullptr};
-    return Coverage(in, LinesText(in.Page.Alts), &empty, "IDS_9");
+    return Coverage(in, [&] { return LinesText(in.Page.Alts); }, &empty, "IDS_9");
 }
 
 TRuleResult KeywordInBold(const TRuleInput &in)
 {
     static const TEmptySource empty{[](const TXMLUrlItem &p) { return p.Bolds.isEmpty(); }, 100, "IDS_183"};
-    const QString bolds = LinesText(in.Page.Bolds);
-    TRuleResult r = Coverage(in, bolds, &empty, "IDS_183");
-    // Bold text that is a large share of the page says nothing about what matters.
+    TRuleResult r = Coverage(in, [&] { return LinesText(in.Page.Bolds); }, &empty, "IDS_183");
+    // Bold text that is a large share of the page says nothing about what matters (its length
+    // as one text of lines).
+    const qsizetype bolds = LinesLength(in.Page.Bolds);
     const QString &body = in.Page.Body;
-    if (!in.Page.Bolds.isEmpty() && !body.isEmpty() && double(bolds.size()) / double(body.size()) > 0.3) {
+    if (!in.Page.Bolds.isEmpty() && !body.isEmpty() && double(bolds) / double(body.size()) > 0.3) {
         r.Value /= 2;
         r.Recommendation = T("IDS_305a");
     }
@@ -183,9 +240,15 @@ TRuleResult KeywordInBold(const TRuleInput &in)
 TRuleResult LinkCoverage(const TRuleInput &in, bool addresses, const char *below)
 {
     static const TEmptySource empty{[](const TXMLUrlItem &p) { return p.Links.isEmpty(); }, 100, nullptr};
-    QString text;
-    for (const QString &link : in.Page.Links)
-        text += (addresses ? EntryHead(link) : EntryTail(link)) + u'\n';
+    const auto text = [&] {
+        QString lines;
+        lines.reserve(LinesLength(in.Page.Links));
+        for (const QString &link : in.Page.Links) {
+            lines += addresses ? EntryHead(link) : EntryTail(link);
+            lines += u'\n';
+        }
+        return lines;
+    };
     return Coverage(in, text, &empty, below);
 }
 
@@ -195,7 +258,7 @@ TRuleResult KeywordInLinkAddresses(const TRuleInput &in) { return LinkCoverage(i
 TRuleResult MetaCoverage(const TRuleInput &in, const QString &text, const char *full, const char *partial,
                          const char *missing)
 {
-    TRuleResult r = Coverage(in, text, nullptr, nullptr);
+    TRuleResult r = Coverage(in, [&] { return text; }, nullptr, nullptr);
     if (in.Words.isEmpty())
         return r;
     if (r.Value >= 100)
@@ -219,27 +282,27 @@ TRuleResult KeywordInMetaKeywords(const TRuleInput &in)
 
 TRuleResult KeywordInFirstSentence(const TRuleInput &in)
 {
-    return Coverage(in, FirstSentence(in.Page.Body), nullptr, "IDS_199");
+    return Coverage(in, [&] { return FirstSentence(in.Page.Body); }, nullptr, "IDS_199");
 }
 
 TRuleResult KeywordInComments(const TRuleInput &in)
 {
     static const TEmptySource empty{[](const TXMLUrlItem &p) { return p.Comments.isEmpty(); }, 100, nullptr};
-    return Coverage(in, LinesText(in.Page.Comments), &empty, "IDS_184");
+    return Coverage(in, [&] { return LinesText(in.Page.Comments); }, &empty, "IDS_184");
 }
 
 // ---- page facts -------------------------------------------------------------------------
 
 TRuleResult TitleExists(const TRuleInput &in)
 {
-    if (!in.Page.Title.trimmed().isEmpty())
+    if (!QStringView(in.Page.Title).trimmed().isEmpty())
         return {100, T("IDS_3b")};
     return {0, T("IDS_2a"), T("IDS_85")};
 }
 
 TRuleResult DescriptionExists(const TRuleInput &in)
 {
-    if (!in.Page.Description.trimmed().isEmpty())
+    if (!QStringView(in.Page.Description).trimmed().isEmpty())
         return {100, T("IDS_3")};
     return {0, T("IDS_2"), T("ST_16")};
 }
@@ -285,8 +348,9 @@ TRuleResult RobotsMeta(const TRuleInput &in)
 {
     const QString &robots = in.Page.Robots;
     TRuleResult r{100, robots};
+    const QString upper = robots.toUpper();
     for (const char *word : {"NOINDEX", "NONE", "NOFOLLOW"})
-        if (Contains(robots, QLatin1String(word))) {
+        if (upper.contains(QLatin1String(word))) {
             r.Value = 0;
             r.Recommendation = T("IDS_186");
         }
@@ -303,14 +367,14 @@ TRuleResult TextToGraphics(const TRuleInput &in)
     const qint64 ratio = length * 5000 / area;
     TRuleResult r;
     r.Value = int(qBound(qint64(0), ratio, qint64(100)));
-    const QString figures =
-        QStringLiteral("Total images area: %1 px^2; Length of text: %2 characters.").arg(N(area), N(length));
-    if (ratio >= 50) {
-        r.Data = T("IDS_63a") + u' ' + figures;
-    } else {
-        r.Data = T("IDS_62a") + u' ' + figures;
+    r.Data = T(ratio >= 50 ? "IDS_63a" : "IDS_62a");
+    r.Data += u" Total images area: ";
+    r.Data += N(area);
+    r.Data += u" px^2; Length of text: ";
+    r.Data += N(length);
+    r.Data += u" characters.";
+    if (ratio < 50)
         r.Recommendation = T("IDS_43");
-    }
     return r;
 }
 
@@ -344,15 +408,18 @@ TRuleResult KeywordDensity(const TRuleInput &in)
         r.Recommendation = T("IDS_8");
     else
         r.Recommendation = T("IDS_179");
-    r.Data = T("IDS_0", {in.Keyword, TwoDecimals(density)}) + u' ' +
-             QStringLiteral("WDF (Within-Document-Frequency): %1.").arg(TwoDecimals(wdf)) + u' ' +
-             T("IDS_28", {N(k), N(w)});
+    r.Data = T("IDS_0", {in.Keyword, TwoDecimals(density)});
+    r.Data += u" WDF (Within-Document-Frequency): ";
+    r.Data += TwoDecimals(wdf);
+    r.Data += u". ";
+    r.Data += T("IDS_28", {N(k), N(w)});
     return r;
 }
 
 TRuleResult AddressCharacters(const TRuleInput &in)
 {
-    const int n = CountOf(in.Page.Loc, QStringLiteral("$%&=?"));
+    static constexpr TCharacters kMarks(u"$%&=?");
+    const int n = CountOf(in.Page.Loc, kMarks);
     TRuleResult r{100 - 10 * n, T("IDS_228", {N(n)})};
     RecommendBelow(r, 75, "IDS_202");
     return r;
@@ -374,14 +441,14 @@ TRuleResult DuplicatedMeta(const TRuleInput &in)
 
 TRuleResult KeywordInTitle(const TRuleInput &in)
 {
-    const QString &title = in.Page.Title;
+    const QString title = in.Page.Title.toUpper();
     TRuleResult r{100};
-    if (Contains(title, in.Keyword)) {
+    if (ContainsIn(title, in.Keyword)) {
         r.Data = T("IDS_284", {in.Keyword});
     } else {
         r.Value = 0;
         for (const QString &word : in.Words)
-            if (Contains(title, word))
+            if (ContainsIn(title, word))
                 r.Value += 100 / int(in.Words.size());
         r.Data = T("IDS_285", {in.Keyword});
     }
@@ -395,9 +462,10 @@ TRuleResult KeywordDensityInTitle(const TRuleInput &in)
     const qint64 length = title.size();
     if (length == 0)
         return {0, T("IDS_280", {in.Keyword})};
+    const QString upper = title.toUpper();
     qint64 found = 0;
     for (const QString &word : in.Words)
-        if (Contains(title, word))
+        if (ContainsIn(upper, word))
             found += word.size();
     TRuleResult r;
     r.Value = RoundHalfEven(double(found) * 400.0 / double(length));
@@ -409,12 +477,13 @@ TRuleResult KeywordDensityInTitle(const TRuleInput &in)
 TRuleResult KeywordPositionInTitle(const TRuleInput &in)
 {
     const QString &title = in.Page.Title;
-    const QString keyword = NormalizeKeyword(in.Keyword);
+    const QString keyword = in.Keyword.isEmpty() ? QString() : NormalizeKeyword(in.Keyword);
     const qsizetype at = title.isEmpty() || keyword.isEmpty() ? -1 : NormalizeKeyword(title).indexOf(keyword);
     if (at < 0)
         return {0, T("IDS_280", {in.Keyword})};
     // The words before it: blanks and hyphens among the title's first at + 1 characters.
-    const int position = 1 + CountOf(title.left(at + 1), QStringLiteral(" -"));
+    static constexpr TCharacters kBreaks(u" -");
+    const int position = 1 + CountOf(QStringView(title).left(at + 1), kBreaks);
     TRuleResult r{110 - 10 * position, T("IDS_318", {in.Keyword, N(position)})};
     RecommendBelow(r, 75, "IDS_319");
     return r;
@@ -438,7 +507,8 @@ TRuleResult TitleCharacters(const TRuleInput &in)
 {
     if (in.Page.Title.isEmpty())
         return {0, T("IDS_381")};
-    const int n = CountOf(in.Page.Title, QStringLiteral("#%&<>^\u00A7"));
+    static constexpr TCharacters kMarks(u"#%&<>^\u00A7");
+    const int n = CountOf(in.Page.Title, kMarks);
     TRuleResult r{100 - 20 * n, T("IDS_388", {N(n)})};
     RecommendBelow(r, 85, "IDS_389");
     return r;
@@ -501,7 +571,7 @@ TRuleResult NoFollowLinks(const TRuleInput &in)
 TRuleResult H1AgainstTitle(const TRuleInput &in)
 {
     const TXMLUrlItem &p = in.Page;
-    if (p.Title.trimmed().isEmpty())
+    if (QStringView(p.Title).trimmed().isEmpty())
         return {0, T("IDS_2a"), T("IDS_85")};
     if (p.H1s.isEmpty())
         return {0, T("IDS_49"), T("IDS_105")};
@@ -533,7 +603,7 @@ TRuleResult ImageAlts(const TRuleInput &in)
     int withAlt = 0;
     for (const QString &entry : alts) {
         const qsizetype at = entry.indexOf(kEntryMark);
-        withAlt += at >= 0 && !entry.mid(at + kEntryMark.size()).trimmed().isEmpty();
+        withAlt += at >= 0 && !QStringView(entry).sliced(at + kEntryMark.size()).trimmed().isEmpty();
     }
     const int lines = int(alts.size());
     TRuleResult r{withAlt * 400 / lines, T("IDS_82", {N(withAlt), N(lines)})};
@@ -597,10 +667,15 @@ const QList<TRuleEntry> kRules = {
 
 const TRuleEntry *FindRule(int id)
 {
-    for (const TRuleEntry &entry : kRules)
-        if (entry.ID == id)
-            return &entry;
-    return nullptr;
+    // Each check of each page asks: by the identifier's offset in the group.
+    static const auto byOffset = [] {
+        std::array<const TRuleEntry *, 0x60> table{};
+        for (const TRuleEntry &entry : kRules)
+            table[entry.ID - 0x700] = &entry;
+        return table;
+    }();
+    const int offset = id - 0x700;
+    return offset >= 0 && offset < int(byOffset.size()) ? byOffset[offset] : nullptr;
 }
 
 QList<int> CopyGuardedChecks()
@@ -614,10 +689,15 @@ QList<int> CopyGuardedChecks()
 
 QString FirstSentence(const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == u'.' || text[i] == u'!' || text[i] == u'?')
-            return text.left(i + 1).trimmed();
-    return {};
+    // The first "." found by the library's search, then "!" and "?" only before it.
+    QStringView view(text);
+    qsizetype end = view.indexOf(u'.');
+    for (const char16_t mark : {u'!', u'?'}) {
+        const qsizetype at = (end < 0 ? view : view.first(end)).indexOf(QChar(mark));
+        if (at >= 0)
+            end = at;
+    }
+    return end < 0 ? QString() : view.first(end + 1).trimmed().toString();
 }
 
 } // namespace qvAnalyzer

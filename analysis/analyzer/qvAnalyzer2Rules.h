@@ -13,8 +13,8 @@ namespace qvAnalyzer {
 
 struct TRuleInput {
     const qvSiteCheckerTypes::TXMLUrlItem &Page;
-    QString Keyword;   // the page's primary keyword
-    QStringList Words; // its words; empty: "no keywords"
+    const QString &Keyword;   // the page's primary keyword
+    const QStringList &Words; // its words; empty: "no keywords"
 };
 
 struct TRuleResult {

@@ -15,11 +15,12 @@
 #include "projects/qvFetchURL.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 
 #include <exception>
+
+#include <time.h>
 
 namespace qvAnalyzer {
 
@@ -32,6 +33,15 @@ constexpr int kProgressShowDelayMs = 50;
 bool IsScorable(const TXMLUrlItem &record)
 {
     return record.Status == tsCompleted || record.Status == tsSkipNOINDEX;
+}
+
+// Milliseconds of the system's coarse clock: read before each check of each page, to pump
+// events every 10 ms or so, where the precise clock's read costs more than some checks.
+qint64 CoarseMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -73,7 +83,7 @@ TTreeNode *TAnalyzerRun::LastSelected() const
 
 void TAnalyzerRun::CheckCancel()
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = CoarseMilliseconds();
     // Not from inside a pump: a page reported meanwhile is scored in it, and its checks pumping
     // again would nest one page inside the other without end on a slow crawl.
     if (now - FLastPump >= 10 && !FPumping) {

@@ -4,6 +4,7 @@
 #include "web/qvWebSettings.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 QString strSRemove;
 QString strSLogOp;
@@ -149,22 +150,40 @@ void LoadSharedTexts()
 
 QString FormatText(const QString &pattern, const QStringList &args)
 {
+    QVarLengthArray<QStringView, 8> views;
+    for (const QString &arg : args)
+        views.append(arg);
+    return FormatTextWith(pattern, views.constData(), views.size());
+}
+
+QString FormatTextWith(QStringView pattern, std::initializer_list<QStringView> args)
+{
+    return FormatTextWith(pattern, args.begin(), qsizetype(args.size()));
+}
+
+QString FormatTextWith(QStringView pattern, const QStringView *args, qsizetype count)
+{
+    qsizetype size = pattern.size();
+    for (qsizetype i = 0; i < count; ++i)
+        size += args[i].size();
     QString out;
-    out.reserve(pattern.size() + 32);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        const QChar marker = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
-        if (c == QLatin1Char('%') && marker == QLatin1Char('%')) {
-            out += c;
-            ++i;
-        } else if (c == QLatin1Char('%') && (marker == QLatin1Char('s') || marker == QLatin1Char('d')) && next < args.size()) {
+    out.reserve(size);
+    // The text between markers goes over in runs.
+    qsizetype next = 0, from = 0;
+    for (qsizetype at = pattern.indexOf(u'%'); at >= 0 && at + 1 < pattern.size(); at = pattern.indexOf(u'%', at)) {
+        const char16_t marker = pattern[at + 1].unicode();
+        if (marker == u'%') {
+            out += pattern.sliced(from, at + 1 - from);
+            from = at += 2;
+        } else if ((marker == u's' || marker == u'd') && next < count) {
+            out += pattern.sliced(from, at - from);
             out += args[next++];
-            ++i;
+            from = at += 2;
         } else {
-            out += c;
+            ++at;
         }
     }
+    out += pattern.sliced(from);
     return out;
 }
 

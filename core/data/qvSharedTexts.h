@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <initializer_list>
 
 extern QString strSRemove;
 extern QString strSLogOp;
@@ -79,5 +82,8 @@ void LoadSharedTexts();
 // Fills the "%s" and "%d" markers of a translated text with the arguments in order
 // ("%%" gives "%"); markers without an argument stay as they are.
 QString FormatText(const QString &pattern, const QStringList &args);
+// The same over views: no list and no copies of the arguments.
+QString FormatTextWith(QStringView pattern, std::initializer_list<QStringView> args);
+QString FormatTextWith(QStringView pattern, const QStringView *args, qsizetype count);
 
 } // namespace qv

@@ -372,4 +372,9 @@ TEST(AnalyzerChecks, FirstSentence)
     EXPECT_EQ(FirstSentence("  Shoes here. Boots."), "Shoes here.");
     EXPECT_EQ(FirstSentence("Really? Yes."), "Really?");
     EXPECT_EQ(FirstSentence("No end"), "");
+    // Whichever mark comes first, with or without a "." after it.
+    EXPECT_EQ(FirstSentence("Wow! Really? Yes."), "Wow!");
+    EXPECT_EQ(FirstSentence("Really? Wow!"), "Really?");
+    EXPECT_EQ(FirstSentence("Wow! Really?"), "Wow!");
+    EXPECT_EQ(FirstSentence("\u00C4rger. Really? Wow!"), "\u00C4rger.");
 }
