@@ -10,8 +10,8 @@
 //   reference for the crawl half.
 // Run it from build/bench/; the figures are in the counters. Measured on an 8-core virtual
 // machine, each as the process's first run: 10 threads 1.16-1.19 x the bound (machine load
-// 2-5; 1.19-1.26 at load 4-8), 3 threads 1.16-1.18 x; scoring 0.033-0.057 ms a page, 1.5-2.0
-// x the parse. A slot's cycle is about 11.5 ms for its 10 ms hold: the server's library sleeps
+// 2-5; 1.19-1.26 at load 4-8), 3 threads 1.16-1.18 x; scoring 0.017-0.023 ms a page,
+// 0.82-0.93 x the parse. A slot's cycle is about 11.5 ms for its 10 ms hold: the server's library sleeps
 // 1 ms after each idle 10 ms poll of a kept-alive connection, and the next request comes then.
 
 #include "BenchTools.h"
