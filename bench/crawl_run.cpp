@@ -79,6 +79,7 @@
 #include "FakeHttpServer.h"
 #include "GeneratedSite.h"
 
+#include "engines/qvBlockStore.h"
 #include "engines/qvHeapTrim.h"
 #include "engines/qvLinkCheckManager.h"
 #include "engines/qvUtf8Text.h"
@@ -225,12 +226,13 @@ void CompareWithTools(const TServedSite &site, int threads)
     std::fflush(stdout);
 }
 
-// Heap bytes in use (large blocks have mappings of their own), after handing freed pages back.
+// Heap bytes in use (large blocks have mappings of their own), after handing freed pages back,
+// and the block store's chunks.
 double HeapBytes()
 {
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
+    return double(info.uordblks + info.hblkhd + BlockStoreBytes());
 }
 
 // The resident memory by kind of mapping: the main heap, anonymous mappings by size (thread
@@ -267,10 +269,11 @@ void PrintMappings(const char *when)
                 "files %lld KiB\n", when, heap, arenas, stacks, blocks, files);
 }
 
-// The heap chunk a block takes (its usable size and malloc's 8-byte header); 0 for none.
+// The heap chunk a block takes (its usable size and malloc's 8-byte header); 0 for none and for
+// a block in the block store (which keeps no size: the store's chunks are counted whole).
 size_t ChunkBytes(const void *block)
 {
-    return block ? malloc_usable_size(const_cast<void *>(block)) + sizeof(size_t) : 0;
+    return block && !InBlockStore(block) ? malloc_usable_size(const_cast<void *>(block)) + sizeof(size_t) : 0;
 }
 
 const void *RecordTextBlock(const QString &value)
@@ -290,6 +293,8 @@ struct TObjectPeek : QObject {
 // A heap chunk that belongs to a thread arena (malloc marks such chunks in their size word).
 bool InThreadArena(const void *block)
 {
+    if (InBlockStore(block))
+        return false;
     constexpr size_t kNonMainArena = 4;
     return (static_cast<const size_t *>(block)[-1] & kNonMainArena) != 0;
 }
@@ -304,6 +309,7 @@ void PrintRecordCosts(TXMLUrlItems &items)
         const char *name;
         double bytes = 0;
         double outside = 0;
+        double stored = 0; // blocks in the block store, not counted in bytes
     };
     QSet<const void *> seen;
     auto add = [&](TCost &cost, const void *block) {
@@ -312,6 +318,8 @@ void PrintRecordCosts(TXMLUrlItems &items)
         seen.insert(block);
         const double bytes = double(ChunkBytes(block));
         cost.bytes += bytes;
+        if (InBlockStore(block))
+            ++cost.stored;
         if (InThreadArena(block))
             cost.outside += bytes;
     };
@@ -341,7 +349,9 @@ void PrintRecordCosts(TXMLUrlItems &items)
     std::printf("  one record (sizeof %zu bytes), bytes per record (of which in thread arenas):\n",
                 sizeof(TXMLUrlItem));
     for (const TCost &cost : costs)
-        std::printf("    %-42s %7.0f (%.0f)\n", cost.name, cost.bytes / count, cost.outside / count);
+        std::printf("    %-42s %7.0f (%.0f)%s\n", cost.name, cost.bytes / count, cost.outside / count,
+                    cost.stored > 0 ? qPrintable(QStringLiteral(", %1 % in the block store").arg(100 * cost.stored / count, 0, 'f', 0)) : "");
+    std::printf("    %-42s %7.0f\n", "block store chunks (all kinds)", double(BlockStoreBytes()) / count);
 }
 
 // Where a crawl's bytes go: the heap it holds against its resident growth, then each part

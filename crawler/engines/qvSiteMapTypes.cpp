@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 
 #include <array>
 #include <map>
+#include <set>
 
 namespace qvSiteMapTypes {
 
@@ -244,13 +246,27 @@ int TXMLUrlItem::GetLinksCount() const
     return LinksCount != 0 ? LinksCount : FOutLinks.TotalLinks();
 }
 
+namespace {
+
+// The folder's text, one copy for the program's run: the records of every crawl share the few
+// cache folders there are.
+const QString *KeptFolder(const QString &folder)
+{
+    static QMutex lock;
+    static auto *folders = new std::set<QString>; // outlives the records freed at the end
+    const QMutexLocker locker(&lock);
+    return &*folders->insert(folder).first;
+}
+
+} // namespace
+
 QString TXMLUrlItem::GetCachedFile() const
 {
     if (!FCacheNamed)
-        return FCacheFolder;
+        return FCachePath ? *FCachePath : QString();
     const QByteArray digest =
         QByteArray::fromRawData(reinterpret_cast<const char *>(FCacheDigest.data()), qsizetype(FCacheDigest.size()));
-    return FCacheFolder + QString::fromLatin1(digest.toHex());
+    return *FCacheFolder + QString::fromLatin1(digest.toHex());
 }
 
 void TXMLUrlItem::SetCachedFile(const QString &value)
@@ -261,13 +277,13 @@ void TXMLUrlItem::SetCachedFile(const QString &value)
     // Only a name that reads back exactly (lower-case hex digits) is kept as bytes.
     FCacheNamed = value.size() > digits && digest.size() == qsizetype(FCacheDigest.size()) && digest.toHex() == hex;
     if (!FCacheNamed) {
-        FCacheFolder = OwnCopy(value);
+        FCacheFolder = nullptr;
+        FCachePath = value.isEmpty() ? nullptr : std::make_unique<const QString>(OwnCopy(value));
         return;
     }
-    FCacheFolder = value.left(value.size() - digits);
+    FCachePath.reset();
+    FCacheFolder = KeptFolder(value.left(value.size() - digits));
     std::copy(digest.cbegin(), digest.cend(), FCacheDigest.begin());
-    if (TValuePool<QString> *pool = TextPool())
-        pool->Share(FCacheFolder);
 }
 
 QString TXMLUrlItem::DecodedContent() const

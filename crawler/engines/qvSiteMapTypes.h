@@ -379,9 +379,11 @@ private:
     std::shared_ptr<std::atomic<bool>> FAbortFlag; // shared with the running worker
     std::shared_ptr<const TRecordSettings> FSettings;
     std::unique_ptr<TRecordExtras> FExtras;
-    // A page cache file is named by a digest of its address: its folder is one text shared by
-    // the records and its name is kept as the digest's bytes. Any other path is kept whole here.
-    QString FCacheFolder;
+    // A page cache file is named by a digest of its address: its folder is one text kept for
+    // the program's run (a few folders in all) and its name is kept as the digest's bytes. Any
+    // other path is kept whole in FCachePath.
+    const QString *FCacheFolder = nullptr;
+    std::unique_ptr<const QString> FCachePath;
     std::array<quint8, 20> FCacheDigest{};
     friend class TXMLUrlItems;
     // Changes Loc or FOriginalURL and refiles the record in its collection's index.
