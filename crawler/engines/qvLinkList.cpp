@@ -43,12 +43,31 @@ const QString &TLinkURL::Text() const
     return FNode ? FNode->Text : empty;
 }
 
+void *TLinkURL::TNode::operator new(std::size_t bytes)
+{
+    void *node = std::malloc(bytes);
+    if (!node)
+        throw std::bad_alloc();
+    return node;
+}
+
+void TLinkURL::TNode::operator delete(void *node)
+{
+    FreeStoreBlock(node);
+}
+
+TLinkURL::TNode *TLinkURL::NewNode(const QString &text, QObject *owner)
+{
+    TNode *node = owner ? ::new (AllocStoreBlock(sizeof(TNode), alignof(TNode))) TNode : new TNode;
+    node->Text = text;
+    node->Owner = owner;
+    return node;
+}
+
 const TLinkURL &TLinkURL::Track(const QString &text, QObject *owner)
 {
-    if (!FNode || FNode->Text != text) {
-        *this = TLinkURL(text);
-        FNode->Owner = owner;
-    }
+    if (!FNode || FNode->Text != text)
+        FNode.reset(NewNode(text, owner));
     return *this;
 }
 
@@ -56,9 +75,7 @@ void TLinkURL::MakeOwn()
 {
     if (!FNode || FNode->ref.loadRelaxed() != 1)
         return;
-    const QPointer<QObject> owner = FNode->Owner;
-    *this = TLinkURL(FNode->Text.isDetached() ? OwnCopy(FNode->Text) : FNode->Text);
-    FNode->Owner = owner;
+    FNode.reset(NewNode(FNode->Text.isDetached() ? OwnCopy(FNode->Text) : FNode->Text, FNode->Owner.data()));
 }
 
 // The block's header; the references follow it (see TSharedRefs), as many as its bytes hold.
@@ -459,9 +476,10 @@ void TLinkList::TEntries::Resize(qint32 capacity)
 void TLinkList::TEntries::append(TEntry &&entry)
 {
     if (!FBlock || FBlock->Count == FBlock->Capacity) {
-        // Half again: the in-links of a record grow one by one through the whole crawl.
+        // A quarter again: the in-links of a record grow one by one through the whole crawl,
+        // and the room for growth is most of what they hold beyond their entries.
         const qint32 capacity = FBlock ? FBlock->Capacity : 0;
-        Resize(std::max<qint32>(4, capacity + capacity / 2));
+        Resize(capacity + std::max<qint32>(4, capacity / 4));
     }
     new (FBlock->Entries() + FBlock->Count) TEntry(std::move(entry));
     ++FBlock->Count;

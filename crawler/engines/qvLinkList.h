@@ -117,7 +117,13 @@ private:
     struct TNode : QSharedData {
         QString Text;
         QPointer<QObject> Owner; // main thread only
+        // From the heap, but a record's own node from the block store (see NewNode); freed
+        // from either.
+        static void *operator new(std::size_t bytes);
+        static void operator delete(void *node);
     };
+    // A node of text; an owner's node lives as long as its owner's address, in the block store.
+    static TNode *NewNode(const QString &text, QObject *owner);
     QExplicitlySharedDataPointer<TNode> FNode;
 };
 

@@ -373,6 +373,48 @@ TEST(SiteMapRecords, LinkListFindsAlikeShortAndLong)
     }
 }
 
+// Catches a link list whose entries, look-up index or data are lost or shared when it grows,
+// is copied, moved into a record or fitted: a copy changed leaves the original alone, and
+// every list finds and reads what it holds.
+TEST(SiteMapRecords, LinkListCopiesAndGrowthKeepEveryEntry)
+{
+    const auto url = [](int i) { return QStringLiteral("http://a.test/%1.html").arg(i); };
+    int owner = 0;
+    TLinkList list;
+    for (int i = 0; i < 1000; ++i) {
+        const int at = list.ForceAdd(url(i));
+        list.AddRef(at, {QStringLiteral("A"), QString::number(i), {}});
+        if (i % 7 == 0)
+            list.SetData(at, &owner);
+    }
+    TLinkList copy = list;
+    copy.SetData(copy.ForceAdd(url(0)), nullptr);
+    copy.AddRef(copy.ForceAdd(url(1)), {QStringLiteral("IMG"), {}, {}});
+    EXPECT_EQ(copy.ForceAdd(url(1000)), 1000);
+    EXPECT_EQ(list.Count(), 1000);
+    EXPECT_EQ(list.Find(url(1000)), -1);
+    EXPECT_EQ(list.Data(0), &owner);
+    EXPECT_EQ(copy.Data(0), nullptr);
+    EXPECT_EQ(copy.Data(7), &owner);
+    EXPECT_EQ(list.Refs(1).Count(), 1);
+    EXPECT_EQ(copy.Refs(1).Count(), 2);
+
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    record->OutLinkStore().Set(std::move(list));
+    const TLinkList &stored = record->OutLinkStore().List();
+    ASSERT_EQ(stored.Count(), 1000);
+    for (const int i : {0, 1, 7, 500, 999}) {
+        EXPECT_EQ(stored.URL(i), url(i));
+        EXPECT_EQ(stored.At(i).Refs, QList<TLinkRefValue>({{QStringLiteral("A"), QString::number(i), {}}}));
+        EXPECT_EQ(stored.Data(i), i % 7 == 0 ? &owner : nullptr) << i;
+    }
+    EXPECT_EQ(record->OutLinkStore().Edit().Find(url(999).toUpper()), 999);
+    EXPECT_EQ(record->GetOutLinks()->Count(), 1000);
+    record->OutLinkStore().Clear();
+    EXPECT_EQ(record->OutLinkStore().Count(), 0);
+}
+
 // Catches pooled values that change what a record holds or tie two records together: equal
 // references and status texts share one copy, an edit of one leaves the other alone, values
 // nobody holds leave the pool, and a worker thread never touches the main thread's pool.
