@@ -63,6 +63,9 @@
 // 7,000 p/s, process 0.57-0.58 ms a page, peak 2.46 KiB an address (main: peak 3.41 KiB, or a
 // pile-up past 240 s); 10,000 pages process 0.88-0.91 -> 0.55-0.56 ms, peak 6.2-6.4 -> 2.8-2.9
 // KiB. --breakdown lists one record's cost field by field.
+// A block store for the records' kept blocks (reference lists, titles, descriptions, address
+// nodes), link lists in one block, cache folders kept once (quiet machine): nginx 100,000 pages
+// peak 2.46 -> 2.17 KiB an address, process 0.57-0.59 ms a page; 10,000 pages 2.87-2.93 -> 2.62-2.67 KiB.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other

@@ -11,6 +11,17 @@
 
 #include <sys/mman.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define QV_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define QV_LEAK_CHECKED 1
+#endif
+#ifdef QV_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qvSiteMapTypes {
 
 namespace {
@@ -90,6 +101,10 @@ private:
                 return false;
             FFresh += kChunkBytes;
             new (chunk) TChunkHeader;
+#ifdef QV_LEAK_CHECKED
+            // Blocks here hold heap pointers (an address node's text): the leak check must see them.
+            __lsan_register_root_region(chunk, kChunkBytes);
+#endif
         }
         FInUse.fetch_add(kChunkBytes, std::memory_order_relaxed);
         Header(chunk)->Live.store(1, std::memory_order_relaxed);
