@@ -338,7 +338,7 @@ void PrintRecordCosts(TXMLUrlItems &items)
         add(costs[2], text(item->Loc));
         add(costs[3], RecordTextBlock(item->Title));
         add(costs[4], RecordTextBlock(item->Description));
-        for (const QString *field : {&item->StatusDesc, &item->ContentType, &item->Encoding, &item->Robots})
+        for (const QString *field : {&item->StatusDesc.Text(), &item->ContentType.Text(), &item->Encoding.Text(), &item->Robots.Text()})
             add(costs[5], text(*field));
         add(costs[6], text(item->FOriginalURL));
         costs[7].bytes += item->HasExtras() ? double(sizeof(TRecordExtras) + 16) : 0;

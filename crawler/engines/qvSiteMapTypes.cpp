@@ -1,5 +1,6 @@
 #include "qvSiteMapTypes.h"
 
+#include "qvBlockStore.h"
 #include "qvHeapTrim.h"
 #include "qvPageEngine.h"
 #include "qvSiteMapWorker.h"
@@ -126,6 +127,16 @@ const TRecordExtras &TXMLUrlItem::NoExtras()
 {
     static const TRecordExtras none;
     return none;
+}
+
+void *TXMLUrlItem::operator new(std::size_t bytes)
+{
+    return AllocStoreBlock(bytes, alignof(TXMLUrlItem));
+}
+
+void TXMLUrlItem::operator delete(void *block) noexcept
+{
+    FreeStoreBlock(block);
 }
 
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
@@ -360,10 +371,6 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
         SetExtraData(TValidationInfo::FromValue(*r.Validation));
     if (r.ErrorsCount)
         SetErrorsCount(*r.ErrorsCount);
-    // Most pages of a site answer with the same few of these.
-    if (TValuePool<QString> *pool = TextPool())
-        for (QString *text : {&StatusDesc, &ContentType, &Encoding, &Robots})
-            pool->Share(*text);
 }
 
 void TXMLUrlItem::CompactLinks()
