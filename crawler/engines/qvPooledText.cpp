@@ -64,6 +64,12 @@ const QString &TPooledText::EmptyText()
     return empty;
 }
 
+const QString &TRareText::EmptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
 int TPooledText::PoolSize()
 {
     TPool &pool = Pool();

@@ -74,4 +74,51 @@ private:
 
 static_assert(sizeof(TPooledText) == sizeof(void *));
 
+// A text most records leave empty (the address before a redirection): one pointer to a copy
+// of its own, made only once the text is set. Reads like TPooledText.
+class TRareText
+{
+public:
+    TRareText() = default;
+    TRareText(const QString &text) : FText(text.isEmpty() ? nullptr : new QString(text)) {}
+    TRareText(const TRareText &other) : TRareText(other.Text()) {}
+    TRareText(TRareText &&other) noexcept : FText(other.FText) { other.FText = nullptr; }
+    ~TRareText() { delete FText; }
+    TRareText &operator=(const TRareText &other) { return *this = other.Text(); }
+    TRareText &operator=(TRareText &&other) noexcept
+    {
+        if (this != &other) {
+            delete FText;
+            FText = other.FText;
+            other.FText = nullptr;
+        }
+        return *this;
+    }
+    TRareText &operator=(const QString &text)
+    {
+        if (text.isEmpty()) {
+            delete FText;
+            FText = nullptr;
+        } else if (FText) {
+            *FText = text;
+        } else {
+            FText = new QString(text);
+        }
+        return *this;
+    }
+
+    const QString &Text() const { return FText ? *FText : EmptyText(); }
+    operator const QString &() const { return Text(); }
+    const QString *operator->() const { return &Text(); }
+    bool isEmpty() const { return !FText; }
+
+    friend bool operator==(const TRareText &a, const TRareText &b) { return a.Text() == b.Text(); }
+    friend bool operator==(const TRareText &a, const QString &b) { return a.Text() == b; }
+    friend bool operator==(const TRareText &a, QLatin1StringView b) { return a.Text() == b; }
+
+private:
+    QString *FText = nullptr;
+    static const QString &EmptyText();
+};
+
 } // namespace qvSiteMapTypes

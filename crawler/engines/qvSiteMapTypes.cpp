@@ -154,8 +154,7 @@ TXMLUrlItem::~TXMLUrlItem()
         items->Refile(this, Loc, QString(), FOriginalURL);
         items->Refile(this, FOriginalURL, QString(), QString());
     }
-    if (FAbortFlag)
-        FAbortFlag->store(true); // a worker still running has nobody to report to
+    SignalAbort(); // a worker still running has nobody to report to
     delete GetExtraData();
 }
 
@@ -215,18 +214,17 @@ void TXMLUrlItem::Start()
     TPageEngine *engine = GetEngine();
     Status = tsActive;
     ++FGeneration; // a result of an earlier run is no longer this record's
-    if (FAbortFlag)
-        FAbortFlag->store(true);
-    FAbortFlag = std::make_shared<std::atomic<bool>>(false);
+    SignalAbort();
+    TRare &rare = ForceRare();
+    rare.AbortFlag = std::make_shared<std::atomic<bool>>(false);
     emit Started();
-    engine->Submit(std::make_unique<THTTPThread>(PageSettings(), FId, FGeneration, FAbortFlag, engine->EndingFlag()));
+    engine->Submit(std::make_unique<THTTPThread>(PageSettings(), FId, FGeneration, rare.AbortFlag, engine->EndingFlag()));
 }
 
 void TXMLUrlItem::Stop()
 {
     Status = tsAborted;
-    if (FAbortFlag)
-        FAbortFlag->store(true);
+    SignalAbort();
 }
 
 void TXMLUrlItem::Abort()
@@ -271,10 +269,29 @@ const QString *KeptFolder(const QString &folder)
 
 } // namespace
 
+TXMLUrlItem::TRare &TXMLUrlItem::ForceRare()
+{
+    if (!FRare)
+        FRare = std::make_unique<TRare>();
+    return *FRare;
+}
+
+void TXMLUrlItem::DropRareIfEmpty()
+{
+    if (FRare && !FRare->AbortFlag && FRare->CachePath.isEmpty())
+        FRare.reset();
+}
+
+void TXMLUrlItem::SignalAbort() const
+{
+    if (FRare && FRare->AbortFlag)
+        FRare->AbortFlag->store(true);
+}
+
 QString TXMLUrlItem::GetCachedFile() const
 {
     if (!FCacheNamed)
-        return FCachePath ? *FCachePath : QString();
+        return FRare ? FRare->CachePath : QString();
     const QByteArray digest =
         QByteArray::fromRawData(reinterpret_cast<const char *>(FCacheDigest.data()), qsizetype(FCacheDigest.size()));
     return *FCacheFolder + QString::fromLatin1(digest.toHex());
@@ -289,10 +306,16 @@ void TXMLUrlItem::SetCachedFile(const QString &value)
     FCacheNamed = value.size() > digits && digest.size() == qsizetype(FCacheDigest.size()) && digest.toHex() == hex;
     if (!FCacheNamed) {
         FCacheFolder = nullptr;
-        FCachePath = value.isEmpty() ? nullptr : std::make_unique<const QString>(OwnCopy(value));
+        if (!value.isEmpty())
+            ForceRare().CachePath = OwnCopy(value);
+        else if (FRare)
+            FRare->CachePath.clear();
+        DropRareIfEmpty();
         return;
     }
-    FCachePath.reset();
+    if (FRare)
+        FRare->CachePath.clear();
+    DropRareIfEmpty();
     FCacheFolder = KeptFolder(value.left(value.size() - digits));
     std::copy(digest.cbegin(), digest.cend(), FCacheDigest.begin());
 }
@@ -312,7 +335,10 @@ QString TXMLUrlItem::DecodedContent() const
 
 void TXMLUrlItem::CopyResults(TPageResult &&r)
 {
-    FAbortFlag.reset(); // the result is the current worker's: it has ended
+    if (FRare) { // the result is the current worker's: it has ended
+        FRare->AbortFlag.reset();
+        DropRareIfEmpty();
+    }
     Status = r.Status;
     if (r.Loc != Loc) {
         SetOriginalURL(Loc);

@@ -259,7 +259,7 @@ public:
 private:
     bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex (fills the gap here)
 public:
-    QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
+    TRareText FOriginalURL; // the address before a redirection; written with SetOriginalURL
 
     QString GetEncoding() const { return Encoding; }
     void SetEncoding(const QString &value) { Encoding = value; }
@@ -392,18 +392,26 @@ private:
     quint64 FId;
     quint32 FGeneration = 0;
     mutable int FPosition = -1; // last known position in the collection (TXMLUrlItems::PositionOf)
-    std::shared_ptr<std::atomic<bool>> FAbortFlag; // shared with the running worker
+    // What a record holds only for a while or rarely: the abort flag shared with its running
+    // worker, a cache path not named by the digest. Made when one is set, gone when both are.
+    struct TRare {
+        std::shared_ptr<std::atomic<bool>> AbortFlag;
+        QString CachePath;
+    };
+    std::unique_ptr<TRare> FRare;
+    TRare &ForceRare();
+    void DropRareIfEmpty();
+    void SignalAbort() const;
     std::shared_ptr<const TRecordSettings> FSettings;
     std::unique_ptr<TRecordExtras> FExtras;
     // A page cache file is named by a digest of its address: its folder is one text kept for
     // the program's run (a few folders in all) and its name is kept as the digest's bytes. Any
-    // other path is kept whole in FCachePath.
+    // other path is kept whole in FRare.
     const QString *FCacheFolder = nullptr;
-    std::unique_ptr<const QString> FCachePath;
     std::array<quint8, 20> FCacheDigest{};
     friend class TXMLUrlItems;
     // Changes Loc or FOriginalURL and refiles the record in its collection's index.
-    void SetAddress(QString TXMLUrlItem::*field, const QString &value);
+    void SetAddress(bool loc, const QString &value);
 
     const TRecordExtras &Extras() const { return FExtras ? *FExtras : NoExtras(); }
     static const TRecordExtras &NoExtras();
