@@ -463,9 +463,21 @@ TLinkList::TEntries::TEntries(const TEntries &other)
 void TLinkList::TEntries::Resize(qint32 capacity)
 {
     const qint32 count = FBlock ? FBlock->Count : 0;
-    auto *grown = static_cast<TBlock *>(std::realloc(FBlock, sizeof(TBlock) + size_t(capacity) * sizeof(TEntry)));
-    if (!grown)
-        qBadAlloc();
+    const size_t bytes = sizeof(TBlock) + size_t(capacity) * sizeof(TEntry);
+    TBlock *grown = nullptr;
+    if (InBlockStore(FBlock)) {
+        // A settled list changed again: it goes to the heap, where it can grow in place.
+        grown = static_cast<TBlock *>(std::malloc(bytes));
+        if (!grown)
+            qBadAlloc();
+        std::memcpy(static_cast<void *>(grown), FBlock,
+                    sizeof(TBlock) + size_t(std::min(count, capacity)) * sizeof(TEntry));
+        FreeStoreBlock(FBlock);
+    } else {
+        grown = static_cast<TBlock *>(std::realloc(FBlock, bytes));
+        if (!grown)
+            qBadAlloc();
+    }
     if (!FBlock)
         new (grown) TBlock;
     FBlock = grown;
@@ -492,7 +504,7 @@ void TLinkList::TEntries::clear()
     for (TEntry &entry : *this)
         entry.~TEntry();
     delete FBlock->Side;
-    std::free(FBlock);
+    FreeStoreBlock(FBlock);
     FBlock = nullptr;
 }
 
@@ -511,12 +523,11 @@ void TLinkList::TEntries::Relocate()
     if (!FBlock)
         return;
     const size_t bytes = sizeof(TBlock) + size_t(FBlock->Count) * sizeof(TEntry);
-    auto *own = static_cast<TBlock *>(std::malloc(bytes));
-    if (!own)
-        qBadAlloc();
+    // The list is done growing: in the block store, kept beside the rest of the record.
+    auto *own = static_cast<TBlock *>(AllocStoreBlock(bytes, alignof(TBlock)));
     std::memcpy(static_cast<void *>(own), FBlock, bytes);
     own->Capacity = own->Count;
-    std::free(std::exchange(FBlock, own));
+    FreeStoreBlock(std::exchange(FBlock, own));
 }
 
 TLinkList::TSide &TLinkList::TEntries::ForceSide()

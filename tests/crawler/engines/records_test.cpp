@@ -480,6 +480,20 @@ TEST(SiteMapRecords, LinkListCopiesAndGrowthKeepEveryEntry)
     EXPECT_EQ(record->GetOutLinks()->Count(), 1000);
     record->OutLinkStore().Clear();
     EXPECT_EQ(record->OutLinkStore().Count(), 0);
+
+    // A short list settles in the block store; edited and grown again it keeps every entry.
+    TLinkList small;
+    for (int i = 0; i < 10; ++i)
+        small.AddRef(small.ForceAdd(url(i)), {QStringLiteral("A"), QString::number(i), {}});
+    record->OutLinkStore().Set(std::move(small));
+    TLinkList &grown = record->OutLinkStore().Edit();
+    for (int i = 10; i < 40; ++i)
+        grown.AddRef(grown.ForceAdd(url(i)), {QStringLiteral("A"), QString::number(i), {}});
+    const TLinkList &back = record->OutLinkStore().List();
+    ASSERT_EQ(back.Count(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(back.At(i).Refs, QList<TLinkRefValue>({{QStringLiteral("A"), QString::number(i), {}}})) << i;
+    EXPECT_EQ(record->OutLinkStore().Edit().Find(url(3)), 3);
 }
 
 // Catches pooled values that change what a record holds or tie two records together: equal
