@@ -1,8 +1,11 @@
 #include "qvBlockStore.h"
 
+#include "qvHeapTrim.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -40,6 +43,8 @@ struct TChunkHeader {
 };
 constexpr std::size_t kHeaderBytes = 8;
 static_assert(sizeof(TChunkHeader) <= kHeaderBytes);
+
+bool OnMainThread();
 
 class TStore {
 public:
@@ -119,9 +124,48 @@ private:
     {
         if (Header(chunk)->Live.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
+        FInUse.fetch_sub(kChunkBytes, std::memory_order_relaxed);
+        if (!OnMainThread()) {
+            GiveBack(chunk);
+            return;
+        }
+        // Each hand-back flushes the page tables of every core the program's threads ran on:
+        // freeing a large crawl empties thousands of chunks, so the main thread leaves them to
+        // the trim thread, one task for all it empties meanwhile.
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            first = FEmptied.empty();
+            FEmptied.push_back(chunk);
+        }
+        if (first)
+            FreeAside([this] { GiveBackEmptied(); }, false);
+    }
+
+    void GiveBackEmptied()
+    {
+        std::vector<char *> chunks;
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            chunks.swap(FEmptied);
+        }
+        // Neighbouring chunks go back with one call (a crawl's records empty them in order).
+        std::sort(chunks.begin(), chunks.end());
+        for (std::size_t from = 0; from < chunks.size();) {
+            std::size_t to = from + 1;
+            while (to < chunks.size() && chunks[to] == chunks[to - 1] + kChunkBytes)
+                ++to;
+            madvise(chunks[from], (to - from) * kChunkBytes, MADV_DONTNEED);
+            from = to;
+        }
+        const std::lock_guard<std::mutex> lock(FLock);
+        FFreeChunks.insert(FFreeChunks.end(), chunks.begin(), chunks.end());
+    }
+
+    void GiveBack(char *chunk)
+    {
         // The header's count reads 0 again once the pages come back zeroed.
         madvise(chunk, kChunkBytes, MADV_DONTNEED);
-        FInUse.fetch_sub(kChunkBytes, std::memory_order_relaxed);
         const std::lock_guard<std::mutex> lock(FLock);
         FFreeChunks.push_back(chunk);
     }
@@ -133,6 +177,7 @@ private:
     std::atomic<std::size_t> FInUse{0};
     std::mutex FLock;
     std::vector<char *> FFreeChunks;
+    std::vector<char *> FEmptied; // emptied on the main thread, not yet given back
 };
 
 // Never destroyed: blocks held by statics are freed while the program ends.
