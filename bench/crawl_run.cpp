@@ -63,6 +63,9 @@
 // 7,000 p/s, process 0.57-0.58 ms a page, peak 2.46 KiB an address (main: peak 3.41 KiB, or a
 // pile-up past 240 s); 10,000 pages process 0.88-0.91 -> 0.55-0.56 ms, peak 6.2-6.4 -> 2.8-2.9
 // KiB. --breakdown lists one record's cost field by field.
+// A block store for the records' kept blocks (reference lists, titles, descriptions, address
+// nodes), link lists in one block, cache folders kept once (quiet machine): nginx 100,000 pages
+// peak 2.46 -> 2.17 KiB an address, process 0.57-0.59 ms a page; 10,000 pages 2.87-2.93 -> 2.62-2.67 KiB.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
@@ -79,6 +82,7 @@
 #include "FakeHttpServer.h"
 #include "GeneratedSite.h"
 
+#include "engines/qvBlockStore.h"
 #include "engines/qvHeapTrim.h"
 #include "engines/qvLinkCheckManager.h"
 #include "engines/qvUtf8Text.h"
@@ -225,12 +229,13 @@ void CompareWithTools(const TServedSite &site, int threads)
     std::fflush(stdout);
 }
 
-// Heap bytes in use (large blocks have mappings of their own), after handing freed pages back.
+// Heap bytes in use (large blocks have mappings of their own), after handing freed pages back,
+// and the block store's chunks.
 double HeapBytes()
 {
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
+    return double(info.uordblks + info.hblkhd + BlockStoreBytes());
 }
 
 // The resident memory by kind of mapping: the main heap, anonymous mappings by size (thread
@@ -267,10 +272,11 @@ void PrintMappings(const char *when)
                 "files %lld KiB\n", when, heap, arenas, stacks, blocks, files);
 }
 
-// The heap chunk a block takes (its usable size and malloc's 8-byte header); 0 for none.
+// The heap chunk a block takes (its usable size and malloc's 8-byte header); 0 for none and for
+// a block in the block store (which keeps no size: the store's chunks are counted whole).
 size_t ChunkBytes(const void *block)
 {
-    return block ? malloc_usable_size(const_cast<void *>(block)) + sizeof(size_t) : 0;
+    return block && !InBlockStore(block) ? malloc_usable_size(const_cast<void *>(block)) + sizeof(size_t) : 0;
 }
 
 const void *RecordTextBlock(const QString &value)
@@ -290,6 +296,8 @@ struct TObjectPeek : QObject {
 // A heap chunk that belongs to a thread arena (malloc marks such chunks in their size word).
 bool InThreadArena(const void *block)
 {
+    if (InBlockStore(block))
+        return false;
     constexpr size_t kNonMainArena = 4;
     return (static_cast<const size_t *>(block)[-1] & kNonMainArena) != 0;
 }
@@ -304,6 +312,7 @@ void PrintRecordCosts(TXMLUrlItems &items)
         const char *name;
         double bytes = 0;
         double outside = 0;
+        double stored = 0; // blocks in the block store, not counted in bytes
     };
     QSet<const void *> seen;
     auto add = [&](TCost &cost, const void *block) {
@@ -312,6 +321,8 @@ void PrintRecordCosts(TXMLUrlItems &items)
         seen.insert(block);
         const double bytes = double(ChunkBytes(block));
         cost.bytes += bytes;
+        if (InBlockStore(block))
+            ++cost.stored;
         if (InThreadArena(block))
             cost.outside += bytes;
     };
@@ -327,7 +338,7 @@ void PrintRecordCosts(TXMLUrlItems &items)
         add(costs[2], text(item->Loc));
         add(costs[3], RecordTextBlock(item->Title));
         add(costs[4], RecordTextBlock(item->Description));
-        for (const QString *field : {&item->StatusDesc, &item->ContentType, &item->Encoding, &item->Robots})
+        for (const QString *field : {&item->StatusDesc.Text(), &item->ContentType.Text(), &item->Encoding.Text(), &item->Robots.Text()})
             add(costs[5], text(*field));
         add(costs[6], text(item->FOriginalURL));
         costs[7].bytes += item->HasExtras() ? double(sizeof(TRecordExtras) + 16) : 0;
@@ -341,7 +352,9 @@ void PrintRecordCosts(TXMLUrlItems &items)
     std::printf("  one record (sizeof %zu bytes), bytes per record (of which in thread arenas):\n",
                 sizeof(TXMLUrlItem));
     for (const TCost &cost : costs)
-        std::printf("    %-42s %7.0f (%.0f)\n", cost.name, cost.bytes / count, cost.outside / count);
+        std::printf("    %-42s %7.0f (%.0f)%s\n", cost.name, cost.bytes / count, cost.outside / count,
+                    cost.stored > 0 ? qPrintable(QStringLiteral(", %1 % in the block store").arg(100 * cost.stored / count, 0, 'f', 0)) : "");
+    std::printf("    %-42s %7.0f\n", "block store chunks (all kinds)", double(BlockStoreBytes()) / count);
 }
 
 // Where a crawl's bytes go: the heap it holds against its resident growth, then each part

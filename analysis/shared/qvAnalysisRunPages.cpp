@@ -343,7 +343,7 @@ void TAnalysisRun::ScanWebsite()
 bool TAnalysisRun::IsXMLItemToSkip(const TXMLUrlItem *Page) const
 {
     return Page->Level > LinkCheckManager->MaxScanLevel
-           || !Page->ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive)
+           || !Page->ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive)
            || !IsHttpStatusOK(Page->StatusCode) || !FProject || !SameHost(Page->Loc, FProject->GetURL());
 }
 

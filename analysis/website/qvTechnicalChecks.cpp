@@ -85,7 +85,7 @@ private:
 bool IsComparablePage(const TAnalysisRun &run, const TXMLUrlItem *page)
 {
     return page->Level <= run.LinkCheckManager->MaxScanLevel
-           && page->ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive)
+           && page->ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive)
            && IsHttpStatusOK(page->StatusCode);
 }
 

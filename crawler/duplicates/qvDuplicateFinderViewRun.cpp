@@ -191,7 +191,7 @@ void TfrmDuplicateFinder::StartComparison()
     qv::UpdateAnalysisProgress(QString(), T("IDS_15"), 0, 100, 50, 100, true);
     TXMLUrlItems &records = *FManager->GetXMLUrlItems();
     for (int i = records.Count() - 1; i >= 0; --i)
-        if (!records.GetItem(i)->ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+        if (!records.GetItem(i)->ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
             FManager->DeleteURL(i);
     QStringList texts;
     for (int i = 0; i < records.Count(); ++i)

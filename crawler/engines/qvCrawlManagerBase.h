@@ -131,7 +131,7 @@ void CalculateLinkRanks(TRecords &records, double damping)
     };
     for (int i = 0; i < count; ++i) {
         TRecord *item = records.GetItem(i);
-        for (const QString *address : {&item->Loc, &item->FOriginalURL})
+        for (const QString *address : std::initializer_list<const QString *>{&item->Loc, &static_cast<const QString &>(item->FOriginalURL)})
             if (!address->isEmpty() && !byAddress.contains(key(*address)))
                 byAddress.insert(key(*address), item);
     }
@@ -279,7 +279,7 @@ protected:
     {
         TTreeNode *node = ForcePathNode(tree, url, [&](const QString &address) { return known.value(address); });
         AttachNode(record, node);
-        for (const QString *address : {&record->Loc, &record->FOriginalURL})
+        for (const QString *address : std::initializer_list<const QString *>{&record->Loc, &static_cast<const QString &>(record->FOriginalURL)})
             if (!address->isEmpty() && !known.contains(*address))
                 known.insert(*address, node);
         return node;

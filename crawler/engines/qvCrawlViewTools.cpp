@@ -142,7 +142,7 @@ QIcon PageIcon(const TXMLUrlItem &record)
     case tsSkipNOINDEX:
         if (!IsHttpStatusOK(record.StatusCode))
             return style->standardIcon(QStyle::SP_MessageBoxWarning);
-        return record.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive)
+        return record.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive)
                    ? page
                    : QFileIconProvider().icon(QFileInfo(QUrl(record.Loc).path()));
     case tsAborted: return style->standardIcon(QStyle::SP_MessageBoxWarning);

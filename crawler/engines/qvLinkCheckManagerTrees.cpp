@@ -66,7 +66,7 @@ void TLinkCheckManager::LoadHierTree(TCrawlTreeModel *tree)
     ReinitItem(FRootItem);
     for (int i = 1; i < FXMLUrlItems->Count(); ++i) {
         TXMLUrlItem *item = FXMLUrlItems->GetItem(i);
-        if (!IsInternalURL(item->Loc) || !item->ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+        if (!IsInternalURL(item->Loc) || !item->ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
             continue;
         AddPathNode(tree, item->Loc, item, known);
         ReinitItem(item);

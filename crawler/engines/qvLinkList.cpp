@@ -1,5 +1,7 @@
 #include "qvLinkList.h"
 
+#include "qvBlockStore.h"
+
 #include <QCoreApplication>
 #include <QStringEncoder>
 #include <QThread>
@@ -41,12 +43,31 @@ const QString &TLinkURL::Text() const
     return FNode ? FNode->Text : empty;
 }
 
+void *TLinkURL::TNode::operator new(std::size_t bytes)
+{
+    void *node = std::malloc(bytes);
+    if (!node)
+        throw std::bad_alloc();
+    return node;
+}
+
+void TLinkURL::TNode::operator delete(void *node)
+{
+    FreeStoreBlock(node);
+}
+
+TLinkURL::TNode *TLinkURL::NewNode(const QString &text, QObject *owner)
+{
+    TNode *node = owner ? ::new (AllocStoreBlock(sizeof(TNode), alignof(TNode))) TNode : new TNode;
+    node->Text = text;
+    node->Owner = owner;
+    return node;
+}
+
 const TLinkURL &TLinkURL::Track(const QString &text, QObject *owner)
 {
-    if (!FNode || FNode->Text != text) {
-        *this = TLinkURL(text);
-        FNode->Owner = owner;
-    }
+    if (!FNode || FNode->Text != text)
+        FNode.reset(NewNode(text, owner));
     return *this;
 }
 
@@ -54,18 +75,15 @@ void TLinkURL::MakeOwn()
 {
     if (!FNode || FNode->ref.loadRelaxed() != 1)
         return;
-    const QPointer<QObject> owner = FNode->Owner;
-    *this = TLinkURL(FNode->Text.isDetached() ? OwnCopy(FNode->Text) : FNode->Text);
-    FNode->Owner = owner;
+    FNode.reset(NewNode(FNode->Text.isDetached() ? OwnCopy(FNode->Text) : FNode->Text, FNode->Owner.data()));
 }
 
-// The block's header; the references follow it (see TSharedRefs). Twelve bytes, so that a
-// link's usual block (one reference: a one-letter tag and a few words) fits the heap's 48-byte
-// size class.
+// The block's header; the references follow it (see TSharedRefs), as many as its bytes hold.
+// Eight bytes: a link's usual block (one reference: a one-letter tag and a few words) takes
+// about 40 bytes of the block store.
 struct TSharedRefs::TNode {
     QAtomicInt Ref;
-    quint32 Count = 0; // references
-    quint32 Used = 0;  // bytes of the references
+    quint32 Used = 0; // bytes of the references
     char *Bytes() { return reinterpret_cast<char *>(this + 1); }
     const char *Bytes() const { return reinterpret_cast<const char *>(this + 1); }
 };
@@ -103,6 +121,8 @@ const char *ReadLength(const char *at, quint32 &length)
 quint32 Capacity(const void *block, std::size_t header, [[maybe_unused]] quint32 used)
 {
 #ifdef __GLIBC__
+    if (InBlockStore(block))
+        return used;
     return quint32(malloc_usable_size(const_cast<void *>(block)) - header);
 #else
     return used;
@@ -121,7 +141,7 @@ void TSharedRefs::Drop(TNode *node)
 {
     if (node && !node->Ref.deref()) {
         node->~TNode();
-        std::free(node);
+        FreeStoreBlock(node);
     }
 }
 
@@ -143,7 +163,16 @@ TSharedRefs::~TSharedRefs()
 
 int TSharedRefs::Count() const
 {
-    return FNode ? int(FNode->Count) : 0;
+    if (!FNode)
+        return 0;
+    int count = 0;
+    const char *at = FNode->Bytes();
+    for (const char *end = at + FNode->Used; at < end; ++count) {
+        quint32 tag, ancor, attr;
+        at = ReadLength(ReadLength(ReadLength(at, tag), ancor), attr);
+        at += tag + ancor + attr;
+    }
+    return count;
 }
 
 bool TSharedRefs::isDetached() const
@@ -157,9 +186,8 @@ QList<TLinkRefValue> TSharedRefs::Items() const
     QList<TLinkRefValue> refs;
     if (!FNode)
         return refs;
-    refs.reserve(FNode->Count);
     const char *at = FNode->Bytes();
-    for (quint32 i = 0; i < FNode->Count; ++i) {
+    for (const char *end = at + FNode->Used; at < end;) {
         quint32 tag, ancor, attr;
         at = ReadLength(ReadLength(ReadLength(at, tag), ancor), attr);
         TLinkRefValue ref;
@@ -184,7 +212,6 @@ void TSharedRefs::Append(const TLinkRefValue &ref)
         TNode *grown = new (std::malloc(sizeof(TNode) + size_t(asked))) TNode;
         grown->Ref.storeRelaxed(1);
         if (FNode) {
-            grown->Count = FNode->Count;
             grown->Used = used;
             std::memcpy(grown->Bytes(), FNode->Bytes(), used);
         }
@@ -206,17 +233,15 @@ void TSharedRefs::Append(const TLinkRefValue &ref)
         header = WriteLength(header, length);
     std::memmove(header, texts, size_t(at - texts));
     FNode->Used = quint32(header + (at - texts) - FNode->Bytes());
-    ++FNode->Count;
 }
 
 void TSharedRefs::MakeOwn()
 {
     // Copied even when it fits: a block a worker made lies among its page's freed buffers.
-    if (!isDetached())
+    if (!isDetached() || InBlockStore(FNode))
         return;
-    TNode *fitted = new (std::malloc(sizeof(TNode) + FNode->Used)) TNode;
+    TNode *fitted = new (AllocStoreBlock(sizeof(TNode) + FNode->Used)) TNode;
     fitted->Ref.storeRelaxed(1);
-    fitted->Count = FNode->Count;
     fitted->Used = FNode->Used;
     std::memcpy(fitted->Bytes(), FNode->Bytes(), FNode->Used);
     Drop(std::exchange(FNode, fitted));
@@ -226,13 +251,13 @@ bool TSharedRefs::operator==(const TSharedRefs &other) const
 {
     if (FNode == other.FNode)
         return true;
-    return FNode && other.FNode && FNode->Count == other.FNode->Count && FNode->Used == other.FNode->Used &&
+    return FNode && other.FNode && FNode->Used == other.FNode->Used &&
            std::memcmp(FNode->Bytes(), other.FNode->Bytes(), FNode->Used) == 0;
 }
 
 size_t TSharedRefs::Hash(size_t seed) const
 {
-    return FNode ? qHashBits(FNode->Bytes(), FNode->Used, seed ^ FNode->Count) : seed;
+    return FNode ? qHashBits(FNode->Bytes(), FNode->Used, seed) : seed;
 }
 
 size_t qHash(const TSharedRefs &refs, size_t seed)
@@ -291,20 +316,22 @@ int TLinkList::Find(const QString &url)
         return -1;
     }
     BuildIndex();
-    return FIndex.value(url.toCaseFolded(), -1);
+    return FItems.Side()->Index.value(url.toCaseFolded(), -1);
 }
 
 void TLinkList::BuildIndex()
 {
-    if (FIndex.isEmpty())
+    TSide &side = FItems.ForceSide();
+    if (side.Index.isEmpty())
         for (int i = 0; i < FItems.size(); ++i)
-            FIndex.insert(FItems[i].URL.Text().toCaseFolded(), i);
+            side.Index.insert(FItems[i].URL.Text().toCaseFolded(), i);
 }
 
 int TLinkList::Append(const TLinkURL &url)
 {
-    if (!FIndex.isEmpty())
-        FIndex.insert(url.Text().toCaseFolded(), int(FItems.size()));
+    const TSide *side = FItems.Side();
+    if (side && !side->Index.isEmpty())
+        FItems.ForceSide().Index.insert(url.Text().toCaseFolded(), int(FItems.size()));
     FItems.append(TEntry{url, {}});
     return int(FItems.size()) - 1;
 }
@@ -330,7 +357,10 @@ TLinkValue TLinkList::At(int index) const
 void *TLinkList::Data(int index) const
 {
     const TEntry &entry = FItems[index];
-    return entry.Refs.DataIsOwner() ? static_cast<void *>(entry.URL.Owner()) : FData.value(index, nullptr);
+    if (entry.Refs.DataIsOwner())
+        return static_cast<void *>(entry.URL.Owner());
+    const TSide *side = FItems.Side();
+    return side ? side->Data.value(index, nullptr) : nullptr;
 }
 
 void TLinkList::SetData(int index, void *data)
@@ -339,9 +369,9 @@ void TLinkList::SetData(int index, void *data)
     const bool owner = data && data == static_cast<void *>(entry.URL.Owner());
     entry.Refs.SetDataIsOwner(owner);
     if (data && !owner)
-        FData.insert(index, data);
-    else
-        FData.remove(index);
+        FItems.ForceSide().Data.insert(index, data);
+    else if (FItems.Side())
+        FItems.ForceSide().Data.remove(index);
 }
 
 void TLinkList::ReplaceURL(int index, const TLinkURL &url)
@@ -391,7 +421,7 @@ void TLinkList::Settle()
     auto *pool = LinkRefPool();
     if (!pool)
         return;
-    FItems = QList<TEntry>(FItems.cbegin(), FItems.cend()); // a worker's array: see OwnCopy
+    FItems.Relocate(); // a worker's array: see OwnCopy
     for (TEntry &entry : FItems) {
         // Held here alone while the pool looks, so a list of its own is fitted to its length.
         TSharedRefs refs = entry.Refs.Get();
@@ -413,8 +443,109 @@ int TLinkList::TotalLinks() const
 void TLinkList::Clear()
 {
     FItems.clear();
-    FIndex.clear();
-    FData.clear();
+}
+
+TLinkList::TEntries::TEntries(const TEntries &other)
+{
+    if (!other.FBlock)
+        return;
+    Resize(other.FBlock->Count);
+    for (const TEntry &entry : other) {
+        new (FBlock->Entries() + FBlock->Count) TEntry(entry);
+        ++FBlock->Count;
+    }
+    if (other.FBlock->Side)
+        FBlock->Side = new TSide(*other.FBlock->Side);
+}
+
+// Entries move between blocks as bytes: each is two pointers whose targets do not know where
+// they are held.
+void TLinkList::TEntries::Resize(qint32 capacity)
+{
+    const qint32 count = FBlock ? FBlock->Count : 0;
+    const size_t bytes = sizeof(TBlock) + size_t(capacity) * sizeof(TEntry);
+    TBlock *grown = nullptr;
+    if (InBlockStore(FBlock)) {
+        // A settled list changed again: it goes to the heap, where it can grow in place.
+        grown = static_cast<TBlock *>(std::malloc(bytes));
+        if (!grown)
+            qBadAlloc();
+        std::memcpy(static_cast<void *>(grown), FBlock,
+                    sizeof(TBlock) + size_t(std::min(count, capacity)) * sizeof(TEntry));
+        FreeStoreBlock(FBlock);
+    } else {
+        grown = static_cast<TBlock *>(std::realloc(FBlock, bytes));
+        if (!grown)
+            qBadAlloc();
+    }
+    if (!FBlock)
+        new (grown) TBlock;
+    FBlock = grown;
+    FBlock->Count = count;
+    FBlock->Capacity = capacity;
+}
+
+void TLinkList::TEntries::append(TEntry &&entry)
+{
+    if (!FBlock || FBlock->Count == FBlock->Capacity) {
+        // A quarter again: the in-links of a record grow one by one through the whole crawl,
+        // and the room for growth is most of what they hold beyond their entries.
+        const qint32 capacity = FBlock ? FBlock->Capacity : 0;
+        Resize(capacity + std::max<qint32>(4, capacity / 4));
+    }
+    new (FBlock->Entries() + FBlock->Count) TEntry(std::move(entry));
+    ++FBlock->Count;
+}
+
+void TLinkList::TEntries::clear()
+{
+    if (!FBlock)
+        return;
+    for (TEntry &entry : *this)
+        entry.~TEntry();
+    delete FBlock->Side;
+    FreeStoreBlock(FBlock);
+    FBlock = nullptr;
+}
+
+void TLinkList::TEntries::squeeze()
+{
+    if (!FBlock || FBlock->Count == FBlock->Capacity)
+        return;
+    if (FBlock->Count == 0 && !FBlock->Side)
+        clear();
+    else
+        Resize(FBlock->Count);
+}
+
+void TLinkList::TEntries::Relocate()
+{
+    if (!FBlock)
+        return;
+    const size_t bytes = sizeof(TBlock) + size_t(FBlock->Count) * sizeof(TEntry);
+    // The list is done growing: in the block store, kept beside the rest of the record.
+    auto *own = static_cast<TBlock *>(AllocStoreBlock(bytes, alignof(TBlock)));
+    std::memcpy(static_cast<void *>(own), FBlock, bytes);
+    own->Capacity = own->Count;
+    FreeStoreBlock(std::exchange(FBlock, own));
+}
+
+TLinkList::TSide &TLinkList::TEntries::ForceSide()
+{
+    if (!FBlock->Side)
+        FBlock->Side = new TSide;
+    return *FBlock->Side;
+}
+
+void TLinkList::TEntries::DropIndex()
+{
+    if (!FBlock || !FBlock->Side)
+        return;
+    FBlock->Side->Index = {};
+    if (FBlock->Side->Data.isEmpty()) {
+        delete FBlock->Side;
+        FBlock->Side = nullptr;
+    }
 }
 
 void TLinkList::ToItems(TLinkItems &items) const

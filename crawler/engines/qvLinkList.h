@@ -117,12 +117,18 @@ private:
     struct TNode : QSharedData {
         QString Text;
         QPointer<QObject> Owner; // main thread only
+        // From the heap, but a record's own node from the block store (see NewNode); freed
+        // from either.
+        static void *operator new(std::size_t bytes);
+        static void operator delete(void *node);
     };
+    // A node of text; an owner's node lives as long as its owner's address, in the block store.
+    static TNode *NewNode(const QString &text, QObject *owner);
     QExplicitlySharedDataPointer<TNode> FNode;
 };
 
 // An immutable reference list shared by the links that carry equal ones; equal by content so
-// that the pool can find its copy. The list is one block: a count, then each reference as the
+// that the pool can find its copy. The list is one block: its length, then each reference as the
 // lengths of its tag, anchor text and rel value followed by their UTF-8 bytes. A crawl keeps a
 // list for nearly every link, and one block of bytes in place of a node, an array and a text
 // per anchor costs about a third of the memory and a third of the blocks to free.
@@ -261,7 +267,7 @@ public:
     // seldom grows); ForceAdd rebuilds the index.
     void ReleaseIndex()
     {
-        FIndex = {};
+        FItems.DropIndex();
         FItems.squeeze();
     }
 
@@ -275,14 +281,64 @@ private:
     };
     static_assert(sizeof(TEntry) == 2 * sizeof(void *));
 
+    // What few lists need: a look-up index while a long list is built, data other than an
+    // address node's owner.
+    struct TSide {
+        QHash<QString, int> Index; // case-folded URL -> position
+        QHash<int, void *> Data;   // position -> data
+    };
+
+    // The entries in one heap block after their count, room and side part: 8 bytes in the
+    // list (a record keeps two), where a QList and two hashes took 40. Copies are deep (a list
+    // is copied rarely and its entries are two shared pointers each).
+    class TEntries {
+    public:
+        TEntries() = default;
+        TEntries(const TEntries &other);
+        TEntries(TEntries &&other) noexcept : FBlock(std::exchange(other.FBlock, nullptr)) {}
+        TEntries &operator=(TEntries other) noexcept
+        {
+            std::swap(FBlock, other.FBlock);
+            return *this;
+        }
+        ~TEntries() { clear(); }
+
+        qsizetype size() const { return FBlock ? FBlock->Count : 0; }
+        TEntry *begin() { return FBlock ? FBlock->Entries() : nullptr; }
+        TEntry *end() { return begin() + size(); }
+        const TEntry *begin() const { return FBlock ? FBlock->Entries() : nullptr; }
+        const TEntry *end() const { return begin() + size(); }
+        TEntry &operator[](qsizetype i) { return begin()[i]; }
+        const TEntry &operator[](qsizetype i) const { return begin()[i]; }
+        void append(TEntry &&entry);
+        void clear();
+        // Fits the block to the entries.
+        void squeeze();
+        // Moves the entries to a block of this thread's own (see OwnCopy).
+        void Relocate();
+        const TSide *Side() const { return FBlock ? FBlock->Side : nullptr; }
+        // The side part, made when missing; needs an entry.
+        TSide &ForceSide();
+        void DropIndex();
+
+    private:
+        struct TBlock {
+            qint32 Count = 0;
+            qint32 Capacity = 0;
+            TSide *Side = nullptr;
+            TEntry *Entries() { return reinterpret_cast<TEntry *>(this + 1); }
+        };
+        static_assert(sizeof(TBlock) % alignof(TEntry) == 0);
+        void Resize(qint32 capacity);
+        TBlock *FBlock = nullptr;
+    };
+
     int Append(const TLinkURL &url);
     // Lets entry index hold url, keeping its data.
     void ReplaceURL(int index, const TLinkURL &url);
     void BuildIndex();
 
-    QList<TEntry> FItems;
-    QHash<QString, int> FIndex; // case-folded URL -> position, for long lists while they are built
-    QHash<int, void *> FData;   // position -> data other than the address node's owner
+    TEntries FItems;
 };
 
 // A record's link collection: compact values, or the TLinkItems view while someone holds it.

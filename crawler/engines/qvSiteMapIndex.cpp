@@ -11,24 +11,27 @@
 
 namespace qvSiteMapTypes {
 
-void TXMLUrlItem::SetAddress(QString TXMLUrlItem::*field, const QString &value)
+void TXMLUrlItem::SetAddress(bool loc, const QString &value)
 {
-    QString &address = this->*field;
+    const QString &address = loc ? Loc : FOriginalURL.Text();
     if (value == address)
         return;
     if (auto *items = qobject_cast<TXMLUrlItems *>(Collection()))
-        items->Refile(this, address, value, field == &TXMLUrlItem::Loc ? FOriginalURL : Loc);
-    address = value;
+        items->Refile(this, address, value, loc ? FOriginalURL.Text() : Loc);
+    if (loc)
+        Loc = value;
+    else
+        FOriginalURL = value;
 }
 
 void TXMLUrlItem::SetLoc(const QString &value)
 {
-    SetAddress(&TXMLUrlItem::Loc, value);
+    SetAddress(true, value);
 }
 
 void TXMLUrlItem::SetOriginalURL(const QString &value)
 {
-    SetAddress(&TXMLUrlItem::FOriginalURL, value);
+    SetAddress(false, value);
 }
 
 TXMLUrlItems::~TXMLUrlItems()

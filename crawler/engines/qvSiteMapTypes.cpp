@@ -1,5 +1,6 @@
 #include "qvSiteMapTypes.h"
 
+#include "qvBlockStore.h"
 #include "qvHeapTrim.h"
 #include "qvPageEngine.h"
 #include "qvSiteMapWorker.h"
@@ -13,9 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 
 #include <array>
 #include <map>
+#include <set>
 
 namespace qvSiteMapTypes {
 
@@ -126,6 +129,16 @@ const TRecordExtras &TXMLUrlItem::NoExtras()
     return none;
 }
 
+void *TXMLUrlItem::operator new(std::size_t bytes)
+{
+    return AllocStoreBlock(bytes, alignof(TXMLUrlItem));
+}
+
+void TXMLUrlItem::operator delete(void *block) noexcept
+{
+    FreeStoreBlock(block);
+}
+
 TXMLUrlItem::TXMLUrlItem(QObject *parent)
     : TCollectionItem(parent), FId(NextRecordId()),
       FSettings(TRecordSettings::Default())
@@ -141,8 +154,7 @@ TXMLUrlItem::~TXMLUrlItem()
         items->Refile(this, Loc, QString(), FOriginalURL);
         items->Refile(this, FOriginalURL, QString(), QString());
     }
-    if (FAbortFlag)
-        FAbortFlag->store(true); // a worker still running has nobody to report to
+    SignalAbort(); // a worker still running has nobody to report to
     delete GetExtraData();
 }
 
@@ -202,18 +214,17 @@ void TXMLUrlItem::Start()
     TPageEngine *engine = GetEngine();
     Status = tsActive;
     ++FGeneration; // a result of an earlier run is no longer this record's
-    if (FAbortFlag)
-        FAbortFlag->store(true);
-    FAbortFlag = std::make_shared<std::atomic<bool>>(false);
+    SignalAbort();
+    TRare &rare = ForceRare();
+    rare.AbortFlag = std::make_shared<std::atomic<bool>>(false);
     emit Started();
-    engine->Submit(std::make_unique<THTTPThread>(PageSettings(), FId, FGeneration, FAbortFlag, engine->EndingFlag()));
+    engine->Submit(std::make_unique<THTTPThread>(PageSettings(), FId, FGeneration, rare.AbortFlag, engine->EndingFlag()));
 }
 
 void TXMLUrlItem::Stop()
 {
     Status = tsAborted;
-    if (FAbortFlag)
-        FAbortFlag->store(true);
+    SignalAbort();
 }
 
 void TXMLUrlItem::Abort()
@@ -244,13 +255,46 @@ int TXMLUrlItem::GetLinksCount() const
     return LinksCount != 0 ? LinksCount : FOutLinks.TotalLinks();
 }
 
+namespace {
+
+// The folder's text, one copy for the program's run: the records of every crawl share the few
+// cache folders there are.
+const QString *KeptFolder(const QString &folder)
+{
+    static QMutex lock;
+    static auto *folders = new std::set<QString>; // outlives the records freed at the end
+    const QMutexLocker locker(&lock);
+    return &*folders->insert(folder).first;
+}
+
+} // namespace
+
+TXMLUrlItem::TRare &TXMLUrlItem::ForceRare()
+{
+    if (!FRare)
+        FRare = std::make_unique<TRare>();
+    return *FRare;
+}
+
+void TXMLUrlItem::DropRareIfEmpty()
+{
+    if (FRare && !FRare->AbortFlag && FRare->CachePath.isEmpty())
+        FRare.reset();
+}
+
+void TXMLUrlItem::SignalAbort() const
+{
+    if (FRare && FRare->AbortFlag)
+        FRare->AbortFlag->store(true);
+}
+
 QString TXMLUrlItem::GetCachedFile() const
 {
     if (!FCacheNamed)
-        return FCacheFolder;
+        return FRare ? FRare->CachePath : QString();
     const QByteArray digest =
         QByteArray::fromRawData(reinterpret_cast<const char *>(FCacheDigest.data()), qsizetype(FCacheDigest.size()));
-    return FCacheFolder + QString::fromLatin1(digest.toHex());
+    return *FCacheFolder + QString::fromLatin1(digest.toHex());
 }
 
 void TXMLUrlItem::SetCachedFile(const QString &value)
@@ -261,13 +305,19 @@ void TXMLUrlItem::SetCachedFile(const QString &value)
     // Only a name that reads back exactly (lower-case hex digits) is kept as bytes.
     FCacheNamed = value.size() > digits && digest.size() == qsizetype(FCacheDigest.size()) && digest.toHex() == hex;
     if (!FCacheNamed) {
-        FCacheFolder = OwnCopy(value);
+        FCacheFolder = nullptr;
+        if (!value.isEmpty())
+            ForceRare().CachePath = OwnCopy(value);
+        else if (FRare)
+            FRare->CachePath.clear();
+        DropRareIfEmpty();
         return;
     }
-    FCacheFolder = value.left(value.size() - digits);
+    if (FRare)
+        FRare->CachePath.clear();
+    DropRareIfEmpty();
+    FCacheFolder = KeptFolder(value.left(value.size() - digits));
     std::copy(digest.cbegin(), digest.cend(), FCacheDigest.begin());
-    if (TValuePool<QString> *pool = TextPool())
-        pool->Share(FCacheFolder);
 }
 
 QString TXMLUrlItem::DecodedContent() const
@@ -285,7 +335,10 @@ QString TXMLUrlItem::DecodedContent() const
 
 void TXMLUrlItem::CopyResults(TPageResult &&r)
 {
-    FAbortFlag.reset(); // the result is the current worker's: it has ended
+    if (FRare) { // the result is the current worker's: it has ended
+        FRare->AbortFlag.reset();
+        DropRareIfEmpty();
+    }
     Status = r.Status;
     if (r.Loc != Loc) {
         SetOriginalURL(Loc);
@@ -344,10 +397,6 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
         SetExtraData(TValidationInfo::FromValue(*r.Validation));
     if (r.ErrorsCount)
         SetErrorsCount(*r.ErrorsCount);
-    // Most pages of a site answer with the same few of these.
-    if (TValuePool<QString> *pool = TextPool())
-        for (QString *text : {&StatusDesc, &ContentType, &Encoding, &Robots})
-            pool->Share(*text);
 }
 
 void TXMLUrlItem::CompactLinks()

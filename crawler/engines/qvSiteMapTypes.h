@@ -15,6 +15,7 @@
 #include "qvPageResult.h"
 #include "qvAddressIndex.h"
 #include "qvUtf8Text.h"
+#include "qvPooledText.h"
 
 #include "model/qvTypes.h"
 #include "persist/zbCollections.h"
@@ -156,8 +157,8 @@ class TXMLUrlItem : public TCollectionItem
     Q_CLASSINFO("default:Priority", "0.5")
     Q_PROPERTY(QString Title READ GetTitle WRITE SetTitle)
     Q_PROPERTY(QString Description READ GetDescription WRITE SetDescription)
-    Q_PROPERTY(QString Encoding MEMBER Encoding)
-    Q_PROPERTY(QString Robots MEMBER Robots)
+    Q_PROPERTY(QString Encoding READ GetEncoding WRITE SetEncoding)
+    Q_PROPERTY(QString Robots READ GetRobots WRITE SetRobots)
     Q_PROPERTY(QString Keywords READ GetKeywords WRITE SetKeywords)
     Q_PROPERTY(QString Refresh READ GetRefresh WRITE SetRefresh)
     Q_PROPERTY(qint64 DocSize MEMBER DocSize)
@@ -167,8 +168,8 @@ class TXMLUrlItem : public TCollectionItem
     Q_PROPERTY(TThreadStatus Status MEMBER Status)
     Q_PROPERTY(int Level MEMBER Level)
     Q_PROPERTY(int StatusCode MEMBER StatusCode)
-    Q_PROPERTY(QString StatusDesc MEMBER StatusDesc)
-    Q_PROPERTY(QString ContentType MEMBER ContentType)
+    Q_PROPERTY(QString StatusDesc READ GetStatusDesc WRITE SetStatusDesc)
+    Q_PROPERTY(QString ContentType READ GetContentType WRITE SetContentType)
     Q_PROPERTY(int ErrorCode MEMBER ErrorCode)
     Q_PROPERTY(QString ErrorDesc READ GetErrorDesc WRITE SetErrorDesc)
     Q_PROPERTY(QStringList ChildLinks READ GetChildLinks WRITE SetChildLinks)
@@ -216,6 +217,12 @@ class TXMLUrlItem : public TCollectionItem
 public:
     explicit TXMLUrlItem(QObject *parent = nullptr);
     ~TXMLUrlItem() override;
+    // Records live as long as the crawl: the main thread makes them in the block store, kept
+    // together and without a heap header (qvBlockStore.h).
+    static void *operator new(std::size_t bytes);
+    static void operator delete(void *block) noexcept;
+    static void *operator new(std::size_t, void *where) noexcept { return where; }
+    static void operator delete(void *, void *) noexcept {}
 
     // Persisted values (the properties above; the rarely set ones live in TRecordExtras). Loc
     // is read directly but written with SetLoc, which keeps the collection's address index in
@@ -223,8 +230,9 @@ public:
     QString Loc;
     // Kept as UTF-8: most pages have both, and they are the longest texts a record keeps.
     TUtf8Text Title, Description;
-    QString Encoding, Robots;
-    QString StatusDesc, ContentType;
+    // The answer's header texts: most records of a crawl share a few values, kept once.
+    TPooledText Encoding, Robots;
+    TPooledText StatusDesc, ContentType;
     double Lastmod = 0;
     double LastmodCustom = 0;
     double Priority = 0.5;
@@ -251,8 +259,16 @@ public:
 private:
     bool FCacheNamed = false; // the cached file's name is FCacheDigest in hex (fills the gap here)
 public:
-    QString FOriginalURL; // the address before a redirection; written with SetOriginalURL
+    TRareText FOriginalURL; // the address before a redirection; written with SetOriginalURL
 
+    QString GetEncoding() const { return Encoding; }
+    void SetEncoding(const QString &value) { Encoding = value; }
+    QString GetRobots() const { return Robots; }
+    void SetRobots(const QString &value) { Robots = value; }
+    QString GetStatusDesc() const { return StatusDesc; }
+    void SetStatusDesc(const QString &value) { StatusDesc = value; }
+    QString GetContentType() const { return ContentType; }
+    void SetContentType(const QString &value) { ContentType = value; }
     QString GetTitle() const { return Title; }
     void SetTitle(const QString &value) { Title = value; }
     QString GetDescription() const { return Description; }
@@ -376,16 +392,26 @@ private:
     quint64 FId;
     quint32 FGeneration = 0;
     mutable int FPosition = -1; // last known position in the collection (TXMLUrlItems::PositionOf)
-    std::shared_ptr<std::atomic<bool>> FAbortFlag; // shared with the running worker
+    // What a record holds only for a while or rarely: the abort flag shared with its running
+    // worker, a cache path not named by the digest. Made when one is set, gone when both are.
+    struct TRare {
+        std::shared_ptr<std::atomic<bool>> AbortFlag;
+        QString CachePath;
+    };
+    std::unique_ptr<TRare> FRare;
+    TRare &ForceRare();
+    void DropRareIfEmpty();
+    void SignalAbort() const;
     std::shared_ptr<const TRecordSettings> FSettings;
     std::unique_ptr<TRecordExtras> FExtras;
-    // A page cache file is named by a digest of its address: its folder is one text shared by
-    // the records and its name is kept as the digest's bytes. Any other path is kept whole here.
-    QString FCacheFolder;
+    // A page cache file is named by a digest of its address: its folder is one text kept for
+    // the program's run (a few folders in all) and its name is kept as the digest's bytes. Any
+    // other path is kept whole in FRare.
+    const QString *FCacheFolder = nullptr;
     std::array<quint8, 20> FCacheDigest{};
     friend class TXMLUrlItems;
     // Changes Loc or FOriginalURL and refiles the record in its collection's index.
-    void SetAddress(QString TXMLUrlItem::*field, const QString &value);
+    void SetAddress(bool loc, const QString &value);
 
     const TRecordExtras &Extras() const { return FExtras ? *FExtras : NoExtras(); }
     static const TRecordExtras &NoExtras();

@@ -1,5 +1,7 @@
 #include "qvUtf8Text.h"
 
+#include "qvBlockStore.h"
+
 #include <QByteArrayView>
 
 #include <algorithm>
@@ -32,19 +34,17 @@ TUtf8Text &TUtf8Text::operator=(const TUtf8Text &other)
     if (other.FBlock) {
         const QByteArrayView bytes = other.Bytes();
         const qsizetype size = HeaderBytes(bytes.size()) + bytes.size();
-        copy = static_cast<char *>(std::malloc(size_t(size)));
-        if (!copy)
-            qBadAlloc();
+        copy = static_cast<char *>(AllocStoreBlock(size_t(size)));
         std::memcpy(copy, other.FBlock, size_t(size));
     }
-    std::free(FBlock);
+    FreeStoreBlock(FBlock);
     FBlock = copy;
     return *this;
 }
 
 TUtf8Text::~TUtf8Text()
 {
-    std::free(FBlock);
+    FreeStoreBlock(FBlock);
 }
 
 QByteArrayView TUtf8Text::Bytes() const
@@ -75,9 +75,7 @@ void TUtf8Text::Assign(QStringView text)
             encoded = text.toUtf8();
         const qsizetype length = ascii ? text.size() : encoded.size();
         const qsizetype header = HeaderBytes(length);
-        block = static_cast<char *>(std::malloc(size_t(header + length)));
-        if (!block)
-            qBadAlloc();
+        block = static_cast<char *>(AllocStoreBlock(size_t(header + length)));
         if (header == 1) {
             block[0] = char(length);
         } else {
@@ -90,7 +88,7 @@ void TUtf8Text::Assign(QStringView text)
         else
             std::memcpy(block + header, encoded.constData(), size_t(length));
     }
-    std::free(FBlock);
+    FreeStoreBlock(FBlock);
     FBlock = block;
 }
 

@@ -164,7 +164,7 @@ QString LoadTimeCellText(const TXMLUrlItem &r, bool page, int column)
 
 bool IsShrunkPage(const TXMLUrlItem &r)
 {
-    return StatusOK(r) && r.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive) && r.DocSize > 0;
+    return StatusOK(r) && r.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive) && r.DocSize > 0;
 }
 
 QString ShrinkerText(const TXMLUrlItem &r, int column)
@@ -220,7 +220,7 @@ bool LessThan(TSiteTool tool, const TTreeNode *a, const TTreeNode *b, int column
     if (tool == stLoadTime && column == 2)
         return collator.compare(ra->Title, rb->Title) < 0;
     if (tool == stLoadTime && column == 3)
-        return collator.compare(ra->ContentType, rb->ContentType) < 0;
+        return collator.compare(ra->ContentType.Text(), rb->ContentType.Text()) < 0;
     // Sizes and times grow with the document, so they sort by its size, not by their text.
     if ((tool == stLoadTime && column >= 4) || (tool == stShrinker && column == 2))
         return ra->DocSize < rb->DocSize;

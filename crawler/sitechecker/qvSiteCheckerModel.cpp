@@ -23,7 +23,7 @@ QIcon StatusIcon(const TXMLUrlItem &r)
     case tsSkipNOINDEX:
         if (!IsHttpStatusOK(r.StatusCode))
             return style->standardIcon(QStyle::SP_MessageBoxWarning);
-        return style->standardIcon(r.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive)
+        return style->standardIcon(r.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive)
                                        ? QStyle::SP_FileIcon
                                        : QStyle::SP_FileLinkIcon);
     case tsAborted:

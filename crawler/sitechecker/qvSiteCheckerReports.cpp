@@ -235,7 +235,7 @@ QString TSiteCheckerReport::MovedOrBroken(bool broken) const
         if (!r)
             continue;
         out += RowStart(row++) + LinkCell(r->Loc);
-        out += Cell(Esc(QStringLiteral("%1 - %2").arg(r->StatusCode).arg(r->StatusDesc)));
+        out += Cell(Esc(QStringLiteral("%1 - %2").arg(r->StatusCode).arg(r->StatusDesc.Text())));
         out += Cell(InLinkList(r)) + RowEnd();
     }
     return out + TableEnd();
@@ -259,7 +259,7 @@ QString TSiteCheckerReport::BrokenPages() const
             const TXMLUrlItem *target = FManager.FindItemByURL(link.URL);
             if (!target)
                 continue;
-            codes += QStringLiteral("<li>%1</li>").arg(Esc(QStringLiteral("%1 - %2").arg(target->StatusCode).arg(target->StatusDesc)));
+            codes += QStringLiteral("<li>%1</li>").arg(Esc(QStringLiteral("%1 - %2").arg(target->StatusCode).arg(target->StatusDesc.Text())));
             links += QStringLiteral("<li><a href=\"%1\" target=\"_blank\">%1</a></li>").arg(Esc(target->Loc));
         }
         out += RowStart(row++) + LinkCell(page->Loc) + Cell(codes + QStringLiteral("</ul>")) +
@@ -298,7 +298,7 @@ QString TSiteCheckerReport::ValidatorTable() const
         const TValidationInfo *info = ValidationOf(r);
         if (!info)
             continue;
-        out += RowStart(row++) + LinkCell(r->Loc) + Cell(Esc(QStringLiteral("%1 %2").arg(r->StatusCode).arg(r->StatusDesc)));
+        out += RowStart(row++) + LinkCell(r->Loc) + Cell(Esc(QStringLiteral("%1 %2").arg(r->StatusCode).arg(r->StatusDesc.Text())));
         // A page tidy never judged shows why, not a clean count.
         if (!info->FailureText.isEmpty()) {
             out += QStringLiteral("<td colspan=\"3\">%1</td>").arg(Esc(qv::FormatText(Text("ID_ValidationFailed"), {info->FailureText})));

@@ -57,7 +57,7 @@ void RebuildValidationChildren(TCrawlTreeModel &tree, TTreeNode *node)
 void SetLocalCompressedFileName(TXMLUrlItem &record)
 {
     if (!IsHttpStatusOK(record.StatusCode) || !record.GetCompressedFileName().isEmpty() ||
-        !record.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+        !record.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
         return;
     if (record.Loc.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
         record.SetCompressedFileName(QUrl(record.Loc).toLocalFile());

@@ -79,7 +79,7 @@ QVariant TfrmSiteMap::CellData(const TTreeNode *node, int column, int role) cons
     case 5: return record->Description.toString();
     case 6: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
     case 7: return record->DocSize > 0 ? QString::number(record->DocSize) : QString();
-    case 8: return record->ContentType;
+    case 8: return record->ContentType.Text();
     default: return {};
     }
 }
@@ -94,7 +94,7 @@ qint64 TfrmSiteMap::CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
     case 5: return a->Description.toString().localeAwareCompare(b->Description.toString());
     case 6: return int(a->Status) - int(b->Status);
     case 7: return a->DocSize - b->DocSize;
-    case 8: return a->ContentType.localeAwareCompare(b->ContentType);
+    case 8: return a->ContentType->localeAwareCompare(b->ContentType);
     default: return a->Loc.localeAwareCompare(b->Loc);
     }
 }

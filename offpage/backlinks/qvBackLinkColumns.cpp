@@ -100,7 +100,7 @@ QString ColumnText(const TXMLUrlItem &item, int column)
     case bcAnchorTexts: return Joined(item.GetAncorText());
     case bcAmount: return QString::number(CountTargets(item.GetTarget()));
     case bcOutbound: return QString::number(item.GetLinksCount());
-    case bcAttributes: return IsNoFollow(item.Robots) ? item.Robots : QString();
+    case bcAttributes: return IsNoFollow(item.Robots) ? item.Robots.Text() : QString();
     case bcIPAddress: return item.GetIPAddress();
     case bcPageRank: return QString::number(qint64(std::trunc(item.PageRank)));
     case bcServerLocation: return CountryName(item.GetCountryCode());
@@ -127,7 +127,7 @@ int CompareColumn(const TXMLUrlItem &a, const TXMLUrlItem &b, int column)
     case bcAnchorTexts: return a.GetAncorText().compare(b.GetAncorText());
     case bcAmount: return CountTargets(a.GetTarget()) - CountTargets(b.GetTarget());
     case bcOutbound: return a.GetLinksCount() - b.GetLinksCount();
-    case bcAttributes: return a.Robots.compare(b.Robots);
+    case bcAttributes: return a.Robots->compare(b.Robots);
     case bcIPAddress: return a.GetIPAddress().compare(b.GetIPAddress());
     case bcPageRank: return Sign(std::trunc(a.PageRank) - std::trunc(b.PageRank));
     case bcServerLocation: return a.GetCountryCode().compare(b.GetCountryCode());

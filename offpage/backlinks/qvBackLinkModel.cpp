@@ -45,7 +45,7 @@ QIcon BackLinkIcon(const TXMLUrlItem &item)
     case tsCompleted:
         if (!IsHttpStatusOK(item.StatusCode))
             return StyleIcon(QStyle::SP_MessageBoxWarning);
-        if (!item.ContentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+        if (!item.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
             return FileTypeIcon(QUrl(item.Loc).path());
         return item.GetTarget().isEmpty() ? StyleIcon(QStyle::SP_MessageBoxCritical)
                                           : FileTypeIcon(QStringLiteral("page.html"));

@@ -351,6 +351,73 @@ TEST(SiteMapRecords, TitlesAndDescriptionsReadBackWhatWasStored)
     EXPECT_FALSE(record.Title.Block());
 }
 
+// The header texts are kept once for all records holding the same value: a record given a
+// new value, a copy changed afterwards and a crawl read back from its file must each read
+// their own texts, and the kept copies must go with their last holder.
+TEST(SiteMapRecords, HeaderTextsSharedYetOwnPerRecord)
+{
+    const int poolBefore = TPooledText::PoolSize();
+    {
+        struct TCase {
+            QString contentType, encoding, statusDesc, robots;
+        };
+        const QList<TCase> cases = {
+            {QStringLiteral("text/html"), QStringLiteral("utf-8"), QStringLiteral("OK"), QString()},
+            {QStringLiteral("text/html"), QStringLiteral("utf-8"), QStringLiteral("OK"), QStringLiteral("noindex")},
+            {QStringLiteral("TEXT/HTML"), QString(), QStringLiteral("Not Found"), QStringLiteral("noindex")},
+            {QString(), QStringLiteral("Gr\u00FC\u00DFe \U0001F600"), QString(), QString(300, u'r')},
+        };
+        TCrawlFile saved;
+        for (const TCase &c : cases) {
+            TXMLUrlItem *record = saved.GetXMLUrlItems()->Add();
+            record->SetLoc(QStringLiteral("http://a.test/%1").arg(saved.GetXMLUrlItems()->Count()));
+            record->ContentType = c.contentType;
+            record->setProperty("Encoding", c.encoding);
+            record->StatusDesc = c.statusDesc;
+            record->Robots = c.robots;
+        }
+        TXMLUrlItems &records = *saved.GetXMLUrlItems();
+        auto check = [&](const TXMLUrlItems &items) {
+            ASSERT_EQ(items.Count(), cases.size());
+            for (int i = 0; i < cases.size(); ++i) {
+                SCOPED_TRACE(i);
+                const TXMLUrlItem *r = items.GetItem(i);
+                EXPECT_EQ(r->ContentType, cases[i].contentType);
+                EXPECT_EQ(r->property("Encoding").toString(), cases[i].encoding);
+                EXPECT_EQ(r->StatusDesc.Text(), cases[i].statusDesc);
+                EXPECT_EQ(QString(r->Robots), cases[i].robots);
+                EXPECT_EQ(r->Robots.isEmpty(), cases[i].robots.isEmpty());
+            }
+        };
+        check(records);
+        // Equal values share one copy; "text/html" and "TEXT/HTML" stay apart.
+        EXPECT_EQ(records.GetItem(0)->ContentType->constData(), records.GetItem(1)->ContentType->constData());
+        EXPECT_NE(records.GetItem(1)->ContentType->constData(), records.GetItem(2)->ContentType->constData());
+
+        // A copy changed afterwards leaves its source alone, and the other way round.
+        TXMLUrlItem copy;
+        copy.Assign(*records.GetItem(1));
+        EXPECT_EQ(copy.Robots, QStringLiteral("noindex"));
+        copy.Robots = QStringLiteral("nofollow");
+        copy.StatusDesc = QString();
+        records.GetItem(2)->Robots = QStringLiteral("none");
+        EXPECT_EQ(records.GetItem(1)->Robots, QStringLiteral("noindex"));
+        EXPECT_EQ(records.GetItem(1)->StatusDesc, QStringLiteral("OK"));
+        EXPECT_EQ(copy.Robots, QStringLiteral("nofollow"));
+        EXPECT_TRUE(copy.StatusDesc.isEmpty());
+        records.GetItem(2)->Robots = cases[2].robots;
+
+        // The file round trip reads the same texts, and equal ones share again.
+        const QByteArray bytes = Save(saved);
+        TCrawlFile loaded;
+        Load(loaded, bytes);
+        check(*loaded.GetXMLUrlItems());
+        EXPECT_EQ(loaded.GetXMLUrlItems()->GetItem(1)->Robots->constData(), records.GetItem(2)->Robots->constData());
+        EXPECT_EQ(Save(loaded), bytes);
+    }
+    EXPECT_EQ(TPooledText::PoolSize(), poolBefore);
+}
+
 // Catches a link list that answers differently once it is long enough to be indexed: a
 // case-different address must find the same entry at every length, also after the index goes.
 TEST(SiteMapRecords, LinkListFindsAlikeShortAndLong)
@@ -371,6 +438,62 @@ TEST(SiteMapRecords, LinkListFindsAlikeShortAndLong)
         EXPECT_EQ(list.ForceAdd(QStringLiteral("http://a.test/new.html")), length);
         EXPECT_EQ(list.Find(QStringLiteral("HTTP://a.test/NEW.html")), length) << length;
     }
+}
+
+// Catches a link list whose entries, look-up index or data are lost or shared when it grows,
+// is copied, moved into a record or fitted: a copy changed leaves the original alone, and
+// every list finds and reads what it holds.
+TEST(SiteMapRecords, LinkListCopiesAndGrowthKeepEveryEntry)
+{
+    const auto url = [](int i) { return QStringLiteral("http://a.test/%1.html").arg(i); };
+    int owner = 0;
+    TLinkList list;
+    for (int i = 0; i < 1000; ++i) {
+        const int at = list.ForceAdd(url(i));
+        list.AddRef(at, {QStringLiteral("A"), QString::number(i), {}});
+        if (i % 7 == 0)
+            list.SetData(at, &owner);
+    }
+    TLinkList copy = list;
+    copy.SetData(copy.ForceAdd(url(0)), nullptr);
+    copy.AddRef(copy.ForceAdd(url(1)), {QStringLiteral("IMG"), {}, {}});
+    EXPECT_EQ(copy.ForceAdd(url(1000)), 1000);
+    EXPECT_EQ(list.Count(), 1000);
+    EXPECT_EQ(list.Find(url(1000)), -1);
+    EXPECT_EQ(list.Data(0), &owner);
+    EXPECT_EQ(copy.Data(0), nullptr);
+    EXPECT_EQ(copy.Data(7), &owner);
+    EXPECT_EQ(list.Refs(1).Count(), 1);
+    EXPECT_EQ(copy.Refs(1).Count(), 2);
+
+    TXMLUrlItems items;
+    TXMLUrlItem *record = items.Add();
+    record->OutLinkStore().Set(std::move(list));
+    const TLinkList &stored = record->OutLinkStore().List();
+    ASSERT_EQ(stored.Count(), 1000);
+    for (const int i : {0, 1, 7, 500, 999}) {
+        EXPECT_EQ(stored.URL(i), url(i));
+        EXPECT_EQ(stored.At(i).Refs, QList<TLinkRefValue>({{QStringLiteral("A"), QString::number(i), {}}}));
+        EXPECT_EQ(stored.Data(i), i % 7 == 0 ? &owner : nullptr) << i;
+    }
+    EXPECT_EQ(record->OutLinkStore().Edit().Find(url(999).toUpper()), 999);
+    EXPECT_EQ(record->GetOutLinks()->Count(), 1000);
+    record->OutLinkStore().Clear();
+    EXPECT_EQ(record->OutLinkStore().Count(), 0);
+
+    // A short list settles in the block store; edited and grown again it keeps every entry.
+    TLinkList small;
+    for (int i = 0; i < 10; ++i)
+        small.AddRef(small.ForceAdd(url(i)), {QStringLiteral("A"), QString::number(i), {}});
+    record->OutLinkStore().Set(std::move(small));
+    TLinkList &grown = record->OutLinkStore().Edit();
+    for (int i = 10; i < 40; ++i)
+        grown.AddRef(grown.ForceAdd(url(i)), {QStringLiteral("A"), QString::number(i), {}});
+    const TLinkList &back = record->OutLinkStore().List();
+    ASSERT_EQ(back.Count(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(back.At(i).Refs, QList<TLinkRefValue>({{QStringLiteral("A"), QString::number(i), {}}})) << i;
+    EXPECT_EQ(record->OutLinkStore().Edit().Find(url(3)), 3);
 }
 
 // Catches pooled values that change what a record holds or tie two records together: equal
@@ -400,8 +523,8 @@ TEST(SiteMapRecords, EqualLinkAndStatusTextsShareOneCopy)
     EXPECT_TRUE(block(a).SameBlock(block(b)));
     EXPECT_FALSE(block(a).SameBlock(block(c)));
     EXPECT_EQ(refs(c).first().Ancor, QStringLiteral("home"));
-    EXPECT_EQ(a->StatusDesc.constData(), c->StatusDesc.constData());
-    EXPECT_EQ(a->ContentType.constData(), b->ContentType.constData());
+    EXPECT_EQ(a->StatusDesc->constData(), c->StatusDesc->constData());
+    EXPECT_EQ(a->ContentType->constData(), b->ContentType->constData());
 
     TLinkList &edited = a->OutLinkStore().Edit();
     const int x = edited.Find(QStringLiteral("http://a.test/x.html"));
@@ -409,7 +532,7 @@ TEST(SiteMapRecords, EqualLinkAndStatusTextsShareOneCopy)
     changed[0].Ancor = QStringLiteral("changed");
     edited.SetRefs(x, TSharedRefs(changed));
     EXPECT_EQ(refs(a).first().Ancor, QStringLiteral("changed"));
-    a->StatusDesc.append(u'!');
+    a->StatusDesc = a->StatusDesc.Text() + u'!';
     EXPECT_EQ(refs(b).first().Ancor, QStringLiteral("next"));
     EXPECT_EQ(b->StatusDesc, QStringLiteral("OK"));
 

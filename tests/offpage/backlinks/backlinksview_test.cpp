@@ -219,7 +219,7 @@ TEST_F(BackLinksView, RetrievalAddsTheServiceRowsAndChecksThem)
     EXPECT_DOUBLE_EQ(two->GetSubDomainMozRank(), 2.5);
     EXPECT_DOUBLE_EQ(two->GetPageAuthority(), 41.5);
     EXPECT_DOUBLE_EQ(two->GetDomainAuthority(), 57.25);
-    EXPECT_EQ(two->Status, tsCompleted) << two->StatusDesc.toStdString();
+    EXPECT_EQ(two->Status, tsCompleted) << two->StatusDesc->toStdString();
     EXPECT_EQ(Item(SiteURL("/none.html"))->Status, tsCompleted);
     EXPECT_EQ(statusText, "Total links: 2; Missing backlinks: 1; NoFollow: 0; Broken URLs: 0; Not analyzed: 0");
 
