@@ -23,6 +23,20 @@ using namespace qvSiteMapTypes;
 
 namespace {
 
+// Under AddressSanitizer the process's heap is the sanitizer's own, without the C library's
+// arenas that the page workers' heap settings and fault-in are made for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerHeap = true;
+#else
+constexpr bool kSanitizerHeap = false;
+#endif
+#else
+constexpr bool kSanitizerHeap = false;
+#endif
+
 // Ids count up, so they are the keys that once filled one run of slots: every live record is
 // found under its own id, a freed one under none, also after the table grew and after frees
 // left removed slots in the probes.
@@ -213,6 +227,8 @@ TEST(CrawlIndexes, HeapTrimsRunAsideAndCoalesce)
 // its arena's top was faulted in during the hold. A thread of its own starts on a new arena.
 TEST(CrawlIndexes, WorkerHeapRoomIsFaultedInAhead)
 {
+    if (kSanitizerHeap)
+        GTEST_SKIP() << "the sanitizer's heap has no arenas to fault in";
     const TPageEngine engine; // the heap settings of a process with page workers
     constexpr size_t kBlock = 16 * 1024, kBlocks = 16; // 64 memory pages in all
     long faults = -1;
