@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -148,6 +150,10 @@ QString ResolveSoundFile(const QString &entry, const QString &mediaFolder)
 void PlaySoundFile(const QString &fileName)
 {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName) || !QCoreApplication::instance())
+        return;
+    // Without an audio output nothing would be heard; the sample would still be loaded on the
+    // sound library's own thread, which a program ending meanwhile leaves behind half done.
+    if (QMediaDevices::audioOutputs().isEmpty())
         return;
     const QUrl source = fileName.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + fileName)
                                                                   : QUrl::fromLocalFile(fileName);
