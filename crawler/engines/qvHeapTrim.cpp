@@ -54,6 +54,17 @@ constexpr int kHeapGrowth = 4 * 1024 * 1024;
 // below the smallest threshold from which a block would get a mapping of its own.
 constexpr std::size_t kWorkerHeapBlock = 64 * 1024;
 constexpr int kWorkerHeapBlocks = 8;
+
+// Faults in the memory pages of [from, to) with one call. Once the kernel turned the call down
+// (before 5.14) it is not asked again.
+void PopulatePages(uintptr_t from, uintptr_t to)
+{
+    static std::atomic<bool> unsupported{false};
+    if (to <= from || unsupported.load(std::memory_order_relaxed))
+        return;
+    if (madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+        unsupported.store(true, std::memory_order_relaxed);
+}
 #endif
 
 } // namespace
@@ -102,17 +113,12 @@ void FaultInHeapGrowth()
 {
 #if defined(__GLIBC__) && defined(__linux__)
     static uintptr_t faultedTo = 0;
-    static bool unsupported = false;
-    if (unsupported)
-        return;
     const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
     if (end == uintptr_t(-1))
         return;
     if (faultedTo != 0 && end > faultedTo && end - faultedTo <= uintptr_t(16) * kHeapGrowth) {
         const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-        const uintptr_t from = faultedTo & ~(page - 1);
-        if (madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-            unsupported = true; // a kernel before 5.14
+        PopulatePages(faultedTo & ~(page - 1), end);
     }
     faultedTo = end;
 #endif
@@ -121,9 +127,6 @@ void FaultInHeapGrowth()
 void PrepareWorkerHeapRoom()
 {
 #if defined(__GLIBC__) && defined(__linux__)
-    static std::atomic<bool> unsupported{false};
-    if (unsupported.load(std::memory_order_relaxed))
-        return;
     // The blocks come from the arena's free room or its top, and freed they join it again
     // (the top keeps far less than the trim threshold).
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
@@ -134,11 +137,7 @@ void PrepareWorkerHeapRoom()
             break;
         const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
         const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + kWorkerHeapBlock) & ~(page - 1);
-        if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) != 0 &&
-            errno == EINVAL) {
-            unsupported.store(true, std::memory_order_relaxed);
-            break;
-        }
+        PopulatePages(from, to);
     }
     for (void *block : blocks)
         std::free(block);

@@ -64,12 +64,6 @@ const QString &TPooledText::EmptyText()
     return empty;
 }
 
-const QString &TRareText::EmptyText()
-{
-    static const QString empty;
-    return empty;
-}
-
 int TPooledText::PoolSize()
 {
     TPool &pool = Pool();

@@ -70,6 +70,7 @@ private:
     }
     static void Release(TNode *node);
     static const QString &EmptyText();
+    friend class TRareText; // shares the empty text
 };
 
 static_assert(sizeof(TPooledText) == sizeof(void *));
@@ -107,7 +108,7 @@ public:
         return *this;
     }
 
-    const QString &Text() const { return FText ? *FText : EmptyText(); }
+    const QString &Text() const { return FText ? *FText : TPooledText::EmptyText(); }
     operator const QString &() const { return Text(); }
     const QString *operator->() const { return &Text(); }
     bool isEmpty() const { return !FText; }
@@ -118,7 +119,6 @@ public:
 
 private:
     QString *FText = nullptr;
-    static const QString &EmptyText();
 };
 
 } // namespace qvSiteMapTypes
