@@ -363,6 +363,7 @@ void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls,
 {
     TXMLUrlItems &items = *manager.GetXMLUrlItems();
     double before = HeapBytes();
+    PrintMappings("trimmed");
     std::printf("  %-28s %7.0f bytes per address\n", "heap held by the crawl", (before - heapBefore) / urls);
     std::printf("  %-28s %7.0f bytes per address\n", "rest of the resident growth", (rssBytes - (before - heapBefore)) / urls);
     auto part = [&](const char *name) {

@@ -148,7 +148,7 @@ private:
 
     TXMLUrlItems *FXMLUrlItems; // owned (child)
     // The settings last given to records; ReinitItem makes a new one only when one changed.
-    mutable std::shared_ptr<const TRecordSettings> FRecordSettings;
+    mutable TRecordSettingsRef FRecordSettings;
     QPointer<TXMLUrlItem> FRootItem;
     bool FPaused = false;
     bool FSingleCheck = false; // RescanItem runs on a manager that was idle

@@ -117,9 +117,9 @@ TRecordSettings::TRecordSettings()
     ValidHTMLExtensions = defaultExtensions;
 }
 
-const std::shared_ptr<const TRecordSettings> &TRecordSettings::Default()
+const TRecordSettingsRef &TRecordSettings::Default()
 {
-    static const std::shared_ptr<const TRecordSettings> settings = std::make_shared<const TRecordSettings>();
+    static const TRecordSettingsRef settings(new TSharedRecordSettings(TRecordSettings()));
     return settings;
 }
 
@@ -177,7 +177,7 @@ TPageEngine *TXMLUrlItem::GetEngine() const
     return FSettings->Engine ? FSettings->Engine.data() : TPageEngine::Default();
 }
 
-void TXMLUrlItem::SetSettings(std::shared_ptr<const TRecordSettings> settings)
+void TXMLUrlItem::SetSettings(TRecordSettingsRef settings)
 {
     FSettings = settings ? std::move(settings) : TRecordSettings::Default();
 }
@@ -421,15 +421,15 @@ void TXMLUrlItems::CompactLinks()
 
 void TXMLUrlItems::SetEngine(TPageEngine *engine)
 {
-    std::map<const TRecordSettings *, std::shared_ptr<const TRecordSettings>> moved;
+    std::map<const TRecordSettings *, TRecordSettingsRef> moved;
     for (TXMLUrlItem *item : *this) {
         if (item->Settings().Engine == engine)
             continue;
-        std::shared_ptr<const TRecordSettings> &to = moved[item->SharedSettings().get()];
+        TRecordSettingsRef &to = moved[item->SharedSettings().data()];
         if (!to) {
-            auto copy = std::make_shared<TRecordSettings>(item->Settings());
-            copy->Engine = engine;
-            to = std::move(copy);
+            TRecordSettings copy = item->Settings();
+            copy.Engine = engine;
+            to = TRecordSettingsRef(new TSharedRecordSettings(std::move(copy)));
         }
         item->SetSettings(to);
     }

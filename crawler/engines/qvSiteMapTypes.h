@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QHash>
 #include <QPointer>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +101,8 @@ TChangeFrequency StrToChangeFreq(const QString &AText);
 
 // Scan settings a manager gives its records (TLinkCheckManager::ReinitItem). One unchanging
 // copy is shared by all records of a manager; a record given a setting of its own gets a copy.
+struct TSharedRecordSettings;
+
 struct TRecordSettings {
     TRecordSettings();
     bool operator==(const TRecordSettings &) const = default;
@@ -121,8 +124,14 @@ struct TRecordSettings {
     QPointer<TPageEngine> Engine; // runs the records' workers; TPageEngine::Default() when none
 
     // The settings of a record no manager has set up.
-    static const std::shared_ptr<const TRecordSettings> &Default();
+    static const QExplicitlySharedDataPointer<const TSharedRecordSettings> &Default();
 };
+
+// Settings many records share, counted in place: a record keeps one pointer to them.
+struct TSharedRecordSettings : TRecordSettings, QSharedData {
+    explicit TSharedRecordSettings(TRecordSettings settings) : TRecordSettings(std::move(settings)) {}
+};
+using TRecordSettingsRef = QExplicitlySharedDataPointer<const TSharedRecordSettings>;
 
 // The values an ordinary crawled page leaves empty or zero: link metrics, back-link findings,
 // compressed copies and rarely used sitemap texts. A record holds them only once one is set.
@@ -334,16 +343,16 @@ public:
 
     // The scan settings, shared with the other records of the manager.
     const TRecordSettings &Settings() const { return *FSettings; }
-    const std::shared_ptr<const TRecordSettings> &SharedSettings() const { return FSettings; }
-    void SetSettings(std::shared_ptr<const TRecordSettings> settings);
+    const TRecordSettingsRef &SharedSettings() const { return FSettings; }
+    void SetSettings(TRecordSettingsRef settings);
     // Gives this record a setting of its own; the other records keep theirs.
     template <class T> void SetSetting(T TRecordSettings::*field, const std::type_identity_t<T> &value)
     {
         if (FSettings.get()->*field == value)
             return;
-        auto copy = std::make_shared<TRecordSettings>(*FSettings);
-        copy.get()->*field = value;
-        FSettings = std::move(copy);
+        TRecordSettings copy = *FSettings;
+        copy.*field = value;
+        FSettings = TRecordSettingsRef(new TSharedRecordSettings(std::move(copy)));
     }
 
     void SetLoc(const QString &value);
@@ -402,7 +411,7 @@ private:
     TRare &ForceRare();
     void DropRareIfEmpty();
     void SignalAbort() const;
-    std::shared_ptr<const TRecordSettings> FSettings;
+    TRecordSettingsRef FSettings;
     std::unique_ptr<TRecordExtras> FExtras;
     // A page cache file is named by a digest of its address: its folder is one text kept for
     // the program's run (a few folders in all) and its name is kept as the digest's bytes. Any
