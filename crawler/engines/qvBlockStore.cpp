@@ -27,6 +27,10 @@
 
 namespace qvSiteMapTypes {
 
+namespace detail {
+char *gStoreBase = nullptr;
+}
+
 namespace {
 
 constexpr std::size_t kChunkBytes = std::size_t(64) << 10;
@@ -51,8 +55,10 @@ public:
     TStore()
     {
         void *range = mmap(nullptr, kRangeBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (range != MAP_FAILED)
+        if (range != MAP_FAILED) {
             FBase = static_cast<char *>(range);
+            detail::gStoreBase = FBase;
+        }
     }
 
     bool Contains(const void *block) const
@@ -236,6 +242,19 @@ bool InBlockStore(const void *block)
 std::size_t BlockStoreBytes()
 {
     return Store().BytesInUse();
+}
+
+std::uint32_t StoreName(const void *block, unsigned shift)
+{
+    if (!block)
+        return 0;
+    if (!Store().Contains(block))
+        return kNoStoreName;
+    const std::size_t offset = std::size_t(static_cast<const char *>(block) - detail::gStoreBase);
+    const std::size_t unit = offset >> shift;
+    if ((unit << shift) != offset || unit >= kMaxStoreName)
+        return kNoStoreName;
+    return std::uint32_t(unit + 1);
 }
 
 } // namespace qvSiteMapTypes

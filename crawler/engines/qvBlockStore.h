@@ -12,6 +12,7 @@
 // when the range is used up come from the heap; FreeStoreBlock frees either kind, on any thread.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace qvSiteMapTypes {
 
@@ -22,5 +23,22 @@ void FreeStoreBlock(void *block);
 bool InBlockStore(const void *block);
 // Bytes of the chunks in use (measuring).
 std::size_t BlockStoreBytes();
+
+// A store block named in 31 bits: its offset in units of 2^shift bytes, plus one (0 names no
+// block). A list of many links keeps two such names a link in place of two pointers.
+// kNoStoreName for a block of the heap, one off the unit or beyond what 31 bits reach.
+constexpr std::uint32_t kNoStoreName = 0xffffffffu;
+constexpr std::uint32_t kMaxStoreName = 0x7fffffffu;
+std::uint32_t StoreName(const void *block, unsigned shift);
+
+namespace detail {
+extern char *gStoreBase;
+}
+
+// The block name stands for (see StoreName).
+inline void *StoreBlockNamed(std::uint32_t name, unsigned shift)
+{
+    return name ? detail::gStoreBase + (std::size_t(name - 1) << shift) : nullptr;
+}
 
 } // namespace qvSiteMapTypes

@@ -28,6 +28,7 @@ void TLinkCheckManager::PageDone(TXMLUrlItem *record)
     record->IsLinkInternal = IsInternalURL(record->Loc);
     if (!Stopped && record->Level < MaxScanLevel)
         FollowLinks(record);
+    record->OutLinkStore().Pack();
     if (!Stopped) {
         UpdateTreeNode(FNodes.value(record));
         if (OnURLProcessed)

@@ -309,7 +309,7 @@ int TLinkList::Find(const QString &url)
         // Texts equal but for letter case have the same length (case folding maps a code
         // unit to one, a pair to a pair): the length rules most entries out without folding.
         for (int i = 0; i < FItems.size(); ++i) {
-            const QString &text = FItems[i].URL.Text();
+            const QString &text = FItems.Text(i);
             if (text.size() == url.size() && text.compare(url, Qt::CaseInsensitive) == 0)
                 return i;
         }
@@ -324,7 +324,7 @@ void TLinkList::BuildIndex()
     TSide &side = FItems.ForceSide();
     if (side.Index.isEmpty())
         for (int i = 0; i < FItems.size(); ++i)
-            side.Index.insert(FItems[i].URL.Text().toCaseFolded(), i);
+            side.Index.insert(FItems.Text(i).toCaseFolded(), i);
 }
 
 int TLinkList::Append(const TLinkURL &url)
@@ -350,24 +350,46 @@ int TLinkList::ForceAdd(const TLinkURL &url)
 
 TLinkValue TLinkList::At(int index) const
 {
-    const TEntry &entry = FItems[index];
-    return TLinkValue{entry.URL.Text(), entry.Refs.Get().Items(), entry.Refs.Embedded(), Data(index)};
+    return TLinkValue{FItems.Text(index), FItems.Refs(index).Items(), FItems.Embedded(index), Data(index)};
 }
 
 void *TLinkList::Data(int index) const
 {
-    const TEntry &entry = FItems[index];
-    if (entry.Refs.DataIsOwner())
-        return static_cast<void *>(entry.URL.Owner());
+    if (FItems.DataIsOwner(index))
+        return static_cast<void *>(FItems.Owner(index));
     const TSide *side = FItems.Side();
     return side ? side->Data.value(index, nullptr) : nullptr;
 }
 
+void TLinkList::SetRefs(int index, const TSharedRefs &refs)
+{
+    TEntry entry = FItems.Take(index);
+    entry.Refs.Set(refs);
+    FItems.Put(index, std::move(entry));
+}
+
+void TLinkList::AddRef(int index, const TLinkRefValue &ref)
+{
+    TEntry entry = FItems.Take(index);
+    entry.Refs.Append(ref);
+    FItems.Put(index, std::move(entry));
+}
+
+void TLinkList::SetLinkEmbedded(int index, bool on)
+{
+    TEntry entry = FItems.Take(index);
+    entry.Refs.SetEmbedded(on);
+    FItems.Put(index, std::move(entry));
+}
+
 void TLinkList::SetData(int index, void *data)
 {
-    TEntry &entry = FItems[index];
-    const bool owner = data && data == static_cast<void *>(entry.URL.Owner());
-    entry.Refs.SetDataIsOwner(owner);
+    const bool owner = data && data == static_cast<void *>(FItems.Owner(index));
+    if (owner != FItems.DataIsOwner(index)) {
+        TEntry entry = FItems.Take(index);
+        entry.Refs.SetDataIsOwner(owner);
+        FItems.Put(index, std::move(entry));
+    }
     if (data && !owner)
         FItems.ForceSide().Data.insert(index, data);
     else if (FItems.Side())
@@ -376,8 +398,10 @@ void TLinkList::SetData(int index, void *data)
 
 void TLinkList::ReplaceURL(int index, const TLinkURL &url)
 {
-    void *data = FItems[index].Refs.DataIsOwner() ? Data(index) : nullptr;
-    FItems[index].URL = url;
+    void *data = FItems.DataIsOwner(index) ? Data(index) : nullptr;
+    TEntry entry = FItems.Take(index);
+    entry.URL = url;
+    FItems.Put(index, std::move(entry));
     if (data)
         SetData(index, data);
 }
@@ -393,19 +417,18 @@ QList<TLinkValue> TLinkList::Items() const
 
 void TLinkList::ShareURL(int index, const TLinkURL &url)
 {
-    const TLinkURL &own = FItems[index].URL;
-    if (!own.SameNode(url) && own.Text() == url.Text())
+    if (!FItems.SameNode(index, url) && FItems.Text(index) == url.Text())
         ReplaceURL(index, url);
 }
 
 void TLinkList::ShareURLs(QHash<QString, TLinkURL> &nodes)
 {
     for (int i = 0; i < FItems.size(); ++i) {
-        const TLinkURL &url = FItems[i].URL;
-        const auto it = nodes.constFind(url.Text());
+        const QString &text = FItems.Text(i);
+        const auto it = nodes.constFind(text);
         if (it == nodes.cend())
-            nodes.insert(url.Text(), url);
-        else if (!url.SameNode(*it))
+            nodes.insert(text, FItems.URL(i));
+        else if (!FItems.SameNode(i, *it))
             ReplaceURL(i, *it);
     }
 }
@@ -413,7 +436,7 @@ void TLinkList::ShareURLs(QHash<QString, TLinkURL> &nodes)
 void TLinkList::ShareURLsOf(const TLinkList &older)
 {
     for (int i = 0; i < std::min(Count(), older.Count()); ++i)
-        ShareURL(i, older.FItems[i].URL);
+        ShareURL(i, older.FItems.URL(i));
 }
 
 void TLinkList::Settle()
@@ -421,22 +444,30 @@ void TLinkList::Settle()
     auto *pool = LinkRefPool();
     if (!pool)
         return;
-    FItems.Relocate(); // a worker's array: see OwnCopy
-    for (TEntry &entry : FItems) {
+    for (int i = 0; i < FItems.size(); ++i) {
+        TEntry entry = FItems.Take(i);
         // Held here alone while the pool looks, so a list of its own is fitted to its length.
         TSharedRefs refs = entry.Refs.Get();
         entry.Refs.Set({});
         pool->Share(refs);
         entry.Refs.Set(refs);
         entry.URL.MakeOwn();
+        FItems.Put(i, std::move(entry));
     }
+    FItems.Relocate(false); // a worker's array: see OwnCopy
+}
+
+void TLinkList::Pack()
+{
+    if (FItems.size() && !FItems.InStore() && LinkRefPool())
+        FItems.Relocate(true);
 }
 
 int TLinkList::TotalLinks() const
 {
     int total = 0;
-    for (const TEntry &entry : FItems)
-        total += entry.Refs.Get().Count();
+    for (int i = 0; i < FItems.size(); ++i)
+        total += FItems.Refs(i).Count();
     return total;
 }
 
@@ -445,64 +476,199 @@ void TLinkList::Clear()
     FItems.clear();
 }
 
+namespace {
+
+// Store names of address nodes count 8-byte units (nodes are aligned to them), of reference
+// blocks 4-byte units (the store's granularity); the top bit of each carries a flag.
+constexpr unsigned kNodeUnit = 3;
+constexpr unsigned kRefsUnit = 2;
+constexpr quint32 kNameFlag = 0x80000000u;
+
+} // namespace
+
+TLinkList::TEntries::TBits TLinkList::TEntries::Bits(qsizetype i) const
+{
+    if (!FBlock->Narrow)
+        return FBlock->Wide()[i];
+    const TNarrow names = FBlock->Names()[i];
+    return TBits{StoreBlockNamed(names.Node & ~kNameFlag, kNodeUnit),
+                 quintptr(StoreBlockNamed(names.Refs & ~kNameFlag, kRefsUnit)) |
+                     (names.Refs & kNameFlag ? TLinkRefsField::kEmbedded : 0) |
+                     (names.Node & kNameFlag ? TLinkRefsField::kDataIsOwner : 0)};
+}
+
+bool TLinkList::TEntries::Name(const TBits &bits, TNarrow &names)
+{
+    const quint32 node = StoreName(bits.Node, kNodeUnit);
+    const quint32 refs = StoreName(reinterpret_cast<void *>(bits.Refs & ~TLinkRefsField::kFlags), kRefsUnit);
+    if (node == kNoStoreName || refs == kNoStoreName)
+        return false;
+    names.Node = node | (bits.Refs & TLinkRefsField::kDataIsOwner ? kNameFlag : 0);
+    names.Refs = refs | (bits.Refs & TLinkRefsField::kEmbedded ? kNameFlag : 0);
+    return true;
+}
+
+// An entry holding what bits hold, without counting a new hold.
+TLinkList::TEntry TLinkList::TEntries::Adopt(const TBits &bits)
+{
+    TEntry entry;
+    std::memcpy(static_cast<void *>(&entry), &bits, sizeof bits);
+    return entry;
+}
+
+// What entry holds, as bits that keep its holds; entry is left empty.
+TLinkList::TEntries::TBits TLinkList::TEntries::Release(TEntry &&entry)
+{
+    TBits bits;
+    std::memcpy(&bits, static_cast<const void *>(&entry), sizeof bits);
+    std::memset(static_cast<void *>(&entry), 0, sizeof entry);
+    return bits;
+}
+
+const QString &TLinkList::TEntries::Text(qsizetype i) const
+{
+    static const QString empty;
+    const auto *node = static_cast<const TLinkURL::TNode *>(Bits(i).Node);
+    return node ? node->Text : empty;
+}
+
+TLinkURL TLinkList::TEntries::URL(qsizetype i) const
+{
+    TLinkURL url;
+    url.FNode = static_cast<TLinkURL::TNode *>(Bits(i).Node);
+    return url;
+}
+
+QObject *TLinkList::TEntries::Owner(qsizetype i) const
+{
+    const auto *node = static_cast<const TLinkURL::TNode *>(Bits(i).Node);
+    return node ? node->Owner.data() : nullptr;
+}
+
+TSharedRefs TLinkList::TEntries::Refs(qsizetype i) const
+{
+    auto *refs = reinterpret_cast<TSharedRefs::TNode *>(Bits(i).Refs & ~TLinkRefsField::kFlags);
+    TSharedRefs::Retain(refs);
+    return TSharedRefs::Adopt(refs);
+}
+
+void TLinkList::TEntries::Write(qsizetype i, const TBits &bits)
+{
+    if (FBlock->Narrow) {
+        TNarrow names;
+        if (Name(bits, names)) {
+            FBlock->Names()[i] = names;
+            return;
+        }
+        Widen();
+    }
+    FBlock->Wide()[i] = bits;
+}
+
+TLinkList::TEntry TLinkList::TEntries::Take(qsizetype i)
+{
+    const TBits bits = Bits(i);
+    if (FBlock->Narrow)
+        FBlock->Names()[i] = TNarrow{0, 0};
+    else
+        FBlock->Wide()[i] = TBits{nullptr, 0};
+    return Adopt(bits);
+}
+
+void TLinkList::TEntries::Put(qsizetype i, TEntry &&entry)
+{
+    const TEntry old = Adopt(Bits(i));
+    Write(i, Release(std::move(entry)));
+}
+
 TLinkList::TEntries::TEntries(const TEntries &other)
 {
     if (!other.FBlock)
         return;
-    Resize(other.FBlock->Count);
-    for (const TEntry &entry : other) {
-        new (FBlock->Entries() + FBlock->Count) TEntry(entry);
-        ++FBlock->Count;
+    Resize(other.FBlock->Count, other.FBlock->Narrow);
+    for (qsizetype i = 0; i < other.size(); ++i) {
+        // A copy of each part, with its flags.
+        TEntry entry;
+        entry.URL = other.URL(i);
+        entry.Refs.Set(other.Refs(i));
+        entry.Refs.SetEmbedded(other.Embedded(i));
+        entry.Refs.SetDataIsOwner(other.DataIsOwner(i));
+        append(std::move(entry));
     }
     if (other.FBlock->Side)
         FBlock->Side = new TSide(*other.FBlock->Side);
 }
 
-// Entries move between blocks as bytes: each is two pointers whose targets do not know where
-// they are held.
-void TLinkList::TEntries::Resize(qint32 capacity)
+// Entries move between blocks as bytes: their targets do not know where they are held.
+void TLinkList::TEntries::Resize(qint32 capacity, bool narrow)
 {
+    if (FBlock)
+        narrow = FBlock->Narrow;
     const qint32 count = FBlock ? FBlock->Count : 0;
-    const size_t bytes = sizeof(TBlock) + size_t(capacity) * sizeof(TEntry);
+    const size_t entryBytes = narrow ? sizeof(TNarrow) : sizeof(TBits);
+    const size_t bytes = sizeof(TBlock) + size_t(capacity) * entryBytes;
     TBlock *grown = nullptr;
     if (InBlockStore(FBlock)) {
         // A settled list changed again: it goes to the heap, where it can grow in place.
         grown = static_cast<TBlock *>(std::malloc(bytes));
         if (!grown)
             qBadAlloc();
-        std::memcpy(static_cast<void *>(grown), FBlock,
-                    sizeof(TBlock) + size_t(std::min(count, capacity)) * sizeof(TEntry));
+        std::memcpy(static_cast<void *>(grown), FBlock, sizeof(TBlock) + size_t(std::min(count, capacity)) * entryBytes);
         FreeStoreBlock(FBlock);
     } else {
         grown = static_cast<TBlock *>(std::realloc(FBlock, bytes));
         if (!grown)
             qBadAlloc();
     }
-    if (!FBlock)
+    if (!FBlock) {
         new (grown) TBlock;
+        grown->Narrow = narrow;
+    }
     FBlock = grown;
     FBlock->Count = count;
-    FBlock->Capacity = capacity;
+    FBlock->Capacity = quint32(capacity);
+}
+
+void TLinkList::TEntries::Widen()
+{
+    auto *wide = static_cast<TBlock *>(std::malloc(sizeof(TBlock) + size_t(FBlock->Capacity) * sizeof(TBits)));
+    if (!wide)
+        qBadAlloc();
+    new (wide) TBlock;
+    wide->Count = FBlock->Count;
+    wide->Capacity = FBlock->Capacity;
+    wide->Side = FBlock->Side;
+    for (qsizetype i = 0; i < FBlock->Count; ++i)
+        wide->Wide()[i] = Bits(i);
+    FreeStoreBlock(std::exchange(FBlock, wide));
 }
 
 void TLinkList::TEntries::append(TEntry &&entry)
 {
-    if (!FBlock || FBlock->Count == FBlock->Capacity) {
+    const TBits bits = Release(std::move(entry));
+    TNarrow names;
+    if (!FBlock)
+        Resize(4, Name(bits, names));
+    if (FBlock->Count == qint32(FBlock->Capacity)) {
         // A quarter again: the in-links of a record grow one by one through the whole crawl,
         // and the room for growth is most of what they hold beyond their entries.
-        const qint32 capacity = FBlock ? FBlock->Capacity : 0;
+        const qint32 capacity = qint32(FBlock->Capacity);
         Resize(capacity + std::max<qint32>(4, capacity / 4));
     }
-    new (FBlock->Entries() + FBlock->Count) TEntry(std::move(entry));
     ++FBlock->Count;
+    if (FBlock->Narrow)
+        FBlock->Names()[FBlock->Count - 1] = TNarrow{0, 0};
+    else
+        FBlock->Wide()[FBlock->Count - 1] = TBits{nullptr, 0};
+    Write(FBlock->Count - 1, bits);
 }
 
 void TLinkList::TEntries::clear()
 {
     if (!FBlock)
         return;
-    for (TEntry &entry : *this)
-        entry.~TEntry();
+    for (qsizetype i = 0; i < FBlock->Count; ++i)
+        Adopt(Bits(i)); // let go
     delete FBlock->Side;
     FreeStoreBlock(FBlock);
     FBlock = nullptr;
@@ -510,7 +676,7 @@ void TLinkList::TEntries::clear()
 
 void TLinkList::TEntries::squeeze()
 {
-    if (!FBlock || FBlock->Count == FBlock->Capacity)
+    if (!FBlock || FBlock->Count == qint32(FBlock->Capacity))
         return;
     if (FBlock->Count == 0 && !FBlock->Side)
         clear();
@@ -518,15 +684,34 @@ void TLinkList::TEntries::squeeze()
         Resize(FBlock->Count);
 }
 
-void TLinkList::TEntries::Relocate()
+void TLinkList::TEntries::Relocate(bool toStore)
 {
     if (!FBlock)
         return;
-    const size_t bytes = sizeof(TBlock) + size_t(FBlock->Count) * sizeof(TEntry);
-    // The list is done growing: in the block store, kept beside the rest of the record.
-    auto *own = static_cast<TBlock *>(AllocStoreBlock(bytes, alignof(TBlock)));
-    std::memcpy(static_cast<void *>(own), FBlock, bytes);
-    own->Capacity = own->Count;
+    const qint32 count = FBlock->Count;
+    bool narrow = FBlock->Narrow;
+    TNarrow names;
+    if (!narrow) {
+        narrow = true;
+        for (qsizetype i = 0; i < count && narrow; ++i)
+            narrow = Name(FBlock->Wide()[i], names);
+    }
+    const size_t bytes = sizeof(TBlock) + size_t(count) * (narrow ? sizeof(TNarrow) : sizeof(TBits));
+    // A list done growing goes to the block store, kept beside the rest of the record.
+    auto *own = static_cast<TBlock *>(narrow || toStore ? AllocStoreBlock(bytes, alignof(TBlock)) : std::malloc(bytes));
+    if (!own)
+        qBadAlloc();
+    new (own) TBlock;
+    own->Count = count;
+    own->Capacity = quint32(count);
+    own->Narrow = narrow;
+    own->Side = FBlock->Side;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (narrow)
+            Name(Bits(i), own->Names()[i]);
+        else
+            own->Wide()[i] = Bits(i);
+    }
     FreeStoreBlock(std::exchange(FBlock, own));
 }
 
@@ -630,6 +815,12 @@ void TLinkStore::Set(TLinkList &&list)
     FList = std::move(list);
     FList.ReleaseIndex();
     FList.Settle();
+}
+
+void TLinkStore::Pack()
+{
+    if (!FView)
+        FList.Pack();
 }
 
 void TLinkStore::Trim()

@@ -4,6 +4,7 @@
 // build the TLinkItems collection only when a caller or the component stream asks for it
 // (TLinkStore below).
 
+#include "qvBlockStore.h"
 #include "qvHeapTrim.h"
 
 #include "model/qvTypes.h"
@@ -114,6 +115,7 @@ public:
     void MakeOwn();
 
 private:
+    friend class TLinkList;
     struct TNode : QSharedData {
         QString Text;
         QPointer<QObject> Owner; // main thread only
@@ -162,6 +164,7 @@ public:
 
 private:
     friend class TLinkRefsField;
+    friend class TLinkList;
     struct TNode;
     // Adopts node with the count it has.
     static TSharedRefs Adopt(TNode *node)
@@ -211,6 +214,7 @@ public:
     void Append(const TLinkRefValue &ref);
 
 private:
+    friend class TLinkList;
     static constexpr quintptr kEmbedded = 1;
     static constexpr quintptr kDataIsOwner = 2;
     static constexpr quintptr kFlags = kEmbedded | kDataIsOwner;
@@ -240,14 +244,14 @@ public:
     QList<TLinkValue> Items() const;
     int Count() const { return int(FItems.size()); }
 
-    const QString &URL(int index) const { return FItems[index].URL.Text(); }
-    const TLinkURL &URLHandle(int index) const { return FItems[index].URL; }
-    TSharedRefs Refs(int index) const { return FItems[index].Refs.Get(); }
-    bool IsLinkEmbedded(int index) const { return FItems[index].Refs.Embedded(); }
+    const QString &URL(int index) const { return FItems.Text(index); }
+    TLinkURL URLHandle(int index) const { return FItems.URL(index); }
+    TSharedRefs Refs(int index) const { return FItems.Refs(index); }
+    bool IsLinkEmbedded(int index) const { return FItems.Embedded(index); }
     void *Data(int index) const;
-    void SetRefs(int index, const TSharedRefs &refs) { FItems[index].Refs.Set(refs); }
-    void AddRef(int index, const TLinkRefValue &ref) { FItems[index].Refs.Append(ref); }
-    void SetLinkEmbedded(int index, bool on) { FItems[index].Refs.SetEmbedded(on); }
+    void SetRefs(int index, const TSharedRefs &refs);
+    void AddRef(int index, const TLinkRefValue &ref);
+    void SetLinkEmbedded(int index, bool on);
     // In-links carry the record they come from, which owns their address node: such data is a
     // flag of the entry, any other is kept aside.
     void SetData(int index, void *data);
@@ -259,10 +263,16 @@ public:
     void ShareURLsOf(const TLinkList &older);
 
     int TotalLinks() const;
+    // The entries are kept as store names, 8 bytes each (see TEntries).
+    bool IsPacked() const { return FItems.IsNarrow(); }
     void Clear();
     // Lets the references of every entry share the pooled copies (main thread) and fits the
-    // addresses nobody shares to their length.
+    // addresses nobody shares to their length. A list whose entries the block store can name
+    // goes there packed; any other stays on this thread's heap until Pack, as its addresses
+    // may still take the nodes of records (see ShareURL).
     void Settle();
+    // Moves a settled list into the block store (packed when it can be).
+    void Pack();
     // Frees the look-up index and the room for growth (a stored list is searched rarely and
     // seldom grows); ForceAdd rebuilds the index.
     void ReleaseIndex()
@@ -288,9 +298,14 @@ private:
         QHash<int, void *> Data;   // position -> data
     };
 
-    // The entries in one heap block after their count, room and side part: 8 bytes in the
-    // list (a record keeps two), where a QList and two hashes took 40. Copies are deep (a list
-    // is copied rarely and its entries are two shared pointers each).
+    // The entries in one block after their count, room and side part: 8 bytes in the list (a
+    // record keeps two), where a QList and two hashes took 40. Copies are deep (a list is copied
+    // rarely and its entries are two shared pointers each).
+    // While every entry's address node and references lie in the block store (the in-links of a
+    // crawl: their nodes are the records' own, their references pooled), an entry is kept as the
+    // two blocks' 32-bit store names, 8 bytes in place of 16; an entry the store cannot name
+    // turns the list into full entries. Entries are read in place and changed by taking one out
+    // and putting it back.
     class TEntries {
     public:
         TEntries() = default;
@@ -304,32 +319,64 @@ private:
         ~TEntries() { clear(); }
 
         qsizetype size() const { return FBlock ? FBlock->Count : 0; }
-        TEntry *begin() { return FBlock ? FBlock->Entries() : nullptr; }
-        TEntry *end() { return begin() + size(); }
-        const TEntry *begin() const { return FBlock ? FBlock->Entries() : nullptr; }
-        const TEntry *end() const { return begin() + size(); }
-        TEntry &operator[](qsizetype i) { return begin()[i]; }
-        const TEntry &operator[](qsizetype i) const { return begin()[i]; }
+        const QString &Text(qsizetype i) const;
+        TLinkURL URL(qsizetype i) const;
+        bool SameNode(qsizetype i, const TLinkURL &url) const { return Bits(i).Node == url.FNode.data(); }
+        QObject *Owner(qsizetype i) const;
+        TSharedRefs Refs(qsizetype i) const;
+        bool Embedded(qsizetype i) const { return Bits(i).Refs & TLinkRefsField::kEmbedded; }
+        bool DataIsOwner(qsizetype i) const { return Bits(i).Refs & TLinkRefsField::kDataIsOwner; }
+        // Entry i with its holds; its place is empty until Put.
+        TEntry Take(qsizetype i);
+        // Lets entry i hold what entry holds (what it held before is let go).
+        void Put(qsizetype i, TEntry &&entry);
         void append(TEntry &&entry);
         void clear();
         // Fits the block to the entries.
         void squeeze();
-        // Moves the entries to a block of this thread's own (see OwnCopy).
-        void Relocate();
+        // Moves the entries to a block of this thread's own (see OwnCopy): to the block store
+        // as store names when they all have one, else to the store when toStore, else to the heap.
+        void Relocate(bool toStore);
+        bool InStore() const { return InBlockStore(FBlock); }
+        bool IsNarrow() const { return FBlock && FBlock->Narrow; }
         const TSide *Side() const { return FBlock ? FBlock->Side : nullptr; }
         // The side part, made when missing; needs an entry.
         TSide &ForceSide();
         void DropIndex();
 
     private:
+        // A full entry's two words: the node, the references with the entry's flags.
+        struct TBits {
+            void *Node;
+            quintptr Refs;
+        };
+        static_assert(sizeof(TBits) == sizeof(TEntry));
+        // An entry as store names; the top bits carry the flags.
+        struct TNarrow {
+            quint32 Node;
+            quint32 Refs;
+        };
         struct TBlock {
             qint32 Count = 0;
-            qint32 Capacity = 0;
+            quint32 Capacity : 31;
+            quint32 Narrow : 1;
             TSide *Side = nullptr;
-            TEntry *Entries() { return reinterpret_cast<TEntry *>(this + 1); }
+            TBlock() : Capacity(0), Narrow(0) {}
+            TBits *Wide() { return reinterpret_cast<TBits *>(this + 1); }
+            TNarrow *Names() { return reinterpret_cast<TNarrow *>(this + 1); }
+            const TBits *Wide() const { return reinterpret_cast<const TBits *>(this + 1); }
+            const TNarrow *Names() const { return reinterpret_cast<const TNarrow *>(this + 1); }
         };
         static_assert(sizeof(TBlock) % alignof(TEntry) == 0);
-        void Resize(qint32 capacity);
+        TBits Bits(qsizetype i) const;
+        static bool Name(const TBits &bits, TNarrow &names);
+        static TEntry Adopt(const TBits &bits);
+        static TBits Release(TEntry &&entry);
+        void Write(qsizetype i, const TBits &bits);
+        // A block of capacity entries of the list's kind (narrow: of a new list).
+        void Resize(qint32 capacity, bool narrow = false);
+        // Full entries from here on, in a heap block.
+        void Widen();
         TBlock *FBlock = nullptr;
     };
 
@@ -361,6 +408,9 @@ public:
     void Clear();
     // Frees what only a growing list needs (see TLinkList::ReleaseIndex); a built view stays.
     void Trim();
+    // The list's addresses hold the nodes they will keep (see TLinkList::Pack); a built view
+    // stays.
+    void Pack();
     // Hands over the values and leaves the store empty (a record about to go); a built view
     // stays with the store, and so do the values it was built from.
     TLinkList Take();

@@ -281,6 +281,7 @@ void TSiteCheckManager::PageDone(TXMLUrlItem *record)
                 UpdateTreeNode(node);
         }
     }
+    record->OutLinkStore().Pack();
     UpdateTreeNode(FNodes.value(record));
     if (OnURLProcessed)
         OnURLProcessed(this, record->Loc);

@@ -416,6 +416,8 @@ void TXMLUrlItems::CompactLinks()
         item->CompactLinks();
         item->InLinkStore().Edit().ShareURLs(nodes);
         item->OutLinkStore().Edit().ShareURLs(nodes);
+        item->InLinkStore().Pack();
+        item->OutLinkStore().Pack();
     }
 }
 

@@ -486,6 +486,7 @@ TEST(SiteMapRecords, LinkListCopiesAndGrowthKeepEveryEntry)
     for (int i = 0; i < 10; ++i)
         small.AddRef(small.ForceAdd(url(i)), {QStringLiteral("A"), QString::number(i), {}});
     record->OutLinkStore().Set(std::move(small));
+    record->OutLinkStore().Pack();
     TLinkList &grown = record->OutLinkStore().Edit();
     for (int i = 10; i < 40; ++i)
         grown.AddRef(grown.ForceAdd(url(i)), {QStringLiteral("A"), QString::number(i), {}});
@@ -494,6 +495,94 @@ TEST(SiteMapRecords, LinkListCopiesAndGrowthKeepEveryEntry)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(back.At(i).Refs, QList<TLinkRefValue>({{QStringLiteral("A"), QString::number(i), {}}})) << i;
     EXPECT_EQ(record->OutLinkStore().Edit().Find(url(3)), 3);
+}
+
+// Catches in-links kept as store names that lose or mix up what an entry holds: a list of
+// records' address nodes and pooled references is packed and reads back every address, reference,
+// mark and record, also as a copy, once settled, after a record is gone and after an entry the
+// store cannot name (an address of no record, a reference list grown on the heap) unpacked it.
+TEST(SiteMapRecords, PackedInLinksKeepEveryEntry)
+{
+    const auto url = [](int i) { return QStringLiteral("http://a.test/%1.html").arg(i); };
+    const auto refsOf = [](int i) {
+        TSharedRefs refs(QList<TLinkRefValue>{{QStringLiteral("A"), QStringLiteral("anchor %1").arg(i), {}}});
+        LinkRefPool()->Share(refs);
+        return refs;
+    };
+    TXMLUrlItems items;
+    QList<TXMLUrlItem *> records;
+    TLinkList in;
+    for (int i = 0; i < 40; ++i) {
+        TXMLUrlItem *record = items.Add();
+        record->SetLoc(url(i));
+        records.append(record);
+        const int at = in.ForceAdd(record->LocHandle());
+        ASSERT_EQ(at, i);
+        in.SetRefs(at, refsOf(i));
+        in.SetData(at, record);
+        in.SetLinkEmbedded(at, i % 3 == 0);
+    }
+    const auto expectEntries = [&](const TLinkList &list, int count, const char *when) {
+        ASSERT_GE(list.Count(), count) << when;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(list.URL(i), url(i)) << when << i;
+            EXPECT_EQ(list.At(i).Refs, refsOf(i).Items()) << when << i;
+            EXPECT_EQ(list.IsLinkEmbedded(i), i % 3 == 0) << when << i;
+            EXPECT_EQ(list.Data(i), records[i]) << when << i;
+        }
+    };
+    EXPECT_TRUE(in.IsPacked());
+    expectEntries(in, 40, "packed");
+    EXPECT_EQ(in.Find(url(33).toUpper()), 33);
+    EXPECT_TRUE(in.URLHandle(5).SameNode(records[5]->LocHandle()));
+
+    TLinkList copy = in;
+    copy.SetRefs(0, refsOf(99));
+    EXPECT_TRUE(copy.IsPacked());
+    EXPECT_EQ(in.At(0).Refs, refsOf(0).Items());
+
+    TXMLUrlItem *holder = items.Add();
+    holder->InLinkStore().Set(TLinkList(in));
+    EXPECT_TRUE(holder->InLinkStore().List().IsPacked());
+    expectEntries(holder->InLinkStore().List(), 40, "settled");
+    // Out-links settle with addresses of their own and are packed once they hold the records'.
+    TXMLUrlItem *page = items.Add();
+    TLinkList out;
+    for (int i = 0; i < 40; ++i) {
+        const int at = out.ForceAdd(url(i));
+        out.SetRefs(at, refsOf(i));
+        out.SetLinkEmbedded(at, i % 3 == 0);
+    }
+    page->OutLinkStore().Set(std::move(out));
+    EXPECT_FALSE(page->OutLinkStore().List().IsPacked());
+    for (int i = 0; i < 40; ++i)
+        page->OutLinkStore().Edit().ShareURL(i, records[i]->LocHandle());
+    page->OutLinkStore().Pack();
+    EXPECT_TRUE(page->OutLinkStore().List().IsPacked());
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_TRUE(page->OutLinkStore().List().URLHandle(i).SameNode(records[i]->LocHandle())) << i;
+        EXPECT_EQ(page->OutLinkStore().List().At(i).Refs, refsOf(i).Items()) << i;
+        EXPECT_EQ(page->OutLinkStore().List().IsLinkEmbedded(i), i % 3 == 0) << i;
+    }
+
+    const int outside = in.ForceAdd(QStringLiteral("http://elsewhere.test/"));
+    EXPECT_FALSE(in.IsPacked());
+    EXPECT_EQ(in.URL(outside), QStringLiteral("http://elsewhere.test/"));
+    expectEntries(in, 40, "unpacked");
+
+    copy.AddRef(1, {QStringLiteral("IMG"), {}, {}});
+    EXPECT_FALSE(copy.IsPacked());
+    EXPECT_EQ(copy.Refs(1).Count(), 2);
+    EXPECT_EQ(copy.At(0).Refs, refsOf(99).Items());
+    EXPECT_EQ(copy.Data(2), records[2]);
+
+    items.Delete(records[7]->Index());
+    const TLinkList *lists[] = {&in, &copy, &holder->InLinkStore().List()};
+    for (const TLinkList *list : lists) {
+        EXPECT_EQ(list->Data(7), nullptr);
+        EXPECT_EQ(list->URL(7), url(7));
+        EXPECT_EQ(list->Data(8), records[8]);
+    }
 }
 
 // Catches pooled values that change what a record holds or tie two records together: equal
