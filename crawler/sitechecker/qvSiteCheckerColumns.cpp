@@ -89,7 +89,7 @@ int RowOf(const TTreeNode *node)
 {
     const auto &siblings = node->Parent->Children;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == node)
+        if (siblings[i] == node)
             return int(i);
     return -1;
 }
