@@ -71,7 +71,7 @@ void TChildNodes::Clear()
 }
 
 // The small fields share one word (a tree node is one per page).
-static_assert(sizeof(void *) != 8 || sizeof(TTreeNode) == 64);
+static_assert(sizeof(void *) != 8 || sizeof(TTreeNode) == 48);
 
 void *TTreeNode::operator new(std::size_t bytes)
 {
@@ -192,7 +192,7 @@ TTreeNode *TCrawlTreeModel::FindChild(TTreeNode *parent, const QString &caption,
 {
     const TTreeNode *owner = parent ? parent : &FRoot;
     for (const auto &child : owner->Children)
-        if (child->Caption.compare(caption, cs) == 0)
+        if (child->Caption->compare(caption, cs) == 0)
             return child;
     return nullptr;
 }
@@ -337,7 +337,7 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
         return FCell(node, index.column(), role);
     switch (role) {
     case Qt::DisplayRole:
-        return node->Record ? node->Record->Loc : node->Caption;
+        return node->Record ? node->Record->Loc : node->Caption.Text();
     case Qt::CheckStateRole:
         return node->HasCheckBox ? QVariant(int(node->Check)) : QVariant();
     case Qt::UserRole:

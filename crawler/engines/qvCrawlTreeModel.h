@@ -97,7 +97,7 @@ static_assert(sizeof(TChildNodes) == sizeof(void *));
 
 struct TTreeNode {
     TNodeRecord Record;
-    QString Caption;
+    TRareText Caption; // a page's node shows its record's address and has none of its own
     TTreeNode *Parent = nullptr;
     TChildNodes Children; // owned
     int Shown = 0;        // children the views have been told about

@@ -190,7 +190,7 @@ QString CellText(TSiteTool tool, const TTreeNode *node, int column)
 {
     const TXMLUrlItem *r = node ? node->Record.data() : nullptr;
     if (!r)
-        return node ? node->Caption : QString();
+        return node ? node->Caption.Text() : QString();
     switch (tool) {
     case stLinkValidator:
         return LinkValidatorText(*r, !IsTopLevel(node), column);

@@ -138,7 +138,7 @@ TEST(CrawlIndexes, TreeRowsFollowDeletesAndSorting)
     model.DeleteNode(top[4]->Children[1]);
     EXPECT_EQ(model.TopLevelCount(), 5);
     checkRows();
-    model.SortTopLevel([](const TTreeNode *a, const TTreeNode *b) { return a->Caption > b->Caption; });
+    model.SortTopLevel([](const TTreeNode *a, const TTreeNode *b) { return a->Caption.Text() > b->Caption.Text(); });
     EXPECT_EQ(model.TopLevel(0)->Caption, QStringLiteral("5"));
     checkRows();
     model.AddChild(nullptr)->Caption = QStringLiteral("new");
@@ -168,13 +168,13 @@ TEST(CrawlIndexes, WholeTreeSortKeepsNodesUnderTheirParentsAndTheCurrentCell)
     const QPersistentModelIndex current(model.IndexOf(watched).siblingAtColumn(1));
     ASSERT_EQ(current.row(), 1);
 
-    model.SortTree([](const TTreeNode *a, const TTreeNode *b) { return a->Caption < b->Caption; });
+    model.SortTree([](const TTreeNode *a, const TTreeNode *b) { return a->Caption.Text() < b->Caption.Text(); });
     QStringList order;
     model.ForEach([&](TTreeNode *node) { order << node->Caption; });
     EXPECT_EQ(order.join(' '), "host a a1 a2 a3 b b1 b2 b3 c c1 c2 c3");
     for (const auto &folder : host->Children)
         for (const auto &leaf : folder->Children) {
-            EXPECT_TRUE(leaf->Caption.startsWith(folder->Caption));
+            EXPECT_TRUE(leaf->Caption->startsWith(folder->Caption));
             EXPECT_EQ(model.parent(model.IndexOf(leaf)), model.IndexOf(folder));
         }
     EXPECT_EQ(model.NodeAt(current), watched);
