@@ -35,7 +35,7 @@ void TChildNodes::Append(TTreeNode *node)
 {
     const std::uint32_t count = FBlock ? FBlock->Count : 0;
     if (!FBlock || count == FBlock->Room) {
-        // Doubling keeps appends cheap; a list of one stays one pointer long.
+        // Doubling keeps appends cheap; a crawl's top level grows to one child per page.
         const std::uint32_t room = count ? count * 2 : 1;
         auto *grown = static_cast<TBlock *>(std::realloc(FBlock, sizeof(TBlock) + room * sizeof(TTreeNode *)));
         if (!grown) {
@@ -70,7 +70,8 @@ void TChildNodes::Clear()
     std::free(block);
 }
 
-// The small fields share one word (a tree node is one per page).
+// A crawl makes a node per page: its caption and children are a pointer each, its small fields
+// share one word.
 static_assert(sizeof(void *) != 8 || sizeof(TTreeNode) == 48);
 
 void *TTreeNode::operator new(std::size_t bytes)
