@@ -86,7 +86,12 @@ void TTreeNode::operator delete(void *block) noexcept
 
 TCrawlTreeModel::TCrawlTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
 
-TCrawlTreeModel::~TCrawlTreeModel() = default;
+TCrawlTreeModel::~TCrawlTreeModel()
+{
+    // A closed crawl's nodes go as a cleared tree's do (see Clear).
+    if (!FRoot.Children.empty())
+        DropAside(std::move(FRoot.Children));
+}
 
 TTreeNode *TCrawlTreeModel::AddChild(TTreeNode *parent, bool checkBox)
 {
