@@ -373,6 +373,7 @@ void PrintBreakdown(TLinkCheckManager &manager, TCrawlTreeModel &tree, int urls,
     };
     PrintRecordCosts(items);
     tree.Clear();
+    WaitForHeapTrim(); // the cleared nodes go on the trim thread
     part("tree nodes");
     for (TXMLUrlItem *item : items)
         item->InLinkStore().Clear();

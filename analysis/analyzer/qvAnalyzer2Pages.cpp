@@ -157,7 +157,7 @@ void TfrmAnalyzer2::FindURL(const QString &text, bool matchCase, bool down)
     for (qsizetype i = from; i >= 0 && i < nodes.size(); i += down ? 1 : -1) {
         TTreeNode *node = nodes[i];
         const TXMLUrlItem *record = RecordOf(node);
-        const QString address = record ? record->Loc : node->Caption;
+        const QString address = record ? record->Loc : node->Caption.Text();
         if (address.contains(text, cs) && node != start) {
             SelectNode(node);
             return;

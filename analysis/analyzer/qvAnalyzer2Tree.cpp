@@ -74,9 +74,9 @@ QString PageCellText(const TTreeNode *node, int column)
             return {};
         const TXMLUrlItem *r = RecordOf(node);
         if (!r)
-            return column == 0 ? node->Caption : QString();
+            return column == 0 ? node->Caption.Text() : QString();
         switch (column) {
-        case 0: return node->Caption.isEmpty() ? r->Loc : node->Caption;
+        case 0: return node->Caption.isEmpty() ? r->Loc : node->Caption.Text();
         case 1: return PageStatusText(*r);
         case 2: return r->Title;
         case 3: return r->OptimKeywordsUsed;

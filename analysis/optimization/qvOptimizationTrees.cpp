@@ -353,7 +353,7 @@ QString TfrmOptimization::ProblemsCellText(const QModelIndex &index) const
         return {};
     const qvSiteMapTypes::TXMLUrlItem *page = node->Record.data();
     if (index.column() == colURL)
-        return page && node->Parent ? page->Loc : node->Caption;
+        return page && node->Parent ? page->Loc : node->Caption.Text();
     if (!page)
         return {};
     switch (index.column()) {

@@ -1,5 +1,6 @@
 #include "qvCrawlTreeModel.h"
 
+#include "qvBlockStore.h"
 #include "qvHeapTrim.h"
 #include "qvSiteMapTypes.h"
 
@@ -8,29 +9,104 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace qvSiteMapTypes {
 
+TChildNodes &TChildNodes::operator=(TChildNodes &&other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        FBlock = std::exchange(other.FBlock, nullptr);
+    }
+    return *this;
+}
+
+TChildNodes::~TChildNodes()
+{
+    Clear();
+}
+
+void TChildNodes::Append(TTreeNode *node)
+{
+    const std::uint32_t count = FBlock ? FBlock->Count : 0;
+    if (!FBlock || count == FBlock->Room) {
+        // Doubling keeps appends cheap; a crawl's top level grows to one child per page.
+        const std::uint32_t room = count ? count * 2 : 1;
+        auto *grown = static_cast<TBlock *>(std::realloc(FBlock, sizeof(TBlock) + room * sizeof(TTreeNode *)));
+        if (!grown) {
+            delete node;
+            throw std::bad_alloc();
+        }
+        FBlock = grown;
+        FBlock->Count = count;
+        FBlock->Room = room;
+    }
+    Items()[count] = node;
+    FBlock->Count = count + 1;
+}
+
+void TChildNodes::Erase(std::size_t index)
+{
+    TTreeNode **items = Items();
+    TTreeNode *gone = items[index];
+    std::memmove(items + index, items + index + 1, (size() - index - 1) * sizeof(TTreeNode *));
+    --FBlock->Count;
+    delete gone;
+}
+
+void TChildNodes::Clear()
+{
+    if (!FBlock)
+        return;
+    TBlock *block = std::exchange(FBlock, nullptr);
+    TTreeNode **items = reinterpret_cast<TTreeNode **>(block + 1);
+    for (std::uint32_t i = 0; i < block->Count; ++i)
+        delete items[i];
+    std::free(block);
+}
+
+// A crawl makes a node per page: its caption and children are a pointer each, its small fields
+// share one word.
+static_assert(sizeof(void *) != 8 || sizeof(TTreeNode) == 48);
+
+void *TTreeNode::operator new(std::size_t bytes)
+{
+    return AllocStoreBlock(bytes, alignof(TTreeNode));
+}
+
+void TTreeNode::operator delete(void *block) noexcept
+{
+    FreeStoreBlock(block);
+}
+
 TCrawlTreeModel::TCrawlTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
 
-TCrawlTreeModel::~TCrawlTreeModel() = default;
+TCrawlTreeModel::~TCrawlTreeModel()
+{
+    // A closed crawl's nodes go as a cleared tree's do (see Clear).
+    if (!FRoot.Children.empty())
+        DropAside(std::move(FRoot.Children));
+}
 
 TTreeNode *TCrawlTreeModel::AddChild(TTreeNode *parent, bool checkBox)
 {
     TTreeNode *owner = NodeOrRoot(parent);
-    auto node = std::make_unique<TTreeNode>();
+    auto *node = new TTreeNode;
     node->Parent = owner;
     node->HasCheckBox = checkBox;
     node->Row = int(owner->Children.size());
-    owner->Children.push_back(std::move(node));
+    owner->Children.Append(node);
     FGrown.insert(owner);
     if (!FFlushQueued) {
         FFlushQueued = true;
         QTimer::singleShot(0, this, &TCrawlTreeModel::Flush);
     }
-    return owner->Children.back().get();
+    return node;
 }
 
 namespace {
@@ -89,7 +165,7 @@ void TCrawlTreeModel::DeleteNode(TTreeNode *node)
     TTreeNode *owner = node->Parent;
     const int row = RowOf(node);
     beginRemoveRows(IndexOf(owner), row, row);
-    owner->Children.erase(owner->Children.begin() + row);
+    owner->Children.Erase(size_t(row));
     Renumber(owner, row);
     owner->Shown = std::min(owner->Shown, int(owner->Children.size()));
     endRemoveRows();
@@ -105,7 +181,7 @@ void TCrawlTreeModel::DeleteNode(TTreeNode *node)
 void TCrawlTreeModel::Clear()
 {
     beginResetModel();
-    std::vector<std::unique_ptr<TTreeNode>> nodes = std::exchange(FRoot.Children, {});
+    TChildNodes nodes = std::exchange(FRoot.Children, {});
     FRoot.Shown = 0;
     FGrown.clear();
     endResetModel();
@@ -115,15 +191,15 @@ void TCrawlTreeModel::Clear()
 
 TTreeNode *TCrawlTreeModel::TopLevel(int index) const
 {
-    return index >= 0 && index < TopLevelCount() ? FRoot.Children[size_t(index)].get() : nullptr;
+    return index >= 0 && index < TopLevelCount() ? FRoot.Children[size_t(index)] : nullptr;
 }
 
 TTreeNode *TCrawlTreeModel::FindChild(TTreeNode *parent, const QString &caption, Qt::CaseSensitivity cs) const
 {
     const TTreeNode *owner = parent ? parent : &FRoot;
     for (const auto &child : owner->Children)
-        if (child->Caption.compare(caption, cs) == 0)
-            return child.get();
+        if (child->Caption->compare(caption, cs) == 0)
+            return child;
     return nullptr;
 }
 
@@ -131,20 +207,20 @@ void TCrawlTreeModel::ForEach(const std::function<void(TTreeNode *)> &visit) con
 {
     std::vector<TTreeNode *> stack;
     for (auto it = FRoot.Children.rbegin(); it != FRoot.Children.rend(); ++it)
-        stack.push_back(it->get());
+        stack.push_back(*it);
     while (!stack.empty()) {
         TTreeNode *node = stack.back();
         stack.pop_back();
         visit(node);
         for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
-            stack.push_back(it->get());
+            stack.push_back(*it);
     }
 }
 
 int TCrawlTreeModel::RowOf(const TTreeNode *node) const
 {
     const auto &siblings = node->Parent->Children;
-    if (node->Row >= 0 && size_t(node->Row) < siblings.size() && siblings[size_t(node->Row)].get() == node)
+    if (node->Row >= 0 && size_t(node->Row) < siblings.size() && siblings[size_t(node->Row)] == node)
         return node->Row;
     return -1;
 }
@@ -193,19 +269,17 @@ void TCrawlTreeModel::SortLevels(const TNodeLess &less, bool recursive)
     QList<const TTreeNode *> nodes;
     for (const QModelIndex &index : before)
         nodes << NodeAt(index);
-    const auto order = [&less](const std::unique_ptr<TTreeNode> &a, const std::unique_ptr<TTreeNode> &b) {
-        return less(a.get(), b.get());
-    };
     std::vector<TTreeNode *> parents{&FRoot};
     while (!parents.empty()) {
         TTreeNode *parent = parents.back();
         parents.pop_back();
-        std::stable_sort(parent->Children.begin(), parent->Children.end(), order);
+        TTreeNode **children = parent->Children.Items();
+        std::stable_sort(children, children + parent->Children.size(), less);
         Renumber(parent, 0);
         if (recursive)
             for (const auto &child : parent->Children)
                 if (!child->Children.empty())
-                    parents.push_back(child.get());
+                    parents.push_back(child);
     }
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) {
@@ -221,7 +295,7 @@ QModelIndex TCrawlTreeModel::index(int row, int column, const QModelIndex &paren
     const TTreeNode *owner = parent.isValid() ? NodeAt(parent) : &FRoot;
     if (column < 0 || column >= columnCount() || row < 0 || row >= owner->Shown)
         return {};
-    return createIndex(row, column, owner->Children[size_t(row)].get());
+    return createIndex(row, column, owner->Children[size_t(row)]);
 }
 
 QModelIndex TCrawlTreeModel::parent(const QModelIndex &child) const
@@ -269,7 +343,7 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
         return FCell(node, index.column(), role);
     switch (role) {
     case Qt::DisplayRole:
-        return node->Record ? node->Record->Loc : node->Caption;
+        return node->Record ? node->Record->Loc : node->Caption.Text();
     case Qt::CheckStateRole:
         return node->HasCheckBox ? QVariant(int(node->Check)) : QVariant();
     case Qt::UserRole:

@@ -13,8 +13,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qvSiteMapTypes {
@@ -41,15 +45,71 @@ private:
     QPointer<TCollectionItem> FRecord;
 };
 
+struct TTreeNode;
+
+// The children of a tree node, in order: one pointer to a block of their count, its room and
+// the child pointers, none for a leaf (nearly every page node is one). The list owns its
+// children; the model alone adds, removes and reorders them.
+class TChildNodes
+{
+public:
+    using value_type = TTreeNode *;
+    using const_iterator = TTreeNode *const *;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    TChildNodes() = default;
+    TChildNodes(TChildNodes &&other) noexcept : FBlock(std::exchange(other.FBlock, nullptr)) {}
+    TChildNodes &operator=(TChildNodes &&other) noexcept;
+    TChildNodes(const TChildNodes &) = delete;
+    TChildNodes &operator=(const TChildNodes &) = delete;
+    ~TChildNodes();
+
+    std::size_t size() const { return FBlock ? FBlock->Count : 0; }
+    bool empty() const { return size() == 0; }
+    TTreeNode *operator[](std::size_t index) const { return Items()[index]; }
+    TTreeNode *front() const { return Items()[0]; }
+    TTreeNode *back() const { return Items()[size() - 1]; }
+    const_iterator begin() const { return Items(); }
+    const_iterator end() const { return Items() + size(); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+private:
+    friend class TCrawlTreeModel;
+
+    struct TBlock {
+        std::uint32_t Count;
+        std::uint32_t Room;
+    };
+
+    TTreeNode **Items() const { return FBlock ? reinterpret_cast<TTreeNode **>(FBlock + 1) : nullptr; }
+    // Takes the node as the last child.
+    void Append(TTreeNode *node);
+    // Deletes the child at index; the ones after it move up a row.
+    void Erase(std::size_t index);
+    // Deletes every child.
+    void Clear();
+
+    TBlock *FBlock = nullptr;
+};
+
+static_assert(sizeof(TChildNodes) == sizeof(void *));
+
 struct TTreeNode {
     TNodeRecord Record;
-    QString Caption;
-    bool HasCheckBox = false;
-    Qt::CheckState Check = Qt::Unchecked;
+    TRareText Caption; // a page's node shows its record's address and has none of its own
     TTreeNode *Parent = nullptr;
-    std::vector<std::unique_ptr<TTreeNode>> Children; // owned
-    int Shown = 0; // children the views have been told about
-    int Row = -1;  // position in Parent->Children, kept by the model
+    TChildNodes Children; // owned
+    int Shown = 0;        // children the views have been told about
+    // Position in Parent->Children, kept by the model (a parent holds fewer than 2^28 children).
+    int Row : 29 = -1;
+    bool HasCheckBox : 1 = false;
+    Qt::CheckState Check : 2 = Qt::Unchecked;
+
+    // Nodes made on the main thread lie in the block store beside their records (a crawl makes
+    // one per page).
+    static void *operator new(std::size_t bytes);
+    static void operator delete(void *block) noexcept;
 };
 
 class TCrawlTreeModel : public QAbstractItemModel

@@ -75,7 +75,7 @@ std::optional<TLinkValue> OutLinkOf(const TTreeNode *child)
         return std::nullopt;
     const auto &siblings = child->Parent->Children;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == child) {
+        if (siblings[i] == child) {
             const TLinkList &links = child->Record->OutLinkStore().List();
             return int(i) < links.Count() ? std::optional(links.At(int(i))) : std::nullopt;
         }
@@ -304,7 +304,7 @@ void TfrmWebsiteScanner::UpdateTreeNode(TTreeNode *node)
         if (!record || record->Status != tsCompleted)
             return;
         while (!node->Children.empty())
-            FTree->DeleteNode(node->Children.back().get());
+            FTree->DeleteNode(node->Children.back());
         const int links = record->OutLinkStore().Count();
         for (int i = 0; i < links; ++i)
             FTree->AddChild(node, false)->Record = record;

@@ -89,7 +89,7 @@ int RowOf(const TTreeNode *node)
 {
     const auto &siblings = node->Parent->Children;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == node)
+        if (siblings[i] == node)
             return int(i);
     return -1;
 }
@@ -190,7 +190,7 @@ QString CellText(TSiteTool tool, const TTreeNode *node, int column)
 {
     const TXMLUrlItem *r = node ? node->Record.data() : nullptr;
     if (!r)
-        return node ? node->Caption : QString();
+        return node ? node->Caption.Text() : QString();
     switch (tool) {
     case stLinkValidator:
         return LinkValidatorText(*r, !IsTopLevel(node), column);

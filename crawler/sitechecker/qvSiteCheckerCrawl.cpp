@@ -384,7 +384,7 @@ void TfrmSiteChecker::EditHTML()
     } else if (page.Tool == stHTMLValidator) {
         const auto *info = qobject_cast<const TValidationInfo *>(record->GetExtraData());
         const int row = int(std::find_if(node->Parent->Children.begin(), node->Parent->Children.end(),
-                                         [node](const auto &c) { return c.get() == node; }) -
+                                         [node](const TTreeNode *c) { return c == node; }) -
                             node->Parent->Children.begin());
         if (const TValidationDetail *detail = info ? info->Details()->GetItems(row) : nullptr) {
             line = detail->LineNum;
@@ -401,7 +401,7 @@ void TfrmSiteChecker::EditHTML()
         page.Tree->setCurrentIndex(page.Sorter->IndexOf(rescanned));
     }
     while (!rescanned->Children.empty())
-        page.Model->DeleteNode(rescanned->Children.back().get());
+        page.Model->DeleteNode(rescanned->Children.back());
     try {
         page.Manager->RescanItem(record);
     } catch (...) {

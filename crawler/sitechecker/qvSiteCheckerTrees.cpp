@@ -19,7 +19,7 @@ namespace {
 void DeleteChildren(TCrawlTreeModel &tree, TTreeNode *node)
 {
     while (!node->Children.empty())
-        tree.DeleteNode(node->Children.back().get());
+        tree.DeleteNode(node->Children.back());
 }
 
 } // namespace

@@ -195,8 +195,8 @@ TEST(AnalyzerTree, SortsFoldersApartAndFlipsOnTheSameColumn)
     }
     EXPECT_EQ(PageCellText(a, 7), "90 %");
     EXPECT_EQ(PageCellText(a, 5), "10");
-    EXPECT_EQ(PageCellText(folder->Children.front().get(), 0), "child");
-    EXPECT_EQ(PageCellText(folder->Children.front().get(), 1), "");
+    EXPECT_EQ(PageCellText(folder->Children.front(), 0), "child");
+    EXPECT_EQ(PageCellText(folder->Children.front(), 1), "");
 
     qv::THeaderSort sort;
     sort.Click(2);

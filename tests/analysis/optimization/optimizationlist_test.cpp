@@ -278,7 +278,7 @@ TEST_F(OptimizationListTest, ProblemsTreeSortsByHeaderClicksAtEveryLevel)
     qvSiteMapTypes::TTreeNode *blog = folder("blog");
     qvSiteMapTypes::TTreeNode *clean = page(blog, "x.html", 0, 10);
     model->Flush();
-    qvSiteMapTypes::TTreeNode *watched = docs->Children[0].get(); // "b.html"
+    qvSiteMapTypes::TTreeNode *watched = docs->Children[0]; // "b.html"
     view.PageControl->setCurrentIndex(0);
     view.vtProblems->setCurrentIndex(model->IndexOf(watched).siblingAtColumn(3));
     QApplication::processEvents();

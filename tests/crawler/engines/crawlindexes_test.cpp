@@ -127,7 +127,7 @@ TEST(CrawlIndexes, TreeRowsFollowDeletesAndSorting)
             TTreeNode *node = model.TopLevel(row);
             ASSERT_EQ(model.IndexOf(node).row(), row) << qPrintable(node->Caption);
             for (size_t j = 0; j < node->Children.size(); ++j) {
-                const QModelIndex child = model.IndexOf(node->Children[j].get());
+                const QModelIndex child = model.IndexOf(node->Children[j]);
                 ASSERT_EQ(child.row(), int(j)) << qPrintable(node->Children[j]->Caption);
                 ASSERT_EQ(model.parent(child).row(), row);
             }
@@ -135,10 +135,10 @@ TEST(CrawlIndexes, TreeRowsFollowDeletesAndSorting)
     };
     checkRows();
     model.DeleteNode(top[2]);
-    model.DeleteNode(top[4]->Children[1].get());
+    model.DeleteNode(top[4]->Children[1]);
     EXPECT_EQ(model.TopLevelCount(), 5);
     checkRows();
-    model.SortTopLevel([](const TTreeNode *a, const TTreeNode *b) { return a->Caption > b->Caption; });
+    model.SortTopLevel([](const TTreeNode *a, const TTreeNode *b) { return a->Caption.Text() > b->Caption.Text(); });
     EXPECT_EQ(model.TopLevel(0)->Caption, QStringLiteral("5"));
     checkRows();
     model.AddChild(nullptr)->Caption = QStringLiteral("new");
@@ -164,18 +164,18 @@ TEST(CrawlIndexes, WholeTreeSortKeepsNodesUnderTheirParentsAndTheCurrentCell)
             model.AddChild(node, false)->Caption = QStringLiteral("%1%2").arg(folder, leaf);
     }
     model.Flush();
-    TTreeNode *watched = host->Children[0]->Children[1].get(); // "b3"
+    TTreeNode *watched = host->Children[0]->Children[1]; // "b3"
     const QPersistentModelIndex current(model.IndexOf(watched).siblingAtColumn(1));
     ASSERT_EQ(current.row(), 1);
 
-    model.SortTree([](const TTreeNode *a, const TTreeNode *b) { return a->Caption < b->Caption; });
+    model.SortTree([](const TTreeNode *a, const TTreeNode *b) { return a->Caption.Text() < b->Caption.Text(); });
     QStringList order;
     model.ForEach([&](TTreeNode *node) { order << node->Caption; });
     EXPECT_EQ(order.join(' '), "host a a1 a2 a3 b b1 b2 b3 c c1 c2 c3");
     for (const auto &folder : host->Children)
         for (const auto &leaf : folder->Children) {
-            EXPECT_TRUE(leaf->Caption.startsWith(folder->Caption));
-            EXPECT_EQ(model.parent(model.IndexOf(leaf.get())), model.IndexOf(folder.get()));
+            EXPECT_TRUE(leaf->Caption->startsWith(folder->Caption));
+            EXPECT_EQ(model.parent(model.IndexOf(leaf)), model.IndexOf(folder));
         }
     EXPECT_EQ(model.NodeAt(current), watched);
     EXPECT_EQ(current.row(), 2);

@@ -2,6 +2,7 @@
 // a row is inserted only under a parent the view already knows.
 
 #include "engines/qvCrawlTreeModel.h"
+#include "engines/qvHeapTrim.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -79,4 +80,69 @@ TEST(CrawlTreeModel, NewFoldersAreAnnouncedBeforeTheirPages)
         ASSERT_EQ(view.Unknown, 0) << "batch " << batch;
         ASSERT_EQ(sorter.rowCount(sorter.index(0, 0)), 4);
     }
+}
+
+// Catches a child list that loses or reorders children as it grows or closes a gap, a node
+// whose row no longer names its place after a delete, a check state that spills into the
+// neighbouring fields it shares a word with, and a cleared tree that cannot be filled again.
+TEST(CrawlTreeModel, ChildListsKeepOrderRowsAndChecks)
+{
+    TCrawlTreeModel model;
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) { // past several growth steps of the list
+        TTreeNode *node = model.AddChild(nullptr, i % 2 == 0);
+        node->Caption = QStringLiteral("n%1").arg(i);
+        expected << node->Caption;
+    }
+    TTreeNode *folder = model.TopLevel(7);
+    for (const char *leaf : {"a", "b", "c"})
+        model.AddChild(folder)->Caption = QString::fromLatin1(leaf);
+    model.Flush();
+
+    const auto checkOrder = [&] {
+        ASSERT_EQ(model.TopLevelCount(), expected.size());
+        for (int row = 0; row < model.TopLevelCount(); ++row) {
+            const TTreeNode *node = model.TopLevel(row);
+            ASSERT_EQ(node->Caption, expected[row]);
+            ASSERT_EQ(model.IndexOf(node).row(), row);
+            ASSERT_EQ(model.index(row, 0).data().toString(), expected[row]);
+        }
+    };
+    // Every other node has a check box; the others refuse a check.
+    const Qt::CheckState states[] = {Qt::Checked,   Qt::Checked, Qt::PartiallyChecked,
+                                     Qt::Checked,   Qt::Unchecked, Qt::Checked};
+    for (int row = 0; row < 6; ++row) {
+        const QModelIndex index = model.index(row, 0);
+        const bool checkable = row % 2 == 0;
+        EXPECT_EQ(model.setData(index, states[row], Qt::CheckStateRole), checkable);
+        EXPECT_EQ(index.data(Qt::CheckStateRole), checkable ? QVariant(int(states[row])) : QVariant());
+    }
+    checkOrder();
+
+    for (const int row : {0, 298, 150, 5}) { // first, last, middle, just before the folder
+        model.DeleteNode(model.TopLevel(row));
+        expected.removeAt(row);
+        checkOrder();
+    }
+    EXPECT_EQ(model.TopLevel(0)->Caption, "n1");
+    EXPECT_EQ(model.index(0, 0).data(Qt::CheckStateRole), QVariant());
+    EXPECT_EQ(model.index(1, 0).data(Qt::CheckStateRole), QVariant(int(Qt::PartiallyChecked)));
+    EXPECT_EQ(model.index(3, 0).data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked)));
+    EXPECT_EQ(model.FindChild(nullptr, "N7", Qt::CaseInsensitive), folder);
+    EXPECT_EQ(model.FindChild(nullptr, "n0", Qt::CaseSensitive), nullptr);
+    QStringList leaves;
+    for (const TTreeNode *leaf : folder->Children)
+        leaves << leaf->Caption;
+    EXPECT_EQ(leaves.join(' '), "a b c");
+    model.DeleteNode(folder->Children[1]);
+    EXPECT_EQ(model.IndexOf(folder->Children[1]).row(), 1);
+    EXPECT_EQ(folder->Children[1]->Caption, "c");
+
+    model.Clear();
+    EXPECT_EQ(model.TopLevelCount(), 0);
+    model.AddChild(nullptr)->Caption = QStringLiteral("again");
+    model.Flush();
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "again");
+    qvSiteMapTypes::WaitForHeapTrim(); // the cleared nodes go on the trim thread
 }

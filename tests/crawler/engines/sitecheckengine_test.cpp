@@ -212,7 +212,7 @@ QStringList Outline(const TCrawlTreeModel &tree)
     std::function<void(const TTreeNode *, int)> walk = [&](const TTreeNode *node, int depth) {
         lines << QString(depth * 2, u' ') + node->Caption + (node->Record.As<TXMLUrlItem>() ? "*" : "");
         for (const auto &child : node->Children)
-            walk(child.get(), depth + 1);
+            walk(child, depth + 1);
     };
     for (int i = 0; i < tree.TopLevelCount(); ++i)
         walk(tree.TopLevel(i), 0);

@@ -142,7 +142,7 @@ TEST_F(SiteCheckerWindow, BrokenLinkShowsLinkingPagesAndOnlyTheLinkValidatorRead
     TTreeNode *broken = TopLevelOf(w, "/missing.html");
     ASSERT_NE(broken, nullptr);
     ASSERT_EQ(broken->Children.size(), 1u);
-    EXPECT_EQ(CellText(stLinkValidator, broken->Children[0].get(), 0), "Linked from: " + site.url());
+    EXPECT_EQ(CellText(stLinkValidator, broken->Children[0], 0), "Linked from: " + site.url());
     EXPECT_NE(w.GetCheckManager()->FindItemByURL(site.url("/style.css")), nullptr);
     EXPECT_TRUE(w.GetCheckManager()->Scanning == false);
 
@@ -203,7 +203,7 @@ TEST_F(SiteCheckerWindow, EditHTMLOnALinkingPageEditsItsCopyAndRescansAfterSave)
     Select(w, broken);
     w.UpdateActions();
     EXPECT_FALSE(w.acLinkEdit->isEnabled()) << "the broken link itself is not a page to edit";
-    Select(w, broken->Children[0].get());
+    Select(w, broken->Children[0]);
     w.UpdateActions();
     ASSERT_TRUE(w.acLinkEdit->isEnabled());
 
@@ -419,7 +419,7 @@ TEST_F(SiteCheckerWindow, DoubleClickOnAValidatorMessageGoesToItsLine)
     ASSERT_GE(detail, 0);
     Select(w, node);
     page.Tree->expand(page.Sorter->IndexOf(node));
-    const QModelIndex child = page.Sorter->IndexOf(node->Children[size_t(detail)].get());
+    const QModelIndex child = page.Sorter->IndexOf(node->Children[size_t(detail)]);
     ASSERT_TRUE(child.isValid());
     page.Tree->setCurrentIndex(child);
     emit page.Tree->doubleClicked(child);

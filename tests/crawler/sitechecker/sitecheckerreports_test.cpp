@@ -244,7 +244,7 @@ TEST_F(SiteCheckerReports, LoadTimeReportCountsEmbeddedObjects)
     EXPECT_TRUE(report.contains(QStringLiteral("<td>%1</td>").arg(slowest))) << slowest.toStdString();
     for (const auto &object : homeRow->Children)
         if (object->Record.data() == pic)
-            EXPECT_EQ(CellText(stLoadTime, object.get(), 4), FormatFileSize(QString(), pic->DocSize));
+            EXPECT_EQ(CellText(stLoadTime, object, 4), FormatFileSize(QString(), pic->DocSize));
 }
 
 // Catches a speed column whose name says bytes where its figures use bits ("1 MBps" for 1 Mbit/s).
