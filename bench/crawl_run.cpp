@@ -66,6 +66,10 @@
 // A block store for the records' kept blocks (reference lists, titles, descriptions, address
 // nodes), link lists in one block, cache folders kept once (quiet machine): nginx 100,000 pages
 // peak 2.46 -> 2.17 KiB an address, process 0.57-0.59 ms a page; 10,000 pages 2.87-2.93 -> 2.62-2.67 KiB.
+// Records, header texts and settings in the store or shared (2.07 KiB), then link entries as two
+// 32-bit store names and tree nodes of 48 bytes in the store (quiet machine, back to back):
+// nginx 100,000 pages peak 2.07-2.09 -> 1.80-1.82 KiB an address, process 0.51-0.57 ms a page
+// (0.53-0.55 before); 300,000 pages 5,900 p/s, peak 1.74 KiB, main thread 0.148 ms a page.
 // crawl_run --hostile crawls single hostile pages (each its own crawl, level 0) beside a normal
 // one and prints the wall time and the peak resident memory of each (the server runs in this
 // process and holds under 2 MB). Figures on the 8-core development machine under load from other
