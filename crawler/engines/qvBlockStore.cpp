@@ -55,11 +55,12 @@ public:
     TStore()
     {
         void *range = mmap(nullptr, kRangeBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (range != MAP_FAILED) {
+        if (range != MAP_FAILED)
             FBase = static_cast<char *>(range);
-            detail::gStoreBase = FBase;
-        }
     }
+
+    // Of a block the store contains.
+    std::size_t Offset(const void *block) const { return std::size_t(static_cast<const char *>(block) - FBase); }
 
     bool Contains(const void *block) const
     {
@@ -85,8 +86,7 @@ public:
     // Any thread.
     void Free(const void *block)
     {
-        const std::size_t offset = std::size_t(static_cast<const char *>(block) - FBase);
-        Release(FBase + offset / kChunkBytes * kChunkBytes);
+        Release(FBase + Offset(block) / kChunkBytes * kChunkBytes);
     }
 
     std::size_t BytesInUse() const { return FInUse.load(std::memory_order_relaxed); }
@@ -176,7 +176,8 @@ private:
         FFreeChunks.push_back(chunk);
     }
 
-    char *FBase = nullptr;
+    // The range's start, read inline where a block's store name is resolved (StoreBlockNamed).
+    char *&FBase = detail::gStoreBase;
     std::size_t FFresh = 0;     // the first chunk never used (main thread)
     char *FCurrent = nullptr;   // the chunk blocks are cut from (main thread)
     std::size_t FUsed = 0;      // bytes of FCurrent cut so far (main thread)
@@ -250,7 +251,7 @@ std::uint32_t StoreName(const void *block, unsigned shift)
         return 0;
     if (!Store().Contains(block))
         return kNoStoreName;
-    const std::size_t offset = std::size_t(static_cast<const char *>(block) - detail::gStoreBase);
+    const std::size_t offset = Store().Offset(block);
     const std::size_t unit = offset >> shift;
     if ((unit << shift) != offset || unit >= kMaxStoreName)
         return kNoStoreName;

@@ -67,7 +67,7 @@ void TLinkCheckManager::ReinitItem(TXMLUrlItem *item) const
     settings.NeedAlexaRank = item->Settings().NeedAlexaRank;
     settings.NeedPageRank = item->Settings().NeedPageRank;
     if (!FRecordSettings || !(*FRecordSettings == settings))
-        FRecordSettings = TRecordSettingsRef(new TSharedRecordSettings(std::move(settings)));
+        FRecordSettings = ShareRecordSettings(std::move(settings));
     if (item->SharedSettings() != FRecordSettings)
         item->SetSettings(FRecordSettings);
 }

@@ -363,33 +363,24 @@ void *TLinkList::Data(int index) const
 
 void TLinkList::SetRefs(int index, const TSharedRefs &refs)
 {
-    TEntry entry = FItems.Take(index);
-    entry.Refs.Set(refs);
-    FItems.Put(index, std::move(entry));
+    FItems.Change(index, [&refs](TEntry &entry) { entry.Refs.Set(refs); });
 }
 
 void TLinkList::AddRef(int index, const TLinkRefValue &ref)
 {
-    TEntry entry = FItems.Take(index);
-    entry.Refs.Append(ref);
-    FItems.Put(index, std::move(entry));
+    FItems.Change(index, [&ref](TEntry &entry) { entry.Refs.Append(ref); });
 }
 
 void TLinkList::SetLinkEmbedded(int index, bool on)
 {
-    TEntry entry = FItems.Take(index);
-    entry.Refs.SetEmbedded(on);
-    FItems.Put(index, std::move(entry));
+    FItems.Change(index, [on](TEntry &entry) { entry.Refs.SetEmbedded(on); });
 }
 
 void TLinkList::SetData(int index, void *data)
 {
     const bool owner = data && data == static_cast<void *>(FItems.Owner(index));
-    if (owner != FItems.DataIsOwner(index)) {
-        TEntry entry = FItems.Take(index);
-        entry.Refs.SetDataIsOwner(owner);
-        FItems.Put(index, std::move(entry));
-    }
+    if (owner != FItems.DataIsOwner(index))
+        FItems.Change(index, [owner](TEntry &entry) { entry.Refs.SetDataIsOwner(owner); });
     if (data && !owner)
         FItems.ForceSide().Data.insert(index, data);
     else if (FItems.Side())
@@ -399,9 +390,7 @@ void TLinkList::SetData(int index, void *data)
 void TLinkList::ReplaceURL(int index, const TLinkURL &url)
 {
     void *data = FItems.DataIsOwner(index) ? Data(index) : nullptr;
-    TEntry entry = FItems.Take(index);
-    entry.URL = url;
-    FItems.Put(index, std::move(entry));
+    FItems.Change(index, [&url](TEntry &entry) { entry.URL = url; });
     if (data)
         SetData(index, data);
 }
@@ -445,14 +434,14 @@ void TLinkList::Settle()
     if (!pool)
         return;
     for (int i = 0; i < FItems.size(); ++i) {
-        TEntry entry = FItems.Take(i);
-        // Held here alone while the pool looks, so a list of its own is fitted to its length.
-        TSharedRefs refs = entry.Refs.Get();
-        entry.Refs.Set({});
-        pool->Share(refs);
-        entry.Refs.Set(refs);
-        entry.URL.MakeOwn();
-        FItems.Put(i, std::move(entry));
+        FItems.Change(i, [pool](TEntry &entry) {
+            // Held here alone while the pool looks, so a list of its own is fitted to its length.
+            TSharedRefs refs = entry.Refs.Get();
+            entry.Refs.Set({});
+            pool->Share(refs);
+            entry.Refs.Set(refs);
+            entry.URL.MakeOwn();
+        });
     }
     FItems.Relocate(false); // a worker's array: see OwnCopy
 }

@@ -305,7 +305,7 @@ private:
     // crawl: their nodes are the records' own, their references pooled), an entry is kept as the
     // two blocks' 32-bit store names, 8 bytes in place of 16; an entry the store cannot name
     // turns the list into full entries. Entries are read in place and changed by taking one out
-    // and putting it back.
+    // and putting it back (Change).
     class TEntries {
     public:
         TEntries() = default;
@@ -326,10 +326,13 @@ private:
         TSharedRefs Refs(qsizetype i) const;
         bool Embedded(qsizetype i) const { return Bits(i).Refs & TLinkRefsField::kEmbedded; }
         bool DataIsOwner(qsizetype i) const { return Bits(i).Refs & TLinkRefsField::kDataIsOwner; }
-        // Entry i with its holds; its place is empty until Put.
-        TEntry Take(qsizetype i);
-        // Lets entry i hold what entry holds (what it held before is let go).
-        void Put(qsizetype i, TEntry &&entry);
+        // Changes entry i through change(TEntry &), taken out and put back.
+        template <class F> void Change(qsizetype i, F &&change)
+        {
+            TEntry entry = Take(i);
+            change(entry);
+            Put(i, std::move(entry));
+        }
         void append(TEntry &&entry);
         void clear();
         // Fits the block to the entries.
@@ -368,6 +371,10 @@ private:
             const TNarrow *Names() const { return reinterpret_cast<const TNarrow *>(this + 1); }
         };
         static_assert(sizeof(TBlock) % alignof(TEntry) == 0);
+        // Entry i with its holds; its place is empty until Put.
+        TEntry Take(qsizetype i);
+        // Lets entry i hold what entry holds (what it held before is let go).
+        void Put(qsizetype i, TEntry &&entry);
         TBits Bits(qsizetype i) const;
         static bool Name(const TBits &bits, TNarrow &names);
         static TEntry Adopt(const TBits &bits);

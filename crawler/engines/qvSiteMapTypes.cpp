@@ -119,7 +119,7 @@ TRecordSettings::TRecordSettings()
 
 const TRecordSettingsRef &TRecordSettings::Default()
 {
-    static const TRecordSettingsRef settings(new TSharedRecordSettings(TRecordSettings()));
+    static const TRecordSettingsRef settings = ShareRecordSettings(TRecordSettings());
     return settings;
 }
 
@@ -431,7 +431,7 @@ void TXMLUrlItems::SetEngine(TPageEngine *engine)
         if (!to) {
             TRecordSettings copy = item->Settings();
             copy.Engine = engine;
-            to = TRecordSettingsRef(new TSharedRecordSettings(std::move(copy)));
+            to = ShareRecordSettings(std::move(copy));
         }
         item->SetSettings(to);
     }

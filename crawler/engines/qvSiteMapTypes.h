@@ -133,6 +133,12 @@ struct TSharedRecordSettings : TRecordSettings, QSharedData {
 };
 using TRecordSettingsRef = QExplicitlySharedDataPointer<const TSharedRecordSettings>;
 
+// A copy of settings for records to share.
+inline TRecordSettingsRef ShareRecordSettings(TRecordSettings settings)
+{
+    return TRecordSettingsRef(new TSharedRecordSettings(std::move(settings)));
+}
+
 // The values an ordinary crawled page leaves empty or zero: link metrics, back-link findings,
 // compressed copies and rarely used sitemap texts. A record holds them only once one is set.
 struct TRecordExtras {
@@ -352,7 +358,7 @@ public:
             return;
         TRecordSettings copy = *FSettings;
         copy.*field = value;
-        FSettings = TRecordSettingsRef(new TSharedRecordSettings(std::move(copy)));
+        FSettings = ShareRecordSettings(std::move(copy));
     }
 
     void SetLoc(const QString &value);
