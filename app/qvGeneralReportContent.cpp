@@ -23,7 +23,7 @@ using reports_p::TReportText;
 
 namespace {
 
-QString T(const char *key) { return qvText(QStringLiteral("qvGeneralReport"), QString::fromLatin1(key)); }
+QString GeneralReportContentText(const char *key) { return qvText(QStringLiteral("qvGeneralReport"), QString::fromLatin1(key)); }
 
 QString ReadUtf8(const QString &fileName)
 {
@@ -42,18 +42,18 @@ void WriteUtf8(const QString &fileName, const QString &text)
 
 QString Row(const char *key, const QString &value)
 {
-    return QStringLiteral("<TR><TD class=\"spalteName\">%1:</TD><TD>%2</TD></TR>").arg(T(key), value);
+    return QStringLiteral("<TR><TD class=\"spalteName\">%1:</TD><TD>%2</TD></TR>").arg(GeneralReportContentText(key), value);
 }
 
 void AddSummary(TReportText &out, TQVProject *project)
 {
     // Everything the user typed is encoded, the address and the engines as well.
     const QString url = HTMLEncode(project ? project->GetURL() : QString());
-    out << QStringLiteral("<h1>%1</h1>").arg(T("IDS_16")) << QStringLiteral("<h4>%1</h4>").arg(T("IDS_4"))
+    out << QStringLiteral("<h1>%1</h1>").arg(GeneralReportContentText("IDS_16")) << QStringLiteral("<h4>%1</h4>").arg(GeneralReportContentText("IDS_4"))
         << QStringLiteral("<TABLE class=summary>  <TBODY>")
-        << QStringLiteral("  <TR><TD class=\"spalteName\">%1:</TD><TD>%2</TD></TR>").arg(T("IDS_7"), reports_p::Now())
+        << QStringLiteral("  <TR><TD class=\"spalteName\">%1:</TD><TD>%2</TD></TR>").arg(GeneralReportContentText("IDS_7"), reports_p::Now())
         << QStringLiteral("<TR><TD class=\"spalteName\">%1:</TD><TD><a href=\"%2\" target=\"_blank\">%2</a></TD></TR>")
-               .arg(T("IDS_9"), url)
+               .arg(GeneralReportContentText("IDS_9"), url)
         << Row("IDS_11", HTMLEncode(project ? project->GetTitle() : QString()))
         << Row("IDS_13", HTMLEncode(project ? project->GetDescriptionShort() : QString()))
         << Row("IDS_15", HTMLEncode(project ? project->GetPrimaryEngines() : QString())) << QStringLiteral("</table>");
@@ -122,7 +122,7 @@ QByteArray GeneralReportTag(const QByteArray &tag, const std::function<QByteArra
     if (name == "TEMPLATECSS")
         return DM ? DM->GetCSSString().toUtf8() : QByteArray("template_blue.css");
     if (name == "TITLE")
-        return T("IDS_16").toUtf8();
+        return GeneralReportContentText("IDS_16").toUtf8();
     if (name == "LOGO")
         return DM ? DM->GetLogoString().toUtf8() : QByteArray();
     if (name == "REPORTDESC")

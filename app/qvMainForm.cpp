@@ -33,7 +33,7 @@ TfrmMain *g_mainForm = nullptr;
 constexpr int kSectionRole = Qt::UserRole;
 constexpr int kViewRole = Qt::UserRole + 1;
 
-QString MainText(const char *key) { return qv::qvText(QStringLiteral("qvMainForm"), QString::fromLatin1(key)); }
+QString MainFormMainText(const char *key) { return qv::qvText(QStringLiteral("qvMainForm"), QString::fromLatin1(key)); }
 
 // What the feature views reach of the main window through the view host.
 void InstallViewHost(TfrmMain *form)
@@ -233,7 +233,7 @@ void TfrmMain::ApplyQVMode()
     FNavBar->setUpdatesEnabled(false);
     FNavBar->clear();
     for (const qv::NavGroup &group : qv::NavigationTable()) {
-        auto *groupItem = new QTreeWidgetItem(FNavBar, {MainText(group.key)});
+        auto *groupItem = new QTreeWidgetItem(FNavBar, {MainFormMainText(group.key)});
         groupItem->setFlags(Qt::ItemIsEnabled);
         groupItem->setData(0, kSectionRole, group.section);
         groupItem->setData(0, kViewRole, -1);
@@ -241,7 +241,7 @@ void TfrmMain::ApplyQVMode()
         groupFont.setBold(true);
         groupItem->setFont(0, groupFont);
         for (const qv::NavItem &item : group.items) {
-            auto *child = new QTreeWidgetItem(groupItem, {MainText(item.key)});
+            auto *child = new QTreeWidgetItem(groupItem, {MainFormMainText(item.key)});
             child->setData(0, kSectionRole, group.section);
             child->setData(0, kViewRole, item.view);
         }

@@ -33,7 +33,6 @@ namespace qv {
 class TProgressPanel;
 class TFilterPanel;
 class TSharedStores;
-class TProjectLock;
 struct ShellHooks;
 }
 

@@ -38,7 +38,7 @@
 
 namespace {
 
-QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
+QString MainFormCommandsMainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
 
 QString UpdaterProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/skupdater"); }
 
@@ -94,18 +94,18 @@ void TfrmMain::SetStrings()
     qv::ApplyQtTranslations(g_Language); // key names of the shortcuts
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it)
         if (qv::TextTable::Has(QStringLiteral("qvMainForm"), it.key()))
-            it.value()->setText(MainText(it.key()));
+            it.value()->setText(MainFormCommandsMainText(it.key()));
     for (const qv::NavCommand &command : qv::NavigationCommands())
-        Action(QString::fromLatin1(command.name))->setText(MainText(qv::NavCaptionKey(command)));
-    Action(QStringLiteral("acAbout"))->setText(MainText(QStringLiteral("IDS_53")).arg(QCoreApplication::applicationName()));
-    Action(QStringLiteral("acExit"))->setText(MainText(QStringLiteral("ID_Exit")).arg(QCoreApplication::applicationName()));
+        Action(QString::fromLatin1(command.name))->setText(MainFormCommandsMainText(qv::NavCaptionKey(command)));
+    Action(QStringLiteral("acAbout"))->setText(MainFormCommandsMainText(QStringLiteral("IDS_53")).arg(QCoreApplication::applicationName()));
+    Action(QStringLiteral("acExit"))->setText(MainFormCommandsMainText(QStringLiteral("ID_Exit")).arg(QCoreApplication::applicationName()));
     RetranslateMenus();
     // The converter of the earlier product generation is not delivered: the command says so
     // rather than failing with a library name.
     QAction *import = Action(QStringLiteral("acImportOld"));
     const bool converter = HasOldProjectConverter();
     import->setEnabled(converter);
-    import->setToolTip(converter ? QString() : MainText(QStringLiteral("ImportMissing")));
+    import->setToolTip(converter ? QString() : MainFormCommandsMainText(QStringLiteral("ImportMissing")));
     import->setStatusTip(import->toolTip());
 }
 
@@ -121,7 +121,7 @@ void TfrmMain::LoadUIStyle()
 void TfrmMain::ShowHelp(int context)
 {
     if (!qv::ShowHelpPage(g_Language, context))
-        statusBar()->showMessage(MainText(QStringLiteral("HelpMissing")), 5000);
+        statusBar()->showMessage(MainFormCommandsMainText(QStringLiteral("HelpMissing")), 5000);
 }
 
 void TfrmMain::WMAfterShow()
@@ -173,7 +173,7 @@ void TfrmMain::ShowOptions()
     ApplyQVMode();
     if (g_Language != languageBefore && !FLanguageNoteShown) {
         FLanguageNoteShown = true;
-        QMessageBox::information(this, QCoreApplication::applicationName(), MainText(QStringLiteral("IDS_61")));
+        QMessageBox::information(this, QCoreApplication::applicationName(), MainFormCommandsMainText(QStringLiteral("IDS_61")));
     }
     if (auto *refreshable = dynamic_cast<qv::IRefreshableView *>(FAttachedView))
         refreshable->Refresh();
@@ -186,7 +186,7 @@ Commands *TfrmMain::ShowViewFor(int section, int view, const char *windowId, con
     QCoreApplication::processEvents();
     auto *commands = dynamic_cast<Commands *>(FViews.Existing(QString::fromLatin1(windowId)));
     if (!commands)
-        throw std::runtime_error(MainText(QString::fromLatin1(missingKey)).toStdString());
+        throw std::runtime_error(MainFormCommandsMainText(QString::fromLatin1(missingKey)).toStdString());
     return commands;
 }
 

@@ -33,14 +33,14 @@
 
 namespace {
 
-QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
+QString MainFormProjectMainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
 
 constexpr int kMaxRecentFiles = 20;
 
 // "Quorvane Projects (*.sit)|*.sit|All Files (*.*)|*.*" -> the file dialogs' filter form.
 QString DialogFilter()
 {
-    const QStringList parts = MainText(QStringLiteral("IDS_Filter_QV")).split(QLatin1Char('|'));
+    const QStringList parts = MainFormProjectMainText(QStringLiteral("IDS_Filter_QV")).split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i < parts.size(); i += 2)
         filters << parts[i];
@@ -49,7 +49,7 @@ QString DialogFilter()
 
 QString ErrorLine(const QString &context, const std::exception &e)
 {
-    return context + QLatin1Char('\n') + MainText(QStringLiteral("IDS_3")) + QLatin1Char(' ') + QString::fromUtf8(e.what());
+    return context + QLatin1Char('\n') + MainFormProjectMainText(QStringLiteral("IDS_3")) + QLatin1Char(' ') + QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -65,11 +65,11 @@ void TfrmMain::UpdateStatus()
 
 int TfrmMain::AskSaveChangesDialog()
 {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), MainText(QStringLiteral("IDS_46")),
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), MainFormProjectMainText(QStringLiteral("IDS_46")),
                     QMessageBox::NoButton, this);
-    box.setInformativeText(MainText(QStringLiteral("IDS_46A")));
-    QPushButton *save = box.addButton(MainText(QStringLiteral("IDS_10")), QMessageBox::YesRole);
-    QPushButton *discard = box.addButton(MainText(QStringLiteral("IDS_11")), QMessageBox::NoRole);
+    box.setInformativeText(MainFormProjectMainText(QStringLiteral("IDS_46A")));
+    QPushButton *save = box.addButton(MainFormProjectMainText(QStringLiteral("IDS_10")), QMessageBox::YesRole);
+    QPushButton *discard = box.addButton(MainFormProjectMainText(QStringLiteral("IDS_11")), QMessageBox::NoRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);
     box.exec();
@@ -95,7 +95,7 @@ bool TfrmMain::CanCloseProject()
         } catch (const std::exception &e) {
             // A project that could not be saved stays open, so that no change is lost.
             qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                            ErrorLine(MainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));
+                            ErrorLine(MainFormProjectMainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));
             return false;
         }
     }
@@ -137,11 +137,11 @@ bool TfrmMain::CanOpenProject(const QString &AFileName)
     if (!ReadProjectLock(AFileName, record, heldByOther) || !heldByOther)
         return true;
     const QString since = QLocale().toString(qv::DayNumberToDateTime(record.Time), QLocale::ShortFormat);
-    qv::AskUser(qv::TAskKind::Warning, MainText(QStringLiteral("IDS_59")),
-                    MainText(QStringLiteral("IDS_49")) + QLatin1Char('\n')
-                        + MainText(QStringLiteral("IDS_51")).arg(record.Holder) + QLatin1Char('\n')
-                        + MainText(QStringLiteral("IDS_55")).arg(record.Address) + QLatin1Char('\n')
-                        + MainText(QStringLiteral("IDS_57")).arg(since));
+    qv::AskUser(qv::TAskKind::Warning, MainFormProjectMainText(QStringLiteral("IDS_59")),
+                    MainFormProjectMainText(QStringLiteral("IDS_49")) + QLatin1Char('\n')
+                        + MainFormProjectMainText(QStringLiteral("IDS_51")).arg(record.Holder) + QLatin1Char('\n')
+                        + MainFormProjectMainText(QStringLiteral("IDS_55")).arg(record.Address) + QLatin1Char('\n')
+                        + MainFormProjectMainText(QStringLiteral("IDS_57")).arg(since));
     return false;
 }
 
@@ -157,11 +157,11 @@ TfrmMain::TReadProject TfrmMain::ReadProject(const QString &AFileName)
         // unattended runs have nobody to ask.
         if (read.damaged && (qv::IsUnattended()
                              || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(),
-                                             MainText(QStringLiteral("DamagedOpen")).arg(AFileName))))
-            throw std::runtime_error(MainText(QStringLiteral("DamagedRefused")).toStdString());
+                                             MainFormProjectMainText(QStringLiteral("DamagedOpen")).arg(AFileName))))
+            throw std::runtime_error(MainFormProjectMainText(QStringLiteral("DamagedRefused")).toStdString());
         read.lock = CreateProjectLock(AFileName);
     } catch (const std::exception &e) {
-        const QString message = MainText(QStringLiteral("IDS_6")).arg(AFileName) + QLatin1Char('\n') + QString::fromUtf8(e.what());
+        const QString message = MainFormProjectMainText(QStringLiteral("IDS_6")).arg(AFileName) + QLatin1Char('\n') + QString::fromUtf8(e.what());
         throw std::runtime_error(message.toStdString());
     }
     return read;
@@ -220,7 +220,7 @@ void TfrmMain::OpenProjectFile(const QString &AFileName)
         } catch (const std::exception &e) {
             CloseProject();
             qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                        ErrorLine(MainText(QStringLiteral("IDS_6")).arg(AFileName), e));
+                        ErrorLine(MainFormProjectMainText(QStringLiteral("IDS_6")).arg(AFileName), e));
         }
     }
     ReleaseProjectLock(read.lock); // declined at the save question: the file stays free
@@ -236,7 +236,7 @@ void TfrmMain::SaveProject()
         // What could not be read from a damaged file is lost for good once it is written over.
         if (FOpenedDamaged) {
             if (!qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(),
-                             MainText(QStringLiteral("DamagedOverwrite")).arg(FCurrentFile)))
+                             MainFormProjectMainText(QStringLiteral("DamagedOverwrite")).arg(FCurrentFile)))
                 throw qv::EAbort();
         }
         FProject->SaveToFile(FCurrentFile);
@@ -367,7 +367,7 @@ void TfrmMain::ConnectProjectCommands()
         } catch (const std::exception &e) {
             CloseProject();
             qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                            ErrorLine(MainText(QStringLiteral("IDS_4")), e));
+                            ErrorLine(MainFormProjectMainText(QStringLiteral("IDS_4")), e));
         }
     });
     Action(QStringLiteral("acNewProject"))->setEnabled(bool(qv::Hooks().newProjectWizard));
@@ -402,7 +402,7 @@ void TfrmMain::RunSaveCommand(const std::function<void()> &save)
         // declined by the user: nothing to report
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                        ErrorLine(MainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));
+                        ErrorLine(MainFormProjectMainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));
     }
 }
 
@@ -430,7 +430,7 @@ bool TfrmMain::CanImportOldProjects()
     QLibrary library;
     if (LoadOldProjectConverter(library))
         return true;
-    qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), MainText(QStringLiteral("IDS_27")));
+    qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), MainFormProjectMainText(QStringLiteral("IDS_27")));
     return false;
 }
 
@@ -440,11 +440,11 @@ void TfrmMain::ImportOldProject(const QString &AFileName)
     try {
         const ConvertSIT convert = LoadOldProjectConverter(library);
         if (!convert)
-            throw std::runtime_error(MainText(QStringLiteral("IDS_27")).toStdString());
+            throw std::runtime_error(MainFormProjectMainText(QStringLiteral("IDS_27")).toStdString());
         QString target = g_DocumentsPath + QFileInfo(AFileName).fileName();
         if (QFileInfo::exists(target)) {
             const auto answer = QMessageBox::warning(this, QCoreApplication::applicationName(),
-                                                     MainText(QStringLiteral("IDS_30")).arg(target),
+                                                     MainFormProjectMainText(QStringLiteral("IDS_30")).arg(target),
                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             if (answer == QMessageBox::Cancel)
                 return;
@@ -458,9 +458,9 @@ void TfrmMain::ImportOldProject(const QString &AFileName)
             return;
         CloseProject();
         if (convert(AFileName.toLocal8Bit().constData(), target.toLocal8Bit().constData()) == 0)
-            throw std::runtime_error(MainText(QStringLiteral("IDS_32")).toStdString());
+            throw std::runtime_error(MainFormProjectMainText(QStringLiteral("IDS_32")).toStdString());
         qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(),
-                        MainText(QStringLiteral("IDS_31")).arg(target));
+                        MainFormProjectMainText(QStringLiteral("IDS_31")).arg(target));
         SelectNavItem(0, 0);
         if (auto *projects = dynamic_cast<qv::IProjectsView *>(FViews.Existing(qv::kViewProjects)))
             projects->RefreshList();

@@ -38,7 +38,7 @@
 
 namespace {
 
-QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
+QString MainFormSetupMainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
 
 // Menus and links keep the key of their text, so that a language change can set it again.
 constexpr char kTextKey[] = "qvTextKey";
@@ -115,7 +115,7 @@ void DeleteInFocused()
 
 QAction *TfrmMain::MakeAction(const QString &name, const QString &shortcut)
 {
-    auto *action = new QAction(MainText(name), this);
+    auto *action = new QAction(MainFormSetupMainText(name), this);
     action->setObjectName(name);
     if (!shortcut.isEmpty())
         action->setShortcut(QKeySequence(shortcut));
@@ -273,15 +273,15 @@ void TfrmMain::RetranslateMenus()
 {
     for (QMenu *menu : findChildren<QMenu *>())
         if (const QString key = menu->property(kTextKey).toString(); !key.isEmpty())
-            menu->setTitle(MainText(key));
+            menu->setTitle(MainFormSetupMainText(key));
     for (QAction *action : findChildren<QAction *>())
         if (const QString key = action->property(kTextKey).toString(); !key.isEmpty())
-            action->setText(MainText(key));
+            action->setText(MainFormSetupMainText(key));
 }
 
 void TfrmMain::CreateToolBar()
 {
-    QToolBar *bar = addToolBar(MainText(QStringLiteral("tbMain")));
+    QToolBar *bar = addToolBar(MainFormSetupMainText(QStringLiteral("tbMain")));
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

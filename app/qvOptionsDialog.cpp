@@ -26,7 +26,7 @@ namespace qv {
 
 namespace {
 
-QString T(const char *key) { return qvText(QStringLiteral("qvOptionsDialog"), QString::fromLatin1(key)); }
+QString OptionsDialogText(const char *key) { return qvText(QStringLiteral("qvOptionsDialog"), QString::fromLatin1(key)); }
 QString DMText(const char *key) { return qvText(QStringLiteral("qvDataModule"), QString::fromLatin1(key)); }
 
 QSpinBox *SpinBox(QWidget *parent, int min, int max, int step = 1)
@@ -55,24 +55,24 @@ QLabel *LinkLabel(const QString &text, QWidget *parent)
 
 TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), FTempRating(std::make_unique<TSiteAnalysisItem>())
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(OptionsDialogText("Caption"));
     PageControl = new QTabWidget(this);
-    PageControl->addTab(CreateGeneralPage(), T("tsGeneral"));
-    PageControl->addTab(CreateProjectsPage(), T("tsProjects"));
-    PageControl->addTab(CreateAdvancedPage(), T("tsAdvanced"));
-    PageControl->addTab(CreateNetworkPage(), T("tsNetwork"));
-    PageControl->addTab(CreateRatingsPage(), T("tsRatings"));
-    PageControl->addTab(CreateBacklinksPage(), T("tsBacklinks"));
-    PageControl->addTab(CreateSoundPage(), T("tsSound"));
-    PageControl->addTab(CreateProxyServersPage(), T("tsProxyServers"));
-    PageControl->addTab(CreateExternalProgramsPage(), T("tsExternalPrograms"));
-    PageControl->addTab(CreateReportsPage(), T("tsReports"));
+    PageControl->addTab(CreateGeneralPage(), OptionsDialogText("tsGeneral"));
+    PageControl->addTab(CreateProjectsPage(), OptionsDialogText("tsProjects"));
+    PageControl->addTab(CreateAdvancedPage(), OptionsDialogText("tsAdvanced"));
+    PageControl->addTab(CreateNetworkPage(), OptionsDialogText("tsNetwork"));
+    PageControl->addTab(CreateRatingsPage(), OptionsDialogText("tsRatings"));
+    PageControl->addTab(CreateBacklinksPage(), OptionsDialogText("tsBacklinks"));
+    PageControl->addTab(CreateSoundPage(), OptionsDialogText("tsSound"));
+    PageControl->addTab(CreateProxyServersPage(), OptionsDialogText("tsProxyServers"));
+    PageControl->addTab(CreateExternalProgramsPage(), OptionsDialogText("tsExternalPrograms"));
+    PageControl->addTab(CreateReportsPage(), OptionsDialogText("tsReports"));
 
-    btnRestoreDefault = new QPushButton(T("btnRestoreDefault"), this);
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnRestoreDefault = new QPushButton(OptionsDialogText("btnRestoreDefault"), this);
+    btnOK = new QPushButton(OptionsDialogText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
-    btnHelp = new QPushButton(T("btnHelp"), this);
+    btnCancel = new QPushButton(OptionsDialogText("btnCancel"), this);
+    btnHelp = new QPushButton(OptionsDialogText("btnHelp"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnRestoreDefault);
     buttons->addStretch();
@@ -102,11 +102,11 @@ QWidget *TfrmOptions::CreateGeneralPage()
     cbLanguage->addItems({QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French"),
                           QStringLiteral("Spanish")});
     cbTheme = new QComboBox(page);
-    ckbReopenLast = new QCheckBox(T("ckbReopenLast"), page);
-    chkAutoQuickRating = new QCheckBox(T("chkAutoQuickRating"), page);
+    ckbReopenLast = new QCheckBox(OptionsDialogText("ckbReopenLast"), page);
+    chkAutoQuickRating = new QCheckBox(OptionsDialogText("chkAutoQuickRating"), page);
     auto *form = new QFormLayout(page);
-    form->addRow(T("lblLanguage"), cbLanguage);
-    form->addRow(T("lblTheme"), cbTheme);
+    form->addRow(OptionsDialogText("lblLanguage"), cbLanguage);
+    form->addRow(OptionsDialogText("lblTheme"), cbTheme);
     form->addRow(ckbReopenLast);
     form->addRow(chkAutoQuickRating);
     return page;
@@ -117,12 +117,12 @@ QWidget *TfrmOptions::CreateProjectsPage()
     auto *page = new QWidget;
     edtDocumentsPath = new QLineEdit(page);
     edtDocumentsPath->setReadOnly(true);
-    btnOpen = new QPushButton(T("btnOpen"), page);
+    btnOpen = new QPushButton(OptionsDialogText("btnOpen"), page);
     auto *row = new QHBoxLayout;
     row->addWidget(edtDocumentsPath);
     row->addWidget(btnOpen);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(T("lblDocumentsPath"), page));
+    layout->addWidget(new QLabel(OptionsDialogText("lblDocumentsPath"), page));
     layout->addLayout(row);
     layout->addStretch();
     return page;
@@ -133,21 +133,21 @@ QWidget *TfrmOptions::CreateAdvancedPage()
     auto *page = new QWidget;
     chklHTMLTypes = new QListWidget(page);
     edtNew = new QLineEdit(page);
-    btnAdd = new QPushButton(T("btnAdd"), page);
-    btnReplace = new QPushButton(T("btnReplace"), page);
-    btnDelete = new QPushButton(T("btnDelete"), page);
+    btnAdd = new QPushButton(OptionsDialogText("btnAdd"), page);
+    btnReplace = new QPushButton(OptionsDialogText("btnReplace"), page);
+    btnDelete = new QPushButton(OptionsDialogText("btnDelete"), page);
     seMaxThreads = SpinBox(page, 1, 5);
     seTimeout = SpinBox(page, 30, 180);
     edtDelimiters = new QLineEdit(page);
-    chkVisitHomePage = new QCheckBox(T("chkVisitHomePage"), page);
+    chkVisitHomePage = new QCheckBox(OptionsDialogText("chkVisitHomePage"), page);
     seMinDelayHome = SpinBox(page, 5, 15, 5);
     seMaxDelayHome = SpinBox(page, 15, 60, 5);
     seMinDelayQuery = SpinBox(page, 5, 30, 5);
     seMaxDelayQuery = SpinBox(page, 30, 1000, 10);
     cbUserAgent = new QComboBox(page);
     cbUserAgent->setEditable(true);
-    chkUserRandomUserAgent = new QCheckBox(T("chkUserRandomUserAgent"), page);
-    lblDelayHome = new QLabel(T("lblDelayHome"), page);
+    chkUserRandomUserAgent = new QCheckBox(OptionsDialogText("chkUserRandomUserAgent"), page);
+    lblDelayHome = new QLabel(OptionsDialogText("lblDelayHome"), page);
 
     auto *editing = new QVBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(edtNew), static_cast<QWidget *>(btnAdd),
@@ -158,25 +158,25 @@ QWidget *TfrmOptions::CreateAdvancedPage()
     listRow->addWidget(chklHTMLTypes);
     listRow->addLayout(editing);
     auto *extensions = new QVBoxLayout;
-    extensions->addWidget(new QLabel(T("lblHTMLTypes"), page));
+    extensions->addWidget(new QLabel(OptionsDialogText("lblHTMLTypes"), page));
     extensions->addLayout(listRow, 1);
     auto pair = [page](QSpinBox *a, QSpinBox *b) {
         auto *row = new QHBoxLayout;
         row->addWidget(a);
         row->addWidget(new QLabel(QStringLiteral("-"), page));
         row->addWidget(b);
-        row->addWidget(new QLabel(T("lblSeconds"), page));
+        row->addWidget(new QLabel(OptionsDialogText("lblSeconds"), page));
         row->addStretch();
         return row;
     };
     auto *form = new QFormLayout;
-    form->addRow(T("lblMaxThreads"), seMaxThreads);
-    form->addRow(T("lblTimeout"), seTimeout);
-    form->addRow(T("lblDelimiters"), edtDelimiters);
+    form->addRow(OptionsDialogText("lblMaxThreads"), seMaxThreads);
+    form->addRow(OptionsDialogText("lblTimeout"), seTimeout);
+    form->addRow(OptionsDialogText("lblDelimiters"), edtDelimiters);
     form->addRow(chkVisitHomePage);
     form->addRow(lblDelayHome, pair(seMinDelayHome, seMaxDelayHome));
-    form->addRow(T("lblDelayQuery"), pair(seMinDelayQuery, seMaxDelayQuery));
-    form->addRow(T("lblUserAgent"), cbUserAgent);
+    form->addRow(OptionsDialogText("lblDelayQuery"), pair(seMinDelayQuery, seMaxDelayQuery));
+    form->addRow(OptionsDialogText("lblUserAgent"), cbUserAgent);
     form->addRow(chkUserRandomUserAgent);
     auto *layout = new QHBoxLayout(page);
     layout->addLayout(extensions);
@@ -197,20 +197,20 @@ QWidget *TfrmOptions::CreateNetworkPage()
         password = PasswordEdit(page);
         auto *form = new QFormLayout;
         form->addRow(new QLabel(QStringLiteral("<b>%1</b>").arg(title), page));
-        form->addRow(T("lblConnectionType"), type);
-        form->addRow(T("lblProxyServer"), server);
-        form->addRow(T("lblProxyPort"), port);
-        form->addRow(T("lblProxyUser"), user);
-        form->addRow(T("lblProxyPassword"), password);
+        form->addRow(OptionsDialogText("lblConnectionType"), type);
+        form->addRow(OptionsDialogText("lblProxyServer"), server);
+        form->addRow(OptionsDialogText("lblProxyPort"), port);
+        form->addRow(OptionsDialogText("lblProxyUser"), user);
+        form->addRow(OptionsDialogText("lblProxyPassword"), password);
         return form;
     };
-    const QStringList socks = {T("strSocks4"), T("strSocks4A"), T("strSocks5")};
+    const QStringList socks = {OptionsDialogText("strSocks4"), OptionsDialogText("strSocks4A"), OptionsDialogText("strSocks5")};
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(group(T("lblHTTP"), cbHTTPConnectionType, QStringList{T("strDirect"), T("strHTTPProxy")} + socks,
+    layout->addLayout(group(OptionsDialogText("lblHTTP"), cbHTTPConnectionType, QStringList{OptionsDialogText("strDirect"), OptionsDialogText("strHTTPProxy")} + socks,
                             edHTTPProxyServer, edHTTPProxyPort, edHTTPProxyUser, edHTTPProxyPassword));
-    layout->addLayout(group(T("lblFTP"), cbFTPConnectionType, QStringList{T("strDirect"), T("strFTPProxy")} + socks,
+    layout->addLayout(group(OptionsDialogText("lblFTP"), cbFTPConnectionType, QStringList{OptionsDialogText("strDirect"), OptionsDialogText("strFTPProxy")} + socks,
                             edFTPProxyServer, edFTPProxyPort, edFTPProxyUser, edFTPProxyPassword));
-    btnWinEinlesen = new QPushButton(T("btnWinEinlesen"), page);
+    btnWinEinlesen = new QPushButton(OptionsDialogText("btnWinEinlesen"), page);
     layout->addWidget(btnWinEinlesen, 0, Qt::AlignLeft);
     layout->addStretch();
     return page;
@@ -221,14 +221,14 @@ QWidget *TfrmOptions::CreateRatingsPage()
     auto *page = new QWidget;
     vtAnalysis = new QTreeWidget(page);
     vtAnalysis->setColumnCount(3);
-    vtAnalysis->setHeaderLabels({T("colElement"), T("colImportance"), T("colWeight")});
+    vtAnalysis->setHeaderLabels({OptionsDialogText("colElement"), OptionsDialogText("colImportance"), OptionsDialogText("colWeight")});
     vtAnalysis->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     vtAnalysis->setRootIsDecorated(true);
     cbImportance = new QComboBox(page);
     trWeight = new QSlider(Qt::Horizontal, page);
     trWeight->setRange(1, 100);
-    lblImportance = new QLabel(T("lblImportance"), page);
-    lblWeight = new QLabel(T("lblWeight"), page);
+    lblImportance = new QLabel(OptionsDialogText("lblImportance"), page);
+    lblWeight = new QLabel(OptionsDialogText("lblWeight"), page);
     auto *controls = new QHBoxLayout;
     controls->addWidget(lblImportance);
     controls->addWidget(cbImportance);
@@ -243,13 +243,13 @@ QWidget *TfrmOptions::CreateRatingsPage()
 QWidget *TfrmOptions::CreateBacklinksPage()
 {
     auto *page = new QWidget;
-    chkUseSEOmoz = new QCheckBox(T("chkUseSEOmoz"), page);
-    chkUseBlekko = new QCheckBox(T("chkUseBlekko"), page);
+    chkUseSEOmoz = new QCheckBox(OptionsDialogText("chkUseSEOmoz"), page);
+    chkUseBlekko = new QCheckBox(OptionsDialogText("chkUseBlekko"), page);
     edtBlekkoUser = new QLineEdit(page);
     edtBlekkoPassword = PasswordEdit(page);
-    lblBlekkoUser = new QLabel(T("lblBlekkoUser"), page);
-    lblBlekkoPassword = new QLabel(T("lblBlekkoPassword"), page);
-    lblBlekkoSignup = LinkLabel(T("lblBlekkoSignup"), page);
+    lblBlekkoUser = new QLabel(OptionsDialogText("lblBlekkoUser"), page);
+    lblBlekkoPassword = new QLabel(OptionsDialogText("lblBlekkoPassword"), page);
+    lblBlekkoSignup = LinkLabel(OptionsDialogText("lblBlekkoSignup"), page);
     seMaxLinks = SpinBox(page, 10, 10000);
     auto *form = new QFormLayout(page);
     form->addRow(chkUseSEOmoz);
@@ -257,29 +257,29 @@ QWidget *TfrmOptions::CreateBacklinksPage()
     form->addRow(lblBlekkoUser, edtBlekkoUser);
     form->addRow(lblBlekkoPassword, edtBlekkoPassword);
     form->addRow(lblBlekkoSignup);
-    form->addRow(T("lblMaxLinks"), seMaxLinks);
+    form->addRow(OptionsDialogText("lblMaxLinks"), seMaxLinks);
     return page;
 }
 
 QWidget *TfrmOptions::CreateSoundPage()
 {
     auto *page = new QWidget;
-    chkSoundDisabled = new QCheckBox(T("chkSoundDisabled"), page);
+    chkSoundDisabled = new QCheckBox(OptionsDialogText("chkSoundDisabled"), page);
     lbEvents = new QListWidget(page);
     lbEvents->addItems({DMText("strSPROGRAM_START"), DMText("strSPROGRAM_END"), DMText("strSANALYS_END"),
                         DMText("strSRANKING_END"), DMText("strSSUBMISSION_END")});
     cbSound = new QComboBox(page);
-    btnTestSound = new QPushButton(T("btnTestSound"), page);
-    btnSelectSound = new QPushButton(T("btnSelectSound"), page);
+    btnTestSound = new QPushButton(OptionsDialogText("btnTestSound"), page);
+    btnSelectSound = new QPushButton(OptionsDialogText("btnSelectSound"), page);
     auto *row = new QHBoxLayout;
     row->addWidget(cbSound, 1);
     row->addWidget(btnTestSound);
     row->addWidget(btnSelectSound);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(chkSoundDisabled);
-    layout->addWidget(new QLabel(T("lblEvents"), page));
+    layout->addWidget(new QLabel(OptionsDialogText("lblEvents"), page));
     layout->addWidget(lbEvents);
-    layout->addWidget(new QLabel(T("lblSound"), page));
+    layout->addWidget(new QLabel(OptionsDialogText("lblSound"), page));
     layout->addLayout(row);
     return page;
 }
@@ -287,17 +287,17 @@ QWidget *TfrmOptions::CreateSoundPage()
 QWidget *TfrmOptions::CreateProxyServersPage()
 {
     auto *page = new QWidget;
-    chkProxyActivate = new QCheckBox(T("chkProxyActivate"), page);
-    chkProxyRandomize = new QCheckBox(T("chkProxyRandomize"), page);
+    chkProxyActivate = new QCheckBox(OptionsDialogText("chkProxyActivate"), page);
+    chkProxyRandomize = new QCheckBox(OptionsDialogText("chkProxyRandomize"), page);
     seMaxProxyQueries = SpinBox(page, 1, 300);
-    lblMaxProxies = new QLabel(T("lblMaxProxies"), page);
-    lblProxies = new QLabel(T("lblProxies"), page);
+    lblMaxProxies = new QLabel(OptionsDialogText("lblMaxProxies"), page);
+    lblProxies = new QLabel(OptionsDialogText("lblProxies"), page);
     lblProxies->setTextFormat(Qt::PlainText); // "<address>:<port>" is no markup
     memProxies = new QPlainTextEdit(page);
     memProxies->setLineWrapMode(QPlainTextEdit::NoWrap);
-    btnSaveProxy = new QPushButton(T("btnSaveProxy"), page);
-    btnLadProxy = new QPushButton(T("btnLadProxy"), page);
-    Label21 = LinkLabel(T("Label21"), page);
+    btnSaveProxy = new QPushButton(OptionsDialogText("btnSaveProxy"), page);
+    btnLadProxy = new QPushButton(OptionsDialogText("btnLadProxy"), page);
+    Label21 = LinkLabel(OptionsDialogText("Label21"), page);
     auto *maxRow = new QHBoxLayout;
     maxRow->addWidget(lblMaxProxies);
     maxRow->addWidget(seMaxProxyQueries);
@@ -322,15 +322,15 @@ QWidget *TfrmOptions::CreateExternalProgramsPage()
     auto *page = new QWidget;
     auto row = [page](QLineEdit *&edit, QPushButton *&button) {
         edit = new QLineEdit(page);
-        button = new QPushButton(T("btnSelect"), page);
+        button = new QPushButton(OptionsDialogText("btnSelect"), page);
         auto *layout = new QHBoxLayout;
         layout->addWidget(edit);
         layout->addWidget(button);
         return layout;
     };
     auto *form = new QFormLayout(page);
-    form->addRow(T("lblHTMLEditor"), row(edtHTMLEditor, btnSelectEditor));
-    form->addRow(T("lblHTMLBrowser"), row(edtHTMLBrowser, btnSelectBrowser));
+    form->addRow(OptionsDialogText("lblHTMLEditor"), row(edtHTMLEditor, btnSelectEditor));
+    form->addRow(OptionsDialogText("lblHTMLBrowser"), row(edtHTMLBrowser, btnSelectBrowser));
     return page;
 }
 
@@ -344,12 +344,12 @@ QWidget *TfrmOptions::CreateReportsPage()
     sePDFH3FontSize = SpinBox(page, 5, 72);
     sePDFH4FontSize = SpinBox(page, 5, 72);
     auto *form = new QFormLayout(page);
-    form->addRow(T("lblPDFCommonFontName"), cbPDFCommonFontName);
-    form->addRow(T("lblPDFCommonFontSize"), sePDFCommonFontSize);
-    form->addRow(T("lblPDFH1FontSize"), sePDFH1FontSize);
-    form->addRow(T("lblPDFH2FontSize"), sePDFH2FontSize);
-    form->addRow(T("lblPDFH3FontSize"), sePDFH3FontSize);
-    form->addRow(T("lblPDFH4FontSize"), sePDFH4FontSize);
+    form->addRow(OptionsDialogText("lblPDFCommonFontName"), cbPDFCommonFontName);
+    form->addRow(OptionsDialogText("lblPDFCommonFontSize"), sePDFCommonFontSize);
+    form->addRow(OptionsDialogText("lblPDFH1FontSize"), sePDFH1FontSize);
+    form->addRow(OptionsDialogText("lblPDFH2FontSize"), sePDFH2FontSize);
+    form->addRow(OptionsDialogText("lblPDFH3FontSize"), sePDFH3FontSize);
+    form->addRow(OptionsDialogText("lblPDFH4FontSize"), sePDFH4FontSize);
     return page;
 }
 

@@ -32,7 +32,7 @@ namespace qv {
 
 namespace {
 
-QString T(const char *key) { return qvText(QStringLiteral("qvOptionsDialog"), QString::fromLatin1(key)); }
+QString OptionsHandlersText(const char *key) { return qvText(QStringLiteral("qvOptionsDialog"), QString::fromLatin1(key)); }
 
 // Help contexts by page; 0 where a page has none.
 constexpr int kHelpContexts[] = {13, 0, 12, 14, 92, 0, 0, 0, 0, 0};
@@ -105,19 +105,19 @@ void TfrmOptions::ConnectHandlers()
     });
     connect(lblBlekkoSignup, &QLabel::linkActivated, this, [] { OpenURL(g_LinkMetricsSignupURL); });
     connect(Label21, &QLabel::linkActivated, this, [] { OpenURL(g_PrivateProxiesURL); });
-    const QString proxyFilter = T("strProxyFilter");
+    const QString proxyFilter = OptionsHandlersText("strProxyFilter");
     connect(btnSaveProxy, &QPushButton::clicked, this, [this, proxyFilter] {
         const QString file = QFileDialog::getSaveFileName(this, QString(), QString(), proxyFilter);
         if (!file.isEmpty() && !SaveProxyList(file))
-            QMessageBox::warning(this, windowTitle(), T("strCannotWrite").arg(file));
+            QMessageBox::warning(this, windowTitle(), OptionsHandlersText("strCannotWrite").arg(file));
     });
     connect(btnLadProxy, &QPushButton::clicked, this, [this, proxyFilter] {
         const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), proxyFilter);
         if (!file.isEmpty() && !LoadProxyList(file))
-            QMessageBox::warning(this, windowTitle(), T("strCannotRead").arg(file));
+            QMessageBox::warning(this, windowTitle(), OptionsHandlersText("strCannotRead").arg(file));
     });
     auto selectProgram = [this](QLineEdit *edit) {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), edit->text(), T("strProgramFilter"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), edit->text(), OptionsHandlersText("strProgramFilter"));
         if (!file.isEmpty())
             edit->setText(file);
     };
@@ -298,7 +298,7 @@ void TfrmOptions::SetEventSound(int event, const QString &fileName)
 
 void TfrmOptions::btnSelectSoundClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), FTempSoundDir, T("strSoundFilter"));
+    const QString file = QFileDialog::getOpenFileName(this, QString(), FTempSoundDir, OptionsHandlersText("strSoundFilter"));
     if (!file.isEmpty())
         SetEventSound(lbEvents->currentRow(), file);
 }

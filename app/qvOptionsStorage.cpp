@@ -33,7 +33,7 @@ namespace qv {
 
 namespace {
 
-QString T(const char *key) { return qvText(QStringLiteral("qvOptionsDialog"), QString::fromLatin1(key)); }
+QString OptionsStorageText(const char *key) { return qvText(QStringLiteral("qvOptionsDialog"), QString::fromLatin1(key)); }
 
 const QString kKnownExtensions = QStringLiteral("g_KnownHTMLExtensions");
 
@@ -296,11 +296,11 @@ void TfrmOptions::StoreProjectsFolder()
 {
     TFolderChangeHost host;
     host.ask = [this] {
-        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), T("IDS_154"),
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), OptionsStorageText("IDS_154"),
                         QMessageBox::NoButton, this);
-        box.setInformativeText(T("IDS_154A"));
-        QPushButton *move = box.addButton(T("IDS_151"), QMessageBox::YesRole);
-        QPushButton *stay = box.addButton(T("IDS_152"), QMessageBox::NoRole);
+        box.setInformativeText(OptionsStorageText("IDS_154A"));
+        QPushButton *move = box.addButton(OptionsStorageText("IDS_151"), QMessageBox::YesRole);
+        QPushButton *stay = box.addButton(OptionsStorageText("IDS_152"), QMessageBox::NoRole);
         box.addButton(QMessageBox::Cancel);
         box.exec();
         if (box.clickedButton() == move)
@@ -331,7 +331,7 @@ void TfrmOptions::StoreProjectsFolder()
     };
     host.showError = [this](const QString &cause) {
         QMessageBox::critical(this, QApplication::applicationDisplayName(),
-                              cause.isEmpty() ? T("IDS_136") : T("IDS_136") + QLatin1Char('\n') + cause);
+                              cause.isEmpty() ? OptionsStorageText("IDS_136") : OptionsStorageText("IDS_136") + QLatin1Char('\n') + cause);
     };
     ChangeProjectsFolder(edtDocumentsPath->text(), host);
 }
@@ -352,7 +352,7 @@ bool ShowOptions(int PageIndex)
     if (!SaveProgramSettings())
         failures << TRegistryIniFile().FileName();
     if (!failures.isEmpty())
-        QMessageBox::warning(&dialog, QApplication::applicationDisplayName(), T("strCannotWrite").arg(failures.join(QLatin1Char('\n'))));
+        QMessageBox::warning(&dialog, QApplication::applicationDisplayName(), OptionsStorageText("strCannotWrite").arg(failures.join(QLatin1Char('\n'))));
     return true;
 }
 

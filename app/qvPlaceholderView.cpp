@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString MainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
+QString PlaceholderViewMainText(const QString &key) { return qv::qvText(QStringLiteral("qvMainForm"), key); }
 }
 
 QString NavCaptionOfWindow(const QString &windowId, int view)
@@ -21,10 +21,10 @@ QString NavCaptionOfWindow(const QString &windowId, int view)
             if (qv::WindowIdOf(group.section, item.view) != windowId)
                 continue;
             if (item.view == view)
-                return MainText(QString::fromLatin1(item.key));
+                return PlaceholderViewMainText(QString::fromLatin1(item.key));
             if (item.view < lowestView) {
                 lowestView = item.view;
-                lowest = MainText(QString::fromLatin1(item.key));
+                lowest = PlaceholderViewMainText(QString::fromLatin1(item.key));
             }
         }
     return lowest.isEmpty() ? windowId : lowest;
@@ -50,7 +50,7 @@ bool TfrmNotAvailable::Attach(int AView)
 void TfrmNotAvailable::SetCaption(const QString &caption)
 {
     setWindowTitle(caption);
-    FMessage->setText(MainText(QStringLiteral("NotAvailable")).arg(caption));
+    FMessage->setText(PlaceholderViewMainText(QStringLiteral("NotAvailable")).arg(caption));
 }
 
 QString TfrmNotAvailable::Message() const { return FMessage->text(); }

@@ -24,7 +24,7 @@
 namespace sk {
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdateInstall"), QString::fromLatin1(key)); }
+QString UpdateInstallText(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdateInstall"), QString::fromLatin1(key)); }
 
 QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -54,11 +54,11 @@ bool TablesOpen(const QString &folder, QString &error)
                                         [&file](const qv::TClientDataSet *t) { return qv::TLookupTables::FileNameOf(*t) == file; });
         QString why;
         if (table == all.end()) {
-            error = Text("strUnknownTable").arg(file);
+            error = UpdateInstallText("strUnknownTable").arg(file);
             return false;
         }
         if (!(*table)->CanLoad(QDir(folder).filePath(file), &why)) {
-            error = Text("strTableDamaged").arg(file, why);
+            error = UpdateInstallText("strTableDamaged").arg(file, why);
             return false;
         }
     }
@@ -87,7 +87,7 @@ bool ReplaceFiles(const QString &staged, const QString &backup, const QString &t
             ok = false;
         }
         if (!ok) {
-            error = Text("strCannotReplace").arg(destination, SystemError());
+            error = UpdateInstallText("strCannotReplace").arg(destination, SystemError());
             for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
                 const QString back = QDir(target).filePath(it->file);
                 QFile::remove(back);
@@ -108,7 +108,7 @@ bool HoldsVersion(const QString &folder, const QString &version, QString &error)
         const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(program)));
         if (!file.isFile() || !file.isExecutable()
             || ThreePartVersion(qv::platform::ReadVersionRecord(file.filePath())) != version) {
-            error = Text("strNotTheVersion").arg(QString::fromLatin1(program), version);
+            error = UpdateInstallText("strNotTheVersion").arg(QString::fromLatin1(program), version);
             return false;
         }
     }
@@ -135,7 +135,7 @@ bool SwitchCurrent(const QString &root, const QString &version, QString &error)
         errno = cause;
         break;
     }
-    error = Text("strCannotSwitch").arg(current, SystemError());
+    error = UpdateInstallText("strCannotSwitch").arg(current, SystemError());
     return false;
 }
 
@@ -155,13 +155,13 @@ bool InstallDatabasePackage(const QString &zipFile, const QString &databaseFolde
 {
     const QString folder = QDir::cleanPath(databaseFolder);
     if (!QDir().mkpath(folder)) {
-        error = Text("strCannotStage").arg(folder, SystemError());
+        error = UpdateInstallText("strCannotStage").arg(folder, SystemError());
         return false;
     }
     // Beside the database folder, so that the files move in by renaming.
     QTemporaryDir staging(QFileInfo(folder).path() + QStringLiteral("/.DB-staging-XXXXXX"));
     if (!staging.isValid()) {
-        error = Text("strCannotStage").arg(QFileInfo(folder).path(), staging.errorString());
+        error = UpdateInstallText("strCannotStage").arg(QFileInfo(folder).path(), staging.errorString());
         return false;
     }
     const QString fresh = staging.filePath(QStringLiteral("new")), old = staging.filePath(QStringLiteral("old"));
@@ -173,12 +173,12 @@ bool InstallProgramPackage(const QString &zipFile, const QString &version, const
 {
     const QString root = ProgramRoot(programFolder);
     if (root.isEmpty()) {
-        error = Text("strNotInLayout").arg(QDir::cleanPath(programFolder));
+        error = UpdateInstallText("strNotInLayout").arg(QDir::cleanPath(programFolder));
         return false;
     }
     static const QRegularExpression number(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));
     if (!number.match(version).hasMatch()) {
-        error = Text("strNotTheVersion").arg(QStringLiteral("quorvane11"), version);
+        error = UpdateInstallText("strNotTheVersion").arg(QStringLiteral("quorvane11"), version);
         return false;
     }
     const QString versions = QDir(root).filePath(QStringLiteral("versions"));
@@ -188,7 +188,7 @@ bool InstallProgramPackage(const QString &zipFile, const QString &version, const
         return true; // already the version in use
     QTemporaryDir partial(QDir(versions).filePath(QStringLiteral(".partial-%1-XXXXXX").arg(version)));
     if (!partial.isValid()) {
-        error = Text("strCannotStage").arg(versions, partial.errorString());
+        error = UpdateInstallText("strCannotStage").arg(versions, partial.errorString());
         return false;
     }
     if (!UnpackPackage(zipFile, partial.path(), error) || !HoldsVersion(partial.path(), version, error))
@@ -197,11 +197,11 @@ bool InstallProgramPackage(const QString &zipFile, const QString &version, const
                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     // A tree of that version that is not in use is what an earlier, failed attempt left.
     if (QFileInfo::exists(installed) && !QDir(installed).removeRecursively()) {
-        error = Text("strCannotReplace").arg(installed, SystemError());
+        error = UpdateInstallText("strCannotReplace").arg(installed, SystemError());
         return false;
     }
     if (!Rename(partial.path(), installed)) {
-        error = Text("strCannotReplace").arg(installed, SystemError());
+        error = UpdateInstallText("strCannotReplace").arg(installed, SystemError());
         return false;
     }
     partial.setAutoRemove(false);

@@ -19,7 +19,7 @@
 namespace sk {
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdatePackage"), QString::fromLatin1(key)); }
+QString UpdatePackageText(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdatePackage"), QString::fromLatin1(key)); }
 
 struct ZipDeleter {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -48,23 +48,23 @@ bool WriteEntry(zip_t *archive, const TEntry &entry, const QString &target, QStr
     std::unique_ptr<zip_file_t, ZipDeleter> source(zip_fopen_index(archive, entry.index, 0));
     QFile file(target);
     if (!source) {
-        error = Text("strEntryUnreadable").arg(entry.name, QString::fromUtf8(zip_strerror(archive)));
+        error = UpdatePackageText("strEntryUnreadable").arg(entry.name, QString::fromUtf8(zip_strerror(archive)));
         return false;
     }
     if (!QDir().mkpath(QFileInfo(target).path()) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        error = Text("strCannotWrite").arg(target, file.errorString());
+        error = UpdatePackageText("strCannotWrite").arg(target, file.errorString());
         return false;
     }
     std::vector<char> block(65536);
     zip_int64_t read = 0;
     while ((read = zip_fread(source.get(), block.data(), block.size())) > 0) {
         if (file.write(block.data(), read) != read) {
-            error = Text("strCannotWrite").arg(target, file.errorString());
+            error = UpdatePackageText("strCannotWrite").arg(target, file.errorString());
             return false;
         }
     }
     if (read < 0) { // a damaged entry (its checksum included)
-        error = Text("strEntryUnreadable").arg(entry.name, QString::fromUtf8(zip_file_strerror(source.get())));
+        error = UpdatePackageText("strEntryUnreadable").arg(entry.name, QString::fromUtf8(zip_file_strerror(source.get())));
         return false;
     }
     const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -80,13 +80,13 @@ QString UnsafeEntryReason(const QString &name)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || drive.match(name).hasMatch())
-        return Text("strOutsideTarget").arg(name);
+        return UpdatePackageText("strOutsideTarget").arg(name);
     QStringList parts = name.split(u'/');
     if (name.endsWith(u'/'))
         parts.removeLast(); // a folder entry
     for (const QString &part : parts)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return Text("strOutsideTarget").arg(name);
+            return UpdatePackageText("strOutsideTarget").arg(name);
     return {};
 }
 
@@ -97,7 +97,7 @@ bool UnpackPackage(const QString &zipFile, const QString &targetFolder, QString 
     if (!archive) {
         zip_error_t reason;
         zip_error_init_with_code(&reason, openError);
-        error = Text("strNoPackage").arg(zipFile, QString::fromUtf8(zip_error_strerror(&reason)));
+        error = UpdatePackageText("strNoPackage").arg(zipFile, QString::fromUtf8(zip_error_strerror(&reason)));
         zip_error_fini(&reason);
         return false;
     }
@@ -114,7 +114,7 @@ bool UnpackPackage(const QString &zipFile, const QString &targetFolder, QString 
         const mode_t mode = UnixMode(archive.get(), i);
         const mode_t type = mode & S_IFMT;
         if (type != 0 && type != S_IFREG && type != S_IFDIR) {
-            error = Text("strSpecialFile").arg(name);
+            error = UpdatePackageText("strSpecialFile").arg(name);
             return false;
         }
         entries.push_back({i, name, name.endsWith(u'/') || type == S_IFDIR, (mode & S_IXUSR) != 0});
@@ -124,7 +124,7 @@ bool UnpackPackage(const QString &zipFile, const QString &targetFolder, QString 
         const QString path = target.filePath(entry.name);
         if (entry.folder) {
             if (!QDir().mkpath(path)) {
-                error = Text("strCannotWrite").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+                error = UpdatePackageText("strCannotWrite").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
                 return false;
             }
         } else if (!WriteEntry(archive.get(), entry, path, error)) {

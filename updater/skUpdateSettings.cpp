@@ -17,7 +17,7 @@
 namespace sk {
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdateSettings"), QString::fromLatin1(key)); }
+QString UpdateSettingsText(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdateSettings"), QString::fromLatin1(key)); }
 
 const QString kLanguage = QStringLiteral("g_Language");
 const QString kTheme = QStringLiteral("g_Theme");
@@ -88,13 +88,13 @@ QString NewsPage(int language)
 TfrmUpdateSettings::TfrmUpdateSettings(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUpdateSettings"));
-    setWindowTitle(Text("Caption"));
+    setWindowTitle(UpdateSettingsText("Caption"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *group = new QGroupBox(Text("GroupBox1"), this);
+    auto *group = new QGroupBox(UpdateSettingsText("GroupBox1"), this);
     auto *modes = new QVBoxLayout(group);
     auto radio = [&](QRadioButton *&button, const char *name) {
-        button = new QRadioButton(Text(name), group);
+        button = new QRadioButton(UpdateSettingsText(name), group);
         button->setObjectName(QString::fromLatin1(name));
         modes->addWidget(button);
         connect(button, &QRadioButton::clicked, this, &TfrmUpdateSettings::UpdateIntervalState);
@@ -106,7 +106,7 @@ TfrmUpdateSettings::TfrmUpdateSettings(QWidget *parent) : QDialog(parent)
 
     // The spin box sits centred on its label's line.
     auto *interval = new QHBoxLayout;
-    lblInterval = new QLabel(Text("lblInterval"), this);
+    lblInterval = new QLabel(UpdateSettingsText("lblInterval"), this);
     lblInterval->setObjectName(QStringLiteral("lblInterval"));
     seInterval = new QSpinBox(this);
     seInterval->setObjectName(QStringLiteral("seInterval"));
@@ -118,10 +118,10 @@ TfrmUpdateSettings::TfrmUpdateSettings(QWidget *parent) : QDialog(parent)
     layout->addLayout(interval);
 
     auto *buttons = new QDialogButtonBox(this);
-    btnOK = buttons->addButton(Text("btnOK"), QDialogButtonBox::AcceptRole);
+    btnOK = buttons->addButton(UpdateSettingsText("btnOK"), QDialogButtonBox::AcceptRole);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = buttons->addButton(Text("btnCancel"), QDialogButtonBox::RejectRole);
+    btnCancel = buttons->addButton(UpdateSettingsText("btnCancel"), QDialogButtonBox::RejectRole);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

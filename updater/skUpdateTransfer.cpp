@@ -20,7 +20,7 @@ constexpr long kBlockSize = 16384; // bytes between two progress reports
 
 bool IsDownloadStatus(int status) { return status >= 200 && status <= 399; }
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdate"), QString::fromLatin1(key)); }
+QString UpdateTransferText(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdate"), QString::fromLatin1(key)); }
 
 struct CurlDeleter {
     void operator()(CURL *c) const { curl_easy_cleanup(c); }
@@ -189,7 +189,7 @@ bool DownloadFile(const QString &url, const QString &localFile, qint64 maxBytes,
     else if (statusRefused)
         statusText = QStringLiteral("%1 %2").arg(status).arg(transfer.reason).trimmed();
     else if (tooLarge)
-        statusText = Text("strTooLarge").arg(maxBytes);
+        statusText = UpdateTransferText("strTooLarge").arg(maxBytes);
     else if (cancelled)
         statusText = InternetErrorText(ieOperationCancelled);
     else

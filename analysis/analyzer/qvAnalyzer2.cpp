@@ -58,7 +58,7 @@ const QString kSection = QStringLiteral("SEO Analyzer");
 // Help contexts of the four pages.
 constexpr int kHelpContexts[4] = {87, 93, 94, 95};
 
-QString T(const char *key) { return WindowText(key); }
+QString Analyzer2Text(const char *key) { return WindowText(key); }
 
 QComboBox *Combo(bool editable, const QString &hint = {})
 {
@@ -87,7 +87,7 @@ QWidget *Bar(const QList<QPair<QString, QComboBox *>> &fields)
 TfrmAnalyzer2::TfrmAnalyzer2(QWidget *parent) : TQVCustomForm(parent), FRun(new TAnalyzerRun(this))
 {
     setObjectName(QStringLiteral("frmAnalyzer2"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(Analyzer2Text("Caption"));
     CreateActions();
     pcMain = new QStackedWidget(this);
     pcMain->addWidget(CreateWebsitePage());
@@ -113,7 +113,7 @@ TfrmAnalyzer2::~TfrmAnalyzer2()
 void TfrmAnalyzer2::CreateActions()
 {
     auto make = [this](QAction *&target, const char *key, auto run) {
-        target = new QAction(T(key), this);
+        target = new QAction(Analyzer2Text(key), this);
         target->setObjectName(QString::fromLatin1(key));
         const QString hint = qv::TextTable::Text(QLatin1String(kAnalyzerTexts), QString::fromLatin1(key) + QStringLiteral(".Hint"));
         if (!hint.isEmpty() && hint != QString::fromLatin1(key) + QStringLiteral(".Hint"))
@@ -165,7 +165,7 @@ void TfrmAnalyzer2::CreateActions()
     });
     connect(acViewHistory, &QAction::toggled, this, [this](bool shown) { pnlHistory->setVisible(shown); });
     connect(acFindURL, &QAction::triggered, this, [this] {
-        qv::RunFindDialog(this, {T("FindDialog"), T("FindMatchCase"), T("FindUp")},
+        qv::RunFindDialog(this, {Analyzer2Text("FindDialog"), Analyzer2Text("FindMatchCase"), Analyzer2Text("FindUp")},
                           [this](const QString &text, bool forward, bool matchCase) { FindURL(text, matchCase, forward); });
         FindDialogClose();
     });
@@ -208,7 +208,7 @@ QWidget *TfrmAnalyzer2::CreateWebsitePage()
     });
     pmTree = new QMenu(this);
     pmTree->addActions({acLinkNavigate, acLinkCopy, acFindURL, acEdit});
-    miOpenWith = pmTree->addMenu(T("miOpenWith"));
+    miOpenWith = pmTree->addMenu(Analyzer2Text("miOpenWith"));
     pmTree->addAction(acReanalyze);
     pmTree->addSeparator();
     pmTree->addAction(acLinkProps);
@@ -236,21 +236,21 @@ QWidget *TfrmAnalyzer2::CreateWebsitePage()
     });
     WebBrowserPreview = new TReportBrowser;
     pnlDetails = new QTabWidget;
-    pnlDetails->addTab(seo, T("tsSEO"));
-    pnlDetails->addTab(meFile, T("tsPageSource"));
-    pnlDetails->addTab(WebBrowserPreview, T("tsPagePreview"));
+    pnlDetails->addTab(seo, Analyzer2Text("tsSEO"));
+    pnlDetails->addTab(meFile, Analyzer2Text("tsPageSource"));
+    pnlDetails->addTab(WebBrowserPreview, Analyzer2Text("tsPagePreview"));
     connect(pnlDetails, &QTabWidget::currentChanged, this, [this] { LoadNodeData(SelectedNode()); });
 
-    auto *keywords = new QGroupBox(T("gbKeywords"));
+    auto *keywords = new QGroupBox(Analyzer2Text("gbKeywords"));
     auto *keywordLayout = new QVBoxLayout(keywords);
     cbPrimaryKeyword = Combo(true);
     memKeywords = new QPlainTextEdit;
-    btnReset = new QPushButton(T("btnReset"));
-    btnLOadKeyword = new QPushButton(T("btnLOadKeyword"));
-    btnSaveKeywords = new QPushButton(T("btnSaveKeywords"));
-    keywordLayout->addWidget(new QLabel(T("lblPrimaryKeyword")));
+    btnReset = new QPushButton(Analyzer2Text("btnReset"));
+    btnLOadKeyword = new QPushButton(Analyzer2Text("btnLOadKeyword"));
+    btnSaveKeywords = new QPushButton(Analyzer2Text("btnSaveKeywords"));
+    keywordLayout->addWidget(new QLabel(Analyzer2Text("lblPrimaryKeyword")));
     keywordLayout->addWidget(cbPrimaryKeyword);
-    keywordLayout->addWidget(new QLabel(T("lblKeywords")));
+    keywordLayout->addWidget(new QLabel(Analyzer2Text("lblKeywords")));
     keywordLayout->addWidget(memKeywords, 1);
     for (QPushButton *button : {btnReset, btnLOadKeyword, btnSaveKeywords}) {
         keywordLayout->addWidget(button);
@@ -284,7 +284,7 @@ QWidget *TfrmAnalyzer2::CreateReportPage()
     pnlHistory = new QWidget;
     auto *history = new QVBoxLayout(pnlHistory);
     history->setContentsMargins(0, 0, 0, 0);
-    history->addWidget(new QLabel(T("pnlHistory")));
+    history->addWidget(new QLabel(Analyzer2Text("pnlHistory")));
     lvAnalysis = new QListWidget;
     lvAnalysis->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvAnalysis->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -305,8 +305,8 @@ QWidget *TfrmAnalyzer2::CreateReportPage()
 QWidget *TfrmAnalyzer2::CreateComparePage()
 {
     cbURL1 = Combo(false);
-    cbURL2 = Combo(true, T("hintURL"));
-    edtKeywords = Combo(true, T("hintKeyword"));
+    cbURL2 = Combo(true, Analyzer2Text("hintURL"));
+    edtKeywords = Combo(true, Analyzer2Text("hintKeyword"));
     wbCompare = new TReportBrowser;
     connect(cbURL1, &QComboBox::activated, this, [this](int index) {
         auto *record = qobject_cast<TXMLUrlItem *>(cbURL1->itemData(index).value<QObject *>());
@@ -322,7 +322,7 @@ QWidget *TfrmAnalyzer2::CreateComparePage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Bar({{T("lblURL"), cbURL1}, {T("lblCompareTo"), cbURL2}, {T("lblKeyword"), edtKeywords}}));
+    layout->addWidget(Bar({{Analyzer2Text("lblURL"), cbURL1}, {Analyzer2Text("lblCompareTo"), cbURL2}, {Analyzer2Text("lblKeyword"), edtKeywords}}));
     layout->addWidget(wbCompare, 1);
     return page;
 }
@@ -331,7 +331,7 @@ QWidget *TfrmAnalyzer2::CreateTop10Page()
 {
     cbURL = Combo(false);
     cbEngines = Combo(false);
-    cbKeyword = Combo(true, T("hintKeyword"));
+    cbKeyword = Combo(true, Analyzer2Text("hintKeyword"));
     connect(cbURL, &QComboBox::activated, this, [this](int index) {
         auto *record = qobject_cast<TXMLUrlItem *>(cbURL->itemData(index).value<QObject *>());
         if (!record)
@@ -347,20 +347,20 @@ QWidget *TfrmAnalyzer2::CreateTop10Page()
     vtTop10 = new QTreeWidget;
     vtTop10->setObjectName(QStringLiteral("vtTop10"));
     vtTop10->setRootIsDecorated(false);
-    vtTop10->setHeaderLabels({T("colElement")});
+    vtTop10->setHeaderLabels({Analyzer2Text("colElement")});
     vtTop10->header()->resizeSection(0, 200);
     vtTop10->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(vtTop10->header(), &QWidget::customContextMenuRequested, this, &TfrmAnalyzer2::ShowTop10HeaderMenu);
     pmTop10 = new QMenu(this);
-    connect(pmTop10->addAction(T("miTop10OpenURL")), &QAction::triggered, this,
+    connect(pmTop10->addAction(Analyzer2Text("miTop10OpenURL")), &QAction::triggered, this,
             [this] { qv::OpenURL(vtTop10->headerItem()->text(FTop10Column)); });
-    connect(pmTop10->addAction(T("miTop10CopyURL")), &QAction::triggered, this,
+    connect(pmTop10->addAction(Analyzer2Text("miTop10CopyURL")), &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setText(vtTop10->headerItem()->text(FTop10Column)); });
     wbTop10Compare = new TReportBrowser;
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Bar({{T("lblURL"), cbURL}, {T("lblEngine"), cbEngines}, {T("lblKeyword"), cbKeyword}}));
+    layout->addWidget(Bar({{Analyzer2Text("lblURL"), cbURL}, {Analyzer2Text("lblEngine"), cbEngines}, {Analyzer2Text("lblKeyword"), cbKeyword}}));
     layout->addWidget(vtTop10, 1);
     // Kept off-screen: it only renders the report for printing and saving.
     wbTop10Compare->setParent(page);
@@ -389,7 +389,7 @@ void TfrmAnalyzer2::CreateToolBars()
     exportMenu->addActions({acExportHTML, acExportPDF, acExportCSV, acExportWord, acExportExcel});
     auto addExport = [exportMenu](QToolBar *toolBar) {
         auto *button = new QToolButton(toolBar);
-        button->setText(T("btnExport"));
+        button->setText(Analyzer2Text("btnExport"));
         button->setMenu(exportMenu);
         button->setPopupMode(QToolButton::InstantPopup);
         toolBar->addWidget(button);
@@ -403,13 +403,13 @@ void TfrmAnalyzer2::CreateToolBars()
     website->addActions({acOpenURL, acEdit});
     QToolBar *report = bar();
     report->addAction(acNewReport);
-    qv::AddTemplateButton(report, T("acTemplate"), generate);
+    qv::AddTemplateButton(report, Analyzer2Text("acTemplate"), generate);
     report->addActions({acPrintPreview, acPrint});
     addExport(report);
     report->addAction(acViewHistory);
     QToolBar *compare = bar();
     compare->addActions({acCompareDocs, acHideDecsription, acNewReport});
-    qv::AddTemplateButton(compare, T("acTemplate"), generate);
+    qv::AddTemplateButton(compare, Analyzer2Text("acTemplate"), generate);
     compare->addActions({acPrintPreview, acPrint});
     addExport(compare);
     QToolBar *top10 = bar();
@@ -527,7 +527,7 @@ bool TfrmAnalyzer2::Attach(int /*AView*/)
 {
     if (!CurrentProject()) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                    T("IDS_NoProject"));
+                    Analyzer2Text("IDS_NoProject"));
         return false;
     }
     return true;
@@ -636,24 +636,24 @@ void TfrmAnalyzer2::UpdateActions()
 
 void TfrmAnalyzer2::UpdateStatusLine()
 {
-    const QString na = T("NA");
+    const QString na = Analyzer2Text("NA");
     const auto when = [&](double day) {
         return day > 1 ? QLocale().toString(qv::DayNumberToDateTime(day), QLocale::ShortFormat) : na;
     };
     QString text;
     switch (pcMain->currentIndex()) {
     case 0:
-        text = qv::FormatText(T("IDS_305"), {QString::number(PageCount()), when(FRun->SiteCheckManager->LastAnalyzed)});
+        text = qv::FormatText(Analyzer2Text("IDS_305"), {QString::number(PageCount()), when(FRun->SiteCheckManager->LastAnalyzed)});
         break;
     case 1:
     case 2: {
         const QUrl shown = (pcMain->currentIndex() == 1 ? wbAnalysis : wbCompare)->Address();
         const QFileInfo file(shown.isLocalFile() ? shown.toLocalFile() : QString());
-        text = qv::FormatText(T("IDS_307"), {file.isFile() ? QLocale().toString(file.lastModified(), QLocale::ShortFormat)
+        text = qv::FormatText(Analyzer2Text("IDS_307"), {file.isFile() ? QLocale().toString(file.lastModified(), QLocale::ShortFormat)
                                                            : na});
         break;
     }
-    case 3: text = qv::FormatText(T("IDS_307"), {when(FRun->FTop10Date)}); break;
+    case 3: text = qv::FormatText(Analyzer2Text("IDS_307"), {when(FRun->FTop10Date)}); break;
     default: break;
     }
     qv::SetStatusText(1, text);

@@ -56,7 +56,7 @@ namespace qvAnalyzer {
 
 namespace {
 
-QString T(const char *key) { return WindowText(key); }
+QString Analyzer2PagesText(const char *key) { return WindowText(key); }
 
 TXMLUrlItem *RecordOf(TTreeNode *node) { return node ? node->Record.As<TXMLUrlItem>() : nullptr; }
 
@@ -164,7 +164,7 @@ void TfrmAnalyzer2::FindURL(const QString &text, bool matchCase, bool down)
         }
     }
     qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(),
-                qv::FormatText(T("IDS_TextNotFound"), {text}));
+                qv::FormatText(Analyzer2PagesText("IDS_TextNotFound"), {text}));
 }
 
 void TfrmAnalyzer2::FindDialogClose()
@@ -259,7 +259,7 @@ void TfrmAnalyzer2::CleanKeywordLines()
 void TfrmAnalyzer2::btnResetClick()
 {
     TXMLUrlItem *record = RecordOf(SelectedNode());
-    if (!record || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), T("IDS_452")))
+    if (!record || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), Analyzer2PagesText("IDS_452")))
         return;
     memKeywords->setPlainText(record->Keywords.split(u',').join(u'\n').trimmed());
     CleanKeywordLines();
@@ -268,7 +268,7 @@ void TfrmAnalyzer2::btnResetClick()
 
 void TfrmAnalyzer2::acResetKeywordsExecute()
 {
-    if (!qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), T("IDS_453")))
+    if (!qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), Analyzer2PagesText("IDS_453")))
         return;
     try {
         for (TXMLUrlItem *record : *FRun->SiteCheckManager->GetXMLUrlItems())
@@ -301,7 +301,7 @@ void TfrmAnalyzer2::btnSaveKeywordsClick()
 {
     CleanKeywordLines();
     if (memKeywords->toPlainText().trimmed().isEmpty()) {
-        qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), T("IDS_88"));
+        qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), Analyzer2PagesText("IDS_88"));
         return;
     }
     qv::TSharedStores *stores = qv::SharedStores();
@@ -377,7 +377,7 @@ void TfrmAnalyzer2::PopulateURLs()
             box->addItem(record->Loc, QVariant::fromValue<QObject *>(record));
     if (records->Count() == 1)
         for (QComboBox *box : {cbURL, cbURL1})
-            box->addItem(T("IDS_297"), QVariant::fromValue<QObject *>(records->GetItem(0)));
+            box->addItem(Analyzer2PagesText("IDS_297"), QVariant::fromValue<QObject *>(records->GetItem(0)));
     if (!url1.isEmpty() && cbURL1->findText(url1) >= 0)
         cbURL1->setCurrentIndex(cbURL1->findText(url1));
     if (!url.isEmpty() && cbURL->findText(url) >= 0)

@@ -38,7 +38,7 @@ namespace {
 
 const QString kHistoryPrefix = QStringLiteral("seo_");
 
-QString T(const char *key) { return WindowText(key); }
+QString Analyzer2ReportingText(const char *key) { return WindowText(key); }
 
 QString ReportsFolder() { return GetProjectDataFolder(CurrentProject()) + QStringLiteral("Reports/"); }
 
@@ -142,7 +142,7 @@ QString TfrmAnalyzer2::GeneratePageTop10Compare()
     QFile::remove(file);
     qv::FillReport(file, QStringLiteral("RANKING_REPORT"), [this](const QString &tag, QByteArray &text) {
         if (tag == QLatin1String("TITLE"))
-            text = T("IDS_Top10Compare").toUtf8();
+            text = Analyzer2ReportingText("IDS_Top10Compare").toUtf8();
         else if (tag == QLatin1String("RANKINGCONTENT"))
             text = BuildTop10CompareTable(CurrentProject() ? CurrentProject()->GetUserURLs() : QStringList(), Top10Grid(),
                                           QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat))
@@ -237,7 +237,7 @@ void TfrmAnalyzer2::acDeleteHistoryExecute()
 
 QString TfrmAnalyzer2::ExportName(const QString &extension) const
 {
-    return ExportFileName(T(kPageCaptions[pcMain->currentIndex()]), T("tsReport"), extension);
+    return ExportFileName(Analyzer2ReportingText(kPageCaptions[pcMain->currentIndex()]), Analyzer2ReportingText("tsReport"), extension);
 }
 
 TReportBrowser *TfrmAnalyzer2::ActiveBrowser() const

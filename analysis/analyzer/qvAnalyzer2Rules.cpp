@@ -27,8 +27,8 @@ using qvSiteCheckerTypes::TXMLUrlItem;
 
 namespace {
 
-QString T(const char *key) { return AnalyzerText(key); }
-QString T(const char *key, std::initializer_list<QStringView> arguments) { return AnalyzerTextWith(key, arguments); }
+QString Analyzer2RulesText(const char *key) { return AnalyzerText(key); }
+QString Analyzer2RulesText(const char *key, std::initializer_list<QStringView> arguments) { return AnalyzerTextWith(key, arguments); }
 
 // A number as decimal digits (what QString::number writes), held for the text it goes into.
 class N
@@ -98,7 +98,7 @@ QStringView EntryHead(QStringView entry)
 void RecommendBelow(TRuleResult &r, int limit, const char *key)
 {
     if (r.Value < limit)
-        r.Recommendation = T(key);
+        r.Recommendation = Analyzer2RulesText(key);
 }
 
 // A set of characters below 256 to count in a text.
@@ -172,16 +172,16 @@ TRuleResult Coverage(const TRuleInput &in, const TextOf &textOf, const TEmptySou
     if (empty && empty->IsEmpty(in.Page)) {
         r.Value = empty->Value;
         if (empty->Recommendation)
-            r.Recommendation = T(empty->Recommendation);
+            r.Recommendation = Analyzer2RulesText(empty->Recommendation);
     } else if (in.Words.isEmpty()) {
         r.Value = 0;
-        r.Recommendation = T("IDS_18");
+        r.Recommendation = Analyzer2RulesText("IDS_18");
     } else {
         r.Value = KeywordCoverage(in.Keyword, textOf(), count);
         if (below)
             RecommendBelow(r, 75, below);
     }
-    r.Data = T("IDS_76", {in.Keyword, N(count)});
+    r.Data = Analyzer2RulesText("IDS_76", {in.Keyword, N(count)});
     return r;
 }
 
@@ -232,7 +232,7 @@ TRuleResult KeywordInBold(const TRuleInput &in)
     const QString &body = in.Page.Body;
     if (!in.Page.Bolds.isEmpty() && !body.isEmpty() && double(bolds) / double(body.size()) > 0.3) {
         r.Value /= 2;
-        r.Recommendation = T("IDS_305a");
+        r.Recommendation = Analyzer2RulesText("IDS_305a");
     }
     return r;
 }
@@ -262,11 +262,11 @@ TRuleResult MetaCoverage(const TRuleInput &in, const QString &text, const char *
     if (in.Words.isEmpty())
         return r;
     if (r.Value >= 100)
-        r.Recommendation = T(full) + u' ' + T("IDS_179");
+        r.Recommendation = Analyzer2RulesText(full) + u' ' + Analyzer2RulesText("IDS_179");
     else if (r.Value > 0)
-        r.Recommendation = T(partial);
+        r.Recommendation = Analyzer2RulesText(partial);
     else
-        r.Recommendation = T(missing);
+        r.Recommendation = Analyzer2RulesText(missing);
     return r;
 }
 
@@ -296,39 +296,39 @@ TRuleResult KeywordInComments(const TRuleInput &in)
 TRuleResult TitleExists(const TRuleInput &in)
 {
     if (!QStringView(in.Page.Title).trimmed().isEmpty())
-        return {100, T("IDS_3b")};
-    return {0, T("IDS_2a"), T("IDS_85")};
+        return {100, Analyzer2RulesText("IDS_3b")};
+    return {0, Analyzer2RulesText("IDS_2a"), Analyzer2RulesText("IDS_85")};
 }
 
 TRuleResult DescriptionExists(const TRuleInput &in)
 {
     if (!QStringView(in.Page.Description).trimmed().isEmpty())
-        return {100, T("IDS_3")};
-    return {0, T("IDS_2"), T("ST_16")};
+        return {100, Analyzer2RulesText("IDS_3")};
+    return {0, Analyzer2RulesText("IDS_2"), Analyzer2RulesText("ST_16")};
 }
 
 TRuleResult SessionIDs(const TRuleInput &in)
 {
     const int n = in.Page.SessionIDCount;
     if (n > 0)
-        return {100 - 10 * n, T("IDS_22", {N(n)}), T("IDS_77")};
-    return {100, T("IDS_21")};
+        return {100 - 10 * n, Analyzer2RulesText("IDS_22", {N(n)}), Analyzer2RulesText("IDS_77")};
+    return {100, Analyzer2RulesText("IDS_21")};
 }
 
 TRuleResult HeadingOrder(const TRuleInput &in)
 {
     const TXMLUrlItem &p = in.Page;
-    TRuleResult r{0, T("IDS_40", {N(p.H1), N(p.H2), N(p.H3)})};
+    TRuleResult r{0, Analyzer2RulesText("IDS_40", {N(p.H1), N(p.H2), N(p.H3)})};
     if (p.H1 == 0 && p.H2 == 0 && p.H3 == 0) {
-        r.Recommendation = T("IDS_104");
+        r.Recommendation = Analyzer2RulesText("IDS_104");
     } else if (p.H1 == 0) {
         r.Value = 50;
-        r.Recommendation = T("IDS_105");
+        r.Recommendation = Analyzer2RulesText("IDS_105");
     } else if (p.H2 > 0) {
         r.Value = 100;
     } else if (p.H3 > 0) {
         r.Value = 50;
-        r.Recommendation = T("IDS_107");
+        r.Recommendation = Analyzer2RulesText("IDS_107");
     } else {
         r.Value = 100;
     }
@@ -338,10 +338,10 @@ TRuleResult HeadingOrder(const TRuleInput &in)
 TRuleResult Frames(const TRuleInput &in)
 {
     if (in.Page.FramesCount == 0)
-        return {100, T("IDS_38a")};
+        return {100, Analyzer2RulesText("IDS_38a")};
     if (in.Page.NoFrames)
-        return {50, T("IDS_40a"), T("IDS_38a")};
-    return {0, T("IDS_41a"), T("IDS_38a") + u' ' + T("IDS_41")};
+        return {50, Analyzer2RulesText("IDS_40a"), Analyzer2RulesText("IDS_38a")};
+    return {0, Analyzer2RulesText("IDS_41a"), Analyzer2RulesText("IDS_38a") + u' ' + Analyzer2RulesText("IDS_41")};
 }
 
 TRuleResult RobotsMeta(const TRuleInput &in)
@@ -352,7 +352,7 @@ TRuleResult RobotsMeta(const TRuleInput &in)
     for (const char *word : {"NOINDEX", "NONE", "NOFOLLOW"})
         if (upper.contains(QLatin1String(word))) {
             r.Value = 0;
-            r.Recommendation = T("IDS_186");
+            r.Recommendation = Analyzer2RulesText("IDS_186");
         }
     return r;
 }
@@ -362,19 +362,19 @@ TRuleResult TextToGraphics(const TRuleInput &in)
     const qint64 area = in.Page.ImagesArea;
     const qint64 length = in.Page.Body.size();
     if (area == 0)
-        return {100, T("IDS_61a")};
+        return {100, Analyzer2RulesText("IDS_61a")};
     // In 64 bits: a body of more than 429,496 characters overflows 32.
     const qint64 ratio = length * 5000 / area;
     TRuleResult r;
     r.Value = int(qBound(qint64(0), ratio, qint64(100)));
-    r.Data = T(ratio >= 50 ? "IDS_63a" : "IDS_62a");
+    r.Data = Analyzer2RulesText(ratio >= 50 ? "IDS_63a" : "IDS_62a");
     r.Data += u" Total images area: ";
     r.Data += N(area);
     r.Data += u" px^2; Length of text: ";
     r.Data += N(length);
     r.Data += u" characters.";
     if (ratio < 50)
-        r.Recommendation = T("IDS_43");
+        r.Recommendation = Analyzer2RulesText("IDS_43");
     return r;
 }
 
@@ -382,16 +382,16 @@ TRuleResult EmbeddedScripts(const TRuleInput &in)
 {
     const int e = in.Page.EmbeddedScripts;
     if (e == 0)
-        return {100, T("IDS_43a")};
-    return {100 - 5 * e, T("IDS_44a", {N(e), N(in.Page.ScriptsCount)}), T("IDS_44")};
+        return {100, Analyzer2RulesText("IDS_43a")};
+    return {100 - 5 * e, Analyzer2RulesText("IDS_44a", {N(e), N(in.Page.ScriptsCount)}), Analyzer2RulesText("IDS_44")};
 }
 
 TRuleResult EmbeddedStyles(const TRuleInput &in)
 {
     const int c = in.Page.EmbeddedCSSs;
     if (c == 0)
-        return {100, T("IDS_35a")};
-    return {100 - 5 * c, T("IDS_28a", {N(c)}), T("IDS_29")};
+        return {100, Analyzer2RulesText("IDS_35a")};
+    return {100 - 5 * c, Analyzer2RulesText("IDS_28a", {N(c)}), Analyzer2RulesText("IDS_29")};
 }
 
 TRuleResult KeywordDensity(const TRuleInput &in)
@@ -403,16 +403,16 @@ TRuleResult KeywordDensity(const TRuleInput &in)
     TRuleResult r;
     r.Value = int(std::trunc(15 * density));
     if (r.Value < 50)
-        r.Recommendation = T("IDS_7");
+        r.Recommendation = Analyzer2RulesText("IDS_7");
     else if (r.Value < 75)
-        r.Recommendation = T("IDS_8");
+        r.Recommendation = Analyzer2RulesText("IDS_8");
     else
-        r.Recommendation = T("IDS_179");
-    r.Data = T("IDS_0", {in.Keyword, TwoDecimals(density)});
+        r.Recommendation = Analyzer2RulesText("IDS_179");
+    r.Data = Analyzer2RulesText("IDS_0", {in.Keyword, TwoDecimals(density)});
     r.Data += u" WDF (Within-Document-Frequency): ";
     r.Data += TwoDecimals(wdf);
     r.Data += u". ";
-    r.Data += T("IDS_28", {N(k), N(w)});
+    r.Data += Analyzer2RulesText("IDS_28", {N(k), N(w)});
     return r;
 }
 
@@ -420,7 +420,7 @@ TRuleResult AddressCharacters(const TRuleInput &in)
 {
     static constexpr TCharacters kMarks(u"$%&=?");
     const int n = CountOf(in.Page.Loc, kMarks);
-    TRuleResult r{100 - 10 * n, T("IDS_228", {N(n)})};
+    TRuleResult r{100 - 10 * n, Analyzer2RulesText("IDS_228", {N(n)})};
     RecommendBelow(r, 75, "IDS_202");
     return r;
 }
@@ -428,15 +428,15 @@ TRuleResult AddressCharacters(const TRuleInput &in)
 TRuleResult DuplicatedTitle(const TRuleInput &in)
 {
     if (!in.Page.DuplicatedTitle.isEmpty())
-        return {0, in.Page.DuplicatedTitle, T("IDS_201")};
+        return {0, in.Page.DuplicatedTitle, Analyzer2RulesText("IDS_201")};
     return {100, in.Page.Title};
 }
 
 TRuleResult DuplicatedMeta(const TRuleInput &in)
 {
     if (in.Page.DuplicatedMeta.isEmpty())
-        return {100, T("IDS_185")};
-    return {0, in.Page.DuplicatedMeta.join(u'\n'), T("IDS_180")};
+        return {100, Analyzer2RulesText("IDS_185")};
+    return {0, in.Page.DuplicatedMeta.join(u'\n'), Analyzer2RulesText("IDS_180")};
 }
 
 TRuleResult KeywordInTitle(const TRuleInput &in)
@@ -444,13 +444,13 @@ TRuleResult KeywordInTitle(const TRuleInput &in)
     const QString title = in.Page.Title.toUpper();
     TRuleResult r{100};
     if (ContainsIn(title, in.Keyword)) {
-        r.Data = T("IDS_284", {in.Keyword});
+        r.Data = Analyzer2RulesText("IDS_284", {in.Keyword});
     } else {
         r.Value = 0;
         for (const QString &word : in.Words)
             if (ContainsIn(title, word))
                 r.Value += 100 / int(in.Words.size());
-        r.Data = T("IDS_285", {in.Keyword});
+        r.Data = Analyzer2RulesText("IDS_285", {in.Keyword});
     }
     RecommendBelow(r, 75, "IDS_286");
     return r;
@@ -461,7 +461,7 @@ TRuleResult KeywordDensityInTitle(const TRuleInput &in)
     const QString &title = in.Page.Title;
     const qint64 length = title.size();
     if (length == 0)
-        return {0, T("IDS_280", {in.Keyword})};
+        return {0, Analyzer2RulesText("IDS_280", {in.Keyword})};
     const QString upper = title.toUpper();
     qint64 found = 0;
     for (const QString &word : in.Words)
@@ -469,7 +469,7 @@ TRuleResult KeywordDensityInTitle(const TRuleInput &in)
             found += word.size();
     TRuleResult r;
     r.Value = RoundHalfEven(double(found) * 400.0 / double(length));
-    r.Data = T("IDS_281", {in.Keyword, TwoDecimals(double(found) * 100.0 / double(length))});
+    r.Data = Analyzer2RulesText("IDS_281", {in.Keyword, TwoDecimals(double(found) * 100.0 / double(length))});
     RecommendBelow(r, 75, "IDS_282");
     return r;
 }
@@ -480,11 +480,11 @@ TRuleResult KeywordPositionInTitle(const TRuleInput &in)
     const QString keyword = in.Keyword.isEmpty() ? QString() : NormalizeKeyword(in.Keyword);
     const qsizetype at = title.isEmpty() || keyword.isEmpty() ? -1 : NormalizeKeyword(title).indexOf(keyword);
     if (at < 0)
-        return {0, T("IDS_280", {in.Keyword})};
+        return {0, Analyzer2RulesText("IDS_280", {in.Keyword})};
     // The words before it: blanks and hyphens among the title's first at + 1 characters.
     static constexpr TCharacters kBreaks(u" -");
     const int position = 1 + CountOf(QStringView(title).left(at + 1), kBreaks);
-    TRuleResult r{110 - 10 * position, T("IDS_318", {in.Keyword, N(position)})};
+    TRuleResult r{110 - 10 * position, Analyzer2RulesText("IDS_318", {in.Keyword, N(position)})};
     RecommendBelow(r, 75, "IDS_319");
     return r;
 }
@@ -493,8 +493,8 @@ TRuleResult TitleLength(const TRuleInput &in)
 {
     const int length = int(in.Page.Title.size());
     if (length == 0)
-        return {0, T("IDS_381")};
-    TRuleResult r{100, T("IDS_382", {N(length)})};
+        return {0, Analyzer2RulesText("IDS_381")};
+    TRuleResult r{100, Analyzer2RulesText("IDS_382", {N(length)})};
     if (length < 45)
         r.Value = 2 * length;
     else if (length > 68)
@@ -506,10 +506,10 @@ TRuleResult TitleLength(const TRuleInput &in)
 TRuleResult TitleCharacters(const TRuleInput &in)
 {
     if (in.Page.Title.isEmpty())
-        return {0, T("IDS_381")};
+        return {0, Analyzer2RulesText("IDS_381")};
     static constexpr TCharacters kMarks(u"#%&<>^\u00A7");
     const int n = CountOf(in.Page.Title, kMarks);
-    TRuleResult r{100 - 20 * n, T("IDS_388", {N(n)})};
+    TRuleResult r{100 - 20 * n, Analyzer2RulesText("IDS_388", {N(n)})};
     RecommendBelow(r, 85, "IDS_389");
     return r;
 }
@@ -518,8 +518,8 @@ TRuleResult DescriptionLength(const TRuleInput &in)
 {
     const qint64 length = in.Page.Description.size();
     if (length == 0)
-        return {0, T("IDS_330")};
-    TRuleResult r{100, T("IDS_331", {N(length)})};
+        return {0, Analyzer2RulesText("IDS_330")};
+    TRuleResult r{100, Analyzer2RulesText("IDS_331", {N(length)})};
     if (length < 120 || length > 200) {
         const double off = double(length - 156), sum = double(length + 156);
         r.Value = int(std::trunc(100.0 * (1.0 - off * off / (sum * sum))));
@@ -531,9 +531,9 @@ TRuleResult DescriptionLength(const TRuleInput &in)
 TRuleResult MetaKeywordsWords(const TRuleInput &in)
 {
     if (in.Page.Keywords.isEmpty())
-        return {0, T("IDS_336")};
+        return {0, Analyzer2RulesText("IDS_336")};
     const int n = CountWords(in.Page.Keywords);
-    TRuleResult r{100, T("IDS_343", {N(n)})};
+    TRuleResult r{100, Analyzer2RulesText("IDS_343", {N(n)})};
     if (n < 3)
         r.Value = 40 * n;
     else if (n > 10)
@@ -545,9 +545,9 @@ TRuleResult MetaKeywordsWords(const TRuleInput &in)
 TRuleResult MetaKeywordsRepeated(const TRuleInput &in)
 {
     if (in.Page.Keywords.isEmpty())
-        return {0, T("IDS_336")};
+        return {0, Analyzer2RulesText("IDS_336")};
     const int c = CountKeywordPhrase(in.Page.Keywords, in.Keyword);
-    TRuleResult r{c >= 1 ? 125 - 25 * c : 0, T("IDS_337", {N(c)})};
+    TRuleResult r{c >= 1 ? 125 - 25 * c : 0, Analyzer2RulesText("IDS_337", {N(c)})};
     RecommendBelow(r, 75, "IDS_338");
     return r;
 }
@@ -555,7 +555,7 @@ TRuleResult MetaKeywordsRepeated(const TRuleInput &in)
 TRuleResult LinkCount(const TRuleInput &in)
 {
     const int n = int(in.Page.Links.size());
-    TRuleResult r{n >= 100 ? 175 - n : 100, T("IDS_42", {N(n)})};
+    TRuleResult r{n >= 100 ? 175 - n : 100, Analyzer2RulesText("IDS_42", {N(n)})};
     RecommendBelow(r, 75, "IDS_46");
     return r;
 }
@@ -563,7 +563,7 @@ TRuleResult LinkCount(const TRuleInput &in)
 TRuleResult NoFollowLinks(const TRuleInput &in)
 {
     const int n = in.Page.NoFollowCount;
-    TRuleResult r{100 - 10 * n, T("IDS_91", {N(n)})};
+    TRuleResult r{100 - 10 * n, Analyzer2RulesText("IDS_91", {N(n)})};
     RecommendBelow(r, 75, "IDS_97");
     return r;
 }
@@ -572,15 +572,15 @@ TRuleResult H1AgainstTitle(const TRuleInput &in)
 {
     const TXMLUrlItem &p = in.Page;
     if (QStringView(p.Title).trimmed().isEmpty())
-        return {0, T("IDS_2a"), T("IDS_85")};
+        return {0, Analyzer2RulesText("IDS_2a"), Analyzer2RulesText("IDS_85")};
     if (p.H1s.isEmpty())
-        return {0, T("IDS_49"), T("IDS_105")};
-    TRuleResult r{100, T("IDS_78")};
+        return {0, Analyzer2RulesText("IDS_49"), Analyzer2RulesText("IDS_105")};
+    TRuleResult r{100, Analyzer2RulesText("IDS_78")};
     for (const QString &h1 : p.H1s)
         if (h1.compare(p.Title, Qt::CaseInsensitive) == 0) {
             r.Value -= 25;
-            r.Data = T("IDS_79");
-            r.Recommendation = T("IDS_80");
+            r.Data = Analyzer2RulesText("IDS_79");
+            r.Recommendation = Analyzer2RulesText("IDS_80");
         }
     return r;
 }
@@ -588,9 +588,9 @@ TRuleResult H1AgainstTitle(const TRuleInput &in)
 TRuleResult H1Length(const TRuleInput &in)
 {
     if (in.Page.H1s.isEmpty())
-        return {0, T("IDS_49"), T("IDS_105")};
+        return {0, Analyzer2RulesText("IDS_49"), Analyzer2RulesText("IDS_105")};
     const int w = CountWords(in.Page.H1s.first());
-    TRuleResult r{w > 9 ? 150 - 5 * w : 100, T("IDS_55", {N(w)})};
+    TRuleResult r{w > 9 ? 150 - 5 * w : 100, Analyzer2RulesText("IDS_55", {N(w)})};
     RecommendBelow(r, 75, "IDS_74");
     return r;
 }
@@ -599,14 +599,14 @@ TRuleResult ImageAlts(const TRuleInput &in)
 {
     const QStringList &alts = in.Page.Alts;
     if (alts.isEmpty())
-        return {100, T("IDS_81")};
+        return {100, Analyzer2RulesText("IDS_81")};
     int withAlt = 0;
     for (const QString &entry : alts) {
         const qsizetype at = entry.indexOf(kEntryMark);
         withAlt += at >= 0 && !QStringView(entry).sliced(at + kEntryMark.size()).trimmed().isEmpty();
     }
     const int lines = int(alts.size());
-    TRuleResult r{withAlt * 400 / lines, T("IDS_82", {N(withAlt), N(lines)})};
+    TRuleResult r{withAlt * 400 / lines, Analyzer2RulesText("IDS_82", {N(withAlt), N(lines)})};
     RecommendBelow(r, 75, "IDS_87");
     return r;
 }
@@ -614,7 +614,7 @@ TRuleResult ImageAlts(const TRuleInput &in)
 TRuleResult ContentLength(const TRuleInput &in)
 {
     const int w = BodyWords(in.Page);
-    TRuleResult r{w > 300 ? 100 : int(std::trunc(w / 3.0)), T("IDS_37", {N(w)})};
+    TRuleResult r{w > 300 ? 100 : int(std::trunc(w / 3.0)), Analyzer2RulesText("IDS_37", {N(w)})};
     RecommendBelow(r, 75, "IDS_39");
     return r;
 }

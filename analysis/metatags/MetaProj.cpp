@@ -17,8 +17,6 @@ namespace qvMetaTags {
 
 namespace {
 
-bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 bool IsOneOf(const QString &name, std::initializer_list<const char *> names)
 {
     for (const char *candidate : names)

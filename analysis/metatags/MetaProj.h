@@ -24,6 +24,9 @@ namespace qvMetaTags {
 
 struct TPageLine;
 
+// Tag names, equivalents and schemes compare without regard to letter case.
+inline bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 // The kind of a tag, by its NAME (MetaTagType).
 enum THistoryType {
     dcSimple = 0,

@@ -21,8 +21,6 @@ namespace qvMetaTags {
 
 namespace {
 
-bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // A META element of a text: its attributes and where it stands.
 struct TFoundMeta {
     QString Scheme;

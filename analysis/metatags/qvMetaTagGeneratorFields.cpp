@@ -36,7 +36,7 @@ void SelectText(QComboBox *box, const QString &text)
         box->setCurrentIndex(index);
 }
 
-void SelectData(QComboBox *box, int id)
+void SelectListedData(QComboBox *box, int id)
 {
     const int index = box->findData(id);
     if (index >= 0)
@@ -197,7 +197,7 @@ void TfrmMetaTagGenerator::TagsToFields()
             }
         }
         if ((name == u"content-language" || equiv == u"content-language") && qv::DM && !content.isEmpty())
-            SelectData(cbLanguage, qv::DM->LangAbbrToID(content));
+            SelectListedData(cbLanguage, qv::DM->LangAbbrToID(content));
     }
 }
 

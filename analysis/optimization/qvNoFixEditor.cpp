@@ -36,7 +36,7 @@ namespace qvOptimization {
 
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvNoFixEditor"), QString::fromLatin1(key)); }
+QString NoFixEditorText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvNoFixEditor"), QString::fromLatin1(key)); }
 
 // Puts the project's file access setting back however the click ends.
 class TNoAccessGuard {
@@ -61,7 +61,7 @@ constexpr int kIgnoreResult = 5;
 void ShowFetchWarning(const QString &remote)
 {
     qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                qv::FormatText(Text("IDS_4a"), {remote}) + QStringLiteral("\n\n") + Text("IDS_10"));
+                qv::FormatText(NoFixEditorText("IDS_4a"), {remote}) + QStringLiteral("\n\n") + NoFixEditorText("IDS_10"));
 }
 
 bool IsHttpAddress(const QString &text)
@@ -192,28 +192,28 @@ TfrmNoFixEditor::TfrmNoFixEditor(QWidget *parent) : QDialog(parent)
     QFont bold = lblCaption->font();
     bold.setBold(true);
     lblCaption->setFont(bold);
-    lblSecondInstruction = new QLabel(Text("lblSecondInstruction"), this);
+    lblSecondInstruction = new QLabel(NoFixEditorText("lblSecondInstruction"), this);
     lblSecondInstruction->setWordWrap(true);
-    auto *label1 = new QLabel(Text("Label1"), this);
+    auto *label1 = new QLabel(NoFixEditorText("Label1"), this);
     reData = ReadOnlyMemo(this);
-    auto *lblExpanded = new QLabel(Text("lblExpanded"), this);
+    auto *lblExpanded = new QLabel(NoFixEditorText("lblExpanded"), this);
     reRecommendation = ReadOnlyMemo(this);
     Image1 = new QLabel(this);
 
     const auto command = [this](const char *key, const char *hint) {
-        auto *button = new QCommandLinkButton(Text(key), this);
+        auto *button = new QCommandLinkButton(NoFixEditorText(key), this);
         button->setObjectName(QString::fromLatin1(key));
         if (hint) {
-            button->setDescription(Text(hint));
-            button->setToolTip(Text(hint));
+            button->setDescription(NoFixEditorText(hint));
+            button->setToolTip(NoFixEditorText(hint));
         }
         return button;
     };
     btOptimized = command("btOptimized", "btOptimizedHint");
     VistaTaskButton2 = command("VistaTaskButton2", "VistaTaskButton2Hint");
     btFix = command("btFix", nullptr);
-    btnCancel = new QPushButton(Text("btnCancel"), this);
-    chkViewMode = new QCheckBox(Text("chkViewMode"), this);
+    btnCancel = new QPushButton(NoFixEditorText("btnCancel"), this);
+    chkViewMode = new QCheckBox(NoFixEditorText("chkViewMode"), this);
     connect(btOptimized, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(VistaTaskButton2, &QAbstractButton::clicked, this, [this] { done(kIgnoreResult); });
     connect(btFix, &QAbstractButton::clicked, this, &TfrmNoFixEditor::btFixClick);
@@ -248,7 +248,7 @@ void TfrmNoFixEditor::LoadItem(TsviValueItem *AItem)
     const TQVProject *project = CurrentProject();
     const bool noAccess = project && project->GetNoAccess();
     const QString title = AItem->GetTitle();
-    const QString caption = qv::FormatText(Text("IDS_0"), {title});
+    const QString caption = qv::FormatText(NoFixEditorText("IDS_0"), {title});
     setWindowTitle(caption);
     // Long addresses: a file path keeps both of its ends, a web address its beginning.
     const Qt::TextElideMode elide = title.contains(QLatin1String("file://"), Qt::CaseInsensitive) ? Qt::ElideMiddle
@@ -259,8 +259,8 @@ void TfrmNoFixEditor::LoadItem(TsviValueItem *AItem)
     reRecommendation->setPlainText(AItem->GetRecommendation());
     ShowStatusPicture();
     btFix->setVisible(FixButtonShown(AItem->GetFixAction()));
-    btFix->setText(Text(FixButtonCaptionKey(noAccess, AItem->GetOptimizationStatus())));
-    btFix->setDescription(noAccess ? Text("IDS_9") : QString());
+    btFix->setText(NoFixEditorText(FixButtonCaptionKey(noAccess, AItem->GetOptimizationStatus())));
+    btFix->setDescription(noAccess ? NoFixEditorText("IDS_9") : QString());
     btFix->setToolTip(btFix->description());
     btOptimized->setVisible(AItem->GetOptimizationStatus() != osOptimized);
     chkViewMode->setVisible(ViewModeOffered(noAccess, AItem->GetFixAction()));

@@ -33,7 +33,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Optimization");
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
+QString OptimizationText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
 
 void LoadColumnWidths(const TRegistryIniFile &store, QHeaderView *header, const char *pattern)
 {
@@ -54,7 +54,7 @@ TfrmOptimization::TfrmOptimization(QWidget *parent)
     : TQVCustomForm(parent), FFilterBlocks(new TFilterBlocks(this)), FProblems(new qvSiteMapTypes::TCrawlTreeModel(this))
 {
     FLoading = true;
-    setWindowTitle(Text("Caption"));
+    setWindowTitle(OptimizationText("Caption"));
     CreateActions();
     CreateTrees();
     CreateDetails();
@@ -64,7 +64,7 @@ TfrmOptimization::TfrmOptimization(QWidget *parent)
     auto *problemsSplit = new QSplitter(Qt::Vertical);
     problemsSplit->addWidget(vtProblems);
     pnlSimple = new QTabWidget;
-    pnlSimple->addTab(vtAnalysisSimple, Text("TabSheet5"));
+    pnlSimple->addTab(vtAnalysisSimple, OptimizationText("TabSheet5"));
     problemsSplit->addWidget(pnlSimple);
     auto *problemsTab = new QWidget;
     auto *problemsLayout = new QHBoxLayout(problemsTab);
@@ -74,10 +74,10 @@ TfrmOptimization::TfrmOptimization(QWidget *parent)
     auto *overallLayout = new QHBoxLayout(overallTab);
     overallLayout->setContentsMargins(0, 0, 0, 0);
     overallLayout->addWidget(vtAnalysis, 1);
-    PageControl->addTab(problemsTab, Text("tsProblems"));
-    PageControl->addTab(overallTab, Text("tsOverall"));
+    PageControl->addTab(problemsTab, OptimizationText("tsProblems"));
+    PageControl->addTab(overallTab, OptimizationText("tsOverall"));
     CreateReportTab();
-    PageControl->addTab(FReport, Text("tsReport"));
+    PageControl->addTab(FReport, OptimizationText("tsReport"));
     PageControl->setCurrentIndex(1);
     connect(PageControl, &QTabWidget::currentChanged, this, &TfrmOptimization::TabChanged);
 
@@ -99,7 +99,7 @@ void TfrmOptimization::CreateActions()
 {
     tbCommands = new QToolBar(this);
     auto action = [this](QAction *&target, const char *key, void (TfrmOptimization::*run)()) {
-        target = new QAction(Text(key), this);
+        target = new QAction(OptimizationText(key), this);
         target->setObjectName(QString::fromLatin1(key));
         if (run)
             connect(target, &QAction::triggered, this, run);
@@ -178,7 +178,7 @@ void TfrmOptimization::SaveSettings()
 bool TfrmOptimization::Attach(int /*AView*/)
 {
     if (!FProject) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), Text("IDS_NoProject"));
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), OptimizationText("IDS_NoProject"));
         return false;
     }
     try {

@@ -35,7 +35,7 @@ namespace qvOptimization {
 
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
+QString OptimizationCommandsText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
 
 QLabel *WrappedLabel(QWidget *parent)
 {
@@ -71,12 +71,12 @@ void TfrmOptimization::CreateDetails()
     top->addLayout(texts, 1);
     top->addWidget(imgStatus, 0, Qt::AlignTop | Qt::AlignRight);
     form->addLayout(top);
-    auto *resultsCaption = new QLabel(Text("lblResults"), content);
+    auto *resultsCaption = new QLabel(OptimizationCommandsText("lblResults"), content);
     resultsCaption->setFont(bold);
     form->addWidget(resultsCaption);
     lblDetails = WrappedLabel(content);
     form->addWidget(lblDetails);
-    auto *recommendationsCaption = new QLabel(Text("lblRecommendationsCaption"), content);
+    auto *recommendationsCaption = new QLabel(OptimizationCommandsText("lblRecommendationsCaption"), content);
     recommendationsCaption->setFont(bold);
     form->addWidget(recommendationsCaption);
     lblRecomendations = WrappedLabel(content);
@@ -92,14 +92,14 @@ void TfrmOptimization::CreateDetails()
     scroll->setWidget(content);
     auto *detailsLayout = new QVBoxLayout(pnlDetails);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = new QLabel(Text("pnlDetails"), pnlDetails);
+    auto *caption = new QLabel(OptimizationCommandsText("pnlDetails"), pnlDetails);
     caption->setFont(bold);
     detailsLayout->addWidget(caption);
     detailsLayout->addWidget(scroll);
 
     dockRatingHistory = new QWidget(dockDetails);
     auto *historyLayout = new QVBoxLayout(dockRatingHistory);
-    auto *historyCaption = new QLabel(Text("dockRatingHistory"), dockRatingHistory);
+    auto *historyCaption = new QLabel(OptimizationCommandsText("dockRatingHistory"), dockRatingHistory);
     historyCaption->setFont(bold);
     historyLayout->addWidget(historyCaption);
     CreateRatingChart();
@@ -133,10 +133,10 @@ void TfrmOptimization::ShowDetails(TsviValueItem *item, bool isGroup)
     lblDescription->setText(item->GetDescription());
     lblImportance->setText(ImportanceText(item->GetImportance()));
     imgStatus->setPixmap(qv::DM ? QPixmap::fromImage(qv::DM->GetPNGStatus(item->GetOptimizationStatus())) : QPixmap());
-    lblDetails->setText(isGroup ? Text("IDS_7") : item->GetData());
-    lblRecomendations->setText(isGroup ? Text("IDS_8") : item->GetRecommendation());
+    lblDetails->setText(isGroup ? OptimizationCommandsText("IDS_7") : item->GetData());
+    lblRecomendations->setText(isGroup ? OptimizationCommandsText("IDS_8") : item->GetRecommendation());
     const QString link = ReadMoreLink(*item, g_Language);
-    lblReadMore->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(link.toHtmlEscaped(), Text("lblReadMore").toHtmlEscaped()));
+    lblReadMore->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(link.toHtmlEscaped(), OptimizationCommandsText("lblReadMore").toHtmlEscaped()));
     lblReadMore->setVisible(!link.isEmpty());
 }
 
@@ -211,7 +211,7 @@ void TfrmOptimization::acFixExecute()
     if (!item || (tree == vtAnalysis && item->Level() == 0))
         return;
     if (item->GetStatus() != visCompleted) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), Text("IDS_5"));
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), OptimizationCommandsText("IDS_5"));
         return;
     }
     if (!EditOptimizationItem(item) || !FProject)

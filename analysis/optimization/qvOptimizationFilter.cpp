@@ -28,7 +28,7 @@ namespace qvOptimization {
 
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
+QString OptimizationFilterText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
 
 constexpr int kJoinBoxWidth = 64;
 
@@ -39,7 +39,7 @@ void TfrmOptimization::CreateFilterStrip()
     dockFilter = new QWidget(this);
     dockFilter->setFixedHeight(110);
     auto *bar = new QToolBar(dockFilter);
-    bar->addWidget(new QLabel(Text("dockFilter") + QStringLiteral(": "), bar));
+    bar->addWidget(new QLabel(OptimizationFilterText("dockFilter") + QStringLiteral(": "), bar));
     bar->addAction(acApplyFilter);
     bar->addAction(acNewFilter);
     bar->addAction(acLoadFilter);
@@ -49,7 +49,7 @@ void TfrmOptimization::CreateFilterStrip()
     auto *strip = new QWidget;
     FStripLayout = new QHBoxLayout(strip);
     FStripLayout->setContentsMargins(4, 2, 4, 2);
-    lblNewFilter = new QLabel(Text("lblNewFilter"), strip);
+    lblNewFilter = new QLabel(OptimizationFilterText("lblNewFilter"), strip);
     FStripLayout->addWidget(lblNewFilter);
     FStripLayout->addStretch();
     Scroller->setWidget(strip);
@@ -61,7 +61,7 @@ void TfrmOptimization::CreateFilterStrip()
 
     connect(acSaveFilter, &QAction::triggered, this, [this] {
         const QString fileName = QFileDialog::getSaveFileName(
-            this, acSaveFilter->text(), FFilterFolder.isEmpty() ? g_DocumentsPath : FFilterFolder, Text("FilterFiles"));
+            this, acSaveFilter->text(), FFilterFolder.isEmpty() ? g_DocumentsPath : FFilterFolder, OptimizationFilterText("FilterFiles"));
         if (fileName.isEmpty())
             return;
         FFilterFolder = QFileInfo(fileName).absolutePath();
@@ -69,7 +69,7 @@ void TfrmOptimization::CreateFilterStrip()
     });
     connect(acLoadFilter, &QAction::triggered, this, [this] {
         const QString fileName = QFileDialog::getOpenFileName(
-            this, acLoadFilter->text(), FFilterFolder.isEmpty() ? g_DocumentsPath : FFilterFolder, Text("FilterFiles"));
+            this, acLoadFilter->text(), FFilterFolder.isEmpty() ? g_DocumentsPath : FFilterFolder, OptimizationFilterText("FilterFiles"));
         if (fileName.isEmpty())
             return;
         FFilterFolder = QFileInfo(fileName).absolutePath();

@@ -29,7 +29,7 @@ namespace qvOptimization {
 
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
+QString OptimizationReportTabText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
 
 } // namespace
 
@@ -37,11 +37,11 @@ void TfrmOptimization::CreateReportTab()
 {
     FReport = new qv::TReportPage(this, {.Unit = QStringLiteral("qvOptimization"),
                                          .Prefix = QString::fromLatin1(kAnalysisReportPrefix),
-                                         .ExportName = Text("IDS_15"),
+                                         .ExportName = OptimizationReportTabText("IDS_15"),
                                          .OpenOnClick = true});
     FReport->setObjectName(QStringLiteral("tsReport"));
     FReport->SetGenerator([this] { GenerateShownReport(); });
-    acReportSettings = new QAction(Text("acReportSettings"), this);
+    acReportSettings = new QAction(OptimizationReportTabText("acReportSettings"), this);
     connect(acReportSettings, &QAction::triggered, this, &TfrmOptimization::acReportSettingsExecute);
     FReport->Tools()->addAction(acReportSettings);
 
@@ -67,11 +67,11 @@ void TfrmOptimization::CreateReportTab()
     }));
     acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"), exportName,
                                        shown([this](const QString &file) {
-                                           qv::ExportTreeToWorkbook(*ExportedTree()->model(), file, Text("IDS_15"), -1);
+                                           qv::ExportTreeToWorkbook(*ExportedTree()->model(), file, OptimizationReportTabText("IDS_15"), -1);
                                        }));
     acExportWord = FReport->AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"), exportName,
                                       shown([this](const QString &file) {
-                                          qv::ExportTreeToWorkbookFormat(*ExportedTree()->model(), file, Text("IDS_15"), -1);
+                                          qv::ExportTreeToWorkbookFormat(*ExportedTree()->model(), file, OptimizationReportTabText("IDS_15"), -1);
                                       }));
     FReport->AddExportButton(tbCommands);
 }
@@ -108,8 +108,8 @@ void TfrmOptimization::GenerateAnalysisReport()
             GenerateChart();
             TChartDateSettings settings = UserChartDateSettings();
             SaveRatingChartPicture(RatingBars(FProject->RatingHistory, settings, QDateTime::currentDateTime()),
-                                   qv::ChartColorToColor(FProject->GetChartColor()), Text("ChartDate"),
-                                   Text("ChartValue"), picture);
+                                   qv::ChartColorToColor(FProject->GetChartColor()), OptimizationReportTabText("ChartDate"),
+                                   OptimizationReportTabText("ChartValue"), picture);
         });
     if (isVisible() && PageControl->currentIndex() == 2)
         FReport->ShowReport(file);
@@ -146,7 +146,7 @@ void TfrmOptimization::GenerateChart()
         bars = RatingBars(FProject->RatingHistory, settings, QDateTime::currentDateTime());
         color = qv::ChartColorToColor(FProject->GetChartColor());
     }
-    FillRatingChart(Chart->chart(), bars, color, Text("ChartDate"), Text("ChartValue"));
+    FillRatingChart(Chart->chart(), bars, color, OptimizationReportTabText("ChartDate"), OptimizationReportTabText("ChartValue"));
 }
 
 void TfrmOptimization::acReportSettingsExecute()

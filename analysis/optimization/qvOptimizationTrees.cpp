@@ -32,7 +32,7 @@ using qvSiteMapTypes::TTreeNode;
 
 namespace {
 
-QString Text(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
+QString OptimizationTreesText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
 
 enum TSimpleColumn { colProblem, colCategory, colDocument, colSimpleImportance };
 enum TProblemsColumn { colURL, colHTML, colLinks, colSize };
@@ -138,7 +138,7 @@ QImage EngineLogo(const TsviValueItem *item)
 
 QString ProblemsCount(int count, const char *key)
 {
-    return count > 0 ? qv::FormatText(Text(key), {QString::number(count)}) : kDash;
+    return count > 0 ? qv::FormatText(OptimizationTreesText(key), {QString::number(count)}) : kDash;
 }
 
 } // namespace
@@ -147,20 +147,20 @@ void TfrmOptimization::CreateTrees()
 {
     vtAnalysis = new QTreeWidget(this);
     vtAnalysis->setColumnCount(colAnalysisCount);
-    vtAnalysis->setHeaderLabels({Text("colElement"), Text("colDescription"), Text("colImportance"), Text("colStatus"),
-                                 Text("colValue")});
+    vtAnalysis->setHeaderLabels({OptimizationTreesText("colElement"), OptimizationTreesText("colDescription"), OptimizationTreesText("colImportance"), OptimizationTreesText("colStatus"),
+                                 OptimizationTreesText("colValue")});
     vtAnalysis->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     vtAnalysisSimple = new QTreeWidget(this);
     vtAnalysisSimple->setRootIsDecorated(false);
     vtAnalysisSimple->setColumnCount(4);
-    vtAnalysisSimple->setHeaderLabels({Text("colProblem"), Text("colCategory"), Text("colDocument"), Text("colImportance")});
+    vtAnalysisSimple->setHeaderLabels({OptimizationTreesText("colProblem"), OptimizationTreesText("colCategory"), OptimizationTreesText("colDocument"), OptimizationTreesText("colImportance")});
     vtAnalysisSimple->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     vtProblems = new QTreeView(this);
     vtProblems->setSelectionBehavior(QAbstractItemView::SelectItems);
     vtProblems->setContextMenuPolicy(Qt::ActionsContextMenu);
-    FProblems->SetColumns({Text("colURL"), Text("colHTMLValidator"), Text("colLinkValidator"), Text("colTotalSize")},
+    FProblems->SetColumns({OptimizationTreesText("colURL"), OptimizationTreesText("colHTMLValidator"), OptimizationTreesText("colLinkValidator"), OptimizationTreesText("colTotalSize")},
                           [this](const TTreeNode *node, int column, int role) -> QVariant {
                               if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
                                   return ProblemsCellText(FProblems->IndexOf(node).siblingAtColumn(column));

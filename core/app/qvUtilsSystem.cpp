@@ -19,6 +19,7 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -145,6 +146,12 @@ QString ResolveSoundFile(const QString &entry, const QString &mediaFolder)
     const QString installed = QDir(mediaFolder).filePath(file);
     const QString shipped = QStringLiteral(":/sounds/") + file;
     return !QFileInfo::exists(installed) && QFileInfo::exists(shipped) ? shipped : installed;
+}
+
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 void PlaySoundFile(const QString &fileName)

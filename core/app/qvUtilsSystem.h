@@ -37,6 +37,9 @@ QString TidyFolderFile(const QString &name);
 // among the sounds shipped with the program (":/sounds/"); empty when the entry is empty.
 QString ResolveSoundFile(const QString &entry, const QString &mediaFolder);
 // Plays a sound file asynchronously; silent when the file or an audio device is missing.
+// True on the thread the application object lives in; false before it exists.
+bool OnMainThread();
+
 void PlaySoundFile(const QString &fileName);
 
 // Program events of g_Sounds.

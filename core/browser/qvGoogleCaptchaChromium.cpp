@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kUnit = QStringLiteral("qvGoogleCaptchaChromium");
+const QString kGoogleCaptchaChromiumUnit = QStringLiteral("qvGoogleCaptchaChromium");
 }
 
 TfrmGoogleCaptchaChromium::TfrmGoogleCaptchaChromium(QWidget *AOwner, const QString &AUrl,
                                                      const QStringList &AContainsAnyOf)
     : QDialog(AOwner), FContainsAnyOf(AContainsAnyOf), FUrl(AUrl)
 {
-    setWindowTitle(qv::qvText(kUnit, QStringLiteral("Caption")));
+    setWindowTitle(qv::qvText(kGoogleCaptchaChromiumUnit, QStringLiteral("Caption")));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     resize(554, 672);
 
@@ -30,7 +30,7 @@ TfrmGoogleCaptchaChromium::TfrmGoogleCaptchaChromium(QWidget *AOwner, const QStr
     pnlButtons->setFixedHeight(48);
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->addStretch();
-    btnCancel = new QPushButton(qv::qvText(kUnit, QStringLiteral("btnCancel")), pnlButtons);
+    btnCancel = new QPushButton(qv::qvText(kGoogleCaptchaChromiumUnit, QStringLiteral("btnCancel")), pnlButtons);
     buttons->addWidget(btnCancel);
     layout->addWidget(pnlButtons);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -28,9 +28,9 @@
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvInternetProgress");
+const QString kInternetProgressUnit = QStringLiteral("qvInternetProgress");
 
-QString Text(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString InternetProgressText(const char *key) { return qv::qvText(kInternetProgressUnit, QString::fromLatin1(key)); }
 
 // Cancel ends a transfer without a message.
 struct TSilentAbort {};
@@ -64,11 +64,11 @@ TInternetTransferTimings &InternetTransferTimings()
 TfrmInternetDlg::TfrmInternetDlg(bool AUpload, QWidget *AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FUpload(AUpload)
 {
-    setWindowTitle(Text("Caption"));
+    setWindowTitle(InternetProgressText("Caption"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     resize(474, 215);
     auto *layout = new QVBoxLayout(this);
-    lblMainInstruction = new QLabel(Text("lblMainInstruction"), this);
+    lblMainInstruction = new QLabel(InternetProgressText("lblMainInstruction"), this);
     QFont big = font();
     big.setPointSize(12);
     lblMainInstruction->setFont(big);
@@ -80,7 +80,7 @@ TfrmInternetDlg::TfrmInternetDlg(bool AUpload, QWidget *AOwner)
     Panel1 = new QWidget(this);
     auto *buttons = new QHBoxLayout(Panel1);
     buttons->addStretch();
-    btnCancel = new QPushButton(Text("btnCancel"), Panel1);
+    btnCancel = new QPushButton(InternetProgressText("btnCancel"), Panel1);
     btnCancel->setDefault(true);
     buttons->addWidget(btnCancel);
     layout->addWidget(Panel1);
@@ -90,7 +90,7 @@ TfrmInternetDlg::TfrmInternetDlg(bool AUpload, QWidget *AOwner)
 void TfrmInternetDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    setWindowTitle(Text(FUpload ? "IDS_2" : "IDS_1"));
+    setWindowTitle(InternetProgressText(FUpload ? "IDS_2" : "IDS_1"));
 }
 
 void TfrmInternetDlg::reject() { FAbort = true; }
@@ -241,10 +241,10 @@ bool FTPUploadFile(QWidget *OwnerForm, const TQVProject &Project, const QString 
 
 THostKeyAnswer AskHostKeyQuestion(const THostKeyQuestion &Question)
 {
-    QMessageBox box(QMessageBox::Warning, Text("HostKeyCaption"),
-                    Text("HostKeyText").arg(Question.Host, QString::number(Question.Port), Question.KeyType, Question.Fingerprint),
+    QMessageBox box(QMessageBox::Warning, InternetProgressText("HostKeyCaption"),
+                    InternetProgressText("HostKeyText").arg(Question.Host, QString::number(Question.Port), Question.KeyType, Question.Fingerprint),
                     QMessageBox::Yes | QMessageBox::Cancel, QApplication::activeWindow());
-    QPushButton *once = box.addButton(Text("HostKeyOnce"), QMessageBox::AcceptRole);
+    QPushButton *once = box.addButton(InternetProgressText("HostKeyOnce"), QMessageBox::AcceptRole);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     if (box.clickedButton() == once)

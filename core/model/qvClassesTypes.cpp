@@ -10,9 +10,12 @@ bool SameTextAscii(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
         return false;
-    auto lower = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (lower(a.at(i)) != lower(b.at(i)))
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x != y && lower(x) != lower(y))
             return false;
+    }
     return true;
 }

@@ -17,8 +17,8 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("saTask");
-QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
+const QString kSaTaskUnit = QStringLiteral("saTask");
+QString SaTaskText(const char *key, const QStringList &args = {}) { return FormatText(qvText(kSaTaskUnit, QString::fromLatin1(key)), args); }
 
 // Flag values in the member order of TTaskFlag.
 constexpr uint32_t kFlagValues[] = {0x1, 0x2, 0x4, 0x200, 0x2000, 0x10, 0x1000, 0x20, 0x800, 0x40, 0x80, 0x400};
@@ -164,7 +164,7 @@ TTrigger &TTriggers::Add()
 void TTriggers::CheckIndex(int index) const
 {
     if (index < 0 || index >= Count())
-        throw ETriggerError(T("ErrTriggerIndex", {QString::number(index)}));
+        throw ETriggerError(SaTaskText("ErrTriggerIndex", {QString::number(index)}));
 }
 
 void TTriggers::Delete(int index)
@@ -184,7 +184,7 @@ TTrigger &TTriggers::GetItem(int index)
 QStringList TTriggers::GetTriggerStrings() const
 {
     if (m_items.empty())
-        return {T("NotScheduledLine")};
+        return {SaTaskText("NotScheduledLine")};
     if (m_items.size() == 1)
         return {m_items[0]->AsString()};
     QStringList lines;
@@ -220,14 +220,14 @@ TTaskItem::TTaskItem(TTaskScheduler *manager, const QString &taskName)
 TWorkItemRecord &TTaskItem::Record()
 {
     if (!m_record)
-        throw ETaskError(T("ErrNotActivated", {Name()}));
+        throw ETaskError(SaTaskText("ErrNotActivated", {Name()}));
     return *m_record;
 }
 
 const TWorkItemRecord &TTaskItem::Record() const
 {
     if (!m_record)
-        throw ETaskError(T("ErrNotActivated", {Name()}));
+        throw ETaskError(SaTaskText("ErrNotActivated", {Name()}));
     return *m_record;
 }
 
@@ -236,7 +236,7 @@ void TTaskItem::Activate()
     FTaskManager->CheckOpen();
     QFile file(CurFile());
     if (!file.open(QIODevice::ReadOnly))
-        throw ESchedulerError(T("ErrActivate", {Name()}));
+        throw ESchedulerError(SaTaskText("ErrActivate", {Name()}));
     m_record = TWorkItemRecord::FromJson(file.readAll(), CurFile());
     FTriggers.InitTriggers(m_record->Triggers);
     m_dirty = false;
@@ -257,7 +257,7 @@ void TTaskItem::Save()
     QDir().mkpath(FTaskManager->Folder());
     QSaveFile file(CurFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(r.ToJson()) < 0 || !file.commit())
-        throw ETaskError(T("ErrSave", {Name()}));
+        throw ETaskError(SaTaskText("ErrSave", {Name()}));
     m_dirty = false;
 }
 
@@ -303,8 +303,8 @@ QString TTaskItem::TriggerString()
 {
     const int count = Triggers().Count();
     if (count == 0)
-        return T("NotScheduled");
-    return count == 1 ? FTriggers.GetItem(0).AsString() : T("MultipleTimes");
+        return SaTaskText("NotScheduled");
+    return count == 1 ? FTriggers.GetItem(0).AsString() : SaTaskText("MultipleTimes");
 }
 
 QList<QDateTime> TTaskItem::GetRunTimes(const QDateTime &begin, const QDateTime &end, int maxCount) const
@@ -372,14 +372,14 @@ QString TTaskScheduler::TaskFolder()
 void TTaskScheduler::CheckOpen() const
 {
     if (!m_open)
-        throw ESchedulerError(T("ErrNotRunning"));
+        throw ESchedulerError(SaTaskText("ErrNotRunning"));
 }
 
 void TTaskScheduler::Open()
 {
     m_open = false;
     if (!StartScheduler())
-        throw ESchedulerError(T("ErrNotRunning"));
+        throw ESchedulerError(SaTaskText("ErrNotRunning"));
     m_open = true;
 }
 
@@ -449,13 +449,13 @@ TTaskItem *TTaskScheduler::CreateNewItem(const QString &taskName)
     int index = 0;
     if (Find(job, index)) {
         if (FDuplicate != TTaskDuplicate::tdActivateFirst)
-            throw ETaskError(T("ErrExists", {taskName}));
+            throw ETaskError(SaTaskText("ErrExists", {taskName}));
         return m_items[index].get();
     }
     auto item = std::make_unique<TTaskItem>(this, job);
     if (RecordExists(job)) {
         if (FDuplicate != TTaskDuplicate::tdActivateFirst)
-            throw ETaskError(T("ErrExists", {taskName}));
+            throw ETaskError(SaTaskText("ErrExists", {taskName}));
         item->Activate();
     } else {
         item->m_record = TWorkItemRecord{};
@@ -474,7 +474,7 @@ void TTaskScheduler::DeleteTask(const QString &taskName)
     if (Find(job, index))
         m_items.erase(m_items.begin() + index);
     if (!QFile::remove(PathOf(job)))
-        throw ETaskError(T("ErrDelete", {taskName}));
+        throw ETaskError(SaTaskText("ErrDelete", {taskName}));
 }
 
 void TTaskScheduler::Forget(const QString &taskName)
@@ -489,7 +489,7 @@ void TTaskScheduler::Clear() { m_items.clear(); }
 TTaskItem *TTaskScheduler::GetItem(int index)
 {
     if (index < 0 || index >= Count())
-        throw ESchedulerError(T("ErrTaskIndex", {QString::number(index)}));
+        throw ESchedulerError(SaTaskText("ErrTaskIndex", {QString::number(index)}));
     return m_items[index].get();
 }
 
@@ -497,7 +497,7 @@ void TTaskScheduler::SetTargetComputer(const QString &name)
 {
     CheckOpen();
     if (!name.isEmpty())
-        throw ESchedulerError(T("ErrNotRunning")); // only this computer's tasks are reachable
+        throw ESchedulerError(SaTaskText("ErrNotRunning")); // only this computer's tasks are reachable
 }
 
 } // namespace qv

@@ -9,8 +9,8 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("saTask");
-QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
+const QString kSaTriggersUnit = QStringLiteral("saTask");
+QString SaTriggersText(const char *key, const QStringList &args = {}) { return FormatText(qvText(kSaTriggersUnit, QString::fromLatin1(key)), args); }
 
 // Far enough for the rarest trigger (29 February in a leap year every 4 weeks...).
 constexpr int kMaxDaysAhead = 366 * 30;
@@ -60,20 +60,20 @@ QString WeekdayList(uint16_t mask)
     QStringList days;
     for (int i = 1; i <= 7; ++i) // Monday first
         if (Bit(mask, i % 7))
-            days << T(keys[i % 7]);
+            days << SaTriggersText(keys[i % 7]);
     return days.join(QStringLiteral(", "));
 }
 
 QString MonthList(uint16_t mask)
 {
     if ((mask & 0xFFF) == 0xFFF)
-        return T("EveryMonth");
+        return SaTriggersText("EveryMonth");
     static const char *keys[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     QStringList months;
     for (int i = 0; i < 12; ++i)
         if (Bit(mask, i))
-            months << T(keys[i]);
+            months << SaTriggersText(keys[i]);
     return months.join(QStringLiteral(", "));
 }
 
@@ -174,36 +174,36 @@ QString TriggerText(const TTaskTriggerRecord &r)
     QString text;
     switch (r.TriggerType) {
     case TTriggerType::ttOnce:
-        return T("Once", {at, starting});
+        return SaTriggersText("Once", {at, starting});
     case TTriggerType::ttDaily:
-        text = r.DaysInterval <= 1 ? T("Daily", {at}) : T("EveryNDays", {at, QString::number(r.DaysInterval)});
+        text = r.DaysInterval <= 1 ? SaTriggersText("Daily", {at}) : SaTriggersText("EveryNDays", {at, QString::number(r.DaysInterval)});
         break;
     case TTriggerType::ttWeekly:
-        text = r.WeeksInterval <= 1 ? T("Weekly", {at, WeekdayList(r.rgfDaysOfTheWeek)})
-                                    : T("EveryNWeeks", {at, WeekdayList(r.rgfDaysOfTheWeek), QString::number(r.WeeksInterval)});
+        text = r.WeeksInterval <= 1 ? SaTriggersText("Weekly", {at, WeekdayList(r.rgfDaysOfTheWeek)})
+                                    : SaTriggersText("EveryNWeeks", {at, WeekdayList(r.rgfDaysOfTheWeek), QString::number(r.WeeksInterval)});
         break;
     case TTriggerType::ttMonthlyDate: {
         QStringList days;
         for (int d = 0; d < 31; ++d)
             if (Bit(r.rgfDays, d))
                 days << QString::number(d + 1);
-        text = T("MonthlyDate", {at, days.join(QStringLiteral(", ")), MonthList(r.rgfMonths)});
+        text = SaTriggersText("MonthlyDate", {at, days.join(QStringLiteral(", ")), MonthList(r.rgfMonths)});
         break;
     }
     case TTriggerType::ttMonthlyDow: {
         static const char *weeks[] = {"First", "First", "Second", "Third", "Fourth", "Last"};
-        text = T("MonthlyDow", {at, T(weeks[qBound<int>(0, r.wWhichWeek, 5)]), WeekdayList(r.rgfDaysOfTheWeek),
+        text = SaTriggersText("MonthlyDow", {at, SaTriggersText(weeks[qBound<int>(0, r.wWhichWeek, 5)]), WeekdayList(r.rgfDaysOfTheWeek),
                                 MonthList(r.rgfMonths)});
         break;
     }
     case TTriggerType::ttOnIdle:
-        return T("OnIdle");
+        return SaTriggersText("OnIdle");
     case TTriggerType::ttAtStartup:
-        return T("AtStartup");
+        return SaTriggersText("AtStartup");
     case TTriggerType::ttAtLogon:
-        return T("AtLogon");
+        return SaTriggersText("AtLogon");
     }
-    return text + T("Starting", {starting});
+    return text + SaTriggersText("Starting", {starting});
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "web/ThisAndThatHttp.h"
 #include "platform/qvRegistry.h"
+#include "app/qvUtilsSystem.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -35,15 +36,10 @@ const char *const kFilterTexts[] = {"internal", "external", "nofollow", "follow"
 
 const int kMaxPageSize = 1000;  // the service's largest page of links
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 // Keeps a progress window responsive between pages; never on a worker thread.
 void PumpIfMainThread()
 {
-    if (OnMainThread())
+    if (qv::OnMainThread())
         QCoreApplication::processEvents();
 }
 

@@ -3,6 +3,7 @@
 #include "web/ThisAndThatURL.h"
 #include "web/qvHostMapping.h"
 #include "app/qvOptions.h"
+#include "app/qvUtilsSystem.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -81,12 +82,6 @@ namespace {
 QString FormatError(const QString &message, int code)
 {
     return QStringLiteral("%1 (Code %2)").arg(message.trimmed()).arg(code);
-}
-
-bool OnMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
 }
 
 enum class Redirects { Follow, Stop };
@@ -203,7 +198,7 @@ private:
         if (t->body.size() + qsizetype(size * count) > kMaxBodyBytes)
             return 0; // ends the transfer as a write error
         t->body.append(data, qsizetype(size * count));
-        if (OnMainThread())
+        if (qv::OnMainThread())
             QCoreApplication::processEvents();
         return size * count;
     }

@@ -38,12 +38,12 @@ using qv::qvText;
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvDuplicateFinder");
+const QString kDuplicateFinderUnit = QStringLiteral("qvDuplicateFinder");
 constexpr int kHelpTopic = 64;
 
-QString T(const char *key)
+QString DuplicateFinderText(const char *key)
 {
-    return qvText(kUnit, QString::fromLatin1(key));
+    return qvText(kDuplicateFinderUnit, QString::fromLatin1(key));
 }
 
 // The grid's corner cell shows which header is which page of a pair.
@@ -78,13 +78,13 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
     : TQVCustomForm(parent), FManager(new TLinkCheckManager(this)), FGrid(new TDuplicateGridModel(this)),
       FStep(new QTimer(this))
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(DuplicateFinderText("Caption"));
     SetHelpContext(kHelpTopic);
     FStep->setSingleShot(true);
     FStep->setInterval(0);
     connect(FStep, &QTimer::timeout, this, &TfrmDuplicateFinder::CompareNextPair);
-    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
-    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, DuplicateFinderText(key), slot); };
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, DuplicateFinderText("acStartScan"), DuplicateFinderText("acCustomScan"),
                                                                      [this](bool custom) { StartScan(custom); });
     acLinkNavigate = action("acLinkNavigate", [this] {
         if (const QString address = MenuPageAddress(); !address.isEmpty())
@@ -99,7 +99,7 @@ TfrmDuplicateFinder::TfrmDuplicateFinder(QWidget *parent)
     acViewOriginal->setCheckable(true);
     acViewCopy->setCheckable(true);
     FReport = new qv::TReportPage(
-        this, {.Unit = kUnit, .Prefix = QLatin1String(kReportPrefix), .ExportName = T("IDS_4"),
+        this, {.Unit = kDuplicateFinderUnit, .Prefix = QLatin1String(kReportPrefix), .ExportName = DuplicateFinderText("IDS_4"),
                .Browser = qv::TReportPageSetup::TBrowser::Text});
     FReport->SetGenerator([this] { GenerateDuplicatesReport(); });
     FReport->SetOnGenerated([this] { UpdateActions(); });
@@ -141,7 +141,7 @@ void TfrmDuplicateFinder::BuildLayout()
     vtGrid->setItemDelegate(new TGridDelegate(vtGrid));
     vtGrid->verticalHeader()->setMaximumWidth(200);
     if (auto *corner = vtGrid->findChild<QAbstractButton *>())
-        corner->installEventFilter(new TCornerText(corner, T("IDS_12")));
+        corner->installEventFilter(new TCornerText(corner, DuplicateFinderText("IDS_12")));
     connect(vtGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         vtGrid->viewport()->update(); // the marks of the current row and column move
         if (current.isValid() && current.row() != current.column())
@@ -172,8 +172,8 @@ void TfrmDuplicateFinder::BuildLayout()
     FOriginalPane = pane(wbOriginal);
     FCopyPane = pane(wbCopy);
     analysis->setSizes({1, 1}); // the grid and the pages share the height
-    PageControl->addTab(analysis, T("tsAnalysis"));
-    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] {
+    PageControl->addTab(analysis, DuplicateFinderText("tsAnalysis"));
+    FReport->LayOutView(FCommands, PageControl, DuplicateFinderText("tsReport"), [this] {
         UpdateActions();
         ShowStatus();
     });
@@ -199,8 +199,8 @@ void TfrmDuplicateFinder::ShowPanes()
 void TfrmDuplicateFinder::ShowPair(int row, int column)
 {
     const QString original = FGrid->Page(row).Address, similar = FGrid->Page(column).Address;
-    FOriginalPane->setTabText(0, QString(T("IDS_13")).replace(QLatin1String("%s"), original));
-    FCopyPane->setTabText(0, QString(T("IDS_14")).replace(QLatin1String("%s"), similar));
+    FOriginalPane->setTabText(0, QString(DuplicateFinderText("IDS_13")).replace(QLatin1String("%s"), original));
+    FCopyPane->setTabText(0, QString(DuplicateFinderText("IDS_14")).replace(QLatin1String("%s"), similar));
     if (acViewOriginal->isChecked() && wbOriginal->Page() != QUrl(original))
         wbOriginal->ShowPage(original);
     if (acViewCopy->isChecked() && wbCopy->Page() != QUrl(similar))

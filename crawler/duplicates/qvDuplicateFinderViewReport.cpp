@@ -23,11 +23,11 @@ using qv::qvText;
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvDuplicateFinder");
+const QString kDuplicateFinderViewReportUnit = QStringLiteral("qvDuplicateFinder");
 
-QString T(const char *key)
+QString DuplicateFinderViewReportText(const char *key)
 {
-    return qvText(kUnit, QString::fromLatin1(key));
+    return qvText(kDuplicateFinderViewReportUnit, QString::fromLatin1(key));
 }
 
 // Writes the file, opens it, and shows a failure as a warning.
@@ -49,15 +49,15 @@ QString TfrmDuplicateFinder::BuildBacklinksTable() const
     try {
         const QString reports = QStringLiteral("qvReports");
         TDuplicatesFacts facts;
-        facts.Title = T("IDS_22");
+        facts.Title = DuplicateFinderViewReportText("IDS_22");
         facts.Summary = qvText(reports, QStringLiteral("IDS_47"));
         facts.CreatedOn = qvText(reports, QStringLiteral("IDS_50"));
         facts.ProjectURL = qvText(reports, QStringLiteral("IDS_9"));
-        facts.TotalURLs = T("IDS_28");
-        facts.Pairs = T("IDS_31");
-        facts.FirstURL = T("URL1");
-        facts.SecondURL = T("URL2");
-        facts.Similarity = T("IDS_40");
+        facts.TotalURLs = DuplicateFinderViewReportText("IDS_28");
+        facts.Pairs = DuplicateFinderViewReportText("IDS_31");
+        facts.FirstURL = DuplicateFinderViewReportText("URL1");
+        facts.SecondURL = DuplicateFinderViewReportText("URL2");
+        facts.Similarity = DuplicateFinderViewReportText("IDS_40");
         facts.BaseURL = FManager->GetBaseURL();
         facts.Now = QDateTime::currentDateTime();
         return BuildDuplicatesTable(facts, FGrid->Addresses(), FGrid->Similarities());
@@ -68,7 +68,7 @@ QString TfrmDuplicateFinder::BuildBacklinksTable() const
 
 void TfrmDuplicateFinder::GenerateDuplicatesReport()
 {
-    FReport->GenerateDated(T("IDS_22"), [this] { return BuildBacklinksTable(); });
+    FReport->GenerateDated(DuplicateFinderViewReportText("IDS_22"), [this] { return BuildBacklinksTable(); });
 }
 
 void TfrmDuplicateFinder::LoadHistory()
@@ -78,7 +78,7 @@ void TfrmDuplicateFinder::LoadHistory()
 
 void TfrmDuplicateFinder::ExportGrid2CSV(const QString &fileName)
 {
-    RunGridExport(fileName, [&] { qv::WriteTextListFile(fileName, GridCSVLines(FGrid->Rows(T("IDS_12")))); });
+    RunGridExport(fileName, [&] { qv::WriteTextListFile(fileName, GridCSVLines(FGrid->Rows(DuplicateFinderViewReportText("IDS_12")))); });
 }
 
 void TfrmDuplicateFinder::ExportGrid2Excel(const QString &fileName)
@@ -87,7 +87,7 @@ void TfrmDuplicateFinder::ExportGrid2Excel(const QString &fileName)
         QList<int> widths{vtGrid->verticalHeader()->width()};
         for (int c = 0; c < FGrid->PageCount(); ++c)
             widths << vtGrid->columnWidth(c);
-        WriteGridWorkbook(fileName, T("IDS_4"), FGrid->Rows(T("IDS_12")), widths, qv::ReportDecoration());
+        WriteGridWorkbook(fileName, DuplicateFinderViewReportText("IDS_4"), FGrid->Rows(DuplicateFinderViewReportText("IDS_12")), widths, qv::ReportDecoration());
     });
 }
 

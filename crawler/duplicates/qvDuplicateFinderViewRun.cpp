@@ -32,13 +32,13 @@ using qv::qvText;
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvDuplicateFinder");
+const QString kDuplicateFinderViewRunUnit = QStringLiteral("qvDuplicateFinder");
 constexpr int kStatusPanel = 1;
 constexpr int kAnalysisCompleteSound = 2;
 
-QString T(const char *key)
+QString DuplicateFinderViewRunText(const char *key)
 {
-    return qvText(kUnit, QString::fromLatin1(key));
+    return qvText(kDuplicateFinderViewRunUnit, QString::fromLatin1(key));
 }
 
 QList<TGridPage> PagesOf(const TXMLUrlItems &records)
@@ -98,8 +98,8 @@ void TfrmDuplicateFinder::ClearResults()
     FManager->SetBaseURL(QString());
     FRun.reset();
     FMenuPage = -1;
-    FOriginalPane->setTabText(0, T("IDS_10"));
-    FCopyPane->setTabText(0, T("IDS_11"));
+    FOriginalPane->setTabText(0, DuplicateFinderViewRunText("IDS_10"));
+    FCopyPane->setTabText(0, DuplicateFinderViewRunText("IDS_11"));
     for (TPinnedBrowser *browser : {wbOriginal, wbCopy})
         if (!browser->Page().isEmpty())
             browser->ShowPage(QString());
@@ -123,7 +123,7 @@ void TfrmDuplicateFinder::StartScan(bool fromCustomScan)
 {
     // A custom scan names its own site; "Start Scan" crawls the project's.
     if (!FProject && !fromCustomScan) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), DuplicateFinderViewRunText("IDS_NoProject"));
         return;
     }
     if (FManager->Scanning || FComparing)
@@ -157,7 +157,7 @@ void TfrmDuplicateFinder::ScanStarted()
     FCurrentURL = 0;
     UpdateActions();
     QCoreApplication::processEvents();
-    qv::ShowAnalysisProgress(this, windowTitle(), T("IDS_21"));
+    qv::ShowAnalysisProgress(this, windowTitle(), DuplicateFinderViewRunText("IDS_21"));
 }
 
 void TfrmDuplicateFinder::URLProcessed(const QString &url)
@@ -165,7 +165,7 @@ void TfrmDuplicateFinder::URLProcessed(const QString &url)
     ++FCurrentURL;
     const int records = FManager->GetXMLUrlItems()->Count();
     FGrid->SetPages(PagesOf(*FManager->GetXMLUrlItems()));
-    qv::UpdateAnalysisProgress(url, T("IDS_21"), FCurrentURL, records, FCurrentURL * 25 / (records + 1), 50, false);
+    qv::UpdateAnalysisProgress(url, DuplicateFinderViewRunText("IDS_21"), FCurrentURL, records, FCurrentURL * 25 / (records + 1), 50, false);
 }
 
 void TfrmDuplicateFinder::ScanCompleted()
@@ -188,7 +188,7 @@ void TfrmDuplicateFinder::StartComparison()
     // the next crawl.
     FPaused = FManager->Paused();
     FManager->SetPaused(false);
-    qv::UpdateAnalysisProgress(QString(), T("IDS_15"), 0, 100, 50, 100, true);
+    qv::UpdateAnalysisProgress(QString(), DuplicateFinderViewRunText("IDS_15"), 0, 100, 50, 100, true);
     TXMLUrlItems &records = *FManager->GetXMLUrlItems();
     for (int i = records.Count() - 1; i >= 0; --i)
         if (!records.GetItem(i)->ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
@@ -220,7 +220,7 @@ void TfrmDuplicateFinder::CompareNextPair()
     const int pages = FGrid->PageCount();
     if (const int row = FRun->Row(); row != FShownRow) {
         FShownRow = row;
-        qv::UpdateAnalysisProgress(FGrid->Page(row).Address, T("IDS_15"), row, pages, row * 50 / (pages + 1) + 50, 100,
+        qv::UpdateAnalysisProgress(FGrid->Page(row).Address, DuplicateFinderViewRunText("IDS_15"), row, pages, row * 50 / (pages + 1) + 50, 100,
                                    true);
         // The dialog's update lets the user's Pause or Cancel through: they count before the pair.
         if (!FComparing || FPaused)
@@ -287,7 +287,7 @@ bool TfrmDuplicateFinder::event(QEvent *e)
 
 QString TfrmDuplicateFinder::StatusText() const
 {
-    QString text = T("IDS_74");
+    QString text = DuplicateFinderViewRunText("IDS_74");
     for (int value : {FGrid->PageCount(), CriticalCount(FGrid->Similarities())})
         text.replace(text.indexOf(QLatin1String("%d")), 2, QString::number(value));
     return text;

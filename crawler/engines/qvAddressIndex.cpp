@@ -11,18 +11,4 @@ std::optional<std::size_t> AddressKey(const QString &address)
     return qHash(address.toCaseFolded());
 }
 
-bool SameTextAscii(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a.at(i).unicode();
-        const char16_t y = b.at(i).unicode();
-        if (x != y && lower(x) != lower(y))
-            return false;
-    }
-    return true;
-}
-
 } // namespace qvSiteMapTypes

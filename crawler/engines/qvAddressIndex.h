@@ -18,9 +18,6 @@ namespace qvSiteMapTypes {
 // case (by Unicode case folding, so also by the ASCII rule) share it.
 std::optional<std::size_t> AddressKey(const QString &address);
 
-// Equal texts, letter case ignored for ASCII letters only.
-bool SameTextAscii(const QString &a, const QString &b);
-
 template <class TItem>
 class TAddressIndex {
 public:

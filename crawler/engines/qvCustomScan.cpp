@@ -23,13 +23,13 @@ namespace qvCustomScan {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvCustomScan");
+const QString kCustomScanUnit = QStringLiteral("qvCustomScan");
 const QString kSection = QStringLiteral("Custom Scan");
 const QString kRecentValue = QStringLiteral("URLs");
 
-QString T(const char *key)
+QString CustomScanText(const char *key)
 {
-    return qv::qvText(kUnit, QString::fromLatin1(key));
+    return qv::qvText(kCustomScanUnit, QString::fromLatin1(key));
 }
 
 QComboBox *EditableCombo(QWidget *parent, const QStringList &suggestions = {})
@@ -51,48 +51,48 @@ TScanSettings &ScanSettings()
 
 TfrmCustomScan::TfrmCustomScan(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
-    auto *urlGroup = new QGroupBox(T("grURL"), this);
+    setWindowTitle(CustomScanText("Caption"));
+    auto *urlGroup = new QGroupBox(CustomScanText("grURL"), this);
     edtURL = EditableCombo(urlGroup);
     edtURL->setMinimumWidth(360);
-    edtURL->setToolTip(T("edtURLHint"));
-    Button1 = new QPushButton(T("Button1"), urlGroup);
+    edtURL->setToolTip(CustomScanText("edtURLHint"));
+    Button1 = new QPushButton(CustomScanText("Button1"), urlGroup);
     auto *urlRow = new QHBoxLayout(urlGroup);
     urlRow->addWidget(edtURL, 1);
     urlRow->addWidget(Button1);
 
-    auto *settingsGroup = new QGroupBox(T("grSettings"), this);
-    chkLimitMaxScan = new QCheckBox(T("chkLimitMaxScan"), settingsGroup);
+    auto *settingsGroup = new QGroupBox(CustomScanText("grSettings"), this);
+    chkLimitMaxScan = new QCheckBox(CustomScanText("chkLimitMaxScan"), settingsGroup);
     seMaxScanLevel = new QSpinBox(settingsGroup);
     seMaxScanLevel->setRange(0, 100);
     seMaxScanPages = new QSpinBox(settingsGroup);
     seMaxScanPages->setRange(100, 10000);
-    chkScanSubdomains = new QCheckBox(T("chkScanSubdomains"), settingsGroup);
+    chkScanSubdomains = new QCheckBox(CustomScanText("chkScanSubdomains"), settingsGroup);
     cbSkipURL = EditableCombo(settingsGroup);
     cbSkipFolders = EditableCombo(settingsGroup);
     cbSessionIDs = EditableCombo(settingsGroup, {QStringLiteral("sid="), QStringLiteral("&sid="), QStringLiteral("?sid="),
                                                  QStringLiteral("jsessionid=")});
-    chkExternalLinks = new QCheckBox(T("chkExternalLinks"), settingsGroup);
+    chkExternalLinks = new QCheckBox(CustomScanText("chkExternalLinks"), settingsGroup);
     cbDefFileName = EditableCombo(settingsGroup, {QStringLiteral("index.htm"), QStringLiteral("index.html"),
                                                   QStringLiteral("default.htm"), QStringLiteral("default.html"),
                                                   QStringLiteral("home.htm"), QStringLiteral("home.html"),
                                                   QStringLiteral("start.htm"), QStringLiteral("start.html"),
                                                   QStringLiteral("index.php"), QStringLiteral("default.asp"),
                                                   QStringLiteral("default.aspx")});
-    cbDefFileName->setToolTip(T("cbDefFileNameHint"));
+    cbDefFileName->setToolTip(CustomScanText("cbDefFileNameHint"));
     auto *form = new QFormLayout(settingsGroup);
     form->addRow(chkLimitMaxScan, seMaxScanLevel);
-    form->addRow(T("lblMaxScanPages"), seMaxScanPages);
+    form->addRow(CustomScanText("lblMaxScanPages"), seMaxScanPages);
     form->addRow(chkScanSubdomains);
-    form->addRow(T("lblSkipURL"), cbSkipURL);
-    form->addRow(T("lblSkipFolders"), cbSkipFolders);
-    form->addRow(T("lblSessionIDs"), cbSessionIDs);
+    form->addRow(CustomScanText("lblSkipURL"), cbSkipURL);
+    form->addRow(CustomScanText("lblSkipFolders"), cbSkipFolders);
+    form->addRow(CustomScanText("lblSessionIDs"), cbSessionIDs);
     form->addRow(chkExternalLinks);
-    form->addRow(T("lblDefFileName"), cbDefFileName);
+    form->addRow(CustomScanText("lblDefFileName"), cbDefFileName);
 
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnOK = new QPushButton(CustomScanText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(CustomScanText("btnCancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -173,7 +173,7 @@ void TfrmCustomScan::SetLocalFile(const QString &fileName)
 void TfrmCustomScan::ChooseLocalFile()
 {
     qv::TSaveDialog filter;
-    filter.Filter = T("OpenFilter");
+    filter.Filter = CustomScanText("OpenFilter");
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(), filter.QtFilter());
     if (!chosen.isEmpty())
         SetLocalFile(chosen);

@@ -4,6 +4,7 @@
 #include "qvSiteMapWorker.h"
 
 #include "app/qvOptions.h"
+#include "model/qvClassesTypes.h"
 #include "model/qvClassesKeywords.h"
 #include "persist/zbProperties.h"
 #include "web/qvWebSettings.h"
@@ -382,7 +383,7 @@ int TXMLUrlItems::IndexOfURL(const QString &url) const
 TXMLUrlItem *TXMLUrlItems::FindItemByURL(const QString &url) const
 {
     const auto matches = [&](const TXMLUrlItem *item) {
-        return qvSiteMapTypes::SameTextAscii(item->Loc, url) || qvSiteMapTypes::SameTextAscii(item->FOriginalURL, url);
+        return ::SameTextAscii(item->Loc, url) || ::SameTextAscii(item->FOriginalURL, url);
     };
     if (url.isEmpty()) {
         for (TXMLUrlItem *item : *this)

@@ -5,6 +5,8 @@
 
 #include "qvHeapTrim.h"
 
+#include "model/qvClassesTypes.h"
+
 #include <QScopedValueRollback>
 
 #include <vector>
@@ -64,7 +66,7 @@ void TXMLUrlItems::Refile(TXMLUrlItem *item, const QString &from, const QString 
 TXMLUrlItem *TXMLUrlItems::FirstMatch(const QString &url, TMatch rule) const
 {
     const auto matches = [&](const QString &address) {
-        return rule == TMatch::Ascii ? SameTextAscii(address, url)
+        return rule == TMatch::Ascii ? ::SameTextAscii(address, url)
                                      : address.compare(url, Qt::CaseInsensitive) == 0;
     };
     if (url.isEmpty()) {

@@ -36,11 +36,11 @@ using qvSiteMapTypes::TXMLUrlItem;
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvSiteMapURLEditor");
+const QString kSiteMapURLEditorUnit = QStringLiteral("qvSiteMapURLEditor");
 
-QString T(const char *key)
+QString SiteMapURLEditorText(const char *key)
 {
-    return qv::qvText(kUnit, QString::fromLatin1(key));
+    return qv::qvText(kSiteMapURLEditorUnit, QString::fromLatin1(key));
 }
 
 constexpr int kPriorityEntries = 11; // 0.0 to 1.0 in steps of 0.1
@@ -61,7 +61,7 @@ QTreeWidget *LinkList(QWidget *parent)
 {
     auto *list = new QTreeWidget(parent);
     list->setRootIsDecorated(false);
-    list->setHeaderLabels({T("colURL"), T("colAttributes"), T("colReferences")});
+    list->setHeaderLabels({SiteMapURLEditorText("colURL"), SiteMapURLEditorText("colAttributes"), SiteMapURLEditorText("colReferences")});
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(true);
@@ -88,7 +88,7 @@ QLabel *MetricRow(QFormLayout *form, const char *key)
 {
     auto *value = new QLabel;
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(T(key), value);
+    form->addRow(SiteMapURLEditorText(key), value);
     return value;
 }
 
@@ -129,19 +129,19 @@ TfrmURLEditor::TfrmURLEditor(bool AShowSitemap, bool AShowAdditional, QWidget *p
     edtModified = new QLabel(general);
     auto *fields = new QFormLayout;
     fields->addRow(imgIcon, edtURL);
-    fields->addRow(T("lblTitle"), edtTitle);
-    fields->addRow(T("lblDescription"), edtDescription);
-    fields->addRow(T("lblRobots"), edtRobots);
-    fields->addRow(T("lblModified"), edtModified);
+    fields->addRow(SiteMapURLEditorText("lblTitle"), edtTitle);
+    fields->addRow(SiteMapURLEditorText("lblDescription"), edtDescription);
+    fields->addRow(SiteMapURLEditorText("lblRobots"), edtRobots);
+    fields->addRow(SiteMapURLEditorText("lblModified"), edtModified);
 
-    grGoogle = new QGroupBox(T("grGoogle"), general);
+    grGoogle = new QGroupBox(SiteMapURLEditorText("grGoogle"), general);
     cbChangeFreq = new QComboBox(grGoogle);
     cbChangeFreq->addItems({QStringLiteral("always"), QStringLiteral("hourly"), QStringLiteral("daily"), QStringLiteral("weekly"),
                             QStringLiteral("monthly"), QStringLiteral("yearly"), QStringLiteral("never"), QStringLiteral("<None>")});
-    auto *priority = new QGroupBox(T("grPriority"), grGoogle);
-    rbPriorityNone = new QRadioButton(T("rbPriorityNone"), priority);
-    rbPriorityAuto = new QRadioButton(T("rbPriorityAuto"), priority);
-    rbPriorityValue = new QRadioButton(T("rbPriorityValue"), priority);
+    auto *priority = new QGroupBox(SiteMapURLEditorText("grPriority"), grGoogle);
+    rbPriorityNone = new QRadioButton(SiteMapURLEditorText("rbPriorityNone"), priority);
+    rbPriorityAuto = new QRadioButton(SiteMapURLEditorText("rbPriorityAuto"), priority);
+    rbPriorityValue = new QRadioButton(SiteMapURLEditorText("rbPriorityValue"), priority);
     cbPriority = new QComboBox(priority);
     for (int i = 0; i < kPriorityEntries; ++i) {
         QString entry = QString::number(i / 10.0, 'f', 1);
@@ -160,10 +160,10 @@ TfrmURLEditor::TfrmURLEditor(bool AShowSitemap, bool AShowAdditional, QWidget *p
     valueRow->addWidget(rbPriorityValue);
     valueRow->addWidget(cbPriority);
     priorityRows->addLayout(valueRow);
-    auto *modified = new QGroupBox(T("grLastModified"), grGoogle);
-    rbModifiedNone = new QRadioButton(T("rbModifiedNone"), modified);
-    rbModifiedServer = new QRadioButton(T("rbModifiedServer"), modified);
-    rbModifiedValue = new QRadioButton(T("rbModifiedValue"), modified);
+    auto *modified = new QGroupBox(SiteMapURLEditorText("grLastModified"), grGoogle);
+    rbModifiedNone = new QRadioButton(SiteMapURLEditorText("rbModifiedNone"), modified);
+    rbModifiedServer = new QRadioButton(SiteMapURLEditorText("rbModifiedServer"), modified);
+    rbModifiedValue = new QRadioButton(SiteMapURLEditorText("rbModifiedValue"), modified);
     dtModifiedCustom = new QDateTimeEdit(modified);
     dtModifiedCustom->setCalendarPopup(true);
     auto *modifiedRows = new QVBoxLayout(modified);
@@ -175,7 +175,7 @@ TfrmURLEditor::TfrmURLEditor(bool AShowSitemap, bool AShowAdditional, QWidget *p
     modifiedRows->addLayout(dateRow);
     auto *sitemap = new QVBoxLayout(grGoogle);
     auto *freqRow = new QFormLayout;
-    freqRow->addRow(T("lblChangeFreq"), cbChangeFreq);
+    freqRow->addRow(SiteMapURLEditorText("lblChangeFreq"), cbChangeFreq);
     sitemap->addLayout(freqRow);
     auto *groups = new QHBoxLayout;
     groups->addWidget(priority);
@@ -201,19 +201,19 @@ TfrmURLEditor::TfrmURLEditor(bool AShowSitemap, bool AShowAdditional, QWidget *p
     generalLayout->addWidget(grGoogle);
     generalLayout->addWidget(grAdditional);
     generalLayout->addStretch();
-    PageControl->addTab(general, T("tsGeneral"));
+    PageControl->addTab(general, SiteMapURLEditorText("tsGeneral"));
     lvOutgoingLinks = LinkList(this);
     lvIngoing = LinkList(this);
-    PageControl->addTab(lvOutgoingLinks, T("tsOutbound"));
-    PageControl->addTab(lvIngoing, T("tsInbound"));
+    PageControl->addTab(lvOutgoingLinks, SiteMapURLEditorText("tsOutbound"));
+    PageControl->addTab(lvIngoing, SiteMapURLEditorText("tsInbound"));
     connect(lvOutgoingLinks->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortLinks(lvOutgoingLinks, OutboundSort(), column); });
     connect(lvIngoing->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortLinks(lvIngoing, InboundSort(), column); });
 
-    auto *ok = new QPushButton(T("btnOK"), this);
+    auto *ok = new QPushButton(SiteMapURLEditorText("btnOK"), this);
     ok->setDefault(true);
-    auto *cancel = new QPushButton(T("btnCancel"), this);
+    auto *cancel = new QPushButton(SiteMapURLEditorText("btnCancel"), this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
@@ -247,7 +247,7 @@ void TfrmURLEditor::Fill(const QList<TXMLUrlItem *> &AItems)
         return;
     TXMLUrlItem *first = AItems.first();
     if (AItems.size() == 1) {
-        setWindowTitle(T("Caption").replace(QLatin1String("%s"), first->Loc));
+        setWindowTitle(SiteMapURLEditorText("Caption").replace(QLatin1String("%s"), first->Loc));
         imgIcon->setPixmap(QFileIconProvider().icon(QFileInfo(first->Loc)).pixmap(32, 32));
         edtURL->setText(first->Loc);
         edtTitle->setText(first->Title);
@@ -272,13 +272,13 @@ void TfrmURLEditor::Fill(const QList<TXMLUrlItem *> &AItems)
         lblTargetsValue->setText(joined(first->GetTarget()));
         lblAnchorsValue->setText(joined(first->GetAncorText()));
     } else {
-        setWindowTitle(T("Caption").replace(QLatin1String("%s"), first->Loc + QStringLiteral(",...")));
-        edtURL->setText(T("IDS_0"));
-        edtTitle->setText(T("IDS_1"));
+        setWindowTitle(SiteMapURLEditorText("Caption").replace(QLatin1String("%s"), first->Loc + QStringLiteral(",...")));
+        edtURL->setText(SiteMapURLEditorText("IDS_0"));
+        edtTitle->setText(SiteMapURLEditorText("IDS_1"));
         edtTitle->setReadOnly(true);
-        edtDescription->setText(T("IDS_2"));
+        edtDescription->setText(SiteMapURLEditorText("IDS_2"));
         edtDescription->setReadOnly(true);
-        edtRobots->setText(T("IDS_3"));
+        edtRobots->setText(SiteMapURLEditorText("IDS_3"));
         grAdditional->setVisible(false);
         PageControl->setTabVisible(1, false);
         PageControl->setTabVisible(2, false);

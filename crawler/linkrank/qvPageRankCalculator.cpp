@@ -43,13 +43,13 @@ using qv::qvText;
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvPageRankCalculator");
+const QString kPageRankCalculatorUnit = QStringLiteral("qvPageRankCalculator");
 constexpr int kColumns = 6;
 constexpr int kColumnWidths[kColumns] = {250, 100, 300, 100, 140, 140};
 
-QString T(const char *key)
+QString PageRankCalculatorText(const char *key)
 {
-    return qvText(kUnit, QString::fromLatin1(key));
+    return qvText(kPageRankCalculatorUnit, QString::fromLatin1(key));
 }
 
 qint64 CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
@@ -69,18 +69,18 @@ qint64 CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
 TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     : TQVCustomForm(parent), FManager(new TLinkCheckManager(this)), FTree(new TCrawlTreeModel(this))
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(PageRankCalculatorText("Caption"));
     SetHelpContext(62);
-    FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colPageRank"), T("colInbound"), T("colOutbound")},
+    FTree->SetColumns({PageRankCalculatorText("colURL"), PageRankCalculatorText("colStatus"), PageRankCalculatorText("colTitle"), PageRankCalculatorText("colPageRank"), PageRankCalculatorText("colInbound"), PageRankCalculatorText("colOutbound")},
                       [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
-    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
-    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, PageRankCalculatorText(key), slot); };
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, PageRankCalculatorText("acStartScan"), PageRankCalculatorText("acCustomScan"),
                                                                      [this](bool custom) { StartScan(custom); });
     auto *analysis = new QSplitter(Qt::Vertical);
     vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords, analysis);
     vtLinkChecker->setRootIsDecorated(false);
     std::tie(acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind, acEditWith) =
-        vtLinkChecker->AddPageCommands(this, kUnit, [this] { return FProject; });
+        vtLinkChecker->AddPageCommands(this, kPageRankCalculatorUnit, [this] { return FProject; });
     acOpenURL = action("acOpenURL", [this] {
         if (QTreeWidget *pane = FocusedPane(); pane && pane->currentItem())
             qv::OpenURL(pane->currentItem()->text(0));
@@ -95,13 +95,13 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     acOuboundLinks->setCheckable(true);
 
     FReport = new qv::TReportPage(
-        this, {.Unit = kUnit, .Prefix = QLatin1String(kReportPrefix), .ExportName = T("IDS_6")});
+        this, {.Unit = kPageRankCalculatorUnit, .Prefix = QLatin1String(kReportPrefix), .ExportName = PageRankCalculatorText("IDS_6")});
     FReport->SetGenerator([this] { GeneratePageRankReport(); });
     FReport->SetOnGenerated([this] { UpdateActions(); });
     ReportCommands() = FReport->ReportCommands();
     acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
                                      [this](const QString &file) { GeneratePDF(file); });
-    std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, T("IDS_6"));
+    std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, PageRankCalculatorText("IDS_6"));
     FCommands = FReport->MakeCommandBar({acStartScan, acCustomScan, acLinkProps, acLinkNavigate, acLinkCopy, acLInkFind,
                                          acInboundLinks, acOuboundLinks});
 
@@ -113,9 +113,9 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FLinkPanes = new QSplitter(analysis);
     const auto pane = [this](const char *title) {
         auto *list = new QTreeWidget(FLinkPanes);
-        list->setHeaderLabels({T("colURL"), T("colStatus"), T("colTitle"), T("colPageRank")});
+        list->setHeaderLabels({PageRankCalculatorText("colURL"), PageRankCalculatorText("colStatus"), PageRankCalculatorText("colTitle"), PageRankCalculatorText("colPageRank")});
         list->setRootIsDecorated(false);
-        list->setWindowTitle(T(title));
+        list->setWindowTitle(PageRankCalculatorText(title));
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
         list->addActions({acOpenURL, acCopyURL});
         connect(list, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
@@ -123,8 +123,8 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     };
     lvInbound = pane("lvInbound");
     lvOutbound = pane("lvOutbound");
-    PageControl->addTab(analysis, T("tsAnalysis"));
-    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] { UpdateActions(); });
+    PageControl->addTab(analysis, PageRankCalculatorText("tsAnalysis"));
+    FReport->LayOutView(FCommands, PageControl, PageRankCalculatorText("tsReport"), [this] { UpdateActions(); });
 
     FManager->SetVirtualTree(FTree);
     FManager->CheckExternalLinks = false;
@@ -133,7 +133,7 @@ TfrmPageRankCalc::TfrmPageRankCalc(QWidget *parent)
     FManager->SkipNoFollow = true;
     FManager->OnUpdateTreeNode = [this](QObject *, TCrawlTreeModel *, TTreeNode *node) { FTree->NodeChanged(node); };
     qvCrawler::ShowCrawlProgress(
-        *FManager, this, T("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); }, [this] { ShowStatus(); });
+        *FManager, this, PageRankCalculatorText("IDS_Scanning"), [this] { UpdateActions(); }, [this] { ScanCompleted(); }, [this] { ShowStatus(); });
     for (int c = 0; c < kColumns; ++c)
         vtLinkChecker->setColumnWidth(c, kColumnWidths[c]);
     acInboundLinks->setChecked(true);

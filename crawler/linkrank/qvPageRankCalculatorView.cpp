@@ -37,13 +37,13 @@ using qv::qvText;
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvPageRankCalculator");
+const QString kPageRankCalculatorViewUnit = QStringLiteral("qvPageRankCalculator");
 const QString kSection = QStringLiteral("Tools\\PageRank");
 constexpr int kStatusPanel = 1;
 
-QString T(const char *key)
+QString PageRankCalculatorViewText(const char *key)
 {
-    return qvText(kUnit, QString::fromLatin1(key));
+    return qvText(kPageRankCalculatorViewUnit, QString::fromLatin1(key));
 }
 
 // A broken page has no rank to show.
@@ -154,7 +154,7 @@ void TfrmPageRankCalc::UpdateActions()
 
 void TfrmPageRankCalc::StartScan(bool fromCustomScan)
 {
-    if (!qvCrawler::BeginScan(FProject, *FManager, fromCustomScan, T("IDS_NoProject")))
+    if (!qvCrawler::BeginScan(FProject, *FManager, fromCustomScan, PageRankCalculatorViewText("IDS_NoProject")))
         return;
     vtLinkChecker->ResetSort();
     qvCrawler::ApplyScanSettings(*FManager);
@@ -238,7 +238,7 @@ void TfrmPageRankCalc::ScanCompleted()
 
 QString TfrmPageRankCalc::StatusText() const
 {
-    return Formatted(T("IDS_68"), {FManager->AnalyzedURLs(), lvInbound->topLevelItemCount(), lvOutbound->topLevelItemCount()});
+    return Formatted(PageRankCalculatorViewText("IDS_68"), {FManager->AnalyzedURLs(), lvInbound->topLevelItemCount(), lvOutbound->topLevelItemCount()});
 }
 
 void TfrmPageRankCalc::ShowStatus()
@@ -253,9 +253,9 @@ bool TfrmPageRankCalc::event(QEvent *e)
 
 QString TfrmPageRankCalc::BuildBacklinksTable() const
 {
-    return qv::BuildLinksReport(*FTree, {.Title = T("IDS_6"),
-                                         .TotalURLs = T("TotalURLs"),
-                                         .Results = T("IDS_25"),
+    return qv::BuildLinksReport(*FTree, {.Title = PageRankCalculatorViewText("IDS_6"),
+                                         .TotalURLs = PageRankCalculatorViewText("TotalURLs"),
+                                         .Results = PageRankCalculatorViewText("IDS_25"),
                                          .BaseURL = FManager->GetBaseURL(),
                                          .RecordCount = FManager->GetXMLUrlItems()->Count(),
                                          .BreakAddresses = false});
@@ -267,7 +267,7 @@ void TfrmPageRankCalc::GeneratePageRankReport()
     // would otherwise file an empty report in the history.
     if (FManager->GetXMLUrlItems()->Count() == 0)
         return;
-    FReport->GenerateDated(T("IDS_6"), [this] { return BuildBacklinksTable(); });
+    FReport->GenerateDated(PageRankCalculatorViewText("IDS_6"), [this] { return BuildBacklinksTable(); });
 }
 
 void TfrmPageRankCalc::GeneratePDF(const QString &AFileName)
@@ -289,7 +289,7 @@ void TfrmPageRankCalc::SortByColumn(int column)
 
 bool TfrmPageRankCalc::FindLink(const QString &text, bool forward, bool matchCase)
 {
-    return qvCrawler::FindPageInTree(vtLinkChecker, *FTree, text, forward, matchCase, T("IDS_TextNotFound"));
+    return qvCrawler::FindPageInTree(vtLinkChecker, *FTree, text, forward, matchCase, PageRankCalculatorViewText("IDS_TextNotFound"));
 }
 
 } // namespace qvPageRankCalculator

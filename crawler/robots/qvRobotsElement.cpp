@@ -29,13 +29,13 @@ namespace {
 
 // The help topic of the element dialog.
 constexpr int kElementHelpContext = 42;
-QString Text(const char *key) { return qv::qvText(QStringLiteral("qvRobotsElement"), QString::fromLatin1(key)); }
+QString RobotsElementText(const char *key) { return qv::qvText(QStringLiteral("qvRobotsElement"), QString::fromLatin1(key)); }
 QString EditorText(const char *key) { return qv::qvText(QStringLiteral("qvRobotsEditor"), QString::fromLatin1(key)); }
 } // namespace
 
 TfrmRobotsElement::TfrmRobotsElement(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(Text("Caption"));
+    setWindowTitle(RobotsElementText("Caption"));
     cbElementType = new QComboBox;
     for (TRobotsElementType kind : {reExclusion, reSitemap, reComment, reCustom})
         cbElementType->addItem(RobotsElementTypeName(kind));
@@ -50,7 +50,7 @@ TfrmRobotsElement::TfrmRobotsElement(QWidget *parent) : QDialog(parent)
     connect(Buttons, &QDialogButtonBox::helpRequested, this, [] { qv::ShowHelpContext(kElementHelpContext); });
 
     auto *top = new QFormLayout;
-    top->addRow(Text("lblElementType"), cbElementType);
+    top->addRow(RobotsElementText("lblElementType"), cbElementType);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(pcPages);
@@ -72,10 +72,10 @@ QWidget *TfrmRobotsElement::CreateExclusionPage()
     lvSubItems->setRootIsDecorated(false);
     lvSubItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvSubItems->setHeaderLabels({EditorText("colType"), EditorText("colValue"), EditorText("colComments")});
-    btnAddRobot = new QPushButton(Text("btnAddRobot"));
-    btnAddPath = new QPushButton(Text("btnAddPath"));
-    btnEdit = new QPushButton(Text("btnEdit"));
-    btnDelete = new QPushButton(Text("btnDelete"));
+    btnAddRobot = new QPushButton(RobotsElementText("btnAddRobot"));
+    btnAddPath = new QPushButton(RobotsElementText("btnAddPath"));
+    btnEdit = new QPushButton(RobotsElementText("btnEdit"));
+    btnDelete = new QPushButton(RobotsElementText("btnDelete"));
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {btnAddRobot, btnAddPath, btnEdit, btnDelete})
         buttons->addWidget(b);
@@ -103,9 +103,9 @@ QWidget *TfrmRobotsElement::CreateSitemapPage()
     connect(FBrowse, &QAction::triggered, this, [this] { qv::OpenURL(edtURL->text().trimmed()); });
     edtSitemapComments = new QLineEdit;
     auto *form = new QFormLayout(page);
-    form->addRow(Text("lblURL"), edtURL);
-    form->addRow(new QLabel(Text("lblHint") + QStringLiteral(" http://www.example.com/sitemap.xml")));
-    form->addRow(Text("lblComments"), edtSitemapComments);
+    form->addRow(RobotsElementText("lblURL"), edtURL);
+    form->addRow(new QLabel(RobotsElementText("lblHint") + QStringLiteral(" http://www.example.com/sitemap.xml")));
+    form->addRow(RobotsElementText("lblComments"), edtSitemapComments);
     return page;
 }
 
@@ -114,7 +114,7 @@ QWidget *TfrmRobotsElement::CreateCommentPage()
     auto *page = new QWidget;
     edtCommentComments = new QLineEdit;
     auto *form = new QFormLayout(page);
-    form->addRow(Text("lblComments"), edtCommentComments);
+    form->addRow(RobotsElementText("lblComments"), edtCommentComments);
     return page;
 }
 
@@ -125,9 +125,9 @@ QWidget *TfrmRobotsElement::CreateCustomPage()
     edtCustomValue = new QLineEdit;
     edtCustomComments = new QLineEdit;
     auto *form = new QFormLayout(page);
-    form->addRow(Text("lblCustomName"), edtCustomName);
-    form->addRow(Text("lblCustomValue"), edtCustomValue);
-    form->addRow(Text("lblComments"), edtCustomComments);
+    form->addRow(RobotsElementText("lblCustomName"), edtCustomName);
+    form->addRow(RobotsElementText("lblCustomValue"), edtCustomValue);
+    form->addRow(RobotsElementText("lblComments"), edtCustomComments);
     return page;
 }
 
@@ -225,7 +225,7 @@ void TfrmRobotsElement::DeleteRecords()
     for (QTreeWidgetItem *item : lvSubItems->selectedItems())
         rows << lvSubItems->indexOfTopLevelItem(item);
     if (rows.isEmpty()
-        || QMessageBox::question(this, windowTitle(), Text("IDS_0"), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        || QMessageBox::question(this, windowTitle(), RobotsElementText("IDS_0"), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : rows) {

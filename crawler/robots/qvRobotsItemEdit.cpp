@@ -18,7 +18,7 @@
 namespace qvRobots {
 
 namespace {
-QString Text(const char *key) { return qv::qvText(QStringLiteral("qvRobotsItemEdit"), QString::fromLatin1(key)); }
+QString RobotsItemEditText(const char *key) { return qv::qvText(QStringLiteral("qvRobotsItemEdit"), QString::fromLatin1(key)); }
 
 // The part before the first "#" of a robots.dat line.
 QString RobotName(const QString &line)
@@ -41,7 +41,7 @@ QStringList KnownRobots(const QString &fileName)
 
 TfrmRobotsItemEditor::TfrmRobotsItemEditor(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(Text("Caption"));
+    setWindowTitle(RobotsItemEditText("Caption"));
     FRobots = KnownRobots(RobotsFileName);
 
     auto *robotPage = new QWidget;
@@ -51,15 +51,15 @@ TfrmRobotsItemEditor::TfrmRobotsItemEditor(QWidget *parent) : QDialog(parent)
     for (const QString &line : FRobots)
         cbRobots->addItem(RobotName(line));
     edtAgentComments = new QLineEdit;
-    robotForm->addRow(Text("lblRobot"), cbRobots);
-    robotForm->addRow(Text("lblComments"), edtAgentComments);
+    robotForm->addRow(RobotsItemEditText("lblRobot"), cbRobots);
+    robotForm->addRow(RobotsItemEditText("lblComments"), edtAgentComments);
 
     auto *pathPage = new QWidget;
     auto *pathForm = new QFormLayout(pathPage);
     edtPath = new QLineEdit;
     edtPathComments = new QLineEdit;
-    pathForm->addRow(Text("lblPath"), edtPath);
-    pathForm->addRow(Text("lblComments"), edtPathComments);
+    pathForm->addRow(RobotsItemEditText("lblPath"), edtPath);
+    pathForm->addRow(RobotsItemEditText("lblComments"), edtPathComments);
 
     pcPages = new QStackedWidget;
     pcPages->addWidget(robotPage);

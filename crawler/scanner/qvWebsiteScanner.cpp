@@ -58,14 +58,14 @@ using qv::qvText;
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvWebsiteScanner");
+const QString kWebsiteScannerUnit = QStringLiteral("qvWebsiteScanner");
 const QString kSection = QStringLiteral("Tools\\Scanner");
 constexpr int kStatusPanel = 1;
 constexpr int kLinkedFromColumn = 6;
 
-QString T(const char *key)
+QString WebsiteScannerText(const char *key)
 {
-    return qvText(kUnit, QString::fromLatin1(key));
+    return qvText(kWebsiteScannerUnit, QString::fromLatin1(key));
 }
 
 // The out-link a child node stands for: its row under its page.
@@ -107,30 +107,30 @@ bool IsNofollow(const TLinkValue &link)
 TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     : TQVCustomForm(parent), FManager(new TLinkCheckManager(this)), FTree(new TCrawlTreeModel(this))
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(WebsiteScannerText("Caption"));
     // The last column names the page a link row stands under. The tree shows that by nesting and
     // hides it; the report and the exports, which list every row flat, keep it.
-    FTree->SetColumns({T("colURL"), T("colStatus"), T("colTitle"), T("colType"), T("colSize"), T("colModified"),
-                       T("colLinkedFrom")},
+    FTree->SetColumns({WebsiteScannerText("colURL"), WebsiteScannerText("colStatus"), WebsiteScannerText("colTitle"), WebsiteScannerText("colType"), WebsiteScannerText("colSize"), WebsiteScannerText("colModified"),
+                       WebsiteScannerText("colLinkedFrom")},
                       [this](const TTreeNode *node, int column, int role) { return CellData(node, column, role); });
-    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, T("acStartScan"), T("acCustomScan"),
+    std::tie(acStartScan, acCustomScan) = qvCrawler::MakeScanActions(this, WebsiteScannerText("acStartScan"), WebsiteScannerText("acCustomScan"),
                                                                      [this](bool custom) { StartScan(custom); });
-    acStopCheck = qv::MakeCommand(this, T("acStopCheck"), [this] {
+    acStopCheck = qv::MakeCommand(this, WebsiteScannerText("acStopCheck"), [this] {
         FManager->Stop();
         UpdateActions();
     });
     vtLinkChecker = new qvCrawler::TCrawlListView(FTree, CompareRecords);
     vtLinkChecker->setColumnHidden(kLinkedFromColumn, true);
     std::tie(acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind, acEditWith) =
-        vtLinkChecker->AddPageCommands(this, kUnit, [this] { return FProject; });
+        vtLinkChecker->AddPageCommands(this, kWebsiteScannerUnit, [this] { return FProject; });
     acLinkNavigate->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
 
     // The browser lays a report out in its own process: a report of thousands of rows never
     // holds up the window (a plain HTML view took minutes over one of 2.7 MB). A click on an
     // entry shows it, and the history stays on screen.
-    FReport = new qv::TReportPage(this, {.Unit = kUnit,
+    FReport = new qv::TReportPage(this, {.Unit = kWebsiteScannerUnit,
                                          .Prefix = QLatin1String(kReportPrefix),
-                                         .ExportName = T("IDS_6"),
+                                         .ExportName = WebsiteScannerText("IDS_6"),
                                          .Browser = qv::TReportPageSetup::TBrowser::Web,
                                          .OpenOnClick = true,
                                          .HistoryCommands = true});
@@ -140,15 +140,15 @@ TfrmWebsiteScanner::TfrmWebsiteScanner(QWidget *parent)
     ReportCommands() = FReport->ReportCommands();
     acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
                                      [this](const QString &file) { GeneratePDF(file); });
-    std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, T("IDS_6"));
+    std::tie(acExportCSV, acExportExcel, acExportWord) = FReport->AddTreeExports(*FTree, WebsiteScannerText("IDS_6"));
     FCommands = FReport->MakeCommandBar(
         {acStartScan, acCustomScan, acStopCheck, acLinkProps, acLinkNavigate, acLinkCopy, acLinkFind});
 
     PageControl = new QTabWidget(this);
     connect(vtLinkChecker, &QTreeView::doubleClicked, acLinkProps, &QAction::trigger);
     connect(vtLinkChecker->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
-    PageControl->addTab(vtLinkChecker, T("tsAnalysis"));
-    FReport->LayOutView(FCommands, PageControl, T("tsReport"), [this] { UpdateActions(); });
+    PageControl->addTab(vtLinkChecker, WebsiteScannerText("tsAnalysis"));
+    FReport->LayOutView(FCommands, PageControl, WebsiteScannerText("tsReport"), [this] { UpdateActions(); });
 
     FManager->SetVirtualTree(FTree);
     FManager->ShowExternalLinks = false;
@@ -232,7 +232,7 @@ void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
     if (!acStartScan->isEnabled() && !(fromCustomScan && !FManager->Scanning))
         return;
     if (!FProject) {
-        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), T("IDS_NoProject"));
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), WebsiteScannerText("IDS_NoProject"));
         UpdateActions();
         return;
     }
@@ -323,7 +323,7 @@ void TfrmWebsiteScanner::ScanCompleted()
 
 void TfrmWebsiteScanner::ShowStatus()
 {
-    qv::SetStatusText(kStatusPanel, T("IDS_52").replace(QLatin1String("%d"), QString::number(FManager->AnalyzedURLs())));
+    qv::SetStatusText(kStatusPanel, WebsiteScannerText("IDS_52").replace(QLatin1String("%d"), QString::number(FManager->AnalyzedURLs())));
 }
 
 bool TfrmWebsiteScanner::event(QEvent *e)
@@ -333,9 +333,9 @@ bool TfrmWebsiteScanner::event(QEvent *e)
 
 QString TfrmWebsiteScanner::BuildLinksTable() const
 {
-    return qv::BuildLinksReport(*FTree, {.Title = T("IDS_6"),
-                                         .TotalURLs = T("TotalURLs"),
-                                         .Results = T("IDS_26"),
+    return qv::BuildLinksReport(*FTree, {.Title = WebsiteScannerText("IDS_6"),
+                                         .TotalURLs = WebsiteScannerText("TotalURLs"),
+                                         .Results = WebsiteScannerText("IDS_26"),
                                          .BaseURL = FManager->GetBaseURL(),
                                          .RecordCount = FManager->GetXMLUrlItems()->Count()});
 }
@@ -349,7 +349,7 @@ void TfrmWebsiteScanner::GenerateBacklinksReport()
     const QString file = ReportFileName(folder, QDateTime::currentDateTime());
     if (!QFile::exists(file) || FTree->TopLevelCount() > 0) {
         try {
-            qv::FillDefaultReport(file, T("IDS_6"), [this] { return BuildLinksTable(); });
+            qv::FillDefaultReport(file, WebsiteScannerText("IDS_6"), [this] { return BuildLinksTable(); });
         } catch (const std::exception &e) {
             FReport->ShowError(QString::fromUtf8(e.what()));
             return;
@@ -377,7 +377,7 @@ void TfrmWebsiteScanner::SortByColumn(int column)
 
 bool TfrmWebsiteScanner::FindLink(const QString &text, bool forward, bool matchCase)
 {
-    return qvCrawler::FindPageInTree(vtLinkChecker, *FTree, text, forward, matchCase, T("IDS_TextNotFound"));
+    return qvCrawler::FindPageInTree(vtLinkChecker, *FTree, text, forward, matchCase, WebsiteScannerText("IDS_TextNotFound"));
 }
 
 } // namespace qvWebsiteScanner

@@ -26,7 +26,7 @@ constexpr int kHelpContext = 79;
 constexpr int kMaxContentLength = 1000;
 constexpr int kContentLengthStep = 10;
 
-QString T(const char *key)
+QString SiteMapCustomizeText(const char *key)
 {
     return qv::qvText(QStringLiteral("qvSiteMapCustomize"), QString::fromLatin1(key));
 }
@@ -41,31 +41,31 @@ THtmlSiteMapOptions &HtmlSiteMapOptions()
 
 TfrmSiteMapSettings::TfrmSiteMapSettings(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
-    chkRelative = new QCheckBox(T("chkRelative"));
+    setWindowTitle(SiteMapCustomizeText("Caption"));
+    chkRelative = new QCheckBox(SiteMapCustomizeText("chkRelative"));
     edHTML = new QLineEdit;
     edCSS = new QLineEdit;
     auto *files = new QGridLayout;
     int row = 0;
     for (const auto &[label, fileEdit, fileFilter] :
          {std::tuple{"lblHTML", edHTML, "HTMLFilter"}, std::tuple{"lblCSS", edCSS, "CSSFilter"}}) {
-        auto *browse = new QPushButton(T("btnBrowse"));
+        auto *browse = new QPushButton(SiteMapCustomizeText("btnBrowse"));
         browse->setMaximumWidth(32);
         QLineEdit *edit = fileEdit;
         const char *filter = fileFilter;
         connect(browse, &QPushButton::clicked, this, [this, edit, filter] { Browse(edit, filter); });
-        files->addWidget(new QLabel(T(label)), row, 0, 1, 2);
+        files->addWidget(new QLabel(SiteMapCustomizeText(label)), row, 0, 1, 2);
         files->addWidget(edit, row + 1, 0);
         files->addWidget(browse, row + 1, 1);
         row += 2;
     }
 
-    auto *display = new QGroupBox(T("grDisplay"));
-    chkDisplayTitle = new QCheckBox(T("chkTitle"));
-    chkDisplayDesc = new QCheckBox(T("chkDesc"));
-    chkDisplayTURL = new QCheckBox(T("chkURL"));
-    chkDisplayContent = new QCheckBox(T("chkContent"));
-    lblContentLength = new QLabel(T("lblContentLength"));
+    auto *display = new QGroupBox(SiteMapCustomizeText("grDisplay"));
+    chkDisplayTitle = new QCheckBox(SiteMapCustomizeText("chkTitle"));
+    chkDisplayDesc = new QCheckBox(SiteMapCustomizeText("chkDesc"));
+    chkDisplayTURL = new QCheckBox(SiteMapCustomizeText("chkURL"));
+    chkDisplayContent = new QCheckBox(SiteMapCustomizeText("chkContent"));
+    lblContentLength = new QLabel(SiteMapCustomizeText("lblContentLength"));
     seContentLenght = new QSpinBox;
     seContentLenght->setRange(0, kMaxContentLength);
     seContentLenght->setSingleStep(kContentLengthStep);
@@ -78,11 +78,11 @@ TfrmSiteMapSettings::TfrmSiteMapSettings(QWidget *parent) : QDialog(parent)
     lengthRow->addWidget(seContentLenght);
     displayRows->addLayout(lengthRow);
 
-    auto *href = new QGroupBox(T("grHREF"));
-    chkHREFTitle = new QCheckBox(T("chkTitle"));
-    chkHREFDesc = new QCheckBox(T("chkDesc"));
-    chkHREFURL = new QCheckBox(T("chkURL"));
-    chkHREFContent = new QCheckBox(T("chkContent"));
+    auto *href = new QGroupBox(SiteMapCustomizeText("grHREF"));
+    chkHREFTitle = new QCheckBox(SiteMapCustomizeText("chkTitle"));
+    chkHREFDesc = new QCheckBox(SiteMapCustomizeText("chkDesc"));
+    chkHREFURL = new QCheckBox(SiteMapCustomizeText("chkURL"));
+    chkHREFContent = new QCheckBox(SiteMapCustomizeText("chkContent"));
     auto *hrefRows = new QVBoxLayout(href);
     for (QCheckBox *box : {chkHREFTitle, chkHREFDesc, chkHREFURL, chkHREFContent})
         hrefRows->addWidget(box);
@@ -157,7 +157,7 @@ void TfrmSiteMapSettings::ApplyDisplayRule()
 void TfrmSiteMapSettings::Browse(QLineEdit *edit, const char *filterKey)
 {
     const QString current = QFileInfo::exists(edit->text()) ? edit->text() : QString();
-    const QString file = QFileDialog::getOpenFileName(this, windowTitle(), current, T(filterKey));
+    const QString file = QFileDialog::getOpenFileName(this, windowTitle(), current, SiteMapCustomizeText(filterKey));
     if (!file.isEmpty())
         edit->setText(file);
 }

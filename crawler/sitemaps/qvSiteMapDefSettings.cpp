@@ -28,7 +28,7 @@ constexpr double kNoPriority = -1;
 constexpr double kAutoPriority = 2;
 constexpr int kLastmodNone = -1, kLastmodServer = 0, kLastmodCustom = 2;
 
-QString T(const char *key)
+QString SiteMapDefSettingsText(const char *key)
 {
     return qv::qvText(QStringLiteral("qvSiteMapDefSettings"), QString::fromLatin1(key));
 }
@@ -37,17 +37,17 @@ QString T(const char *key)
 
 TfrmDefSiteMapSettings::TfrmDefSiteMapSettings(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(SiteMapDefSettingsText("Caption"));
     cbChangeFreq = new QComboBox;
     for (int freq = cfAlways; freq < cfNone; ++freq)
         cbChangeFreq->addItem(qvSiteMapTypes::ChangeFreqToStr(TChangeFrequency(freq)));
-    cbChangeFreq->addItem(T("ChangeFreqNone"));
+    cbChangeFreq->addItem(SiteMapDefSettingsText("ChangeFreqNone"));
     auto *freqRow = new QFormLayout;
-    freqRow->addRow(T("lblChangeFreq"), cbChangeFreq);
+    freqRow->addRow(SiteMapDefSettingsText("lblChangeFreq"), cbChangeFreq);
 
-    auto *priority = new QGroupBox(T("grPriority"));
-    rbPriorityNone = new QRadioButton(T("rbPriorityNone"));
-    rbPriorityAuto = new QRadioButton(T("rbPriorityAuto"));
+    auto *priority = new QGroupBox(SiteMapDefSettingsText("grPriority"));
+    rbPriorityNone = new QRadioButton(SiteMapDefSettingsText("rbPriorityNone"));
+    rbPriorityAuto = new QRadioButton(SiteMapDefSettingsText("rbPriorityAuto"));
     rbPriorityValue = new QRadioButton;
     tbPriority = new QSlider(Qt::Horizontal);
     tbPriority->setRange(0, kPrioritySteps);
@@ -61,10 +61,10 @@ TfrmDefSiteMapSettings::TfrmDefSiteMapSettings(QWidget *parent) : QDialog(parent
     valueRow->addWidget(tbPriority);
     priorityRows->addLayout(valueRow);
 
-    auto *modified = new QGroupBox(T("grLastModified"));
-    rbModifiedNone = new QRadioButton(T("rbModifiedNone"));
-    rbModifiedServer = new QRadioButton(T("rbModifiedServer"));
-    rbModifiedValue = new QRadioButton(T("rbModifiedValue"));
+    auto *modified = new QGroupBox(SiteMapDefSettingsText("grLastModified"));
+    rbModifiedNone = new QRadioButton(SiteMapDefSettingsText("rbModifiedNone"));
+    rbModifiedServer = new QRadioButton(SiteMapDefSettingsText("rbModifiedServer"));
+    rbModifiedValue = new QRadioButton(SiteMapDefSettingsText("rbModifiedValue"));
     dtModified = new QDateEdit;
     dtModified->setCalendarPopup(true);
     auto *modifiedRows = new QVBoxLayout(modified);
@@ -140,7 +140,7 @@ void TfrmDefSiteMapSettings::Store(qvSiteMapTypes::TLinkCheckManager &manager) c
 
 void TfrmDefSiteMapSettings::UpdateControls()
 {
-    rbPriorityValue->setText(T("IDS_0").replace(QStringLiteral("%s"), QLocale().toString(tbPriority->value() / double(kPrioritySteps))));
+    rbPriorityValue->setText(SiteMapDefSettingsText("IDS_0").replace(QStringLiteral("%s"), QLocale().toString(tbPriority->value() / double(kPrioritySteps))));
     tbPriority->setEnabled(rbPriorityValue->isChecked());
     dtModified->setEnabled(rbModifiedValue->isChecked());
 }

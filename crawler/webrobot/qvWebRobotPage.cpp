@@ -11,11 +11,11 @@ namespace qvWebRobot {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvWebRobotView");
+const QString kWebRobotPageUnit = QStringLiteral("qvWebRobotView");
 
-QString T(const char *key)
+QString WebRobotPageText(const char *key)
 {
-    return qv::qvText(kUnit, QString::fromLatin1(key));
+    return qv::qvText(kWebRobotPageUnit, QString::fromLatin1(key));
 }
 
 QString WithAddress(const char *head, const char *address)
@@ -93,8 +93,8 @@ QList<TCloudWord> KeywordWeights(const TRobotPage &page, const std::function<boo
 
 QString ContentReport(const TRobotPage &page)
 {
-    return QStringList{Section(T("IDS_5"), page.Title), Section(T("IDS_8"), page.Description),
-                       Section(T("IDS_11"), page.Keywords), Section(T("IDS_14"), page.BodyText)}
+    return QStringList{Section(WebRobotPageText("IDS_5"), page.Title), Section(WebRobotPageText("IDS_8"), page.Description),
+                       Section(WebRobotPageText("IDS_11"), page.Keywords), Section(WebRobotPageText("IDS_14"), page.BodyText)}
         .join(QLatin1Char('\n'));
 }
 
@@ -107,7 +107,7 @@ QString KeywordsReport(const TRobotPage &page, const std::function<bool(const QS
     QStringList lines;
     for (const TCloudWord &w : words) {
         const QString density =
-            T("IDS_20").replace(QLatin1String("%s"), QString::number(w.Weight * 100.0 / total, 'f', 2)).replace(
+            WebRobotPageText("IDS_20").replace(QLatin1String("%s"), QString::number(w.Weight * 100.0 / total, 'f', 2)).replace(
                 QLatin1String("%%"), QLatin1String("%"));
         lines << QStringLiteral("<span style=\"font-size:%1px\"; title=\"%2\"> %3 </span>")
                      .arg(w.Weight * 2 + 6)
@@ -129,12 +129,12 @@ bool IsSafeReportLink(const QString &href, const QString &address)
 
 QString LinksReport(const TRobotPage &page, const QString &pageURL)
 {
-    QStringList lines{QStringLiteral("<h5>%1</h5>").arg(HTMLEscape(T("IDS_24"))),
+    QStringList lines{QStringLiteral("<h5>%1</h5>").arg(HTMLEscape(WebRobotPageText("IDS_24"))),
                       QStringLiteral("<table width=\"96%\">"),
                       QStringLiteral("<thead><tr>"),
                       QStringLiteral("<th>URL</th>"),
-                      QStringLiteral("<th>%1</th>").arg(HTMLEscape(T("Text"))),
-                      QStringLiteral("<th>%1</th>").arg(HTMLEscape(T("IDS_31"))),
+                      QStringLiteral("<th>%1</th>").arg(HTMLEscape(WebRobotPageText("Text"))),
+                      QStringLiteral("<th>%1</th>").arg(HTMLEscape(WebRobotPageText("IDS_31"))),
                       QStringLiteral("</tr></thead>"),
                       QStringLiteral("<tbody>")};
     for (const TRobotLink &link : page.Links) {

@@ -31,14 +31,14 @@ namespace qvWebRobot {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvWebRobotView");
+const QString kWebRobotViewUnit = QStringLiteral("qvWebRobotView");
 const QString kSection = QStringLiteral("Tools\\Web Robot");
 constexpr int kDetailsWidth = 562; // the pane's width before the user moves it
 const QString kBlank = QStringLiteral("about:blank");
 
-QString T(const char *key)
+QString WebRobotViewText(const char *key)
 {
-    return qv::qvText(kUnit, QString::fromLatin1(key));
+    return qv::qvText(kWebRobotViewUnit, QString::fromLatin1(key));
 }
 
 bool HoldsDocument(const TWebBrowser2 *browser)
@@ -59,16 +59,16 @@ TfrmWebRobotView::~TfrmWebRobotView() = default;
 
 void TfrmWebRobotView::FormCreate()
 {
-    setWindowTitle(T("Caption"));
-    acBack = new QAction(T("acBack"), this);
-    acForward = new QAction(T("acForward"), this);
-    acNavigate = new QAction(T("acNavigate"), this);
-    acRefresh = new QAction(T("acRefresh"), this);
-    acStop = new QAction(T("acStop"), this);
-    acDetails = new QAction(T("acDetails"), this);
+    setWindowTitle(WebRobotViewText("Caption"));
+    acBack = new QAction(WebRobotViewText("acBack"), this);
+    acForward = new QAction(WebRobotViewText("acForward"), this);
+    acNavigate = new QAction(WebRobotViewText("acNavigate"), this);
+    acRefresh = new QAction(WebRobotViewText("acRefresh"), this);
+    acStop = new QAction(WebRobotViewText("acStop"), this);
+    acDetails = new QAction(WebRobotViewText("acDetails"), this);
     acDetails->setCheckable(true);
     acDetails->setChecked(true);
-    acDetails->setToolTip(T("acDetailsHint"));
+    acDetails->setToolTip(WebRobotViewText("acDetailsHint"));
 
     cbURL = new QComboBox;
     cbURL->setEditable(true);
@@ -87,9 +87,9 @@ void TfrmWebRobotView::FormCreate()
     cbUserAgent = new QComboBox;
     edUserAgent = new QLineEdit;
     auto *agentBand = new QHBoxLayout;
-    agentBand->addWidget(new QLabel(T("lbRobotName").trimmed() + QStringLiteral("   ")));
+    agentBand->addWidget(new QLabel(WebRobotViewText("lbRobotName").trimmed() + QStringLiteral("   ")));
     agentBand->addWidget(cbUserAgent);
-    agentBand->addWidget(new QLabel(T("lbUserAgent").trimmed() + QStringLiteral("   ")));
+    agentBand->addWidget(new QLabel(WebRobotViewText("lbUserAgent").trimmed() + QStringLiteral("   ")));
     agentBand->addWidget(edUserAgent, 1);
 
     wbSource = new TWebBrowser2;
@@ -163,11 +163,11 @@ QWidget *TfrmWebRobotView::CreateDetails()
     wbContent = new QWebEngineView;
     wbKeywords = new QWebEngineView;
     wbLinks = new QWebEngineView;
-    PageControl->addTab(wbWorking, T("tsRobotView"));
-    PageControl->addTab(meFile, T("tsSource"));
-    PageControl->addTab(wbContent, T("tsContent"));
-    PageControl->addTab(wbKeywords, T("tsKeywords"));
-    PageControl->addTab(wbLinks, T("tsLinks"));
+    PageControl->addTab(wbWorking, WebRobotViewText("tsRobotView"));
+    PageControl->addTab(meFile, WebRobotViewText("tsSource"));
+    PageControl->addTab(wbContent, WebRobotViewText("tsContent"));
+    PageControl->addTab(wbKeywords, WebRobotViewText("tsKeywords"));
+    PageControl->addTab(wbLinks, WebRobotViewText("tsLinks"));
     connect(PageControl, &QTabWidget::currentChanged, this, &TfrmWebRobotView::PageControlChange);
     return PageControl;
 }

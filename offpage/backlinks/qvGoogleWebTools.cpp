@@ -32,7 +32,7 @@ namespace qvBackLinks {
 
 namespace {
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvGoogleWebTools"), QString::fromLatin1(key)); }
+QString GoogleWebToolsText(const char *key) { return qv::qvText(QStringLiteral("qvGoogleWebTools"), QString::fromLatin1(key)); }
 
 constexpr int kHelpContext = 7;
 
@@ -90,7 +90,7 @@ bool ReadLinksFileLines(const QString &fileName, QStringList &lines, QString &er
 TfrmGoogleWebToolsImport::TfrmGoogleWebToolsImport(QWidget *parent) : TfrmWizardTemplate(parent)
 {
     setObjectName(QStringLiteral("frmGoogleWebToolsImport"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(GoogleWebToolsText("Caption"));
     HelpContext = kHelpContext;
     auto *welcome = new QVBoxLayout(AddPage());
     welcome->setContentsMargins(0, 0, 0, 0);
@@ -108,15 +108,15 @@ QWidget *TfrmGoogleWebToolsImport::BuildWelcomePage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
     pnlContent = new QWidget(page);
-    auto *welcome = new QLabel(T("lblWelcome"), pnlContent);
+    auto *welcome = new QLabel(GoogleWebToolsText("lblWelcome"), pnlContent);
     welcome->setWordWrap(true);
-    lblSignUp = LinkLabel(T("lblSignUp"), GoogleSignUpURL(), pnlContent);
-    lblHome = LinkLabel(T("lblHome"), WebmasterToolsHomeURL(), pnlContent);
-    btnStep1 = new QCommandLinkButton(T("btnStep1"), pnlContent);
-    btnStep2 = new QCommandLinkButton(T("btnStep2"), pnlContent);
-    btnStep2->setToolTip(T("btnStep2Hint"));
-    btnStep2->setDescription(T("btnStep2Hint"));
-    btnStep3 = new QCommandLinkButton(T("btnStep3"), pnlContent);
+    lblSignUp = LinkLabel(GoogleWebToolsText("lblSignUp"), GoogleSignUpURL(), pnlContent);
+    lblHome = LinkLabel(GoogleWebToolsText("lblHome"), WebmasterToolsHomeURL(), pnlContent);
+    btnStep1 = new QCommandLinkButton(GoogleWebToolsText("btnStep1"), pnlContent);
+    btnStep2 = new QCommandLinkButton(GoogleWebToolsText("btnStep2"), pnlContent);
+    btnStep2->setToolTip(GoogleWebToolsText("btnStep2Hint"));
+    btnStep2->setDescription(GoogleWebToolsText("btnStep2Hint"));
+    btnStep3 = new QCommandLinkButton(GoogleWebToolsText("btnStep3"), pnlContent);
     lblFile = new QLabel(pnlContent);
     lblFile->setObjectName(QStringLiteral("lblFile"));
     lblFile->setTextFormat(Qt::PlainText);
@@ -135,7 +135,7 @@ QWidget *TfrmGoogleWebToolsImport::BuildWelcomePage()
     marquee->setRange(0, 0);
     auto *wait = new QVBoxLayout(pnlWait);
     wait->addStretch();
-    wait->addWidget(new QLabel(T("lblWait"), pnlWait), 0, Qt::AlignHCenter);
+    wait->addWidget(new QLabel(GoogleWebToolsText("lblWait"), pnlWait), 0, Qt::AlignHCenter);
     wait->addWidget(marquee);
     wait->addStretch();
     pnlWait->hide();
@@ -166,10 +166,10 @@ QWidget *TfrmGoogleWebToolsImport::BuildResultPage()
         if (QMenu *popup = qv::EditPopup())
             popup->popup(meFile->mapToGlobal(pos));
     });
-    chkStart = new QCheckBox(T("chkStart"), page);
+    chkStart = new QCheckBox(GoogleWebToolsText("chkStart"), page);
     chkStart->setChecked(true);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(T("TabSheet2").toHtmlEscaped()), page));
+    layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(GoogleWebToolsText("TabSheet2").toHtmlEscaped()), page));
     layout->addWidget(meFile, 1);
     layout->addWidget(chkStart);
     return page;
@@ -186,7 +186,7 @@ void TfrmGoogleWebToolsImport::UpdateActions()
 
 void TfrmGoogleWebToolsImport::btnStep3Click()
 {
-    QFileDialog dialog(this, QString(), QString(), T("CSVFilter"));
+    QFileDialog dialog(this, QString(), QString(), GoogleWebToolsText("CSVFilter"));
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));

@@ -28,7 +28,7 @@ using namespace qvSiteMapTypes;
 
 namespace {
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvImportBacklinks"), QString::fromLatin1(key)); }
+QString ImportBacklinksText(const char *key) { return qv::qvText(QStringLiteral("qvImportBacklinks"), QString::fromLatin1(key)); }
 
 constexpr int kHelpContexts[] = {7, 44, 49};
 // Larger files are loaded only when the user confirms.
@@ -56,7 +56,7 @@ TfrmImportWizard::TfrmImportWizard(QWidget *parent)
     : TfrmWizardTemplate(parent), FTmpCollection(std::make_unique<TXMLUrlItems>())
 {
     setObjectName(QStringLiteral("frmImportWizard"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(ImportBacklinksText("Caption"));
     const auto addPage = [this](QWidget *content) {
         auto *layout = new QVBoxLayout(AddPage());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -89,18 +89,18 @@ QWidget *TfrmImportWizard::BuildWelcomePage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsWelcome"));
     cbFormat = new QComboBox(page);
-    cbFormat->addItems({T("fmtTXT"), T("fmtCSV")});
+    cbFormat->addItems({ImportBacklinksText("fmtTXT"), ImportBacklinksText("fmtCSV")});
     edtSource = new QLineEdit(page);
     edtSource->setObjectName(QStringLiteral("edtSource"));
-    btnBrowse = new QPushButton(T("btnBrowse"), page);
+    btnBrowse = new QPushButton(ImportBacklinksText("btnBrowse"), page);
     auto *source = new QHBoxLayout;
     source->addWidget(edtSource, 1);
     source->addWidget(btnBrowse);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(T("Caption").toHtmlEscaped()), page));
-    layout->addWidget(new QLabel(T("lblFormat"), page));
+    layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(ImportBacklinksText("Caption").toHtmlEscaped()), page));
+    layout->addWidget(new QLabel(ImportBacklinksText("lblFormat"), page));
     layout->addWidget(cbFormat);
-    layout->addWidget(new QLabel(T("lblSource"), page));
+    layout->addWidget(new QLabel(ImportBacklinksText("lblSource"), page));
     layout->addLayout(source);
     layout->addStretch();
     return page;
@@ -116,18 +116,18 @@ QWidget *TfrmImportWizard::BuildCSVPage()
     edtQuote = new QLineEdit(QStringLiteral("\""), page);
     edtQuote->setMaxLength(1);
     edtQuote->setFixedWidth(40);
-    lvSource = FieldList(page, {T("colSourceField")});
-    lvCorrespond = FieldList(page, {T("colTargetField"), T("colAssigned")});
+    lvSource = FieldList(page, {ImportBacklinksText("colSourceField")});
+    lvCorrespond = FieldList(page, {ImportBacklinksText("colTargetField"), ImportBacklinksText("colAssigned")});
     btnAssign = new QPushButton(QStringLiteral(">>"), page);
     btnUnassign = new QPushButton(QStringLiteral("<<"), page);
-    btnClear = new QPushButton(T("btnClear"), page);
-    chkFirstLine = new QCheckBox(T("chkFirstLine"), page);
+    btnClear = new QPushButton(ImportBacklinksText("btnClear"), page);
+    chkFirstLine = new QCheckBox(ImportBacklinksText("chkFirstLine"), page);
 
     auto *marks = new QHBoxLayout;
-    marks->addWidget(new QLabel(T("lblDelimiter"), page));
+    marks->addWidget(new QLabel(ImportBacklinksText("lblDelimiter"), page));
     marks->addWidget(edtSepartor);
     marks->addSpacing(16);
-    marks->addWidget(new QLabel(T("lblQuote"), page));
+    marks->addWidget(new QLabel(ImportBacklinksText("lblQuote"), page));
     marks->addWidget(edtQuote);
     marks->addStretch();
     auto *moves = new QVBoxLayout;
@@ -136,8 +136,8 @@ QWidget *TfrmImportWizard::BuildCSVPage()
     moves->addWidget(btnUnassign);
     moves->addStretch();
     auto *lists = new QGridLayout;
-    lists->addWidget(new QLabel(T("lblAvailable"), page), 0, 0);
-    lists->addWidget(new QLabel(T("lblAssign"), page), 0, 2);
+    lists->addWidget(new QLabel(ImportBacklinksText("lblAvailable"), page), 0, 0);
+    lists->addWidget(new QLabel(ImportBacklinksText("lblAssign"), page), 0, 2);
     lists->addWidget(lvSource, 1, 0);
     lists->addLayout(moves, 1, 1);
     lists->addWidget(lvCorrespond, 1, 2);
@@ -163,20 +163,20 @@ QWidget *TfrmImportWizard::BuildFinishPage()
     lblResults->setWordWrap(true);
     lblResults2 = new QLabel(page);
     lblResults2->setObjectName(QStringLiteral("lblResults2"));
-    lblInsert = new QLabel(T("lblInsert"), page);
+    lblInsert = new QLabel(ImportBacklinksText("lblInsert"), page);
     lblInsert->setObjectName(QStringLiteral("lblInsert"));
     auto *results = new QGridLayout;
-    results->addWidget(new QLabel(T("lblImportResult"), page), 0, 0);
+    results->addWidget(new QLabel(ImportBacklinksText("lblImportResult"), page), 0, 0);
     results->addWidget(lblResults, 0, 1);
-    results->addWidget(new QLabel(T("lblProcessed"), page), 1, 0);
+    results->addWidget(new QLabel(ImportBacklinksText("lblProcessed"), page), 1, 0);
     results->addWidget(lblResults2, 1, 1);
     results->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(T("lblCompleted").toHtmlEscaped()), page));
+    layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(ImportBacklinksText("lblCompleted").toHtmlEscaped()), page));
     layout->addLayout(results);
     layout->addWidget(lblInsert);
     layout->addStretch();
-    layout->addWidget(new QLabel(T("lblQuit"), page));
+    layout->addWidget(new QLabel(ImportBacklinksText("lblQuit"), page));
     return page;
 }
 
@@ -185,18 +185,18 @@ void TfrmImportWizard::UpdateActions()
     const int page = ActivePageIndex();
     HelpContext = kHelpContexts[qBound(0, page, 2)];
     btnBack->setEnabled(page >= tsCSV);
-    btnNext->setText(page == tsFinish ? T("IDS_1") : T("IDS_2"));
+    btnNext->setText(page == tsFinish ? ImportBacklinksText("IDS_1") : ImportBacklinksText("IDS_2"));
     bool next = true;
     QString hint;
     switch (Page(page)) {
     case tsWelcome:
         next = QFileInfo(edtSource->text()).isFile();
-        hint = edtSource->text().endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ? T("ids_startimport")
-                                                                                        : T("ids_continue");
+        hint = edtSource->text().endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ? ImportBacklinksText("ids_startimport")
+                                                                                        : ImportBacklinksText("ids_continue");
         break;
     case tsCSV:
         next = Assignment().value(itBacklink, -1) >= 0;
-        hint = T("ids_startimport");
+        hint = ImportBacklinksText("ids_startimport");
         break;
     case tsFinish: break;
     }
@@ -277,13 +277,13 @@ int TfrmImportWizard::LeaveWelcomePage()
         // an unreadable file is as invalid as a binary one
     }
     if (!text) {
-        qv::AskUser(qv::TAskKind::Warning, windowTitle(), T("IDS_4"));
+        qv::AskUser(qv::TAskKind::Warning, windowTitle(), ImportBacklinksText("IDS_4"));
         return 0;
     }
     const qint64 size = GetFileSizeByName(fileName);
     if (size > kLargeFileBytes &&
         !qv::AskUser(qv::TAskKind::Confirmation, windowTitle(),
-                     qv::FormatText(T("IDS_5"), {QLocale().toString(double(size) / 1024, 'f', 2)})))
+                     qv::FormatText(ImportBacklinksText("IDS_5"), {QLocale().toString(double(size) / 1024, 'f', 2)})))
         return 0;
     lstSource = ReadTextLines(fileName);
     if (cbFormat->currentIndex() == fmtCSV) {
@@ -298,7 +298,7 @@ int TfrmImportWizard::LeaveWelcomePage()
         ImportTextLines(lstSource, *FTarget->GetXMLUrlItems(), *FTmpCollection);
         lblResults->clear();
     } catch (const std::exception &e) {
-        lblResults->setText(qv::FormatText(T("txtImportError"), {QString::fromUtf8(e.what())}));
+        lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
     }
     ShowResultCount();
     return 2;
@@ -319,9 +319,9 @@ int TfrmImportWizard::GoForward()
         case tsCSV:
             try {
                 ImportDelimitedLines(lstSource, DelimitedFormat(), Assignment(), *FTarget->GetXMLUrlItems(), *FTmpCollection);
-                lblResults->setText(T("txtImported"));
+                lblResults->setText(ImportBacklinksText("txtImported"));
             } catch (const std::exception &e) {
-                lblResults->setText(qv::FormatText(T("txtImportError"), {QString::fromUtf8(e.what())}));
+                lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
             }
             ShowResultCount();
             pages = 1;
@@ -349,8 +349,8 @@ int TfrmImportWizard::GoBack()
 
 void TfrmImportWizard::btnBrowseClick()
 {
-    const QStringList filters = {T("filterTXT"), T("filterCSV")};
-    QFileDialog dialog(this, T("ID_Import"), QString(), filters.join(QStringLiteral(";;")));
+    const QStringList filters = {ImportBacklinksText("filterTXT"), ImportBacklinksText("filterCSV")};
+    QFileDialog dialog(this, ImportBacklinksText("ID_Import"), QString(), filters.join(QStringLiteral(";;")));
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -366,7 +366,7 @@ void TfrmImportWizard::btnBrowseClick()
 void TfrmImportWizard::done(int result)
 {
     if (result != QDialog::Accepted) {
-        if (!qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), T("IDS_0")))
+        if (!qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), ImportBacklinksText("IDS_0")))
             return;
         QDialog::done(result);
         return;

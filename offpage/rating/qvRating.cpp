@@ -36,7 +36,7 @@ namespace qvRating {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvRating");
+const QString kRatingUnit = QStringLiteral("qvRating");
 const QString kSection = QStringLiteral("Reports\\Rating");
 
 bool IsWebAddress(const QUrl &url)
@@ -77,7 +77,7 @@ TfrmRating::~TfrmRating()
         disconnect(browser->page(), nullptr, this, nullptr);
 }
 
-QString TfrmRating::T(const char *key) const { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString TfrmRating::T(const char *key) const { return qv::qvText(kRatingUnit, QString::fromLatin1(key)); }
 
 void TfrmRating::BuildActions()
 {

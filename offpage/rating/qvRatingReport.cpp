@@ -18,14 +18,14 @@ namespace {
 // The group pictures in group order.
 const char *const kGroupImages[] = {"siterank.png", "sitepop.png", "tecanalysis.png", "bookmarks.png"};
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvRating"), QString::fromLatin1(key)); }
+QString RatingReportText(const char *key) { return qv::qvText(QStringLiteral("qvRating"), QString::fromLatin1(key)); }
 
-QString Formatted(const char *key, const QStringList &args) { return qv::FormatText(T(key), args); }
+QString Formatted(const char *key, const QStringList &args) { return qv::FormatText(RatingReportText(key), args); }
 
 QString RankLine(const TsviProject &project)
 {
     if (project.GetFailed())
-        return Formatted("IDS_16", {T("IDS_17")});
+        return Formatted("IDS_16", {RatingReportText("IDS_17")});
     return Formatted("IDS_18", {QString::number(project.GetRank()), QString::number(project.GetTotal())});
 }
 
@@ -38,13 +38,13 @@ void AddGroup(QStringList &lines, const TsviProject &project, const TsviValueIte
           << QStringLiteral("<img src=\"%1\" width=\"125\" height=\"125\" class=\"floatleft\" />").arg(QLatin1String(image))
           << QStringLiteral("<div class=\"tbl\">") << QStringLiteral("<table width=\"100%\"><thead><tr>");
     for (const char *key : {"IDS_30", "IDS_32", "IDS_34"})
-        lines << QStringLiteral("<td class=title-cell>%1</td>").arg(T(key));
-    lines << QStringLiteral("<td class=title-cell align=\"right\">%1</td>").arg(T("IDS_36"))
+        lines << QStringLiteral("<td class=title-cell>%1</td>").arg(RatingReportText(key));
+    lines << QStringLiteral("<td class=title-cell align=\"right\">%1</td>").arg(RatingReportText("IDS_36"))
           << QStringLiteral("</tr></thead>");
     const TsviValueItemXs &factors = *group.GetSubItems();
     for (int i = 0; i < factors.Count(); ++i) {
         const TsviValueItemX &factor = *factors.GetItem(i);
-        const QString value = factor.GetFailed() ? T("IDS_38")
+        const QString value = factor.GetFailed() ? RatingReportText("IDS_38")
                                                  : PercentText(project.ValueIndex(factor.GetValue()))
                                                        + QStringLiteral("&nbsp;(") + PercentText(factor.ValueIndex())
                                                        + QStringLiteral("&nbsp;%)");
@@ -53,7 +53,7 @@ void AddGroup(QStringList &lines, const TsviProject &project, const TsviValueIte
                           HTMLEncode(factor.GetData()), value);
     }
     lines << QStringLiteral("<tr><td colspan=\"3\"><strong>%1</strong></td><td align=\"right\"><strong>%2</strong></td></tr>")
-                 .arg(T("IDS_43"), PercentText(project.ValueIndex(group.GetValue())))
+                 .arg(RatingReportText("IDS_43"), PercentText(project.ValueIndex(group.GetValue())))
           << QStringLiteral("</table></div></div>");
 }
 
@@ -91,7 +91,7 @@ QStringList BuildRatingReport(const TsviProject &project, const QString &topList
 QStringList BuildCompareReport(const TsviProjectsArray &projects)
 {
     QStringList lines;
-    lines << QStringLiteral("<h1>%1</h1>").arg(T("IDS_Compare")) << QStringLiteral("<div class=\"cleartable\">")
+    lines << QStringLiteral("<h1>%1</h1>").arg(RatingReportText("IDS_Compare")) << QStringLiteral("<div class=\"cleartable\">")
           << QStringLiteral("<table width=\"100%\">");
     for (int n = 0; n < projects.size(); ++n) {
         const TsviProject &site = *projects[n];
@@ -104,7 +104,7 @@ QStringList BuildCompareReport(const TsviProjectsArray &projects)
     }
     lines << QStringLiteral("</table></div>") << QStringLiteral("<div>")
           << QStringLiteral("<table class=\"top10compTable\"><thead><tr>")
-          << QStringLiteral("<td class=\"title-cell\">%1</td>").arg(T("IDS_30"));
+          << QStringLiteral("<td class=\"title-cell\">%1</td>").arg(RatingReportText("IDS_30"));
     for (const TsviProject *site : projects)
         lines << QStringLiteral("<td class=title-cell>%1</td>").arg(HTMLEncode(site->GetURL()));
     lines << QStringLiteral("</tr></thead>") << QStringLiteral("<tbody>");
@@ -120,7 +120,7 @@ QStringList BuildCompareReport(const TsviProjectsArray &projects)
             lines << QStringLiteral("</tr>");
         }
     }
-    lines << QStringLiteral("<tr>") << QStringLiteral("<td><strong>%1</strong></td>").arg(T("IDS_119"));
+    lines << QStringLiteral("<tr>") << QStringLiteral("<td><strong>%1</strong></td>").arg(RatingReportText("IDS_119"));
     for (const TsviProject *site : projects)
         lines << QStringLiteral("<td><strong>%1</strong></td>").arg(PercentText(site->ValueIndex()));
     lines << QStringLiteral("</tr>") << QStringLiteral("</tbody>") << QStringLiteral("</table>") << QStringLiteral("</div>");
@@ -145,7 +145,7 @@ QString ReanalysisNotice(const TsviProject &project, double now)
     // Just short of a day, so that the time shown never reads 24 hours.
     const double remaining = std::max(0.0, project.GetLastUpdated() + 0.999 - now);
     const QTime left = QTime(0, 0).addMSecs(int(remaining * 86400000.0));
-    return Formatted("IDS_134", {project.GetURL(), left.toString(T("IDS_135"))});
+    return Formatted("IDS_134", {project.GetURL(), left.toString(RatingReportText("IDS_135"))});
 }
 
 } // namespace qvRating

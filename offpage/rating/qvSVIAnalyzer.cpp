@@ -33,7 +33,7 @@ namespace qvSVIAnalyzer {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvSVIAnalyzer");
+const QString kSVIAnalyzerUnit = QStringLiteral("qvSVIAnalyzer");
 
 // Keeps the main window disabled while it lives; the analyzer stays usable.
 class TMainWindowLock {
@@ -125,7 +125,7 @@ TfrmSVIAnalyzer::~TfrmSVIAnalyzer()
 
 QString TfrmSVIAnalyzer::Text(const char *key) const
 {
-    return qv::qvText(kUnit, QString::fromLatin1(key));
+    return qv::qvText(kSVIAnalyzerUnit, QString::fromLatin1(key));
 }
 
 void TfrmSVIAnalyzer::reject()

@@ -14,7 +14,7 @@ namespace qvSVIFactors {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvSVIFactorTree");
+const QString kSVIFactorTreeUnit = QStringLiteral("qvSVIFactorTree");
 
 constexpr TText Key(const char *key) { return TText{key, nullptr}; }
 constexpr TText Fixed(const char *text) { return TText{nullptr, text}; }
@@ -23,7 +23,7 @@ constexpr TText Fixed(const char *text) { return TText{nullptr, text}; }
 
 QString TText::Resolve() const
 {
-    return key ? qv::qvText(kUnit, QString::fromLatin1(key)) : QString::fromLatin1(fixed);
+    return key ? qv::qvText(kSVIFactorTreeUnit, QString::fromLatin1(key)) : QString::fromLatin1(fixed);
 }
 
 const QList<TGroupDef> &FactorTree()

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kWidth = 380;
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvFavorites"), QString::fromLatin1(key)); }
+QString FavoritesText(const char *key) { return qv::qvText(QStringLiteral("qvFavorites"), QString::fromLatin1(key)); }
 
 // Picture 0 of the lists: the desktop's small icon of web pages.
 QIcon PageIcon() { return QFileIconProvider().icon(QFileInfo(QStringLiteral("page.htm"))); }
@@ -81,12 +81,12 @@ QString RecommendedHomePage(const TRecommendedSite &site)
 TfrmFavorites::TfrmFavorites(QWidget *owner, TFavoritesHost host) : QWidget(owner, Qt::Tool), FHost(std::move(host))
 {
     setObjectName(QStringLiteral("frmFavorites"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(FavoritesText("Caption"));
     resize(kWidth, 480);
     PageControl = new QTabWidget;
-    PageControl->addTab(CreateAccountsPage(), T("tsAccounts"));
-    PageControl->addTab(CreateRecommendedPage(), T("tsRecommended"));
-    PageControl->addTab(CreateHistoryPage(), T("tsHistory"));
+    PageControl->addTab(CreateAccountsPage(), FavoritesText("tsAccounts"));
+    PageControl->addTab(CreateRecommendedPage(), FavoritesText("tsRecommended"));
+    PageControl->addTab(CreateHistoryPage(), FavoritesText("tsHistory"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
@@ -98,13 +98,13 @@ TfrmFavorites::TfrmFavorites(QWidget *owner, TFavoritesHost host) : QWidget(owne
 
 QWidget *TfrmFavorites::CreateAccountsPage()
 {
-    lvAccounts = NewList({T("colTitle"), T("colUserName"), T("colURL")});
+    lvAccounts = NewList({FavoritesText("colTitle"), FavoritesText("colUserName"), FavoritesText("colURL")});
     lvAccounts->setRootIsDecorated(true);
     lvAccounts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvAccounts->setMouseTracking(true);
-    acOpen = new QAction(T("acOpen"), this);
-    acDelete = new QAction(T("acDelete"), this);
-    acProperties = new QAction(T("acProperties"), this);
+    acOpen = new QAction(FavoritesText("acOpen"), this);
+    acDelete = new QAction(FavoritesText("acDelete"), this);
+    acProperties = new QAction(FavoritesText("acProperties"), this);
     pmAccounts = new QMenu(this);
     pmAccounts->addActions({acOpen, acDelete, acProperties});
     lvAccounts->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -127,11 +127,11 @@ QWidget *TfrmFavorites::CreateAccountsPage()
 
 QWidget *TfrmFavorites::CreateRecommendedPage()
 {
-    lvRecommended = NewList({T("colName"), T("colURL"), T("colComments")});
+    lvRecommended = NewList({FavoritesText("colName"), FavoritesText("colURL"), FavoritesText("colComments")});
     for (const TRecommendedSite &site : RecommendedSites()) {
         const QString home = RecommendedHomePage(site);
         auto *row = new QTreeWidgetItem(lvRecommended, {QString::fromLatin1(site.Name), home,
-                                                        T(site.CommentKey)});
+                                                        FavoritesText(site.CommentKey)});
         row->setIcon(0, SiteIcon(home));
     }
     connect(lvRecommended, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) { FHost.Navigate(row->text(1)); });
@@ -168,7 +168,7 @@ QTreeWidgetItem *TfrmFavorites::AddGroup(const QString &header)
 
 QTreeWidgetItem *TfrmFavorites::GroupOf(const QString &webSite) const
 {
-    const QString header = webSite.isEmpty() ? T("Other") : webSite;
+    const QString header = webSite.isEmpty() ? FavoritesText("Other") : webSite;
     for (int i = 0; i < lvAccounts->topLevelItemCount(); ++i)
         if (lvAccounts->topLevelItem(i)->text(0).compare(header, Qt::CaseInsensitive) == 0)
             return lvAccounts->topLevelItem(i);
@@ -186,7 +186,7 @@ void TfrmFavorites::LoadAccounts()
     }
     for (const QString &site : store->WebSites())
         AddGroup(site);
-    AddGroup(T("Other"));
+    AddGroup(FavoritesText("Other"));
     for (TSocialAccount *account : *store->GetSocialAccounts()) {
         auto *row = new QTreeWidgetItem;
         FRows.insert(row, account);
@@ -264,7 +264,7 @@ void TfrmFavorites::acDeleteExecute()
     for (QTreeWidgetItem *row : lvAccounts->selectedItems())
         if (TSocialAccount *account = AccountOf(row))
             accounts << account;
-    if (!store || accounts.isEmpty() || !qv::AskUser(qv::TAskKind::Confirmation, QString(), T("IDS_7")))
+    if (!store || accounts.isEmpty() || !qv::AskUser(qv::TAskKind::Confirmation, QString(), FavoritesText("IDS_7")))
         return;
     // From the last to the first, so the indices of those still to go stay valid.
     std::sort(accounts.begin(), accounts.end(),

@@ -23,7 +23,7 @@ constexpr int kPictureMargin = 4;
 
 QPointer<TfrmSelectAccount> g_chooser; // main thread
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvSelectAccount"), QString::fromLatin1(key)); }
+QString SelectAccountText(const char *key) { return qv::qvText(QStringLiteral("qvSelectAccount"), QString::fromLatin1(key)); }
 
 } // namespace
 
@@ -32,8 +32,8 @@ TfrmSelectAccount::TfrmSelectAccount(QWidget *owner, TFillAccount fill)
 {
     setObjectName(QStringLiteral("frmSelectAccount"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(T("Caption"));
-    lblInstruction = new QLabel(T("lblInstruction"));
+    setWindowTitle(SelectAccountText("Caption"));
+    lblInstruction = new QLabel(SelectAccountText("lblInstruction"));
     FGroup = new QButtonGroup(this);
     FGroup->setExclusive(true);
     auto *panel = new QWidget;
@@ -44,7 +44,7 @@ TfrmSelectAccount::TfrmSelectAccount(QWidget *owner, TFillAccount fill)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setWidget(panel);
-    btnCancel = new QPushButton(T("btnCancel"));
+    btnCancel = new QPushButton(SelectAccountText("btnCancel"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(btnCancel);

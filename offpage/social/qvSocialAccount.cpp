@@ -26,7 +26,7 @@ namespace {
 constexpr int kHelpNew = 84;
 constexpr int kHelpProperties = 86;
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvSocialAccount"), QString::fromLatin1(key)); }
+QString SocialAccountText(const char *key) { return qv::qvText(QStringLiteral("qvSocialAccount"), QString::fromLatin1(key)); }
 
 bool Blank(const QLineEdit *edit) { return edit->text().trimmed().isEmpty(); }
 
@@ -35,14 +35,14 @@ bool Blank(const QLineEdit *edit) { return edit->text().trimmed().isEmpty(); }
 TfrmSocialAccount::TfrmSocialAccount(QWidget *parent) : QDialog(parent), FItem(std::make_unique<TSocialAccount>())
 {
     setObjectName(QStringLiteral("frmSocialAccount"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(SocialAccountText("Caption"));
     PageControl = new QTabWidget;
-    PageControl->addTab(CreateGeneralPage(), T("tsGeneral"));
-    PageControl->addTab(CreateBookmarksPage(), T("tsBookmarks"));
-    btnOK = new QPushButton(T("btnOK"));
+    PageControl->addTab(CreateGeneralPage(), SocialAccountText("tsGeneral"));
+    PageControl->addTab(CreateBookmarksPage(), SocialAccountText("tsBookmarks"));
+    btnOK = new QPushButton(SocialAccountText("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"));
-    btnHelp = new QPushButton(T("btnHelp"));
+    btnCancel = new QPushButton(SocialAccountText("btnCancel"));
+    btnHelp = new QPushButton(SocialAccountText("btnHelp"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -83,17 +83,17 @@ QWidget *TfrmSocialAccount::CreateGeneralPage()
     reComments->setTabChangesFocus(true);
     Image1 = new QLabel;
     Image1->setFixedSize(TSocialAccount::kIconSize, TSocialAccount::kIconSize);
-    btnUpdateIcon = new QPushButton(T("btnUpdateIcon"));
+    btnUpdateIcon = new QPushButton(SocialAccountText("btnUpdateIcon"));
     auto *icon = new QHBoxLayout;
     icon->addWidget(Image1);
     icon->addWidget(btnUpdateIcon);
     icon->addStretch();
     auto *form = new QFormLayout(page);
-    form->addRow(T("lblName"), edtName);
-    form->addRow(T("lblURL"), edtURL);
-    form->addRow(T("lblUserName"), edtUserName);
-    form->addRow(T("lblPassword"), edtPassword);
-    form->addRow(T("lblComments"), reComments);
+    form->addRow(SocialAccountText("lblName"), edtName);
+    form->addRow(SocialAccountText("lblURL"), edtURL);
+    form->addRow(SocialAccountText("lblUserName"), edtUserName);
+    form->addRow(SocialAccountText("lblPassword"), edtPassword);
+    form->addRow(SocialAccountText("lblComments"), reComments);
     form->addRow(QString(), icon);
     return page;
 }
@@ -103,16 +103,16 @@ QWidget *TfrmSocialAccount::CreateBookmarksPage()
     auto *page = new QWidget;
     lbBookmarks = new QListWidget;
     edtBookmark = new QLineEdit;
-    btnAdd = new QPushButton(T("btnAdd"));
-    btnReplace = new QPushButton(T("btnReplace"));
-    btnDelete = new QPushButton(T("btnDelete"));
-    btnOpenURL = new QPushButton(T("btnOpenURL"));
+    btnAdd = new QPushButton(SocialAccountText("btnAdd"));
+    btnReplace = new QPushButton(SocialAccountText("btnReplace"));
+    btnDelete = new QPushButton(SocialAccountText("btnDelete"));
+    btnOpenURL = new QPushButton(SocialAccountText("btnOpenURL"));
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {btnAdd, btnReplace, btnDelete, btnOpenURL})
         buttons->addWidget(button);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(T("lblBookmarks")));
+    layout->addWidget(new QLabel(SocialAccountText("lblBookmarks")));
     layout->addWidget(lbBookmarks, 1);
     layout->addWidget(edtBookmark);
     layout->addLayout(buttons);
@@ -124,7 +124,7 @@ int TfrmSocialAccount::HelpContext() const { return FNew ? kHelpNew : kHelpPrope
 void TfrmSocialAccount::Fill(const TSocialAccount &account, bool isNew)
 {
     FNew = isNew;
-    setWindowTitle(isNew ? T("IDS_3") : T("IDS_4"));
+    setWindowTitle(isNew ? SocialAccountText("IDS_3") : SocialAccountText("IDS_4"));
     edtName->setText(account.GetName());
     edtURL->setText(account.GetURL());
     edtUserName->setText(account.GetUserName());

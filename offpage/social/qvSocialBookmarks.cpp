@@ -33,7 +33,7 @@ namespace {
 constexpr int kLoadFormDelayMs = 1000;  // after the last load: a page's scripts build forms late
 constexpr int kOfferTimeoutMs = 15000; // an unanswered offer goes away
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvSocialBookmarks"), QString::fromLatin1(key)); }
+QString SocialBookmarksText(const char *key) { return qv::qvText(QStringLiteral("qvSocialBookmarks"), QString::fromLatin1(key)); }
 
 QTimer *NewTimer(QObject *owner, int milliseconds)
 {
@@ -64,9 +64,9 @@ TfrmSocialBookmarks::~TfrmSocialBookmarks()
 void TfrmSocialBookmarks::FormCreate()
 {
     setObjectName(QStringLiteral("frmSocialBookmarks"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(SocialBookmarksText("Caption"));
     const auto action = [this](const char *key, QStyle::StandardPixmap icon) {
-        auto *a = new QAction(style()->standardIcon(icon), T(key), this);
+        auto *a = new QAction(style()->standardIcon(icon), SocialBookmarksText(key), this);
         a->setObjectName(QString::fromLatin1(key));
         return a;
     };
@@ -131,12 +131,12 @@ QFrame *TfrmSocialBookmarks::CreateCreateBar()
     pnlCreatePassword->setFrameShape(QFrame::StyledPanel);
     lblCreatePassword = new QLabel;
     edtCreatePassword = new QLineEdit;
-    btnCreatePassword = new QPushButton(T("btnCreatePassword"));
-    btnCreateNotNow = new QPushButton(T("btnNotNow"));
-    btnNever = new QPushButton(T("btnNever"));
+    btnCreatePassword = new QPushButton(SocialBookmarksText("btnCreatePassword"));
+    btnCreateNotNow = new QPushButton(SocialBookmarksText("btnNotNow"));
+    btnNever = new QPushButton(SocialBookmarksText("btnNever"));
     auto *bar = new QHBoxLayout(pnlCreatePassword);
     bar->addWidget(lblCreatePassword, 1);
-    bar->addWidget(new QLabel(T("lblName")));
+    bar->addWidget(new QLabel(SocialBookmarksText("lblName")));
     bar->addWidget(edtCreatePassword);
     bar->addWidget(btnCreatePassword);
     bar->addWidget(btnCreateNotNow);
@@ -154,8 +154,8 @@ QFrame *TfrmSocialBookmarks::CreateUpdateBar()
     pnlUpdatePassword->setObjectName(QStringLiteral("pnlUpdatePassword"));
     pnlUpdatePassword->setFrameShape(QFrame::StyledPanel);
     lblUpdatePassword = new QLabel;
-    btnUpdatePassword = new QPushButton(T("btnUpdatePassword"));
-    btnUpdateNotNow = new QPushButton(T("btnNotNow"));
+    btnUpdatePassword = new QPushButton(SocialBookmarksText("btnUpdatePassword"));
+    btnUpdateNotNow = new QPushButton(SocialBookmarksText("btnNotNow"));
     auto *bar = new QHBoxLayout(pnlUpdatePassword);
     bar->addWidget(lblUpdatePassword, 1);
     bar->addWidget(btnUpdatePassword);
@@ -275,7 +275,7 @@ bool TfrmSocialBookmarks::SaveStore()
         store->SaveToFile();
         return true;
     } catch (const std::exception &e) {
-        qv::AskUser(qv::TAskKind::Error, T("Caption"), QString::fromUtf8(e.what()));
+        qv::AskUser(qv::TAskKind::Error, SocialBookmarksText("Caption"), QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -287,7 +287,7 @@ void TfrmSocialBookmarks::TellLockedPasswords()
     if (FToldLocked || !store || store->LockedPasswords() == 0)
         return;
     FToldLocked = true;
-    qv::AskUser(qv::TAskKind::Warning, T("Caption"), qv::FormatText(T("IDS_12"), {QString::number(store->LockedPasswords())}));
+    qv::AskUser(qv::TAskKind::Warning, SocialBookmarksText("Caption"), qv::FormatText(SocialBookmarksText("IDS_12"), {QString::number(store->LockedPasswords())}));
 }
 
 void RegisterSocialBookmarks(qv::ViewRegistry &registry)

@@ -24,7 +24,7 @@ namespace qvSocial {
 
 namespace {
 
-QString T(const char *key) { return qv::qvText(QStringLiteral("qvSocialBookmarks"), QString::fromLatin1(key)); }
+QString SocialBookmarksCaptureText(const char *key) { return qv::qvText(QStringLiteral("qvSocialBookmarks"), QString::fromLatin1(key)); }
 
 } // namespace
 
@@ -98,7 +98,7 @@ void TfrmSocialBookmarks::CaptureLogin(const TSubmittedForm &form)
 void TfrmSocialBookmarks::OfferCreateAccount(std::unique_ptr<TSocialAccount> account)
 {
     FCreateAccount = std::move(account); // an account still waiting is dropped
-    lblCreatePassword->setText(qv::FormatText(T("IDS_10"), {FCreateAccount->GetUserName()}));
+    lblCreatePassword->setText(qv::FormatText(SocialBookmarksCaptureText("IDS_10"), {FCreateAccount->GetUserName()}));
     TimerCreatePassword->start();
     edtCreatePassword->setText(FCreateAccount->GetName());
     pnlCreatePassword->show();
@@ -108,7 +108,7 @@ void TfrmSocialBookmarks::OfferUpdatePassword(TSocialAccount *account, const QSt
 {
     FUpdateAccount = account;
     FUpdatePassword = password;
-    lblUpdatePassword->setText(qv::FormatText(T("IDS_11"), {account->GetUserName()}));
+    lblUpdatePassword->setText(qv::FormatText(SocialBookmarksCaptureText("IDS_11"), {account->GetUserName()}));
     TimerUpdatePassword->start();
     pnlUpdatePassword->show();
 }

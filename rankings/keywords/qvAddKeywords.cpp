@@ -13,27 +13,27 @@
 namespace qvKeywords {
 
 namespace {
-const QString kUnit = QStringLiteral("qvAddKeywords");
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+const QString kAddKeywordsUnit = QStringLiteral("qvAddKeywords");
+QString AddKeywordsText(const char *key) { return qv::qvText(kAddKeywordsUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TfrmAddKeywords::TfrmAddKeywords(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAddKeywords"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(AddKeywordsText("Caption"));
     SynEdit1 = new QPlainTextEdit(this);
     SynEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     SynEdit1->installEventFilter(this);
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnOK = new QPushButton(AddKeywordsText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(AddKeywordsText("btnCancel"), this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(T("lblKeywords"), this));
+    layout->addWidget(new QLabel(AddKeywordsText("lblKeywords"), this));
     layout->addWidget(SynEdit1, 1);
     layout->addLayout(buttons);
     resize(400, 360);

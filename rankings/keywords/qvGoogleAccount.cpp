@@ -13,25 +13,25 @@
 namespace qvKeywords {
 
 namespace {
-const QString kUnit = QStringLiteral("qvGoogleAccount");
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+const QString kGoogleAccountUnit = QStringLiteral("qvGoogleAccount");
+QString GoogleAccountText(const char *key) { return qv::qvText(kGoogleAccountUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TfrmGoogleAccount::TfrmGoogleAccount(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGoogleAccount"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(GoogleAccountText("Caption"));
     edtEmail = new QLineEdit(this);
     edtPassword = new QLineEdit(this);
-    chkHide = new QCheckBox(T("chkHide"), this);
+    chkHide = new QCheckBox(GoogleAccountText("chkHide"), this);
     chkHide->setChecked(true);
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnOK = new QPushButton(GoogleAccountText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(GoogleAccountText("btnCancel"), this);
 
     auto *form = new QFormLayout;
-    form->addRow(T("lblEmail"), edtEmail);
-    form->addRow(T("lblPassword"), edtPassword);
+    form->addRow(GoogleAccountText("lblEmail"), edtEmail);
+    form->addRow(GoogleAccountText("lblPassword"), edtPassword);
     form->addRow(QString(), chkHide);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

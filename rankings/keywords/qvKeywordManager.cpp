@@ -57,7 +57,7 @@ namespace qvKeywords {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvKeywordManager");
+const QString kKeywordManagerUnit = QStringLiteral("qvKeywordManager");
 const QString kSection = QStringLiteral("Keywords");
 constexpr int kStatusPanel = 1;
 constexpr int kItemRole = Qt::UserRole + 1;
@@ -74,7 +74,7 @@ TKeywordItem *ItemOf(const QTreeWidgetItem *row)
 
 QString NewProjectSiteURL() { return g_newProjectSiteURL; }
 
-QString TfrmKeywordManager::T(const char *key) const { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString TfrmKeywordManager::T(const char *key) const { return qv::qvText(kKeywordManagerUnit, QString::fromLatin1(key)); }
 
 TKeywordItem *TfrmKeywordManager::RowItem(const QTreeWidgetItem *row) { return ItemOf(row); }
 

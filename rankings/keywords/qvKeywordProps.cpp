@@ -27,14 +27,14 @@ namespace qvKeywords {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvKeywordProps");
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+const QString kKeywordPropsUnit = QStringLiteral("qvKeywordProps");
+QString KeywordPropsText(const char *key) { return qv::qvText(kKeywordPropsUnit, QString::fromLatin1(key)); }
 
 constexpr int kMinMatches = 10;
 constexpr int kMaxMatches = 1000;
 // A date of 1 or less (30/31 December 1899) is the stored form of "never".
 constexpr double kNeverUpdated = 1;
-const int kItemRole = Qt::UserRole;
+const int kKeywordRole = Qt::UserRole;
 
 // The engines the keyword research reads: their result pages state a count it can read.
 bool IsResearchEngine(const QString &name)
@@ -44,11 +44,11 @@ bool IsResearchEngine(const QString &name)
            name.compare(QStringLiteral("Yahoo"), Qt::CaseInsensitive) == 0;
 }
 
-QString Figure(int value) { return value < 0 ? T("strNA") : QString::number(value); }
+QString Figure(int value) { return value < 0 ? KeywordPropsText("strNA") : QString::number(value); }
 
 TTopURLItem *TopURLOf(const QTreeWidgetItem *node)
 {
-    return static_cast<TTopURLItem *>(node->data(colTopURL, kItemRole).value<void *>());
+    return static_cast<TTopURLItem *>(node->data(colTopURL, kKeywordRole).value<void *>());
 }
 
 } // namespace
@@ -92,7 +92,7 @@ QString QtDateTimeFormat(const QString &format)
 TfrmKeywordDetails::TfrmKeywordDetails(TKeywordItem *item, QWidget *parent) : QDialog(parent), FItem(item)
 {
     setObjectName(QStringLiteral("frmKeywordDetails"));
-    setWindowTitle(qv::FormatText(T("Caption"), {item->GetText()}));
+    setWindowTitle(qv::FormatText(KeywordPropsText("Caption"), {item->GetText()}));
     lblKeyword = new QLabel(this);
     lblKeyword->setTextFormat(Qt::PlainText);
     QFont bold = lblKeyword->font();
@@ -110,23 +110,23 @@ TfrmKeywordDetails::TfrmKeywordDetails(TKeywordItem *item, QWidget *parent) : QD
     CompetirorsTree = new QTreeWidget(this);
     CompetirorsTree->setRootIsDecorated(false);
     CompetirorsTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    CompetirorsTree->setHeaderLabels({T("colTopURL"), T("colTitle"), T("colDescription"), T("colBody"),
-                                      T("colLinkPopularity"), T("colPageRank")});
+    CompetirorsTree->setHeaderLabels({KeywordPropsText("colTopURL"), KeywordPropsText("colTitle"), KeywordPropsText("colDescription"), KeywordPropsText("colBody"),
+                                      KeywordPropsText("colLinkPopularity"), KeywordPropsText("colPageRank")});
     CompetirorsTree->setColumnHidden(colPageRank, true);
     CompetirorsTree->header()->setSectionResizeMode(colTopURL, QHeaderView::Stretch);
     CompetirorsTree->header()->setStretchLastSection(false);
-    acGetTopURLs = new QAction(T("acGetTopURLs"), this);
-    acAnalyzeURL = new QAction(T("acAnalyzeURL"), this);
-    btnOK = new QPushButton(T("btnOK"), this);
+    acGetTopURLs = new QAction(KeywordPropsText("acGetTopURLs"), this);
+    acAnalyzeURL = new QAction(KeywordPropsText("acAnalyzeURL"), this);
+    btnOK = new QPushButton(KeywordPropsText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(KeywordPropsText("btnCancel"), this);
 
     auto *figures = new QVBoxLayout;
     for (QLabel *label : {lblKeyword, lblResults, lblKEI, lblUpdated, lblEngine})
         figures->addWidget(label);
     auto *query = new QFormLayout;
-    query->addRow(T("lblEngines"), cbEngines);
-    query->addRow(T("lblMaxMatches"), seMaxMatches);
+    query->addRow(KeywordPropsText("lblEngines"), cbEngines);
+    query->addRow(KeywordPropsText("lblMaxMatches"), seMaxMatches);
     auto *top = new QHBoxLayout;
     top->addLayout(figures, 1);
     top->addLayout(query);
@@ -164,16 +164,16 @@ TEngineInfo *TfrmKeywordDetails::SelectedEngine() const
 void TfrmKeywordDetails::FillKeywordDetails()
 {
     lblKeyword->setText(FItem->GetText());
-    lblResults->setText(qv::FormatText(T("IDS_10"), {QString::number(FItem->GetNOP())}));
-    lblKEI->setText(T("IDS_11") + u' ' + QString::number(FItem->GetKEI(), 'f', 3));
+    lblResults->setText(qv::FormatText(KeywordPropsText("IDS_10"), {QString::number(FItem->GetNOP())}));
+    lblKEI->setText(KeywordPropsText("IDS_11") + u' ' + QString::number(FItem->GetKEI(), 'f', 3));
     lblUpdated->setText(FItem->GetLU() > kNeverUpdated
-                            ? qv::DayNumberToDateTime(FItem->GetLU()).toString(QtDateTimeFormat(T("IDS_13")))
-                            : T("IDS_14"));
+                            ? qv::DayNumberToDateTime(FItem->GetLU()).toString(QtDateTimeFormat(KeywordPropsText("IDS_13")))
+                            : KeywordPropsText("IDS_14"));
     if (!FItem->GetSSU().isEmpty()) {
-        lblEngine->setText(qv::FormatText(T("IDS_15"), {FItem->GetSSU()}));
+        lblEngine->setText(qv::FormatText(KeywordPropsText("IDS_15"), {FItem->GetSSU()}));
         cbEngines->setCurrentIndex(cbEngines->findText(FItem->GetSSU()));
     } else {
-        lblEngine->setText(T("IDS_16"));
+        lblEngine->setText(KeywordPropsText("IDS_16"));
         cbEngines->setCurrentIndex(cbEngines->findText(g_LastUsedEngine));
     }
     FillTree();
@@ -185,7 +185,7 @@ void TfrmKeywordDetails::FillTree()
     const TTopURLItems &tops = *FItem->GetTops();
     for (int row = 0; row < tops.Count(); ++row) {
         auto *node = new QTreeWidgetItem(CompetirorsTree);
-        node->setData(colTopURL, kItemRole, QVariant::fromValue(static_cast<void *>(tops.GetItem(row))));
+        node->setData(colTopURL, kKeywordRole, QVariant::fromValue(static_cast<void *>(tops.GetItem(row))));
         for (int column = colTitle; column <= colPageRank; ++column)
             node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         ShowTopURL(row);
@@ -202,8 +202,8 @@ void TfrmKeywordDetails::ShowTopURL(int row)
     node->setText(colDescription, Figure(top->GetNDesc()));
     node->setText(colBody, Figure(top->GetNBody()));
     node->setText(colLinkPopularity, top->GetLinkPop() < 0
-                                         ? T("strNA")
-                                         : qv::FormatText(T("IDS_6"), {QString::number(top->GetLinkPop())}));
+                                         ? KeywordPropsText("strNA")
+                                         : qv::FormatText(KeywordPropsText("IDS_6"), {QString::number(top->GetLinkPop())}));
     node->setText(colPageRank, Figure(top->GetPRank()));
 }
 

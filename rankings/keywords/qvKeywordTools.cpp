@@ -56,8 +56,8 @@ namespace qvKeywords {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvKeywordTools");
-const QString kSection = QStringLiteral("Keywords\\Tools");
+const QString kKeywordToolsUnit = QStringLiteral("qvKeywordTools");
+const QString kToolsSection = QStringLiteral("Keywords\\Tools");
 const QString kServicesSection = QStringLiteral("Keywords\\Tools\\Services");
 const QString kCompetitorsSection = QStringLiteral("Keywords\\Tools\\Competitors");
 const QString kCombinationsSection = QStringLiteral("Keywords\\Tools\\Combinations");
@@ -65,11 +65,11 @@ constexpr int kHelpContexts[] = {176, 210, 136, 105};
 constexpr int kCountRole = Qt::UserRole + 1;
 constexpr int kServiceIdRole = Qt::UserRole + 2;
 
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString KeywordToolsText(const char *key) { return qv::qvText(kKeywordToolsUnit, QString::fromLatin1(key)); }
 
 QAction *MakeAction(QObject *owner, const char *key)
 {
-    auto *action = new QAction(T(key), owner);
+    auto *action = new QAction(KeywordToolsText(key), owner);
     action->setObjectName(QString::fromLatin1(key));
     return action;
 }
@@ -77,7 +77,7 @@ QAction *MakeAction(QObject *owner, const char *key)
 // The caption of a control in a tool band keeps three blanks of room before the control.
 QLabel *BandCaption(const char *key)
 {
-    auto *label = new QLabel(T(key) + QStringLiteral("   "));
+    auto *label = new QLabel(KeywordToolsText(key) + QStringLiteral("   "));
     label->setObjectName(QString::fromLatin1(key));
     return label;
 }
@@ -126,14 +126,14 @@ QStringList EditorLines(const QsciScintilla *editor)
 
 TfrmKeywordTools::TfrmKeywordTools(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(KeywordToolsText("Caption"));
     setObjectName(QStringLiteral("frmKeywordTools"));
     AccountFileName = TServiceAccounts::DefaultFileName();
 
     SuggestTreeRight = new QTreeWidget;
     SuggestTreeRight->setObjectName(QStringLiteral("SuggestTreeRight"));
     SuggestTreeRight->setColumnCount(2);
-    SuggestTreeRight->setHeaderLabels({T("colKeyword"), T("colOccurrences")});
+    SuggestTreeRight->setHeaderLabels({KeywordToolsText("colKeyword"), KeywordToolsText("colOccurrences")});
     SuggestTreeRight->setRootIsDecorated(false);
     SuggestTreeRight->header()->setSectionsClickable(true);
     SuggestTreeRight->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -302,7 +302,7 @@ QWidget *TfrmKeywordTools::BuildCompetitorsPage()
     connect(seMinOccur, &QSpinBox::valueChanged, this, &TfrmKeywordTools::seMinOccurChange);
     CompetirorsTree = new QTreeWidget;
     CompetirorsTree->setObjectName(QStringLiteral("CompetirorsTree"));
-    CompetirorsTree->setHeaderLabels({T("colURL")});
+    CompetirorsTree->setHeaderLabels({KeywordToolsText("colURL")});
     CompetirorsTree->setRootIsDecorated(false);
     CompetirorsTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     CompetirorsTree->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -352,9 +352,9 @@ QWidget *TfrmKeywordTools::BuildCombinationsPage()
         editor->setMarginWidth(1, 0);
         *editorSlots[tag - 1] = editor;
         connect(editor, &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
-        auto *load = new QPushButton(T("btnLoad"));
-        auto *paste = new QPushButton(T("btnPaste"));
-        auto *clear = new QPushButton(T("btnClear"));
+        auto *load = new QPushButton(KeywordToolsText("btnLoad"));
+        auto *paste = new QPushButton(KeywordToolsText("btnPaste"));
+        auto *clear = new QPushButton(KeywordToolsText("btnClear"));
         for (QPushButton *button : {load, paste, clear})
             button->setProperty("Tag", tag);
         connect(load, &QPushButton::clicked, this, [this, tag] { LoadClick(tag); });
@@ -371,7 +371,7 @@ QWidget *TfrmKeywordTools::BuildCombinationsPage()
         listPanel->setObjectName(QStringLiteral("PageControl%1").arg(tag));
         auto *column = new QVBoxLayout(listPanel);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new QLabel(T(QStringLiteral("lblList%1").arg(tag).toLatin1().constData())));
+        column->addWidget(new QLabel(KeywordToolsText(QStringLiteral("lblList%1").arg(tag).toLatin1().constData())));
         column->addWidget(editor, 1);
         column->addLayout(buttons);
         editors->addWidget(listPanel);
@@ -459,7 +459,7 @@ void TfrmKeywordTools::EnsureBrowser()
         actGoBack->setEnabled(wbKeys->history()->canGoBack());
         actGoForward->setEnabled(wbKeys->history()->canGoForward());
         qv::SetStatusProgress(0, 0);
-        qv::SetStatusText(0, T("IDS_18"));
+        qv::SetStatusText(0, KeywordToolsText("IDS_18"));
         UpdateActions();
     });
     connect(wbKeys, &QWebEngineView::selectionChanged, this, [this] { UpdateActions(); });
@@ -468,7 +468,7 @@ void TfrmKeywordTools::EnsureBrowser()
 void TfrmKeywordTools::FillServices()
 {
     cbWebService->clear();
-    cbWebService->addItem(T("IDS_12"));
+    cbWebService->addItem(KeywordToolsText("IDS_12"));
     if (!qv::DM)
         return;
     auto &table = qv::DM->cdKeywordTools;
@@ -599,7 +599,7 @@ void TfrmKeywordTools::cbKeywordEnter()
 {
     const QString keyword = cbKeyword->currentText().trimmed();
     if (HasSuspiciousKeywordChar(keyword)) {
-        const QString text = T("IDS_8").replace(QStringLiteral("%s"), QLatin1Char('\n') + SuspiciousKeywordCharsForDisplay() + QLatin1Char('\n'));
+        const QString text = KeywordToolsText("IDS_8").replace(QStringLiteral("%s"), QLatin1Char('\n') + SuspiciousKeywordCharsForDisplay() + QLatin1Char('\n'));
         if (!qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), text))
             return;
     }
@@ -638,7 +638,7 @@ void TfrmKeywordTools::acEditAccountExecute()
 void TfrmKeywordTools::acDeleteAccountExecute()
 {
     const int index = cbAccounts->currentIndex();
-    if (index < 0 || !qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), T("strDeleteAccount")))
+    if (index < 0 || !qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), KeywordToolsText("strDeleteAccount")))
         return;
     AccountList.Delete(index);
     cbAccounts->removeItem(index);
@@ -783,7 +783,7 @@ void TfrmKeywordTools::acAddURLExecute()
 
 void TfrmKeywordTools::acOpenURLsExecute()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, T("odURLsTitle"), QString(), T("odURLsFilter"));
+    const QString fileName = QFileDialog::getOpenFileName(this, KeywordToolsText("odURLsTitle"), QString(), KeywordToolsText("odURLsFilter"));
     if (fileName.isEmpty())
         return;
     try {
@@ -812,7 +812,7 @@ void TfrmKeywordTools::acGetTopURLsExecute()
 
 void TfrmKeywordTools::acDeleteURLExecute()
 {
-    if (!qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), T("IDS_6")))
+    if (!qv::AskUser(qv::TAskKind::Confirmation, windowTitle(), KeywordToolsText("IDS_6")))
         return;
     for (QTreeWidgetItem *item : CompetirorsTree->selectedItems())
         CompetitorList.removeAll(item->text(0));
@@ -863,7 +863,7 @@ QsciScintilla *TfrmKeywordTools::Editor(int tag) const
 
 void TfrmKeywordTools::LoadClick(int tag)
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, T("odURLsTitle"), QString(), T("odURLsFilter"));
+    const QString fileName = QFileDialog::getOpenFileName(this, KeywordToolsText("odURLsTitle"), QString(), KeywordToolsText("odURLsFilter"));
     if (fileName.isEmpty())
         return;
     try {
@@ -930,15 +930,15 @@ void TfrmKeywordTools::LoadSettings()
 {
     const TRegistryIniFile registry;
     const auto items = [&registry](QComboBox *combo, const QString &name) {
-        const QString text = registry.ReadString(kSection, name, QString());
+        const QString text = registry.ReadString(kToolsSection, name, QString());
         if (!text.isEmpty())
             combo->addItems(text.split(QLatin1Char(',')));
         combo->setEditText(QString());
     };
     items(cbKeyword, QStringLiteral("cbKeyword"));
     items(cbURL, QStringLiteral("cbURL"));
-    resize(registry.ReadInteger(kSection, QStringLiteral("Width"), 800),
-           registry.ReadInteger(kSection, QStringLiteral("Height"), 600));
+    resize(registry.ReadInteger(kToolsSection, QStringLiteral("Width"), 800),
+           registry.ReadInteger(kToolsSection, QStringLiteral("Height"), 600));
     for (TStoredPane &pane : FStoredPanes)
         pane.Size = std::max(0, registry.ReadInteger(pane.Section, pane.Name, pane.Size));
 }
@@ -952,10 +952,10 @@ void TfrmKeywordTools::SaveSettings()
             texts << combo->itemText(i);
         return texts.join(QLatin1Char(','));
     };
-    registry.WriteString(kSection, QStringLiteral("cbKeyword"), items(cbKeyword));
-    registry.WriteString(kSection, QStringLiteral("cbURL"), items(cbURL));
-    registry.WriteInteger(kSection, QStringLiteral("Width"), width());
-    registry.WriteInteger(kSection, QStringLiteral("Height"), height());
+    registry.WriteString(kToolsSection, QStringLiteral("cbKeyword"), items(cbKeyword));
+    registry.WriteString(kToolsSection, QStringLiteral("cbURL"), items(cbURL));
+    registry.WriteInteger(kToolsSection, QStringLiteral("Width"), width());
+    registry.WriteInteger(kToolsSection, QStringLiteral("Height"), height());
     for (const TStoredPane &pane : FStoredPanes)
         registry.WriteInteger(pane.Section, pane.Name, pane.Size);
     registry.UpdateFile();

@@ -18,8 +18,8 @@ namespace qvKeywords {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvKeywordTopURLs");
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+const QString kKeywordTopURLsUnit = QStringLiteral("qvKeywordTopURLs");
+QString KeywordTopURLsText(const char *key) { return qv::qvText(kKeywordTopURLsUnit, QString::fromLatin1(key)); }
 
 constexpr int kLogoLeft = 2;
 constexpr int kTextLeft = 22;
@@ -76,21 +76,21 @@ public:
 TfrmGetTopURLs::TfrmGetTopURLs(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGetTopURLs"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(KeywordTopURLsText("Caption"));
     cbKeyword = new QComboBox(this);
     cbKeyword->setEditable(true);
     cbEngines = new QComboBox(this);
     cbEngines->setItemDelegate(new TEngineRowDelegate(cbEngines));
     cbMaxMatches = new QComboBox(this);
     cbMaxMatches->addItems({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")});
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnOK = new QPushButton(KeywordTopURLsText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(KeywordTopURLsText("btnCancel"), this);
 
     auto *form = new QFormLayout;
-    form->addRow(T("lblKeyword"), cbKeyword);
-    form->addRow(T("lblEngine"), cbEngines);
-    form->addRow(T("lblMaxMatches"), cbMaxMatches);
+    form->addRow(KeywordTopURLsText("lblKeyword"), cbKeyword);
+    form->addRow(KeywordTopURLsText("lblEngine"), cbEngines);
+    form->addRow(KeywordTopURLsText("lblMaxMatches"), cbMaxMatches);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -47,22 +47,22 @@ namespace qvRanking {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvRanking");
+const QString kRankingUnit = QStringLiteral("qvRanking");
 const QString kSection = QStringLiteral("Ranking");
 constexpr int kStatusPanel = 1;
 
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString RankingText(const char *key) { return qv::qvText(kRankingUnit, QString::fromLatin1(key)); }
 
 } // namespace
 
 TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(RankingText("Caption"));
     SetHelpContext(50);
     MakeActions();
 
-    FReport = new qv::TReportPage(this, {.Unit = kUnit, .Prefix = QLatin1String(kRankingReportPrefix),
-                                         .ExportName = T("IDS_45")});
+    FReport = new qv::TReportPage(this, {.Unit = kRankingUnit, .Prefix = QLatin1String(kRankingReportPrefix),
+                                         .ExportName = RankingText("IDS_45")});
     FReport->SetGenerator([this] { GenerateRankingReport(); });
     FReport->SetOnGenerated([this] { UpdateActions(); });
     ReportCommands() = FReport->ReportCommands();
@@ -73,7 +73,7 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     acExportExcel = FReport->AddExport("acExportExcel", "SaveXLS", QStringLiteral("xlsx"),
                                        [this](const QString &file) { ExportWorkbook(file); });
     acExportWord = FReport->AddExport("acExportWord", "SaveDOC", QStringLiteral("rtf"), [this](const QString &file) {
-        qv::ExportTreeToWorkbookFormat(*vtQuery->model(), file, T("IDS_45"), -1);
+        qv::ExportTreeToWorkbookFormat(*vtQuery->model(), file, RankingText("IDS_45"), -1);
     });
 
     PageControl = new QTabWidget(this);
@@ -81,8 +81,8 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     BuildQueryPage(query);
     auto *status = new QWidget;
     BuildStatusPage(status);
-    PageControl->addTab(query, T("tsQuery"));
-    PageControl->addTab(status, T("tsRankStatus"));
+    PageControl->addTab(query, RankingText("tsQuery"));
+    PageControl->addTab(status, RankingText("tsRankStatus"));
 
     // One command bar for the query and the status page: each shows its own commands.
     FQueryBar = FReport->MakeCommandBar({acStartQuery, acStopQuery, acAddURL, acAddKeyword});
@@ -92,7 +92,7 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     auto *bars = new QToolBar;
     FQueryBarShown = bars->addWidget(FQueryBar);
     FStatusBarShown = bars->addWidget(FStatusBar);
-    FReport->LayOutView(bars, PageControl, T("tsReport"), [this] { PageChanged(); });
+    FReport->LayOutView(bars, PageControl, RankingText("tsReport"), [this] { PageChanged(); });
     PageControl->tabBar()->hide();
 
     connect(&FRun, &TRankingRun::QueryItemsBuilt, this, [this](TEngineQueryItems *items) {
@@ -113,14 +113,14 @@ TfrmRanking::~TfrmRanking() = default;
 
 void TfrmRanking::MakeActions()
 {
-    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, RankingText(key), slot); };
     acAddURL = action("acAddURL", [this] { AddURL(cbURL->currentText()); });
     acDeleteURL = action("acDeleteURL", [this] {
-        if (AskYesNo(T("IDS_6")))
+        if (AskYesNo(RankingText("IDS_6")))
             DeleteSelectedURLs();
     });
     acClear = action("acClear", [this] {
-        if (!AskYesNo(T("IDS_3")))
+        if (!AskYesNo(RankingText("IDS_3")))
             return;
         lvURLs->clear();
         lvURLs->addItem(ProjectURL());
@@ -133,13 +133,13 @@ void TfrmRanking::MakeActions()
     });
     acAddKeyword = action("acAddKeyword", [this] { AddKeyword(cbKeyword->currentText()); });
     acDeleteKeyword = action("acDeleteKeyword", [this] {
-        if (!AskYesNo(T("IDS_6")))
+        if (!AskYesNo(RankingText("IDS_6")))
             return;
         qDeleteAll(lvKeywords->selectedItems());
         StoreLists();
     });
     acKeywClear = action("acKeywClear", [this] {
-        if (!AskYesNo(T("IDS_3")))
+        if (!AskYesNo(RankingText("IDS_3")))
             return;
         lvKeywords->clear();
         StoreLists();
@@ -179,7 +179,7 @@ void TfrmRanking::MakeActions()
     }
     acDisplay = action("acDisplay", [this] { ShowHistoryEntry(lvRankHistory->currentRow()); });
     acDelete = action("acDelete", [this] {
-        if (AskYesNo(T("IDS_7")))
+        if (AskYesNo(RankingText("IDS_7")))
             DeleteSelectedHistory();
     });
 }
@@ -217,7 +217,7 @@ void TfrmRanking::SaveSettings()
 
 bool TfrmRanking::Attach(int AView)
 {
-    TQVProject *project = qv::ProjectToAttach(FProject, T("IDS_1"));
+    TQVProject *project = qv::ProjectToAttach(FProject, RankingText("IDS_1"));
     if (!project)
         return false;
     InitProject(project);
@@ -301,7 +301,7 @@ void TfrmRanking::PageChanged()
     const int page = PageControl->currentIndex();
     FQueryBarShown->setVisible(page == pgQuery);
     FStatusBarShown->setVisible(page == pgRankStatus);
-    setWindowTitle(T("IDS_2") + QLatin1Char(' ') + PageControl->tabText(page));
+    setWindowTitle(RankingText("IDS_2") + QLatin1Char(' ') + PageControl->tabText(page));
     qv::RefreshCaption();
     qv::SetStatusText(kStatusPanel, StatusText());
     UpdateActions();
@@ -349,14 +349,14 @@ QString TfrmRanking::StatusText() const
     if (PageControl->currentIndex() == pgQuery)
         // The lists as shown: before their first change the project's own address and primary
         // keyword may be listed without being stored yet.
-        return qv::FormatText(T("IDS_51"), {QString::number(lvURLs->count()),
+        return qv::FormatText(RankingText("IDS_51"), {QString::number(lvURLs->count()),
                                             QString::number(CheckedEngines().size()),
                                             QString::number(CheckedKeywords().size()),
                                             QString::number(FProject->GetMaxRankPages())});
     TRankStatusFigures figures;
     if (FQueryItems)
         figures = RankStatusFigures(*FQueryItems);
-    return qv::FormatText(T("IDS_52"), {QString::number(figures.URLs), QString::number(figures.Keywords),
+    return qv::FormatText(RankingText("IDS_52"), {QString::number(figures.URLs), QString::number(figures.Keywords),
                                         QString::number(figures.TopResults)});
 }
 
@@ -393,7 +393,7 @@ void TfrmRanking::acStartQueryExecute()
 void TfrmRanking::ExportWorkbook(const QString &fileName)
 {
     // Each query's rows come with the positions the Rank Status page shows for it.
-    qv::ExportTreesToWorkbook(*vtQuery->model(), *vtTransfer->model(), fileName, 0, T("IDS_45"),
+    qv::ExportTreesToWorkbook(*vtQuery->model(), *vtTransfer->model(), fileName, 0, RankingText("IDS_45"),
                               [this](const QModelIndex &index) {
                                   vtQuery->setCurrentIndex(index);
                                   QueryRowChosen();

@@ -43,9 +43,9 @@ namespace qvRanking {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvRanking");
+const QString kRankingQueryPageUnit = QStringLiteral("qvRanking");
 
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString RankingQueryPageText(const char *key) { return qv::qvText(kRankingQueryPageUnit, QString::fromLatin1(key)); }
 
 // Enter in an entry field runs its Add command.
 class TEnterAdds : public QObject {
@@ -104,7 +104,7 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
 {
     // The lines of a text file the user picks go to take.
     const auto openLines = [this](const std::function<void(const QStringList &)> &take) {
-        const QString file = QFileDialog::getOpenFileName(this, T("dlgOpenText"), QString(), T("dlgTextFilter"));
+        const QString file = QFileDialog::getOpenFileName(this, RankingQueryPageText("dlgOpenText"), QString(), RankingQueryPageText("dlgTextFilter"));
         if (file.isEmpty())
             return;
         try {
@@ -113,28 +113,28 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
             Say(QString::fromUtf8(e.what()));
         }
     };
-    acOpenURLs = qv::MakeCommand(this, T("acOpenURLs"), [this, openLines] {
+    acOpenURLs = qv::MakeCommand(this, RankingQueryPageText("acOpenURLs"), [this, openLines] {
         openLines([this](const QStringList &lines) { AddURLLines(lines); });
     });
-    acClipboard = qv::MakeCommand(this, T("acClipboard"), [this] {
+    acClipboard = qv::MakeCommand(this, RankingQueryPageText("acClipboard"), [this] {
         if (AddURLLines(QApplication::clipboard()->text().split(QLatin1Char('\n'))) == 0)
-            Say(T("IDS_4"));
+            Say(RankingQueryPageText("IDS_4"));
     });
     const auto saveLines = [this](const QStringList &lines) {
-        const QString file = QFileDialog::getSaveFileName(this, T("dlgSaveText"), QString(), T("dlgTextFilter"));
+        const QString file = QFileDialog::getSaveFileName(this, RankingQueryPageText("dlgSaveText"), QString(), RankingQueryPageText("dlgTextFilter"));
         if (!file.isEmpty())
             qv::WriteTextListFile(file, lines);
     };
-    acSaveURL = qv::MakeCommand(this, T("acSaveURL"), [this, saveLines] { saveLines(URLList()); });
-    acCopyURL = qv::MakeCommand(this, T("acCopyURL"), [this] {
+    acSaveURL = qv::MakeCommand(this, RankingQueryPageText("acSaveURL"), [this, saveLines] { saveLines(URLList()); });
+    acCopyURL = qv::MakeCommand(this, RankingQueryPageText("acCopyURL"), [this] {
         if (lvURLs->currentItem())
             QApplication::clipboard()->setText(lvURLs->currentItem()->text());
     });
-    acOpenURL = qv::MakeCommand(this, T("acOpenURL"), [this] {
+    acOpenURL = qv::MakeCommand(this, RankingQueryPageText("acOpenURL"), [this] {
         if (lvURLs->currentItem())
             qv::OpenURL(lvURLs->currentItem()->text());
     });
-    acKeywCilpboard = qv::MakeCommand(this, T("acKeywCilpboard"), [this] {
+    acKeywCilpboard = qv::MakeCommand(this, RankingQueryPageText("acKeywCilpboard"), [this] {
         QStringList keywords;
         if (!qv::ClipImportExecute(this, keywords))
             return;
@@ -142,18 +142,18 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
             if (!keyword.trimmed().isEmpty() && !AddKeyword(keyword))
                 break;
     });
-    acLoadKeywordsBox = qv::MakeCommand(this, T("acLoadKeywordsBox"), [this] {
+    acLoadKeywordsBox = qv::MakeCommand(this, RankingQueryPageText("acLoadKeywordsBox"), [this] {
         QStringList keywords;
         if (qvKeywords::SelectKeywordsFromBox(keywords))
             LoadKeywordLines(keywords);
     });
-    acLoadKeywordsFile = qv::MakeCommand(this, T("acLoadKeywordsFile"), [this, openLines] {
+    acLoadKeywordsFile = qv::MakeCommand(this, RankingQueryPageText("acLoadKeywordsFile"), [this, openLines] {
         openLines([this](const QStringList &lines) { LoadKeywordLines(lines); });
     });
     // As the keyword manager's "Load from URL": the keywords a page names.
-    acLoadKeywordsURL = qv::MakeCommand(this, T("acLoadKeywordsURL"), [this] {
+    acLoadKeywordsURL = qv::MakeCommand(this, RankingQueryPageText("acLoadKeywordsURL"), [this] {
         bool ok = false;
-        const QString url = QInputDialog::getText(this, T("acLoadKeywordsURL"), T("hintURL"), QLineEdit::Normal,
+        const QString url = QInputDialog::getText(this, RankingQueryPageText("acLoadKeywordsURL"), RankingQueryPageText("hintURL"), QLineEdit::Normal,
                                                   ProjectURL(), &ok).trimmed();
         QStringList keywords;
         if (ok && !url.isEmpty() && qvKeywords::RunKeywordAnalyzerOnURL(url, keywords))
@@ -161,7 +161,7 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
                 if (!keyword.trimmed().isEmpty() && !AddKeyword(keyword))
                     break;
     });
-    acSaveKeywords = qv::MakeCommand(this, T("acSaveKeywords"), [this, saveLines] { saveLines(KeywordList()); });
+    acSaveKeywords = qv::MakeCommand(this, RankingQueryPageText("acSaveKeywords"), [this, saveLines] { saveLines(KeywordList()); });
 
     auto *split = new QSplitter(Qt::Horizontal);
     const auto group = [split](const QString &title, QToolBar *bar, QWidget *entry, QWidget *list) {
@@ -173,7 +173,7 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
         layout->addWidget(list);
         return box;
     };
-    cbURL = EntryField(T("hintURL"));
+    cbURL = EntryField(RankingQueryPageText("hintURL"));
     cbURL->setMaxCount(kMaxRecentURLs);
     lvURLs = new QListWidget;
     lvURLs->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -182,12 +182,12 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
                         acSelectAll, acInvertSelect});
     auto *urlBar = new QToolBar;
     urlBar->addActions({acAddURL, acDeleteURL, acClear, acOpenURLs, acClipboard, acSaveURL});
-    group(T("colURL"), urlBar, cbURL, lvURLs);
+    group(RankingQueryPageText("colURL"), urlBar, cbURL, lvURLs);
 
-    cbKeyword = EntryField(T("hintKeyword"));
+    cbKeyword = EntryField(RankingQueryPageText("hintKeyword"));
     lvKeywords = new QListWidget;
     lvKeywords->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvKeywords->setToolTip(T("hintKeywords"));
+    lvKeywords->setToolTip(RankingQueryPageText("hintKeywords"));
     lvKeywords->setContextMenuPolicy(Qt::ActionsContextMenu);
     lvKeywords->addActions({acAddKeyword, acDeleteKeyword, acKeywClear, acKeywCilpboard, acLoadKeywordsBox,
                             acLoadKeywordsFile, acLoadKeywordsURL, acSaveKeywords, acCheckAll, acUncheckAll,
@@ -195,17 +195,17 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
     auto *keywordBar = new QToolBar;
     keywordBar->addActions({acAddKeyword, acDeleteKeyword, acKeywClear, acLoadKeywordsBox, acLoadKeywordsFile,
                             acSaveKeywords});
-    group(T("colKeyword"), keywordBar, cbKeyword, lvKeywords);
+    group(RankingQueryPageText("colKeyword"), keywordBar, cbKeyword, lvKeywords);
 
     vtEngines = new QTreeWidget;
-    vtEngines->setHeaderLabels({T("colName"), T("colCountry"), T("colLanguage"), T("colRating"), T("colURL")});
+    vtEngines->setHeaderLabels({RankingQueryPageText("colName"), RankingQueryPageText("colCountry"), RankingQueryPageText("colLanguage"), RankingQueryPageText("colRating"), RankingQueryPageText("colURL")});
     vtEngines->setSortingEnabled(true);
     vtEngines->sortByColumn(-1, Qt::AscendingOrder);
     vtEngines->setContextMenuPolicy(Qt::ActionsContextMenu);
     vtEngines->addActions({acQueryCheckAll, acQueryUncheckAll, acQueryInvertCheck});
     auto *engineBar = new QToolBar;
     engineBar->addActions({acQueryCheckAll, acQueryUncheckAll, acQueryInvertCheck});
-    group(T("colEngine"), engineBar, nullptr, vtEngines);
+    group(RankingQueryPageText("colEngine"), engineBar, nullptr, vtEngines);
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -293,7 +293,7 @@ void TfrmRanking::DeleteSelectedURLs()
     lvURLs->addItems(left);
     StoreLists();
     if (ownKept)
-        Say(qv::FormatText(T("IDS_16"), {ProjectURL()}));
+        Say(qv::FormatText(RankingQueryPageText("IDS_16"), {ProjectURL()}));
 }
 
 int TfrmRanking::AddURLLines(const QStringList &lines)
@@ -312,7 +312,7 @@ bool TfrmRanking::AddKeyword(const QString &text, bool quiet)
         return true; // nothing to add, the next may fit
     case TKeywordRoom::Full:
         if (!quiet)
-            Say(qv::FormatText(T("IDS_23"), {QString::number(kMaxRankingKeywords)}));
+            Say(qv::FormatText(RankingQueryPageText("IDS_23"), {QString::number(kMaxRankingKeywords)}));
         return false;
     case TKeywordRoom::Fits:
         break;
@@ -342,7 +342,7 @@ void TfrmRanking::LoadKeywordLines(const QStringList &lines)
     FLoading = false;
     StoreLists();
     if (full)
-        Say(qv::FormatText(T("IDS_23"), {QString::number(kMaxRankingKeywords)}));
+        Say(qv::FormatText(RankingQueryPageText("IDS_23"), {QString::number(kMaxRankingKeywords)}));
 }
 
 void TfrmRanking::StoreLists()

@@ -34,7 +34,7 @@ const QLatin1StringView kCaptchaMarker("captcha-form");
 const QLatin1StringView kProxySettleURL("http://127.0.0.1:1/");
 constexpr int kLoadAttempts = 2;
 
-QString RankingText(const char *key, const QStringList &args = {})
+QString RankingRunText(const char *key, const QStringList &args = {})
 {
     return qv::FormatText(qv::qvText(QStringLiteral("qvRanking"), QString::fromLatin1(key)), args);
 }
@@ -97,7 +97,7 @@ bool TRankingRun::Start(TQVProject &project, const QStringList &keywords, const 
     Pump();
     project.SetModified(true);
     WatchCancel(progressOwner);
-    qv::ShowFetchProgress(progressOwner, RankingText("IDS_0"), QString());
+    qv::ShowFetchProgress(progressOwner, RankingRunText("IDS_0"), QString());
     // Without an owner the progress window's Cancel comes to the run itself.
     if (qv::TfrmFetchURL *window = qv::SharedFetchWindow(); window && !progressOwner)
         window->FParent = this;
@@ -139,7 +139,7 @@ void TRankingRun::ExecuteAllQueries()
                 TEngineQueryItem *item = FCurrentQueryItems->GetItem(i);
                 if (item->GetStatus() != tsPending)
                     continue;
-                qv::UpdateFetchProgress(RankingText("IDS_24"), FCurrentURL * pages, FCurrentQueryItems->Count() * pages);
+                qv::UpdateFetchProgress(RankingRunText("IDS_24"), FCurrentURL * pages, FCurrentQueryItems->Count() * pages);
                 QueryEngine(item);
                 Pump();
                 if (Terminating())
@@ -238,12 +238,12 @@ QString TRankingRun::LoadPage(const QString &url)
 {
     TfrmBrowserChromium *browser = Browser();
     if (!browser->NavigateAndWait(url, [this] { CheckRunAbort(); }))
-        throw std::runtime_error(RankingText("strEmptyPage", {url}).toStdString());
+        throw std::runtime_error(RankingRunText("strEmptyPage", {url}).toStdString());
     if (!browser->LoadError().isEmpty())
-        throw std::runtime_error(RankingText("strLoadFailed", {url, browser->LoadError()}).toStdString());
+        throw std::runtime_error(RankingRunText("strLoadFailed", {url, browser->LoadError()}).toStdString());
     const QString source = browser->GetDocumentSource();
     if (source.contains(kCaptchaMarker, Qt::CaseInsensitive))
-        throw std::runtime_error(RankingText("strCaptcha", {url}).toStdString());
+        throw std::runtime_error(RankingRunText("strCaptcha", {url}).toStdString());
     return source;
 }
 

@@ -50,12 +50,12 @@ namespace qvRanking {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvRanking");
+const QString kRankingStatusPageUnit = QStringLiteral("qvRanking");
 constexpr int kUnrankedLast = 65535;
 const QColor kLineColour(183, 0, 0);
 constexpr qreal kPointSize = 3;
 
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString RankingStatusPageText(const char *key) { return qv::qvText(kRankingStatusPageUnit, QString::fromLatin1(key)); }
 
 QString StatusName(TThreadStatus status)
 {
@@ -135,15 +135,15 @@ void FillFilter(QComboBox *box, const QStringList &entries, const QString &prefe
 TRankingReportTexts ReportTexts()
 {
     TRankingReportTexts texts;
-    texts.Title = T("IDS_45");
-    texts.Summary = T("IDS_32");
-    texts.Created = T("IDS_35");
-    texts.UserURLs = T("IDS_38");
-    texts.Results = T("IDS_41");
-    texts.SearchTerm = T("IDS_44");
-    texts.SearchEngine = T("IDS_10");
-    texts.PositionHeaders = {T("colURL"), T("colPosition"), T("colPrevious"), T("colChange"), T("colHighest"), T("colLowest")};
-    texts.CSVHeaders = {T("IDS_8"), T("IDS_9"), T("IDS_10"), T("IDS_11"), T("IDS_12"), T("IDS_13")};
+    texts.Title = RankingStatusPageText("IDS_45");
+    texts.Summary = RankingStatusPageText("IDS_32");
+    texts.Created = RankingStatusPageText("IDS_35");
+    texts.UserURLs = RankingStatusPageText("IDS_38");
+    texts.Results = RankingStatusPageText("IDS_41");
+    texts.SearchTerm = RankingStatusPageText("IDS_44");
+    texts.SearchEngine = RankingStatusPageText("IDS_10");
+    texts.PositionHeaders = {RankingStatusPageText("colURL"), RankingStatusPageText("colPosition"), RankingStatusPageText("colPrevious"), RankingStatusPageText("colChange"), RankingStatusPageText("colHighest"), RankingStatusPageText("colLowest")};
+    texts.CSVHeaders = {RankingStatusPageText("IDS_8"), RankingStatusPageText("IDS_9"), RankingStatusPageText("IDS_10"), RankingStatusPageText("IDS_11"), RankingStatusPageText("IDS_12"), RankingStatusPageText("IDS_13")};
     return texts;
 }
 
@@ -151,7 +151,7 @@ TRankingReportTexts ReportTexts()
 
 void TfrmRanking::BuildStatusPage(QWidget *page)
 {
-    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, RankingStatusPageText(key), slot); };
     const auto matchURL = [this] {
         const QTreeWidgetItem *node = vtQuery->currentItem();
         return node && node->parent() ? node->text(5) : QString();
@@ -173,15 +173,15 @@ void TfrmRanking::BuildStatusPage(QWidget *page)
             QApplication::clipboard()->setText(vtTransfer->currentItem()->text(0));
     });
     acFindURL = action("acFindURL", [this] {
-        qv::RunFindDialog(this, {T("acFindURL"), T("chkMatchCase"), T("chkUp")},
+        qv::RunFindDialog(this, {RankingStatusPageText("acFindURL"), RankingStatusPageText("chkMatchCase"), RankingStatusPageText("chkUp")},
                           [this](const QString &text, bool forward, bool matchCase) {
                               if (!FindURL(text, forward, matchCase))
-                                  Say(qv::FormatText(T("IDS_TextNotFound"), {text}));
+                                  Say(qv::FormatText(RankingStatusPageText("IDS_TextNotFound"), {text}));
                           });
     });
 
     vtQuery = new QTreeWidget;
-    vtQuery->setHeaderLabels({T("colNumber"), T("colKeyword"), T("colEngine"), T("colState"), T("colTopRank"), T("colURLs")});
+    vtQuery->setHeaderLabels({RankingStatusPageText("colNumber"), RankingStatusPageText("colKeyword"), RankingStatusPageText("colEngine"), RankingStatusPageText("colState"), RankingStatusPageText("colTopRank"), RankingStatusPageText("colURLs")});
     vtQuery->setSortingEnabled(true);
     vtQuery->sortByColumn(0, Qt::AscendingOrder);
     vtQuery->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -195,9 +195,9 @@ void TfrmRanking::BuildStatusPage(QWidget *page)
     FHistorySplit->addWidget(lvRankHistory);
     FHistorySplit->setStretchFactor(0, 3);
 
-    cbWebDomain = FilterBox(T("hintWebsite"));
-    cbKeywordQuery = FilterBox(T("hintKeyword"));
-    cbEngine = FilterBox(T("hintEngine"));
+    cbWebDomain = FilterBox(RankingStatusPageText("hintWebsite"));
+    cbKeywordQuery = FilterBox(RankingStatusPageText("hintKeyword"));
+    cbEngine = FilterBox(RankingStatusPageText("hintEngine"));
     auto *filters = new QWidget;
     auto *filterRow = new QHBoxLayout(filters);
     filterRow->setContentsMargins(0, 0, 0, 0);
@@ -209,10 +209,10 @@ void TfrmRanking::BuildStatusPage(QWidget *page)
     vtTransfer = new QTreeWidget;
     vtTransfer->setRootIsDecorated(false);
     vtTransfer->setHeaderLabels(
-        {T("colURL"), T("colPosition"), T("colPrevious"), T("colChange"), T("colHighest"), T("colLowest")});
+        {RankingStatusPageText("colURL"), RankingStatusPageText("colPosition"), RankingStatusPageText("colPrevious"), RankingStatusPageText("colChange"), RankingStatusPageText("colHighest"), RankingStatusPageText("colLowest")});
     vtTransfer->setSortingEnabled(true);
     vtTransfer->setColumnWidth(0, 350);
-    FOpenWith = new QMenu(T("tbEditWith"), this);
+    FOpenWith = new QMenu(RankingStatusPageText("tbEditWith"), this);
     tbEditWith = FOpenWith->menuAction();
     connect(FOpenWith, &QMenu::aboutToShow, this, [this] { FillOpenWith(); });
     vtTransfer->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -347,7 +347,7 @@ void TfrmRanking::PaintQueryNode(QTreeWidgetItem *node)
     node->setToolTip(3, item->GetErrorText());
     node->setText(4, item->GetTopPosition() > 0 ? QString::number(item->GetTopPosition()) : QString());
     node->setText(5, item->GetStatus() == tsCompleted
-                         ? qv::FormatText(T("IDS_5"), {QString::number(item->GetURLs().size()),
+                         ? qv::FormatText(RankingStatusPageText("IDS_5"), {QString::number(item->GetURLs().size()),
                                                       QString::number(item->GetTotalFound())})
                          : QString());
 }
@@ -413,7 +413,7 @@ void TfrmRanking::UpdateMainView()
         vtTransfer->clear();
         const bool filtered = !cbWebDomain->currentText().isEmpty() && !cbEngine->currentText().isEmpty() &&
                               !cbKeywordQuery->currentText().isEmpty();
-        chart->setTitle(filtered ? qv::FormatText(T("IDS_17"), {cbEngine->currentText(), cbKeywordQuery->currentText()})
+        chart->setTitle(filtered ? qv::FormatText(RankingStatusPageText("IDS_17"), {cbEngine->currentText(), cbKeywordQuery->currentText()})
                                  : QString());
         for (int i = 0; i < summary.Count(); ++i) {
             const TURLRankingItem *item = summary.GetItem(i);
@@ -432,9 +432,9 @@ void TfrmRanking::UpdateMainView()
         if (!series.isEmpty()) {
             auto *dates = new QDateTimeAxis;
             dates->setFormat(QStringLiteral("dd.MM.yyyy"));
-            dates->setTitleText(T("IDS_29"));
+            dates->setTitleText(RankingStatusPageText("IDS_29"));
             auto *ranks = new QValueAxis;
-            ranks->setTitleText(T("IDS_28"));
+            ranks->setTitleText(RankingStatusPageText("IDS_28"));
             ranks->setLabelFormat(QStringLiteral("%d"));
             chart->addAxis(dates, Qt::AlignBottom);
             chart->addAxis(ranks, Qt::AlignLeft);
@@ -508,7 +508,7 @@ void TfrmRanking::FillOpenWith()
 
 QString TfrmRanking::GenerateRankingReport2()
 {
-    return WriteRankingReport(FReport->Folder(), FQueryDate, vtQuery->topLevelItemCount() > 0, T("IDS_45"), [this] {
+    return WriteRankingReport(FReport->Folder(), FQueryDate, vtQuery->topLevelItemCount() > 0, RankingStatusPageText("IDS_45"), [this] {
         try {
             qv::TRankingTable table;
             table.BeginUpdateRankingData(GetProjectDataFolder(FProject));

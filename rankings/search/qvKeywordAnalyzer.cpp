@@ -28,7 +28,7 @@ namespace qvKeywords {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvKeywordAnalyzer");
+const QString kKeywordAnalyzerUnit = QStringLiteral("qvKeywordAnalyzer");
 // Posted by the window to itself once it is visible: the work starts then.
 const QEvent::Type kStartWorkEvent = QEvent::Type(QEvent::User + 1874);
 // Pages render at a desktop size, but out of sight; the captcha window can still appear.
@@ -102,7 +102,7 @@ TfrmKeywordAnalyzer::TfrmKeywordAnalyzer(QWidget *parent) : QDialog(parent)
 
 TfrmKeywordAnalyzer::~TfrmKeywordAnalyzer() { HTMLParser1->SetOnHTMLTag({}); }
 
-QString TfrmKeywordAnalyzer::Text(const char *key) const { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString TfrmKeywordAnalyzer::Text(const char *key) const { return qv::qvText(kKeywordAnalyzerUnit, QString::fromLatin1(key)); }
 
 void TfrmKeywordAnalyzer::SetMode(TAnalyzerMode mode)
 {

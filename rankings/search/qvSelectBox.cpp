@@ -18,8 +18,8 @@ namespace qvKeywords {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvSelectBox");
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+const QString kSelectBoxUnit = QStringLiteral("qvSelectBox");
+QString SelectBoxText(const char *key) { return qv::qvText(kSelectBoxUnit, QString::fromLatin1(key)); }
 
 } // namespace
 
@@ -27,18 +27,18 @@ TfrmKeywordsFromBox::TfrmKeywordsFromBox(const TKeywordsTemplatesStorage *store,
     : QDialog(parent), FStore(store)
 {
     setObjectName(QStringLiteral("frmKeywordsFromBox"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(SelectBoxText("Caption"));
     cbKeybox = new QComboBox(this);
     lvKeywords = new QListWidget(this);
-    acCheckAll = new QAction(T("acCheckAll"), this);
-    acUncheckAll = new QAction(T("acUncheckAll"), this);
-    acInvert = new QAction(T("acInvert"), this);
-    btnOK = new QPushButton(T("btnOK"), this);
+    acCheckAll = new QAction(SelectBoxText("acCheckAll"), this);
+    acUncheckAll = new QAction(SelectBoxText("acUncheckAll"), this);
+    acInvert = new QAction(SelectBoxText("acInvert"), this);
+    btnOK = new QPushButton(SelectBoxText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(SelectBoxText("btnCancel"), this);
 
     auto *form = new QFormLayout;
-    form->addRow(T("lblKeybox"), cbKeybox);
+    form->addRow(SelectBoxText("lblKeybox"), cbKeybox);
     auto *checks = new QHBoxLayout;
     for (QAction *action : {acCheckAll, acUncheckAll, acInvert})
         checks->addWidget(qv::ActionButton(action, this));

@@ -53,7 +53,7 @@ namespace qvSubmission {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvSubmission");
+const QString kSubmissionUnit = QStringLiteral("qvSubmission");
 const QString kSection = QStringLiteral("Submission");
 // A stored reply pane height below this would bring the pane back as a sliver.
 const int kMinReplyHeight = 50;
@@ -61,7 +61,7 @@ constexpr int kStatusPanel = 1;
 constexpr int kItemRole = Qt::UserRole + 1;    // the engine's TEngineSubmissionItem
 constexpr int kCountryRole = Qt::UserRole + 2; // a country node's country ID
 
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString SubmissionText(const char *key) { return qv::qvText(kSubmissionUnit, QString::fromLatin1(key)); }
 
 // Nodes sort by the tree's sort column: engines by their items, countries by name.
 class TSubmissionNode : public QTreeWidgetItem {
@@ -116,7 +116,7 @@ QString ProjectFileName(const TQVProject *project) { return project ? project->G
 
 TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(SubmissionText("Caption"));
     SetHelpContext(60);
     MakeActions();
 
@@ -128,7 +128,7 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     cbSubmissionTemplates->setMinimumWidth(200);
     connect(cbSubmissionTemplates, &QComboBox::activated, this, [this] { TemplateChosen(); });
     auto *templateBar = new QToolBar;
-    templateBar->addWidget(new QLabel(T("lblTemplate")));
+    templateBar->addWidget(new QLabel(SubmissionText("lblTemplate")));
     templateBar->addWidget(cbSubmissionTemplates);
     templateBar->addActions({acNewTemplate, acEditTemplate});
 
@@ -158,15 +158,15 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     QWidget *manual = MakeManualPage();
 
     PageControl = new QTabWidget;
-    PageControl->addTab(automatic, T("tsAutomatic"));
-    PageControl->addTab(manual, T("tsManual"));
+    PageControl->addTab(automatic, SubmissionText("tsAutomatic"));
+    PageControl->addTab(manual, SubmissionText("tsManual"));
     PageControl->tabBar()->hide();
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
 
     MakeReportPage();
     pcMain = new QTabWidget;
-    pcMain->addTab(PageControl, T("tsSubmission"));
-    pcMain->addTab(FReport, T("tsReport"));
+    pcMain->addTab(PageControl, SubmissionText("tsSubmission"));
+    pcMain->addTab(FReport, SubmissionText("tsReport"));
     connect(pcMain, &QTabWidget::currentChanged, this, [this] { MainPageChanged(); });
 
     // One band a page: the automatic page's, the report page's and the manual page's.
@@ -174,7 +174,7 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     select->addActions({acRecommended, acCheckAll, acUncheckAll});
     const auto selectButton = [this, select](QToolBar *bar) {
         auto *button = new QToolButton;
-        button->setText(T("acSelect"));
+        button->setText(SubmissionText("acSelect"));
         button->setMenu(select);
         button->setPopupMode(QToolButton::InstantPopup);
         bar->addWidget(button);
@@ -212,7 +212,7 @@ TfrmSubmission::~TfrmSubmission()
 
 void TfrmSubmission::MakeActions()
 {
-    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, T(key), slot); };
+    const auto action = [this](const char *key, auto slot) { return qv::MakeCommand(this, SubmissionText(key), slot); };
     acSubmit = action("acSubmit", [this] {
         try {
             acSubmitExecute();
@@ -249,9 +249,9 @@ QTreeWidget *TfrmSubmission::MakeTree(bool automatic)
     tree->setObjectName(automatic ? QStringLiteral("vtAutomatic") : QStringLiteral("vtManual"));
     QStringList headers;
     for (int c = 0; c < kSubmissionColumnCount; ++c)
-        headers << T(QStringLiteral("Col%1").arg(c).toLatin1().constData());
+        headers << SubmissionText(QStringLiteral("Col%1").arg(c).toLatin1().constData());
     if (!automatic)
-        headers[colComments] = T("ColRestrictions");
+        headers[colComments] = SubmissionText("ColRestrictions");
     tree->setHeaderLabels(headers);
     tree->setColumnHidden(colCountry, true);
     tree->setColumnHidden(colLanguage, !automatic);
@@ -298,7 +298,7 @@ void TfrmSubmission::SaveSettings()
 
 bool TfrmSubmission::Attach(int AView)
 {
-    TQVProject *project = qv::ProjectToAttach(FProject, T("IDS_NoProject"));
+    TQVProject *project = qv::ProjectToAttach(FProject, SubmissionText("IDS_NoProject"));
     if (!project)
         return false;
     if (FProject != project || FCurrentFileName != ProjectFileName(project))
@@ -425,7 +425,7 @@ void TfrmSubmission::RepaintNode(QTreeWidgetItem *node)
     node->setToolTip(colPageRank, QString::number(item->PageRank));
     set(colComments, CommentsText(*item), CommentsImage(*item));
     set(colLastSubmitted, LastSubmittedText(*item), -1);
-    set(colStatus, StatusText(*item, T("IDS_14")), StatusImage(*item));
+    set(colStatus, StatusText(*item, SubmissionText("IDS_14")), StatusImage(*item));
     set(colRecommendation, RecommendationText(*item, ::NowAsDayNumber()), -1);
     FLoading = wasLoading;
 }
@@ -474,7 +474,7 @@ int TfrmSubmission::SelectedCount() const
     return count;
 }
 
-QString TfrmSubmission::SelectedCountText() const { return qv::FormatText(T("IDS_92"), {QString::number(SelectedCount())}); }
+QString TfrmSubmission::SelectedCountText() const { return qv::FormatText(SubmissionText("IDS_92"), {QString::number(SelectedCount())}); }
 
 void TfrmSubmission::UpdateSelectedCount() { qv::SetStatusText(kStatusPanel, SelectedCountText()); }
 
@@ -559,7 +559,7 @@ void TfrmSubmission::PageChanged()
     if (FLoading)
         return;
     SetHelpContext(PageControl->currentIndex() == pgManual ? 61 : 60);
-    setWindowTitle(T("IDS_Tools") + QLatin1Char(' ') + PageControl->tabText(PageControl->currentIndex()));
+    setWindowTitle(SubmissionText("IDS_Tools") + QLatin1Char(' ') + PageControl->tabText(PageControl->currentIndex()));
     qv::RefreshCaption();
     MainPageChanged();
     UpdateSelectedCount();
@@ -743,7 +743,7 @@ void TfrmSubmission::acSubmitExecute()
         progress = std::make_unique<qv::TfrmSubmitProgress>(&FRun->AbortFlag());
         progress->setWindowModality(Qt::NonModal);
         progress->ProgressBar1->setMaximum(int(nodes.size()));
-        progress->lblStatus->setText(T("IDS_8"));
+        progress->lblStatus->setText(SubmissionText("IDS_8"));
         progress->show();
         if (mainWindow)
             mainWindow->setEnabled(false);
@@ -756,7 +756,7 @@ void TfrmSubmission::acSubmitExecute()
     };
     hooks.EngineStarted = [window](const QString &name) {
         if (window) {
-            window->lblStatus->setText(qv::FormatText(T("IDS_10"), {name}));
+            window->lblStatus->setText(qv::FormatText(SubmissionText("IDS_10"), {name}));
             window->repaint();
         }
     };
@@ -781,7 +781,7 @@ void TfrmSubmission::acSubmitExecute()
     if (ended)
         ShowReplyPage();
     if (qv::IsUnattended() && FRun->Sent() > 0 && FRun->Failed() == FRun->Sent())
-        throw std::runtime_error(qv::FormatText(T("strAllFailed"), {FRun->Failures().join(QStringLiteral(", "))}).toStdString());
+        throw std::runtime_error(qv::FormatText(SubmissionText("strAllFailed"), {FRun->Failures().join(QStringLiteral(", "))}).toStdString());
 }
 
 void TfrmSubmission::showEvent(QShowEvent *e)

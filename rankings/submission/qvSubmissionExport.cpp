@@ -1,4 +1,5 @@
 #include "qvSubmissionExport.h"
+#include "qvSubmissionNodes.h"
 
 #include "reports/qvReportBuilders.h"
 #include "reports/qvReportViewTools.h"
@@ -16,7 +17,6 @@ namespace qvSubmission {
 
 namespace {
 
-constexpr double kFirstDay = 1;     // 1899-12-31: an item dated on or before it was never submitted
 constexpr int kTitleRow = 3;
 constexpr int kCaptionRow = 5;
 constexpr int kFirstColumn = 2;     // B

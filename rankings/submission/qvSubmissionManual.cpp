@@ -36,9 +36,9 @@ namespace qvSubmission {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvSubmission");
+const QString kSubmissionManualUnit = QStringLiteral("qvSubmission");
 
-QString T(const char *key) { return qv::qvText(kUnit, QString::fromLatin1(key)); }
+QString SubmissionManualText(const char *key) { return qv::qvText(kSubmissionManualUnit, QString::fromLatin1(key)); }
 
 // Takes drops from the field list on the browser. Chromium receives drags in a child widget
 // it makes when a page is shown, so the filter follows the children as they come.
@@ -99,7 +99,7 @@ private:
 void TfrmSubmission::MakeManualActions()
 {
     const auto action = [this](const char *key, auto slot) {
-        auto *command = new QAction(T(key), this);
+        auto *command = new QAction(SubmissionManualText(key), this);
         connect(command, &QAction::triggered, this, slot);
         return command;
     };
@@ -128,14 +128,14 @@ QWidget *TfrmSubmission::MakeManualPage()
     MakeManualActions();
     lvFields = new QTreeWidget;
     lvFields->setObjectName(QStringLiteral("lvFields"));
-    lvFields->setHeaderLabels({T("ColField"), T("ColValue")});
+    lvFields->setHeaderLabels({SubmissionManualText("ColField"), SubmissionManualText("ColValue")});
     lvFields->setRootIsDecorated(false);
     lvFields->setUniformRowHeights(true);
     lvFields->setDragEnabled(true);
     lvFields->setDragDropMode(QAbstractItemView::DragOnly);
-    lvFields->setToolTip(T("hintFields"));
+    lvFields->setToolTip(SubmissionManualText("hintFields"));
     for (int row = 0; row < kManualFieldCount; ++row)
-        new QTreeWidgetItem(lvFields, {T(QStringLiteral("IDS_F%1").arg(row + 1).toLatin1().constData()), QString()});
+        new QTreeWidgetItem(lvFields, {SubmissionManualText(QStringLiteral("IDS_F%1").arg(row + 1).toLatin1().constData()), QString()});
 
     wbBrowser = new TWebBrowser2;
     wbBrowser->setObjectName(QStringLiteral("wbBrowser"));
@@ -155,7 +155,7 @@ QWidget *TfrmSubmission::MakeManualPage()
     });
     auto *addressBar = new QToolBar;
     addressBar->addActions({acBack, acForward, acStop, acRefresh});
-    addressBar->addWidget(new QLabel(T("lblAddress")));
+    addressBar->addWidget(new QLabel(SubmissionManualText("lblAddress")));
     addressBar->addWidget(cbAddress);
     addressBar->addAction(acNavigate);
 

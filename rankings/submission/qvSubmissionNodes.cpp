@@ -16,8 +16,6 @@ namespace qvSubmission {
 namespace {
 
 constexpr int kResubmitDays = 30;
-// Day 1 of the date scale (1899-12-31): anything up to it means "never".
-constexpr double kFirstDay = 1;
 
 } // namespace
 

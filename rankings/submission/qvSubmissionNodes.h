@@ -8,6 +8,9 @@ class TEngineSubmissionItem;
 
 namespace qvSubmission {
 
+// Day 1 of the date scale (1899-12-31): a submission date up to it means "never".
+inline constexpr double kFirstDay = 1;
+
 enum TSubmissionColumn {
     colName = 0, colCountry, colLanguage, colRating, colPageRank, colComments, colLastSubmitted, colStatus,
     colRecommendation, kSubmissionColumnCount

@@ -19,10 +19,10 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvAnalysProgress");
+const QString kAnalysProgressUnit = QStringLiteral("qvAnalysProgress");
 QPointer<TfrmAnalysProgress> g_shared;
 
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+QString AnalysProgressText(const char *key) { return qvText(kAnalysProgressUnit, QString::fromLatin1(key)); }
 
 QLabel *ElidedLabel(QWidget *parent)
 {
@@ -37,21 +37,21 @@ QLabel *ElidedLabel(QWidget *parent)
 
 TfrmAnalysProgress::TfrmAnalysProgress(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(AnalysProgressText("Caption"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    lblMainInstruction = new QLabel(T("lblMainInstruction"), this);
+    lblMainInstruction = new QLabel(AnalysProgressText("lblMainInstruction"), this);
     lblMainInstruction->setWordWrap(true);
     lblStatus = ElidedLabel(this);
     lblStatus2 = ElidedLabel(this);
     ProgressBar1 = new QProgressBar(this);
-    Label1 = new QLabel(T("Label1"), this);
+    Label1 = new QLabel(AnalysProgressText("Label1"), this);
     ProgressBar2 = new QProgressBar(this);
     for (QProgressBar *bar : {ProgressBar1, ProgressBar2}) {
         bar->setRange(0, 100);
         bar->setValue(0);
     }
-    btnPause = new QPushButton(T("IDS_1"), this);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnPause = new QPushButton(AnalysProgressText("IDS_1"), this);
+    btnCancel = new QPushButton(AnalysProgressText("btnCancel"), this);
     btnCancel->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
@@ -78,7 +78,7 @@ void TfrmAnalysProgress::btnPauseClick()
 {
     const bool pausing = m_pauseTag == 0;
     PostJobMessage(FParent, WM_JOB_PAUSE, pausing ? 1 : 0);
-    btnPause->setText(pausing ? T("IDS_0") : T("IDS_1"));
+    btnPause->setText(pausing ? AnalysProgressText("IDS_0") : AnalysProgressText("IDS_1"));
     m_pauseTag = pausing ? 1 : 0;
     repaint();
 }

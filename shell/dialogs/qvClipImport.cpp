@@ -25,28 +25,28 @@ namespace qv {
 namespace {
 
 constexpr int kClipImportHelp = 80;
-const QString kUnit = QStringLiteral("qvClipImport");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kClipImportUnit = QStringLiteral("qvClipImport");
+QString ClipImportText(const char *key) { return qvText(kClipImportUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TfrmClipImport::TfrmClipImport(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(ClipImportText("Caption"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
-    rbComma = new QRadioButton(T("rbComma"), this);
-    rbSpace = new QRadioButton(T("rbSpace"), this);
-    rbDot = new QRadioButton(T("rbDot"), this);
-    rbOther = new QRadioButton(T("rbOther"), this);
+    rbComma = new QRadioButton(ClipImportText("rbComma"), this);
+    rbSpace = new QRadioButton(ClipImportText("rbSpace"), this);
+    rbDot = new QRadioButton(ClipImportText("rbDot"), this);
+    rbOther = new QRadioButton(ClipImportText("rbOther"), this);
     edtSonstiges = new QLineEdit(this);
     edtSonstiges->setEnabled(false);
     edtSonstiges->installEventFilter(this);
-    ckbLineBreak = new QCheckBox(T("ckbLineBreak"), this);
+    ckbLineBreak = new QCheckBox(ClipImportText("ckbLineBreak"), this);
     ckbLineBreak->setChecked(true);
     timer1 = new QTimer(this);
     timer1->setInterval(500);
 
-    auto *separators = new QGroupBox(T("grpSeparator"), this);
+    auto *separators = new QGroupBox(ClipImportText("grpSeparator"), this);
     auto *sepLayout = new QGridLayout(separators);
     sepLayout->addWidget(rbComma, 0, 0);
     sepLayout->addWidget(rbSpace, 1, 0);
@@ -55,7 +55,7 @@ TfrmClipImport::TfrmClipImport(QWidget *parent) : QDialog(parent)
     sepLayout->addWidget(edtSonstiges, 3, 1);
     sepLayout->addWidget(ckbLineBreak, 4, 0, 1, 2);
 
-    auto *preview = new QGroupBox(T("grpPreview"), this);
+    auto *preview = new QGroupBox(ClipImportText("grpPreview"), this);
     auto *previewLayout = new QFormLayout(preview);
     for (int i = 1; i <= 15; ++i) {
         auto *box = new QLineEdit(preview);
@@ -65,10 +65,10 @@ TfrmClipImport::TfrmClipImport(QWidget *parent) : QDialog(parent)
     }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(T("btnCancel"));
-    buttons->button(QDialogButtonBox::Help)->setText(T("btnHelp"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(ClipImportText("btnCancel"));
+    buttons->button(QDialogButtonBox::Help)->setText(ClipImportText("btnHelp"));
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(T("lblClipboard"), this));
+    left->addWidget(new QLabel(ClipImportText("lblClipboard"), this));
     left->addWidget(Memo1);
     left->addWidget(separators);
     auto *columns = new QHBoxLayout;
@@ -143,7 +143,7 @@ bool ClipImportExecute(QWidget *parent, QStringList &keywords)
 {
     TfrmClipImport dialog(parent);
     if (!dialog.HasText())
-        AskUser(TAskKind::Information, QString(), T("IDS_3"));
+        AskUser(TAskKind::Information, QString(), ClipImportText("IDS_3"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     keywords = dialog.KeysList;

@@ -17,23 +17,23 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvInputQueryDlg");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kInputQueryDlgUnit = QStringLiteral("qvInputQueryDlg");
+QString InputQueryDlgText(const char *key) { return qvText(kInputQueryDlgUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TfrmInputQuery::TfrmInputQuery(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(InputQueryDlgText("Caption"));
     Image1 = new QLabel(this);
     Image1->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-    lblPrompt = new QLabel(T("lblPrompt"), this);
+    lblPrompt = new QLabel(InputQueryDlgText("lblPrompt"), this);
     edtInput = new QComboBox(this);
     edtInput->setEditable(true);
     edtInput->setInsertPolicy(QComboBox::NoInsert);
     edtInput->setMinimumWidth(320);
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnOK = new QPushButton(InputQueryDlgText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(InputQueryDlgText("btnCancel"), this);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);

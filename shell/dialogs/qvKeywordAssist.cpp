@@ -15,15 +15,15 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvKeywordAssist");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kKeywordAssistUnit = QStringLiteral("qvKeywordAssist");
+QString KeywordAssistText(const char *key) { return qvText(kKeywordAssistUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TfrmKeywordAssist::TfrmKeywordAssist(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(KeywordAssistText("Caption"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(T("Label1"), this));
+    layout->addWidget(new QLabel(KeywordAssistText("Label1"), this));
     auto *grid = new QGridLayout;
     for (int i = 0; i < 15; ++i) {
         auto *edit = new QLineEdit(this);
@@ -31,10 +31,10 @@ TfrmKeywordAssist::TfrmKeywordAssist(QWidget *parent) : QDialog(parent)
         grid->addWidget(edit, i % 8, i / 8);
     }
     layout->addLayout(grid);
-    Button1 = new QPushButton(T("Button1"), this);
+    Button1 = new QPushButton(KeywordAssistText("Button1"), this);
     Button1->setDefault(true);
-    Button2 = new QPushButton(T("Button2"), this);
-    Button3 = new QPushButton(T("Button3"), this);
+    Button2 = new QPushButton(KeywordAssistText("Button2"), this);
+    Button3 = new QPushButton(KeywordAssistText("Button3"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button3);
     buttons->addStretch();

@@ -13,22 +13,22 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvMultiLineEdit");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kMultiLineEditUnit = QStringLiteral("qvMultiLineEdit");
+QString MultiLineEditText(const char *key) { return qvText(kMultiLineEditUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TfrmMultiLineEditor::TfrmMultiLineEditor(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(MultiLineEditText("Caption"));
     lblCaption = new QLabel(this);
     lbStrings = new QListWidget(this);
     edtValue = new QLineEdit(this);
-    btnAdd = new QPushButton(T("btnAdd"), this);
-    btnReplace = new QPushButton(T("btnReplace"), this);
-    btnDelete = new QPushButton(T("btnDelete"), this);
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnAdd = new QPushButton(MultiLineEditText("btnAdd"), this);
+    btnReplace = new QPushButton(MultiLineEditText("btnReplace"), this);
+    btnDelete = new QPushButton(MultiLineEditText("btnDelete"), this);
+    btnOK = new QPushButton(MultiLineEditText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(MultiLineEditText("btnCancel"), this);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(lblCaption, 0, 0);

@@ -11,19 +11,19 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvSubmitProgress");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kSubmitProgressUnit = QStringLiteral("qvSubmitProgress");
+QString SubmitProgressText(const char *key) { return qvText(kSubmitProgressUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TfrmSubmitProgress::TfrmSubmitProgress(std::atomic<bool> *abortFlag, QWidget *parent)
     : QDialog(parent), m_abortFlag(abortFlag)
 {
-    setWindowTitle(T("Caption"));
-    lblMainInstruction = new QLabel(T("lblMainInstruction"), this);
+    setWindowTitle(SubmitProgressText("Caption"));
+    lblMainInstruction = new QLabel(SubmitProgressText("lblMainInstruction"), this);
     lblStatus = new QLabel(this);
     lblStatus->setTextFormat(Qt::PlainText);
     ProgressBar1 = new QProgressBar(this);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(SubmitProgressText("btnCancel"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblMainInstruction);
     layout->addWidget(lblStatus);

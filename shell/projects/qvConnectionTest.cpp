@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-QString Text(const TConnectionTextKeys &keys, const char *key, const QStringList &args = {})
+QString ConnectionTestText(const TConnectionTextKeys &keys, const char *key, const QStringList &args = {})
 {
     return FormatText(qvText(QString::fromLatin1(keys.unit), QString::fromLatin1(key)), args);
 }
@@ -20,11 +20,11 @@ QString TestLocal(const TAccessData &data, const TConnectionTextKeys &keys)
 {
     const QString folder = data.LocalFolder.trimmed();
     if (folder.isEmpty())
-        return Text(keys, keys.noLocalFolder);
+        return ConnectionTestText(keys, keys.noLocalFolder);
     if (!QFileInfo(folder).isDir())
-        return Text(keys, keys.folderNotFound, {folder});
+        return ConnectionTestText(keys, keys.folderNotFound, {folder});
     if (!data.DefaultFile.isEmpty() && !QFileInfo::exists(QDir(folder).filePath(data.DefaultFile)))
-        return Text(keys, keys.defaultNotFound, {data.DefaultFile});
+        return ConnectionTestText(keys, keys.defaultNotFound, {data.DefaultFile});
     return QString();
 }
 
@@ -37,21 +37,21 @@ QString TestServer(const TAccessData &data, const TConnectionTextKeys &keys)
 {
     const QString host = data.Host.trimmed(), path = data.Path.trimmed();
     if (host.isEmpty())
-        return Text(keys, keys.noHost);
+        return ConnectionTestText(keys, keys.noHost);
     if (path.isEmpty())
-        return Text(keys, keys.noPath);
+        return ConnectionTestText(keys, keys.noPath);
     FTPSession session;
     const TFTPServerType protocol = data.LocationType == TLocationType::SFTPServer ? ftpstSFTP : ftpstFTP;
     if (!InitializeFTP(protocol, host, data.Port, data.UserName, data.Password, data.Passive))
         return FTPLastErrorText();
     if (!FTPChangeDir(path))
-        return Text(keys, keys.dirNotFound, {path});
+        return ConnectionTestText(keys, keys.dirNotFound, {path});
     if (!data.DefaultFile.isEmpty()) {
         QString file = path + QLatin1Char('/') + data.DefaultFile;
         while (file.contains(QLatin1String("//")))
             file.replace(QLatin1String("//"), QLatin1String("/"));
         if (!FTPFileExists(file))
-            return Text(keys, keys.defaultNotFound, {data.DefaultFile});
+            return ConnectionTestText(keys, keys.defaultNotFound, {data.DefaultFile});
     }
     return QString();
 }

@@ -29,7 +29,7 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvFetchURL");
+const QString kFetchURLUnit = QStringLiteral("qvFetchURL");
 QPointer<TfrmFetchURL> g_shared;
 FetchPageLoaderFactory g_loaderFactory;
 // The web utilities' clients and the data module's lookups, until the program installs others.
@@ -56,7 +56,7 @@ TFactLookups DefaultLookups()
 TSiteFactServices g_services = DefaultServices();
 TFactLookups g_lookups = DefaultLookups();
 
-QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
+QString FetchURLText(const char *key, const QStringList &args = {}) { return FormatText(qvText(kFetchURLUnit, QString::fromLatin1(key)), args); }
 
 void PumpOnce() { QCoreApplication::processEvents(); }
 
@@ -82,7 +82,7 @@ public:
     TfrmFetchURL *window() const { return m_window; }
     void ShowOpening(const QString &url)
     {
-        m_window->lblStatus->setText(T("IDS_5", {url}));
+        m_window->lblStatus->setText(FetchURLText("IDS_5", {url}));
         Show();
     }
     // Modal on top of the dialog that called: a window beside a modal dialog takes no input,
@@ -119,7 +119,7 @@ TfrmFetchURL::TfrmFetchURL(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QApplication::applicationDisplayName());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    lblMainInstruction = new QLabel(T("lblMainInstruction"), this);
+    lblMainInstruction = new QLabel(FetchURLText("lblMainInstruction"), this);
     lblMainInstruction->setWordWrap(true);
     lblStatus = new QLabel(this);
     lblStatus->setTextFormat(Qt::PlainText);
@@ -127,7 +127,7 @@ TfrmFetchURL::TfrmFetchURL(QWidget *parent) : QDialog(parent)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(FetchURLText("btnCancel"), this);
     btnCancel->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -214,7 +214,7 @@ bool TfrmFetchURL::RunStep(const std::function<void()> &body)
         m_lastStepError = QStringLiteral("Unknown error");
     }
     if (FAborted) {
-        FLastError = T("IDS_Aborted");
+        FLastError = FetchURLText("IDS_Aborted");
         m_lastStepError = FLastError;
     }
     return false;
@@ -257,7 +257,7 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         const QString host = ExtractHost(url);
         auto wait = [this] { WaitStep(); };
         const auto step = [this](int done) {
-            lblStatus->setText(T("IDS_SiteFacts"));
+            lblStatus->setText(FetchURLText("IDS_SiteFacts"));
             ShowStepsDone(4 + done, 8); // after the page's half of the bar
         };
         step(0);
@@ -288,13 +288,13 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         NavigateAndWait(archive);
         const std::optional<QDate> first = ParseArchiveFirstDate(PageLoader()->DocumentSource());
         if (!first) {
-            m_lastStepError = T("IDS_NoArchiveDate", {archive});
+            m_lastStepError = FetchURLText("IDS_NoArchiveDate", {archive});
             return false;
         }
         facts.siteAge = *first;
         return true;
     } catch (const EFetchAbort &) {
-        FLastError = T("IDS_Aborted");
+        FLastError = FetchURLText("IDS_Aborted");
         m_lastStepError = FLastError;
     } catch (const std::exception &e) {
         m_lastStepError = QString::fromStdString(e.what());
@@ -304,7 +304,7 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
     return false;
 }
 
-QString UnreachableAddressText(const QString &url) { return T("IDS_Unreachable", {url}); }
+QString UnreachableAddressText(const QString &url) { return FetchURLText("IDS_Unreachable", {url}); }
 
 bool IsFetchableAddress(const QString &url)
 {
@@ -409,7 +409,7 @@ bool RunFetch(QWidget *owner, const QString &url, QString &errorText,
 {
     // A stored address may hold anything (a script address, a mail link): only pages load.
     if (!IsFetchableAddress(url)) {
-        errorText = T("IDS_WrongUrl");
+        errorText = FetchURLText("IDS_WrongUrl");
         return false;
     }
     FetchSession session(owner, true);
@@ -467,7 +467,7 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
         if (w->FAborted)
             return false;
         QString url = project.url;
-        w->lblStatus->setText(T("IDS_5", {url}));
+        w->lblStatus->setText(FetchURLText("IDS_5", {url}));
         try {
             if (!g_services.verifyURLOrFile || !g_services.verifyURLOrFile(url))
                 throw std::runtime_error(UnreachableAddressText(url).toStdString());
@@ -479,9 +479,9 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
                 project.facts.primaryKeyword = project.facts.keywords->first();
             if (!pageLoaded)
                 throw std::runtime_error(stepError.toStdString());
-            log << T("IDS_BulkOK", {url});
+            log << FetchURLText("IDS_BulkOK", {url});
         } catch (const std::exception &e) {
-            log << T("IDS_BulkError", {url, QString::fromStdString(e.what())});
+            log << FetchURLText("IDS_BulkError", {url, QString::fromStdString(e.what())});
         }
     }
     return true;

@@ -36,10 +36,10 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvNewProjectWizard");
-QString T(const char *key, const QStringList &args = {})
+const QString kNewProjectWizardUnit = QStringLiteral("qvNewProjectWizard");
+QString NewProjectWizardText(const char *key, const QStringList &args = {})
 {
-    return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
+    return FormatText(qvText(kNewProjectWizardUnit, QString::fromLatin1(key)), args);
 }
 
 // The address history: the last 10 addresses under the box's own name.
@@ -65,7 +65,7 @@ bool IsLocalAddress(const QString &url) { return url.contains(QLatin1String("fil
 TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     : TfrmWizardTemplate(parent), FProject(project)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(NewProjectWizardText("Caption"));
     HelpContext = kNewProjectWizardHelp;
     Editor = new TProjectFormEditor(this, kWizardTextKeys, 50);
     Editor->SetSplitKeywordsWhileTyping(true);
@@ -78,23 +78,23 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
     LoadRecentList(history, kHistoryIdent);
     edtURL->addItems(history);
     edtURL->setEditText(QString());
-    auto *localFile = new QPushButton(T("btnLocalFile"), welcome);
+    auto *localFile = new QPushButton(NewProjectWizardText("btnLocalFile"), welcome);
     auto *welcomeForm = new QFormLayout(welcome);
-    welcomeForm->addRow(new QLabel(T("lblWelcome"), welcome));
-    welcomeForm->addRow(T("lblURL"), edtURL);
+    welcomeForm->addRow(new QLabel(NewProjectWizardText("lblWelcome"), welcome));
+    welcomeForm->addRow(NewProjectWizardText("lblURL"), edtURL);
     welcomeForm->addRow(QString(), localFile);
     connect(localFile, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), T("filterHTML"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), NewProjectWizardText("filterHTML"));
         if (!file.isEmpty())
             edtURL->setEditText(CanonicalizeURL(QStringLiteral("file://") + file, ICU_NO_ENCODE));
     });
 
     auto *completed = new QWidget;
     edtProjectName = new QLineEdit(completed);
-    chkStartAnalysis = new QCheckBox(T("chkStartAnalysis"), completed);
+    chkStartAnalysis = new QCheckBox(NewProjectWizardText("chkStartAnalysis"), completed);
     OfferAnalysis(true);
     auto *completedForm = new QFormLayout(completed);
-    completedForm->addRow(T("lblProjectName"), edtProjectName);
+    completedForm->addRow(NewProjectWizardText("lblProjectName"), edtProjectName);
     completedForm->addRow(chkStartAnalysis);
 
     Templates = new TProjectTemplateCommands(
@@ -106,7 +106,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
         {"pgCompetitors", Editor->CompetitorsPage}, {"pgCompleted", completed}};
     int index = 0;
     for (const auto &[heading, content] : pages)
-        AddTemplateButtons(index++, Headed(AddPage(), T(heading), content));
+        AddTemplateButtons(index++, Headed(AddPage(), NewProjectWizardText(heading), content));
 
     lblMissing = new QLabel(this);
     lblMissing->setTextFormat(Qt::PlainText);
@@ -127,7 +127,7 @@ void TfrmNewProjectWizard::OfferAnalysis(bool forAddress)
     const bool offered = forAddress && CanRunWebsiteAnalysis();
     chkStartAnalysis->setEnabled(offered);
     chkStartAnalysis->setChecked(offered);
-    chkStartAnalysis->setToolTip(CanRunWebsiteAnalysis() ? QString() : T("hintNoAnalysis"));
+    chkStartAnalysis->setToolTip(CanRunWebsiteAnalysis() ? QString() : NewProjectWizardText("hintNoAnalysis"));
 }
 
 void TfrmNewProjectWizard::AddTemplateButtons(int index, QWidget *page)
@@ -156,23 +156,23 @@ void TfrmNewProjectWizard::FillControls()
 QString TfrmNewProjectWizard::MissingField() const
 {
     const TProjectForm f = Editor->Collect();
-    auto missing = [](bool filled, const char *hint) { return filled ? QString() : T(hint); };
+    auto missing = [](bool filled, const char *hint) { return filled ? QString() : NewProjectWizardText(hint); };
     switch (ActivePageIndex()) {
     case pgWelcome:
         return missing(!edtURL->currentText().trimmed().isEmpty(), "hintURL");
     case pgWebsite:
-        return FirstMissingField({{f.Title, T("hintTitle")}, {f.DescriptionShort, T("hintDescription")},
-                                  {Editor->cbLanguage->currentText(), T("hintLanguage")},
-                                  {Editor->cbCountry->currentText(), T("hintCountry")}});
+        return FirstMissingField({{f.Title, NewProjectWizardText("hintTitle")}, {f.DescriptionShort, NewProjectWizardText("hintDescription")},
+                                  {Editor->cbLanguage->currentText(), NewProjectWizardText("hintLanguage")},
+                                  {Editor->cbCountry->currentText(), NewProjectWizardText("hintCountry")}});
     case pgKeywords:
-        return FirstMissingField({{f.PrimaryKeyword, T("hintPrimaryKeyword")}, {f.Keywords.join(QString()), T("hintKeywords")},
-                                  {f.PrimaryEngines, T("hintEngine")}});
+        return FirstMissingField({{f.PrimaryKeyword, NewProjectWizardText("hintPrimaryKeyword")}, {f.Keywords.join(QString()), NewProjectWizardText("hintKeywords")},
+                                  {f.PrimaryEngines, NewProjectWizardText("hintEngine")}});
     case pgAccess:
         if (f.NoAccess)
             return {};
         if (f.Access.LocationType == TLocationType::LocalSystem)
             return missing(QFileInfo(f.Access.LocalFolder).isDir(), "hintLocalFolder");
-        return FirstMissingField({{f.Access.Host, T("hintHost")}, {f.Access.Path, T("hintPath")}});
+        return FirstMissingField({{f.Access.Host, NewProjectWizardText("hintHost")}, {f.Access.Path, NewProjectWizardText("hintPath")}});
     default:
         return {};
     }
@@ -183,7 +183,7 @@ bool TfrmNewProjectWizard::CanGoNext() const { return MissingField().isEmpty(); 
 void TfrmNewProjectWizard::UpdateActions()
 {
     const QString missing = MissingField();
-    lblMissing->setText(missing.isEmpty() ? QString() : T("IDS_Missing", {missing}));
+    lblMissing->setText(missing.isEmpty() ? QString() : NewProjectWizardText("IDS_Missing", {missing}));
     btnNext->setEnabled(missing.isEmpty());
     btnBack->setEnabled(ActivePageIndex() > 0);
 }
@@ -191,7 +191,7 @@ void TfrmNewProjectWizard::UpdateActions()
 QString TfrmNewProjectWizard::TargetFolderError() const
 {
     const QString error = FolderWriteError(TargetFolder);
-    return error.isEmpty() ? error : T("IDS_SaveFailed", {QDir::toNativeSeparators(QDir::cleanPath(TargetFolder)), error});
+    return error.isEmpty() ? error : NewProjectWizardText("IDS_SaveFailed", {QDir::toNativeSeparators(QDir::cleanPath(TargetFolder)), error});
 }
 
 void TfrmNewProjectWizard::done(int result)
@@ -234,7 +234,7 @@ bool TfrmNewProjectWizard::AddressStep()
     const bool valid = services.verifyURLOrFile && services.verifyURLOrFile(url);
     setEnabled(true);
     if (!valid) {
-        AskUser(TAskKind::Warning, windowTitle(), UnreachableAddressText(typed) + QLatin1Char(' ') + T("IDS_WrongURLAdvice"));
+        AskUser(TAskKind::Warning, windowTitle(), UnreachableAddressText(typed) + QLatin1Char(' ') + NewProjectWizardText("IDS_WrongURLAdvice"));
         return false;
     }
     edtURL->setEditText(url);
@@ -244,14 +244,14 @@ bool TfrmNewProjectWizard::AddressStep()
     TProjectFacts facts;
     QString error;
     if (!FetchNewProjectData(this, facts, url, error, ScreenshotFile())) {
-        AskUser(TAskKind::Warning, windowTitle(), T("IDS_0") + QLatin1Char('\n') + error);
+        AskUser(TAskKind::Warning, windowTitle(), NewProjectWizardText("IDS_0") + QLatin1Char('\n') + error);
         return false;
     }
     // The browser may end elsewhere (a temporary or scripted redirect): offer that address.
     if (facts.finalURL && IsFetchableAddress(*facts.finalURL)) {
         const QString final = CanonicalizeURL(*facts.finalURL, ICU_NO_ENCODE);
         if (final.compare(url, Qt::CaseInsensitive) != 0
-            && AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_Redirected", {final}))) {
+            && AskUser(TAskKind::Confirmation, windowTitle(), NewProjectWizardText("IDS_Redirected", {final}))) {
             url = final;
             edtURL->setEditText(url);
         }

@@ -18,7 +18,7 @@ namespace qv {
 
 namespace {
 
-QString T(const char *key, const QStringList &args = {})
+QString ProjectFilesText(const char *key, const QStringList &args = {})
 {
     return FormatText(qvText(QStringLiteral("qvProjects"), QString::fromLatin1(key)), args);
 }
@@ -41,7 +41,7 @@ QString LockHolderText(const QString &holder)
     const QString user = holder.mid(backslash + 1).trimmed();
     if (computer.isEmpty() || user.isEmpty())
         return computer + user;
-    return T("IDS_LockHolder", {user, computer});
+    return ProjectFilesText("IDS_LockHolder", {user, computer});
 }
 
 bool ReadProjectHeader(const QString &fileName, QString &title, QString &url)
@@ -75,7 +75,7 @@ bool DeleteProject(const QString &fileName, QString &error, const TProjectFileCo
         TLockRecord lock;
         bool heldByOther = false;
         if (ReadProjectLock(fileName, lock, heldByOther)) {
-            error = T("IDS_98", {LockHolderText(lock.Holder)});
+            error = ProjectFilesText("IDS_98", {LockHolderText(lock.Holder)});
             return false;
         }
         const QString projectID = context.projectIDOf ? context.projectIDOf(fileName) : QString();

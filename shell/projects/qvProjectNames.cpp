@@ -14,8 +14,8 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvProjects");
-QString T(const char *key, const QStringList &args = {}) { return FormatText(qvText(kUnit, QString::fromLatin1(key)), args); }
+const QString kProjectNamesUnit = QStringLiteral("qvProjects");
+QString ProjectNamesText(const char *key, const QStringList &args = {}) { return FormatText(qvText(kProjectNamesUnit, QString::fromLatin1(key)), args); }
 const QString kExt = QStringLiteral(".sit");
 
 // The first of base, then numbered from 2 by `numbered`, for which `taken` is false.
@@ -34,7 +34,7 @@ QString DuplicateProjectFileName(const QString &projectFile)
     const QFileInfo info(projectFile);
     const QString stem = info.dir().filePath(info.completeBaseName());
     return FirstFree(
-        stem + T("IDS_0a") + kExt, [&](int n) { return stem + T("IDS_1", {QString::number(n)}) + kExt; },
+        stem + ProjectNamesText("IDS_0a") + kExt, [&](int n) { return stem + ProjectNamesText("IDS_1", {QString::number(n)}) + kExt; },
         [](const QString &f) { return QFileInfo::exists(f); });
 }
 
@@ -42,7 +42,7 @@ QString NewFolderPath(const QString &parentFolder)
 {
     const QDir parent(parentFolder);
     return FirstFree(
-        parent.filePath(T("IDS_16")), [&](int n) { return parent.filePath(T("IDS_18", {QString::number(n)})); },
+        parent.filePath(ProjectNamesText("IDS_16")), [&](int n) { return parent.filePath(ProjectNamesText("IDS_18", {QString::number(n)})); },
         [](const QString &f) { return QFileInfo(f).isDir(); });
 }
 
@@ -65,13 +65,13 @@ int MaxProjectNameBytes(const QString &folder, bool isFolder)
 QString ProjectNameError(const QString &folder, const QString &name, bool isFolder)
 {
     if (name.trimmed().isEmpty())
-        return T("IDS_NameEmpty");
+        return ProjectNamesText("IDS_NameEmpty");
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)) || name == QLatin1String(".")
         || name == QLatin1String(".."))
-        return T("IDS_NameSlash", {name});
+        return ProjectNamesText("IDS_NameSlash", {name});
     const int max = MaxProjectNameBytes(folder, isFolder);
     if (QFile::encodeName(name).size() > max)
-        return T("IDS_NameTooLong", {QString::number(max), QString::number(name.size())});
+        return ProjectNamesText("IDS_NameTooLong", {QString::number(max), QString::number(name.size())});
     return {};
 }
 
@@ -115,9 +115,9 @@ QString SiteAgeToStr(const QDate &date, const QDate &today)
 {
     // Day numbers below 1 (30 December 1899 and earlier) mean no date.
     if (!date.isValid() || date <= QDate(1899, 12, 31))
-        return T("IDS_77");
+        return ProjectNamesText("IDS_77");
     const int months = int(date.daysTo(today) / (365.25 / 12.0));
-    return months / 12 > 0 ? T("IDS_79", {QString::number(months / 12)}) : T("IDS_78", {QString::number(months % 12 + 1)});
+    return months / 12 > 0 ? ProjectNamesText("IDS_79", {QString::number(months / 12)}) : ProjectNamesText("IDS_78", {QString::number(months % 12 + 1)});
 }
 
 } // namespace qv

@@ -39,10 +39,10 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvProjectProperties");
-QString T(const char *key, const QStringList &args = {})
+const QString kProjectPropertiesUnit = QStringLiteral("qvProjectProperties");
+QString ProjectPropertiesText(const char *key, const QStringList &args = {})
 {
-    return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
+    return FormatText(qvText(kProjectPropertiesUnit, QString::fromLatin1(key)), args);
 }
 QString L(const char *key) { return qvText(QStringLiteral("qvProjectForm"), QString::fromLatin1(key)); }
 // A failure's headline with its reason on the next line (the reason may be unknown).
@@ -59,7 +59,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
                                              QWidget *parent)
     : QDialog(parent), FProject(project), FFileName(fileName), m_scheduler(scheduler)
 {
-    setWindowTitle(T("Caption", {QFileInfo(fileName).completeBaseName()}));
+    setWindowTitle(ProjectPropertiesText("Caption", {QFileInfo(fileName).completeBaseName()}));
     Editor = new TProjectFormEditor(this, kPropertiesTextKeys, 500);
     PageControl = new QTabWidget(this);
     PageControl->addTab(Editor->WebsitePage, L("tabWebsite"));
@@ -90,9 +90,9 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
     lblSiteAge = new QLabel(this);
     btnUpdateScreenshot = new QPushButton(L("btnUpdateScreenshot"), this);
     btnUpdateSiteAge = new QPushButton(L("btnUpdateSiteAge"), this);
-    btnOpenURL = new QPushButton(T("btnOpenURL"), this);
-    btnLocalFile = new QPushButton(T("btnLocalFile"), this);
-    btnImportWebsite = new QPushButton(T("btnImportWebsite"), this);
+    btnOpenURL = new QPushButton(ProjectPropertiesText("btnOpenURL"), this);
+    btnLocalFile = new QPushButton(ProjectPropertiesText("btnLocalFile"), this);
+    btnImportWebsite = new QPushButton(ProjectPropertiesText("btnImportWebsite"), this);
     auto *side = new QVBoxLayout;
     side->addWidget(btnUpdateScreenshot);
     side->addWidget(lblSiteAge);
@@ -106,7 +106,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpContext(kPropertiesHelp); });
     connect(btnOpenURL, &QPushButton::clicked, this, [this] { OpenURL(Editor->edtURL->text().trimmed()); });
     connect(btnLocalFile, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), T("filterHTML"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), ProjectPropertiesText("filterHTML"));
         if (!file.isEmpty())
             Editor->edtURL->setText(CanonicalizeURL(QStringLiteral("file://") + file, ICU_NO_ENCODE));
     });
@@ -130,7 +130,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
         QString error;
         const QString url = Editor->edtURL->text().trimmed();
         if (!FetchURLScreenshot(this, url, ScreenshotFile(), error))
-            AskUser(TAskKind::Warning, windowTitle(), WithReason(T("IDS_0"), error));
+            AskUser(TAskKind::Warning, windowTitle(), WithReason(ProjectPropertiesText("IDS_0"), error));
         Editor->ShowScreenshot(ScreenshotFile());
     });
     connect(btnUpdateSiteAge, &QPushButton::clicked, this, [this] {
@@ -139,7 +139,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
         const bool found = FetchProjectSiteFacts(this, facts, FProject->GetURL(), error);
         ApplyProjectFacts(facts, *FProject);
         if (!found)
-            AskUser(TAskKind::Warning, windowTitle(), WithReason(T("IDS_1"), error));
+            AskUser(TAskKind::Warning, windowTitle(), WithReason(ProjectPropertiesText("IDS_1"), error));
         UpdateSiteAgeLabel();
     });
 
@@ -183,12 +183,12 @@ void TfrmProjectProperties::ImportFromWebsite()
     const bool website = PageControl->currentWidget() == Editor->WebsitePage;
     const TProjectForm form = Editor->Collect();
     const bool filled = website ? !(form.Title.isEmpty() && form.DescriptionShort.isEmpty()) : !form.Keywords.isEmpty();
-    if (filled && !AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_17")))
+    if (filled && !AskUser(TAskKind::Confirmation, windowTitle(), ProjectPropertiesText("IDS_17")))
         return;
     TProjectFacts fetched;
     QString error;
     if (!FetchProjectMetaData(this, fetched, Editor->edtURL->text().trimmed(), error)) {
-        AskUser(TAskKind::Warning, windowTitle(), WithReason(T("IDS_1"), error));
+        AskUser(TAskKind::Warning, windowTitle(), WithReason(ProjectPropertiesText("IDS_1"), error));
         return;
     }
     // Only the page's own values change (what was found); the rest stays as edited.
@@ -225,8 +225,8 @@ void TfrmProjectProperties::FillControls()
 void TfrmProjectProperties::UpdateScheduleLabels()
 {
     const bool available = FSchedules != nullptr;
-    lblRanking->setText(available ? FSchedules->Label(TProjectSchedules::Ranking) : T("IDS_21"));
-    lblSubmission->setText(available ? FSchedules->Label(TProjectSchedules::Submission) : T("IDS_21"));
+    lblRanking->setText(available ? FSchedules->Label(TProjectSchedules::Ranking) : ProjectPropertiesText("IDS_21"));
+    lblSubmission->setText(available ? FSchedules->Label(TProjectSchedules::Submission) : ProjectPropertiesText("IDS_21"));
     btnRankingSettings->setEnabled(available && FSchedules->Item(TProjectSchedules::Ranking));
     btnSubmissionSettings->setEnabled(available && FSchedules->Item(TProjectSchedules::Submission));
 }
@@ -235,8 +235,8 @@ void TfrmProjectProperties::UpdateSiteAgeLabel()
 {
     const TSummary *summary = FProject->GetSummary();
     const double age = summary ? summary->SiteAge : 0;
-    lblSiteAge->setText(age > 1 ? T("IDS_23", {QLocale().toString(DayNumberToDateTime(age).date(), QLocale::ShortFormat)})
-                                : T("IDS_24"));
+    lblSiteAge->setText(age > 1 ? ProjectPropertiesText("IDS_23", {QLocale().toString(DayNumberToDateTime(age).date(), QLocale::ShortFormat)})
+                                : ProjectPropertiesText("IDS_24"));
 }
 
 void TfrmProjectProperties::ScheduleSettings(int kind)
@@ -248,7 +248,7 @@ void TfrmProjectProperties::ScheduleSettings(int kind)
         TTaskPropertiesDialog dialog;
         dialog.TaskScheduler = m_scheduler;
         dialog.TaskName = item->Name();
-        dialog.Caption = T("IDS_ScheduleCaption", {ProjectNameOf(FFileName),
+        dialog.Caption = ProjectPropertiesText("IDS_ScheduleCaption", {ProjectNameOf(FFileName),
                                                    QString(kind == TProjectSchedules::Ranking ? L("lblScheduledRanking") : L("lblScheduledSubmission"))
                                                        .remove(QLatin1Char(':')).trimmed()});
         // No account is asked for: the run starts as the user who owns the timer, so a
@@ -265,12 +265,12 @@ QString TfrmProjectProperties::Validate()
 {
     const TProjectForm f = Editor->Collect();
     const QList<TRequiredField> website = {
-        {f.Title, T("hintTitle")}, {f.URL, T("hintURL")}, {Editor->cbLanguage->currentText(), T("hintLanguage")},
-        {f.DescriptionShort, T("hintDescription")}, {Editor->cbCountry->currentText(), T("hintCountry")}};
+        {f.Title, ProjectPropertiesText("hintTitle")}, {f.URL, ProjectPropertiesText("hintURL")}, {Editor->cbLanguage->currentText(), ProjectPropertiesText("hintLanguage")},
+        {f.DescriptionShort, ProjectPropertiesText("hintDescription")}, {Editor->cbCountry->currentText(), ProjectPropertiesText("hintCountry")}};
     const QString missing = FirstMissingField(website);
     if (!missing.isEmpty()) {
         PageControl->setCurrentIndex(0);
-        return T("IDS_CHECK", {missing});
+        return ProjectPropertiesText("IDS_CHECK", {missing});
     }
     // A changed address is checked as the wizard checks it: reachable, or an existing local
     // file; anything else ("javascript:...") would later be loaded by the fetch commands.
@@ -281,7 +281,7 @@ QString TfrmProjectProperties::Validate()
         if (!services.verifyURLOrFile || !services.verifyURLOrFile(url) || !IsFetchableAddress(url)) {
             PageControl->setCurrentIndex(0);
             Editor->edtURL->setFocus();
-            return T("IDS_WrongURL", {typed});
+            return ProjectPropertiesText("IDS_WrongURL", {typed});
         }
         Editor->edtURL->setText(url);
     }
@@ -302,7 +302,7 @@ void TfrmProjectProperties::StoreControls()
         g_LastUsedEngine = form.PrimaryEngines;
     FProject->SetModified(true);
     if (FSchedules && !FSchedules->Save())
-        AskUser(TAskKind::Warning, windowTitle(), T("IDS_NoTimer"));
+        AskUser(TAskKind::Warning, windowTitle(), ProjectPropertiesText("IDS_NoTimer"));
 }
 
 void TfrmProjectProperties::done(int result)

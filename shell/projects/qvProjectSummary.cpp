@@ -15,8 +15,8 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvProjects");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kProjectSummaryUnit = QStringLiteral("qvProjects");
+QString ProjectSummaryText(const char *key) { return qvText(kProjectSummaryUnit, QString::fromLatin1(key)); }
 QString E(const QString &text) { return HTMLEscape(text); }
 QString A(const QString &text) { return HTMLEscapeAttribute(text); }
 
@@ -52,7 +52,7 @@ QStringList Section(int number, const QString &title, const QStringList &rows)
          << QStringLiteral("<table class=\"summarydetails\"><thead><tr><th colspan=\"2\">%1</th></tr></thead><tbody>").arg(title)
          << rows
          << QStringLiteral("<tr><td class=\"last\" colspan=\"2\" align=\"right\"><a href=\"%1\">%2</a></td></tr>")
-                .arg(number).arg(T("IDS_12"))
+                .arg(number).arg(ProjectSummaryText("IDS_12"))
          << QStringLiteral("</tbody></table>") << QStringLiteral("</td>");
     return html;
 }
@@ -85,14 +85,14 @@ QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
         ? QString()
         : QStringLiteral("<img src=\"%1\" width=\"%2\">").arg(A(QUrl::fromLocalFile(d.ScreenshotFile).toString())).arg(kPictureWidth);
     html << QStringLiteral("<table class=\"summarydetails\" width=\"100%\">")
-         << QStringLiteral("<thead><tr><th colspan=\"3\">%1</th></tr></thead>").arg(T("IDS_31"))
+         << QStringLiteral("<thead><tr><th colspan=\"3\">%1</th></tr></thead>").arg(ProjectSummaryText("IDS_31"))
          << QStringLiteral("<tr><td nowrap>%1:</td><td>%2</td><td width=\"%3\" rowspan=\"5\" valign=\"center\">%4</td></tr>")
-                .arg(T("IDS_34"), E(d.FileName)).arg(kPictureWidth).arg(picture)
-         << TextRow(T("IDS_36"), E(d.Title))
-         << TextRow(T("sumURL"), SafeLink(d.URL, E(d.URL)));
+                .arg(ProjectSummaryText("IDS_34"), E(d.FileName)).arg(kPictureWidth).arg(picture)
+         << TextRow(ProjectSummaryText("IDS_36"), E(d.Title))
+         << TextRow(ProjectSummaryText("sumURL"), SafeLink(d.URL, E(d.URL)));
     if (d.FileFound) {
-        html << TextRow(T("IDS_42"), E(FormatFileSize(QString(), d.FileSize)))
-             << TextRow(T("IDS_47"), E(QLocale().toString(d.FileModified, QLocale::ShortFormat)));
+        html << TextRow(ProjectSummaryText("IDS_42"), E(FormatFileSize(QString(), d.FileSize)))
+             << TextRow(ProjectSummaryText("IDS_47"), E(QLocale().toString(d.FileModified, QLocale::ShortFormat)));
     }
     html << QStringLiteral("</table>") << QStringLiteral("<p></p>") << QStringLiteral("<table class=\"summarytable\">")
          << QStringLiteral("<tr>");
@@ -105,20 +105,20 @@ QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
     for (const QString &line : s.TopRanks)
         ranks += E(line) + QStringLiteral("<br />");
 
-    html << Section(1, T("IDS_17"), {IntRow(T("sumPageRank"), s.PageRank), RealRow(T("sumMozRank"), s.DomainMozRank),
-                                     RealRow(T("sumDomainAuthority"), s.DomainAuthority), IntRow(T("sumAlexaRank"), s.AlexaRank),
-                                     ValueRow(T("IDS_27"), SiteAgeToStr(siteAge, today))})
-         << Section(2, T("IDS_28"), {IntRow(T("IDS_30"), s.HTMLErrors), IntRow(T("IDS_32"), s.BrokenLinks),
-                                     ValueRow(T("sumSitemap"), s.Sitemap), ValueRow(T("sumRobots"), s.Robots),
-                                     IntRow(T("IDS_38"), s.SEOErrors)})
-         << Section(3, T("sumBacklinks"), {IntRow(T("IDS_41"), s.Backlinks), IntRow(T("IDS_43"), s.UniqueIPs),
-                                           IntRow(T("IDS_45"), s.UniqueDomains), IntRow(T("IDS_83"), s.NoFollowLinks),
-                                           RealRow(T("IDS_49"), s.AverageDomainAuthority)})
+    html << Section(1, ProjectSummaryText("IDS_17"), {IntRow(ProjectSummaryText("sumPageRank"), s.PageRank), RealRow(ProjectSummaryText("sumMozRank"), s.DomainMozRank),
+                                     RealRow(ProjectSummaryText("sumDomainAuthority"), s.DomainAuthority), IntRow(ProjectSummaryText("sumAlexaRank"), s.AlexaRank),
+                                     ValueRow(ProjectSummaryText("IDS_27"), SiteAgeToStr(siteAge, today))})
+         << Section(2, ProjectSummaryText("IDS_28"), {IntRow(ProjectSummaryText("IDS_30"), s.HTMLErrors), IntRow(ProjectSummaryText("IDS_32"), s.BrokenLinks),
+                                     ValueRow(ProjectSummaryText("sumSitemap"), s.Sitemap), ValueRow(ProjectSummaryText("sumRobots"), s.Robots),
+                                     IntRow(ProjectSummaryText("IDS_38"), s.SEOErrors)})
+         << Section(3, ProjectSummaryText("sumBacklinks"), {IntRow(ProjectSummaryText("IDS_41"), s.Backlinks), IntRow(ProjectSummaryText("IDS_43"), s.UniqueIPs),
+                                           IntRow(ProjectSummaryText("IDS_45"), s.UniqueDomains), IntRow(ProjectSummaryText("IDS_83"), s.NoFollowLinks),
+                                           RealRow(ProjectSummaryText("IDS_49"), s.AverageDomainAuthority)})
          << QStringLiteral("</tr>") << QStringLiteral("<tr>")
-         << Section(4, T("IDS_52"), {CellRow(competitors)})
-         << Section(5, T("IDS_55"), {CellRow(ranks)})
-         << Section(6, T("IDS_58"), {IntRow(T("IDS_60"), s.TotalLinks), IntRow(T("IDS_62"), s.ExternalLinks),
-                                     IntRow(T("IDS_64"), s.ExternalDomains)})
+         << Section(4, ProjectSummaryText("IDS_52"), {CellRow(competitors)})
+         << Section(5, ProjectSummaryText("IDS_55"), {CellRow(ranks)})
+         << Section(6, ProjectSummaryText("IDS_58"), {IntRow(ProjectSummaryText("IDS_60"), s.TotalLinks), IntRow(ProjectSummaryText("IDS_62"), s.ExternalLinks),
+                                     IntRow(ProjectSummaryText("IDS_64"), s.ExternalDomains)})
          << QStringLiteral("</tr>") << QStringLiteral("</table>");
     return html.join(QLatin1Char('\n'));
 }

@@ -18,7 +18,7 @@ namespace qv {
 
 namespace {
 
-QString Text(const char *key) { return qv::qvText(QStringLiteral("qvSiteChecker"), QString::fromLatin1(key)); }
+QString RemoteFileText(const char *key) { return qv::qvText(QStringLiteral("qvSiteChecker"), QString::fromLatin1(key)); }
 
 // Copies through a temporary file beside the target, so a failed copy keeps the old file.
 bool CopyFileOver(const QString &from, const QString &to, QString &error, bool &missing)
@@ -72,7 +72,7 @@ TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemot
             done = FTPDownloadFile(TransferOwner(), *project, ARemoteFile, ALocalFile, error, false, &missing);
     }
     if (!done && !ASilent) {
-        QString text = qv::FormatText(Text("IDS_4a"), {ARemoteFile});
+        QString text = qv::FormatText(RemoteFileText("IDS_4a"), {ARemoteFile});
         if (!error.isEmpty())
             text += QLatin1Char('\n') + error;
         qv::AskUser(qv::TAskKind::Warning, QString(), text);

@@ -15,8 +15,8 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvTaskPassword");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kTaskPasswordUnit = QStringLiteral("qvTaskPassword");
+QString TaskPasswordText(const char *key) { return qvText(kTaskPasswordUnit, QString::fromLatin1(key)); }
 } // namespace
 
 QString CurrentUserName()
@@ -28,7 +28,7 @@ QString CurrentUserName()
 
 TfrmTaskPassword::TfrmTaskPassword(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(TaskPasswordText("Caption"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     edtAccount = new QLineEdit(this);
     edtPass1 = new QLineEdit(this);
@@ -37,13 +37,13 @@ TfrmTaskPassword::TfrmTaskPassword(QWidget *parent) : QDialog(parent)
         e->setEchoMode(QLineEdit::Password);
         connect(e, &QLineEdit::textChanged, this, &TfrmTaskPassword::PassChange);
     }
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnOK = new QPushButton(TaskPasswordText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(TaskPasswordText("btnCancel"), this);
     auto *form = new QFormLayout(this);
-    form->addRow(T("lblAccount"), edtAccount);
-    form->addRow(T("lblPass1"), edtPass1);
-    form->addRow(T("lblPass2"), edtPass2);
+    form->addRow(TaskPasswordText("lblAccount"), edtAccount);
+    form->addRow(TaskPasswordText("lblPass1"), edtPass1);
+    form->addRow(TaskPasswordText("lblPass2"), edtPass2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

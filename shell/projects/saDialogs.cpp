@@ -21,8 +21,8 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("saDialogs");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kSaDialogsUnit = QStringLiteral("saDialogs");
+QString SaDialogsText(const char *key) { return qvText(kSaDialogsUnit, QString::fromLatin1(key)); }
 QString TaskText(const char *key, const QStringList &args = {})
 {
     return FormatText(qvText(QStringLiteral("saTask"), QString::fromLatin1(key)), args);
@@ -64,17 +64,17 @@ void TTaskPropertiesSheet::BuildSchedulePage()
     auto *page = new QWidget(Pages);
     lbTriggers = new QListWidget(page);
     lbTriggers->setMaximumHeight(80);
-    btnNewTrigger = new QPushButton(T("btnNew"), page);
-    btnDeleteTrigger = new QPushButton(T("btnDelete"), page);
+    btnNewTrigger = new QPushButton(SaDialogsText("btnNew"), page);
+    btnDeleteTrigger = new QPushButton(SaDialogsText("btnDelete"), page);
     cbType = new QComboBox(page);
     for (const char *key : {"TypeOnce", "TypeDaily", "TypeWeekly", "TypeMonthlyDate", "TypeMonthlyDow",
                             "TypeIdle", "TypeStartup", "TypeLogon"})
-        cbType->addItem(T(key));
+        cbType->addItem(SaDialogsText(key));
     edtStartTime = new QTimeEdit(page);
     edtStartTime->setDisplayFormat(QStringLiteral("HH:mm"));
     edtBeginDate = new QDateEdit(page);
     edtBeginDate->setCalendarPopup(true);
-    chkEndDate = new QCheckBox(T("chkEndDate"), page);
+    chkEndDate = new QCheckBox(SaDialogsText("chkEndDate"), page);
     edtEndDate = new QDateEdit(page);
     // The trigger texts in the list above write dates this way; the editors follow them.
     for (QDateEdit *date : {edtBeginDate, edtEndDate})
@@ -105,19 +105,19 @@ void TTaskPropertiesSheet::BuildSchedulePage()
     listButtons->addStretch();
     list->addLayout(listButtons);
     auto *form = new QFormLayout;
-    form->addRow(T("lblType"), cbType);
-    form->addRow(T("lblStartTime"), edtStartTime);
-    form->addRow(T("lblBeginDate"), edtBeginDate);
+    form->addRow(SaDialogsText("lblType"), cbType);
+    form->addRow(SaDialogsText("lblStartTime"), edtStartTime);
+    form->addRow(SaDialogsText("lblBeginDate"), edtBeginDate);
     form->addRow(chkEndDate, edtEndDate);
-    form->addRow(T("lblInterval"), seInterval);
-    form->addRow(T("lblWeekdays"), weekdays);
-    form->addRow(T("lblMonthDay"), seMonthDay);
-    form->addRow(T("lblWhichWeek"), cbWhichWeek);
-    form->addRow(T("lblMonths"), months);
+    form->addRow(SaDialogsText("lblInterval"), seInterval);
+    form->addRow(SaDialogsText("lblWeekdays"), weekdays);
+    form->addRow(SaDialogsText("lblMonthDay"), seMonthDay);
+    form->addRow(SaDialogsText("lblWhichWeek"), cbWhichWeek);
+    form->addRow(SaDialogsText("lblMonths"), months);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(list);
     layout->addLayout(form);
-    Pages->addTab(page, T("tabSchedule"));
+    Pages->addTab(page, SaDialogsText("tabSchedule"));
 
     connect(lbTriggers, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_loading)
@@ -150,24 +150,24 @@ void TTaskPropertiesSheet::BuildSettingsPage()
 {
     auto *page = new QWidget(Pages);
     const TTaskFlags flags = m_task->Flags();
-    chkDeleteWhenDone = new QCheckBox(T("chkDeleteWhenDone"), page);
+    chkDeleteWhenDone = new QCheckBox(SaDialogsText("chkDeleteWhenDone"), page);
     chkDeleteWhenDone->setChecked(flags.contains(TTaskFlag::tfDeleteWhenDone));
-    chkStopAfter = new QCheckBox(T("chkStopAfter"), page);
+    chkStopAfter = new QCheckBox(SaDialogsText("chkStopAfter"), page);
     seStopHours = new QSpinBox(page);
     seStopHours->setRange(1, 999);
     const uint32_t maxRun = m_task->MaxRunTime();
     chkStopAfter->setChecked(maxRun != 0xFFFFFFFFu);
     seStopHours->setValue(int(qMax<uint32_t>(1, maxRun / kHourMs)));
-    chkOnlyIfIdle = new QCheckBox(T("chkOnlyIfIdle"), page);
+    chkOnlyIfIdle = new QCheckBox(SaDialogsText("chkOnlyIfIdle"), page);
     chkOnlyIfIdle->setChecked(flags.contains(TTaskFlag::tfStartOnlyIfIdle));
     seIdleMinutes = new QSpinBox(page);
     seIdleMinutes->setRange(1, 999);
     seIdleMinutes->setValue(qMax<int>(1, m_task->IdleTime().wIdleMinutes));
-    chkNoBatteries = new QCheckBox(T("chkNoBatteries"), page);
+    chkNoBatteries = new QCheckBox(SaDialogsText("chkNoBatteries"), page);
     chkNoBatteries->setChecked(flags.contains(TTaskFlag::tfDontStartIfOnBatteries));
-    chkStopOnBatteries = new QCheckBox(T("chkStopOnBatteries"), page);
+    chkStopOnBatteries = new QCheckBox(SaDialogsText("chkStopOnBatteries"), page);
     chkStopOnBatteries->setChecked(flags.contains(TTaskFlag::tfKillIfGoingOnBatteries));
-    chkDisabled = new QCheckBox(T("chkDisabled"), page);
+    chkDisabled = new QCheckBox(SaDialogsText("chkDisabled"), page);
     chkDisabled->setChecked(flags.contains(TTaskFlag::tfDisabled));
     auto *form = new QFormLayout(page);
     form->addRow(chkDeleteWhenDone);
@@ -176,7 +176,7 @@ void TTaskPropertiesSheet::BuildSettingsPage()
     form->addRow(chkNoBatteries);
     form->addRow(chkStopOnBatteries);
     form->addRow(chkDisabled);
-    Pages->addTab(page, T("tabSettings"));
+    Pages->addTab(page, SaDialogsText("tabSettings"));
 }
 
 void TTaskPropertiesSheet::RefreshTriggerList()

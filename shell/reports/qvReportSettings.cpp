@@ -31,7 +31,7 @@ namespace {
 constexpr int kHelpContext = 19;
 constexpr int kItemRole = Qt::UserRole;
 
-QString T(const char *key) { return qvText(QStringLiteral("qvReportSettings"), QString::fromLatin1(key)); }
+QString ReportSettingsText(const char *key) { return qvText(QStringLiteral("qvReportSettings"), QString::fromLatin1(key)); }
 
 // Check boxes and the project properties they edit.
 struct TOption {
@@ -107,7 +107,7 @@ void LoadReportContentTree(TQVProject *project, QTreeWidget *tree)
 TfrmReportSettings::TfrmReportSettings(TQVProject *project, QWidget *parent) : QDialog(parent), FProject(project)
 {
     setObjectName(QStringLiteral("frmReportSettings"));
-    setWindowTitle(T("Caption"));
+    setWindowTitle(ReportSettingsText("Caption"));
     CreateControls();
     LoadReportContentTree(FProject, FTree);
     UpdateButtons();
@@ -123,17 +123,17 @@ void TfrmReportSettings::CreateControls()
 
     auto *general = new QWidget(pages);
     auto *generalLayout = new QVBoxLayout(general);
-    auto *include = new QGroupBox(T("GroupBox1"), general);
+    auto *include = new QGroupBox(ReportSettingsText("GroupBox1"), general);
     auto *includeLayout = new QVBoxLayout(include);
     for (const TOption &option : kOptions) {
-        auto *box = new QCheckBox(T(option.Name), include);
+        auto *box = new QCheckBox(ReportSettingsText(option.Name), include);
         box->setObjectName(QString::fromLatin1(option.Name));
         includeLayout->addWidget(box);
     }
     generalLayout->addWidget(include);
-    auto *chart = new QGroupBox(T("GroupBox2"), general);
+    auto *chart = new QGroupBox(ReportSettingsText("GroupBox2"), general);
     auto *chartLayout = new QHBoxLayout(chart);
-    chartLayout->addWidget(new QLabel(T("Label1"), chart));
+    chartLayout->addWidget(new QLabel(ReportSettingsText("Label1"), chart));
     FColor = new QPushButton(chart);
     FColor->setObjectName(QStringLiteral("cbChartColor"));
     connect(FColor, &QPushButton::clicked, this, [this] {
@@ -145,19 +145,19 @@ void TfrmReportSettings::CreateControls()
     chartLayout->addStretch();
     generalLayout->addWidget(chart);
     generalLayout->addStretch();
-    pages->addTab(general, T("tsAnalysis"));
+    pages->addTab(general, ReportSettingsText("tsAnalysis"));
 
     auto *content = new QWidget(pages);
     auto *contentLayout = new QVBoxLayout(content);
     FTree = new QTreeWidget(content);
     FTree->setObjectName(QStringLiteral("vtAnalysis"));
-    FTree->setHeaderLabels({T("colElement")});
+    FTree->setHeaderLabels({ReportSettingsText("colElement")});
     FTree->setRootIsDecorated(true);
     FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     FPopup = new QMenu(this);
-    FPopup->addAction(T("CheckAll1"), this, &TfrmReportSettings::CheckAll)->setObjectName(QStringLiteral("CheckAll1"));
-    FPopup->addAction(T("UncheckAll1"), this, &TfrmReportSettings::UncheckAll)->setObjectName(QStringLiteral("UncheckAll1"));
+    FPopup->addAction(ReportSettingsText("CheckAll1"), this, &TfrmReportSettings::CheckAll)->setObjectName(QStringLiteral("CheckAll1"));
+    FPopup->addAction(ReportSettingsText("UncheckAll1"), this, &TfrmReportSettings::UncheckAll)->setObjectName(QStringLiteral("UncheckAll1"));
     connect(FTree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { FPopup->popup(FTree->viewport()->mapToGlobal(at)); });
     connect(FTree, &QTreeWidget::currentItemChanged, this, &TfrmReportSettings::UpdateButtons);
@@ -169,22 +169,22 @@ void TfrmReportSettings::CreateControls()
     });
     contentLayout->addWidget(FTree);
     auto *moves = new QHBoxLayout();
-    FMoveUp = new QPushButton(T("btnMoveUp"), content);
-    FMoveDown = new QPushButton(T("btnMoveDown"), content);
+    FMoveUp = new QPushButton(ReportSettingsText("btnMoveUp"), content);
+    FMoveDown = new QPushButton(ReportSettingsText("btnMoveDown"), content);
     connect(FMoveUp, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(FMoveDown, &QPushButton::clicked, this, [this] { MoveSelected(1); });
     moves->addWidget(FMoveUp);
     moves->addWidget(FMoveDown);
     moves->addStretch();
     contentLayout->addLayout(moves);
-    pages->addTab(content, T("tsContent"));
+    pages->addTab(content, ReportSettingsText("tsContent"));
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(T("btnOK"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(ReportSettingsText("btnOK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
-    buttons->addButton(T("btnCancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    QPushButton *help = buttons->addButton(T("btnHelp"), QDialogButtonBox::HelpRole);
+    buttons->addButton(ReportSettingsText("btnCancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
+    QPushButton *help = buttons->addButton(ReportSettingsText("btnHelp"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -22,12 +22,12 @@ namespace {
 
 TfrmReports *g_reports = nullptr;
 
-QString T(const char *key) { return qvText(QStringLiteral("qvReports"), QString::fromLatin1(key)); }
+QString ReportsText(const char *key) { return qvText(QStringLiteral("qvReports"), QString::fromLatin1(key)); }
 
 void SetUpDialog(TSaveDialog &dialog, const char *key, const char *ext)
 {
-    dialog.Title = T(key);
-    dialog.Filter = T((QByteArray(key) + "Filter").constData());
+    dialog.Title = ReportsText(key);
+    dialog.Filter = ReportsText((QByteArray(key) + "Filter").constData());
     dialog.DefaultExt = QString::fromLatin1(ext);
 }
 
@@ -88,10 +88,10 @@ void TfrmReports::FormCreate()
 
 void TfrmReports::SetStrings()
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(ReportsText("Caption"));
     const char *tabs[] = {"tsAnalysis", "tsErrors", "tsRanking", "tsSubmission"};
     for (int i = 0; i < 4; ++i)
-        FPageControl->setTabText(i, T(tabs[i]));
+        FPageControl->setTabText(i, ReportsText(tabs[i]));
     SetUpDialog(SavePDF, "SavePDF", "pdf");
     SetUpDialog(SaveCSV, "SaveCSV", "csv");
     SetUpDialog(SaveHTML, "SaveHTML", "html");

@@ -17,8 +17,8 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvSelectTemplate");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kSelectTemplateUnit = QStringLiteral("qvSelectTemplate");
+QString SelectTemplateText(const char *key) { return qvText(kSelectTemplateUnit, QString::fromLatin1(key)); }
 } // namespace
 
 TBaseTemplateItem *FindTemplateByName(const TBaseTemplates &templates, const QString &name)
@@ -33,8 +33,8 @@ TBaseTemplateItem *FindTemplateByName(const TBaseTemplates &templates, const QSt
 TfrmSelectTemplate::TfrmSelectTemplate(TBaseTemplates *templates, bool editable, QWidget *parent)
     : QDialog(parent), FTemplates(templates), m_editable(editable)
 {
-    setWindowTitle(T("Caption"));
-    auto *label = new QLabel(T("Label1"), this);
+    setWindowTitle(SelectTemplateText("Caption"));
+    auto *label = new QLabel(SelectTemplateText("Label1"), this);
     cbTemplate = new QComboBox(this);
     cbTemplate->setEditable(editable);
     cbTemplate->setInsertPolicy(QComboBox::NoInsert);
@@ -43,9 +43,9 @@ TfrmSelectTemplate::TfrmSelectTemplate(TBaseTemplates *templates, bool editable,
         cbTemplate->addItem(templates->GetItem(i)->GetName(),
                             QVariant::fromValue(static_cast<QObject *>(templates->GetItem(i))));
     cbTemplate->setCurrentIndex(-1);
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnOK = new QPushButton(SelectTemplateText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(SelectTemplateText("btnCancel"), this);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0, 1, 3);
@@ -88,7 +88,7 @@ void TfrmSelectTemplate::accept()
         if (cbTemplate->currentText().trimmed().isEmpty())
             return;
         if (TBaseTemplateItem *existing = Chosen())
-            if (!AskUser(TAskKind::Confirmation, windowTitle(), FormatText(T("IDS_0"), {existing->GetName()})))
+            if (!AskUser(TAskKind::Confirmation, windowTitle(), FormatText(SelectTemplateText("IDS_0"), {existing->GetName()})))
                 return;
     }
     QDialog::accept();

@@ -30,7 +30,7 @@ namespace qv {
 
 namespace {
 
-QString T(const char *key) { return qvText(QStringLiteral("qvTemplateProperties"), QString::fromLatin1(key)); }
+QString TemplateCommandsText(const char *key) { return qvText(QStringLiteral("qvTemplateProperties"), QString::fromLatin1(key)); }
 
 const QString kDefaultLogoResource = QStringLiteral(":/html/DEF_LOGO.JPG");
 const QString kDefaultLogoFile = QStringLiteral("def_logo.jpg");
@@ -52,7 +52,7 @@ void TfrmTemplateEditor::ConnectPageCommands()
         UpdateKeywordButtons();
     });
     connect(btnFromFile, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), T("FilterKeywords"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), TemplateCommandsText("FilterKeywords"));
         if (!file.isEmpty())
             LoadKeywordsFromFile(file);
     });
@@ -63,7 +63,7 @@ void TfrmTemplateEditor::ConnectPageCommands()
     });
     connect(btnFromURL, &QPushButton::clicked, this, [this] {
         QString url;
-        if (InputQueryMRU(T("IDS_24"), T("IDS_25"), url, QString()))
+        if (InputQueryMRU(TemplateCommandsText("IDS_24"), TemplateCommandsText("IDS_25"), url, QString()))
             LoadKeywordsFromURL(url);
     });
     connect(Button1, &QPushButton::clicked, this, &TfrmTemplateEditor::CurrentProjectClick);
@@ -76,14 +76,14 @@ void TfrmTemplateEditor::ConnectPageCommands()
             edtLocalFolder->setText(QDir::toNativeSeparators(folder));
     });
     connect(btnSelectCSS, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), StartFile(edtCustomCSS->text()), T("FilterCSS"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), StartFile(edtCustomCSS->text()), TemplateCommandsText("FilterCSS"));
         if (!file.isEmpty())
             edtCustomCSS->setText(file);
     });
     connect(btnSelectLogo, &QPushButton::clicked, this, [this] {
-        lblLogoPanel->setText(T("ID_NOIMAGE"));
+        lblLogoPanel->setText(TemplateCommandsText("ID_NOIMAGE"));
         const QString file =
-            QFileDialog::getOpenFileName(this, QString(), StartFile(edtReportLogo->text()), T("FilterImages"));
+            QFileDialog::getOpenFileName(this, QString(), StartFile(edtReportLogo->text()), TemplateCommandsText("FilterImages"));
         if (!file.isEmpty())
             SelectLogoFile(file);
     });
@@ -222,7 +222,7 @@ void TfrmTemplateEditor::LoadReport()
     auto *t = qobject_cast<TReportTemplateItem *>(FTemplate);
     memReportDesc->setText(t->ReportDesc.isEmpty() ? strSReportDescH : t->ReportDesc);
     edtFooter->setText(t->ReportFooter.isEmpty() ? strSReportFooter : t->ReportFooter);
-    lblLogoPanel->setText(T("ID_NOIMAGE"));
+    lblLogoPanel->setText(TemplateCommandsText("ID_NOIMAGE"));
     if (t->ReportLogo.isEmpty()) {
         RestoreDefaultLogo();
     } else {

@@ -29,12 +29,12 @@ namespace qv {
 
 namespace {
 
-QString T(const char *key) { return qvText(QStringLiteral("qvTemplateProperties"), QString::fromLatin1(key)); }
+QString TemplatePagesText(const char *key) { return qvText(QStringLiteral("qvTemplateProperties"), QString::fromLatin1(key)); }
 
 QLineEdit *AddEdit(QFormLayout *form, const char *label)
 {
     auto *edit = new QLineEdit;
-    form->addRow(T(label), edit);
+    form->addRow(TemplatePagesText(label), edit);
     return edit;
 }
 
@@ -43,7 +43,7 @@ QComboBox *AddList(QFormLayout *form, const char *label, const QStringList &item
     auto *combo = new QComboBox;
     combo->addItems(items);
     combo->setCurrentIndex(-1);
-    form->addRow(T(label), combo);
+    form->addRow(TemplatePagesText(label), combo);
     return combo;
 }
 
@@ -74,7 +74,7 @@ QWidget *TfrmTemplateEditor::BuildWebsitePage()
     edtTitle = AddEdit(form, "lblTitle");
     edtURL = AddEdit(form, "lblURL");
     edtDescriptionShort = new QPlainTextEdit;
-    form->addRow(T("lblDescriptionShort"), edtDescriptionShort);
+    form->addRow(TemplatePagesText("lblDescriptionShort"), edtDescriptionShort);
     cbLanguage = AddLookup(form, "lblLanguage", &TLookupTables::cdLanguages);
     cbCountry = AddLookup(form, "lblCountry", &TLookupTables::cdCountries);
     return page;
@@ -85,10 +85,10 @@ QWidget *TfrmTemplateEditor::BuildKeywordsPage()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     edtKeywordName = new QLineEdit;
-    grid->addWidget(new QLabel(T("lblName")), 0, 0);
+    grid->addWidget(new QLabel(TemplatePagesText("lblName")), 0, 0);
     grid->addWidget(edtKeywordName, 0, 1);
     edtKeyword = new QLineEdit;
-    grid->addWidget(new QLabel(T("lblKeyword")), 1, 0);
+    grid->addWidget(new QLabel(TemplatePagesText("lblKeyword")), 1, 0);
     grid->addWidget(edtKeyword, 1, 1);
     memKeywords = new QListWidget;
     grid->addWidget(memKeywords, 2, 0, 1, 2);
@@ -96,7 +96,7 @@ QWidget *TfrmTemplateEditor::BuildKeywordsPage()
     for (auto [button, key] : {std::pair{&btnAdd, "btnAdd"}, {&btnReplace, "btnReplace"}, {&btnDelete, "btnDelete"},
                                {&btnClear, "btnClear"}, {&btnFromFile, "btnFromFile"}, {&btnClipboard, "btnClipboard"},
                                {&btnFromURL, "btnFromURL"}, {&Button1, "Button1"}}) {
-        *button = new QPushButton(T(key));
+        *button = new QPushButton(TemplatePagesText(key));
         buttons->addWidget(*button);
     }
     buttons->addStretch();
@@ -116,7 +116,7 @@ QWidget *TfrmTemplateEditor::BuildPersonPage(bool submission)
     if (submission) {
         edtSubmitUsername = AddEdit(form, "lblUsername");
         edtSubmitPassword = AddEdit(form, "lblPassword");
-        chkMaskUserPass = new QCheckBox(T("chkMaskUserPass"));
+        chkMaskUserPass = new QCheckBox(TemplatePagesText("chkMaskUserPass"));
         form->addRow(QString(), chkMaskUserPass);
         MaskWith(chkMaskUserPass, edtSubmitPassword);
     }
@@ -148,14 +148,14 @@ QWidget *TfrmTemplateEditor::BuildAccessPage()
     auto *layout = new QVBoxLayout(page);
     auto *top = new QFormLayout;
     edtAccessName = AddEdit(top, "lblName");
-    cbLocationType = AddList(top, "lblLocationType", {T("LocationLocal"), T("LocationFTP"), T("LocationSFTP")});
+    cbLocationType = AddList(top, "lblLocationType", {TemplatePagesText("LocationLocal"), TemplatePagesText("LocationFTP"), TemplatePagesText("LocationSFTP")});
     layout->addLayout(top);
 
     grpLocal = new QGroupBox;
     auto *local = new QHBoxLayout(grpLocal);
     edtLocalFolder = new QLineEdit;
-    btnBrowse = new QPushButton(T("btnBrowse"));
-    local->addWidget(new QLabel(T("lblLocalFolder")));
+    btnBrowse = new QPushButton(TemplatePagesText("btnBrowse"));
+    local->addWidget(new QLabel(TemplatePagesText("lblLocalFolder")));
     local->addWidget(edtLocalFolder, 1);
     local->addWidget(btnBrowse);
     layout->addWidget(grpLocal);
@@ -166,12 +166,12 @@ QWidget *TfrmTemplateEditor::BuildAccessPage()
     edtPort = new QSpinBox;
     edtPort->setRange(1, 65535);
     edtPort->setValue(21);
-    ftp->addRow(T("lblPort"), edtPort);
+    ftp->addRow(TemplatePagesText("lblPort"), edtPort);
     edtPath = AddEdit(ftp, "lblPath");
     edtUserName = AddEdit(ftp, "lblUsername");
     edtPassword = AddEdit(ftp, "lblPassword");
-    chkMask = new QCheckBox(T("chkMask"));
-    chkPasvMode = new QCheckBox(T("chkPasvMode"));
+    chkMask = new QCheckBox(TemplatePagesText("chkMask"));
+    chkPasvMode = new QCheckBox(TemplatePagesText("chkPasvMode"));
     ftp->addRow(QString(), chkMask);
     ftp->addRow(QString(), chkPasvMode);
     MaskWith(chkMask, edtPassword);
@@ -194,20 +194,20 @@ QWidget *TfrmTemplateEditor::BuildReportPage()
     auto *grid = new QGridLayout(page);
     int row = 0;
     edtReportName = new QLineEdit;
-    grid->addWidget(new QLabel(T("lblName")), row, 0);
+    grid->addWidget(new QLabel(TemplatePagesText("lblName")), row, 0);
     grid->addWidget(edtReportName, row++, 1, 1, 2);
 
     // Item data is the stored style value: the gray entry stands before the red one.
     cbReportCSS = new QComboBox;
-    cbReportCSS->addItem(T("CssCustom"), int(rcssCustom));
-    cbReportCSS->addItem(T("CssBlue"), int(rcssBlue));
-    cbReportCSS->addItem(T("CssGray"), int(rcssSilver));
-    cbReportCSS->addItem(T("CssRed"), int(rcssRed));
-    grid->addWidget(new QLabel(T("lblReportCSS")), row, 0);
+    cbReportCSS->addItem(TemplatePagesText("CssCustom"), int(rcssCustom));
+    cbReportCSS->addItem(TemplatePagesText("CssBlue"), int(rcssBlue));
+    cbReportCSS->addItem(TemplatePagesText("CssGray"), int(rcssSilver));
+    cbReportCSS->addItem(TemplatePagesText("CssRed"), int(rcssRed));
+    grid->addWidget(new QLabel(TemplatePagesText("lblReportCSS")), row, 0);
     grid->addWidget(cbReportCSS, row++, 1, 1, 2);
-    lblCustomCSS = new QLabel(T("lblCustomCSS"));
+    lblCustomCSS = new QLabel(TemplatePagesText("lblCustomCSS"));
     edtCustomCSS = new QLineEdit;
-    btnSelectCSS = new QPushButton(T("btnSelectCSS"));
+    btnSelectCSS = new QPushButton(TemplatePagesText("btnSelectCSS"));
     grid->addWidget(lblCustomCSS, row, 0);
     grid->addWidget(edtCustomCSS, row, 1);
     grid->addWidget(btnSelectCSS, row++, 2);
@@ -216,16 +216,16 @@ QWidget *TfrmTemplateEditor::BuildReportPage()
     memReportDesc->setLexer(new QsciLexerHTML(memReportDesc));
     memReportDesc->setUtf8(true);
     memReportDesc->setMinimumHeight(140);
-    grid->addWidget(new QLabel(T("lblReportDesc")), row, 0, Qt::AlignTop);
+    grid->addWidget(new QLabel(TemplatePagesText("lblReportDesc")), row, 0, Qt::AlignTop);
     grid->addWidget(memReportDesc, row++, 1, 1, 2);
     edtFooter = new QLineEdit;
-    grid->addWidget(new QLabel(T("lblFooter")), row, 0);
+    grid->addWidget(new QLabel(TemplatePagesText("lblFooter")), row, 0);
     grid->addWidget(edtFooter, row++, 1, 1, 2);
 
     edtReportLogo = new QLineEdit;
     edtReportLogo->setReadOnly(true);
-    btnSelectLogo = new QPushButton(T("btnSelectLogo"));
-    grid->addWidget(new QLabel(T("lblReportLogo")), row, 0);
+    btnSelectLogo = new QPushButton(TemplatePagesText("btnSelectLogo"));
+    grid->addWidget(new QLabel(TemplatePagesText("lblReportLogo")), row, 0);
     grid->addWidget(edtReportLogo, row, 1);
     grid->addWidget(btnSelectLogo, row++, 2);
     lblLogoPanel = new QLabel;
@@ -238,7 +238,7 @@ QWidget *TfrmTemplateEditor::BuildReportPage()
     stack->addWidget(lblLogoPanel, 0, 0);
     stack->addWidget(imgLogo, 0, 0);
     grid->addLayout(stack, row, 1);
-    btnRestoreDefault = new QPushButton(T("btnRestoreDefault"));
+    btnRestoreDefault = new QPushButton(TemplatePagesText("btnRestoreDefault"));
     grid->addWidget(btnRestoreDefault, row++, 2, Qt::AlignTop);
     return page;
 }

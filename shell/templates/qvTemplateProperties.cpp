@@ -26,7 +26,7 @@ namespace qv {
 
 namespace {
 
-QString T(const char *key) { return qvText(QStringLiteral("qvTemplateProperties"), QString::fromLatin1(key)); }
+QString TemplatePropertiesText(const char *key) { return qvText(QStringLiteral("qvTemplateProperties"), QString::fromLatin1(key)); }
 
 KeywordAnalyzerHook &AnalyzerHook()
 {
@@ -69,18 +69,18 @@ TTemplateKind TemplateKindOf(const TBaseTemplateItem *item)
 
 TfrmTemplateEditor::TfrmTemplateEditor(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(TemplatePropertiesText("Caption"));
     PageControl = new QTabWidget(this);
-    PageControl->addTab(BuildWebsitePage(), T("ts0"));
-    PageControl->addTab(BuildKeywordsPage(), T("ts1"));
-    PageControl->addTab(BuildPersonPage(false), T("ts2"));
-    PageControl->addTab(BuildPersonPage(true), T("ts3"));
-    PageControl->addTab(BuildAccessPage(), T("ts4"));
-    PageControl->addTab(BuildReportPage(), T("ts5"));
-    btnOK = new QPushButton(T("btnOK"), this);
+    PageControl->addTab(BuildWebsitePage(), TemplatePropertiesText("ts0"));
+    PageControl->addTab(BuildKeywordsPage(), TemplatePropertiesText("ts1"));
+    PageControl->addTab(BuildPersonPage(false), TemplatePropertiesText("ts2"));
+    PageControl->addTab(BuildPersonPage(true), TemplatePropertiesText("ts3"));
+    PageControl->addTab(BuildAccessPage(), TemplatePropertiesText("ts4"));
+    PageControl->addTab(BuildReportPage(), TemplatePropertiesText("ts5"));
+    btnOK = new QPushButton(TemplatePropertiesText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
-    btnHelp = new QPushButton(T("btnHelp"), this);
+    btnCancel = new QPushButton(TemplatePropertiesText("btnCancel"), this);
+    btnHelp = new QPushButton(TemplatePropertiesText("btnHelp"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -122,7 +122,7 @@ void TfrmTemplateEditor::LoadTemplate(TBaseTemplateItem *item, bool isNew)
     FTemplate = item;
     FIsNew = isNew;
     m_kind = TemplateKindOf(item);
-    setWindowTitle(isNew ? T("IDS_1") : FormatText(T("IDS_2"), {item->GetName()}));
+    setWindowTitle(isNew ? TemplatePropertiesText("IDS_1") : FormatText(TemplatePropertiesText("IDS_2"), {item->GetName()}));
     NameEdit()->setText(item->GetName());
     switch (m_kind) {
     case TTemplateKind::Website: LoadWebsite(); break;
@@ -290,7 +290,7 @@ bool TfrmTemplateEditor::FormCloseQuery()
                        : m_kind == TTemplateKind::Submission ? edtSubmitEmail
                                                              : nullptr;
     if (email && !email->text().isEmpty() && !IsValidEmail(email->text())
-        && !AskUser(TAskKind::Confirmation, windowTitle(), FormatText(T("IDS_6"), {email->text()}))) {
+        && !AskUser(TAskKind::Confirmation, windowTitle(), FormatText(TemplatePropertiesText("IDS_6"), {email->text()}))) {
         email->setFocus();
         return false;
     }
@@ -299,7 +299,7 @@ bool TfrmTemplateEditor::FormCloseQuery()
         for (int i = 0; i < collection->Count(); ++i) {
             auto *other = static_cast<TBaseTemplateItem *>(collection->Item(i));
             if (other != FTemplate && other->GetName().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
-                AskUser(TAskKind::Warning, windowTitle(), T("IDS_0"));
+                AskUser(TAskKind::Warning, windowTitle(), TemplatePropertiesText("IDS_0"));
                 name->setFocus();
                 return false;
             }

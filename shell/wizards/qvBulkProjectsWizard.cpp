@@ -34,10 +34,10 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvBulkProjectsWizard");
-QString T(const char *key, const QStringList &args = {})
+const QString kBulkProjectsWizardUnit = QStringLiteral("qvBulkProjectsWizard");
+QString BulkProjectsWizardText(const char *key, const QStringList &args = {})
 {
-    return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
+    return FormatText(qvText(kBulkProjectsWizardUnit, QString::fromLatin1(key)), args);
 }
 
 constexpr int kBulkProjectsWizardHelp = 5;
@@ -90,16 +90,16 @@ QStringList EditorLines(const QPlainTextEdit *editor)
 
 TfrmBulkProjectsWizard::TfrmBulkProjectsWizard(QWidget *parent) : TfrmWizardTemplate(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(BulkProjectsWizardText("Caption"));
     HelpContext = kBulkProjectsWizardHelp;
-    Headed(AddPage(), T("pgWelcome"), BuildWelcomePage());
-    Headed(AddPage(), T("pgAdvanced"), BuildAdvancedPage());
+    Headed(AddPage(), BulkProjectsWizardText("pgWelcome"), BuildWelcomePage());
+    Headed(AddPage(), BulkProjectsWizardText("pgAdvanced"), BuildAdvancedPage());
     auto *completed = new QVBoxLayout;
     reLog = new QPlainTextEdit(this);
     reLog->setReadOnly(true);
-    completed->addWidget(new QLabel(T("lblCompleted"), this));
+    completed->addWidget(new QLabel(BulkProjectsWizardText("lblCompleted"), this));
     completed->addWidget(reLog, 1);
-    Headed(AddPage(), T("pgCompleted"), completed);
+    Headed(AddPage(), BulkProjectsWizardText("pgCompleted"), completed);
 
     connect(synURLs, &QPlainTextEdit::textChanged, this, &TfrmBulkProjectsWizard::UpdateActions);
     connect(cbPreferredEngine, &QComboBox::currentIndexChanged, this, &TfrmBulkProjectsWizard::UpdateActions);
@@ -114,20 +114,20 @@ QLayout *TfrmBulkProjectsWizard::BuildWelcomePage()
 {
     synURLs = new QPlainTextEdit(this);
     synURLs->setLineWrapMode(QPlainTextEdit::NoWrap);
-    synURLs->setPlaceholderText(T("hintURLs"));
-    btnLoadFromFile = new QPushButton(T("btnLoadFromFile"), this);
+    synURLs->setPlaceholderText(BulkProjectsWizardText("hintURLs"));
+    btnLoadFromFile = new QPushButton(BulkProjectsWizardText("btnLoadFromFile"), this);
     cbPreferredEngine = new QComboBox(this);
     const QStringList engines = EngineChoices();
     cbPreferredEngine->addItems(engines);
     cbPreferredEngine->setCurrentIndex(PreferredEngineIndex(engines, QString(), g_Language));
 
     auto *layout = new QVBoxLayout;
-    layout->addWidget(new QLabel(T("lblWelcome"), this));
+    layout->addWidget(new QLabel(BulkProjectsWizardText("lblWelcome"), this));
     layout->addWidget(synURLs, 1);
     auto *row = new QHBoxLayout;
     row->addWidget(btnLoadFromFile);
     row->addStretch();
-    row->addWidget(new QLabel(T("lblEngine"), this));
+    row->addWidget(new QLabel(BulkProjectsWizardText("lblEngine"), this));
     row->addWidget(cbPreferredEngine);
     layout->addLayout(row);
     connect(btnLoadFromFile, &QPushButton::clicked, this, &TfrmBulkProjectsWizard::btnLoadFromFileClick);
@@ -141,7 +141,7 @@ QWidget *TfrmBulkProjectsWizard::TemplateRow(QComboBox *box, QPushButton *&butto
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    button = new QPushButton(T("btnNewTemplate"), row);
+    button = new QPushButton(BulkProjectsWizardText("btnNewTemplate"), row);
     layout->addWidget(box, 1);
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [box, kind] { NewTemplateInBox(kind, box, false); });
@@ -151,7 +151,7 @@ QWidget *TfrmBulkProjectsWizard::TemplateRow(QComboBox *box, QPushButton *&butto
 QLayout *TfrmBulkProjectsWizard::BuildAdvancedPage()
 {
     const TQVProject defaults;
-    chkLimitMaxScan = new QCheckBox(T("chkLimitMaxScan"), this);
+    chkLimitMaxScan = new QCheckBox(BulkProjectsWizardText("chkLimitMaxScan"), this);
     seMaxScanLevel = Spin(this, 1, 1000, 1);
     seMaxScanLevel->setEnabled(false);
     seMaxScanPages = Spin(this, 100, 10000, 100);
@@ -163,8 +163,8 @@ QLayout *TfrmBulkProjectsWizard::BuildAdvancedPage()
     cbSessionIDs = EditableBox(this, {QStringLiteral("sid="), QStringLiteral("&sid="), QStringLiteral("?sid="),
                                       QStringLiteral("jsessionid=")});
     cbSessionIDs->setEditText(defaults.GetCleanSessionID());
-    chkScanSubdomains = new QCheckBox(T("chkScanSubdomains"), this);
-    chkExternalLinks = new QCheckBox(T("chkExternalLinks"), this);
+    chkScanSubdomains = new QCheckBox(BulkProjectsWizardText("chkScanSubdomains"), this);
+    chkExternalLinks = new QCheckBox(BulkProjectsWizardText("chkExternalLinks"), this);
     chkExternalLinks->setChecked(true); // as every new project starts
     chkLogActive = new QCheckBox(this);
     chkLogActive->hide();
@@ -175,18 +175,18 @@ QLayout *TfrmBulkProjectsWizard::BuildAdvancedPage()
 
     auto *form = new QFormLayout;
     form->addRow(chkLimitMaxScan, seMaxScanLevel);
-    form->addRow(T("lblMaxScanPages"), seMaxScanPages);
-    form->addRow(T("lblMaxRankPages"), seMaxRankPages);
-    form->addRow(T("lblSkipURL"), cbSkipURL);
-    form->addRow(T("lblSkipFolder"), cbSkipFolders);
-    form->addRow(T("lblSessionIDs"), cbSessionIDs);
+    form->addRow(BulkProjectsWizardText("lblMaxScanPages"), seMaxScanPages);
+    form->addRow(BulkProjectsWizardText("lblMaxRankPages"), seMaxRankPages);
+    form->addRow(BulkProjectsWizardText("lblSkipURL"), cbSkipURL);
+    form->addRow(BulkProjectsWizardText("lblSkipFolder"), cbSkipFolders);
+    form->addRow(BulkProjectsWizardText("lblSessionIDs"), cbSessionIDs);
     form->addRow(chkScanSubdomains);
     form->addRow(chkExternalLinks);
-    form->addRow(T("lblSubmissionTemplate"),
+    form->addRow(BulkProjectsWizardText("lblSubmissionTemplate"),
                  TemplateRow(cbSubmissionTemplates, btnNewSubmissionTemplate, TTemplateKind::Submission, SubmissionTemplateChoices()));
-    form->addRow(T("lblCustomerTemplate"),
+    form->addRow(BulkProjectsWizardText("lblCustomerTemplate"),
                  TemplateRow(cbCustomerTemplates, btnNewCustomerTemplate, TTemplateKind::Customer, CustomerTemplateChoices()));
-    form->addRow(T("lblReportTemplate"), TemplateRow(cbReportTemplates, btnNewReportTemplate, TTemplateKind::Report, ReportTemplateChoices()));
+    form->addRow(BulkProjectsWizardText("lblReportTemplate"), TemplateRow(cbReportTemplates, btnNewReportTemplate, TTemplateKind::Report, ReportTemplateChoices()));
     return form;
 }
 
@@ -211,7 +211,7 @@ void TfrmBulkProjectsWizard::UpdateActions()
 
 void TfrmBulkProjectsWizard::btnLoadFromFileClick()
 {
-    QFileDialog dialog(this, QString(), QString(), T("filterText"));
+    QFileDialog dialog(this, QString(), QString(), BulkProjectsWizardText("filterText"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -220,7 +220,7 @@ void TfrmBulkProjectsWizard::btnLoadFromFileClick()
 
 void TfrmBulkProjectsWizard::LoadFromFile(const QString &fileName)
 {
-    const auto fail = [this](const char *key) { AskUser(TAskKind::Warning, T("IDS_21"), T(key)); };
+    const auto fail = [this](const char *key) { AskUser(TAskKind::Warning, BulkProjectsWizardText("IDS_21"), BulkProjectsWizardText(key)); };
     bool text = false;
     try {
         text = IsTextFile(fileName);
@@ -232,7 +232,7 @@ void TfrmBulkProjectsWizard::LoadFromFile(const QString &fileName)
         return;
     }
     const qint64 size = QFileInfo(fileName).size();
-    if (size > kLargeAddressFile && !AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_18", {KBytesText(size)})))
+    if (size > kLargeAddressFile && !AskUser(TAskKind::Confirmation, windowTitle(), BulkProjectsWizardText("IDS_18", {KBytesText(size)})))
         return;
     QFile file(fileName);
     const QStringList lines = file.open(QIODevice::ReadOnly) ? TextLines(file.readAll()) : QStringList();
@@ -249,7 +249,7 @@ void TfrmBulkProjectsWizard::LoadFromFile(const QString &fileName)
     const int skipped = pick.notAddresses + pick.sameSite + pick.listed;
     if (skipped > 0)
         AskUser(TAskKind::Information, windowTitle(),
-                T("IDS_Skipped", {QString::number(skipped), QString::number(pick.notAddresses),
+                BulkProjectsWizardText("IDS_Skipped", {QString::number(skipped), QString::number(pick.notAddresses),
                                   QString::number(pick.sameSite), QString::number(pick.listed)}));
     if (pick.append.isEmpty())
         return;
@@ -290,7 +290,7 @@ bool TfrmBulkProjectsWizard::RunAddressStep()
     synURLs->setPlainText(lines.join(QLatin1Char('\n')));
     QStringList log;
     for (const QString &line : rejected)
-        log << T("IDS_NotAnAddress", {line});
+        log << BulkProjectsWizardText("IDS_NotAnAddress", {line});
     reLog->setPlainText(log.join(QLatin1Char('\n')));
     if (lines.isEmpty())
         return false; // every line was blank or rejected: no project to make

@@ -23,8 +23,8 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvConnectTest");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kConnectTestUnit = QStringLiteral("qvConnectTest");
+QString ConnectTestText(const char *key) { return qvText(kConnectTestUnit, QString::fromLatin1(key)); }
 
 QLabel *WrappedLabel(const QString &text, QWidget *parent)
 {
@@ -37,26 +37,26 @@ QLabel *WrappedLabel(const QString &text, QWidget *parent)
 
 TfrmConnectTest::TfrmConnectTest(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(ConnectTestText("Caption"));
     pcWizard = new QStackedWidget(this);
 
     auto *welcome = new QWidget(pcWizard);
     auto *welcomeLayout = new QVBoxLayout(welcome);
-    welcomeLayout->addWidget(WrappedLabel(T("lblWelcome"), welcome));
-    auto *proxyGroup = new QGroupBox(T("gbProxy"), welcome);
+    welcomeLayout->addWidget(WrappedLabel(ConnectTestText("lblWelcome"), welcome));
+    auto *proxyGroup = new QGroupBox(ConnectTestText("gbProxy"), welcome);
     auto *proxyForm = new QFormLayout(proxyGroup);
-    ckbUseProxy = new QCheckBox(T("ckbUseProxy"), proxyGroup);
+    ckbUseProxy = new QCheckBox(ConnectTestText("ckbUseProxy"), proxyGroup);
     edProxy = new QLineEdit(proxyGroup);
     edProxyPort = new QLineEdit(proxyGroup);
     edProxyUsername = new QLineEdit(proxyGroup);
     edProxyPassword = new QLineEdit(proxyGroup);
     edProxyPassword->setEchoMode(QLineEdit::Password);
-    btnWinEinlesen = new QPushButton(T("btnWinEinlesen"), proxyGroup);
+    btnWinEinlesen = new QPushButton(ConnectTestText("btnWinEinlesen"), proxyGroup);
     proxyForm->addRow(ckbUseProxy);
-    proxyForm->addRow(T("lblProxy"), edProxy);
-    proxyForm->addRow(T("lblProxyPort"), edProxyPort);
-    proxyForm->addRow(T("lblProxyUsername"), edProxyUsername);
-    proxyForm->addRow(T("lblProxyPassword"), edProxyPassword);
+    proxyForm->addRow(ConnectTestText("lblProxy"), edProxy);
+    proxyForm->addRow(ConnectTestText("lblProxyPort"), edProxyPort);
+    proxyForm->addRow(ConnectTestText("lblProxyUsername"), edProxyUsername);
+    proxyForm->addRow(ConnectTestText("lblProxyPassword"), edProxyPassword);
     proxyForm->addRow(btnWinEinlesen);
     welcomeLayout->addWidget(proxyGroup);
     welcomeLayout->addStretch();
@@ -64,19 +64,19 @@ TfrmConnectTest::TfrmConnectTest(QWidget *parent) : QDialog(parent)
 
     auto *result = new QWidget(pcWizard);
     auto *resultLayout = new QVBoxLayout(result);
-    resultLayout->addWidget(NewPageTitle(T("tsResult"), result));
-    lblReview = WrappedLabel(T("lblReview"), result);
+    resultLayout->addWidget(NewPageTitle(ConnectTestText("tsResult"), result));
+    lblReview = WrappedLabel(ConnectTestText("lblReview"), result);
     resultLayout->addWidget(lblReview);
     memLog = new QPlainTextEdit(result);
     memLog->setReadOnly(true);
     resultLayout->addWidget(memLog, 1);
-    lblSend = WrappedLabel(T("lblSend"), result);
+    lblSend = WrappedLabel(ConnectTestText("lblSend"), result);
     resultLayout->addWidget(lblSend);
-    lblClipboard = NewClipboardLink(T("lblClipboard"), memLog, result);
+    lblClipboard = NewClipboardLink(ConnectTestText("lblClipboard"), memLog, result);
     resultLayout->addWidget(lblClipboard);
     pcWizard->addWidget(result);
 
-    const TWizardButtons buttons = LayOutWizard(this, pcWizard, T("btnBack"), T("btnCancel"));
+    const TWizardButtons buttons = LayOutWizard(this, pcWizard, ConnectTestText("btnBack"), ConnectTestText("btnCancel"));
     btnBack = buttons.back;
     btnNext = buttons.next;
     btnCancel = buttons.cancel;
@@ -113,14 +113,14 @@ void TfrmConnectTest::UpdateButtons()
 {
     const int page = pcWizard->currentIndex();
     btnBack->setEnabled(page > pgWelcome);
-    btnNext->setText(page == pgResult ? T("IDS_7") : T("IDS_6"));
+    btnNext->setText(page == pgResult ? ConnectTestText("IDS_7") : ConnectTestText("IDS_6"));
 }
 
 void TfrmConnectTest::btnWinEinlesenClick()
 {
     const TTestProxy proxy = SystemTestProxy();
     if (!proxy.Use) // else the fields change and show it
-        AskUser(TAskKind::Information, windowTitle(), T("IDS_NoSystemProxy"));
+        AskUser(TAskKind::Information, windowTitle(), ConnectTestText("IDS_NoSystemProxy"));
     ckbUseProxy->setChecked(proxy.Use);
     edProxy->setText(proxy.Server);
     edProxyPort->setText(proxy.Port);
@@ -142,11 +142,11 @@ void TfrmConnectTest::RunTest()
     setEnabled(false);
     const TTestProxy fields{ckbUseProxy->isChecked(), edProxy->text(), edProxyPort->text(), edProxyUsername->text(),
                             edProxyPassword->text()};
-    QStringList log = ConnectTestLogHeader(T("IDS_30"), QDateTime::currentDateTime(), fields);
+    QStringList log = ConnectTestLogHeader(ConnectTestText("IDS_30"), QDateTime::currentDateTime(), fields);
     memLog->clear();
     FSuccess = RunConnectTest(g_ConnectionTestURL, Proxy(), g_ConnectionTestAnswer, log);
     if (!FSuccess)
-        log << QString() << FormatText(T("IDS_Failed"), {g_ConnectionTestURL, g_ConnectionTestAnswer});
+        log << QString() << FormatText(ConnectTestText("IDS_Failed"), {g_ConnectionTestURL, g_ConnectionTestAnswer});
     memLog->setPlainText(log.join(QLatin1Char('\n')));
     setEnabled(true);
     QApplication::restoreOverrideCursor();
@@ -167,7 +167,7 @@ void TfrmConnectTest::btnNextClick()
         lblReview->setVisible(!FSuccess);
         lblSend->setVisible(!FSuccess);
         if (FSuccess)
-            memLog->setPlainText(T("IDS_0"));
+            memLog->setPlainText(ConnectTestText("IDS_0"));
         pcWizard->setCurrentIndex(pgResult);
         break;
     case pgResult:
@@ -181,7 +181,7 @@ void TfrmConnectTest::btnNextClick()
 bool TfrmConnectTest::SendLog()
 {
     TMailMessage message;
-    message.Subject = FormatText(T("IDS_28"), {QStringLiteral("Quorvane 11")});
+    message.Subject = FormatText(ConnectTestText("IDS_28"), {QStringLiteral("Quorvane 11")});
     message.Body = memLog->toPlainText();
     message.Recipient = g_SupportEmail;
     return SendMailOrWarn(message);

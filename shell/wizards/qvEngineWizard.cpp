@@ -25,8 +25,8 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvEngineWizard");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kEngineWizardUnit = QStringLiteral("qvEngineWizard");
+QString EngineWizardText(const char *key) { return qvText(kEngineWizardUnit, QString::fromLatin1(key)); }
 
 // Engine data is kept in lower case, as the engine table holds it.
 class TLowerCaseValidator : public QValidator {
@@ -44,7 +44,7 @@ QVariant SelectedID(const QComboBox *box) { return box->currentIndex() >= 0 ? bo
 // A field's name as its label gives it, without the colon ("Engine Name").
 QString FieldName(const char *labelKey)
 {
-    QString name = T(labelKey).trimmed();
+    QString name = EngineWizardText(labelKey).trimmed();
     if (name.endsWith(QLatin1Char(':')))
         name.chop(1);
     return name.trimmed();
@@ -54,13 +54,13 @@ QString FieldName(const char *labelKey)
 
 TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(EngineWizardText("Caption"));
     pcWizard = new QStackedWidget(this);
 
     auto *welcome = new QWidget(pcWizard);
     auto *welcomeLayout = new QVBoxLayout(welcome);
-    welcomeLayout->addWidget(NewPageTitle(T("Caption"), welcome));
-    auto *welcomeText = new QLabel(T("lblWelcome"), welcome);
+    welcomeLayout->addWidget(NewPageTitle(EngineWizardText("Caption"), welcome));
+    auto *welcomeText = new QLabel(EngineWizardText("lblWelcome"), welcome);
     welcomeText->setWordWrap(true);
     welcomeLayout->addWidget(welcomeText);
     welcomeLayout->addStretch();
@@ -68,7 +68,7 @@ TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
 
     auto *data = new QWidget(pcWizard);
     auto *dataLayout = new QVBoxLayout(data);
-    dataLayout->addWidget(NewPageTitle(T("tsEngineData"), data));
+    dataLayout->addWidget(NewPageTitle(EngineWizardText("tsEngineData"), data));
     auto *lowerCase = new TLowerCaseValidator(this);
     const auto edit = [&](QLineEdit *&target) {
         target = new QLineEdit(data);
@@ -82,24 +82,24 @@ TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
         return target;
     };
     auto *form = new QFormLayout;
-    form->addRow(T("lblName"), edit(edtName));
-    form->addRow(T("lblURL"), edit(edtURL));
-    form->addRow(T("lblType"), combo(cbType));
-    form->addRow(T("lblLanguage"), combo(cbLanguage));
-    form->addRow(T("lblCountry"), combo(cbCountry));
+    form->addRow(EngineWizardText("lblName"), edit(edtName));
+    form->addRow(EngineWizardText("lblURL"), edit(edtURL));
+    form->addRow(EngineWizardText("lblType"), combo(cbType));
+    form->addRow(EngineWizardText("lblLanguage"), combo(cbLanguage));
+    form->addRow(EngineWizardText("lblCountry"), combo(cbCountry));
     memCommnets = new QPlainTextEdit(data);
     memCommnets->setMaximumHeight(60);
-    form->addRow(T("lblComments"), memCommnets);
+    form->addRow(EngineWizardText("lblComments"), memCommnets);
     dataLayout->addLayout(form);
-    auto *submission = new QGroupBox(T("gbSubmission"), data);
+    auto *submission = new QGroupBox(EngineWizardText("gbSubmission"), data);
     auto *submissionForm = new QFormLayout(submission);
-    submissionForm->addRow(T("lblSubURL"), edit(edSubURL));
-    submissionForm->addRow(T("lblSubManualURL"), edit(edSubManualURL));
+    submissionForm->addRow(EngineWizardText("lblSubURL"), edit(edSubURL));
+    submissionForm->addRow(EngineWizardText("lblSubManualURL"), edit(edSubManualURL));
     dataLayout->addWidget(submission);
-    auto *ranking = new QGroupBox(T("gbRanking"), data);
+    auto *ranking = new QGroupBox(EngineWizardText("gbRanking"), data);
     auto *rankingForm = new QFormLayout(ranking);
-    rankingForm->addRow(T("lblRanStartURL"), edit(edtRanStartURL));
-    rankingForm->addRow(T("lblRanNextURL"), edit(edtRanNextURL));
+    rankingForm->addRow(EngineWizardText("lblRanStartURL"), edit(edtRanStartURL));
+    rankingForm->addRow(EngineWizardText("lblRanNextURL"), edit(edtRanNextURL));
     dataLayout->addWidget(ranking);
     lblMissing = new QLabel(data);
     lblMissing->setObjectName(QStringLiteral("lblMissing"));
@@ -109,15 +109,15 @@ TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
 
     auto *report = new QWidget(pcWizard);
     auto *reportLayout = new QVBoxLayout(report);
-    reportLayout->addWidget(NewPageTitle(T("tsReport"), report));
+    reportLayout->addWidget(NewPageTitle(EngineWizardText("tsReport"), report));
     memLog = new QPlainTextEdit(report);
     memLog->setReadOnly(true);
     reportLayout->addWidget(memLog, 1);
-    lblClipboard = NewClipboardLink(T("lblClipboard"), memLog, report);
+    lblClipboard = NewClipboardLink(EngineWizardText("lblClipboard"), memLog, report);
     reportLayout->addWidget(lblClipboard);
     pcWizard->addWidget(report);
 
-    const TWizardButtons buttons = LayOutWizard(this, pcWizard, T("btnBack"), T("btnCancel"));
+    const TWizardButtons buttons = LayOutWizard(this, pcWizard, EngineWizardText("btnBack"), EngineWizardText("btnCancel"));
     btnBack = buttons.back;
     btnNext = buttons.next;
     btnCancel = buttons.cancel;
@@ -140,7 +140,7 @@ void TfrmEngineWizard::FillCombos()
     DM->FillLookupCombo(DM->cdEngineTypes, cbType);
     const char *typeNames[] = {"IDS_1", "IDS_2", "IDS_5"}; // Other, Search, Directory
     for (int i = 0; i < 3 && i < cbType->count(); ++i)
-        cbType->setItemText(i, T(typeNames[i]));
+        cbType->setItemText(i, EngineWizardText(typeNames[i]));
     // Nothing is chosen for the user.
     for (QComboBox *box : {cbCountry, cbLanguage, cbType})
         box->setCurrentIndex(-1);
@@ -167,13 +167,13 @@ void TfrmEngineWizard::UpdateButtons()
     const int page = pcWizard->currentIndex();
     const QStringList missing = MissingFields();
     // A disabled "Next" says what it waits for, on the page and over the button.
-    const QString hint = missing.isEmpty() ? QString() : T("IDS_Missing").arg(missing.join(QStringLiteral(", ")));
+    const QString hint = missing.isEmpty() ? QString() : EngineWizardText("IDS_Missing").arg(missing.join(QStringLiteral(", ")));
     lblMissing->setText(hint);
     lblMissing->setVisible(!missing.isEmpty());
     btnNext->setToolTip(page == pgEngineData ? hint : QString());
     btnNext->setEnabled(page != pgEngineData || missing.isEmpty());
     btnBack->setEnabled(page > pgWelcome);
-    btnNext->setText(page == pgReport ? T("IDS_7") : T("IDS_6"));
+    btnNext->setText(page == pgReport ? EngineWizardText("IDS_7") : EngineWizardText("IDS_6"));
 }
 
 void TfrmEngineWizard::btnBackClick()
@@ -243,8 +243,8 @@ bool TfrmEngineWizard::BuildXML()
 bool TfrmEngineWizard::SendReport()
 {
     TMailMessage message;
-    message.Subject = T("IDS_3");
-    message.Body = T("IDS_4");
+    message.Subject = EngineWizardText("IDS_3");
+    message.Body = EngineWizardText("IDS_4");
     message.Recipient = g_SupportEmail;
     message.Attachments = {FFileName};
     return SendMailOrWarn(message);
@@ -252,7 +252,7 @@ bool TfrmEngineWizard::SendReport()
 
 void TfrmEngineWizard::reject()
 {
-    if (AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_4w")))
+    if (AskUser(TAskKind::Confirmation, windowTitle(), EngineWizardText("IDS_4w")))
         QDialog::reject();
 }
 

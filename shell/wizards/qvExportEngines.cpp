@@ -26,8 +26,8 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvExportEngines");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kExportEnginesUnit = QStringLiteral("qvExportEngines");
+QString ExportEnginesText(const char *key) { return qvText(kExportEnginesUnit, QString::fromLatin1(key)); }
 
 // A check list whose entries run in three columns, top to bottom.
 class TCheckListBox : public QListWidget {
@@ -81,30 +81,30 @@ QString FolderOf(const QString &path)
 TfrmExportEngines::TfrmExportEngines(TEngineTableSource source, QWidget *parent)
     : QDialog(parent), FSource(std::move(source))
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(ExportEnginesText("Caption"));
     edtExportTo = new QLineEdit(this);
     btnBrowse = new QPushButton(QStringLiteral("..."), this);
     btnBrowse->setFixedWidth(btnBrowse->sizeHint().height() + 8);
     cbSubmissionType = new QComboBox(this);
-    cbSubmissionType->addItems({T("IDS_All"), T("IDS_Automatic"), T("IDS_Manual")});
+    cbSubmissionType->addItems({ExportEnginesText("IDS_All"), ExportEnginesText("IDS_Automatic"), ExportEnginesText("IDS_Manual")});
     clbCountry = NewCheckList();
     clbLanguage = NewCheckList();
     pmCheck = new QMenu(this);
-    connect(pmCheck->addAction(T("miCheckAll")), &QAction::triggered, this, [this] { CheckAll(true); });
-    connect(pmCheck->addAction(T("miUncheckAll")), &QAction::triggered, this, [this] { CheckAll(false); });
-    btnExport = new QPushButton(T("btnExport"), this);
+    connect(pmCheck->addAction(ExportEnginesText("miCheckAll")), &QAction::triggered, this, [this] { CheckAll(true); });
+    connect(pmCheck->addAction(ExportEnginesText("miUncheckAll")), &QAction::triggered, this, [this] { CheckAll(false); });
+    btnExport = new QPushButton(ExportEnginesText("btnExport"), this);
     btnExport->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(ExportEnginesText("btnCancel"), this);
 
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(edtExportTo);
     pathRow->addWidget(btnBrowse);
     auto *form = new QFormLayout;
-    form->addRow(T("lblExportTo"), pathRow);
-    form->addRow(T("lblSubmission"), cbSubmissionType);
+    form->addRow(ExportEnginesText("lblExportTo"), pathRow);
+    form->addRow(ExportEnginesText("lblSubmission"), cbSubmissionType);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    for (auto [label, list] : {std::pair{T("gbCountry"), clbCountry}, std::pair{T("gbLanguage"), clbLanguage}}) {
+    for (auto [label, list] : {std::pair{ExportEnginesText("gbCountry"), clbCountry}, std::pair{ExportEnginesText("gbLanguage"), clbLanguage}}) {
         auto *group = new QGroupBox(label, this);
         (new QVBoxLayout(group))->addWidget(list);
         layout->addWidget(group, 1);
@@ -158,8 +158,8 @@ void TfrmExportEngines::UpdateExportEnabled()
 void TfrmExportEngines::btnBrowseClick()
 {
     TSaveDialog dialog;
-    dialog.Title = T("SaveDialogCSV");
-    dialog.Filter = T("SaveDialogCSVFilter");
+    dialog.Title = ExportEnginesText("SaveDialogCSV");
+    dialog.Filter = ExportEnginesText("SaveDialogCSVFilter");
     dialog.DefaultExt = QStringLiteral("csv");
     dialog.Parent = this;
     if (QFileInfo::exists(edtExportTo->text()))
@@ -180,14 +180,14 @@ TEngineExportFilter TfrmExportEngines::Filter() const
 void TfrmExportEngines::btnExportClick()
 {
     try {
-        const QStringList header{T("IDS_35"), T("IDS_36"), T("IDS_37"), T("IDS_38"), T("IDS_39"), T("IDS_40")};
+        const QStringList header{ExportEnginesText("IDS_35"), ExportEnginesText("IDS_36"), ExportEnginesText("IDS_37"), ExportEnginesText("IDS_38"), ExportEnginesText("IDS_39"), ExportEnginesText("IDS_40")};
         const QByteArray bytes = EngineExportFile(FSource, Filter(), header);
         QSaveFile file(edtExportTo->text());
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             throw std::runtime_error(QStringLiteral("%1: %2").arg(edtExportTo->text(), file.errorString()).toStdString());
         // The lines after the header are the engines written.
         AskUser(TAskKind::Information, windowTitle(),
-                T("IDS_Exported").arg(qMax<qsizetype>(0, bytes.count('\n') - 1)).arg(QDir::toNativeSeparators(edtExportTo->text())));
+                ExportEnginesText("IDS_Exported").arg(qMax<qsizetype>(0, bytes.count('\n') - 1)).arg(QDir::toNativeSeparators(edtExportTo->text())));
         accept();
     } catch (const std::exception &e) {
         AskUser(TAskKind::Warning, QApplication::applicationName(), QString::fromStdString(e.what()));

@@ -19,10 +19,10 @@ namespace qv {
 
 namespace {
 
-const QString kUnit = QStringLiteral("qvImportProjects");
-QString T(const char *key, const QStringList &args = {})
+const QString kImportProjectsUnit = QStringLiteral("qvImportProjects");
+QString ImportProjectsText(const char *key, const QStringList &args = {})
 {
-    return FormatText(qvText(kUnit, QString::fromLatin1(key)), args);
+    return FormatText(qvText(kImportProjectsUnit, QString::fromLatin1(key)), args);
 }
 
 constexpr int kHelpContext = 3;
@@ -31,21 +31,21 @@ constexpr int kHelpContext = 3;
 
 TfrmImportProjects::TfrmImportProjects(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(T("Caption"));
+    setWindowTitle(ImportProjectsText("Caption"));
     lstbxProjectList = new QListWidget(this);
     lstbxProjectList->setContextMenuPolicy(Qt::ActionsContextMenu);
-    btnAdd = new QPushButton(T("btnAdd"), this);
-    btnEdit = new QPushButton(T("btnEdit"), this);
-    btnDelete = new QPushButton(T("btnDelete"), this);
-    btnOK = new QPushButton(T("btnOK"), this);
+    btnAdd = new QPushButton(ImportProjectsText("btnAdd"), this);
+    btnEdit = new QPushButton(ImportProjectsText("btnEdit"), this);
+    btnDelete = new QPushButton(ImportProjectsText("btnDelete"), this);
+    btnOK = new QPushButton(ImportProjectsText("btnOK"), this);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
-    btnHelp = new QPushButton(T("btnHelp"), this);
+    btnCancel = new QPushButton(ImportProjectsText("btnCancel"), this);
+    btnHelp = new QPushButton(ImportProjectsText("btnHelp"), this);
 
-    auto *acAdd = new QAction(T("btnAdd"), this);
-    acEdit = new QAction(T("btnEdit"), this);
+    auto *acAdd = new QAction(ImportProjectsText("btnAdd"), this);
+    acEdit = new QAction(ImportProjectsText("btnEdit"), this);
     acEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    acDelete = new QAction(T("btnDelete"), this);
+    acDelete = new QAction(ImportProjectsText("btnDelete"), this);
     acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     for (QAction *action : {acAdd, acEdit, acDelete}) {
         action->setShortcutContext(Qt::WindowShortcut);
@@ -105,7 +105,7 @@ void TfrmImportProjects::AddFiles(const QStringList &files)
 {
     for (const QString &file : files) {
         if (Paths().contains(file)) {
-            AskUser(TAskKind::Error, windowTitle(), T("IDS_Already_Exists", {file}));
+            AskUser(TAskKind::Error, windowTitle(), ImportProjectsText("IDS_Already_Exists", {file}));
             continue;
         }
         lstbxProjectList->addItem(file);
@@ -121,7 +121,7 @@ void TfrmImportProjects::ReplaceSelected(const QString &file)
 
 QStringList TfrmImportProjects::ChooseFiles(const QString &folder, const QString &fileName, bool several)
 {
-    QFileDialog dialog(this, QString(), folder, T("IDS_Filter_QV"));
+    QFileDialog dialog(this, QString(), folder, ImportProjectsText("IDS_Filter_QV"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!fileName.isEmpty())
@@ -145,7 +145,7 @@ void TfrmImportProjects::btnEditClick()
 void TfrmImportProjects::btnDeleteClick()
 {
     const int row = lstbxProjectList->currentRow();
-    if (row >= 0 && AskUser(TAskKind::Confirmation, windowTitle(), T("IDS_Delete")))
+    if (row >= 0 && AskUser(TAskKind::Confirmation, windowTitle(), ImportProjectsText("IDS_Delete")))
         delete lstbxProjectList->takeItem(row);
 }
 

@@ -14,8 +14,8 @@
 namespace qv {
 
 namespace {
-const QString kUnit = QStringLiteral("qvWizardTemplate");
-QString T(const char *key) { return qvText(kUnit, QString::fromLatin1(key)); }
+const QString kWizardTemplateUnit = QStringLiteral("qvWizardTemplate");
+QString WizardTemplateText(const char *key) { return qvText(kWizardTemplateUnit, QString::fromLatin1(key)); }
 // The program's shared button and question texts.
 QString SharedText(const char *key) { return qvText(QStringLiteral("qvDataModule"), QString::fromLatin1(key)); }
 } // namespace
@@ -23,11 +23,11 @@ QString SharedText(const char *key) { return qvText(QStringLiteral("qvDataModule
 TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : QDialog(parent)
 {
     PageControl = new QStackedWidget(this);
-    btnBack = new QPushButton(T("btnBack"), this);
+    btnBack = new QPushButton(WizardTemplateText("btnBack"), this);
     btnBack->setEnabled(false);
     btnNext = new QPushButton(SharedText("strsNext"), this);
     btnNext->setDefault(true);
-    btnCancel = new QPushButton(T("btnCancel"), this);
+    btnCancel = new QPushButton(WizardTemplateText("btnCancel"), this);
     auto *bevel = new QFrame(this);
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);

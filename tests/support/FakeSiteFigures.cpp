@@ -10,7 +10,7 @@ namespace {
 
 const char *const kSettings[] = {"TrafficRankServer", "WebArchiveServer", "PageSpeedServer"};
 
-void Html(httplib::Response &res, const std::string &body) { res.set_content(body, "text/html; charset=utf-8"); }
+void Utf8Html(httplib::Response &res, const std::string &body) { res.set_content(body, "text/html; charset=utf-8"); }
 
 } // namespace
 
@@ -22,7 +22,7 @@ FakeSiteFigures::FakeSiteFigures()
         std::string body = "<html><body><h1>" + trafficExtra_ + "</h1>";
         if (!rank_.empty())
             body += "<p><strong class=\"metrics-data align-vmiddle\">" + rank_ + "</strong></p>";
-        Html(res, body + "</body></html>");
+        Utf8Html(res, body + "</body></html>");
     });
     s.Get(R"(/web/\*/.*)", [this](const httplib::Request &, httplib::Response &res) {
         std::lock_guard lock(mutex_);
@@ -30,7 +30,7 @@ FakeSiteFigures::FakeSiteFigures()
         if (!capture_.empty())
             body += "<div id=\"wbMeta\"><p>Saved 12 times between <a href=\"/web/" + capture_
                     + "120000/site\">then</a> and now.</p></div>";
-        Html(res, body + "</body></html>");
+        Utf8Html(res, body + "</body></html>");
     });
     s.Get("/pagespeedonline/v2/runPagespeed", [this](const httplib::Request &, httplib::Response &res) {
         std::lock_guard lock(mutex_);

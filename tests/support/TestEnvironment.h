@@ -8,6 +8,8 @@ namespace qv::test {
 
 // The temporary home of this test program (removed when the program ends).
 QString TestHome();
+// Set once by the shared main() before any test runs.
+void SetTestHome(const QString &home);
 
 // Path of a file in tests/data.
 QString TestDataPath(const QString &relative);

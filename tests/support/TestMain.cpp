@@ -11,24 +11,10 @@
 
 #include <cstdlib>
 
-namespace qv::test {
-
-static QString g_home;
-
-QString TestHome() { return g_home; }
-
-QString TestDataPath(const QString &relative)
-{
-    const char *root = std::getenv("QV_TEST_DATA");
-    return QDir(QString::fromLocal8Bit(root ? root : "tests/data")).filePath(relative);
-}
-
-} // namespace qv::test
-
 int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvtest-XXXXXX"));
-    qv::test::g_home = home.path();
+    qv::test::SetTestHome(home.path());
     const QByteArray h = home.path().toLocal8Bit();
     setenv("HOME", h.constData(), 1);
     setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
