@@ -13,7 +13,6 @@
 #include "platform/qvLockFile.h"
 #include "platform/qvRegistry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +54,7 @@ bool TfrmUpdater::Download(const QString &url, const QString &localFile, qint64 
         if (total > 0 && total <= std::numeric_limits<int>::max())
             ProgressBar->setMaximum(int(total));
         ProgressBar->setValue(int(std::min<qint64>(written, ProgressBar->maximum())));
-        QCoreApplication::processEvents();
-        return !FClosing;
+        return KeepResponsive();
     };
     return DownloadFile(url, localFile, maxBytes, progress, statusText, status);
 }
@@ -109,7 +107,7 @@ void TfrmUpdater::btnDownloadClick()
         }
     } catch (const std::exception &e) {
         if (FBackground)
-            EndProgram();
+            EndFailed(QString::fromUtf8(e.what()));
         else
             SetStatus(Status(QString::fromUtf8(e.what())));
     }
