@@ -66,6 +66,9 @@ public:
     QTimer TimerTerminate;
 
     bool Background() const { return FBackground; }
+    // A background run nobody has seen: it asks and tells nothing. Once its window is shown (no
+    // tray, or the notification clicked) it speaks to the user as the window started by hand.
+    bool Unattended() const { return FBackground && !isVisible(); }
     // Runs when the service has nothing more to do; quits the application (exit code 1 after a
     // failed background check) unless replaced.
     std::function<void()> OnEnd;

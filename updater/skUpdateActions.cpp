@@ -99,14 +99,14 @@ void TfrmUpdater::btnDownloadClick()
                 lblWhatsNew->show();
             }
         }
-        if (FBackground && g_UpdateMode == umAutoDownload) {
+        if (Unattended() && g_UpdateMode == umAutoDownload) {
             if (FDownloadsAvailable)
                 Notify("IDS_19");
             else
                 EndProgram();
         }
     } catch (const std::exception &e) {
-        if (FBackground)
+        if (Unattended())
             EndFailed(QString::fromUtf8(e.what()));
         else
             SetStatus(Status(QString::fromUtf8(e.what())));
@@ -119,7 +119,7 @@ void TfrmUpdater::InstallUpdates()
     try {
         lock.Acquire(InstallLockPath());
     } catch (const qv::platform::ELockFileError &) {
-        if (!FBackground)
+        if (!Unattended())
             qv::AskUser(qv::TAskKind::Information, windowTitle(), Text("IDS_42"));
         EndProgram();
         return;
@@ -150,7 +150,7 @@ void TfrmUpdater::InstallUpdates()
             failures << QStringLiteral("%1: %2").arg(lvUpdates->topLevelItem(int(i))->text(0), error);
     }
     lock.Release();
-    if (!FBackground) {
+    if (!Unattended()) {
         if (failures.isEmpty())
             qv::AskUser(qv::TAskKind::Information, windowTitle(), Text("IDS_44"));
         else

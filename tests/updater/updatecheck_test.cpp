@@ -332,12 +332,14 @@ TEST_F(UpdateCheck, WithoutATrayTheWindowTellsOfUpdates)
 {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     Offer({{"database=\"STANDARD\" number=\"4.0.1\"", Zip({{"Countries.cds", SeedTable("Countries.cds")}})}});
+    std::unique_ptr<sk::TfrmUpdater> form;
     for (const int mode : {1, 0}) { // notify only; download first
+        form.reset(); // one service at a time
         TRegistryIniFile settings;
         settings.WriteInteger(SettingsSection, "g_UpdateMode", mode);
         settings.WriteInteger(SettingsSection, "g_LastCheck", Today() - 3);
         settings.UpdateFile();
-        auto form = sk::StartUpdater({"skupdater", "/bg"}, {programFolder, std::make_shared<sk::TSystemTrayNotifier>()});
+        form = sk::StartUpdater({"skupdater", "/bg"}, {programFolder, std::make_shared<sk::TSystemTrayNotifier>()});
         form->OnEnd = [] {};
         ASSERT_TRUE(Settle([&] { return form->Searched(); })) << mode;
         EXPECT_TRUE(form->isVisible()) << mode;
@@ -347,6 +349,10 @@ TEST_F(UpdateCheck, WithoutATrayTheWindowTellsOfUpdates)
         EXPECT_EQ(form->btnDownload->isEnabled(), mode == 1);
         EXPECT_EQ(form->btnInstall->isEnabled(), mode == 0);
     }
+    // The window shown, the service speaks to the user as the one started by hand.
+    messages.clear();
+    form->btnInstall->click();
+    EXPECT_EQ(messages, QStringList({"The updates were installed. They take effect when Quorvane 11 is started again."}));
 }
 
 // Catches a search that nothing stops: with the information file trickled 2 bytes a second
