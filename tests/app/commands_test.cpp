@@ -44,12 +44,11 @@ public:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ~FakeUpdater() { TfrmMain::UpdaterPath.clear(); }
-    // The arguments it was started with; empty when it was not started within two seconds.
+    // The arguments it was started with; empty when it was not started.
     QString Arguments() const
     {
         QFile args(dir.filePath("args.txt"));
-        for (int i = 0; i < 20 && !args.exists(); ++i)
-            QThread::msleep(100);
+        qv::test::WaitFor([&] { return args.exists(); });
         return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
     }
     QTemporaryDir dir;
@@ -112,7 +111,7 @@ TEST(UpdateCheck, NoSecondServiceWhileOneRuns)
     g_LastCheck = qv::DayNumber(QDate::currentDate()) - 1;
     TfrmMain form;
     ASSERT_TRUE(form.RunAutomaticUpdateCheck());
-    ASSERT_TRUE(qv::test::WaitFor([&] { return !slow.requestsTo("/download/qv11.info").empty(); }, 30000));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !slow.requestsTo("/download/qv11.info").empty(); }));
     EXPECT_FALSE(form.RunAutomaticUpdateCheck()); // the second start of the program
     EXPECT_FALSE(form.RunAutomaticUpdateCheck()); // the third
 
@@ -122,7 +121,7 @@ TEST(UpdateCheck, NoSecondServiceWhileOneRuns)
     const int service = lock.readAll().toInt();
     ASSERT_GT(service, 0);
     ::kill(service, SIGTERM);
-    EXPECT_TRUE(qv::test::WaitFor([] { return !QFileInfo::exists(UpdateServiceLockFile()); }, 30000));
+    EXPECT_TRUE(qv::test::WaitFor([] { return !QFileInfo::exists(UpdateServiceLockFile()); }));
     EXPECT_EQ(slow.requestsTo("/download/qv11.info").size(), 1u);
     TfrmMain::UpdaterPath.clear();
     settings.DeleteKey(SettingsSection, "UpdateServer");

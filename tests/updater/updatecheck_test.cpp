@@ -1,6 +1,7 @@
 // The search for updates, the downloads and the installs, through the service's start-up
 // against an update server on loopback.
 
+#include "EventWait.h"
 #include "QStringPrinter.h"
 #include "UpdateFixture.h"
 #include "skTrayNotifier.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -39,16 +39,6 @@ public:
     QStringList shown;
     bool showing = false;
 };
-
-template <typename Done>
-bool Settle(Done done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QStringList Captions(const sk::TfrmUpdater &form)
 {
@@ -95,7 +85,7 @@ protected:
             arguments << argument;
         auto form = sk::StartUpdater(arguments, {programFolder, tray});
         form->OnEnd = [] {};
-        EXPECT_TRUE(Settle([&] { return form->Searched(); }));
+        EXPECT_TRUE(qv::test::WaitFor([&] { return form->Searched(); }));
         return form;
     }
 
@@ -283,7 +273,7 @@ TEST_F(UpdateCheck, BackgroundRunsFollowTheUpdateMode)
     EXPECT_EQ(tray->shown, QStringList({"New updates available. Click here to download them."}));
     EXPECT_FALSE(form->Ended());
     tray->showing = false; // the notification is gone
-    EXPECT_TRUE(Settle([&] { return form->Ended(); }, 5000));
+    EXPECT_TRUE(qv::test::WaitFor([&] { return form->Ended(); }));
 
     settings.WriteInteger(SettingsSection, "g_UpdateMode", 0); // download, then announce
     settings.UpdateFile();
@@ -341,7 +331,7 @@ TEST_F(UpdateCheck, WithoutATrayTheWindowTellsOfUpdates)
         settings.UpdateFile();
         form = sk::StartUpdater({"skupdater", "/bg"}, {programFolder, std::make_shared<sk::TSystemTrayNotifier>()});
         form->OnEnd = [] {};
-        ASSERT_TRUE(Settle([&] { return form->Searched(); })) << mode;
+        ASSERT_TRUE(qv::test::WaitFor([&] { return form->Searched(); })) << mode;
         EXPECT_TRUE(form->isVisible()) << mode;
         EXPECT_FALSE(form->Ended()) << mode;
         EXPECT_FALSE(form->TimerTerminate.isActive()) << mode; // waits for the user, not for a balloon
@@ -381,7 +371,7 @@ TEST_F(UpdateCheck, CancelStopsASearchThatHangs)
         form->btnCancel->click();
     });
     user.start(20);
-    ASSERT_TRUE(Settle([&] { return form->Searched(); }, 60000));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return form->Searched(); }));
     EXPECT_EQ(statusWhileSearching, "Status: Searching for updates...");
     EXPECT_FALSE(downloadEnabled);
     EXPECT_TRUE(cancelEnabled);
@@ -446,7 +436,7 @@ TEST_F(UpdateCheck, OneServiceAtATimeAndStoppedServicesLeaveNothing)
     environment.insert("TMPDIR", temporary.path());
     program.setProcessEnvironment(environment);
     program.start(QString::fromLocal8Bit(std::getenv("QV_UPDATER")), {"/bg"});
-    ASSERT_TRUE(Settle([&] { return !slow.requestsTo("/download/qv11.info").empty(); }, 30000));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !slow.requestsTo("/download/qv11.info").empty(); }));
     EXPECT_TRUE(qv::platform::ExclusiveLockFile::IsLocked(UpdateServiceLockFile()));
     EXPECT_EQ(ReadBytes(UpdateServiceLockFile()), QByteArray::number(program.processId()));
     EXPECT_EQ(QDir(temporary.path()).entryList({"skupdater-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
