@@ -353,7 +353,7 @@ void TfrmSubmission::BuildTrees()
                 if (qv::IsNewSubmissionEngine(item))
                     item->SetSelected(false);
         for (TEngineSubmissionItem *item : *items)
-            if (!acShowSelection->isChecked() || item->GetSelected())
+            if (!item->Removed && (!acShowSelection->isChecked() || item->GetSelected()))
                 AddEngineNode(item);
     }
     FLoading = false;
