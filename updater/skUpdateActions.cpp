@@ -108,6 +108,9 @@ void TfrmUpdater::btnDownloadClick()
                 EndProgram();
         }
     } catch (const std::exception &e) {
+        // News of an update that could not be fetched only distracts from the failure.
+        if (!FDownloadsAvailable)
+            lblWhatsNew->hide();
         if (FBackground)
             EndProgram();
         else
