@@ -82,7 +82,6 @@ void ShowRankSeries(QChart *chart, const QList<TRankSeries> &series, const QStri
     if (series.isEmpty())
         return;
     auto *dates = new QDateTimeAxis;
-    dates->setFormat(QStringLiteral("dd.MM.yyyy"));
     dates->setTitleText(dateTitle);
     auto *ranks = new QValueAxis;
     ranks->setTitleText(rankTitle);
@@ -136,9 +135,21 @@ void FitDateLabels(QChart *chart)
     if (!dates || !dates->property(kDaysProperty).isValid())
         return;
     const QFontMetrics metrics(dates->labelsFont());
-    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("00.00.00000")) + metrics.averageCharWidth() * 2;
     const qreal width = chart->plotArea().width() > 0 ? chart->plotArea().width() : chart->size().width() * 0.8;
-    const TDateAxis axis = DateAxisFor(dates->property(kDaysProperty).toInt(), int(width / std::max(labelWidth, 1)));
+    const int days = dates->property(kDaysProperty).toInt();
+    // The whole date while every label fits; else the day and month, which fit twice as many.
+    const auto fitting = [&](const QString &sample) {
+        const int labelWidth = metrics.horizontalAdvance(sample) + metrics.averageCharWidth() * 2;
+        return DateAxisFor(days, int(width / std::max(labelWidth, 1)));
+    };
+    TDateAxis axis = fitting(QStringLiteral("00.00.00000"));
+    QString format = QStringLiteral("dd.MM.yyyy");
+    if (const TDateAxis shorter = fitting(QStringLiteral("00.00.")); shorter.Ticks > axis.Ticks) {
+        axis = shorter;
+        format = QStringLiteral("dd.MM.");
+    }
+    if (dates->format() != format)
+        dates->setFormat(format);
     const QDateTime first = qv::DayNumberToDateTime(dates->property(kFirstDayProperty).toDouble());
     const QDateTime last = first.addMSecs(qint64(axis.Days) * kDayMs);
     if (dates->min() != first || dates->max() != last)

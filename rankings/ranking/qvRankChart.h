@@ -1,7 +1,7 @@
 #pragma once
 // The Rank Status page's chart: one line per address over the query dates, the positions on a
 // reversed axis (the best on top) labelled with whole numbers, one colour per address, and no
-// more date labels than the chart's width holds.
+// more date labels than the chart's width holds (day and month only, when that fits more).
 
 #include "ranking/qvRankStatus.h"
 

@@ -7,6 +7,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QDateTime>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -92,9 +93,9 @@ TEST(RankChart, DateLabelsFitTheWidthOnWholeDays)
     const auto *dates = qobject_cast<QDateTimeAxis *>(view.chart()->axes(Qt::Horizontal).value(0));
     ASSERT_NE(dates, nullptr);
     ASSERT_TRUE(qv::test::WaitFor([&view] { return view.chart()->plotArea().width() > 0; }));
-    const int labelWidth = QFontMetrics(dates->labelsFont()).horizontalAdvance("00.00.0000");
-    EXPECT_TRUE(qv::test::WaitFor([&] { return dates->tickCount() * labelWidth <= view.chart()->plotArea().width(); }))
-        << dates->tickCount() << " labels of " << labelWidth << " pixels in " << view.chart()->plotArea().width();
+    const auto labelWidth = [dates] { return QFontMetrics(dates->labelsFont()).horizontalAdvance(dates->min().toString(dates->format())); };
+    EXPECT_TRUE(qv::test::WaitFor([&] { return dates->tickCount() * labelWidth() <= view.chart()->plotArea().width(); }))
+        << dates->tickCount() << " labels of " << labelWidth() << " pixels in " << view.chart()->plotArea().width();
 }
 
 // Catches a title that a narrow chart cuts (one line of both values) and values taken as markup.
