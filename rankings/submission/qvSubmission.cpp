@@ -272,7 +272,7 @@ void TfrmSubmission::LoadSettings()
 {
     const TRegistryIniFile registry;
     // Wide enough for their texts, yet Status and Recommendation show without scrolling.
-    static const int defaults[kSubmissionColumnCount] = {200, 110, 100, 60, 80, 170, 100, 80, 190};
+    static const int defaults[kSubmissionColumnCount] = {200, 110, 100, 60, 80, 170, 100, 105, 190};
     const auto widths = [&registry](QTreeWidget *tree, const QString &pattern) {
         for (int c = 0; c < tree->columnCount(); ++c) {
             const int fallback = c < kSubmissionColumnCount ? defaults[c] : qv::kDefaultColumnWidth;
