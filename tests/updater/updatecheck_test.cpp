@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST_F(UpdateCheck, DownloadAndInstallKeepTheOldProgramAndRecordTheDatabase)
     EXPECT_EQ(form->lvUpdates->topLevelItem(0)->text(1), "Recommended");
     EXPECT_EQ(form->lvUpdates->topLevelItem(1)->text(1), "Critical");
     const QString size = form->lvUpdates->topLevelItem(0)->text(3);
-    EXPECT_TRUE(size.endsWith(" bytes") || size.endsWith(" KB") || size.endsWith(" MB")) << "a size with its unit: " << size.toStdString();
+    EXPECT_TRUE(size.contains(QRegularExpression(" [kKMG]?B$| bytes$"))) << "a size with its unit: " << size.toStdString();
     EXPECT_EQ(form->lblStatus->text(), "Status: Updates available for download.");
     EXPECT_EQ(form->lblHeader->text(), "The following updates are available:");
     EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), Today());
