@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
@@ -120,6 +121,12 @@ TfrmUpdater::TfrmUpdater(bool background, TUpdaterEnvironment environment, QWidg
     button(btnSettings, "btnSettings", &TfrmUpdater::btnSettingsClick);
     button(btnCancel, "btnCancel", &TfrmUpdater::btnCancelClick);
     layout->addLayout(buttons);
+    // Escape closes the window as its Close button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (btnCancel->isEnabled())
+            btnCancelClick();
+    });
 
     TimerTerminate.setInterval(1000);
     connect(&TimerTerminate, &QTimer::timeout, this, &TfrmUpdater::TimerTerminateTimer);
@@ -273,7 +280,7 @@ void TfrmUpdater::AddRow(const TUpdateEntry &entry, const TProbe &probe)
     item->setText(0, QStringLiteral("%1 %2").arg(entry.Name, entry.Number));
     item->setText(1, Text(kImportanceKeys[entry.Importance]));
     item->setText(2, QLocale().toString(probe.Date, QLocale::ShortFormat));
-    item->setText(3, QString::number(probe.Size));
+    item->setText(3, QLocale().formattedDataSize(probe.Size, 1, QLocale::DataSizeTraditionalFormat));
     item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     UpdateButtons();
 }

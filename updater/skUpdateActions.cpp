@@ -106,6 +106,9 @@ void TfrmUpdater::btnDownloadClick()
                 EndProgram();
         }
     } catch (const std::exception &e) {
+        // News of an update that could not be fetched only distracts from the failure.
+        if (!FDownloadsAvailable)
+            lblWhatsNew->hide();
         if (Unattended())
             EndFailed(QString::fromUtf8(e.what()));
         else

@@ -2,6 +2,7 @@
 
 #include "skUpdateInfo.h"
 #include "skUpdatePackage.h"
+#include "skUserEngines.h"
 
 #include "data/qvLookupTables.h"
 #include "data/qvTextTable.h"
@@ -178,7 +179,7 @@ bool InstallDatabasePackage(const QString &zipFile, const QString &databaseFolde
     }
     const QString fresh = staging.filePath(QStringLiteral("new")), old = staging.filePath(QStringLiteral("old"));
     return QDir().mkpath(fresh) && UnpackPackage(zipFile, fresh, error) && TablesOpen(fresh, error)
-           && ReplaceFiles(fresh, old, folder, error);
+           && KeepUserEngines(fresh, folder, error) && ReplaceFiles(fresh, old, folder, error);
 }
 
 bool InstallProgramPackage(const QString &zipFile, const QString &version, const QString &programFolder, QString &error)

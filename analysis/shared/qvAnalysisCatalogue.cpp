@@ -151,6 +151,8 @@ void RebuildSubmissionFindings(TsviValueItem *item, TQVProject &project)
     findings->BeginUpdate();
     findings->Clear();
     for (TEngineSubmissionItem *engine : *project.GetEngineSubmissionItems()) {
+        if (engine->Removed)
+            continue; // kept for its record; there is nothing to submit to
         TsviValueItem *finding = findings->Add();
         finding->SetID(engine->GetID() | kEngineFindingBit);
         finding->SetTitle(engine->Name);

@@ -337,6 +337,7 @@ void TfrmRanking::UpdateActions()
     const bool position = vtTransfer->currentItem();
     acOpenURLTable->setEnabled(position);
     acCopyURLTable->setEnabled(position);
+    tbEditWith->setEnabled(CanOpenWith());
     acFindURL->setEnabled(vtTransfer->topLevelItemCount() > 0);
     acDisplay->setEnabled(lvRankHistory->currentItem());
     acDelete->setEnabled(!lvRankHistory->selectedItems().isEmpty() && !running);

@@ -23,6 +23,7 @@ namespace qvSubmission {
 
 constexpr int kManualFieldCount = 15;
 constexpr int kManualDescriptionRow = 2;
+constexpr int kManualPasswordRow = 8;
 
 // The value column of the field list, rows 0 to 14; template data where a template is given.
 QStringList ManualFieldValues(const TQVProject &AProject, const TSubmissionTemplateItem *ATemplate);

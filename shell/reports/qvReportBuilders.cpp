@@ -300,13 +300,15 @@ QByteArray BuildSubmissionTable(TQVProject *project)
         lines << QStringLiteral("</tr></thead><tbody>");
         int row = 0;
         for (const TEngineSubmissionItem *item : *items) {
-            if (item->GetLastSubmitted() <= 1)
+            if (!item->WasTried())
                 continue;
+            // A failure of an engine never submitted before has no date.
+            const double last = item->GetLastSubmitted();
             lines << StripeRow(++row % 2 == 0)
                   << QStringLiteral("<td>%1</td>").arg(T(item->GetStatus() == tsFailed ? "IDS_107" : "IDS_109"))
                   << QStringLiteral("<td>%1</td>").arg(HTMLEncode(item->Name))
                   << QStringLiteral("<td>%1</td>").arg(HTMLEncode(item->CountryName))
-                  << QStringLiteral("<td>%1</td>").arg(DayNumberText(item->GetLastSubmitted()))
+                  << QStringLiteral("<td>%1</td>").arg(last > 1 ? DayNumberText(last) : QString())
                   << QStringLiteral("<td>%1</td>").arg(item->GetStatusCode()) << QStringLiteral("</tr>");
         }
         lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");

@@ -248,13 +248,14 @@ TEST(Project, SubmissionSelectionAndCounters)
         EXPECT_EQ(project.GetEngineSubmissionItems()->GetItem(i)->GetSelected(), cases[i].selected) << i;
 
     TEngineSubmissionItems counted;
-    for (auto [last, status] : {std::pair{0.0, tsCompleted}, std::pair{now, tsCompleted}, std::pair{now, tsFailed}}) {
+    for (auto [last, status] : {std::pair{0.0, tsCompleted}, std::pair{now, tsCompleted}, std::pair{now, tsFailed},
+                                std::pair{0.0, tsFailed}, std::pair{0.0, tsPending}}) {
         TEngineSubmissionItem *item = counted.Add();
         item->SetLastSubmitted(last);
         item->SetStatus(status);
     }
     EXPECT_EQ(counted.SuccessCount(), 1) << "never submitted must not count";
-    EXPECT_EQ(counted.FailedCount(), 1);
+    EXPECT_EQ(counted.FailedCount(), 2) << "a failed first attempt keeps LastSubmitted 0 and still counts";
 }
 
 TEST(Project, AnalysisSnapshotsAndErrorCounts)

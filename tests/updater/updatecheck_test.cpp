@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -137,6 +139,8 @@ TEST_F(UpdateCheck, DownloadAndInstallKeepTheOldProgramAndRecordTheDatabase)
     EXPECT_EQ(Captions(*form), QStringList({"Quorvane 11 11.2.1", "Quorvane 11 11.3.0", "Quorvane 11 4.0.1"}));
     EXPECT_EQ(form->lvUpdates->topLevelItem(0)->text(1), "Recommended");
     EXPECT_EQ(form->lvUpdates->topLevelItem(1)->text(1), "Critical");
+    const QString size = form->lvUpdates->topLevelItem(0)->text(3);
+    EXPECT_TRUE(size.contains(QRegularExpression(" [kKMG]?B$| bytes$"))) << "a size with its unit: " << size.toStdString();
     EXPECT_EQ(form->lblStatus->text(), "Status: Updates available for download.");
     EXPECT_EQ(form->lblHeader->text(), "The following updates are available:");
     EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), Today());
@@ -157,6 +161,20 @@ TEST_F(UpdateCheck, DownloadAndInstallKeepTheOldProgramAndRecordTheDatabase)
     EXPECT_EQ(TRegistryIniFile().ReadString(QString(), "DB", ""), "4.0.1");
     form.reset();
     EXPECT_FALSE(QFileInfo::exists(downloads)); // the private download folder goes with the window
+}
+
+// Catches Escape doing nothing in the update window.
+TEST_F(UpdateCheck, EscapeClosesTheWindow)
+{
+    Offer({{"edition=\"STANDARD\" number=\"11.2.1\"", ProgramPackage("11.2.1")}});
+    auto form = Start();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->Ended());
 }
 
 // Catches "DB" raised to a database package that was listed but not installed.
@@ -219,8 +237,10 @@ TEST_F(UpdateCheck, FilesThatAreNotTheMakersChangeNothing)
             form->btnDownload->click();
         if (form->btnInstall->isEnabled())
             form->btnInstall->click();
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(form->lblStatus->text().startsWith("Status: " + QString(c.message))) << c.what << ": " << form->lblStatus->text().toStdString();
+            EXPECT_TRUE(form->lblWhatsNew->isHidden()) << c.what << ": no news of what was not fetched";
+        }
         else
             EXPECT_TRUE(messages.join("").contains("\"../x\"")) << c.what << ": " << messages.join("|").toStdString();
         EXPECT_FALSE(form->lblStatus->text().contains("up to date")) << c.what;

@@ -1,5 +1,6 @@
 // Unpacking packages and installing them so that a failure leaves the installed copy working.
 
+#include "FakeSubmissionServer.h"
 #include "QStringPrinter.h"
 #include "UpdateFixture.h"
 #include "skUpdateInstall.h"
@@ -93,6 +94,34 @@ QByteArray EndlessCountriesTable(const QTemporaryDir &dir)
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return ReadBytes(file);
+}
+
+// "id name" of every engine row, and "engine:field" of every accepted field row, sorted.
+QStringList EngineRows(const QString &db)
+{
+    qv::TLookupTables tables;
+    tables.cdAcceptedFields.SetMaster(nullptr, {}, {});
+    tables.cdSearchEngine.LoadFromFile(db + "/SearchEngine.cds");
+    tables.cdAcceptedFields.LoadFromFile(db + "/AcceptedFields.cds");
+    QStringList rows;
+    for (int r = 0; r < tables.cdSearchEngine.StoredCount(); ++r)
+        rows << tables.cdSearchEngine.Value(r, "ID").toString() + ' ' + tables.cdSearchEngine.Value(r, "Name").toString();
+    for (int r = 0; r < tables.cdAcceptedFields.StoredCount(); ++r)
+        rows << tables.cdAcceptedFields.Value(r, "Engine_ID").toString() + ':' + tables.cdAcceptedFields.Value(r, "Field_ID").toString();
+    rows.sort();
+    rows.removeDuplicates();
+    return rows;
+}
+
+// The package's copies of the tables in `names`, made from these engines.
+QByteArray EnginePackage(const QList<qv::test::SubmissionEngine> &engines, const QStringList &names)
+{
+    QTemporaryDir made;
+    qv::test::WriteSubmissionTables(made.path(), engines);
+    std::vector<TZipEntry> entries;
+    for (const QString &name : names)
+        entries.push_back({name, ReadBytes(made.filePath(name))});
+    return Zip(entries);
 }
 
 } // namespace
@@ -237,6 +266,37 @@ TEST(UpdateInstall, TableWithoutEndFailsInTimeAndLeavesNoStagingFolder)
     EXPECT_EQ(error, "The table Countries.cds of the package did not open within 10 seconds.");
     EXPECT_EQ(ReadBytes(db + "/Countries.cds"), "old countries");
     EXPECT_EQ(Listing(data), QStringList({"DB", "DB/Countries.cds"}));
+}
+
+// Catches a database package that drops the user's own engines (identifiers from 32000) or
+// their accepted fields, keeps the old shipped rows, or lets a package row take the user's range.
+TEST(UpdateInstall, DatabasePackageKeepsTheUsersOwnEngines)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("DB");
+    const QString url = "http://127.0.0.1:1/";
+    qv::test::WriteSubmissionTables(db, {{7, "Shipped", "GET", url}, {32000, "Mine", "GET", url}, {32001, "Also Mine", "GET", url}});
+    const QStringList tables{"SearchEngine.cds", "AcceptedFields.cds"};
+    QString error;
+    ASSERT_TRUE(sk::InstallDatabasePackage(
+        PackageFile(dir, EnginePackage({{8, "Shipped Anew", "GET", url}, {32001, "Package Row", "GET", url}}, tables)), db, error))
+        << error.toStdString();
+    const QStringList expected{"32000 Mine", "32000:1", "32000:13", "32000:2", "32000:20",
+                               "32001 Also Mine", "32001:1", "32001:13", "32001:2", "32001:20",
+                               "8 Shipped Anew", "8:1", "8:13", "8:2", "8:20"};
+    EXPECT_EQ(EngineRows(db), expected);
+
+    // A package of the detail table alone keeps the user's rows in it as well.
+    ASSERT_TRUE(sk::InstallDatabasePackage(PackageFile(dir, EnginePackage({{9, "Other", "GET", url}}, {"AcceptedFields.cds"})), db, error))
+        << error.toStdString();
+    QStringList afterDetails = expected;
+    afterDetails.removeAll("8:1");
+    afterDetails.removeAll("8:13");
+    afterDetails.removeAll("8:2");
+    afterDetails.removeAll("8:20");
+    afterDetails << "9:1" << "9:13" << "9:2" << "9:20";
+    afterDetails.sort();
+    EXPECT_EQ(EngineRows(db), afterDetails);
 }
 
 // Catches a program update that replaces the running tree, switches to an incomplete or wrong
