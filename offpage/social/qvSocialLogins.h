@@ -9,6 +9,8 @@
 
 #include "qvSocialClasses.h"
 
+#include "web/ThisAndThatURL.h" // OriginOf, SameOrigin
+
 #include <QList>
 #include <QString>
 
@@ -46,12 +48,6 @@ TCapturedLogin ReadLogin(const QList<TSubmittedInput> &inputs);
 
 // ExtractHost of both equal, letter case ignored; two empty hosts count as equal.
 bool SameSite(const QString &URL1, const QString &URL2);
-
-// The origin of a web address as a page's script sees it ("https://host" or "http://host:8080"),
-// host in lower case, the scheme's default port left out; empty for anything but http and https.
-QString OriginOf(const QString &URL);
-// Both addresses have the same non-empty origin.
-bool SameOrigin(const QString &pageURL, const QString &accountURL);
 
 // The first account of the page's site with that user name (letter case ignored), or, for an
 // empty user name, the first account of the site; nullptr when there is none.

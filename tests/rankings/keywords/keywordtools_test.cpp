@@ -14,6 +14,7 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "persist/qvSecretSeal.h"
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserDocument.h"
 #include "platform/qvRegistry.h"
@@ -95,9 +96,16 @@ TEST(KeywordWarning, ListsTheCharactersInTheirOrder)
     EXPECT_FALSE(HasSuspiciousKeywordChar(QStringLiteral("salt and pepper")));
 }
 
-// Catches the account file written readable by others, left half written, or passwords that
-// do not come back.
-TEST(ServiceAccounts, FileRoundTripsAndIsPrivate)
+QByteArray FileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Catches the account file written readable by others, left half written, passwords that do
+// not come back, and passwords that anyone with the file and the program can read (the classic
+// cipher's key is built into the program).
+TEST(ServiceAccounts, FileRoundTripsSealedAndIsPrivate)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("google.bin"));
@@ -107,14 +115,61 @@ TEST(ServiceAccounts, FileRoundTripsAndIsPrivate)
     ASSERT_TRUE(accounts.Save(file));
     EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("google.temp"))));
+    const QByteArray text = FileBytes(file);
+    ASSERT_TRUE(text.startsWith("me@example.com=$qvseal1$")) << text.constData();
+    EXPECT_FALSE(text.contains("s3cret")) << text.constData();
+    EXPECT_EQ(DecryptString(QString::fromLatin1(text).section(QLatin1Char('='), 1).trimmed()), QString());
 
     TServiceAccounts loaded;
     loaded.Load(file);
     ASSERT_EQ(loaded.Count(), 1);
     EXPECT_EQ(loaded.Name(0), QStringLiteral("me@example.com"));
     EXPECT_EQ(loaded.Password(0), QStringLiteral("s3cret=x"));
-    EXPECT_NE(loaded.Lines().first(), QStringLiteral("me@example.com=s3cret=x"));
-    EXPECT_EQ(DecryptString(loaded.Lines().first().section(QLatin1Char('='), 1)), QStringLiteral("s3cret=x"));
+
+    // Without the user's key the password reads empty and is kept as it was through a save.
+    const QByteArray key = FileBytes(qv::SealKeyFileName());
+    ASSERT_TRUE(QFile::remove(qv::SealKeyFileName()));
+    TServiceAccounts locked;
+    locked.Load(file);
+    EXPECT_EQ(locked.Password(0), QString());
+    locked.Add(QStringLiteral("new@example.com"), QStringLiteral("new one"));
+    ASSERT_TRUE(locked.Save(file));
+    EXPECT_TRUE(FileBytes(file).startsWith(text)) << FileBytes(file).constData();
+    QFile restored(qv::SealKeyFileName());
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    restored.write(key);
+    restored.close();
+    loaded.Load(file);
+    EXPECT_EQ(loaded.Password(0), QStringLiteral("s3cret=x"));
+}
+
+// Catches the accounts of an older "google.bin" lost, or left under the built-in cipher after
+// the next save. The lines were written by an older version (the cipher under its built-in pass
+// phrase).
+TEST(ServiceAccounts, AnOlderFileOpensAndIsSealedAtTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("google.bin"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("me@example.com=bS1aNBM6var9IXZOiZH4mg==\nyou@example.com=oravc/0+uHIcECwikYW4uQ==\n");
+    }
+    TServiceAccounts accounts;
+    accounts.Load(file);
+    ASSERT_EQ(accounts.Count(), 2);
+    EXPECT_EQ(accounts.Password(0), QStringLiteral("s3cret=x"));
+    EXPECT_EQ(accounts.Password(1), QStringLiteral("older one"));
+    ASSERT_TRUE(accounts.Save(file));
+    const QByteArray text = FileBytes(file);
+    EXPECT_FALSE(text.contains("bS1aNBM6var9IXZOiZH4mg==")) << text.constData();
+    EXPECT_FALSE(text.contains("oravc/0+uHIcECwikYW4uQ==")) << text.constData();
+    EXPECT_EQ(text.count("=$qvseal1$"), 2) << text.constData();
+
+    TServiceAccounts again;
+    again.Load(file);
+    EXPECT_EQ(again.Password(0), QStringLiteral("s3cret=x"));
+    EXPECT_EQ(again.Password(1), QStringLiteral("older one"));
 }
 
 // Catches a failed write reported as success.
