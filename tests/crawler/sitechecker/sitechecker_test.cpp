@@ -280,6 +280,25 @@ TEST_F(SiteCheckerWindow, SaveAllKeepsThePagesBytesAndEncoding)
         << qPrintable(text);
 }
 
+// Catches a save that removes the file it replaces before copying, so that a copy that fails
+// (here: the compressed copy is no file) loses the file that was there.
+TEST_F(SiteCheckerWindow, FailedSaveKeepsTheFileItWouldReplace)
+{
+    TfrmSiteChecker &w = Window(8);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("a.html");
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+    TLinkCheckManager manager;
+    TXMLUrlItem *record = manager.NewNode(site.url("/a.html"), nullptr);
+    record->SetCompressedFileName(folder.path()); // exists, but cannot be read as a file
+    EXPECT_FALSE(w.SaveCompressed(record, target));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "kept");
+}
+
 // Catches one modal warning per row without a compressed copy (pictures, style sheets, failed
 // pages) where one summary at the end says what was saved and what was skipped.
 TEST_F(SiteCheckerWindow, SaveAllWarnsOnceForTheSkippedRows)
