@@ -15,6 +15,7 @@
 #include "editor/qvHTMLEditor.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
+#include "projects/qvFetchURL.h"
 #include "platform/qvRegistry.h"
 #include "reports/qvReportViewTools.h"
 #include "reports/qvSaveDialog.h"
@@ -394,6 +395,27 @@ TEST_F(SiteCheckerWindow, UploadAllRefusesWhatItMustNotReplace)
     }
     EXPECT_TRUE(IsProjectPage(site.url("/shop/"), site.url("/shop/a.html")));
     EXPECT_FALSE(IsProjectPage(site.url("/shop/"), site.url("/blog/a.html")));
+}
+
+// Catches the progress window closed before the load time's last pass (each page weighed with
+// its embedded objects): the list showed page-only sizes under Stop, with no window saying why.
+TEST_F(SiteCheckerWindow, LoadTimeProgressStaysUntilThePagesAreWeighedWithTheirObjects)
+{
+    TfrmSiteChecker &w = Window(7);
+    TSiteToolPage &page = w.ActivePage();
+    int objectRows = 0;
+    int objectRowsWithoutProgress = 0;
+    QObject::connect(page.Model, &QAbstractItemModel::rowsInserted, &w, [&](const QModelIndex &parent) {
+        if (!parent.isValid() || w.GetCheckManager()->Scanning)
+            return; // pages, or rows of the crawl itself
+        ++objectRows;
+        objectRowsWithoutProgress += qv::SharedFetchWindow() ? 0 : 1;
+    });
+    Crawl(w);
+    EXPECT_GT(objectRows, 0) << "the home page's style sheet and picture";
+    EXPECT_EQ(objectRowsWithoutProgress, 0);
+    EXPECT_EQ(qv::SharedFetchWindow(), nullptr) << "and it closes at the end";
+    EXPECT_TRUE(w.acStartScan->isEnabled());
 }
 
 // Catches a source pane the user cannot hide: each tool with one has "View HTML" on its bar.
