@@ -13,6 +13,7 @@
 #include "data/qvClientDataSet.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
+#include "engines/qvHeapTrim.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
@@ -27,6 +28,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -128,6 +130,10 @@ void TfrmMain::CloseProject()
     ReleaseProject(); // the project list view may have done so already
     SelectNavItem(0, 0);
     UpdateStatus();
+    // The views' pictures (page icons, report images) and the heap the closed project's data
+    // freed would otherwise stay with the process until it ends.
+    QPixmapCache::clear();
+    qvSiteMapTypes::TrimHeapAside();
 }
 
 bool TfrmMain::CanOpenProject(const QString &AFileName)

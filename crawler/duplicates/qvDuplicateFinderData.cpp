@@ -8,6 +8,7 @@
 #include "web/qvUtilsText.h"
 #include "web/ThisAndThatText.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace qvDuplicateFinder {
 namespace {
 
 constexpr double kCritical = 50;
+constexpr double kBelowIdentical = 99.99; // the most that "#0.00 %" shows below "100.00 %"
 constexpr double kStrong = 75;
 const QColor kStrongColour(255, 228, 181); // 11920639 as the classic colour value
 const QColor kLightColour(255, 255, 224);  // 14745599
@@ -32,9 +34,30 @@ QString BodyText(const QString &html)
     return bodies.GetCount() > 0 ? bodies.GetItem(0)->InnerText() : QString();
 }
 
-QString ComparedText(const QString &html)
+TComparedText CompareForm(const QString &bodyText)
 {
-    return BodyText(html).left(kComparedCharacters);
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(bodyText.constData()),
+                                                                      bodyText.size() * qsizetype(sizeof(QChar))),
+                                                       QCryptographicHash::Sha1);
+    // A copy of its own: the long text goes.
+    return {bodyText.size() > kComparedCharacters ? QStringView(bodyText).left(kComparedCharacters).toString() : bodyText,
+            bodyText.size(), digest};
+}
+
+TComparedText ComparedText(const QString &html)
+{
+    return CompareForm(BodyText(html));
+}
+
+double ComparedSimilarity(const TComparedText &a, const TComparedText &b, int commonRun)
+{
+    if (a.Length == 0 || b.Length == 0)
+        return 0;
+    if (a.Length == b.Length && a.Digest == b.Digest)
+        return 100;
+    // The run found in the compared parts is all that is known to be shared: over the whole
+    // length, and never shown as "100.00 %" for texts that differ.
+    return std::min(SimilarityPercent(commonRun, a.Length, b.Length), kBelowIdentical);
 }
 
 QString SimilarityText(double percent)
@@ -42,19 +65,25 @@ QString SimilarityText(double percent)
     return QString::number(percent, 'f', 2) + QStringLiteral(" %");
 }
 
-TSimilarityRun::TSimilarityRun(QStringList texts)
+TSimilarityRun::TSimilarityRun(QList<TComparedText> texts)
     : FTexts(std::move(texts)), FMatrix(size_t(FTexts.size()), std::vector<double>(size_t(FTexts.size()), 0.0))
 {
-    for (QString &text : FTexts)
-        if (text.size() > kComparedCharacters)
-            text = text.left(kComparedCharacters); // a copy of its own: the long text goes
+}
+
+TSimilarityRun::TSimilarityRun(const QStringList &texts) : TSimilarityRun([&texts] {
+    QList<TComparedText> forms;
+    for (const QString &text : texts)
+        forms << CompareForm(text);
+    return forms;
+}())
+{
 }
 
 qsizetype TSimilarityRun::HeldCharacters() const
 {
     qsizetype held = 0;
-    for (const QString &text : FTexts)
-        held += text.capacity();
+    for (const TComparedText &text : FTexts)
+        held += text.Text.capacity();
     return held;
 }
 
@@ -63,19 +92,18 @@ TSimilarityRun::~TSimilarityRun() = default;
 std::pair<int, int> TSimilarityRun::Step()
 {
     if (!FFinder)
-        FFinder = std::make_unique<TCommonRunFinder>(FTexts[FRow]);
+        FFinder = std::make_unique<TCommonRunFinder>(FTexts[FRow].Text);
     const int i = FRow, j = FColumn;
-    const QString &a = FTexts[i], &b = FTexts[j];
-    const double s = a.isEmpty() || b.isEmpty() ? 0 : SimilarityPercent(FFinder->LongestCommonRun(b), a.size(), b.size());
-    FMatrix[size_t(i)][size_t(j)] = FMatrix[size_t(j)][size_t(i)] = s;
+    const TComparedText &a = FTexts[i], &b = FTexts[j];
+    const int run = a.Text.isEmpty() || b.Text.isEmpty() ? 0 : FFinder->LongestCommonRun(b.Text);
+    FMatrix[size_t(i)][size_t(j)] = FMatrix[size_t(j)][size_t(i)] = ComparedSimilarity(a, b, run);
     if (++FColumn >= int(FTexts.size())) {
-        FTexts[FRow] = QString(); // compared with every later page: no longer needed
+        FTexts[FRow].Text = QString(); // compared with every later page: no longer needed
         ++FRow;
         FColumn = FRow + 1;
         FFinder.reset();
         if (Done() && FRow < int(FTexts.size()))
-            FTexts[FRow] = QString(); // the last page has been compared with every other
-
+            FTexts[FRow].Text = QString(); // the last page has been compared with every other
     }
     return {i, j};
 }

@@ -6,9 +6,9 @@
 //
 // Deliberate deviations from the classic finder: each page's body text is taken once per run,
 // cut at the classic comparison's 16,384 characters, and one suffix automaton per row is walked
-// over the later pages (linear per pair); the percentage is taken of the longer compared text,
-// so identical pages are 100 % however long they are; a text is let go once its row is done;
-// report texts are HTML-escaped and addresses attribute-escaped.
+// over the later pages (linear per pair); pages whose whole texts are equal (length and digest)
+// are 100 % however long they are, and no other pair reaches 100 %; a text is let go once its
+// row is done; report texts are HTML-escaped and addresses attribute-escaped.
 
 #include <QColor>
 #include <QDateTime>
@@ -30,8 +30,19 @@ QString BodyText(const QString &html);
 // How much of a page's body text is compared: a page costs the comparison about 130 bytes a
 // character, so whole pages of megabytes would need gigabytes.
 inline constexpr qsizetype kComparedCharacters = 16384;
-// BodyText cut to what is compared.
-QString ComparedText(const QString &html);
+// What the comparison keeps of a page's body text: the part compared, and the whole text's
+// length and digest, so that only texts equal as a whole count as identical.
+struct TComparedText {
+    QString Text; // the first kComparedCharacters
+    qsizetype Length = 0;
+    QByteArray Digest;
+};
+TComparedText CompareForm(const QString &bodyText);
+// CompareForm of the page's BodyText.
+TComparedText ComparedText(const QString &html);
+// The similarity of two texts from the longest run their compared parts share: 100 for texts
+// equal as a whole, else the run as a percentage of the longer whole text, below 100.
+double ComparedSimilarity(const TComparedText &a, const TComparedText &b, int commonRun);
 
 // "#0.00 %" of a similarity.
 QString SimilarityText(double percent);
@@ -40,8 +51,9 @@ QString SimilarityText(double percent);
 class TSimilarityRun
 {
 public:
-    // Texts longer than kComparedCharacters are cut.
-    explicit TSimilarityRun(QStringList texts);
+    explicit TSimilarityRun(QList<TComparedText> texts);
+    // Whole body texts, cut here.
+    explicit TSimilarityRun(const QStringList &texts);
     ~TSimilarityRun();
     bool Done() const { return FRow + 1 >= int(FTexts.size()); }
     // Compares the next pair, fills both cells of the matrix and returns the pair.
@@ -53,9 +65,9 @@ public:
     const TSimMatrix &Matrix() const { return FMatrix; }
 
 private:
-    QStringList FTexts;
+    QList<TComparedText> FTexts;
     TSimMatrix FMatrix;
-    std::unique_ptr<TCommonRunFinder> FFinder; // of FTexts[FRow]
+    std::unique_ptr<TCommonRunFinder> FFinder; // of FTexts[FRow].Text
     int FRow = 0, FColumn = 1;
 };
 

@@ -46,7 +46,9 @@ QList<TGridPage> PagesOf(const TXMLUrlItems &records)
     QList<TGridPage> pages;
     for (int i = 0; i < records.Count(); ++i) {
         const QString address = records.GetItem(i)->Loc;
-        pages << TGridPage{address, URLPath(address, g_CheckerDefaultPage)};
+        // The path as crawled: "/" stays "/", not the default page the server may not have.
+        const QString path = URLPath(address, QString());
+        pages << TGridPage{address, path.isEmpty() ? QStringLiteral("/") : path};
     }
     return pages;
 }
@@ -193,7 +195,7 @@ void TfrmDuplicateFinder::StartComparison()
     for (int i = records.Count() - 1; i >= 0; --i)
         if (!records.GetItem(i)->ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
             FManager->DeleteURL(i);
-    QStringList texts;
+    QList<TComparedText> texts;
     for (int i = 0; i < records.Count(); ++i)
         texts << ComparedText(records.GetItem(i)->DecodedContent());
     FGrid->SetPages(PagesOf(records));

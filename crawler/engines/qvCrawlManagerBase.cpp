@@ -28,12 +28,13 @@ QString SiteBasePath(const QString &path)
 {
     // A start address that names a page ("/tutorial/index.html", "/list.php?id=1") stands
     // for its folder: the page's siblings belong to the site. A last segment without a dot
-    // may be a folder without its slash and stays as it is.
+    // may be a folder without its slash and stays as it is. A query never bounds the site
+    // ("/?lang=en" is the site of "/").
     const QString withoutQuery = path.left(path.indexOf(u'?') < 0 ? path.size() : path.indexOf(u'?'));
     const qsizetype slash = withoutQuery.lastIndexOf(u'/');
     if (withoutQuery.mid(slash + 1).contains(u'.'))
         return withoutQuery.left(slash + 1);
-    return path;
+    return withoutQuery;
 }
 
 TCrawlManagerBase::TCrawlManagerBase(QObject *owner) : TBaseComponentStorage(owner) {}

@@ -142,9 +142,14 @@ QIcon PageIcon(const TXMLUrlItem &record)
     case tsSkipNOINDEX:
         if (!IsHttpStatusOK(record.StatusCode))
             return style->standardIcon(QStyle::SP_MessageBoxWarning);
-        return record.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive)
-                   ? page
-                   : QFileIconProvider().icon(QFileInfo(QUrl(record.Loc).path()));
+        if (record.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+            return page;
+        // Without an icon theme that knows the file type the desktop gives an empty icon, and
+        // the row would be drawn lower than the others and without a picture.
+        if (const QIcon type = QFileIconProvider().icon(QFileInfo(QUrl(record.Loc).path()));
+            !type.isNull() && !type.availableSizes().isEmpty())
+            return type;
+        return page;
     case tsAborted: return style->standardIcon(QStyle::SP_MessageBoxWarning);
     case tsFailed: return style->standardIcon(QStyle::SP_MessageBoxCritical);
     case tsPending:

@@ -113,8 +113,8 @@ void TRobotsEditorFrame::CreateActions()
     MakeAction("acImportFromFile", [this] { ImportFromFile(); });
     MakeAction("acExportToFile", [this] { ExportToFile(); });
     ToolBar->addSeparator();
-    MakeAction("acUndo", [this] { meFile->undo(); })->setShortcut(QKeySequence::Undo);
-    MakeAction("acRedo", [this] { meFile->redo(); })->setShortcut(QKeySequence::Redo);
+    MakeAction("acUndo", [this] { UndoRedo(true); })->setShortcut(QKeySequence::Undo);
+    MakeAction("acRedo", [this] { UndoRedo(false); })->setShortcut(QKeySequence::Redo);
     for (const char *name : {"acUndo", "acRedo"})
         FActions.value(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
@@ -150,12 +150,31 @@ void TRobotsEditorFrame::SetText(const QString &text)
     int line = 0;
     int index = 0;
     meFile->getCursorPosition(&line, &index);
-    meFile->beginUndoAction();
-    meFile->selectAll();
-    meFile->replaceSelectedText(text);
-    meFile->endUndoAction();
+    WithTextWritable([&] {
+        meFile->beginUndoAction();
+        meFile->selectAll();
+        meFile->replaceSelectedText(text);
+        meFile->endUndoAction();
+    });
     meFile->setCursorPosition(qMin(line, qMax(0, meFile->lines() - 1)), 0);
     FLoading = wasLoading;
+}
+
+void TRobotsEditorFrame::WithTextWritable(const std::function<void()> &edit)
+{
+    // A read-only project keeps the user from typing, not the editor from showing what the
+    // tree commands did: a read-only editor would drop those edits and their undo steps.
+    const bool readOnly = meFile->isReadOnly();
+    meFile->setReadOnly(false);
+    edit();
+    meFile->setReadOnly(readOnly);
+}
+
+void TRobotsEditorFrame::UndoRedo(bool undo)
+{
+    WithTextWritable([&] { undo ? meFile->undo() : meFile->redo(); });
+    // The tree follows at once: leaving it later would write its old state back.
+    TextToStructure();
 }
 
 void TRobotsEditorFrame::UseLineBreaks(const QString &lineBreak)
@@ -255,9 +274,20 @@ void TRobotsEditorFrame::UpdateActions()
     const bool selected = FModel->ElementOf(current) != nullptr;
     const bool elementSelected = selected && !FModel->RecordOf(current);
     const bool editable = !FModal || Writable();
-    Action(QStringLiteral("acUndo"))->setEnabled(meFile->isUndoAvailable());
-    Action(QStringLiteral("acRedo"))->setEnabled(meFile->isRedoAvailable());
-    Action(QStringLiteral("acSaveUpload"))->setEnabled(FModified && Writable());
+    // The editor offers no undo while read-only, though the tree's edits left steps to undo.
+    bool canUndo = false;
+    bool canRedo = false;
+    WithTextWritable([&] {
+        canUndo = meFile->isUndoAvailable();
+        canRedo = meFile->isRedoAvailable();
+    });
+    Action(QStringLiteral("acUndo"))->setEnabled(canUndo);
+    Action(QStringLiteral("acRedo"))->setEnabled(canRedo);
+    QAction *save = Action(QStringLiteral("acSaveUpload"));
+    save->setEnabled(FModified && Writable());
+    // Disabled for good while the project has no access to its source files: say why.
+    const TQVProject *project = CurrentProject();
+    save->setToolTip(project && project->GetNoAccess() ? RobotsEditorText("SaveNoAccess") : save->text());
     Action(QStringLiteral("acNewElement"))->setEnabled(editable);
     Action(QStringLiteral("acEditElement"))->setEnabled(selected && editable);
     Action(QStringLiteral("acDeleteElement"))->setEnabled(elementSelected && editable);

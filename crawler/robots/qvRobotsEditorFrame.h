@@ -80,6 +80,9 @@ private:
     void FocusChanged(QWidget *old, QWidget *now);
     void TextChanged();
     void SetText(const QString &text);
+    // Runs edit with the text editor writable, as the program's own change of the text.
+    void WithTextWritable(const std::function<void()> &edit);
+    void UndoRedo(bool undo);
     // The text's line breaks: what the file had, what typing adds, what a save writes.
     void UseLineBreaks(const QString &lineBreak);
     void RebuildTree();

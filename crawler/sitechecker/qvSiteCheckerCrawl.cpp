@@ -178,19 +178,22 @@ void TfrmSiteChecker::URLProcessed(QObject *sender, const QString &url)
 
 void TfrmSiteChecker::ScanCompleted(QObject *sender)
 {
+    TSiteToolPage *page = PageOf(sender);
+    // Weighing every page with its embedded objects is the load time's last pass, seconds on a
+    // large site: the progress window stays until it ends, or the list shows page-only sizes
+    // under a Stop button that still looks live.
+    if (page && page->Tool == stLoadTime)
+        AddEmbeddedObjects(*page->Manager);
     setEnabled(true);
     qv::PlayEventSound(qv::seAnalysisComplete);
     qv::HideFetchProgress();
     LetMessagesRun();
     UpdateActions();
-    TSiteToolPage *page = PageOf(sender);
     if (!page)
         return;
     TLinkCheckManager &m = *page->Manager;
     if (!m.Stopped)
         page->Unsaved = true;
-    if (page->Tool == stLoadTime)
-        AddEmbeddedObjects(m);
     TQVProject *project = CurrentProject();
     if (page->Tool == stLinkValidator && project && project->GetURL() == m.GetBaseURL() && !m.Stopped &&
         m.ShowExternalLinks) {

@@ -255,8 +255,9 @@ bool HasCompressedCopy(const TXMLUrlItem &record)
 bool CopyCompressed(const TXMLUrlItem &record, const QString &target)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    return QFile::copy(record.GetCompressedFileName(), target);
+    // Through a temporary file and a rename: a failed copy keeps the file that was there.
+    QString error;
+    return ReplaceFileWithCopy(record.GetCompressedFileName(), target, error);
 }
 
 } // namespace

@@ -107,7 +107,13 @@ QStringList SafePathSteps(const QString &encodedPath)
 
 QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage)
 {
-    const QStringList steps = SafePathSteps(StripURLParams(URLFileName(loc, defaultPage)));
+    // Split from the query and fragment while still encoded: decoded first, an escaped "#",
+    // "?" or "&" would cut the name ("a%23b.html" saved as "a", over the page "a").
+    const QUrl url(loc);
+    QString path = url.path(QUrl::FullyEncoded);
+    if (path.isEmpty() || (path.endsWith(u'/') && !url.isLocalFile()))
+        path += QString::fromLatin1(QUrl::toPercentEncoding(defaultPage));
+    const QStringList steps = SafePathSteps(path.mid(path.lastIndexOf(u'/') + 1));
     return QDir(folder).filePath(steps.isEmpty() ? QStringLiteral("temp.htm") : steps.last());
 }
 
@@ -116,7 +122,7 @@ QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const 
 {
     const QString flat = SiteFileName(folder, loc, defaultPage);
     const QUrl base(baseURL);
-    const QUrl page(StripURLParams(loc));
+    const QUrl page(loc);
     const QString basePath = base.path(QUrl::FullyEncoded);
     const QString baseFolder = basePath.left(basePath.lastIndexOf(u'/') + 1);
     const QString pagePath = page.path(QUrl::FullyEncoded);

@@ -19,8 +19,9 @@ void SetLocalCompressedFileName(TXMLUrlItem &record);
 // becomes its own size plus theirs.
 void AddEmbeddedObjects(const TLinkCheckManager &manager);
 
-// The file name of a crawled address (its last path step, without query, "temp.htm" when it
-// has none), inside the folder: "..", absolute paths and encoded separators cannot lead out.
+// The file name of a crawled address (its last path step, without query and fragment, escapes
+// such as "%23" decoded into the name, "temp.htm" when it has none), inside the folder: "..",
+// absolute paths and encoded separators cannot lead out.
 QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage);
 // Where "Save all" puts a crawled address: its path below the crawl's start folder, so
 // "tutorial/index.html" and "library/index.html" stay two files; an address outside that

@@ -47,9 +47,10 @@ QString BreakLongAddress(const QString &address)
         } else if (escaped[i].isHighSurrogate() && end < escaped.size()) {
             ++end;
         }
-        // Before the unit that holds a (1-based) position that is a multiple of kBreakEvery.
+        // Before the unit that holds a (1-based) position that is a multiple of kBreakEvery. A
+        // chance to wrap, not a line break: the address copied from the report stays whole.
         if (end / kBreakEvery > i / kBreakEvery)
-            result += QStringLiteral("<br/>");
+            result += QStringLiteral("<wbr/>");
         result += QStringView(escaped).mid(i, end - i);
         i = end;
     }

@@ -13,8 +13,9 @@ class QAbstractItemModel;
 
 namespace qv {
 
-// An address cell: escaped, with "<br/>" before every character whose (1-based) position in
-// the escaped text is a multiple of 50, once that text has 51 characters or more.
+// An address cell: escaped, with a soft wrap "<wbr/>" (no character of its own, so a copied
+// address stays whole) before every character whose (1-based) position in the escaped text is
+// a multiple of 50, once that text has 51 characters or more.
 QString BreakLongAddress(const QString &address);
 
 struct TReportFacts {
@@ -26,7 +27,7 @@ struct TReportFacts {
     QString Results;        // "Site Scan Results"
     QString BaseURL;
     int RecordCount = 0;
-    bool BreakAddresses = true; // long addresses of the first column wrap every 50 characters
+    bool BreakAddresses = true; // long addresses of the first column may wrap every 50 characters
     QDateTime Now;
 };
 // The REPORTCONTENT of the report: summary, then one row per tree node in tree order.

@@ -12,12 +12,15 @@
 #include "app/qvUtilsFolders.h"
 #include "app/qvInteraction.h"
 #include "app/qvUtilsLock.h"
+#include "engines/qvHeapTrim.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,6 +110,26 @@ TEST_F(ProjectLifecycleTest, NewSaveCloseOpenAndRecentFiles)
     form->OpenProjectFile(other);
     EXPECT_EQ(form->RecentFiles(), QStringList{file});
     EXPECT_EQ(form->CurrentFile(), file); // the failed open leaves the open project open
+}
+
+// Catches memory the closed project's views leave with the process: pictures in the shared
+// picture cache and freed heap not handed back to the system.
+TEST_F(ProjectLifecycleTest, CloseEmptiesThePictureCacheAndTrimsTheHeap)
+{
+    form->OpenProjectFile(MakeProject("site.sit", "https://site.example/"));
+    ASSERT_TRUE(form->HasProject());
+    QPixmap picture(64, 64);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("page-icon"), picture));
+    qvSiteMapTypes::WaitForHeapTrim();
+    const int trimsBefore = qvSiteMapTypes::HeapTrimsDone();
+
+    form->Action("acCloseProject")->trigger();
+    ASSERT_FALSE(form->HasProject());
+    QPixmap found;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("page-icon"), &found));
+    qvSiteMapTypes::WaitForHeapTrim();
+    EXPECT_GT(qvSiteMapTypes::HeapTrimsDone(), trimsBefore);
 }
 
 // Catches a locked project being opened, or the holder not being named.

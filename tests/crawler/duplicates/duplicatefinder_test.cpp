@@ -11,20 +11,22 @@
 using namespace qvDuplicateFinder;
 
 // Catches a wrong body (head text taken, a missing body not empty), matrix cells that are
-// not symmetric, long identical pages below 100 %, texts compared past their cut, and texts
-// kept after their row is done (two 43 MB pages once took 4.4 GB).
+// not symmetric, long identical pages below 100 %, texts compared past their cut, texts kept
+// after their row is done (two 43 MB pages once took 4.4 GB), and pages that differ only past
+// the cut shown as identical.
 TEST(DuplicateFinder, ComparisonOfEveryPair)
 {
     const QString body = QStringLiteral("<html><head><title>skip me</title></head><body><p>%1</p></body></html>");
     const QString shared = QString(100000, u'x') + QStringLiteral(" shared tail");
     const QStringList pages = {body.arg(shared), body.arg(shared), QStringLiteral("<html><head></head></html>"),
-                               body.arg(shared.left(10006)), body.arg(QString(16384, u'x') + QString(50000, u'y'))};
+                               body.arg(shared.left(10006)), body.arg(QString(100000, u'x') + QStringLiteral(" other tail"))};
     EXPECT_EQ(BodyText(pages[0]), shared);
-    QStringList texts;
+    QList<TComparedText> texts;
     for (const QString &page : pages)
         texts << ComparedText(page);
-    EXPECT_EQ(texts[0].size(), kComparedCharacters);
-    EXPECT_TRUE(texts[2].isEmpty());
+    EXPECT_EQ(texts[0].Text.size(), kComparedCharacters);
+    EXPECT_EQ(texts[0].Length, shared.size());
+    EXPECT_TRUE(texts[2].Text.isEmpty());
 
     TSimilarityRun run(texts);
     const qsizetype heldAtStart = run.HeldCharacters();
@@ -42,12 +44,35 @@ TEST(DuplicateFinder, ComparisonOfEveryPair)
     EXPECT_EQ(m[1][0], m[0][1]);
     for (int j : {0, 1, 3})
         EXPECT_EQ(m[2][j], 0.0) << j;
-    EXPECT_DOUBLE_EQ(m[0][3], 10006.0 * 100 / kComparedCharacters);
-    EXPECT_EQ(SimilarityText(m[0][4]), "100.00 %"); // what differs lies past the cut
+    // a prefix: the length ratio of the two whole texts
+    EXPECT_DOUBLE_EQ(m[0][3], 10006.0 * 100 / shared.size());
+    // what differs lies past the cut: only the compared run is known to be shared
+    EXPECT_DOUBLE_EQ(m[0][4], double(kComparedCharacters) * 100 / shared.size());
     EXPECT_EQ(m[0][0], 0.0);
-    // Every pair of 50 % or more, as the report lists them: 0-1, 0-3, 0-4, 1-3, 1-4, 3-4.
-    EXPECT_EQ(CriticalCount(m), 6);
+    EXPECT_EQ(CriticalCount(m), 1); // 0-1 alone is 50 % or more
     EXPECT_EQ(run.HeldCharacters(), 0);
+}
+
+// Catches different texts shown as "100.00 %" because their compared parts are equal: one
+// character more past the cut, or a change past it.
+TEST(DuplicateFinder, OnlyTextsEqualAsAWholeAreIdentical)
+{
+    const QString base(kComparedCharacters, u'w');
+    struct TRow {
+        const char *name;
+        QString a, b;
+        const char *shown;
+    };
+    const TRow rows[] = {
+        {"equal long texts", base + QStringLiteral("tail"), base + QStringLiteral("tail"), "100.00 %"},
+        {"one character more", base, base + u'!', "99.99 %"},
+        {"same length, differs past the cut", base + QStringLiteral("aaaa"), base + QStringLiteral("bbbb"), "99.98 %"},
+    };
+    for (const TRow &row : rows) {
+        TSimilarityRun run({row.a, row.b});
+        run.Step();
+        EXPECT_EQ(SimilarityText(run.Matrix()[0][1]), row.shown) << row.name;
+    }
 }
 
 // Catches a run that skips or repeats a pair when the caller stops between two pairs and

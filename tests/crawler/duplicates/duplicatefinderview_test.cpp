@@ -125,6 +125,7 @@ protected:
     void Open(const char *path)
     {
         project.SetURL(site.url(QString::fromLatin1(path)));
+        project.SetDefaultPage(QStringLiteral("index.htm"));
         project.SetMaxScanLevel(5);
         project.SetMaxScanPages(100);
         finder->InitProject(&project);
@@ -159,7 +160,8 @@ protected:
 } // namespace
 
 // Catches images kept in the grid, identical pages not at 100 %, a grid whose diagonal can be
-// chosen, a report that leaves out the pair or a status line that miscounts.
+// chosen, a report that leaves out the pair, a status line that miscounts, and a folder page
+// labelled with a default page name the server does not have.
 TEST_F(DuplicateFinderView, IdenticalPagesInGridAndReport)
 {
     Start("/dup/");
@@ -174,6 +176,8 @@ TEST_F(DuplicateFinderView, IdenticalPagesInGridAndReport)
     EXPECT_NE(Cell(a, c), "100.00 %");
     EXPECT_FALSE(Cell(a, c).isEmpty());
     EXPECT_EQ(finder->Grid()->headerData(a, Qt::Horizontal, Qt::DisplayRole).toString(), "/dup/a.html");
+    // the address crawled, not the project's default page name behind it
+    EXPECT_EQ(finder->Grid()->headerData(PageIndex(site.url("/dup/")), Qt::Horizontal, Qt::DisplayRole).toString(), "/dup/");
     EXPECT_EQ(finder->Grid()->headerData(a, Qt::Vertical, Qt::ToolTipRole).toString(), site.url("/dup/a.html"));
     EXPECT_FALSE(finder->Grid()->flags(finder->Grid()->index(a, a)) & Qt::ItemIsSelectable);
     EXPECT_TRUE(finder->Grid()->flags(finder->Grid()->index(a, b)) & Qt::ItemIsSelectable);

@@ -4,11 +4,13 @@
 #include "QStringPrinter.h"
 
 #include "engines/qvCrawlListView.h"
+#include "engines/qvCrawlViewTools.h"
 
 #include "model/qvClassesProject.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QIcon>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -132,4 +134,33 @@ TEST_F(CrawlListView, PageCommandsFollowTheSelection)
     list.UpdatePageCommands(&project);
     EXPECT_FALSE(find->isEnabled());
     EXPECT_FALSE(navigate->isEnabled());
+}
+
+// Catches a row drawn without a picture, and so lower than the others: the desktop's icon for
+// a file type it does not know, and the style's warning icon without an icon theme, are empty.
+TEST(CrawlListIcons, EveryPageStateHasAPicture)
+{
+    struct TRow {
+        const char *loc;
+        TThreadStatus status;
+        int code;
+        const char *type;
+    };
+    const TRow rows[] = {
+        {"http://a.test/", tsCompleted, 200, "text/html"},
+        {"http://a.test/style.css", tsCompleted, 200, "text/css"},
+        {"http://a.test/data.qvunknown", tsCompleted, 200, "application/x-unknown"},
+        {"http://a.test/error", tsCompleted, 500, "text/html"},
+        {"http://a.test/missing", tsFailed, 404, ""},
+        {"http://a.test/stopped", tsAborted, 0, ""},
+        {"http://a.test/next", tsPending, 0, ""},
+    };
+    for (const TRow &row : rows) {
+        TXMLUrlItem record;
+        record.Loc = QString::fromLatin1(row.loc);
+        record.Status = row.status;
+        record.StatusCode = row.code;
+        record.ContentType = QString::fromLatin1(row.type);
+        EXPECT_FALSE(qvCrawler::PageIcon(record).pixmap(QSize(16, 16)).isNull()) << row.loc;
+    }
 }

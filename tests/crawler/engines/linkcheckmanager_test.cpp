@@ -181,6 +181,19 @@ TEST_F(LinkCheckManager, ScanLevelPageLimitAndProgress)
     }
 }
 
+// Catches a start address with a query that bounds the site by its query: only the start page
+// was fetched, none of the pages it links to.
+TEST_F(LinkCheckManager, StartAddressWithAQueryCrawlsTheLinkedPages)
+{
+    TCountingSite site({{"/", Links({"/b.html", "/c.html"})}, {"/b.html", Links({})}, {"/c.html", Links({})}});
+    TCrawl crawl(engine, site.site.url(QStringLiteral("/?a=1&strategy=mobile")));
+    crawl.manager.Start();
+    ASSERT_TRUE(crawl.Finish(engine));
+    EXPECT_EQ(site.Requests(), 3);
+    EXPECT_TRUE(crawl.manager.FindItemByURL(site.site.url(QStringLiteral("/c.html"))));
+    EXPECT_EQ(crawl.manager.AnalyzedURLs(), 3) << qPrintable(Locs(crawl.manager).join(u' '));
+}
+
 namespace {
 
 // Every link naming a record's address as it stands holds that record's address node.

@@ -131,6 +131,10 @@ TEST(LinkCheckBounds, IsInternalURL)
         {"http://docs.test/tutorial/index.html", false, "http://docs.test/tutorial/a/b.html", true},
         {"http://docs.test/tutorial/index.php?id=1", false, "http://docs.test/tutorial/list.php", true},
         {"http://docs.test/tutorial/index.html", false, "http://docs.test/other/setup.html", false},
+        // a query names a page of the site, never a part of its bound
+        {"http://docs.test/?a=1&strategy=mobile", false, "http://docs.test/b.html", true},
+        {"http://docs.test/shop?view=all", false, "http://docs.test/shop/b.html", true},
+        {"http://docs.test/shop?view=all", false, "http://docs.test/other/b.html", false},
         // a last segment without a file name is a folder, slash or not
         {"http://docs.test/shop", false, "http://docs.test/shopping/a.html", true},
         {"http://docs.test/shop", false, "http://docs.test/other/a.html", false},

@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -200,6 +201,57 @@ TEST_F(RobotsEditorWindow, NewElementCancelledChangesNothing)
     EXPECT_EQ(frame->meFile->text(), text);
     EXPECT_EQ(frame->RobotsFile().Count(), 1);
     EXPECT_FALSE(frame->FModified);
+}
+
+// Catches a record added in the tree of a read-only project that never reaches the read-only
+// text (no undo step, dropped again by the next click into the text, missing from Save As),
+// and a Save command disabled without a word why.
+TEST_F(RobotsEditorWindow, NewRecordOfAReadOnlyProjectReachesTheTextUndoAndSaveAs)
+{
+    TQVProject project;
+    project.SetNoAccess(true);
+    SetCurrentProject(&project);
+    view->InitializeFile(File("robots.txt", "User-agent: *\r\nDisallow: /tmp/\r\n"));
+    ASSERT_TRUE(frame->meFile->isReadOnly());
+    QAction *save = frame->Action(QStringLiteral("acSaveUpload"));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(save->toolTip().contains(QStringLiteral("no access to source files"))) << save->toolTip().toStdString();
+
+    Focus(frame->vtRobots);
+    WhenShown<TfrmRobotsElement>([](TfrmRobotsElement *dialog) {
+        WhenShown<TfrmRobotsItemEditor>([](TfrmRobotsItemEditor *editor) {
+            editor->cbRobots->setEditText(QStringLiteral("Bingbot"));
+            editor->accept();
+        });
+        dialog->AddRobot();
+        WhenShown<TfrmRobotsItemEditor>([](TfrmRobotsItemEditor *editor) {
+            editor->edtPath->setText(QStringLiteral("/private/"));
+            editor->accept();
+        });
+        dialog->AddPath();
+        dialog->accept();
+    });
+    frame->NewElement();
+    const QString withRecord = frame->meFile->text();
+    EXPECT_TRUE(withRecord.contains(QStringLiteral("User-agent: Bingbot")) && withRecord.contains(QStringLiteral("Disallow: /private/")))
+        << withRecord.toStdString();
+    EXPECT_TRUE(frame->Action(QStringLiteral("acUndo"))->isEnabled());
+    EXPECT_TRUE(frame->meFile->isReadOnly()) << "the user still cannot type";
+
+    Focus(frame->meFile);
+    Focus(frame->vtRobots);
+    EXPECT_EQ(frame->StatusText(), QStringLiteral("Robots instructions: 2"));
+    const QString target = dir.filePath(QStringLiteral("copy.txt"));
+    WhenShown<QFileDialog>([target](QFileDialog *dialog) {
+        dialog->selectFile(target);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    ASSERT_TRUE(frame->SaveFileAs());
+    EXPECT_TRUE(ReadBytes(target).contains("User-agent: Bingbot")) << ReadBytes(target).constData();
+
+    frame->Action(QStringLiteral("acUndo"))->trigger();
+    EXPECT_FALSE(frame->meFile->text().contains(QStringLiteral("Bingbot")));
+    EXPECT_EQ(frame->RobotsFile().Count(), 1) << "the tree follows the undone text";
 }
 
 // Catches "New File" undone by the focus leaving the text (the old text parsed back over the

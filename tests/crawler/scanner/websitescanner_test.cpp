@@ -36,6 +36,7 @@
 #include <QStandardItemModel>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QThread>
 #include <QTime>
 #include <QTreeView>
@@ -311,8 +312,10 @@ TEST(WebsiteScannerRegistration, TheCrawlerRegistersTheView)
     registry.FreeAll();
 }
 
-// Catches long addresses broken at the wrong places, or escaped after breaking.
-TEST(WebsiteScannerReport, LongAddressesBreakEveryFiftyCharacters)
+// Catches long addresses broken at the wrong places, escaped after breaking, or broken by a
+// line break inside the text ("asyncio-eventloop.<br/>html"), which a copy from the report
+// keeps; a soft wrap leaves the text whole.
+TEST(WebsiteScannerReport, LongAddressesMayWrapEveryFiftyCharacters)
 {
     struct TRow {
         QString address;
@@ -321,17 +324,20 @@ TEST(WebsiteScannerReport, LongAddressesBreakEveryFiftyCharacters)
     const QString a49(49, u'a'), a50(50, u'a');
     const TRow rows[] = {
         {a50, a50},
-        {a49 + QStringLiteral("bc"), a49 + QStringLiteral("<br/>bc")},
-        {a49 + QStringLiteral("&") + a50, a49 + QStringLiteral("<br/>&amp;") + QString(45, u'a') + QStringLiteral("<br/>aaaaa")},
+        {a49 + QStringLiteral("bc"), a49 + QStringLiteral("<wbr/>bc")},
+        {a49 + QStringLiteral("&") + a50, a49 + QStringLiteral("<wbr/>&amp;") + QString(45, u'a') + QStringLiteral("<wbr/>aaaaa")},
         // position 50 falls inside "&amp;": the break goes before the reference
         {QString(47, u'a') + QStringLiteral("&") + a50,
-         QString(47, u'a') + QStringLiteral("<br/>&amp;") + QString(47, u'a') + QStringLiteral("<br/>aaa")},
+         QString(47, u'a') + QStringLiteral("<wbr/>&amp;") + QString(47, u'a') + QStringLiteral("<wbr/>aaa")},
     };
-    for (const TRow &row : rows)
-        EXPECT_EQ(BreakLongAddress(row.address), row.expected) << qPrintable(row.address);
+    for (const TRow &row : rows) {
+        const QString cell = BreakLongAddress(row.address);
+        EXPECT_EQ(cell, row.expected) << qPrintable(row.address);
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(cell).toPlainText(), row.address);
+    }
 }
 
-// Catches a break inside a character reference ("&a<br/>mp;"), which leaves the XHTML report
+// Catches a break inside a character reference ("&a<wbr/>mp;"), which leaves the XHTML report
 // not well-formed: every offset of "&" and "<" around the break points, checked by xmllint.
 TEST(WebsiteScannerReport, BreaksNeverSplitACharacterReference)
 {

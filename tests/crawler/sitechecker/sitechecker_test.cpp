@@ -15,6 +15,7 @@
 #include "editor/qvHTMLEditor.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
+#include "projects/qvFetchURL.h"
 #include "platform/qvRegistry.h"
 #include "reports/qvReportViewTools.h"
 #include "reports/qvSaveDialog.h"
@@ -280,6 +281,25 @@ TEST_F(SiteCheckerWindow, SaveAllKeepsThePagesBytesAndEncoding)
         << qPrintable(text);
 }
 
+// Catches a save that removes the file it replaces before copying, so that a copy that fails
+// (here: the compressed copy is no file) loses the file that was there.
+TEST_F(SiteCheckerWindow, FailedSaveKeepsTheFileItWouldReplace)
+{
+    TfrmSiteChecker &w = Window(8);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("a.html");
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+    TLinkCheckManager manager;
+    TXMLUrlItem *record = manager.NewNode(site.url("/a.html"), nullptr);
+    record->SetCompressedFileName(folder.path()); // exists, but cannot be read as a file
+    EXPECT_FALSE(w.SaveCompressed(record, target));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "kept");
+}
+
 // Catches one modal warning per row without a compressed copy (pictures, style sheets, failed
 // pages) where one summary at the end says what was saved and what was skipped.
 TEST_F(SiteCheckerWindow, SaveAllWarnsOnceForTheSkippedRows)
@@ -375,6 +395,27 @@ TEST_F(SiteCheckerWindow, UploadAllRefusesWhatItMustNotReplace)
     }
     EXPECT_TRUE(IsProjectPage(site.url("/shop/"), site.url("/shop/a.html")));
     EXPECT_FALSE(IsProjectPage(site.url("/shop/"), site.url("/blog/a.html")));
+}
+
+// Catches the progress window closed before the load time's last pass (each page weighed with
+// its embedded objects): the list showed page-only sizes under Stop, with no window saying why.
+TEST_F(SiteCheckerWindow, LoadTimeProgressStaysUntilThePagesAreWeighedWithTheirObjects)
+{
+    TfrmSiteChecker &w = Window(7);
+    TSiteToolPage &page = w.ActivePage();
+    int objectRows = 0;
+    int objectRowsWithoutProgress = 0;
+    QObject::connect(page.Model, &QAbstractItemModel::rowsInserted, &w, [&](const QModelIndex &parent) {
+        if (!parent.isValid() || w.GetCheckManager()->Scanning)
+            return; // pages, or rows of the crawl itself
+        ++objectRows;
+        objectRowsWithoutProgress += qv::SharedFetchWindow() ? 0 : 1;
+    });
+    Crawl(w);
+    EXPECT_GT(objectRows, 0) << "the home page's style sheet and picture";
+    EXPECT_EQ(objectRowsWithoutProgress, 0);
+    EXPECT_EQ(qv::SharedFetchWindow(), nullptr) << "and it closes at the end";
+    EXPECT_TRUE(w.acStartScan->isEnabled());
 }
 
 // Catches a source pane the user cannot hide: each tool with one has "View HTML" on its bar.

@@ -134,6 +134,29 @@ TEST(SiteCheckerFiles, SaveAllKeepsTheFoldersBelowTheStartFolder)
         EXPECT_EQ(SiteMirrorFileName(folder, base, loc, "index.html"), expected) << loc;
 }
 
+// Catches a name cut at an escape decoded before the query was split off ("a%23b.html" saved
+// as "a", over the page "a" of the same folder), an escape decoded twice ("%2541" as "A"), and a
+// real query or fragment kept in the name; for "Save" and "Save all" alike.
+TEST(SiteCheckerFiles, EscapedNamesStayWhole)
+{
+    const QString folder = "/data/out";
+    const QString base = "http://a.test/docs/";
+    const std::pair<const char *, const char *> cases[] = {
+        {"http://a.test/docs/a%23b.html", "a#b.html"},
+        {"http://a.test/docs/why%3F.html", "why?.html"},
+        {"http://a.test/docs/100%25.html", "100%.html"},
+        {"http://a.test/docs/a%2541.html", "a%41.html"},
+        {"http://a.test/docs/a%26b.html", "a&b.html"},
+        {"http://a.test/docs/list.html?page=2&sort=name", "list.html"},
+        {"http://a.test/docs/guide.html#install", "guide.html"},
+        {"http://a.test/docs/?a=1", "index.html"},
+    };
+    for (const auto &[loc, name] : cases) {
+        EXPECT_EQ(SiteFileName(folder, loc, "index.html"), folder + u'/' + name) << loc;
+        EXPECT_EQ(SiteMirrorFileName(folder, base, loc, "index.html"), folder + u'/' + name) << loc;
+    }
+}
+
 // Catches report files of other tools or with names that are no minutes in the history.
 TEST(SiteCheckerHistory, OnlyNumberedReportsOfTheToolAreListed)
 {

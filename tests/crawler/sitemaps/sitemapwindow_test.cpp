@@ -26,6 +26,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -144,6 +145,27 @@ protected:
 };
 
 } // namespace
+
+// Catches rows of files other than pages drawn lower than page rows and without a picture:
+// the desktop's icon for a file type it cannot find is empty.
+TEST_F(SiteMapWindow, RowsOfOtherFilesHaveThePageRowsHeightAndAPicture)
+{
+    ASSERT_TRUE(Crawl());
+    view->resize(900, 600);
+    view->show();
+    QTreeView *list = view->TreeView();
+    const auto rowOf = [&](const QString &address) {
+        const QModelIndexList found =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, address, 1, Qt::MatchExactly);
+        return found.value(0);
+    };
+    const QModelIndex picture = rowOf(site.url("/site/pic.png"));
+    const QModelIndex page = rowOf(site.url("/site/b.html"));
+    ASSERT_TRUE(picture.isValid() && page.isValid());
+    const QIcon icon = picture.data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_FALSE(icon.pixmap(list->iconSize().isValid() ? list->iconSize() : QSize(16, 16)).isNull());
+    EXPECT_EQ(list->visualRect(picture).height(), list->visualRect(page).height());
+}
 
 // Catches a crawl that checks images or error pages, misses a good HTML page, or a status
 // line that miscounts.
