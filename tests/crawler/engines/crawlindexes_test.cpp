@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -243,11 +244,21 @@ TEST(CrawlIndexes, HeapTrimsRunAsideAndCoalesce)
     items.TrimLinks();
     WaitForHeapTrim();
     EXPECT_EQ(HeapTrimsDone(), before + 1);
+    // The trim thread is held busy during the burst, so that however the threads are scheduled
+    // the burst's first ask queues a pass and the others find it still queued.
+    std::atomic<bool> burstAsked{false};
+    FreeAside([&burstAsked] {
+        while (!burstAsked)
+            std::this_thread::yield();
+    }, false);
     for (int i = 0; i < 100; ++i)
         TrimHeapAside();
+    burstAsked = true;
     WaitForHeapTrim();
-    EXPECT_GE(HeapTrimsDone(), before + 2);
-    EXPECT_LE(HeapTrimsDone(), before + 4); // an ask after a pass began queues the next one
+    EXPECT_EQ(HeapTrimsDone(), before + 2);
+    TrimHeapAside(); // an ask after a pass began queues the next one
+    WaitForHeapTrim();
+    EXPECT_EQ(HeapTrimsDone(), before + 3);
 }
 
 // A worker's next page takes its room without a page fault for each memory page: the room at
