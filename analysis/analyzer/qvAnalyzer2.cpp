@@ -349,13 +349,14 @@ QWidget *TfrmAnalyzer2::CreateTop10Page()
     vtTop10->setRootIsDecorated(false);
     vtTop10->setHeaderLabels({Analyzer2Text("colElement")});
     vtTop10->header()->resizeSection(0, 200);
+    vtTop10->header()->setTextElideMode(Qt::ElideMiddle);
     vtTop10->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(vtTop10->header(), &QWidget::customContextMenuRequested, this, &TfrmAnalyzer2::ShowTop10HeaderMenu);
     pmTop10 = new QMenu(this);
     connect(pmTop10->addAction(Analyzer2Text("miTop10OpenURL")), &QAction::triggered, this,
-            [this] { qv::OpenURL(vtTop10->headerItem()->text(FTop10Column)); });
+            [this] { qv::OpenURL(Top10Address(FTop10Column)); });
     connect(pmTop10->addAction(Analyzer2Text("miTop10CopyURL")), &QAction::triggered, this,
-            [this] { QGuiApplication::clipboard()->setText(vtTop10->headerItem()->text(FTop10Column)); });
+            [this] { QGuiApplication::clipboard()->setText(Top10Address(FTop10Column)); });
     wbTop10Compare = new TReportBrowser;
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -441,7 +442,15 @@ void TfrmAnalyzer2::BindRun()
     };
     hooks.AddTop10Column = [this](int index, const QString &address) {
         vtTop10->setColumnCount(index + 2);
-        vtTop10->headerItem()->setText(index + 1, address);
+        QTreeWidgetItem *header = vtTop10->headerItem();
+        header->setData(index + 1, Qt::UserRole, address);
+        header->setToolTip(index + 1, address);
+        QStringList addresses;
+        for (int c = 1; c < vtTop10->columnCount(); ++c)
+            addresses << Top10Address(c);
+        const QStringList captions = Top10ColumnCaptions(addresses);
+        for (int c = 1; c < vtTop10->columnCount(); ++c)
+            header->setText(c, captions.value(c - 1));
     };
     hooks.SetTop10RowCount = [this](int rows) { FillTop10Rows(rows); };
     hooks.ClearViews = [this] { ClearViews(); };

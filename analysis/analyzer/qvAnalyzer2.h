@@ -179,6 +179,8 @@ private:
     void FillTop10Rows(int rows);
     void Export(const char *dialogKey, const QString &extension, const std::function<void(const QString &)> &write);
     void ShowTop10HeaderMenu(const QPoint &at);
+    // The page address of a top-10 grid column (its caption is the part that tells it apart).
+    QString Top10Address(int column) const;
     // Runs a command: a silent abort shows nothing, other failures a warning.
     void RunCommand(const std::function<void()> &command);
     TTreeNode *LastSelectedNode() const;

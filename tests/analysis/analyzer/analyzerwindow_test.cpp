@@ -137,6 +137,19 @@ TEST_F(AnalyzerWindow, HeaderClicksSortAndReverse)
     EXPECT_EQ(TopLevelColumn(7), QStringList({"10 %", "20 %", "30 %"}));
 }
 
+// Catches the check boxes of the shared crawl tree shown on the pages, where they do nothing.
+TEST_F(AnalyzerWindow, PageTreeHasNoCheckBoxes)
+{
+    Open();
+    TTreeNode *node = view->Run().vtLinkChecker->AddChild(nullptr, true); // as a crawl adds its pages
+    view->Run().SiteCheckManager->NewNode(kSite + QStringLiteral("boxed.html"), node);
+    view->Run().vtLinkChecker->Flush();
+    const QModelIndex index = view->Sorter->IndexOf(node);
+    ASSERT_TRUE(index.isValid());
+    EXPECT_FALSE(index.data(Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(view->Sorter->flags(index) & Qt::ItemIsUserCheckable);
+}
+
 // Catches stored widths out of range taken as they are.
 TEST_F(AnalyzerWindow, ColumnWidthsOutOfRangeReadAs200)
 {
