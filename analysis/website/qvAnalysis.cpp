@@ -277,6 +277,9 @@ void TfrmAnalysis::BuildTree()
             continue;
         TAnalysisNode *groupNode = AddNode(nullptr, group);
         groupNode->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        // Every group has its box, also one whose checks are all excluded (it then has none to
+        // take its state from).
+        groupNode->setCheckState(colElement, Qt::Unchecked);
         for (TsviValueItem *check : *group->GetSubItems()) {
             if (!HasTreeNode(check))
                 continue;
