@@ -6,6 +6,8 @@
 #include "qvAnalyzer2Browser.h"
 #include "qvAnalyzer2Checks.h"
 
+#include "shared/qvViewMemory.h"
+
 #include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
@@ -546,6 +548,7 @@ bool TfrmAnalyzer2::Deattach() { return !FRun->FRunning; }
 
 void TfrmAnalyzer2::CloseProject()
 {
+    FPagesPending = false;
     FLastSelected = nullptr;
     FXMLItem = nullptr;
     FRun->CloseProject();
@@ -555,10 +558,39 @@ void TfrmAnalyzer2::CloseProject()
 void TfrmAnalyzer2::InitProject(TQVProject *AProject)
 {
     TQVCustomForm::InitProject(AProject);
+    if (!isVisible() && !FRun->FRunning) {
+        ReleasePages();
+        FPagesPending = AProject != nullptr;
+        return;
+    }
     // The reports window asks for the state when the engine is empty; the project it names is
     // the open one.
+    FPagesPending = false;
     FRun->InitProject();
     FRun->FCurrentFileName = AProject ? AProject->GetFileName() : QString();
+}
+
+void TfrmAnalyzer2::ReadPendingPages() const
+{
+    if (!FPagesPending)
+        return;
+    FPagesPending = false;
+    FRun->InitProject();
+    TQVProject *project = CurrentProject();
+    FRun->FCurrentFileName = project ? project->GetFileName() : QString();
+}
+
+void TfrmAnalyzer2::ReleasePages()
+{
+    FLastSelected = nullptr;
+    FXMLItem = nullptr;
+    FRun->SiteCheckManager->ClearList();
+    FRun->vtLinkChecker->Clear();
+    FRun->FCurrentFileName.clear();
+    // What shows a page goes with it; the comparisons stay.
+    for (TReportBrowser *browser : {WebBrowser, WebBrowserTOC, WebBrowserPreview, wbAnalysis})
+        browser->Blank();
+    meFile->clear();
 }
 
 void TfrmAnalyzer2::AnalyseURL(const QString &AURL, const QString &AKeyword)
@@ -566,10 +598,15 @@ void TfrmAnalyzer2::AnalyseURL(const QString &AURL, const QString &AKeyword)
     RunCommand([&] { FRun->AnalyseURL(AURL, AKeyword); });
 }
 
-int TfrmAnalyzer2::PageCount() const { return FRun->SiteCheckManager->GetXMLUrlItems()->Count(); }
+int TfrmAnalyzer2::PageCount() const
+{
+    ReadPendingPages();
+    return FRun->SiteCheckManager->GetXMLUrlItems()->Count();
+}
 
 qv::TAnalyzerPageFacts TfrmAnalyzer2::Page(int AIndex) const
 {
+    ReadPendingPages();
     qv::TAnalyzerPageFacts facts;
     TXMLUrlItems *records = FRun->SiteCheckManager->GetXMLUrlItems();
     if (AIndex < 0 || AIndex >= records->Count())
@@ -590,6 +627,7 @@ void TfrmAnalyzer2::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
     RunCommand([this] {
+        FPagesPending = false;
         FRun->FormShow();
         LoadHistory();
         UpdateStatusLine();
@@ -603,6 +641,11 @@ void TfrmAnalyzer2::hideEvent(QHideEvent *event)
 {
     FRun->FormHide();
     TQVCustomForm::hideEvent(event);
+    if (FRun->FRunning || !CurrentProject() || FPagesPending)
+        return;
+    ReleasePages();
+    FPagesPending = true;
+    qvAnalysis::ReturnFreedMemorySoon();
 }
 
 void TfrmAnalyzer2::UpdateActions()

@@ -90,6 +90,7 @@ protected:
     {
         view.reset(TQVCustomForm::Create<TfrmAnalyzer2>());
         view->InitProject(&project);
+        view->show(); // a hidden view reads its pages when it shows
     }
     TXMLUrlItem *Add(const QString &address)
     {
@@ -148,6 +149,24 @@ TEST_F(AnalyzerWindow, PageTreeHasNoCheckBoxes)
     ASSERT_TRUE(index.isValid());
     EXPECT_FALSE(index.data(Qt::CheckStateRole).isValid());
     EXPECT_FALSE(view->Sorter->flags(index) & Qt::ItemIsUserCheckable);
+}
+
+// Catches a closed view that keeps its pages (the bulk of the program's memory with many
+// pages), one that loses them or saves over them with nothing, and pages that neither showing
+// the view nor a report reads again.
+TEST_F(AnalyzerWindow, AClosedViewGivesItsPagesBackAndReadsThemAgain)
+{
+    Open();
+    Add(kSite + QStringLiteral("kept.html"));
+    ASSERT_EQ(view->PageCount(), 2);
+    view->hide(); // saves the pages, then frees them
+    EXPECT_EQ(view->Run().SiteCheckManager->GetXMLUrlItems()->Count(), 0);
+    EXPECT_EQ(view->Run().vtLinkChecker->TopLevelCount(), 0);
+    EXPECT_EQ(view->PageCount(), 2) << "a report reads them while the view is closed";
+    view->InitProject(&project);
+    view->show();
+    EXPECT_EQ(view->PageCount(), 2);
+    EXPECT_NE(view->Run().SiteCheckManager->FindItemByURL(kSite + QStringLiteral("kept.html")), nullptr);
 }
 
 // Catches stored widths out of range taken as they are.

@@ -63,6 +63,7 @@ protected:
             return id == QLatin1String(qv::kViewOptimization) ? &view : nullptr;
         });
         view.InitProject(&project);
+        view.show(); // a hidden list builds nothing
         view.LoadTable();
         folder = view.ReportPage()->Folder(); // gives the project its data folder first
         project.SetModified(false);

@@ -154,6 +154,22 @@ TEST_F(AnalysisViewTest, ExcludedChecksHaveNoNode)
     EXPECT_EQ(Node(0x100)->checkState(colElement), Qt::Checked) << "groups with checks still follow them";
 }
 
+// Catches a closed view that keeps its tree of findings (the bulk of its memory with many
+// pages) or does not build it again when it shows.
+TEST_F(AnalysisViewTest, OnlyAShownViewHoldsItsTree)
+{
+    Open(web, "https://shop.example/");
+    ASSERT_NE(Node(0x102), nullptr);
+    view->hide();
+    EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 0);
+    EXPECT_EQ(Node(0x102), nullptr);
+    view->InitProject(&web);
+    EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 0) << "a hidden view builds when it shows";
+    view->show();
+    EXPECT_NE(Node(0x102), nullptr);
+    EXPECT_EQ(status, "62 of 62 Analysis elements selected");
+}
+
 // Catches a header click that always sorts one way, or compares values as text.
 TEST_F(AnalysisViewTest, SecondClickOnTheSortedHeaderReverses)
 {
