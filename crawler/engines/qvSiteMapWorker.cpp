@@ -202,11 +202,6 @@ void WriteCacheFile(const QString &fileName, const QByteArray &bytes)
 
 } // namespace
 
-QString PageLargerText(qint64 maxPageBytes)
-{
-    return QStringLiteral("Page larger than %1 MB").arg(double(maxPageBytes) / (1024 * 1024), 0, 'g', 4);
-}
-
 namespace {
 
 // "run-<process id>/" while this process has a cache of its own; set before workers start.

@@ -228,6 +228,8 @@ TBackLinkFilter LoadFilterFile(const QString &fileName, bool currentLogicOR)
     TBackLinkFilter filter;
     filter.LogicOR = ini.ReadBool(kCommon, kLogic, currentLogicOR);
     for (int i = 0; ini.SectionExists(RowSection(i)); ++i) {
+        if (i == kMaxFilterConditions)
+            throw zb::EIniFileError(QStringLiteral("%1 holds more than %2 conditions").arg(fileName).arg(kMaxFilterConditions));
         TFilterRow row;
         row.Column = ini.ReadInteger(RowSection(i), kColumn, 0);
         if (!IsColumn(row.Column))

@@ -272,7 +272,7 @@ int TfrmImportWizard::LeaveWelcomePage()
     const QString fileName = edtSource->text();
     bool text = false;
     try {
-        text = IsTextFile(fileName);
+        text = IsImportTextFile(fileName);
     } catch (const std::exception &) {
         // an unreadable file is as invalid as a binary one
     }
@@ -295,8 +295,8 @@ int TfrmImportWizard::LeaveWelcomePage()
         return 1;
     }
     try {
-        ImportTextLines(lstSource, *FTarget->GetXMLUrlItems(), *FTmpCollection);
-        lblResults->clear();
+        const TImportCount count = ImportTextLines(lstSource, *FTarget->GetXMLUrlItems(), *FTmpCollection);
+        lblResults->setText(count.Addresses == 0 ? ImportNoAddressText() : QString());
     } catch (const std::exception &e) {
         lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
     }
@@ -318,8 +318,9 @@ int TfrmImportWizard::GoForward()
         case tsWelcome: pages = LeaveWelcomePage(); break;
         case tsCSV:
             try {
-                ImportDelimitedLines(lstSource, DelimitedFormat(), Assignment(), *FTarget->GetXMLUrlItems(), *FTmpCollection);
-                lblResults->setText(ImportBacklinksText("txtImported"));
+                const TImportCount count = ImportDelimitedLines(lstSource, DelimitedFormat(), Assignment(),
+                                                                *FTarget->GetXMLUrlItems(), *FTmpCollection);
+                lblResults->setText(count.Addresses == 0 ? ImportNoAddressText() : ImportBacklinksText("txtImported"));
             } catch (const std::exception &e) {
                 lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
             }

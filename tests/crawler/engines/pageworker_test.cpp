@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "engines/qvSiteMapWorker.h"
+#include "html/HTMLTree.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"

@@ -180,6 +180,27 @@ TEST_F(BackLinkFilter, LoadLeavesUnofferedChoicesUnselected)
     EXPECT_THROW(LoadFilterFile(dir.filePath(QStringLiteral("none.filter")), false), zb::EIniFileError);
 }
 
+// Catches a filter file of any number of rows taken: 200,000 of them held the window for
+// minutes. The largest filter still loads.
+TEST_F(BackLinkFilter, FileOfMoreConditionsThanTheLimitIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.filter"));
+    TBackLinkFilter filter;
+    for (int i = 0; i < kMaxFilterConditions; ++i)
+        filter.Rows.append({bcBacklink, foContaining, QStringLiteral("v%1").arg(i)});
+    SaveFilterFile(file, filter);
+    EXPECT_EQ(LoadFilterFile(file, false).Rows.size(), kMaxFilterConditions);
+    filter.Rows.append({bcBacklink, foContaining, QStringLiteral("one more")});
+    SaveFilterFile(file, filter);
+    try {
+        LoadFilterFile(file, false);
+        FAIL() << "a filter of more rows than the limit was loaded";
+    } catch (const zb::EIniFileError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("more than %1").arg(kMaxFilterConditions))) << e.what();
+    }
+}
+
 // Catches a save that removes the old filter before the new one is written: a failed save lost it.
 TEST_F(BackLinkFilter, FailedSaveKeepsTheOldFile)
 {

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -234,6 +235,51 @@ TEST_F(ImportWizard, LargeFilesAskAndBinaryFilesAreRefused)
     EXPECT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsWelcome);
 }
 
+// Catches a line of any length taken as a back link: a one-line file of a gigabyte became one
+// back link of a gigabyte. The lines around it still count.
+TEST_F(ImportWizard, OverlongLinesAreNoBackLinks)
+{
+    const QByteArray overlong = "http://long.test/" + QByteArray(kMaxImportLineLength, 'x');
+    Start(Write("long.txt", "http://a.test/\r\n" + overlong + "\r\nhttp://b.test/\r\n"), TfrmImportWizard::fmtText);
+    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
+    EXPECT_EQ(Staged(), QStringList({"http://a.test/", "http://b.test/"}));
+}
+
+// Catches files with a byte order mark refused as binary or read as UTF-8 (UTF-16 gave no
+// address and no word why), and a file without any address that ends in silence.
+TEST_F(ImportWizard, ByteOrderMarksAreReadAndAFileWithoutAddressesSaysWhatIsRead)
+{
+    const QString text = QStringLiteral("http://caf\u00e9.test/\r\nhttp://b.test/\r\n");
+    for (const auto encoding : {QStringConverter::Utf8, QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        wizard->FTmpCollection->Clear();
+        wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+        Start(Write("marked.txt", encoder.encode(text)), TfrmImportWizard::fmtText);
+        ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish) << QStringConverter::nameForEncoding(encoding);
+        EXPECT_EQ(Staged(), QStringList({QStringLiteral("http://caf\u00e9.test/"), "http://b.test/"}))
+            << QStringConverter::nameForEncoding(encoding);
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+
+    const QString noAddress = ImportNoAddressText();
+    EXPECT_TRUE(noAddress.contains("UTF-16")) << noAddress.toStdString();
+    wizard->FTmpCollection->Clear();
+    wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+    Start(Write("words.txt", "just words\r\nno links here\r\n"), TfrmImportWizard::fmtText);
+    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
+    EXPECT_EQ(wizard->lblResults->text(), noAddress);
+    // Addresses the list holds already are no such case.
+    wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+    Start(Write("listed.txt", "http://listed.test/\r\n"), TfrmImportWizard::fmtText);
+    EXPECT_TRUE(wizard->lblResults->text().isEmpty()) << wizard->lblResults->text().toStdString();
+
+    wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+    Start(Write("words.csv", "just;words\r\n"), TfrmImportWizard::fmtCSV);
+    wizard->btnNextClick();
+    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
+    EXPECT_EQ(wizard->lblResults->text(), noAddress);
+}
+
 // Catches a wizard that closes without asking, or stays open after Yes.
 TEST_F(ImportWizard, CancelAsksBeforeQuitting)
 {
@@ -291,6 +337,27 @@ TEST_F(ImportWizard, WebmasterToolsWizardReadsTheChosenFile)
     tools.btnBackClick();
     tools.btnNextClick();
     EXPECT_EQ(tools.Lines().size(), 4);
+}
+
+// Catches a link file in UTF-16 read as ANSI bytes (no address, no message) and a file
+// without any address taken as read.
+TEST_F(ImportWizard, WebmasterToolsWizardReadsByteOrderMarksAndRefusesFilesWithoutAddresses)
+{
+    TfrmGoogleWebToolsImport tools;
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    tools.lblFile->setText(Write("links16.csv", utf16.encode(QStringLiteral("Links\r\nhttp://a.test/\r\n"))));
+    tools.UpdateActions();
+    tools.btnNextClick();
+    ASSERT_EQ(tools.ActivePageIndex(), 1);
+    EXPECT_EQ(tools.Lines(), QStringList({"http://a.test/"}));
+    EXPECT_TRUE(asked.isEmpty());
+
+    TfrmGoogleWebToolsImport empty;
+    empty.lblFile->setText(Write("words.csv", "Links\r\nno address,1\r\n"));
+    empty.UpdateActions();
+    empty.btnNextClick();
+    EXPECT_EQ(empty.ActivePageIndex(), 0);
+    EXPECT_EQ(asked, QStringList({ImportNoAddressText()}));
 }
 
 } // namespace
