@@ -11,12 +11,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -47,6 +49,20 @@ inline QApplication &BenchApplication(const char *name)
         return created;
     }();
     return *app;
+}
+
+// Waits for events as the program's own loop does until done() holds or ms have passed: a main
+// thread that polls without waiting takes a core from the workers. The wake timer bounds how
+// late the end is seen.
+inline bool WaitUntil(const std::function<bool()> &done, int ms = 120000, int wakeMs = 1)
+{
+    QTimer wake;
+    wake.start(wakeMs);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
 }
 
 inline double ThreadCpuSeconds()

@@ -2,6 +2,7 @@
 
 #include "qvNoFixEditor.h"
 #include "shared/qvAnalysisHistory.h"
+#include "shared/qvViewMemory.h"
 
 #include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
@@ -182,10 +183,10 @@ bool TfrmOptimization::Attach(int /*AView*/)
         return false;
     }
     try {
-        LoadTable();
-        if (QTreeWidgetItem *first = vtAnalysis->topLevelItem(0)) {
-            vtAnalysis->setCurrentItem(first);
-            vtAnalysis->setFocus();
+        // Docked again while it shows: the lists are built anew now; else when it shows.
+        if (isVisible()) {
+            LoadTable();
+            SelectFirstCheck();
         }
         return true;
     } catch (const std::exception &) {
@@ -193,20 +194,23 @@ bool TfrmOptimization::Attach(int /*AView*/)
     }
 }
 
+void TfrmOptimization::SelectFirstCheck()
+{
+    if (QTreeWidgetItem *first = vtAnalysis->topLevelItem(0)) {
+        vtAnalysis->setCurrentItem(first);
+        vtAnalysis->setFocus();
+    }
+}
+
 bool TfrmOptimization::Deattach()
 {
     FCurrentFileName.clear();
-    vtAnalysis->clear();
-    FNodes.clear();
     return true;
 }
 
 void TfrmOptimization::CloseProject()
 {
-    vtAnalysis->clear();
-    vtAnalysisSimple->clear();
-    FNodes.clear();
-    FProblems->Clear();
+    ReleaseTables();
     FCurrentFileName.clear();
     FProject = nullptr;
     FReportFileName.clear();
@@ -231,6 +235,10 @@ void TfrmOptimization::Refresh()
 void TfrmOptimization::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
+    if (FProject && !FTablesBuilt) {
+        LoadTable();
+        SelectFirstCheck();
+    }
     if (FProject) {
         LoadHistory();
         // The rating history comes from the analysis snapshots.
@@ -239,6 +247,15 @@ void TfrmOptimization::showEvent(QShowEvent *event)
     }
     TabChanged(PageControl->currentIndex());
     UpdateStatusCounts();
+}
+
+void TfrmOptimization::hideEvent(QHideEvent *event)
+{
+    TQVCustomForm::hideEvent(event);
+    if (!FTablesBuilt)
+        return;
+    ReleaseTables();
+    qvAnalysis::ReturnFreedMemorySoon();
 }
 
 } // namespace qvOptimization

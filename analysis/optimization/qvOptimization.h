@@ -157,7 +157,10 @@ public:
     QAction *acExportWord = nullptr;
 
 protected:
+    // Builds the lists when they are not built yet (LoadTable of a hidden view only drops them).
     void showEvent(QShowEvent *event) override;
+    // Frees the lists: with many analysed pages they are the bulk of the view's memory.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void CreateActions();
@@ -191,6 +194,9 @@ private:
     void SetTargetStatus(TOptimizationStatus status);
     bool ProblemsFocused() const;
     void ReloadAfterFilterChange();
+    void ReleaseTables();
+    // The first check of the overall tree becomes the current item and takes the focus.
+    void SelectFirstCheck();
 
     TFilterBlocks *FFilterBlocks;                  // owned (child)
     bool FFiltered = false;
@@ -208,6 +214,7 @@ private:
     qv::THeaderSort FAnalysisSort;
     qv::THeaderSort FSimpleSort;
     bool FLoading = false;
+    bool FTablesBuilt = false;                     // the lists show the project's analysis
 };
 
 } // namespace qvOptimization

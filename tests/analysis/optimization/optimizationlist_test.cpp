@@ -61,6 +61,7 @@ protected:
         lonely = analysis->FindItem(0x103);
         lonely->SetOptimizationStatus(osNotoptimized);
         view.InitProject(&project);
+        view.show(); // a hidden list builds nothing
         view.LoadTable();
     }
     void TearDown() override { qv::SetStatusTextHandler({}); }
@@ -86,6 +87,26 @@ protected:
     QString status;
     TsviValueItem *links = nullptr, *keywords = nullptr, *ranking = nullptr, *lonely = nullptr;
 };
+
+// Catches a closed list that keeps its trees (the bulk of its memory with many pages), a
+// hidden one that builds them on every change, and one that does not build them again when
+// it shows.
+TEST_F(OptimizationListTest, OnlyAShownListHoldsItsTrees)
+{
+    ASSERT_GT(view.vtAnalysis->topLevelItemCount(), 0);
+    view.ProblemsModel()->AddChild(nullptr, false)->Caption = "shop.example";
+    view.ProblemsModel()->Flush();
+    ASSERT_EQ(view.ProblemsModel()->rowCount(), 1);
+    view.hide();
+    EXPECT_EQ(view.vtAnalysis->topLevelItemCount(), 0);
+    EXPECT_EQ(view.vtAnalysisSimple->topLevelItemCount(), 0);
+    EXPECT_EQ(view.ProblemsModel()->rowCount(), 0);
+    view.LoadTable();
+    EXPECT_EQ(view.vtAnalysis->topLevelItemCount(), 0) << "a hidden list builds when it shows";
+    view.show();
+    EXPECT_GT(view.vtAnalysis->topLevelItemCount(), 0);
+    EXPECT_TRUE(SimpleItems().contains(lonely));
+}
 
 // Catches a check with findings listed as a problem itself, findings of the crawl checks
 // (bit 8) listed twice, and the line breaks of a finding's data left in the list.

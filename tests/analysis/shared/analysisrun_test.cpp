@@ -13,6 +13,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvRankingTable.h"
@@ -208,6 +209,33 @@ TEST_F(AnalysisRunTest, TechnicalChecksScoreTheFixtureSite)
     EXPECT_EQ(value(0x106), 95);
     EXPECT_EQ(value(0x108), 97);
     EXPECT_TRUE(QFile::exists(Analysis("robots.txt")));
+}
+
+// Catches a check banded by the mean of its findings (one broken link on one page: the page
+// scores 75, the check 50) and excluded checks that do not count with full marks: every check
+// but the links checker excluded gives 61 x 100 and 50 over 62 checks, and one warning.
+TEST_F(AnalysisRunTest, ExcludedChecksCountFullAndAChecksOwnValueBandsIt)
+{
+    qv::CreateSharedStores();
+    for (const TCatalogueEntry &entry : CatalogueEntries())
+        if (GroupOf(entry.ID) != entry.ID && entry.ID != 0x102)
+            qv::SharedStores()->AnalysisExclusions << QString::number(entry.ID);
+    RebuildAnalysisTree(project);
+    TAnalysisRun real{WebsiteAnalysisChecks()};
+    real.SetProject(&project);
+
+    real.acStartAnalysisExecute();
+    qv::FreeSharedStores();
+
+    const TSiteAnalysisItem *analysis = project.AnalysisItem();
+    const TsviValueItem *links = analysis->FindItem(0x102);
+    ASSERT_EQ(links->GetSubItems()->Count(), 1);
+    EXPECT_EQ(links->GetSubItems()->GetItem(0)->GetValue(), 75);
+    EXPECT_EQ(links->GetValue(), 50);
+    EXPECT_EQ(links->GetOptimizationStatus(), osNotoptimized);
+    EXPECT_EQ(real.FWarningsCount, 1);
+    EXPECT_EQ(real.FErrorsCount, 0);
+    EXPECT_EQ(QLocale::c().toString(analysis->GetRating(), 'f', 2), QStringLiteral("99.19"));
 }
 
 // Catches a start page analysis that crawls the whole site, and technical results that a run

@@ -9,10 +9,14 @@
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
 #include "reports/qvReportBuilders.h"
+#include "reports/qvReportViewTools.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -321,6 +325,31 @@ TEST_F(ReportBuildersTest, RatingHistoryChartBesideTheReport)
     EXPECT_TRUE(html.contains(QStringLiteral("<h2>Rating History</h2>\r\n<img src=\"/data/Reports/analysis_1.png\" alt=\"Rating History Chart\" />")));
     project.SetIncludeHistoryChart(false);
     EXPECT_FALSE(Html(BuildAnalysisTable2(&project, {nullptr, &filter, nullptr})).contains(QStringLiteral("<img src=\"/data")));
+}
+
+// Catches the site picture drawn full size (it squeezes the project details into a narrow
+// column) and referred to where the report's copies cannot follow it.
+TEST_F(ReportBuildersTest, SitePictureIsSizedToItsCellAndLiesBesideTheReport)
+{
+    QImage screenshot(1600, 1200, QImage::Format_RGB32);
+    screenshot.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(screenshot.save(&buffer, "JPG"));
+    project.SetScreenshot(jpeg);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("errors_1.html"));
+    FillReport(file, QStringLiteral("DEFAULT_REPORT"), [this](const QString &tag, QByteArray &text) {
+        text = tag == QLatin1String("REPORTCONTENT") ? BuildErrorsTable(&project) : QByteArray();
+        return true;
+    });
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("<td width=\"160\" rowspan=\"8\" valign=\"center\">"
+                                             "<img src=\"errors_1_screenshot.jpg\" width=\"160\" alt=\"\"></td>")))
+        << html.toStdString();
+    EXPECT_EQ(QImage(QDir(dir.path()).filePath(QStringLiteral("errors_1_screenshot.jpg"))).size(), QSize(320, 240));
 }
 
 // Catches stand-ins that hide items or lose the category names.
