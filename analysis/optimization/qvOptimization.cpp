@@ -152,6 +152,7 @@ void TfrmOptimization::LoadSettings()
     const TRegistryIniFile store;
     LoadColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     LoadColumnWidths(store, vtProblems->header(), "ColB_%1");
+    FProblemsAddressWidthStored = store.ValueExists(kSection, QStringLiteral("ColB_0"));
     LoadColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
     FReport->LoadHistorySetting(store, kSection, false);
     acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));

@@ -114,6 +114,9 @@ public:
     // A header click on the problems tree: the sort column again while ascending turns to
     // descending, any other column sorts ascending.
     void SortProblems(int column);
+    // Widens the problems tree's address column to its longest shown address, as long as the
+    // user has not given the column a width of their own.
+    void FitProblemsAddressColumn();
 
     QTabWidget *PageControl = nullptr;
     QTreeView *vtProblems = nullptr;
@@ -214,6 +217,7 @@ private:
     qv::THeaderSort FAnalysisSort;
     qv::THeaderSort FSimpleSort;
     bool FLoading = false;
+    bool FProblemsAddressWidthStored = false;      // the user's own width of the address column
     bool FTablesBuilt = false;                     // the lists show the project's analysis
 };
 

@@ -7,6 +7,7 @@
 #include "shared/qvAnalysisCatalogue.h"
 #include "shared/qvAnalysisRun.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvViewRegistry.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
@@ -25,6 +26,8 @@
 #include <QPixmap>
 #include <QTreeView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace qvOptimization {
 
@@ -349,6 +352,16 @@ void TfrmOptimization::LoadProblems()
     if (FProblems->TopLevelCount() > 0)
         vtProblems->expand(FProblems->IndexOf(FProblems->TopLevel(0)));
     ApplyProblemsSort();
+    FitProblemsAddressColumn();
+}
+
+void TfrmOptimization::FitProblemsAddressColumn()
+{
+    if (FProblemsAddressWidthStored)
+        return;
+    // Never wider than most of the view, so that the figures beside stay in sight.
+    const int widest = std::max(vtProblems->header()->sectionSize(colURL), vtProblems->sizeHintForColumn(colURL));
+    vtProblems->header()->resizeSection(colURL, std::min(widest, std::max(qv::kDefaultColumnWidth, vtProblems->viewport()->width() * 2 / 3)));
 }
 
 void TfrmOptimization::SortProblems(int column)

@@ -6,6 +6,7 @@
 #include "optimization/qvOptimization.h"
 #include "shared/qvAnalysisTree.h"
 
+#include "app/qvColumnWidths.h"
 #include "data/qvSharedTexts.h"
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvSiteMapTypes.h"
@@ -366,4 +367,26 @@ TEST_F(OptimizationListTest, SecondRealClickOnACheckTreeHeaderTurnsTheOrder)
     EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(firstRow(), ascendingFirst);
     view.hide();
+}
+
+// Catches page addresses cut by the address column's first width of 200 pixels, and a column
+// widened until the figures beside it leave the view.
+TEST_F(OptimizationListTest, AddressColumnFitsTheAddressesShown)
+{
+    view.resize(1200, 800);
+    view.PageControl->setCurrentIndex(0);
+    qvSiteMapTypes::TCrawlTreeModel *model = view.ProblemsModel();
+    qvSiteMapTypes::TTreeNode *root = model->AddChild(nullptr, false);
+    root->Caption = "https://shop.example/catalogue/garden-furniture/benches-and-chairs/teak/";
+    model->Flush();
+    QApplication::processEvents();
+    view.FitProblemsAddressColumn();
+    const int shown = view.vtProblems->header()->sectionSize(0);
+    EXPECT_GT(shown, qv::kDefaultColumnWidth);
+    EXPECT_GE(shown, view.vtProblems->sizeHintForColumn(0));
+
+    root->Caption = QString(2000, u'x');
+    model->Flush();
+    view.FitProblemsAddressColumn();
+    EXPECT_LE(view.vtProblems->header()->sectionSize(0), view.vtProblems->viewport()->width() * 2 / 3);
 }
