@@ -108,6 +108,8 @@ void TfrmBackLinks::UpdateActions()
         Action(QString::fromLatin1(name))->setEnabled(selected);
     for (const char *name : {"acAnalyzeAll", "acDeleteInvalid", "acLinkFind", "acExpandAll", "acCollapseAll"})
         Action(QString::fromLatin1(name))->setEnabled(hasNodes);
+    if (FReport)
+        FReport->UpdateCommands();
 }
 
 void TfrmBackLinks::ShowGridMenu(const QPoint &at, QTreeView *view)

@@ -1,7 +1,7 @@
 // The back-link analyzer as the program builds it: the navigation's section docks it for the
 // reopened project, a retrieval from the (local) link-metrics service is checked at once, the
 // status bar counts the outcome, saving the project writes the list beside it, the summary page
-// counts it and the report tab writes its report.
+// counts it and the report tab writes its report and shows its history.
 
 #include "FakeHttpServer.h"
 #include "FakeLinkMetricsService.h"
@@ -33,8 +33,8 @@ namespace {
 using qv::test::FakeHttpServer;
 
 // Catches the placeholder still docked for section 4, a retrieval that does not reach the
-// program's list or check it, counts that miss the status bar, and a list not saved with a
-// project whose address lacks its final "/".
+// program's list or check it, counts that miss the status bar, a list not saved with a
+// project whose address lacks its final "/", and a history list nobody can see.
 TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
 {
     FakeHttpServer site;
@@ -82,6 +82,10 @@ TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
                                                        QStringLiteral("Reports/backlinks_")))
         << view->Report()->ShownFile().toStdString();
     EXPECT_EQ(view->Report()->History()->count(), 1);
+    // "History" shows the list beside the report, not 0 pixels wide.
+    view->Report()->acViewHistory->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_GE(view->Report()->History()->width(), 120);
     view->PageControl->setCurrentIndex(0);
 
     program.reset();
