@@ -8,17 +8,23 @@
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 
+#include "EventWait.h"
 #include "ModalDriver.h"
 
 #include "backlinks/qvBackLinks.h"
 #include "backlinks/qvFilterCondition.h"
 #include "backlinks/qvImportBacklinks.h"
+#include "dialogs/qvInputQueryDlg.h"
 #include "engines/qvPageEngine.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "web/qvWebSettings.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -90,6 +96,40 @@ TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
 
     program.reset();
     qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(1000);
+    ResetWebSettings();
+    qv::SetInteraction({});
+}
+
+// Catches the program's "Add Backlink" dialog typed into in front of its "http://" (the field
+// shown from its start kept the cursor there), which gave "127.0.0.1/...htmlhttp://".
+TEST(BackLinksInProgram, AddBacklinkTakesTheAddressTypedAfterItsPrefix)
+{
+    FakeHttpServer site;
+    site.server().Get("/blog99.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><a href=\"http://target.test/\">Target</a></body></html>", "text/html");
+    });
+    site.Start();
+    auto program = StartWithLastProject(QStringLiteral("Add.sit"), QStringLiteral("http://target.test"));
+    ASSERT_NE(program, nullptr);
+    g_PageRankServer = site.url().chopped(1);
+    g_TrafficRankServer = g_PageRankServer;
+    QGuiApplication::clipboard()->clear();
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(4, 1);
+    auto *view = dynamic_cast<qvBackLinks::TfrmBackLinks *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    const QString typed = QStringLiteral("127.0.0.1:%1/blog99.html").arg(site.port());
+    qv::test::WhenShown<qv::TfrmInputQuery>([typed](qv::TfrmInputQuery *dialog) {
+        QLineEdit *field = dialog->edtInput->lineEdit();
+        ASSERT_TRUE(qv::test::WaitFor([field] { return field->hasFocus(); }, 10000));
+        QTest::keyClicks(field, typed);
+        dialog->btnOK->click();
+    });
+    view->Action(QStringLiteral("acAddURL"))->trigger();
+    ASSERT_EQ(view->Model->rowCount(), 1);
+    EXPECT_EQ(view->LinkCheckManager->GetXMLUrlItems()->GetItem(0)->Loc, QStringLiteral("http://") + typed);
+    EXPECT_EQ(site.requestsTo("/blog99.html").size(), 1u) << "checked at once";
+    program.reset();
     ResetWebSettings();
     qv::SetInteraction({});
 }

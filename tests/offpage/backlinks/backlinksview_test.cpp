@@ -341,15 +341,21 @@ TEST_F(BackLinksView, ChecksDeletesAndAddsKeepTheirRules)
     EXPECT_EQ(Item(SiteURL("/two.html")), nullptr);
 }
 
-// Catches "Add Backlink" not asking, or taking a text that is no web address.
+// Catches "Add Backlink" not asking, or taking a text that is no web address without a word.
 TEST_F(BackLinksView, AddAsksForTheAddress)
 {
-    qv::test::WhenShown<qv::TfrmInputQuery>([](qv::TfrmInputQuery *dialog) {
-        dialog->edtInput->setCurrentText(QStringLiteral("no address"));
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    form->acAddURLExecute();
-    EXPECT_EQ(form->Model->TopLevelCount(), 0);
+    for (const char *text : {"no address", "blog99.htmlhttp://"}) {
+        qv::test::WhenShown<qv::TfrmInputQuery>([text](qv::TfrmInputQuery *dialog) {
+            dialog->edtInput->setCurrentText(QString::fromLatin1(text));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        asked.clear();
+        form->acAddURLExecute();
+        EXPECT_EQ(form->Model->TopLevelCount(), 0) << text;
+        ASSERT_EQ(asked.size(), 1u) << text;
+        EXPECT_EQ(asked.front().kind, qv::TAskKind::Warning);
+        EXPECT_EQ(asked.front().text, "Error: Invalid URL");
+    }
     const QString url = SiteURL("/two.html");
     qv::test::WhenShown<qv::TfrmInputQuery>([url](qv::TfrmInputQuery *dialog) {
         dialog->edtInput->setCurrentText(url);
