@@ -50,6 +50,16 @@ QChar OneCharacter(const QLineEdit *edit, QChar fallback)
     return text.isEmpty() ? fallback : text.front();
 }
 
+// The source field named like a target row (letter case ignored), as a file the back-link
+// grid exported names its columns; -1 when none is.
+int ImportBacklinksFieldNamed(const QTreeWidget *fields, const QString &caption)
+{
+    for (int i = 0; i < fields->topLevelItemCount(); ++i)
+        if (fields->topLevelItem(i)->text(0).trimmed().compare(caption, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 TfrmImportWizard::TfrmImportWizard(QWidget *parent)
@@ -226,6 +236,7 @@ void TfrmImportWizard::RebuildFieldLists()
         row->setData(0, kFieldRole, -1);
     }
     lvCorrespond->setCurrentItem(lvCorrespond->topLevelItem(0));
+    lvCorrespond->resizeColumnToContents(0);
     RebuildSourceList();
 }
 
@@ -288,15 +299,22 @@ int TfrmImportWizard::LeaveWelcomePage()
     lstSource = ReadTextLines(fileName);
     if (cbFormat->currentIndex() == fmtCSV) {
         RebuildFieldLists();
-        for (int i = 0; i < lvSource->topLevelItemCount() && i < lvCorrespond->topLevelItemCount(); ++i) {
-            lvCorrespond->topLevelItem(i)->setData(0, kFieldRole, i);
-            lvCorrespond->topLevelItem(i)->setText(1, lvSource->topLevelItem(i)->text(0));
+        // Rows start unassigned, but for fields the first line names as the grid's columns: a
+        // file of other columns assigned by position put anchors into "Status".
+        for (int row = 0; row < lvCorrespond->topLevelItemCount(); ++row) {
+            QTreeWidgetItem *target = lvCorrespond->topLevelItem(row);
+            const int field = ImportBacklinksFieldNamed(lvSource, target->text(0));
+            if (field >= 0) {
+                target->setData(0, kFieldRole, field);
+                target->setText(1, lvSource->topLevelItem(field)->text(0));
+            }
         }
+        UpdateActions();
         return 1;
     }
     try {
         ImportTextLines(lstSource, *FTarget->GetXMLUrlItems(), *FTmpCollection);
-        lblResults->clear();
+        lblResults->setText(ImportBacklinksText("txtImported"));
     } catch (const std::exception &e) {
         lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
     }

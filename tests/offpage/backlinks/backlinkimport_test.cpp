@@ -13,6 +13,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
+#include "data/qvUtilsExport.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -150,8 +151,8 @@ TEST_F(ImportWizard, HeaderOnlyFileWithFieldNamesShowsNoFieldsAndImportsNothing)
 // stays enabled without an address field.
 TEST_F(ImportWizard, ChangingTheDelimiterClearsEveryAssignment)
 {
-    Start(Write("two.csv", "http://a.test/;OK;x\r\n"), TfrmImportWizard::fmtCSV);
-    EXPECT_EQ(wizard->Assignment().mid(0, 4), QList<int>({0, 1, 2, -1}));
+    Start(Write("two.csv", "Backlink;Status;x\r\nhttp://a.test/;OK;y\r\n"), TfrmImportWizard::fmtCSV);
+    EXPECT_EQ(wizard->Assignment().mid(0, 4), QList<int>({0, 1, -1, -1}));
     EXPECT_TRUE(wizard->btnNext->isEnabled());
     EXPECT_EQ(wizard->lblHint->text(), "Click Next to start the import.");
     wizard->edtSepartor->setText(QStringLiteral(","));
@@ -166,12 +167,51 @@ TEST_F(ImportWizard, ChangingTheDelimiterClearsEveryAssignment)
     EXPECT_FALSE(wizard->btnNext->isEnabled());
 }
 
+// Catches target rows assigned by position to the fields of a file whose columns are others
+// ("Status" given the anchors), Next enabled without an address field, target captions cut,
+// and a file the grid exported whose named columns are not assigned to their rows.
+TEST_F(ImportWizard, TargetRowsStartUnassignedUnlessTheFirstLineNamesThem)
+{
+    Start(Write("other.csv", "url;anchor;ip\r\nhttp://a.test/;Home;10.0.0.1\r\n"), TfrmImportWizard::fmtCSV);
+    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsCSV);
+    EXPECT_EQ(wizard->Assignment(), QList<int>(kColumnCount, -1));
+    EXPECT_TRUE(wizard->lvCorrespond->topLevelItem(1)->text(1).isEmpty());
+    EXPECT_FALSE(wizard->btnNext->isEnabled());
+    for (int r = 0; r < wizard->lvCorrespond->topLevelItemCount(); ++r) {
+        const QString caption = wizard->lvCorrespond->topLevelItem(r)->text(0);
+        EXPECT_GT(wizard->lvCorrespond->columnWidth(0), wizard->lvCorrespond->fontMetrics().horizontalAdvance(caption))
+            << "cut: " << caption.toStdString();
+    }
+
+    // The grid's own CSV export: its header names every column.
+    qv::TExportTable table;
+    QStringList row;
+    for (int column = 0; column < kColumnCount; ++column) {
+        table.Captions << ColumnCaption(column);
+        row << QStringLiteral("v%1").arg(column);
+    }
+    table.Rows.push_back({row});
+    const QString exported = dir.filePath(QStringLiteral("exported.csv"));
+    qv::WriteCsvFile(exported, table);
+    wizard = std::make_unique<TfrmImportWizard>();
+    wizard->FTarget = &manager;
+    Start(exported, TfrmImportWizard::fmtCSV);
+    QList<int> inOrder;
+    for (int column = 0; column < kColumnCount; ++column)
+        inOrder << column;
+    EXPECT_EQ(wizard->Assignment(), inOrder);
+    EXPECT_EQ(wizard->lvCorrespond->topLevelItem(3)->text(1), ColumnCaption(3));
+    EXPECT_TRUE(wizard->btnNext->isEnabled());
+}
+
 // Catches assigned fields that do not reach their entry fields, a page rank read outside the
 // user's locale, and entries without the manual source.
 TEST_F(ImportWizard, DelimitedImportFillsTheAssignedFields)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    Start(Write("full.csv", "url;status;targets;anchors;amount;outbound;rel;ip;pr;cc\r\n"
+    // Named as the grid names its columns, which assigns each to its row.
+    Start(Write("full.csv", "Backlink;Status;Target(s);\"Anchor Text(s)\";\"Amount of Backlinks\";\"Outbound Links\";"
+                            "Attributes;\"IP Address\";PageRank;\"Server Location\"\r\n"
                             "http://a.test/;\"200 OK\";http://t.test/;Home;2;9;nofollow;10.0.0.1;3,5;DE\r\n"
                             "http://b.test/;x;;;;;;;many;FR\r\n"),
           TfrmImportWizard::fmtCSV);
@@ -195,7 +235,8 @@ TEST_F(ImportWizard, DelimitedImportFillsTheAssignedFields)
 }
 
 // Catches lines that are no web address or are listed in another letter case being counted,
-// an address listed twice in the file staged twice, and Back that does not skip the field page.
+// an address listed twice in the file staged twice, a result label left empty, and Back that
+// does not skip the field page.
 TEST_F(ImportWizard, TextImportSkipsInvalidAndListedAddresses)
 {
     Start(Write("links.txt", "http://b.test/\r\nnot an address\r\nHTTP://LISTED.test/\r\n  http://c.test/  \r\n"
@@ -203,6 +244,7 @@ TEST_F(ImportWizard, TextImportSkipsInvalidAndListedAddresses)
           TfrmImportWizard::fmtText);
     ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
     EXPECT_EQ(Staged(), QStringList({"http://b.test/", "http://c.test/"}));
+    EXPECT_EQ(wizard->lblResults->text(), "Links successfully imported!") << "the result, not an empty label";
     EXPECT_EQ(wizard->lblResults2->text(), "2");
     EXPECT_FALSE(wizard->lblInsert->isHidden());
     EXPECT_EQ(wizard->btnNext->text(), "&Finish");
