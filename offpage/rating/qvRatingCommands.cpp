@@ -72,7 +72,7 @@ void TfrmRating::WaitWhileLoading(QWebEngineView *browser)
 void TfrmRating::LoadSiteFile(TsviProject &project, const QString &url) const
 {
     project.SetURL(url);
-    const QString file = SiteValueFileName(FSiteValueFolder, url);
+    const QString file = SiteValueFileToRead(FSiteValueFolder, url);
     try {
         if (!file.isEmpty())
             project.LoadFromFile(file);
