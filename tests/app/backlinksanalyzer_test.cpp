@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
@@ -134,6 +136,37 @@ TEST(BackLinksInProgram, AddBacklinkTakesTheAddressTypedAfterItsPrefix)
     qv::SetInteraction({});
 }
 
+// Opens nothing: keeps the address the program asked the desktop to open.
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+    Q_INVOKABLE void Open(const QUrl &url) { Urls << url; }
+};
+
+// Catches F1 that opens no help in the program's window, and a docked view whose help opens
+// the page without its topic.
+TEST(BackLinksInProgram, F1OpensTheTopicOfTheDockedView)
+{
+    auto program = StartWithLastProject(QStringLiteral("Help.sit"), QStringLiteral("http://target.test"));
+    ASSERT_NE(program, nullptr);
+    OpenedAddresses opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+    const auto noHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    TfrmMain *form = program->MainForm();
+    form->activateWindow();
+    for (const auto &[view, topic] : {std::pair{0, "topic-91"}, std::pair{1, "topic-63"}}) {
+        form->ShowSection(4, view);
+        opened.Urls.clear();
+        QTest::keyClick(form, Qt::Key_F1);
+        ASSERT_EQ(opened.Urls.size(), 1) << "view " << view;
+        EXPECT_EQ(opened.Urls.first().fileName(), "Help.html");
+        EXPECT_EQ(opened.Urls.first().fragment(), topic);
+    }
+    program.reset();
+    qv::SetInteraction({});
+}
+
 // Catches an import wizard or filter panel missing from the program's view, imported entries
 // that do not reach its grid and status bar, and a filter the main window does not mark.
 TEST(BackLinksInProgram, ImportWizardFillsTheListAndTheFilterNarrowsIt)
@@ -171,3 +204,5 @@ TEST(BackLinksInProgram, ImportWizardFillsTheListAndTheFilterNarrowsIt)
 }
 
 } // namespace
+
+#include "backlinksanalyzer_test.moc"
