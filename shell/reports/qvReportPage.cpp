@@ -46,7 +46,12 @@ TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(v
         if (FGenerated)
             FGenerated();
     });
-    acViewHistory = action("acViewHistory", [this](bool on) { SetHistoryShown(on); });
+    acViewHistory = action("acViewHistory", [this](bool on) {
+        SetHistoryShown(on);
+        // Reports written since the list was last filled (an automatic report) are listed too.
+        if (on && FProject)
+            LoadHistory();
+    });
     acViewHistory->setCheckable(true);
     acOpenHistory = action("acOpenHistory", [this] { ShowEntry(FHistory->currentItem()); });
     acDeleteHistory = action("acDeleteHistory", [this] {

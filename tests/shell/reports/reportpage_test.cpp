@@ -198,8 +198,9 @@ TEST_F(ReportPage, TheBrowserTakesTheRoomBesideTheHistory)
 }
 
 // Catches a history list shown beside a browser made while it was hidden that stays 0 pixels
-// wide, a width the user gave the list lost when it is hidden and shown again or when the view
-// is made anew from its settings, and a width from a damaged settings file taken as it is.
+// wide or without the reports written meanwhile, a width the user gave the list lost when it is
+// hidden and shown again or when the view is made anew from its settings, and a width from a
+// damaged settings file taken as it is.
 TEST_F(ReportPage, HistoryShowsAtAUsableWidthAndKeepsTheUsersWidth)
 {
     for (const TBrowser browser : {TBrowser::Web, TBrowser::Text}) {
@@ -210,10 +211,12 @@ TEST_F(ReportPage, HistoryShowsAtAUsableWidthAndKeepsTheUsersWidth)
         tabs->setCurrentIndex(1); // the browser made, the list hidden
         QCoreApplication::processEvents();
         ASSERT_FALSE(page->HistoryShown());
+        Write(Report(100)); // an automatic report, written behind the page's back
 
         page->acViewHistory->trigger();
         QCoreApplication::processEvents();
         EXPECT_TRUE(page->HistoryShown());
+        EXPECT_EQ(page->History()->count(), 2) << "the list shown is the folder's";
         EXPECT_GE(page->History()->width(), 120);
         EXPECT_LE(page->History()->width(), page->width() / 2);
 
