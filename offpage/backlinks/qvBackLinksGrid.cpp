@@ -33,7 +33,7 @@ int DefaultWidth(int column)
 {
     switch (column) {
     case bcBacklink: return 280;
-    case bcStatus: return 120;
+    case bcStatus: return 150; // "200 OK (NOFOLLOW)" whole
     case bcTargets:
     case bcAnchorTexts: return 180;
     default: return 90;

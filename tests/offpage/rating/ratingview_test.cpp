@@ -20,6 +20,7 @@
 #include "reports/qvSaveDialog.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -191,6 +192,24 @@ TEST_F(RatingView, SitesOfOneHostOnTwoPortsHaveTwoRatings)
     EXPECT_DOUBLE_EQ(other.ValueIndex(), 60);
     EXPECT_EQ(other.GetURL(), otherPort.toString());
     EXPECT_NE(SiteValueFileName(SiteValueFolder(), otherPort.toString()), DatFile(1));
+}
+
+// Catches a rating the service reported fresh that is kept under the site name the service
+// gave (here another host): its report named that site, and the rated site's file was missing.
+TEST_F(RatingView, AFreshRatingOfTheServiceIsKeptForTheRatedAddress)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    world.checkReply = now.toStdString() + "\r\n500000\r\n7/70";
+    world.dataReply = "<SVIDocument><SVIHeader><URL>elsewhere.example</URL><LastUpdated>" + now.toStdString()
+                      + "</LastUpdated></SVIHeader></SVIDocument>";
+    view->show();
+    view->edtSiteURL->setEditText(world.RootURL(1));
+    view->acEstimate->trigger();
+    EXPECT_EQ(Verbs(), (std::vector<std::string>{"checkurl", "geturldata"})) << "no factor determined";
+    EXPECT_EQ(view->SiteValueProject().GetURL(), world.RootURL(1));
+    EXPECT_TRUE(ReadFile(view->ReportFileName()).contains("Quick Rating Index for " + world.RootURL(1)));
+    EXPECT_TRUE(QFile::exists(DatFile(1)));
+    EXPECT_FALSE(QFile::exists(SiteValueFileName(SiteValueFolder(), QStringLiteral("http://elsewhere.example/"))));
 }
 
 // Catches a view that shows 0.00 and "N/A" after a restart although the rating of the site in
