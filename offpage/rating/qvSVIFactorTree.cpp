@@ -96,7 +96,8 @@ namespace {
 int SVIFactorTreeOwnPort(const QString &url)
 {
     TURLParts parts;
-    return CrackURL(url.trimmed(), parts) && parts.HasPort && parts.Port != DefaultPort(parts.SchemeNo) ? parts.Port : 0;
+    const bool own = CrackURL(url.trimmed(), parts) && parts.HasPort && parts.Port != DefaultPort(parts.SchemeNo);
+    return own ? parts.Port : 0;
 }
 
 QString SVIFactorTreeHostFile(const QString &folder, const QString &url)
@@ -118,7 +119,9 @@ QString SiteValueFileName(const QString &folder, const QString &url)
     const QString hostFile = SVIFactorTreeHostFile(folder, url);
     const int port = SVIFactorTreeOwnPort(url);
     // "_" is no character of a plain host name: "a.example_8080" names no other host's file.
-    return hostFile.isEmpty() || port == 0 ? hostFile : hostFile.chopped(4) + u'_' + QString::number(port) + QStringLiteral(".dat");
+    if (hostFile.isEmpty() || port == 0)
+        return hostFile;
+    return hostFile.chopped(int(qstrlen(".dat"))) + u'_' + QString::number(port) + QStringLiteral(".dat");
 }
 
 QString SiteValueFileToRead(const QString &folder, const QString &url)
