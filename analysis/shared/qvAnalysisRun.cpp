@@ -81,7 +81,7 @@ bool IsHTMLValidatorInstalled() { return !QStandardPaths::findExecutable(QString
 
 TAnalysisRun::~TAnalysisRun()
 {
-    delete WebBrowser;
+    delete FWebBrowser;
     delete LinkCheckManager;
 }
 

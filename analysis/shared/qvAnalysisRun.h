@@ -119,7 +119,10 @@ public:
     bool FLocalProject = false;
 
     qvSiteMapTypes::TLinkCheckManager *LinkCheckManager; // owned: the crawl of group 0x100
-    TWebBrowser2 *WebBrowser;                            // owned: an off-screen window
+    // The off-screen window that loads the start and competitor pages, made at its first use:
+    // Chromium's processes start with it, which an idle program should not pay for.
+    TWebBrowser2 *WebBrowser();
+    TWebBrowser2 *FWebBrowser = nullptr;                 // owned
     qv::TRankingTable cdUserPositions{qv::TRankingRowKey::Query};
 
 signals:

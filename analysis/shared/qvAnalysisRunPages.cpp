@@ -89,18 +89,25 @@ void WriteTextCopy(const QString &fileName, const QString &text)
 TAnalysisRun::TAnalysisRun(TAnalysisCheckTable checks, QObject *parent)
     : QObject(parent), LinkCheckManager(new TLinkCheckManager), FChecks(std::move(checks))
 {
-    WebBrowser = new TWebBrowser2;
+}
+
+TWebBrowser2 *TAnalysisRun::WebBrowser()
+{
+    if (FWebBrowser)
+        return FWebBrowser;
+    FWebBrowser = new TWebBrowser2;
     // Never visible: placed far left of every screen at its working size.
-    WebBrowser->setAttribute(Qt::WA_DontShowOnScreen);
-    WebBrowser->setAttribute(Qt::WA_QuitOnClose, false); // closing the main window still ends the program
-    WebBrowser->setGeometry(-2 * kBrowserWidth, 0, kBrowserWidth, kBrowserHeight);
-    WebBrowser->show();
-    WebBrowser->OnBeforeNavigate = [](const QUrl &url, bool) { return !IsRefusedNavigation(url); };
-    connect(WebBrowser, &QWebEngineView::loadProgress, this, &TAnalysisRun::ShowBrowserProgress);
-    connect(WebBrowser, &QWebEngineView::urlChanged, this, [](const QUrl &url) {
+    FWebBrowser->setAttribute(Qt::WA_DontShowOnScreen);
+    FWebBrowser->setAttribute(Qt::WA_QuitOnClose, false); // closing the main window still ends the program
+    FWebBrowser->setGeometry(-2 * kBrowserWidth, 0, kBrowserWidth, kBrowserHeight);
+    FWebBrowser->show();
+    FWebBrowser->OnBeforeNavigate = [](const QUrl &url, bool) { return !IsRefusedNavigation(url); };
+    connect(FWebBrowser, &QWebEngineView::loadProgress, this, &TAnalysisRun::ShowBrowserProgress);
+    connect(FWebBrowser, &QWebEngineView::urlChanged, this, [](const QUrl &url) {
         if (url.toString() != kBlank)
             qv::UpdateAnalysisProgress(QString(), url.toString(), -1, -1, -1, -1, false);
     });
+    return FWebBrowser;
 }
 
 void TAnalysisRun::ShowBrowserProgress(int progress)
@@ -111,33 +118,33 @@ void TAnalysisRun::ShowBrowserProgress(int progress)
 
 void TAnalysisRun::NavigateBlank()
 {
-    WebBrowser->Navigate(kBlank);
+    WebBrowser()->Navigate(kBlank);
     QElapsedTimer clock;
     clock.start();
-    while (WebBrowser->ReadyState() < READYSTATE_COMPLETE && clock.elapsed() < kBlankTimeoutMs)
+    while (WebBrowser()->ReadyState() < READYSTATE_COMPLETE && clock.elapsed() < kBlankTimeoutMs)
         Delay(kPollMs);
 }
 
 void TAnalysisRun::BrowseAndWait(const QString &URL, bool Uncached)
 {
     if (Uncached)
-        WebBrowser->NavigateUncached(URL);
+        WebBrowser()->NavigateUncached(URL);
     else
-        WebBrowser->Navigate(URL);
+        WebBrowser()->Navigate(URL);
     QElapsedTimer clock;
     clock.start();
-    while (WebBrowser->ReadyState() < READYSTATE_COMPLETE) {
+    while (WebBrowser()->ReadyState() < READYSTATE_COMPLETE) {
         Delay(kPollMs);
         if (clock.elapsed() > qint64(g_Timeout) * 1000) {
-            const bool usable = WebBrowser->ReadyState() >= READYSTATE_INTERACTIVE;
-            WebBrowser->Stop();
+            const bool usable = WebBrowser()->ReadyState() >= READYSTATE_INTERACTIVE;
+            WebBrowser()->Stop();
             if (!usable)
                 throw std::runtime_error(AnalysisText("IDS_140").toStdString());
             return; // analysed as far as it loaded
         }
     }
-    if (WebBrowser->HttpStatus() == 0 && !WebBrowser->NavigationError().isEmpty())
-        throw std::runtime_error(WebBrowser->NavigationError().toStdString());
+    if (WebBrowser()->HttpStatus() == 0 && !WebBrowser()->NavigationError().isEmpty())
+        throw std::runtime_error(WebBrowser()->NavigationError().toStdString());
 }
 
 QVariant TAnalysisRun::EvaluateInPage(const QString &script)
@@ -145,7 +152,7 @@ QVariant TAnalysisRun::EvaluateInPage(const QString &script)
     // Shared with the callback, which may still come after a time-out. The program's own world
     // runs where the page's scripts are switched off.
     auto answer = std::make_shared<std::optional<QVariant>>();
-    WebBrowser->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+    WebBrowser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                       [answer](const QVariant &value) { *answer = value; });
     QElapsedTimer clock;
     clock.start();
@@ -160,7 +167,7 @@ QVariant TAnalysisRun::EvaluateInPage(const QString &script)
 QString TAnalysisRun::GetBrowserSource()
 {
     try {
-        QString html = WebBrowser->DocumentHTML(kScriptTimeoutMs);
+        QString html = WebBrowser()->DocumentHTML(kScriptTimeoutMs);
         if (html.isEmpty())
             html = EvaluateInPage(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"))
                        .toString();
@@ -192,8 +199,8 @@ bool TAnalysisRun::LoadStartPage()
         } catch (const qv::EAbort &) {
             throw;
         } catch (const std::exception &) {
-            if (WebBrowser->ReadyState() < READYSTATE_COMPLETE)
-                WebBrowser->Stop();
+            if (WebBrowser()->ReadyState() < READYSTATE_COMPLETE)
+                WebBrowser()->Stop();
             // Whether the site answers at all decides between a failure and what the browser holds.
             QByteArray data;
             QString statusText;
@@ -224,7 +231,7 @@ bool TAnalysisRun::LoadStartPage()
 
 void TAnalysisRun::SaveStyleSheets(const QStringList &addresses)
 {
-    const QString base = WebBrowser->url().toString();
+    const QString base = WebBrowser()->url().toString();
     for (const QString &written : addresses) {
         if (written.trimmed().isEmpty())
             continue;
@@ -293,11 +300,11 @@ void TAnalysisRun::LoadCompetitorPage(int index)
     const QString stem = GetDataFolder() + QStringLiteral("top_%1").arg(index);
     WriteTextCopy(stem + QStringLiteral(".html"), GetBrowserSource());
     page->LoadFromFile(stem + QStringLiteral(".html"));
-    if (WebBrowser->size() != QSize(kShotWidth, kShotHeight)) {
-        WebBrowser->resize(kShotWidth, kShotHeight);
+    if (WebBrowser()->size() != QSize(kShotWidth, kShotHeight)) {
+        WebBrowser()->resize(kShotWidth, kShotHeight);
         Delay(kPollMs); // the page lays itself out at the new size
     }
-    const QImage shot = WebBrowser->grab().toImage();
+    const QImage shot = WebBrowser()->grab().toImage();
     if (shot.isNull())
         return;
     shot.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

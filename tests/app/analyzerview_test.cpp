@@ -61,7 +61,7 @@ TEST(AnalyzerInProgram, NavigationOpensThePagesAndTheKeywordManagerAnalysesThrou
     manager->UpdateActions();
     manager->acSiteScanner->trigger();
 
-    ASSERT_TRUE(qv::test::WaitFor([&] { return !analyzer->Run().FRunning; }, 30000));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !analyzer->Run().FRunning; }));
     ASSERT_EQ(analyzer->PageCount(), 1);
     const qv::TAnalyzerPageFacts facts = analyzer->Page(0);
     EXPECT_EQ(facts.Address, page);

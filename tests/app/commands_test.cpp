@@ -1,6 +1,7 @@
 // The main window's own commands: the automatic update check, interface styles and the
 // About box.
 
+#include "EventWait.h"
 #include "QStringPrinter.h"
 #include "platform/qvRegistry.h"
 #include "qvAboutQV.h"
@@ -38,12 +39,11 @@ public:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ~FakeUpdater() { TfrmMain::UpdaterPath.clear(); }
-    // The arguments it was started with; empty when it was not started within two seconds.
+    // The arguments it was started with; empty when it was not started.
     QString Arguments() const
     {
         QFile args(dir.filePath("args.txt"));
-        for (int i = 0; i < 20 && !args.exists(); ++i)
-            QThread::msleep(100);
+        qv::test::WaitFor([&] { return args.exists(); });
         return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
     }
     QTemporaryDir dir;

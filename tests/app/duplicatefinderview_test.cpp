@@ -1,6 +1,7 @@
 // The duplicate content finder as the program builds it: the navigation docks it, its crawl and
 // comparison run with the program's progress dialog, and its status line reaches the main window.
 
+#include "EventWait.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
@@ -22,15 +23,9 @@
 
 using qv::test::FakeHttpServer;
 
-namespace {
+using qv::test::WaitFor;
 
-bool WaitFor(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
+namespace {
 
 // Catches the placeholder still docked for the navigation entry, and a comparison that never
 // gives the main window back its status line.

@@ -1,6 +1,7 @@
 // The program as a whole: one interactive instance at a time, and unattended runs that
 // write their log and end by themselves.
 
+#include "EventWait.h"
 #include "AnalysisFixtureSite.h"
 #include "FakeLinkMetricsService.h"
 #include "FakeSearchEngine.h"
@@ -32,6 +33,8 @@
 
 #include <cstdlib>
 
+using qv::test::WaitFor;
+
 namespace {
 
 QString ProgramPath() { return QString::fromLocal8Bit(std::getenv("QV_PROGRAM")); }
@@ -39,16 +42,6 @@ QString ProgramPath() { return QString::fromLocal8Bit(std::getenv("QV_PROGRAM"))
 QString InstanceLockFile()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath("QV11Mutex.lock");
-}
-
-bool WaitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    for (int waited = 0; waited < milliseconds; waited += 100) {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    }
-    return condition();
 }
 
 QStringList LogLines(const QString &path) { return qv::test::ReadFile(path).split('\n'); }
@@ -76,7 +69,7 @@ TEST(Program, SecondInteractiveStartEndsAndUnattendedRunStillRuns)
     QProcess first;
     first.start(ProgramPath(), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitFor([] { return QFile::exists(InstanceLockFile()); }, 20000));
+    ASSERT_TRUE(WaitFor([] { return QFile::exists(InstanceLockFile()); }));
 
     QProcess second;
     second.start(ProgramPath(), {});
@@ -369,7 +362,7 @@ TEST(Program, TwoStartsInARowOpenTheLastProject)
         QProcess run;
         run.start(ProgramPath(), arguments);
         ASSERT_TRUE(run.waitForStarted());
-        ASSERT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }, 30000)) << arguments.size();
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); })) << arguments.size();
         QThread::msleep(1000);
         ASSERT_EQ(run.state(), QProcess::Running) << arguments.size();
         EXPECT_TRUE(EndProgram(run)) << run.exitCode();
@@ -385,7 +378,7 @@ TEST(Program, ProjectsFolderChangeWhileTheTreeIsShown)
     QProcess run;
     run.start(ProgramPath(), {project});
     ASSERT_TRUE(run.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }));
     QDir documents(DefaultDocumentsPath());
     for (const char *folder : {"Clients", "Clients/2027", "Archive"}) {
         ASSERT_TRUE(documents.mkpath(folder));
@@ -405,14 +398,14 @@ TEST(Program, SecondStartHandsItsFileToTheRunningProgram)
     QProcess first;
     first.start(ProgramPath(), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitFor([] { return QFile::exists(InstanceLockFile()); }, 30000));
+    ASSERT_TRUE(WaitFor([] { return QFile::exists(InstanceLockFile()); }));
 
     QProcess second;
     second.setWorkingDirectory(QFileInfo(project).absolutePath());
     second.start(ProgramPath(), {"Handed.sit"}); // relative to the second start's folder
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(LockFileName(project)); }));
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(EndProgram(first));
 }

@@ -2,6 +2,7 @@
 // counts of the six lists, delete, import and export, the store lock, the watch on the store
 // files and the view styles kept between runs; and once as the main window docks it.
 
+#include "EventWait.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
@@ -39,6 +40,8 @@
 using namespace qv;
 using qv::test::WhenShown;
 
+using qv::test::WaitFor;
+
 namespace {
 
 struct Message {
@@ -62,17 +65,6 @@ QByteArray FileBytes(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs the event loop until `done` holds or the deadline passes.
-bool WaitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
 }
 
 void Spin(int ms) { WaitFor([] { return false; }, ms); }

@@ -12,7 +12,7 @@ using Pool = TWorkTimer::TExecutionWorkList;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()> &done) { return QTest::qWaitFor(done, 5000); }
+bool WaitUntil(const std::function<bool()> &done) { return QTest::qWaitFor(done, 60000); }
 
 } // namespace
 

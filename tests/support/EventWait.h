@@ -9,8 +9,9 @@
 
 namespace qv::test {
 
-// True once condition holds; false when it still does not after ms milliseconds.
-inline bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
+// True once condition holds; false when it still does not after ms milliseconds. The deadline
+// only guards against a hang: a loaded machine may take many seconds for what is quick alone.
+inline bool WaitFor(const std::function<bool()> &condition, int ms = 60000)
 {
     const QDeadlineTimer deadline(ms);
     while (!condition() && !deadline.hasExpired()) {

@@ -55,7 +55,7 @@ public:
         }
         const auto never = [this](const httplib::Request &req, httplib::Response &res) {
             Notify(req.path);
-            for (int i = 0; i < 400 && !released; ++i)
+            for (int i = 0; i < 4800 && !released; ++i) // two minutes at most
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             res.set_content("<html><body>late</body></html>", "text/html");
         };

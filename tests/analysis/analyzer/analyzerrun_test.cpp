@@ -92,7 +92,7 @@ protected:
         SetCurrentProject(nullptr);
         qv::SetInteraction({});
     }
-    bool Finish() { return WaitFor([&] { return !run.FRunning && !run.SiteCheckManager->Scanning; }, 30000); }
+    bool Finish() { return WaitFor([&] { return !run.FRunning && !run.SiteCheckManager->Scanning; }); }
     TXMLUrlItem *Record(const QString &path) { return run.SiteCheckManager->FindItemByURL(site.URL(path)); }
     QString StateFile() { return run.GetDataFolder() + QStringLiteral("analysis.dat"); }
 

@@ -100,7 +100,7 @@ TEST_F(FilterDialogTest, RowsLoadStoreAndLeaveLater)
     ASSERT_EQ(dialog.Filters().size(), 2);
     EXPECT_TRUE(dialog.Filters()[1]->IsLast());
     EXPECT_FALSE(removed.isNull()) << "freed inside its own click";
-    EXPECT_TRUE(qv::test::WaitFor([&] { return removed.isNull(); }, 2000));
+    EXPECT_TRUE(qv::test::WaitFor([&] { return removed.isNull(); }));
 
     dialog.Filters()[0]->SetValue("");
     dialog.StoreBlock(block);

@@ -2,6 +2,7 @@
 // crawl and the comparison, the report, pause and resume between two pairs, the exports, the
 // page browsers and the grid's address commands.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -45,17 +46,9 @@
 using namespace qvDuplicateFinder;
 using qv::test::FakeHttpServer;
 
-namespace {
+using qv::test::WaitFor;
 
-bool WaitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
+namespace {
 
 void Page(FakeHttpServer &site, const char *path, std::string html)
 {
@@ -351,7 +344,7 @@ TEST_F(DuplicateFinderView, OpenAndCopyURLUseThePagesOwnAddress)
     script.setPermissions(QFile::ExeOwner | QFile::ReadOwner);
     g_HTMLBrowser = script.fileName();
     finder->acLinkNavigate->trigger();
-    ASSERT_TRUE(WaitFor([&] { return QFile(log).size() > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return QFile(log).size() > 0; }));
     QFile written(log);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), item);

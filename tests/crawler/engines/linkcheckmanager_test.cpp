@@ -287,7 +287,7 @@ TEST_F(LinkCheckManager, CapHoldsAcrossManagersAndNeitherStalls)
     two.manager.MaxThreadsCount = 2;
     one.manager.Start();
     two.manager.Start();
-    ASSERT_TRUE(WaitFor([&] { return !one.manager.Scanning && !two.manager.Scanning && engine.RunningWorkers() == 0; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !one.manager.Scanning && !two.manager.Scanning && engine.RunningWorkers() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(one.manager.AnalyzedURLs(), 6);
     EXPECT_EQ(two.manager.AnalyzedURLs(), 6);

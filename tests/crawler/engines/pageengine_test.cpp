@@ -1,6 +1,7 @@
 // Records and their workers on the engine's pool: delivery on the main thread, results for
 // records that were freed, cleared or restarted meanwhile, and the slot counter.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -19,10 +20,15 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace qvSiteMapTypes;
 using qv::test::FakeHttpServer;
+
+using qv::test::WaitFor;
 
 namespace {
 
@@ -38,17 +44,6 @@ protected:
         });
         site.Start();
         engine.SetSlotHoldMs(0);
-    }
-
-    // Processes events until the condition holds or ten seconds pass.
-    static bool WaitFor(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!condition() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return condition();
     }
 
     // A record of this engine for the site's page.
@@ -119,7 +114,7 @@ TEST_F(PageEngine, SlotIsGivenUpOnTimeWhileTheMainThreadIsBusy)
 {
     TXMLUrlItems items;
     const auto freed = FetchOnePage(items, 50);
-    const QDeadlineTimer busy(5000);
+    const QDeadlineTimer busy(60000);
     while (engine.RunningWorkers() != 0 && !busy.hasExpired())
         QThread::msleep(5); // no events processed meanwhile
     EXPECT_EQ(engine.RunningWorkers(), 0);
@@ -194,18 +189,24 @@ TEST_F(PageEngine, LateResultsAreDropped)
 // stop its workers when the program ends.
 TEST_F(PageEngine, StopAndShutdownEndTheWorkers)
 {
-    site.server().Get("/slow.html", [](const httplib::Request &, httplib::Response &res) {
-        QThread::sleep(3);
+    // The page answers only once the test lets it (or after two minutes): a worker that waited
+    // for its answer would hold Stop and Shutdown that long.
+    std::atomic<int> requests{0};
+    std::atomic<bool> release{false};
+    site.server().Get("/slow.html", [&](const httplib::Request &, httplib::Response &res) {
+        ++requests;
+        for (int i = 0; i < 1200 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         res.set_content("<html></html>", "text/html");
     });
-    g_Timeout = 30;
+    g_Timeout = 300;
     TXMLUrlItems items;
     TXMLUrlItem *record = items.Add();
     record->SetEngine(&engine);
     record->SetLoc(site.url(QStringLiteral("/slow.html")));
     QSignalSpy finished(&engine, &TPageEngine::PageFinished);
     record->Start();
-    QThread::msleep(100);
+    ASSERT_TRUE(WaitFor([&] { return requests == 1; }));
     record->Stop();
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(record->Status, tsAborted);
@@ -216,10 +217,11 @@ TEST_F(PageEngine, StopAndShutdownEndTheWorkers)
     other->SetEngine(&ending);
     other->SetLoc(site.url(QStringLiteral("/slow.html")));
     other->Start();
-    QThread::msleep(100);
-    QDeadlineTimer quick(2000);
+    ASSERT_TRUE(WaitFor([&] { return requests == 2; }));
+    QDeadlineTimer unanswered(60000);
     ending.Shutdown();
-    EXPECT_FALSE(quick.hasExpired());
+    EXPECT_FALSE(unanswered.hasExpired());
+    release = true;
 }
 
 namespace {

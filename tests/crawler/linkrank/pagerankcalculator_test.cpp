@@ -2,6 +2,7 @@
 // crawl, sorting, node icons, the link panes, the status line, the report in the browser, its
 // history and template.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -46,21 +47,13 @@
 using namespace qvPageRankCalculator;
 using qv::test::FakeHttpServer;
 
+using qv::test::WaitFor;
+
 namespace {
 
 QImage IconImage(const QIcon &icon)
 {
     return icon.isNull() ? QImage() : icon.pixmap(16, 16).toImage();
-}
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
 }
 
 void Page(FakeHttpServer &site, const char *path, std::string html)

@@ -2,6 +2,7 @@
 // result tree with a page's links, the report, its history and the CSV export; and the report
 // table's escaping of page texts.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -49,17 +50,9 @@ using qv::ReportHistory;
 using qv::ReportMinutes;
 using qv::test::FakeHttpServer;
 
-namespace {
+using qv::test::WaitFor;
 
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
+namespace {
 
 class WebsiteScanner : public ::testing::Test {
 protected:
@@ -186,11 +179,11 @@ TEST_F(WebsiteScanner, AddressColumnGrowsWithTheWindow)
     QTreeView *tree = scanner->TreeView();
     scanner->resize(1000, 600);
     scanner->show();
-    ASSERT_TRUE(WaitFor([&] { return tree->viewport()->width() > 800; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return tree->viewport()->width() > 800; }));
     const int narrow = tree->columnWidth(0);
     EXPECT_GT(narrow, 300);
     scanner->resize(1600, 600);
-    EXPECT_TRUE(WaitFor([&] { return tree->columnWidth(0) >= narrow + 550; }, 2000)) << tree->columnWidth(0);
+    EXPECT_TRUE(WaitFor([&] { return tree->columnWidth(0) >= narrow + 550; })) << tree->columnWidth(0);
     scanner->hide();
 }
 

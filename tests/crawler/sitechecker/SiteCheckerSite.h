@@ -2,6 +2,7 @@
 // A small site on loopback for the site checker's tests: a home page linking to a second page,
 // a style sheet, a picture and (optionally) a missing page; each request is counted.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 
 #include <QCoreApplication>
@@ -58,15 +59,5 @@ public:
     std::mutex mutex;
     std::map<std::string, int> requests; // guarded by mutex
 };
-
-inline bool WaitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
 
 } // namespace qv::test

@@ -2,6 +2,7 @@
 // crawl, pages added by hand or by import, the project's list file, the output order and the
 // two output pages with their browsers.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -39,17 +40,9 @@
 using namespace qvSiteMapWnd;
 using qv::test::FakeHttpServer;
 
-namespace {
+using qv::test::WaitFor;
 
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
+namespace {
 
 void Serve(FakeHttpServer &site, const char *path, std::string body, const char *type = "text/html",
            std::atomic<int> *hits = nullptr)

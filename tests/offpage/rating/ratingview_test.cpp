@@ -2,6 +2,7 @@
 // writes and exports, the project closing under it, its keys, its link to the top list and its
 // recent address lists.
 
+#include "EventWait.h"
 #include "FakeSiteValueWorld.h"
 #include "FullRunAnswers.h"
 #include "QStringPrinter.h"
@@ -38,6 +39,8 @@
 #include <memory>
 #include <vector>
 
+using qv::test::WaitFor;
+
 namespace {
 
 using qv::test::FakeSiteValueWorld;
@@ -52,15 +55,6 @@ QString ReadFile(const QString &name)
 {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-bool WaitFor(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        PumpEventsFor(20);
-    return done();
 }
 
 class RatingView : public ::testing::Test {

@@ -2,6 +2,7 @@
 // submitted login form offers, what the offers store, when saved logins are filled in, and
 // that page scripts can neither fake a capture nor draw a login out of another origin.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
@@ -28,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+using qv::test::WaitFor;
 
 namespace {
 
@@ -89,14 +92,6 @@ protected:
         if (TfrmSelectAccount *chooser = CurrentSelectAccount())
             delete chooser;
         TQVCustomForm::Free(view);
-    }
-
-    static bool WaitFor(const std::function<bool()> &condition, int milliseconds = 10000)
-    {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!condition() && !deadline.hasExpired())
-            QTest::qWait(20);
-        return condition();
     }
 
     // Loads a page of the site and waits until its login forms are hooked.

@@ -2,6 +2,7 @@
 // service accounts file, and the window headless (suggestions through a local suggestion
 // service, accounts, the competitor results, and signing in on a local login page).
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
@@ -376,10 +377,10 @@ TEST_F(KeywordToolsWindowTest, ExtractKeywordsTakesThePhrasesOfTheBrowserSelecti
     qv::RunBrowserScript(*tools.wbKeys,
                          QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('chosen')); true"));
     // The view learns of the selection a moment later.
-    for (int i = 0; i < 100 && !tools.acExtractKeywords->isEnabled(); ++i) {
-        QTest::qWait(50);
+    qv::test::WaitFor([&] {
         tools.UpdateActions();
-    }
+        return tools.acExtractKeywords->isEnabled();
+    });
     ASSERT_TRUE(tools.acExtractKeywords->isEnabled());
     tools.KeywordResults.Add(QStringLiteral("kept entry"));
     tools.acExtractKeywords->trigger();
@@ -468,14 +469,10 @@ protected:
     QStringList Submitted()
     {
         // The submission reaches the server after the form was sent.
-        for (int i = 0; i < 50; ++i) {
-            {
-                std::lock_guard lock(mutex);
-                if (!submitted.isEmpty())
-                    break;
-            }
-            QTest::qWait(100);
-        }
+        qv::test::WaitFor([&] {
+            std::lock_guard lock(mutex);
+            return !submitted.isEmpty();
+        });
         std::lock_guard lock(mutex);
         return submitted;
     }

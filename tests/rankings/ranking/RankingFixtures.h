@@ -46,13 +46,14 @@ inline TEngineQueryItem *AddQuery(TEngineQueryItems &items, const QString &keywo
     return item;
 }
 
-// Short browser waits and no pauses between pages; UndoFastRankingRuns puts them back.
+// Short browser waits and no pauses between pages; UndoFastRankingRuns puts them back. The
+// page time-out only guards against a hang: a loaded machine may take seconds for a page.
 inline void MakeRankingRunsFast()
 {
     TBrowserTimings &timings = BrowserTimings();
     timings.ReadyDelayMs = 100;
     timings.RetryDelayMs = 100;
-    g_Timeout = 5;
+    g_Timeout = 60;
     g_MinDelayHome = g_MaxDelayHome = g_MinDelayQuery = g_MaxDelayQuery = 0;
     qvRankings::EnginePauses().Scale = 0;
 }

@@ -203,11 +203,12 @@ TEST_F(RankingRunTest, FailedPagesFailTheirQueryAndTheRunGoesOn)
     std::atomic<bool> release{false};
     engine.SetInterceptor([&](const QString &path, const QString &term, int) {
         if (term == "stuck") { // a page that never answers within the time-out
-            for (int i = 0; i < 300 && !release; ++i)
+            for (int i = 0; i < 1200 && !release; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return FakeSearchEngine::Reply{};
     });
+    g_Timeout = 10;
     qv::SetUnattended(true);
     TEngineInfo captcha, refused;
     captcha.Assign(*fake);

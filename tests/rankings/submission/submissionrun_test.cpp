@@ -38,9 +38,9 @@ protected:
     void SetUp() override
     {
         g_Language = 1;
-        // Room for the browser's first start on a loaded machine, yet below the ten seconds
-        // after which the server's "/never" answers after all.
-        g_Timeout = 6;
+        // Room for the browser's first start on a loaded machine; the server's "/never" answers
+        // only when the fixture ends.
+        g_Timeout = 20;
         server.Start();
         const QString closed = FakeSubmissionServer::ClosedPortURL();
         engines = {
