@@ -123,7 +123,7 @@ TEST(BackLinksInProgram, AddBacklinkTakesTheAddressTypedAfterItsPrefix)
     const QString typed = QStringLiteral("127.0.0.1:%1/blog99.html").arg(site.port());
     qv::test::WhenShown<qv::TfrmInputQuery>([typed](qv::TfrmInputQuery *dialog) {
         QLineEdit *field = dialog->edtInput->lineEdit();
-        ASSERT_TRUE(qv::test::WaitFor([field] { return field->hasFocus(); }, 10000));
+        ASSERT_TRUE(qv::test::WaitFor([field] { return field->hasFocus(); }));
         QTest::keyClicks(field, typed);
         dialog->btnOK->click();
     });

@@ -60,7 +60,7 @@ TEST(SocialWindows, FavoritesCloseOnEscapeAndShowWholeTitles)
     favorites.LoadAccounts();
     favorites.show();
     favorites.activateWindow();
-    ASSERT_TRUE(WaitFor([&favorites] { return favorites.isActiveWindow(); }, 10000));
+    ASSERT_TRUE(WaitFor([&favorites] { return favorites.isActiveWindow(); }));
 
     QTreeWidget *accounts = favorites.lvAccounts;
     const QTreeWidgetItem *row = accounts->topLevelItem(0)->child(0);
@@ -84,7 +84,7 @@ TEST(SocialWindows, AccountChooserShowsWholeCaptionsFromTheLeft)
     QWidget owner;
     owner.resize(800, 600);
     std::unique_ptr<TfrmSelectAccount> chooser(ShowSelectAccount(accounts, &owner, {}));
-    ASSERT_TRUE(WaitFor([&chooser] { return chooser->isVisible(); }, 10000));
+    ASSERT_TRUE(WaitFor([&chooser] { return chooser->isVisible(); }));
     const QList<QAbstractButton *> buttons = chooser->AccountButtons();
     ASSERT_EQ(buttons.size(), 2);
 

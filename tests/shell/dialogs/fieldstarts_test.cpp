@@ -33,7 +33,7 @@ TEST_F(FieldStarts, TypingFollowsThePrefilledTextOfADialogsField)
     QString typed;
     WhenShown<qv::TfrmInputQuery>([&typed](qv::TfrmInputQuery *dialog) {
         QLineEdit *field = dialog->edtInput->lineEdit();
-        ASSERT_TRUE(WaitFor([field] { return field->hasFocus(); }, 10000)) << "the dialog opens on its field";
+        ASSERT_TRUE(WaitFor([field] { return field->hasFocus(); })) << "the dialog opens on its field";
         QTest::keyClicks(field, QStringLiteral("127.0.0.1/blog99.html"));
         typed = field->text();
         dialog->btnOK->click();
@@ -64,7 +64,7 @@ TEST_F(FieldStarts, FieldsShowTheirStartAndTheWindowsFocusPutsTheCursorAtTheEnd)
         EXPECT_EQ(field->cursorPosition(), 0) << "shown from its start";
 
     window.activateWindow();
-    ASSERT_TRUE(WaitFor([first] { return first->hasFocus(); }, 10000)) << "the window's first field takes the focus";
+    ASSERT_TRUE(WaitFor([first] { return first->hasFocus(); })) << "the window's first field takes the focus";
     EXPECT_EQ(first->cursorPosition(), text.size()) << "typing goes to the end";
     second->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(second->selectedText(), text) << "Tab selects the whole text";
