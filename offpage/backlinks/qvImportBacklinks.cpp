@@ -50,16 +50,6 @@ QChar OneCharacter(const QLineEdit *edit, QChar fallback)
     return text.isEmpty() ? fallback : text.front();
 }
 
-// The source field named like a target row (letter case ignored), as a file the back-link
-// grid exported names its columns; -1 when none is.
-int ImportBacklinksFieldNamed(const QTreeWidget *fields, const QString &caption)
-{
-    for (int i = 0; i < fields->topLevelItemCount(); ++i)
-        if (fields->topLevelItem(i)->text(0).trimmed().compare(caption, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 TfrmImportWizard::TfrmImportWizard(QWidget *parent)
@@ -298,17 +288,9 @@ int TfrmImportWizard::LeaveWelcomePage()
         return 0;
     lstSource = ReadTextLines(fileName);
     if (cbFormat->currentIndex() == fmtCSV) {
+        // Every target row starts unassigned: fields assigned by position put the anchors of a
+        // file of other columns into "Status".
         RebuildFieldLists();
-        // Rows start unassigned, but for fields the first line names as the grid's columns: a
-        // file of other columns assigned by position put anchors into "Status".
-        for (int row = 0; row < lvCorrespond->topLevelItemCount(); ++row) {
-            QTreeWidgetItem *target = lvCorrespond->topLevelItem(row);
-            const int field = ImportBacklinksFieldNamed(lvSource, target->text(0));
-            if (field >= 0) {
-                target->setData(0, kFieldRole, field);
-                target->setText(1, lvSource->topLevelItem(field)->text(0));
-            }
-        }
         UpdateActions();
         return 1;
     }

@@ -13,7 +13,6 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
-#include "data/qvUtilsExport.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -117,6 +116,15 @@ protected:
         ASSERT_TRUE(wizard->btnNext->isEnabled());
         wizard->btnNextClick();
     }
+    // Assigns each source field to its target row as the user does: both selected, then ">>".
+    void Assign(const QList<std::pair<int, int>> &targetsAndFields)
+    {
+        for (const auto &[target, field] : targetsAndFields) {
+            wizard->lvCorrespond->setCurrentItem(wizard->lvCorrespond->topLevelItem(target));
+            wizard->lvSource->setCurrentItem(wizard->lvSource->topLevelItem(field));
+            wizard->btnAssign->click();
+        }
+    }
     QStringList Staged() const
     {
         QStringList urls;
@@ -151,7 +159,8 @@ TEST_F(ImportWizard, HeaderOnlyFileWithFieldNamesShowsNoFieldsAndImportsNothing)
 // stays enabled without an address field.
 TEST_F(ImportWizard, ChangingTheDelimiterClearsEveryAssignment)
 {
-    Start(Write("two.csv", "Backlink;Status;x\r\nhttp://a.test/;OK;y\r\n"), TfrmImportWizard::fmtCSV);
+    Start(Write("two.csv", "http://a.test/;OK;y\r\n"), TfrmImportWizard::fmtCSV);
+    Assign({{0, 0}, {1, 1}});
     EXPECT_EQ(wizard->Assignment().mid(0, 4), QList<int>({0, 1, -1, -1}));
     EXPECT_TRUE(wizard->btnNext->isEnabled());
     EXPECT_EQ(wizard->lblHint->text(), "Click Next to start the import.");
@@ -168,40 +177,24 @@ TEST_F(ImportWizard, ChangingTheDelimiterClearsEveryAssignment)
 }
 
 // Catches target rows assigned by position to the fields of a file whose columns are others
-// ("Status" given the anchors), Next enabled without an address field, target captions cut,
-// and a file the grid exported whose named columns are not assigned to their rows.
-TEST_F(ImportWizard, TargetRowsStartUnassignedUnlessTheFirstLineNamesThem)
+// ("Status" given the anchors), or by name to those of a file whose first line names the
+// list's columns (every row starts unassigned), Next enabled without an address field, and
+// target captions cut.
+TEST_F(ImportWizard, TargetRowsStartUnassigned)
 {
-    Start(Write("other.csv", "url;anchor;ip\r\nhttp://a.test/;Home;10.0.0.1\r\n"), TfrmImportWizard::fmtCSV);
-    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsCSV);
-    EXPECT_EQ(wizard->Assignment(), QList<int>(kColumnCount, -1));
-    EXPECT_TRUE(wizard->lvCorrespond->topLevelItem(1)->text(1).isEmpty());
-    EXPECT_FALSE(wizard->btnNext->isEnabled());
+    for (const char *header : {"url;anchor;ip", "Backlink;Status;\"Anchor Text(s)\""}) {
+        Start(Write("other.csv", QByteArray(header) + "\r\nhttp://a.test/;Home;10.0.0.1\r\n"), TfrmImportWizard::fmtCSV);
+        ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsCSV) << header;
+        EXPECT_EQ(wizard->Assignment(), QList<int>(kColumnCount, -1)) << header;
+        EXPECT_TRUE(wizard->lvCorrespond->topLevelItem(1)->text(1).isEmpty()) << header;
+        EXPECT_FALSE(wizard->btnNext->isEnabled()) << header;
+        wizard->btnBackClick();
+    }
     for (int r = 0; r < wizard->lvCorrespond->topLevelItemCount(); ++r) {
         const QString caption = wizard->lvCorrespond->topLevelItem(r)->text(0);
         EXPECT_GT(wizard->lvCorrespond->columnWidth(0), wizard->lvCorrespond->fontMetrics().horizontalAdvance(caption))
             << "cut: " << caption.toStdString();
     }
-
-    // The grid's own CSV export: its header names every column.
-    qv::TExportTable table;
-    QStringList row;
-    for (int column = 0; column < kColumnCount; ++column) {
-        table.Captions << ColumnCaption(column);
-        row << QStringLiteral("v%1").arg(column);
-    }
-    table.Rows.push_back({row});
-    const QString exported = dir.filePath(QStringLiteral("exported.csv"));
-    qv::WriteCsvFile(exported, table);
-    wizard = std::make_unique<TfrmImportWizard>();
-    wizard->FTarget = &manager;
-    Start(exported, TfrmImportWizard::fmtCSV);
-    QList<int> inOrder;
-    for (int column = 0; column < kColumnCount; ++column)
-        inOrder << column;
-    EXPECT_EQ(wizard->Assignment(), inOrder);
-    EXPECT_EQ(wizard->lvCorrespond->topLevelItem(3)->text(1), ColumnCaption(3));
-    EXPECT_TRUE(wizard->btnNext->isEnabled());
 }
 
 // Catches assigned fields that do not reach their entry fields, a page rank read outside the
@@ -209,12 +202,11 @@ TEST_F(ImportWizard, TargetRowsStartUnassignedUnlessTheFirstLineNamesThem)
 TEST_F(ImportWizard, DelimitedImportFillsTheAssignedFields)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    // Named as the grid names its columns, which assigns each to its row.
-    Start(Write("full.csv", "Backlink;Status;Target(s);\"Anchor Text(s)\";\"Amount of Backlinks\";\"Outbound Links\";"
-                            "Attributes;\"IP Address\";PageRank;\"Server Location\"\r\n"
+    Start(Write("full.csv", "url;status;targets;anchors;amount;outbound;rel;ip;pr;cc\r\n"
                             "http://a.test/;\"200 OK\";http://t.test/;Home;2;9;nofollow;10.0.0.1;3,5;DE\r\n"
                             "http://b.test/;x;;;;;;;many;FR\r\n"),
           TfrmImportWizard::fmtCSV);
+    Assign({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}});
     wizard->chkFirstLine->setChecked(true);
     EXPECT_EQ(wizard->lvCorrespond->topLevelItem(8)->text(1), "3,5");
     wizard->btnNextClick();
