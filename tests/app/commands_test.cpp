@@ -42,9 +42,14 @@ public:
     // The arguments it was started with; empty when it was not started.
     QString Arguments() const
     {
-        QFile args(dir.filePath("args.txt"));
-        qv::test::WaitFor([&] { return args.exists(); });
-        return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
+        // The shell makes the file before echo writes to it: wait for the whole line.
+        QByteArray line;
+        qv::test::WaitFor([&] {
+            QFile args(dir.filePath("args.txt"));
+            line = args.open(QIODevice::ReadOnly) ? args.readAll() : QByteArray();
+            return line.endsWith('\n');
+        });
+        return QString::fromUtf8(line).trimmed();
     }
     QTemporaryDir dir;
 };
