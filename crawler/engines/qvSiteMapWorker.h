@@ -139,9 +139,6 @@ private:
     bool FRawLinkFile = false;
 };
 
-// The longest a transfer of one page may take: g_Timeout for the answer, and a page of the
-// largest size at the slowest rate waited for.
-qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes);
 // "Page larger than N MB": the status of a page whose body passed the largest size.
 QString PageLargerText(qint64 maxPageBytes);
 

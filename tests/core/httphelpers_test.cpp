@@ -190,6 +190,22 @@ TEST_F(HttpHelpers, GetGivesUpAfterTheTimeout)
     EXPECT_EQ(text, InternetErrorText(12002));
 }
 
+// Catches a transfer that a body trickled 2 bytes a second keeps going for days: it meets the
+// low-speed limit, but not the overall limit (g_Timeout and a page of the largest size at
+// 32 KiB a second, 2 + 32 s here; a time-out of 1 s would end it by the low-speed limit).
+TEST_F(HttpHelpers, GetEndsATrickledBodyAtTheTransferLimit)
+{
+    fake.ServeTrickle("/trickle");
+    g_Timeout = 2;
+    g_MaxPageSizeMB = 1;
+    QByteArray data = "kept";
+    int status = 0;
+    QString text;
+    EXPECT_FALSE(HttpGet(url("/trickle"), data, status, text));
+    EXPECT_EQ(text, InternetErrorText(ieTimeout));
+    EXPECT_EQ(data, QByteArray("kept"));
+}
+
 TEST_F(HttpHelpers, TransferFailuresAreTexts)
 {
     QByteArray data;

@@ -7,7 +7,10 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -58,6 +61,39 @@ QString PackageFile(const QTemporaryDir &dir, const QByteArray &zip)
 }
 
 QString LinkTarget(const QString &root) { return QFileInfo(root + "/current").symLinkTarget(); }
+
+// The ZIP with the size its one entry declares unpacked (local and central header) replaced.
+QByteArray WithDeclaredSize(QByteArray zip, quint32 size)
+{
+    qToLittleEndian(size, zip.data() + 22);
+    qToLittleEndian(size, zip.data() + zip.indexOf("PK\x01\x02") + 24);
+    return zip;
+}
+
+qint64 BytesBelow(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
+}
+
+// The countries table as a view of endless rows: SQLite sorts them by rowid for ever.
+QByteArray EndlessCountriesTable(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath("endless.cds");
+    WriteBytes(file, SeedTable("Countries.cds"));
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    sqlite3_exec(db,
+                 "ALTER TABLE Countries RENAME TO seed;"
+                 "CREATE VIEW Countries AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                 "SELECT i AS rowid, s.* FROM n, (SELECT * FROM seed LIMIT 1) AS s;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ReadBytes(file);
+}
 
 } // namespace
 
@@ -114,6 +150,31 @@ TEST(UpdatePackage, UnsafePackagesWriteNothingAndModesKeepOnlyTheExecutableBit)
     EXPECT_EQ(ReadBytes(QDir(target).filePath("sub/file")), "f");
 }
 
+// Catches a package of a few KiB unpacked to gigabytes: its declared sizes beyond the package
+// limit refuse it before a byte is written, and an entry giving more than it declares stops at
+// its declared size (the archive itself checks the size only at the entry's end).
+TEST(UpdatePackage, UnpackedSizeIsBounded)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target");
+    const QByteArray zeros = Zip({{"zeros.bin", QByteArray(16 * 1024 * 1024, 0)}});
+    const struct {
+        quint32 declared;
+        const char *error;
+    } cases[] = {
+        {1000, "holds more than the 1000 bytes it declares"},
+        {0xF0000000, "would unpack to more than 1073741824 bytes"}, // 0xFFFFFFFF would mean ZIP64
+    };
+    for (const auto &c : cases) {
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        QString error;
+        EXPECT_FALSE(sk::UnpackPackage(PackageFile(dir, WithDeclaredSize(zeros, c.declared)), target, error)) << c.declared;
+        EXPECT_TRUE(error.contains(c.error)) << c.declared << ": " << error.toStdString();
+        EXPECT_LE(BytesBelow(target), 1000) << c.declared;
+    }
+}
+
 // Catches a damaged package unpacked without complaint.
 TEST(UpdatePackage, DamagedPackageIsRefused)
 {
@@ -160,6 +221,22 @@ TEST(UpdateInstall, DatabasePackageReplacesTablesOnlyWhenAllOpen)
     EXPECT_EQ(ReadBytes(db + "/Languages.cds"), languages);
     EXPECT_EQ(ReadBytes(db + "/mine.txt"), "kept");
     EXPECT_EQ(Listing(data), QStringList({"DB", "DB/Countries.cds", "DB/Languages.cds", "DB/mine.txt", "DB/sub", "DB/sub/x.txt"}));
+}
+
+// Catches a package whose table is a view without end keeping the install busy for ever (and,
+// stopped then, leaving its staging folder): the table fails after its time limit and the
+// staging folder goes; one that a killed install left goes with the next install.
+TEST(UpdateInstall, TableWithoutEndFailsInTimeAndLeavesNoStagingFolder)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data"), db = data + "/DB";
+    WriteBytes(db + "/Countries.cds", "old countries");
+    WriteBytes(data + "/.DB-staging-left/new/Countries.cds", "left by a killed install");
+    QString error;
+    EXPECT_FALSE(sk::InstallDatabasePackage(PackageFile(dir, Zip({{"Countries.cds", EndlessCountriesTable(dir)}})), db, error));
+    EXPECT_EQ(error, "The table Countries.cds of the package did not open within 10 seconds.");
+    EXPECT_EQ(ReadBytes(db + "/Countries.cds"), "old countries");
+    EXPECT_EQ(Listing(data), QStringList({"DB", "DB/Countries.cds"}));
 }
 
 // Catches a program update that replaces the running tree, switches to an incomplete or wrong

@@ -10,6 +10,7 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatText.h"
 
 #include <QDir>
