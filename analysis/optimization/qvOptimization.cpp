@@ -154,11 +154,9 @@ void TfrmOptimization::LoadSettings()
     LoadColumnWidths(store, vtProblems->header(), "ColB_%1");
     FProblemsAddressWidthStored = store.ValueExists(kSection, QStringLiteral("ColB_0"));
     LoadColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
-    FReport->LoadHistorySetting(store, kSection, false);
+    FReport->LoadHistorySetting(store, kSection, QStringLiteral("pnlHistoryAnalysis"), false);
     acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));
     acViewFilter->setChecked(store.ReadBool(kSection, QStringLiteral("acViewFilter"), true));
-    FReport->History()->setMinimumWidth(
-        qv::StoredColumnWidth(store.ReadInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), qv::kDefaultColumnWidth)));
     const int filterHeight = store.ReadInteger(kSection, QStringLiteral("dockFilter"), 0);
     if (filterHeight >= 40 && filterHeight <= 600)
         dockFilter->setFixedHeight(filterHeight);

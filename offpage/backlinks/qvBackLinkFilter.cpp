@@ -33,7 +33,7 @@ QString TextValue(const TXMLUrlItem &item, int column)
 {
     switch (TBackLinkColumn(column)) {
     case bcBacklink: return item.Loc;
-    case bcStatus: return LinkStatusText(item.Status, item.StatusCode, item.StatusDesc);
+    case bcStatus: return BackLinkStatusText(item);
     case bcTargets: return item.GetTarget();
     case bcAnchorTexts: return item.GetAncorText();
     case bcAttributes: return item.Robots;

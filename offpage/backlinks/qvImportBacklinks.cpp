@@ -226,6 +226,7 @@ void TfrmImportWizard::RebuildFieldLists()
         row->setData(0, kFieldRole, -1);
     }
     lvCorrespond->setCurrentItem(lvCorrespond->topLevelItem(0));
+    lvCorrespond->resizeColumnToContents(0);
     RebuildSourceList();
 }
 
@@ -287,16 +288,15 @@ int TfrmImportWizard::LeaveWelcomePage()
         return 0;
     lstSource = ReadTextLines(fileName);
     if (cbFormat->currentIndex() == fmtCSV) {
+        // Every target row starts unassigned: fields assigned by position put the anchors of a
+        // file of other columns into "Status".
         RebuildFieldLists();
-        for (int i = 0; i < lvSource->topLevelItemCount() && i < lvCorrespond->topLevelItemCount(); ++i) {
-            lvCorrespond->topLevelItem(i)->setData(0, kFieldRole, i);
-            lvCorrespond->topLevelItem(i)->setText(1, lvSource->topLevelItem(i)->text(0));
-        }
+        UpdateActions();
         return 1;
     }
     try {
         const TImportCount count = ImportTextLines(lstSource, *FTarget->GetXMLUrlItems(), *FTmpCollection);
-        lblResults->setText(count.Addresses == 0 ? ImportNoAddressText() : QString());
+        lblResults->setText(count.Addresses == 0 ? ImportNoAddressText() : ImportBacklinksText("txtImported"));
     } catch (const std::exception &e) {
         lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
     }

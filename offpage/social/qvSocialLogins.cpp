@@ -67,15 +67,10 @@ TCapturedLogin ReadLogin(const QList<TSubmittedInput> &inputs)
     return login;
 }
 
-bool SameSite(const QString &URL1, const QString &URL2)
-{
-    return ExtractHost(URL1).compare(ExtractHost(URL2), Qt::CaseInsensitive) == 0;
-}
-
 TSocialAccount *FindSavedAccount(const TSocialWebSiteStorage &store, const QString &URL, const QString &UserName)
 {
     for (TSocialAccount *account : *store.GetSocialAccounts())
-        if (SameSite(URL, account->GetURL())
+        if (SameOrigin(URL, account->GetURL())
             && (UserName.isEmpty() || account->GetUserName().compare(UserName, Qt::CaseInsensitive) == 0))
             return account;
     return nullptr;

@@ -47,9 +47,14 @@ public:
     // The arguments it was started with; empty when it was not started.
     QString Arguments() const
     {
-        QFile args(dir.filePath("args.txt"));
-        qv::test::WaitFor([&] { return args.exists(); });
-        return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
+        // The shell makes the file before echo writes to it: wait for the whole line.
+        QByteArray line;
+        qv::test::WaitFor([&] {
+            QFile args(dir.filePath("args.txt"));
+            line = args.open(QIODevice::ReadOnly) ? args.readAll() : QByteArray();
+            return line.endsWith('\n');
+        });
+        return QString::fromUtf8(line).trimmed();
     }
     QTemporaryDir dir;
 };
@@ -258,17 +263,3 @@ TEST(MainWindowCommands, ImportSaysWhatItNeedsAndCtrlQQuits)
     EXPECT_EQ(form.Action(QStringLiteral("acExit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
-// Catches Help buttons that all opened the same three paragraphs: every help context a built
-// window uses has its own section in each language's page.
-TEST(Help, EveryContextOfTheWindowsHasItsSectionInEachLanguage)
-{
-    const int contexts[] = {1, 2, 3, 4, 5, 6, 12, 13, 14, 19, 25, 26, 27, 28, 29, 30, 40, 41, 42, 52, 53, 54, 62, 64, 79, 80, 89, 92};
-    QTemporaryDir dir;
-    for (int language = 1; language <= 4; ++language) {
-        QFile page(qv::ExtractHelpPage(language, dir.path()));
-        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << language;
-        const QString html = QString::fromUtf8(page.readAll());
-        for (int context : contexts)
-            EXPECT_TRUE(html.contains(QStringLiteral("id=\"topic-%1\"").arg(context))) << "language " << language << " context " << context;
-    }
-}

@@ -86,6 +86,17 @@ TEST_F(BackLinkFilter, EachColumnComparesItsStoredValue)
             << "column " << c.row.Column << " operator " << c.row.Condition << " value " << c.row.Value.toStdString();
 }
 
+// Catches a status filter that reads another text than the grid shows: a no-follow back link
+// is "(NOFOLLOW)" there, not "(NOINDEX)".
+TEST_F(BackLinkFilter, StatusIsFilteredAsTheGridShowsIt)
+{
+    item->Status = tsSkipNOINDEX;
+    item->StatusCode = 200;
+    item->StatusDesc = QStringLiteral("OK");
+    EXPECT_TRUE(Accepts({{bcStatus, foContaining, QStringLiteral("nofollow")}}));
+    EXPECT_FALSE(Accepts({{bcStatus, foContaining, QStringLiteral("NOINDEX")}}));
+}
+
 // Catches reals read with the C locale's point where the user writes a comma.
 TEST_F(BackLinkFilter, RealsAreReadInTheUserLocale)
 {

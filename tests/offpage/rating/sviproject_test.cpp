@@ -465,8 +465,9 @@ TEST(SiteValueProject, FileKeepsOnlyTheXML)
     EXPECT_EQ(saved->GetVersion(), 5);
 }
 
-// Catches a site file name made from text that is no host: it would become a path elsewhere.
-TEST(SiteValueProject, FileNameOnlyFromAPlainHost)
+// Catches a site file name made from text that is no host (it would become a path elsewhere),
+// and two ports of one host given one file, so that both had one rating.
+TEST(SiteValueProject, FileNameOnlyFromAPlainHostAndItsOwnPort)
 {
     const QString folder = QStringLiteral("/data/SVI");
     const struct {
@@ -474,7 +475,10 @@ TEST(SiteValueProject, FileNameOnlyFromAPlainHost)
         const char *file;
     } cases[] = {
         {"http://shop.example/", "/data/SVI/shop.example.dat"},
-        {"https://www.Shop-1.example:8080/a/b", "/data/SVI/Shop-1.example.dat"},
+        {"https://www.Shop-1.example:8080/a/b", "/data/SVI/Shop-1.example_8080.dat"},
+        {"http://127.0.0.1:28502/", "/data/SVI/127.0.0.1_28502.dat"},
+        {"http://shop.example:80/", "/data/SVI/shop.example.dat"},
+        {"https://shop.example:443/", "/data/SVI/shop.example.dat"},
         {"http://b\xc3\xbc" "cher.example/", "/data/SVI/b\xc3\xbc" "cher.example.dat"},
         {"../../etc/passwd", ""},
         {"shop example", ""},
@@ -486,6 +490,26 @@ TEST(SiteValueProject, FileNameOnlyFromAPlainHost)
         EXPECT_EQ(SiteValueFileName(folder, QString::fromUtf8(c.url)), QString::fromUtf8(c.file)) << c.url;
     EXPECT_TRUE(QDir(SiteValueFolder()).exists());
     EXPECT_TRUE(SiteValueFolder().startsWith(qv::test::TestHome()));
+}
+
+// Catches the file of earlier versions (one per host) lost for a site of its own port, and the
+// same file read for a site of another port of the host.
+TEST(SiteValueProject, AHostsFileOfEarlierVersionsIsReadOnlyForItsOwnSite)
+{
+    QTemporaryDir folder;
+    const QString hostFile = folder.filePath(QStringLiteral("127.0.0.1.dat"));
+    TsviProject stored;
+    InitProject2(stored);
+    stored.SetURL(QStringLiteral("http://127.0.0.1:28501/"));
+    stored.SaveToFile(hostFile);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1:28501/")), hostFile);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1:28502/")), QString());
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1/")), hostFile) << "the default port's file";
+
+    const QString own = SiteValueFileName(folder.path(), QStringLiteral("http://127.0.0.1:28501/"));
+    stored.SaveToFile(own);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1:28501/")), own);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://other.example:8080/")), QString());
 }
 
 // Catches a determination dated in the future counting as fresh for ever.
