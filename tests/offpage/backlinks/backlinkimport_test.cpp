@@ -305,7 +305,7 @@ TEST_F(ImportWizard, ByteOrderMarksAreReadAndAFileWithoutAddressesSaysWhatIsRead
     // Addresses the list holds already are no such case.
     wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
     Start(Write("listed.txt", "http://listed.test/\r\n"), TfrmImportWizard::fmtText);
-    EXPECT_TRUE(wizard->lblResults->text().isEmpty()) << wizard->lblResults->text().toStdString();
+    EXPECT_EQ(wizard->lblResults->text(), "Links successfully imported!");
 
     wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
     Start(Write("words.csv", "just;words\r\n"), TfrmImportWizard::fmtCSV);
