@@ -360,7 +360,7 @@ void TfrmOptimization::FitProblemsAddressColumn()
     if (FProblemsAddressWidthStored)
         return;
     // Never wider than most of the view, so that the figures beside stay in sight.
-    const int widest = std::max(vtProblems->header()->sectionSize(colURL), vtProblems->sizeHintForColumn(colURL));
+    const int widest = std::max(vtProblems->header()->sectionSize(colURL), static_cast<const QAbstractItemView *>(vtProblems)->sizeHintForColumn(colURL));
     vtProblems->header()->resizeSection(colURL, std::min(widest, std::max(qv::kDefaultColumnWidth, vtProblems->viewport()->width() * 2 / 3)));
 }
 

@@ -383,7 +383,7 @@ TEST_F(OptimizationListTest, AddressColumnFitsTheAddressesShown)
     view.FitProblemsAddressColumn();
     const int shown = view.vtProblems->header()->sectionSize(0);
     EXPECT_GT(shown, qv::kDefaultColumnWidth);
-    EXPECT_GE(shown, view.vtProblems->sizeHintForColumn(0));
+    EXPECT_GE(shown, static_cast<const QAbstractItemView *>(view.vtProblems)->sizeHintForColumn(0));
 
     root->Caption = QString(2000, u'x');
     model->Flush();
