@@ -13,10 +13,16 @@
 #include <QMap>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace qv::test {
@@ -74,20 +80,38 @@ public:
         std::lock_guard lock(mutex);
         onRequest = std::move(hook);
     }
-    // An address on which nothing listens.
-    static QString ClosedPortURL()
-    {
-        FakeHttpServer probe;
-        probe.Start();
-        const int port = probe.port();
-        probe.Stop();
-        return QStringLiteral("http://127.0.0.1:%1/closed").arg(port);
-    }
+    // An address on which nothing listens while the server lives.
+    QString ClosedPortURL() const { return QStringLiteral("http://127.0.0.1:%1/closed").arg(closedPort.port); }
 
     FakeHttpServer http;
     std::atomic<bool> released{false};
 
 private:
+    // A port of 127.0.0.1 held bound but never listening: connections to it are refused, and no
+    // other server of a busy machine can take it while the test runs (a port merely found free
+    // could be another test's server by the time it is asked).
+    struct HeldClosedPort {
+        HeldClosedPort()
+        {
+            fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t size = sizeof address;
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0
+                || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+                throw std::runtime_error("no port of 127.0.0.1 to hold closed");
+            port = ntohs(address.sin_port);
+        }
+        ~HeldClosedPort() { ::close(fd); }
+        HeldClosedPort(const HeldClosedPort &) = delete;
+        HeldClosedPort &operator=(const HeldClosedPort &) = delete;
+        int fd = -1;
+        int port = 0;
+    };
+
+    HeldClosedPort closedPort;
+
     void Notify(const std::string &path)
     {
         std::function<void(const std::string &)> hook;

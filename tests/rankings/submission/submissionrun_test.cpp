@@ -44,7 +44,7 @@ protected:
         // only when the fixture ends.
         g_Timeout = 20;
         server.Start();
-        const QString closed = FakeSubmissionServer::ClosedPortURL();
+        const QString closed = server.ClosedPortURL();
         engines = {
             {101, "Get Engine", "GET", server.http.url("/get")},
             {102, "Post Engine", "POST", server.http.url("/post")},
