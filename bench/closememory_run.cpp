@@ -7,9 +7,13 @@
 //
 // Usage: closememory_run        (offscreen; the private home is a temporary folder)
 //
-// Figures (offscreen, development machine under load from other builds), MiB
-// resident / anonymous / file-backed / heap in use:
-//   see the commit that added the figures below this line.
+// A crawl that does not end within 40 s is left running and the next tool is shown.
+// First run (offscreen, shared development machine), MiB resident / anonymous / file-backed /
+// heap in use: before the first tool 82 / 17 / 64 / 7; after the tools 149 / 38 / 111 / 24;
+// after the close 152 / 39 / 112 / 24. Not yet the ten-tool figure: the Link Validator, HTML
+// Validator, Load Time Checker and Code Shrinker crawls all hit the 40 s limit, and every other
+// view of the section found its start command disabled (the still-running crawl's view kept
+// the place), so the Web Robot, the scanner and the others were not reached.
 
 #include "GeneratedSite.h"
 #include "ProgramWithLastProject.h"
@@ -128,7 +132,7 @@ int main(int argc, char **argv)
             }
             start->trigger();
             Settle(500);
-            const bool ended = RunUntil([&] { return start->isEnabled(); }, 300000);
+            const bool ended = RunUntil([&] { return start->isEnabled(); }, 40000);
             std::printf("view %d (%s): crawl %s\n", view, qPrintable(shown->windowTitle()), ended ? "ended" : "timed out");
             ++tools;
         } else if (auto *robot = dynamic_cast<qvWebRobot::TfrmWebRobotView *>(shown)) {
