@@ -129,7 +129,8 @@ public:
     void LoadUIStyle();
     void SetStrings();
     void ApplyQVMode();
-    // Starts the update service with "/bg" when the automatic check is due; true if started.
+    // Starts the update service with "/bg" when the automatic check is due and no service runs;
+    // true if started.
     bool RunAutomaticUpdateCheck();
     void StartWebsiteAnalysis();
     QTimer *TimerSchedule() { return &FTimerSchedule; }

@@ -13,6 +13,7 @@
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
+#include "platform/qvLockFile.h"
 #include "qvAboutQV.h"
 #include "qvHelp.h"
 #include "qvNavigation.h"
@@ -135,6 +136,9 @@ void TfrmMain::WMAfterShow()
 bool TfrmMain::RunAutomaticUpdateCheck()
 {
     if (!qv::IsUpdateCheckDue(qv::DayNumber(QDate::currentDate()), g_LastCheck, g_UpdateInterval, g_UpdateMode))
+        return false;
+    // A service still running (checking, or waiting for the user) is not joined by another.
+    if (qv::platform::ExclusiveLockFile::IsLocked(UpdateServiceLockFile()))
         return false;
     const QString updater = UpdaterPathOrDefault();
     return QFileInfo::exists(updater) && QProcess::startDetached(updater, {QStringLiteral("/bg")});

@@ -163,6 +163,8 @@ void TfrmMain::CreateActions()
                              "acBulkProjects", "acConfigDirectory", "acHelpContent", "acReadHelp",
                              "acSearchForUpdates", "acAbout"})
         MakeAction(QString::fromLatin1(name));
+    // F1 opens the docked view's topic, as the help key of every window.
+    Action(QStringLiteral("acReadHelp"))->setShortcut(QKeySequence::HelpContents);
     MakeAction(QStringLiteral("acOptions"), QStringLiteral("F11"));
 
     Connect(QStringLiteral("acEditUndo"), [] { EditFocused("undo"); });

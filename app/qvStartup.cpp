@@ -7,12 +7,12 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "platform/qvInstanceChannel.h"
+#include "platform/qvQuitSignal.h"
 #include "platform/qvSingleInstance.h"
 #include "projects/qvProjectFiles.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvProjectDialogs.h"
-#include "qvQuitSignal.h"
 
 #include <QApplication>
 #include <QDir>

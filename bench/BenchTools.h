@@ -11,10 +11,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -47,6 +51,20 @@ inline QApplication &BenchApplication(const char *name)
     return *app;
 }
 
+// Waits for events as the program's own loop does until done() holds or ms have passed: a main
+// thread that polls without waiting takes a core from the workers. The wake timer bounds how
+// late the end is seen.
+inline bool WaitUntil(const std::function<bool()> &done, int ms = 120000, int wakeMs = 1)
+{
+    QTimer wake;
+    wake.start(wakeMs);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
 inline double ThreadCpuSeconds()
 {
     timespec ts{};
@@ -68,6 +86,31 @@ inline qint64 ResidentKiB()
         return 0;
     const QRegularExpression line(QStringLiteral("^VmRSS:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// The resident peak starts again from the current size (Linux: "5" to clear_refs), so that one
+// case's peak is not an earlier case's.
+inline void ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+inline double PeakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QStringLiteral("^VmHWM:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024;
+}
+
+// The time per item of a run over range(0) items, shown next to its total as "per_item".
+inline void CountPerItem(benchmark::State &state)
+{
+    state.counters["per_item"] = benchmark::Counter(double(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 struct TToolRun {

@@ -71,19 +71,6 @@ qv::test::GeneratedSite &Site()
     return *site;
 }
 
-// Waits for events as the program's own loop does: a main thread that polls without waiting
-// takes a core from the crawl's workers. The timer bounds how late the end is seen.
-bool WaitUntil(const std::function<bool()> &done, int ms = 120000)
-{
-    QTimer wake;
-    wake.start(1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 void BM_PageAnalysis(benchmark::State &state)
 {
     const int threads = int(state.range(0));

@@ -15,10 +15,10 @@ TSystemTrayNotifier::TSystemTrayNotifier(QObject *parent) : ITrayNotifier(parent
 
 TSystemTrayNotifier::~TSystemTrayNotifier() = default;
 
-void TSystemTrayNotifier::ShowNotification(const QString &title, const QString &text)
+bool TSystemTrayNotifier::ShowNotification(const QString &title, const QString &text)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
+        return false;
     if (!FIcon) {
         FIcon = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/images/quorvane11.svg")));
         FIcon->setToolTip(title);
@@ -34,6 +34,7 @@ void TSystemTrayNotifier::ShowNotification(const QString &title, const QString &
     FIcon->show();
     FIcon->showMessage(title, text, QSystemTrayIcon::Information, kShowMilliseconds);
     FShownUntil = QDeadlineTimer(kShowMilliseconds);
+    return true;
 }
 
 bool TSystemTrayNotifier::IsShowing() const { return !FShownUntil.hasExpired(); }

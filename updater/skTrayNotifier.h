@@ -15,7 +15,8 @@ class ITrayNotifier : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual void ShowNotification(const QString &title, const QString &text) = 0;
+    // False when there is nowhere to show it (no system tray).
+    virtual bool ShowNotification(const QString &title, const QString &text) = 0;
     // True while the notification is still on screen.
     virtual bool IsShowing() const = 0;
 
@@ -23,14 +24,13 @@ signals:
     void Clicked();
 };
 
-// The desktop's system tray (QSystemTrayIcon). Where there is none, nothing is shown and the
-// notification counts as gone at once.
+// The desktop's system tray (QSystemTrayIcon). Where there is none, nothing is shown.
 class TSystemTrayNotifier : public ITrayNotifier {
     Q_OBJECT
 public:
     explicit TSystemTrayNotifier(QObject *parent = nullptr);
     ~TSystemTrayNotifier() override;
-    void ShowNotification(const QString &title, const QString &text) override;
+    bool ShowNotification(const QString &title, const QString &text) override;
     bool IsShowing() const override;
 
 private:

@@ -28,12 +28,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace sk {
 
@@ -68,7 +70,13 @@ TfrmUpdater::TfrmUpdater(bool background, TUpdaterEnvironment environment, QWidg
       FDownloadFolder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/skupdater-XXXXXX")))
 {
     setObjectName(QStringLiteral("frmUpdater"));
-    OnEnd = [] { QCoreApplication::quit(); };
+    OnEnd = [this] { QCoreApplication::exit(FFailedWith.isEmpty() ? 0 : 1); };
+    try {
+        FRunLock.Acquire(UpdateServiceLockFile());
+        FRunLock.WriteContent(QByteArray::number(QCoreApplication::applicationPid()));
+    } catch (const qv::platform::ELockFileError &) {
+        // another service runs: a background search ends at once
+    }
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *icon = new QLabel(this);
@@ -113,6 +121,12 @@ TfrmUpdater::TfrmUpdater(bool background, TUpdaterEnvironment environment, QWidg
     button(btnSettings, "btnSettings", &TfrmUpdater::btnSettingsClick);
     button(btnCancel, "btnCancel", &TfrmUpdater::btnCancelClick);
     layout->addLayout(buttons);
+    // Escape closes the window as its Close button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (btnCancel->isEnabled())
+            btnCancelClick();
+    });
 
     TimerTerminate.setInterval(1000);
     connect(&TimerTerminate, &QTimer::timeout, this, &TfrmUpdater::TimerTerminateTimer);
@@ -164,12 +178,16 @@ void TfrmUpdater::CheckForUpdates()
     lvUpdates->clear();
     FRows.clear();
     SetHeader(nullptr);
-    setEnabled(false);
+    SetSearching(true);
     FSearched = false;
     const auto enable = qScopeGuard([this] {
-        setEnabled(true);
+        SetSearching(false);
         FSearched = true;
     });
+    if (FBackground && !FRunLock.IsHeld()) {
+        EndProgram(); // another service is checking already
+        return;
+    }
     if (qv::platform::ExclusiveLockFile::IsLocked(InstallLockPath())) {
         // Another service is installing: one at a time.
         if (!FBackground)
@@ -181,7 +199,7 @@ void TfrmUpdater::CheckForUpdates()
     if (!QFileInfo::exists(program)) {
         SetStatus(InternetErrorText(ENOENT));
         if (FBackground)
-            EndProgram();
+            EndFailed(InternetErrorText(ENOENT));
         return;
     }
     try {
@@ -203,17 +221,21 @@ void TfrmUpdater::CheckForUpdates()
             || !VerifySignature(infoFile.readAll(), ReadFile(signature).toLatin1(), UpdatePublicKey()))
             throw Failure(Text("strBadSignature").arg(QStringLiteral("qv11.info")));
         ParseUpdateInfo(info, infoURL);
-        if (FBackground && !FEnded) {
-            switch (g_UpdateMode) {
-            case umAutoDownload: btnDownloadClick(); break;
-            case umAutoPrompt: Notify("IDS_31"); break;
-            default: EndProgram(); break;
-            }
+        if (!FBackground || FRows.empty()) {
+            RecordCheck(); // the list, or that nothing is new, is all there is to tell
+            if (FBackground)
+                EndProgram();
+            return;
+        }
+        switch (g_UpdateMode) {
+        case umAutoDownload: btnDownloadClick(); break;
+        case umAutoPrompt: Notify("IDS_31"); break;
+        default: EndProgram(); break;
         }
     } catch (const std::exception &e) {
         ProgressBar->setValue(0);
         if (FBackground)
-            EndProgram();
+            EndFailed(QString::fromUtf8(e.what()));
         else
             SetStatus(Status(QString::fromUtf8(e.what())));
     }
@@ -223,15 +245,15 @@ void TfrmUpdater::ParseUpdateInfo(const QString &fileName, const QString &infoUR
 {
     zb::TXmlParser parser;
     parser.LoadFromFile(fileName);
-    g_LastCheck = int(qv::DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime(0, 0))));
-    SaveUpdaterSettings();
     ProgressBar->setValue(0);
     const QList<TUpdateEntry> entries =
         ReadUpdateEntries(*parser.Root(), infoURL, UpdateServer() + QLatin1String(kDefaultPackagePath), FExeVersion, FDBVersion);
     for (const TUpdateEntry &entry : entries) {
         TProbe probe;
         QString error;
-        if (!ProbeFile(entry.Address, probe, error)) {
+        if (!ProbeFile(entry.Address, probe, error, [this](qint64, qint64) { return KeepResponsive(); })) {
+            if (FClosing)
+                throw Failure(error);
             if (!FBackground)
                 qv::AskUser(qv::TAskKind::Warning, QApplication::applicationDisplayName(), error);
             continue;
@@ -244,8 +266,6 @@ void TfrmUpdater::ParseUpdateInfo(const QString &fileName, const QString &infoUR
     if (FRows.empty()) {
         SetStatus(Status(Text("IDS_29").arg(kProduct)));
         SetHeader("IDS_22");
-        if (FBackground)
-            EndProgram();
     }
 }
 
@@ -260,15 +280,32 @@ void TfrmUpdater::AddRow(const TUpdateEntry &entry, const TProbe &probe)
     item->setText(0, QStringLiteral("%1 %2").arg(entry.Name, entry.Number));
     item->setText(1, Text(kImportanceKeys[entry.Importance]));
     item->setText(2, QLocale().toString(probe.Date, QLocale::ShortFormat));
-    item->setText(3, QString::number(probe.Size));
+    item->setText(3, QLocale().formattedDataSize(probe.Size, 1, QLocale::DataSizeTraditionalFormat));
     item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     UpdateButtons();
+}
+
+void TfrmUpdater::SetSearching(bool searching)
+{
+    FSearching = searching;
+    lvUpdates->setEnabled(!searching);
+    btnSettings->setEnabled(!searching);
+    lblWhatsNew->setEnabled(!searching);
+    UpdateButtons();
+}
+
+bool TfrmUpdater::KeepResponsive()
+{
+    QCoreApplication::processEvents();
+    return !FClosing;
 }
 
 void TfrmUpdater::UpdateButtons()
 {
     btnDownload->setEnabled(false);
     btnInstall->setEnabled(false);
+    if (FSearching)
+        return;
     for (size_t i = 0; i < FRows.size(); ++i) {
         if (lvUpdates->topLevelItem(int(i))->checkState(0) != Qt::Checked)
             continue;
@@ -298,18 +335,41 @@ void TfrmUpdater::lblWhatsNewClick() { QDesktopServices::openUrl(QUrl(NewsPage(g
 
 void TfrmUpdater::Notify(const char *textKey)
 {
-    if (FEnvironment.Tray)
-        FEnvironment.Tray->ShowNotification(kProduct, Text(textKey));
-    TimerTerminate.start();
+    if (FEnvironment.Tray && FEnvironment.Tray->ShowNotification(kProduct, Text(textKey)))
+        TimerTerminate.start(); // ends the service once the notification is gone
+    else
+        ShowWindow(); // no tray to notify in: the window stays until the user closes it
+    RecordCheck();
+}
+
+void TfrmUpdater::ShowWindow()
+{
+    show();
+    raise();
+    activateWindow();
+    UpdateButtons();
 }
 
 void TfrmUpdater::TrayIcon1BalloonClick()
 {
     TimerTerminate.stop();
-    show();
-    raise();
-    activateWindow();
-    UpdateButtons();
+    ShowWindow();
+}
+
+void TfrmUpdater::RecordCheck()
+{
+    g_LastCheck = int(qv::DateTimeToDayNumber(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    SaveUpdaterSettings();
+}
+
+void TfrmUpdater::EndFailed(const QString &message)
+{
+    if (FClosing)
+        return; // stopped, not failed: it ends already, and the check stays due
+    FFailedWith = message;
+    RecordCheck(); // tried again when the next check is due, not at every start of the program
+    std::fprintf(stderr, "skupdater: %s\n", message.toLocal8Bit().constData());
+    EndProgram();
 }
 
 void TfrmUpdater::TimerTerminateTimer()

@@ -13,7 +13,6 @@
 #include "platform/qvLockFile.h"
 #include "platform/qvRegistry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +54,7 @@ bool TfrmUpdater::Download(const QString &url, const QString &localFile, qint64 
         if (total > 0 && total <= std::numeric_limits<int>::max())
             ProgressBar->setMaximum(int(total));
         ProgressBar->setValue(int(std::min<qint64>(written, ProgressBar->maximum())));
-        QCoreApplication::processEvents();
-        return !FClosing;
+        return KeepResponsive();
     };
     return DownloadFile(url, localFile, maxBytes, progress, statusText, status);
 }
@@ -101,15 +99,18 @@ void TfrmUpdater::btnDownloadClick()
                 lblWhatsNew->show();
             }
         }
-        if (FBackground && g_UpdateMode == umAutoDownload) {
+        if (Unattended() && g_UpdateMode == umAutoDownload) {
             if (FDownloadsAvailable)
                 Notify("IDS_19");
             else
                 EndProgram();
         }
     } catch (const std::exception &e) {
-        if (FBackground)
-            EndProgram();
+        // News of an update that could not be fetched only distracts from the failure.
+        if (!FDownloadsAvailable)
+            lblWhatsNew->hide();
+        if (Unattended())
+            EndFailed(QString::fromUtf8(e.what()));
         else
             SetStatus(Status(QString::fromUtf8(e.what())));
     }
@@ -121,7 +122,7 @@ void TfrmUpdater::InstallUpdates()
     try {
         lock.Acquire(InstallLockPath());
     } catch (const qv::platform::ELockFileError &) {
-        if (!FBackground)
+        if (!Unattended())
             qv::AskUser(qv::TAskKind::Information, windowTitle(), Text("IDS_42"));
         EndProgram();
         return;
@@ -152,7 +153,7 @@ void TfrmUpdater::InstallUpdates()
             failures << QStringLiteral("%1: %2").arg(lvUpdates->topLevelItem(int(i))->text(0), error);
     }
     lock.Release();
-    if (!FBackground) {
+    if (!Unattended()) {
         if (failures.isEmpty())
             qv::AskUser(qv::TAskKind::Information, windowTitle(), Text("IDS_44"));
         else

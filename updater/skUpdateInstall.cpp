@@ -2,11 +2,13 @@
 
 #include "skUpdateInfo.h"
 #include "skUpdatePackage.h"
+#include "skUserEngines.h"
 
 #include "data/qvLookupTables.h"
 #include "data/qvTextTable.h"
 #include "platform/qvVersionRecord.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,10 @@ namespace sk {
 namespace {
 
 QString UpdateInstallText(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdateInstall"), QString::fromLatin1(key)); }
+
+// The longest one table of a package may take to read: the program's tables take a fraction of
+// a second; a view that never ends must not keep the service busy.
+constexpr int kTableOpenSeconds = 10;
 
 QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -57,8 +64,10 @@ bool TablesOpen(const QString &folder, QString &error)
             error = UpdateInstallText("strUnknownTable").arg(file);
             return false;
         }
-        if (!(*table)->CanLoad(QDir(folder).filePath(file), &why)) {
-            error = UpdateInstallText("strTableDamaged").arg(file, why);
+        const QDeadlineTimer deadline{std::chrono::seconds(kTableOpenSeconds)};
+        if (!(*table)->CanLoad(QDir(folder).filePath(file), &why, deadline)) {
+            error = deadline.hasExpired() ? UpdateInstallText("strTableTooSlow").arg(file).arg(kTableOpenSeconds)
+                                          : UpdateInstallText("strTableDamaged").arg(file, why);
             return false;
         }
     }
@@ -158,15 +167,19 @@ bool InstallDatabasePackage(const QString &zipFile, const QString &databaseFolde
         error = UpdateInstallText("strCannotStage").arg(folder, SystemError());
         return false;
     }
-    // Beside the database folder, so that the files move in by renaming.
-    QTemporaryDir staging(QFileInfo(folder).path() + QStringLiteral("/.DB-staging-XXXXXX"));
+    // Beside the database folder, so that the files move in by renaming. Installs run one at a
+    // time, so a staging folder found there is what a stopped install left.
+    const QString parent = QFileInfo(folder).path();
+    for (const QString &stale : QDir(parent).entryList({QStringLiteral(".DB-staging-*")}, QDir::Dirs | QDir::Hidden))
+        QDir(QDir(parent).filePath(stale)).removeRecursively();
+    QTemporaryDir staging(parent + QStringLiteral("/.DB-staging-XXXXXX"));
     if (!staging.isValid()) {
-        error = UpdateInstallText("strCannotStage").arg(QFileInfo(folder).path(), staging.errorString());
+        error = UpdateInstallText("strCannotStage").arg(parent, staging.errorString());
         return false;
     }
     const QString fresh = staging.filePath(QStringLiteral("new")), old = staging.filePath(QStringLiteral("old"));
     return QDir().mkpath(fresh) && UnpackPackage(zipFile, fresh, error) && TablesOpen(fresh, error)
-           && ReplaceFiles(fresh, old, folder, error);
+           && KeepUserEngines(fresh, folder, error) && ReplaceFiles(fresh, old, folder, error);
 }
 
 bool InstallProgramPackage(const QString &zipFile, const QString &version, const QString &programFolder, QString &error)

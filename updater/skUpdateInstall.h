@@ -2,8 +2,11 @@
 // Installing a downloaded package so that a failure leaves the installed copy working.
 //
 // A database package is unpacked into a staging folder beside the database folder; every
-// lookup table in it must open; its files then replace those in the database folder by
-// renaming, and the replaced files come back when a step fails.
+// lookup table in it must open, each within 10 seconds; the user's own engines are copied into
+// its tables (skUserEngines.h); its files then replace those in the database folder by renaming,
+// and the replaced files come back when a step fails. The staging folder goes on every way out;
+// one that a killed install left is removed by the next install (installs run one at a time,
+// under the service's install lock).
 //
 // Program packages need the program laid out as
 //     <root>/versions/<version>/quorvane11 (and skupdater beside it)

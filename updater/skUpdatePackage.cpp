@@ -12,12 +12,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace sk {
 namespace {
+
+// The most a package may unpack to: several times a program package (the two programs and their
+// data files), far below what fills a disk. A ZIP of a few MiB can declare gigabytes.
+constexpr zip_uint64_t kMaxUnpackedBytes = zip_uint64_t(1) << 30;
 
 QString UpdatePackageText(const char *key) { return qv::TextTable::Text(QStringLiteral("skUpdatePackage"), QString::fromLatin1(key)); }
 
@@ -31,6 +36,7 @@ struct TEntry {
     QString name;
     bool folder;
     bool executable;
+    zip_uint64_t size; // as the archive declares it
 };
 
 // Unix file type bits of an entry made on Unix; 0 when the archive did not record them.
@@ -57,7 +63,14 @@ bool WriteEntry(zip_t *archive, const TEntry &entry, const QString &target, QStr
     }
     std::vector<char> block(65536);
     zip_int64_t read = 0;
+    zip_uint64_t written = 0;
     while ((read = zip_fread(source.get(), block.data(), block.size())) > 0) {
+        // The archive checks the size only at the entry's end: a bomb would fill the disk first.
+        written += zip_uint64_t(read);
+        if (written > entry.size) {
+            error = UpdatePackageText("strEntryTooLarge").arg(entry.name).arg(entry.size);
+            return false;
+        }
         if (file.write(block.data(), read) != read) {
             error = UpdatePackageText("strCannotWrite").arg(target, file.errorString());
             return false;
@@ -103,6 +116,7 @@ bool UnpackPackage(const QString &zipFile, const QString &targetFolder, QString 
     }
     // Every entry is checked before anything is written.
     std::vector<TEntry> entries;
+    zip_uint64_t total = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         const char *rawName = zip_get_name(archive.get(), i, 0);
@@ -117,7 +131,18 @@ bool UnpackPackage(const QString &zipFile, const QString &targetFolder, QString 
             error = UpdatePackageText("strSpecialFile").arg(name);
             return false;
         }
-        entries.push_back({i, name, name.endsWith(u'/') || type == S_IFDIR, (mode & S_IXUSR) != 0});
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+            error = UpdatePackageText("strEntryUnreadable").arg(name, QString::fromUtf8(zip_strerror(archive.get())));
+            return false;
+        }
+        total += std::min(stat.size, kMaxUnpackedBytes + 1); // no wrap-around however many entries
+        if (total > kMaxUnpackedBytes) {
+            error = UpdatePackageText("strPackageTooLarge").arg(QFileInfo(zipFile).fileName()).arg(kMaxUnpackedBytes);
+            return false;
+        }
+        entries.push_back({i, name, name.endsWith(u'/') || type == S_IFDIR, (mode & S_IXUSR) != 0, stat.size});
     }
     const QDir target(targetFolder);
     for (const TEntry &entry : entries) {

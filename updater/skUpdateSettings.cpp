@@ -24,6 +24,7 @@ const QString kTheme = QStringLiteral("g_Theme");
 const QString kLastCheck = QStringLiteral("g_LastCheck");
 const QString kUpdateInterval = QStringLiteral("g_UpdateInterval");
 const QString kUpdateMode = QStringLiteral("g_UpdateMode");
+const QString kTimeout = QStringLiteral("g_Timeout");
 
 const QString kDefaultUpdateServer = QStringLiteral("https://kestrune.example");
 // The public half of the maker's release key; its private half signs every release's
@@ -48,6 +49,7 @@ void LoadUpdaterSettings()
     g_LastCheck = settings.ReadInteger(SettingsSection, kLastCheck, g_LastCheck);
     g_UpdateInterval = settings.ReadInteger(SettingsSection, kUpdateInterval, g_UpdateInterval);
     g_UpdateMode = settings.ReadInteger(SettingsSection, kUpdateMode, g_UpdateMode);
+    g_Timeout = settings.ReadInteger(SettingsSection, kTimeout, g_Timeout);
 }
 
 bool SaveUpdaterSettings()

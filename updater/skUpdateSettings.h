@@ -3,6 +3,7 @@
 // settings store and its g_ values (app/qvOptions.h): it reads the language, the style, the
 // last check day, the interval and the update mode from the section "Settings" and writes back
 // only the last three, so that the program and the service never undo each other's choices.
+// It also reads the program's time-out ("g_Timeout"), which its transfers are limited by.
 
 #include <QDialog>
 #include <QStringList>
@@ -24,8 +25,8 @@ enum TUpdateMode : int {
 inline constexpr int kMinUpdateInterval = 1;
 inline constexpr int kMaxUpdateInterval = 30;
 
-// Reads "g_Language", "g_Theme", "g_LastCheck", "g_UpdateInterval" and "g_UpdateMode", each
-// with its current value as default.
+// Reads "g_Language", "g_Theme", "g_LastCheck", "g_UpdateInterval", "g_UpdateMode" and
+// "g_Timeout", each with its current value as default.
 void LoadUpdaterSettings();
 // Writes "g_LastCheck", "g_UpdateInterval" and "g_UpdateMode", in this order; false when the
 // settings file cannot be written.

@@ -1,5 +1,6 @@
 #include "skUpdateTransfer.h"
 
+#include "app/qvOptions.h"
 #include "data/qvTextTable.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
@@ -17,6 +18,7 @@ namespace sk {
 namespace {
 
 constexpr long kBlockSize = 16384; // bytes between two progress reports
+constexpr long kTickMs = 50;       // the longest a transfer waits before its caller is asked again
 
 bool IsDownloadStatus(int status) { return status >= 200 && status <= 399; }
 
@@ -26,6 +28,40 @@ struct CurlDeleter {
     void operator()(CURL *c) const { curl_easy_cleanup(c); }
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
+
+struct CurlMultiDeleter {
+    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
+};
+
+// Runs the transfer, asking keepGoing between waits of at most kTickMs; a refusal ends it as
+// cancelled.
+CURLcode PerformAsking(CURL *c, const std::function<bool()> &keepGoing)
+{
+    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0)
+            break;
+        curl_multi_poll(multi.get(), nullptr, 0, kTickMs, nullptr);
+        if (keepGoing && !keepGoing()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+    }
+    int left = 0;
+    while (const CURLMsg *message = curl_multi_info_read(multi.get(), &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == c)
+            result = message->data.result;
+    curl_multi_remove_handle(multi.get(), c);
+    return result;
+}
 
 // One GET; the body goes to `onBody`, which may stop the transfer by returning false.
 class TUpdateTransfer {
@@ -37,8 +73,10 @@ public:
     QDateTime lastModified;
     bool stopped = false;       // onBody refused more
 
-    // False on a transfer failure (not on a stop by onBody) with error and errorCode set.
-    bool Get(const QString &url, int &status, QString &error, int &errorCode)
+    // False on a transfer failure (not on a stop by onBody) with error and errorCode set. The
+    // transfer ends after the time limit for a body of maxBytes; keepGoing is asked while it runs.
+    bool Get(const QString &url, qint64 maxBytes, const std::function<bool()> &keepGoing, int &status, QString &error,
+             int &errorCode)
     {
         std::unique_ptr<CURL, CurlDeleter> handle(static_cast<CURL *>(NewTransferHandle()));
         CURL *c = handle.get();
@@ -54,6 +92,7 @@ public:
         ApplyTransferOptions(c, GetSystemUserAgent());
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(TransferTimeLimitSeconds(g_Timeout, maxBytes)));
         curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBlockSize);
         std::unique_ptr<curl_slist, CurlDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
@@ -67,7 +106,7 @@ public:
         curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
         char detail[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-        const CURLcode result = curl_easy_perform(c);
+        const CURLcode result = PerformAsking(c, keepGoing);
         long code = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
         status = int(code);
@@ -120,12 +159,13 @@ private:
 
 } // namespace
 
-bool ProbeFile(const QString &url, TProbe &probe, QString &error)
+bool ProbeFile(const QString &url, TProbe &probe, QString &error, const TDownloadProgress &progress)
 {
     int errorCode = 0;
     TUpdateTransfer transfer;
     transfer.onBody = [](const char *, size_t) { return false; }; // the body is not read
-    if (!transfer.Get(url, probe.Status, error, errorCode))
+    const auto keepGoing = [&progress] { return !progress || progress(0, -1); };
+    if (!transfer.Get(url, 0, keepGoing, probe.Status, error, errorCode))
         return false;
     probe.Size = std::max<qint64>(0, transfer.contentLength);
     probe.Date = transfer.lastModified.isValid() ? transfer.lastModified : QDateTime::currentDateTime();
@@ -170,9 +210,13 @@ bool DownloadFile(const QString &url, const QString &localFile, qint64 maxBytes,
         }
         return true;
     };
+    const auto keepGoing = [&] {
+        cancelled = progress && !progress(written, transfer.contentLength);
+        return !cancelled;
+    };
     QString error;
     int errorCode = 0;
-    const bool answered = transfer.Get(url, status, error, errorCode);
+    const bool answered = transfer.Get(url, maxBytes, keepGoing, status, error, errorCode);
     file.close();
     const bool statusRefused = answered && !IsDownloadStatus(status);
     const bool ok = answered && !transfer.stopped && !statusRefused;

@@ -3,6 +3,7 @@
 #include "skUpdateSettings.h"
 
 #include "app/qvInteraction.h"
+#include "platform/qvQuitSignal.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,6 +31,9 @@ int RunUpdater(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     qv::InstallWindowInteraction();
     const std::unique_ptr<TfrmUpdater> form = StartUpdater(QApplication::arguments());
+    // Stopped from outside, the service ends as Cancel ends it: its temporary and staging folders
+    // and its lock go with it.
+    qv::InstallQuitSignalHandler([window = form.get()] { window->close(); });
     return QApplication::exec();
 }
 

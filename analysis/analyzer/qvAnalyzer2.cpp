@@ -6,6 +6,8 @@
 #include "qvAnalyzer2Browser.h"
 #include "qvAnalyzer2Checks.h"
 
+#include "shared/qvViewMemory.h"
+
 #include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
@@ -349,13 +351,14 @@ QWidget *TfrmAnalyzer2::CreateTop10Page()
     vtTop10->setRootIsDecorated(false);
     vtTop10->setHeaderLabels({Analyzer2Text("colElement")});
     vtTop10->header()->resizeSection(0, 200);
+    vtTop10->header()->setTextElideMode(Qt::ElideMiddle);
     vtTop10->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(vtTop10->header(), &QWidget::customContextMenuRequested, this, &TfrmAnalyzer2::ShowTop10HeaderMenu);
     pmTop10 = new QMenu(this);
     connect(pmTop10->addAction(Analyzer2Text("miTop10OpenURL")), &QAction::triggered, this,
-            [this] { qv::OpenURL(vtTop10->headerItem()->text(FTop10Column)); });
+            [this] { qv::OpenURL(Top10Address(FTop10Column)); });
     connect(pmTop10->addAction(Analyzer2Text("miTop10CopyURL")), &QAction::triggered, this,
-            [this] { QGuiApplication::clipboard()->setText(vtTop10->headerItem()->text(FTop10Column)); });
+            [this] { QGuiApplication::clipboard()->setText(Top10Address(FTop10Column)); });
     wbTop10Compare = new TReportBrowser;
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -441,7 +444,15 @@ void TfrmAnalyzer2::BindRun()
     };
     hooks.AddTop10Column = [this](int index, const QString &address) {
         vtTop10->setColumnCount(index + 2);
-        vtTop10->headerItem()->setText(index + 1, address);
+        QTreeWidgetItem *header = vtTop10->headerItem();
+        header->setData(index + 1, Qt::UserRole, address);
+        header->setToolTip(index + 1, address);
+        QStringList addresses;
+        for (int c = 1; c < vtTop10->columnCount(); ++c)
+            addresses << Top10Address(c);
+        const QStringList captions = Top10ColumnCaptions(addresses);
+        for (int c = 1; c < vtTop10->columnCount(); ++c)
+            header->setText(c, captions.value(c - 1));
     };
     hooks.SetTop10RowCount = [this](int rows) { FillTop10Rows(rows); };
     hooks.ClearViews = [this] { ClearViews(); };
@@ -537,6 +548,7 @@ bool TfrmAnalyzer2::Deattach() { return !FRun->FRunning; }
 
 void TfrmAnalyzer2::CloseProject()
 {
+    FPagesPending = false;
     FLastSelected = nullptr;
     FXMLItem = nullptr;
     FRun->CloseProject();
@@ -546,10 +558,39 @@ void TfrmAnalyzer2::CloseProject()
 void TfrmAnalyzer2::InitProject(TQVProject *AProject)
 {
     TQVCustomForm::InitProject(AProject);
+    if (!isVisible() && !FRun->FRunning) {
+        ReleasePages();
+        FPagesPending = AProject != nullptr;
+        return;
+    }
     // The reports window asks for the state when the engine is empty; the project it names is
     // the open one.
+    FPagesPending = false;
     FRun->InitProject();
     FRun->FCurrentFileName = AProject ? AProject->GetFileName() : QString();
+}
+
+void TfrmAnalyzer2::ReadPendingPages() const
+{
+    if (!FPagesPending)
+        return;
+    FPagesPending = false;
+    FRun->InitProject();
+    TQVProject *project = CurrentProject();
+    FRun->FCurrentFileName = project ? project->GetFileName() : QString();
+}
+
+void TfrmAnalyzer2::ReleasePages()
+{
+    FLastSelected = nullptr;
+    FXMLItem = nullptr;
+    FRun->SiteCheckManager->ClearList();
+    FRun->vtLinkChecker->Clear();
+    FRun->FCurrentFileName.clear();
+    // What shows a page goes with it; the comparisons stay.
+    for (TReportBrowser *browser : {WebBrowser, WebBrowserTOC, WebBrowserPreview, wbAnalysis})
+        browser->Blank();
+    meFile->clear();
 }
 
 void TfrmAnalyzer2::AnalyseURL(const QString &AURL, const QString &AKeyword)
@@ -557,10 +598,15 @@ void TfrmAnalyzer2::AnalyseURL(const QString &AURL, const QString &AKeyword)
     RunCommand([&] { FRun->AnalyseURL(AURL, AKeyword); });
 }
 
-int TfrmAnalyzer2::PageCount() const { return FRun->SiteCheckManager->GetXMLUrlItems()->Count(); }
+int TfrmAnalyzer2::PageCount() const
+{
+    ReadPendingPages();
+    return FRun->SiteCheckManager->GetXMLUrlItems()->Count();
+}
 
 qv::TAnalyzerPageFacts TfrmAnalyzer2::Page(int AIndex) const
 {
+    ReadPendingPages();
     qv::TAnalyzerPageFacts facts;
     TXMLUrlItems *records = FRun->SiteCheckManager->GetXMLUrlItems();
     if (AIndex < 0 || AIndex >= records->Count())
@@ -581,6 +627,7 @@ void TfrmAnalyzer2::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
     RunCommand([this] {
+        FPagesPending = false;
         FRun->FormShow();
         LoadHistory();
         UpdateStatusLine();
@@ -594,6 +641,11 @@ void TfrmAnalyzer2::hideEvent(QHideEvent *event)
 {
     FRun->FormHide();
     TQVCustomForm::hideEvent(event);
+    if (FRun->FRunning || !CurrentProject() || FPagesPending)
+        return;
+    ReleasePages();
+    FPagesPending = true;
+    qvAnalysis::ReturnFreedMemorySoon();
 }
 
 void TfrmAnalyzer2::UpdateActions()

@@ -51,6 +51,8 @@ public:
     // Refuses while a page run is under way.
     bool Deattach() override;
     void CloseProject() override;
+    // Reads the project's pages at once while the view shows; a hidden view reads them when it
+    // shows, or when the reports ask for them.
     void InitProject(TQVProject *AProject) override;
 
     // IAnalyzerCommands
@@ -158,9 +160,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Saves the pages, then frees them (not during a run): with many analysed pages they are
+    // the bulk of the program's memory, and showing the view reads them again.
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Reads the open project's pages when the view got them while hidden.
+    void ReadPendingPages() const;
+    void ReleasePages();
     void CreateActions();
     void ConnectExports();
     void acAnalyzeRun();
@@ -179,6 +186,8 @@ private:
     void FillTop10Rows(int rows);
     void Export(const char *dialogKey, const QString &extension, const std::function<void(const QString &)> &write);
     void ShowTop10HeaderMenu(const QPoint &at);
+    // The page address of a top-10 grid column (its caption is the part that tells it apart).
+    QString Top10Address(int column) const;
     // Runs a command: a silent abort shows nothing, other failures a warning.
     void RunCommand(const std::function<void()> &command);
     TTreeNode *LastSelectedNode() const;
@@ -190,6 +199,7 @@ private:
     bool FLoadingKeywords = false;
     bool FLoading = true;
     int FTop10Column = 0; // the grid column whose header menu is open
+    mutable bool FPagesPending = false; // the open project's pages are still to be read
 };
 
 } // namespace qvAnalyzer

@@ -4,6 +4,7 @@
 #include "qvAnalyzer2Run.h"
 
 #include "qvAnalyzer2Checks.h"
+#include "qvAnalyzer2Reports.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -134,6 +135,7 @@ void TAnalyzerRun::AnalyseTop10(bool AUseProjectCompetitors, const QString &user
             if (!records[i])
                 continue;
             record->OptimKeywordsUsed = KeywordsUsedText(record->OptimKeywords);
+            const bool scorable = IsScorablePage(*record);
             for (TsviValueItem *group : *record->GetOptimizationItems())
                 for (TsviValueItem *check : *group->GetSubItems()) {
                     if (FAborted)
@@ -141,9 +143,11 @@ void TAnalyzerRun::AnalyseTop10(bool AUseProjectCompetitors, const QString &user
                     check->XMLItem = record;
                     if (i == 0) // the grid's check titles come from the first page
                         InitializeItem(check);
-                    AnalyzeItem(check, [this] { CheckCancel(); });
+                    if (scorable)
+                        AnalyzeItem(check, [this] { CheckCancel(); });
                 }
-            record->UpdateRating();
+            if (scorable)
+                record->UpdateRating();
         }
         int rows = 0;
         if (!records.isEmpty() && records.first() && records.first()->GetOptimizationItems()->Count() > 0)

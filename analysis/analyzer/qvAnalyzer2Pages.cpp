@@ -428,7 +428,7 @@ void TfrmAnalyzer2::FillTop10Rows(int rows)
         for (int c = 1; c < vtTop10->columnCount() && c - 1 < records->Count(); ++c) {
             TsviValueItem *checks = PageChecks(records->GetItem(c - 1));
             if (checks && row < checks->GetSubItems()->Count())
-                item->setText(c, QStringLiteral("%1 %").arg(checks->GetSubItems()->GetItem(row)->GetValue()));
+                item->setText(c, Top10CellText(*records->GetItem(c - 1), *checks->GetSubItems()->GetItem(row)));
         }
     }
 }
@@ -436,8 +436,9 @@ void TfrmAnalyzer2::FillTop10Rows(int rows)
 TTop10Grid TfrmAnalyzer2::Top10Grid() const
 {
     TTop10Grid grid;
-    for (int c = 0; c < vtTop10->columnCount(); ++c)
-        grid.Headers << vtTop10->headerItem()->text(c);
+    grid.Headers << vtTop10->headerItem()->text(0);
+    for (int c = 1; c < vtTop10->columnCount(); ++c)
+        grid.Headers << Top10Address(c);
     for (int row = 0; row < vtTop10->topLevelItemCount(); ++row) {
         QStringList cells;
         for (int c = 0; c < vtTop10->columnCount(); ++c)
@@ -445,6 +446,11 @@ TTop10Grid TfrmAnalyzer2::Top10Grid() const
         grid.Rows << cells;
     }
     return grid;
+}
+
+QString TfrmAnalyzer2::Top10Address(int column) const
+{
+    return vtTop10->headerItem()->data(column, Qt::UserRole).toString();
 }
 
 void TfrmAnalyzer2::ShowTop10HeaderMenu(const QPoint &at)

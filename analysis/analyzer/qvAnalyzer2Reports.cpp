@@ -8,10 +8,11 @@
 #include "data/qvTextTable.h"
 #include "data/qvUtilsExport.h"
 #include "model/qvClassesAnalysis.h"
+#include "model/qvClassesKeywords.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatText.h"
 #include "web/qvUtilsText.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -105,37 +106,15 @@ QString PageStatusText(const TXMLUrlItem &record)
 
 QString MarkKeywords(const QStringList &words, const QString &text)
 {
-    // Longest first, so that a word inside a longer keyword does not cut it.
-    QStringList encoded;
+    // Longest first, so that a word inside a longer keyword does not cut it. The marks are
+    // found in the plain text: searching the encoded one would mark inside "&amp;".
+    QStringList trimmed;
     for (const QString &word : words)
         if (!word.trimmed().isEmpty())
-            encoded << HTMLEncode(word.trimmed());
-    std::sort(encoded.begin(), encoded.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    encoded.removeDuplicates();
-    QString html = HTMLEncode(text);
-    if (!encoded.isEmpty()) {
-        QStringList alternatives;
-        for (const QString &word : encoded)
-            alternatives << QRegularExpression::escape(word);
-        const QRegularExpression pattern(alternatives.join(u'|'), QRegularExpression::CaseInsensitiveOption);
-        QString marked;
-        qsizetype from = 0;
-        for (auto it = pattern.globalMatch(html); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            marked += html.mid(from, match.capturedStart() - from);
-            const QString found = match.captured();
-            const auto word = std::find_if(encoded.begin(), encoded.end(), [&](const QString &w) {
-                return w.compare(found, Qt::CaseInsensitive) == 0;
-            });
-            marked += QStringLiteral("<strong>") + (word != encoded.end() ? *word : found) + QStringLiteral("</strong>");
-            from = match.capturedEnd();
-        }
-        html = marked + html.mid(from);
-    }
-    html.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    html.replace(u'\r', u'\n');
-    html.replace(QLatin1String("\n"), QLatin1String("<br />"));
-    return html;
+            trimmed << word.trimmed();
+    std::stable_sort(trimmed.begin(), trimmed.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    trimmed.removeDuplicates();
+    return HighlightKeywords(text, trimmed);
 }
 
 QString GetItemAnalysis(TsviValueItem *check, const QStringList &words)
@@ -271,6 +250,39 @@ QString BuildTop10CompareTable(const QStringList &userURLs, const TTop10Grid &gr
     }
     lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");
     return lines.join(u'\n');
+}
+
+bool IsScorablePage(const TXMLUrlItem &record)
+{
+    return record.Status == tsCompleted && IsHttpStatusOK(record.StatusCode);
+}
+
+QString Top10CellText(const TXMLUrlItem &record, const TsviValueItem &check)
+{
+    if (check.GetReady())
+        return QStringLiteral("%1 %").arg(check.GetValue());
+    return IsScorablePage(record) ? QString() : PageStatusText(record);
+}
+
+QStringList Top10ColumnCaptions(const QStringList &addresses)
+{
+    if (addresses.isEmpty())
+        return {};
+    qsizetype common = addresses.first().size();
+    for (const QString &address : addresses) {
+        qsizetype same = 0;
+        while (same < common && same < address.size() && address[same] == addresses.first()[same])
+            ++same;
+        common = same;
+    }
+    // Back to the last "/" of the shared start, so that a caption never starts mid-name.
+    const qsizetype cut = common > 0 ? addresses.first().lastIndexOf(u'/', common - 1) + 1 : 0;
+    QStringList captions;
+    for (const QString &address : addresses) {
+        const QString rest = address.mid(cut);
+        captions << (rest.isEmpty() ? QStringLiteral("/") : rest);
+    }
+    return captions;
 }
 
 QString ExportFileName(const QString &pageCaption, const QString &reportCaption, const QString &extension)

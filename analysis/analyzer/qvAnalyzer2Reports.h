@@ -53,6 +53,16 @@ struct TTop10Grid {
 };
 QString BuildTop10CompareTable(const QStringList &userURLs, const TTop10Grid &grid, const QString &created);
 
+// Whether a compared page loaded and can be scored: done with an OK status. A page that did not
+// load is never scored (its checks would pass for want of anything to fault).
+bool IsScorablePage(const TXMLUrlItem &record);
+// The top-10 grid's cell of one check of a compared page: its value, or the page's failure.
+QString Top10CellText(const TXMLUrlItem &record, const TsviValueItem &check);
+// Column captions that tell the compared pages apart in a narrow column: each address without
+// the start all of them share up to a "/" (so "http://host:8080/a.html" and
+// "http://host:8080/b.html" read "a.html" and "b.html"), a bare "/" for the shared root.
+QStringList Top10ColumnCaptions(const QStringList &addresses);
+
 // The file name an export proposes: the page caption, " " and the Report page's caption unless
 // the page caption holds it already (letter case ignored), "." and the extension.
 QString ExportFileName(const QString &pageCaption, const QString &reportCaption, const QString &extension);

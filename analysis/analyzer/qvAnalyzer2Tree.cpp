@@ -130,10 +130,18 @@ QModelIndex TPageTreeSorter::IndexOf(const TTreeNode *node) const { return mapFr
 
 QVariant TPageTreeSorter::data(const QModelIndex &index, int role) const
 {
+    // The shared crawl tree gives its pages check boxes; here they would select nothing.
+    if (role == Qt::CheckStateRole)
+        return {};
     if (role == Qt::DecorationRole && index.column() == 0)
         if (const TTreeNode *node = NodeAt(index))
             return NodeIcon(node);
     return QSortFilterProxyModel::data(index, role);
+}
+
+Qt::ItemFlags TPageTreeSorter::flags(const QModelIndex &index) const
+{
+    return QSortFilterProxyModel::flags(index) & ~Qt::ItemIsUserCheckable;
 }
 
 bool TPageTreeSorter::lessThan(const QModelIndex &left, const QModelIndex &right) const

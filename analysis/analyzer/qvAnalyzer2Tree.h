@@ -27,7 +27,8 @@ QString PageCellText(const TTreeNode *node, int column);
 // with children or without record sorts apart from a page without children.
 int ComparePageNodes(const TTreeNode *a, const TTreeNode *b, int column);
 
-// The page tree as shown: sorted at every level by ComparePageNodes, with the node icons.
+// The page tree as shown: sorted at every level by ComparePageNodes, with the node icons and
+// without check boxes.
 class TPageTreeSorter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     TTreeNode *NodeAt(const QModelIndex &index) const;
     QModelIndex IndexOf(const TTreeNode *node) const;
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;

@@ -9,7 +9,9 @@
 // Deliberate choices: a double quote in a value is always written as "&quot;" (a value
 // must never end its attribute early); a ".mtg" whose text the single-byte code page cannot
 // hold is written as UTF-8 with a byte order mark; insertion keeps the page's character set,
-// its own empty lines and its META elements that carry neither NAME nor HTTP-EQUIV, and
+// its own empty lines and its character set declarations (META with neither NAME nor
+// HTTP-EQUIV, or the content type) where they stand, puts the new block just behind the head
+// tag and those declarations (a head on one line is split there, every other byte stays), and
 // replaces a nameless element only by a generated one of the same HTTP-EQUIV.
 
 #include <QObject>

@@ -62,6 +62,54 @@ bool IsReplaced(const TFoundMeta &old, const QList<TFoundMeta> &generated)
     });
 }
 
+// A declaration of the page's character set ("<meta charset>", or the content type by
+// http-equiv): it stays where the page has it, first in the head, unless a generated element
+// takes its place.
+bool IsCharsetDeclaration(const TFoundMeta &meta)
+{
+    if (!meta.Name.isEmpty() || !meta.Scheme.isEmpty())
+        return false;
+    return meta.Equiv.isEmpty() || SameText(meta.Equiv, QStringLiteral("content-type"));
+}
+
+// Where the new block goes: just behind the last bare "<head>" tag outside comments and behind
+// the character set declarations that open the head; -1 without such a tag.
+int BlockPosition(const QString &text)
+{
+    static const QString kHead = QStringLiteral("<head>");
+    int found = -1;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype comment = text.indexOf(QStringLiteral("<!--"), at);
+        const qsizetype head = text.indexOf(kHead, at, Qt::CaseInsensitive);
+        if (head < 0)
+            break;
+        if (comment >= 0 && comment < head) {
+            const qsizetype end = text.indexOf(QStringLiteral("-->"), comment + 4);
+            if (end < 0)
+                break;
+            at = end + 3;
+            continue;
+        }
+        found = int(head + kHead.size());
+        at = found;
+    }
+    if (found < 0)
+        return -1;
+    const QList<TFoundMeta> metas = FindMetas(text);
+    for (bool moved = true; moved;) {
+        moved = false;
+        qsizetype next = found;
+        while (next < text.size() && text[next].isSpace())
+            ++next;
+        for (const TFoundMeta &meta : metas)
+            if (meta.From == next && IsCharsetDeclaration(meta)) {
+                found = meta.To;
+                moved = true;
+            }
+    }
+    return found;
+}
+
 // Takes the elements out of the lines; a line that the removal left empty is dropped, the
 // page's own empty lines stay.
 void RemoveElements(QList<TPageLine> &lines, const QList<TFoundMeta> &elements)
@@ -163,24 +211,23 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines)
 {
     if (lines.isEmpty())
         return 2;
-    const QList<TFoundMeta> removed = FindMetas(JoinPageLines(lines));
-    QList<TPageLine> work = lines;
-    RemoveElements(work, removed);
-    qsizetype head = work.size() - 1;
-    while (head >= 0 && !work[head].Text.contains(QStringLiteral("<head>"), Qt::CaseInsensitive))
-        --head;
-    if (head < 0)
-        return 1;
-
     const QString generated = GetContent();
     const QList<TFoundMeta> fresh = FindMetas(generated);
+    QList<TFoundMeta> removed;
+    for (const TFoundMeta &meta : FindMetas(JoinPageLines(lines)))
+        if (!IsCharsetDeclaration(meta) || IsReplaced(meta, fresh))
+            removed.append(meta);
+    QList<TPageLine> work = lines;
+    RemoveElements(work, removed);
+    const int position = BlockPosition(JoinPageLines(work));
+    if (position < 0)
+        return 1;
+
     QList<TPageLine> block;
     const QString firstLine = generated.section(QStringLiteral("\r\n"), 0, 0);
     if (SameText(firstLine, DublinCoreSchemaLink(dtdXHTML1)) || SameText(firstLine, DublinCoreSchemaLink(dtdHTML401)))
         block.append({firstLine, {}, true});
     const auto rewritten = [this](const TFoundMeta &meta) {
-        if (meta.Scheme.isEmpty() && meta.Name.isEmpty() && meta.Equiv.isEmpty())
-            return meta.Written; // a charset declaration or the like: kept as it is
         return MetaElementText(FDTDVersion, meta.Scheme, meta.Name, meta.Equiv, meta.Content);
     };
     for (auto it = removed.crbegin(); it != removed.crend(); ++it)
@@ -189,15 +236,29 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines)
     for (const TFoundMeta &meta : fresh)
         block.append({rewritten(meta), {}, true});
 
-    const QString eol = work[head].Eol.isEmpty() ? FirstLineEnd(work) : work[head].Eol;
-    for (TPageLine &line : block)
-        line.Eol = eol;
-    if (work[head].Eol.isEmpty() && !block.isEmpty()) {
-        work[head].Eol = eol;
+    // The line that holds the position; a head that goes on behind it on the same line is
+    // split there, so that every byte of the page stays as it was around the new lines.
+    qsizetype line = 0;
+    int column = position;
+    while (column > work[line].Text.size()) {
+        column -= int(work[line].Text.size() + work[line].Eol.size());
+        ++line;
+    }
+    const QString eol = work[line].Eol.isEmpty() ? FirstLineEnd(work) : work[line].Eol;
+    const QString rest = work[line].Text.mid(column);
+    if (!rest.trimmed().isEmpty()) {
+        work.insert(line + 1, {rest, work[line].Eol, work[line].Generated});
+        work[line].Text.truncate(column);
+        work[line].Eol = eol;
+    }
+    for (TPageLine &entry : block)
+        entry.Eol = eol;
+    if (work[line].Eol.isEmpty() && !block.isEmpty()) {
+        work[line].Eol = eol;
         block.last().Eol.clear();
     }
     for (qsizetype i = 0; i < block.size(); ++i)
-        work.insert(head + 1 + i, block[i]);
+        work.insert(line + 1 + i, block[i]);
     lines = work;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "qvNoFixEditor.h"
 #include "shared/qvAnalysisHistory.h"
+#include "shared/qvViewMemory.h"
 
 #include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
@@ -151,12 +152,11 @@ void TfrmOptimization::LoadSettings()
     const TRegistryIniFile store;
     LoadColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     LoadColumnWidths(store, vtProblems->header(), "ColB_%1");
+    FProblemsAddressWidthStored = store.ValueExists(kSection, QStringLiteral("ColB_0"));
     LoadColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
-    FReport->LoadHistorySetting(store, kSection, false);
+    FReport->LoadHistorySetting(store, kSection, QStringLiteral("pnlHistoryAnalysis"), false);
     acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));
     acViewFilter->setChecked(store.ReadBool(kSection, QStringLiteral("acViewFilter"), true));
-    FReport->History()->setMinimumWidth(
-        qv::StoredColumnWidth(store.ReadInteger(kSection, QStringLiteral("pnlHistoryAnalysis"), qv::kDefaultColumnWidth)));
     const int filterHeight = store.ReadInteger(kSection, QStringLiteral("dockFilter"), 0);
     if (filterHeight >= 40 && filterHeight <= 600)
         dockFilter->setFixedHeight(filterHeight);
@@ -182,10 +182,10 @@ bool TfrmOptimization::Attach(int /*AView*/)
         return false;
     }
     try {
-        LoadTable();
-        if (QTreeWidgetItem *first = vtAnalysis->topLevelItem(0)) {
-            vtAnalysis->setCurrentItem(first);
-            vtAnalysis->setFocus();
+        // Docked again while it shows: the lists are built anew now; else when it shows.
+        if (isVisible()) {
+            LoadTable();
+            SelectFirstCheck();
         }
         return true;
     } catch (const std::exception &) {
@@ -193,20 +193,23 @@ bool TfrmOptimization::Attach(int /*AView*/)
     }
 }
 
+void TfrmOptimization::SelectFirstCheck()
+{
+    if (QTreeWidgetItem *first = vtAnalysis->topLevelItem(0)) {
+        vtAnalysis->setCurrentItem(first);
+        vtAnalysis->setFocus();
+    }
+}
+
 bool TfrmOptimization::Deattach()
 {
     FCurrentFileName.clear();
-    vtAnalysis->clear();
-    FNodes.clear();
     return true;
 }
 
 void TfrmOptimization::CloseProject()
 {
-    vtAnalysis->clear();
-    vtAnalysisSimple->clear();
-    FNodes.clear();
-    FProblems->Clear();
+    ReleaseTables();
     FCurrentFileName.clear();
     FProject = nullptr;
     FReportFileName.clear();
@@ -231,6 +234,10 @@ void TfrmOptimization::Refresh()
 void TfrmOptimization::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
+    if (FProject && !FTablesBuilt) {
+        LoadTable();
+        SelectFirstCheck();
+    }
     if (FProject) {
         LoadHistory();
         // The rating history comes from the analysis snapshots.
@@ -239,6 +246,15 @@ void TfrmOptimization::showEvent(QShowEvent *event)
     }
     TabChanged(PageControl->currentIndex());
     UpdateStatusCounts();
+}
+
+void TfrmOptimization::hideEvent(QHideEvent *event)
+{
+    TQVCustomForm::hideEvent(event);
+    if (!FTablesBuilt)
+        return;
+    ReleaseTables();
+    qvAnalysis::ReturnFreedMemorySoon();
 }
 
 } // namespace qvOptimization

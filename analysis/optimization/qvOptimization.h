@@ -114,6 +114,9 @@ public:
     // A header click on the problems tree: the sort column again while ascending turns to
     // descending, any other column sorts ascending.
     void SortProblems(int column);
+    // Widens the problems tree's address column to its longest shown address, as long as the
+    // user has not given the column a width of their own.
+    void FitProblemsAddressColumn();
 
     QTabWidget *PageControl = nullptr;
     QTreeView *vtProblems = nullptr;
@@ -157,7 +160,10 @@ public:
     QAction *acExportWord = nullptr;
 
 protected:
+    // Builds the lists when they are not built yet (LoadTable of a hidden view only drops them).
     void showEvent(QShowEvent *event) override;
+    // Frees the lists: with many analysed pages they are the bulk of the view's memory.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void CreateActions();
@@ -191,6 +197,9 @@ private:
     void SetTargetStatus(TOptimizationStatus status);
     bool ProblemsFocused() const;
     void ReloadAfterFilterChange();
+    void ReleaseTables();
+    // The first check of the overall tree becomes the current item and takes the focus.
+    void SelectFirstCheck();
 
     TFilterBlocks *FFilterBlocks;                  // owned (child)
     bool FFiltered = false;
@@ -208,6 +217,8 @@ private:
     qv::THeaderSort FAnalysisSort;
     qv::THeaderSort FSimpleSort;
     bool FLoading = false;
+    bool FProblemsAddressWidthStored = false;      // the user's own width of the address column
+    bool FTablesBuilt = false;                     // the lists show the project's analysis
 };
 
 } // namespace qvOptimization

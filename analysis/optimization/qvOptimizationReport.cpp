@@ -112,9 +112,13 @@ QDateTime ReadChartDate(QString text, TChartDateSettings &settings)
             settings.ShortDateFormat = settings.ShortDateFormat.mid(inFormat + 1);
         text = text.mid(digit);
     }
-    if (text.contains(u'.'))
+    if (text.contains(u'.')) {
+        // Dates with dots are written day first (German, French, Spanish), whatever the
+        // interface's own short format says.
         settings.DateSeparator = u'.';
-    else if (text.contains(u'/'))
+        return ParseShortDate(text, {QStringLiteral("dd.MM.yyyy"), u'.'}, QDate::currentDate().year());
+    }
+    if (text.contains(u'/'))
         settings.DateSeparator = u'/';
     else if (text.contains(u'-'))
         settings.DateSeparator = u'-';

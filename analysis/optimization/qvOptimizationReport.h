@@ -50,7 +50,8 @@ struct TRatingBar {
 };
 // One bar per line "date=rating": the program's own lines ("yyyy-MM-dd hh:mm:ss", "." as the
 // decimal point) as written; others by the short date format after dropping any text before
-// the first digit, the separator taken from the text; a date that cannot be read is now.
+// the first digit, the separator taken from the text, and a date with dots always day first
+// (the German form, read in every interface); a date that cannot be read is now.
 QList<TRatingBar> RatingBars(const QStringList &lines, TChartDateSettings &settings, const QDateTime &now);
 
 // Refills the chart: one bar series in color, bottom axis "Date", left axis "Value".

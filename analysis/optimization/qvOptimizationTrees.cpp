@@ -7,6 +7,7 @@
 #include "shared/qvAnalysisCatalogue.h"
 #include "shared/qvAnalysisRun.h"
 
+#include "app/qvColumnWidths.h"
 #include "app/qvViewRegistry.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
@@ -25,6 +26,8 @@
 #include <QPixmap>
 #include <QTreeView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace qvOptimization {
 
@@ -136,6 +139,26 @@ QImage EngineLogo(const TsviValueItem *item)
     return qv::DM->imlLogos.at(engine->ImageIndex);
 }
 
+// The style's pictures, made once: asking the icon provider for each of many findings or
+// cells costs more than the rest of the list.
+const QIcon &FileIcon()
+{
+    static const QIcon icon = QFileIconProvider().icon(QFileIconProvider::File);
+    return icon;
+}
+
+const QIcon &FolderIcon()
+{
+    static const QIcon icon = QFileIconProvider().icon(QFileIconProvider::Folder);
+    return icon;
+}
+
+const QIcon &SiteIcon()
+{
+    static const QIcon icon = QFileIconProvider().icon(QFileIconProvider::Network);
+    return icon;
+}
+
 QString ProblemsCount(int count, const char *key)
 {
     return count > 0 ? qv::FormatText(OptimizationTreesText(key), {QString::number(count)}) : kDash;
@@ -167,10 +190,9 @@ void TfrmOptimization::CreateTrees()
                               if (role == Qt::DecorationRole && column == colURL) {
                                   const bool folder = !node->Record || !node->Children.empty()
                                                       || node->Record->Loc.endsWith(u'/') || node->Record->Loc.endsWith(u'\\');
-                                  const QFileIconProvider icons;
                                   if (!node->Parent)
-                                      return icons.icon(QFileIconProvider::Network);
-                                  return folder ? icons.icon(QFileIconProvider::Folder) : icons.icon(QFileIconProvider::File);
+                                      return SiteIcon();
+                                  return folder ? FolderIcon() : FileIcon();
                               }
                               return {};
                           });
@@ -203,17 +225,25 @@ TsviValueItem *TfrmOptimization::ItemOf(const QTreeWidgetItem *node) const
     return node ? static_cast<TsviValueItem *>(node->data(0, Qt::UserRole).value<void *>()) : nullptr;
 }
 
-void TfrmOptimization::LoadTable()
+void TfrmOptimization::ReleaseTables()
 {
     vtAnalysis->clear();
     vtAnalysisSimple->clear();
     FNodes.clear();
     FProblems->Clear();
+    FTablesBuilt = false;
     ShowDetails(nullptr, false);
-    if (!FProject) {
+}
+
+void TfrmOptimization::LoadTable()
+{
+    ReleaseTables();
+    // A hidden view builds its lists when it shows again.
+    if (!FProject || !isVisible()) {
         UpdateActions();
         return;
     }
+    FTablesBuilt = true;
     FCurrentFileName = FProject->GetFileName();
     TEngineSubmissionItems *engines = FProject->GetEngineSubmissionItems();
     if (qv::DM && !engines->Loaded)
@@ -280,7 +310,7 @@ void TfrmOptimization::ShowAnalysisNode(QTreeWidgetItem *node)
         if (!logo.isNull())
             node->setIcon(colElement, QIcon(QPixmap::fromImage(logo)));
         else if (std::ranges::find(kSubmissionFixActions, item->GetFixAction()) != std::end(kSubmissionFixActions))
-            node->setIcon(colElement, QFileIconProvider().icon(QFileIconProvider::File));
+            node->setIcon(colElement, FileIcon());
     }
     for (int column = 0; column < colAnalysisCount; ++column)
         node->setToolTip(column, node->text(column));
@@ -322,6 +352,16 @@ void TfrmOptimization::LoadProblems()
     if (FProblems->TopLevelCount() > 0)
         vtProblems->expand(FProblems->IndexOf(FProblems->TopLevel(0)));
     ApplyProblemsSort();
+    FitProblemsAddressColumn();
+}
+
+void TfrmOptimization::FitProblemsAddressColumn()
+{
+    if (FProblemsAddressWidthStored)
+        return;
+    // Never wider than most of the view, so that the figures beside stay in sight.
+    const int widest = std::max(vtProblems->header()->sectionSize(colURL), static_cast<const QAbstractItemView *>(vtProblems)->sizeHintForColumn(colURL));
+    vtProblems->header()->resizeSection(colURL, std::min(widest, std::max(qv::kDefaultColumnWidth, vtProblems->viewport()->width() * 2 / 3)));
 }
 
 void TfrmOptimization::SortProblems(int column)

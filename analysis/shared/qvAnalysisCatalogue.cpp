@@ -151,6 +151,8 @@ void RebuildSubmissionFindings(TsviValueItem *item, TQVProject &project)
     findings->BeginUpdate();
     findings->Clear();
     for (TEngineSubmissionItem *engine : *project.GetEngineSubmissionItems()) {
+        if (engine->Removed)
+            continue; // kept for its record; there is nothing to submit to
         TsviValueItem *finding = findings->Add();
         finding->SetID(engine->GetID() | kEngineFindingBit);
         finding->SetTitle(engine->Name);
@@ -214,20 +216,12 @@ void InitializeItem(TsviValueItem *AItem, TQVProject *AProject)
     if (!AItem)
         return;
     TQVProject &project = AProject ? *AProject : *StandInProject();
+    const int id = AItem->GetID();
+    const bool inExcludedGroup = GroupOf(id) != id && FindCatalogueEntry(id) && IsExcludedFromAnalysis(GroupOf(id));
+    const bool excluded = IsExcludedFromAnalysis(id) || inExcludedGroup;
+    AItem->SetIncludeInReport(!excluded);
     try {
-        const int id = AItem->GetID();
-        const bool inExcludedGroup = GroupOf(id) != id && FindCatalogueEntry(id) && IsExcludedFromAnalysis(GroupOf(id));
-        if (IsExcludedFromAnalysis(id) || inExcludedGroup) {
-            // Excluded checks, and the checks of an excluded group, get no node and never run:
-            // they count as done, or the analysis would wait for them for good.
-            AItem->SetValue(100);
-            AItem->SetIncludeInReport(false);
-            AItem->SetStatus(visCompleted);
-            AItem->SetReady(true);
-        } else {
-            AItem->SetIncludeInReport(true);
-        }
-        if (const TCatalogueEntry *entry = FindCatalogueEntry(AItem->GetID())) {
+        if (const TCatalogueEntry *entry = FindCatalogueEntry(id)) {
             SetTexts(AItem, *entry, project);
             if (entry->FixAction != kKeepStored)
                 AItem->SetFixAction(entry->FixAction);
@@ -242,6 +236,14 @@ void InitializeItem(TsviValueItem *AItem, TQVProject *AProject)
             qv::DM->DefaultRatingItem->SetParamsTo(AItem);
     } catch (const std::exception &) {
         // The catalogue values stay as far as they were filled.
+    }
+    if (excluded) {
+        // Excluded checks, and the checks of an excluded group, get no node and never run: they
+        // count as done with full marks, or the analysis would wait for them for good. Set last:
+        // the submission check's rebuild above values the check by its engines.
+        AItem->SetValue(100);
+        AItem->SetStatus(visCompleted);
+        AItem->SetReady(true);
     }
 }
 

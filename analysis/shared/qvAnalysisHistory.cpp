@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -18,6 +19,39 @@ namespace qvAnalysis {
 namespace {
 
 const QString kRatingDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// The rating line a snapshot gave, by its path: a snapshot is written once and then only read
+// or deleted, and each of a large analysis takes a good part of a second to read, so the
+// history reads a file again only when its size or time changed. Main thread only.
+struct TSnapshotRating {
+    qint64 Size = -1;
+    QDateTime Modified;
+    QString Line; // empty: the file could not be read
+};
+
+QHash<QString, TSnapshotRating> &AnalysisHistoryRatings()
+{
+    static QHash<QString, TSnapshotRating> ratings;
+    return ratings;
+}
+
+QString SnapshotRatingLine(const QString &path)
+{
+    const QFileInfo info(path);
+    TSnapshotRating &known = AnalysisHistoryRatings()[path];
+    if (known.Size == info.size() && known.Modified == info.lastModified())
+        return known.Line;
+    known = {info.size(), info.lastModified(), {}};
+    try {
+        TSiteAnalysisItem snapshot;
+        snapshot.LoadFromFile(path);
+        if (snapshot.LastLoad().outcome == TBaseComponentStorage::TLoadOutcome::Complete)
+            known.Line = RatingHistoryLine(snapshot.GetDate(), snapshot.GetRating());
+    } catch (const std::exception &) {
+        // Listed, but without a rating.
+    }
+    return known.Line;
+}
 
 int NumberAt(const QString &text, int from, int length)
 {
@@ -75,14 +109,8 @@ QList<TSnapshotEntry> LoadHistory(TQVProject *project, const QString &analysisFo
             continue;
         const QString path = folder.filePath(name);
         entries.append({date, path});
-        try {
-            TSiteAnalysisItem snapshot;
-            snapshot.LoadFromFile(path);
-            if (snapshot.LastLoad().outcome == TBaseComponentStorage::TLoadOutcome::Complete)
-                project->RatingHistory << RatingHistoryLine(snapshot.GetDate(), snapshot.GetRating());
-        } catch (const std::exception &) {
-            // Listed, but without a rating.
-        }
+        if (const QString line = SnapshotRatingLine(path); !line.isEmpty())
+            project->RatingHistory << line;
     }
     return entries;
 }

@@ -92,7 +92,8 @@ public:
     // loading then is used as far as it got, one with nothing yet raises "Timeout"). Uncached
     // asks for a fresh answer.
     void BrowseAndWait(const QString &URL, bool Uncached = false);
-    // The browser's document as HTML; empty on any failure.
+    // The browser's document as HTML; empty when it cannot be read. Raises "Page larger than
+    // N MB" for a document of more characters than MaxPageBytes().
     QString GetBrowserSource();
     bool LoadCurrentProject();
     bool LoadStartPage();

@@ -18,6 +18,7 @@
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvSiteCopyPath.h"
+#include "web/qvWebSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -166,15 +167,20 @@ QVariant TAnalysisRun::EvaluateInPage(const QString &script)
 
 QString TAnalysisRun::GetBrowserSource()
 {
+    QString html;
     try {
-        QString html = WebBrowser()->DocumentHTML(kScriptTimeoutMs);
+        html = WebBrowser()->DocumentHTML(kScriptTimeoutMs);
         if (html.isEmpty())
             html = EvaluateInPage(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"))
                        .toString();
-        return html;
     } catch (const std::exception &) {
         return {};
     }
+    // A script can make a page of any size; past the crawler's largest page nothing reads it
+    // (characters compared with bytes: each takes at least one byte).
+    if (const qint64 maxPageBytes = MaxPageBytes(); html.size() > maxPageBytes)
+        throw std::runtime_error(PageLargerText(maxPageBytes).toStdString());
+    return html;
 }
 
 bool TAnalysisRun::LoadCurrentProject()

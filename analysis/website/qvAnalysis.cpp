@@ -10,6 +10,7 @@
 #include "shared/qvAnalysisTree.h"
 #include "shared/qvOptimizationPages.h"
 #include "shared/qvItemAnalysis.h"
+#include "shared/qvViewMemory.h"
 
 #include "app/qvColumnWidths.h"
 #include "app/qvInteraction.h"
@@ -221,8 +222,7 @@ bool TfrmAnalysis::Deattach() { return !FRun->IsRunning() && !FRun->IsBusy(); }
 
 void TfrmAnalysis::CloseProject()
 {
-    vtAnalysis->clear();
-    FNodes.clear();
+    ReleaseTree();
     FProject = nullptr;
     FRun->SetProject(nullptr);
     FHistory.clear();
@@ -267,16 +267,30 @@ void TfrmAnalysis::Refresh()
     LoadTableOfOptimization();
 }
 
-void TfrmAnalysis::BuildTree()
+void TfrmAnalysis::ReleaseTree()
 {
-    FFilling = true;
     vtAnalysis->clear();
     FNodes.clear();
+    FTreeBuilt = false;
+}
+
+void TfrmAnalysis::BuildTree()
+{
+    ReleaseTree();
+    if (!FProject || !isVisible()) {
+        UpdateActions();
+        return;
+    }
+    FFilling = true;
+    FTreeBuilt = true;
     for (TsviValueItem *group : *FProject->AnalysisItem()->GetItems()) {
         if (!HasTreeNode(group))
             continue;
         TAnalysisNode *groupNode = AddNode(nullptr, group);
         groupNode->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        // Every group has its box, also one whose checks are all excluded (it then has none to
+        // take its state from).
+        groupNode->setCheckState(colElement, Qt::Unchecked);
         for (TsviValueItem *check : *group->GetSubItems()) {
             if (!HasTreeNode(check))
                 continue;
@@ -427,9 +441,20 @@ void TfrmAnalysis::UpdateActions()
 void TfrmAnalysis::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
+    if (!FTreeBuilt)
+        BuildTree();
     LoadHistory();
     UpdateStatusBar();
     qv::RefreshCaption();
+}
+
+void TfrmAnalysis::hideEvent(QHideEvent *event)
+{
+    TQVCustomForm::hideEvent(event);
+    if (FRun->IsBusy() || !FTreeBuilt)
+        return;
+    ReleaseTree();
+    ReturnFreedMemorySoon();
 }
 
 void TfrmAnalysis::UpdateStatusBar()

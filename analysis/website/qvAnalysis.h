@@ -100,13 +100,20 @@ public:
     QAction *acGenerateReports = nullptr;
 
 protected:
-    // Reloads the history; the status bar names the selection of the view that shows.
+    // Builds the tree when it is not built yet, reloads the history; the status bar names the
+    // selection of the view that shows.
     void showEvent(QShowEvent *event) override;
+    // Frees the tree (not during a run): with many analysed pages its findings are the bulk of
+    // the view's memory, and showing the view builds it again.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void CreateActions();
     void CreateHistoryPane();
+    // Fills the tree from the project's analysis when the view shows; a hidden view only
+    // forgets its nodes.
     void BuildTree();
+    void ReleaseTree();
     TAnalysisNode *AddNode(QTreeWidgetItem *parent, TsviValueItem *item);
     void ShowItem(TsviValueItem *item);
     void ShowFindings(TsviValueItem *check);
@@ -124,6 +131,7 @@ private:
     QHash<const TsviValueItem *, TAnalysisNode *> FNodes;
     QList<TSnapshotEntry> FHistory; // the entries of lvHistory, in its order
     bool FFilling = false;          // the tree is being filled: no change is the user's
+    bool FTreeBuilt = false;        // the tree shows the project's analysis
     int FSortColumn = -1;
     bool FSortAscending = true;
 };

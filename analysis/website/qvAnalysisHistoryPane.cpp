@@ -75,8 +75,7 @@ void TfrmAnalysis::acOpenHistoryExecute()
     const QString fileName = FHistory.at(index).FileName;
     RunCommand([this, fileName] {
         // The nodes refer to the analysis the snapshot replaces.
-        vtAnalysis->clear();
-        FNodes.clear();
+        ReleaseTree();
         try {
             OpenSnapshot(*FProject, fileName);
         } catch (...) {

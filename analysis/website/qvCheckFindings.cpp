@@ -39,4 +39,10 @@ void SetBandStatus(TsviValueItem &finding)
     finding.SetOptimizationStatus(finding.GetValue() < 75 ? osNotoptimized : osOptimized);
 }
 
+void TakeFindingsMean(TsviValueItem &check)
+{
+    if (check.HasSubItems())
+        check.SetValue(check.SubItemsMean());
+}
+
 } // namespace qvAnalysis

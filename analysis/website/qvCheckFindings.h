@@ -29,6 +29,11 @@ TsviValueItem *AddFinding(TsviValueItem &check, const QString &title);
 // Optimized from 75 up, else not optimized.
 void SetBandStatus(TsviValueItem &finding);
 
+// A check that is judged by its findings (load time, the engine checks, page speed) takes their
+// rounded mean as its own value, which it is shown, classified and rated by; without findings
+// it keeps its value.
+void TakeFindingsMean(TsviValueItem &check);
+
 // Runs the check's work; a failure is noted for the run's log and leaves the item as it is.
 // Stop (qv::EAbort) goes on to the run.
 template <class TWork>

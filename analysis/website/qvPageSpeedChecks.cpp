@@ -202,6 +202,7 @@ void CheckPageSpeed(TAnalysisRun &run, TsviValueItem &item, const QString &strat
         Complete(run, *finding);
         emit run.ItemChanged(finding);
     }
+    TakeFindingsMean(item);
 }
 
 void AddPageSpeedChecks(TAnalysisCheckTable &table)

@@ -41,22 +41,40 @@ TEngineInfo *EngineNamed(const QString &name)
     return index < 0 ? nullptr : engines->GetItem(index);
 }
 
-// The engine of 0x602 to 0x605: by its name, else the first of that name with a country.
-TEngineInfo *EngineOfCheck(int id)
+// Whether the engine name is one of the family's names, with or without its country
+// ("Google", "Google (US)").
+bool IsOfFamily(const QString &engineName, const QStringList &family)
+{
+    for (const QString &name : family)
+        if (engineName.compare(name, Qt::CaseInsensitive) == 0
+            || engineName.startsWith(name + QStringLiteral(" ("), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The engine of 0x602 to 0x605: the project's own engine of that family (its primary engine,
+// then the engines it ranks in), so that the country is the project's; else the engine of the
+// family's bare name, else the first of the family with a country.
+TEngineInfo *EngineOfCheck(int id, const TQVProject &project)
 {
     static const QHash<int, QStringList> kNames = {{kCheckGoogle, {QStringLiteral("Google")}},
                                                    {kCheckYahoo, {QStringLiteral("Yahoo")}},
                                                    {kCheckBing, {QStringLiteral("Bing")}},
                                                    {kCheckAsk, {QStringLiteral("Ask.com"), QStringLiteral("Ask")}}};
     const QStringList names = kNames.value(id);
+    QStringList projectEngines = project.GetPrimaryEngines().split(u'\n', Qt::SkipEmptyParts);
+    projectEngines << project.GetSelectedEngines();
+    for (const QString &engineName : std::as_const(projectEngines))
+        if (IsOfFamily(engineName.trimmed(), names))
+            if (TEngineInfo *engine = EngineNamed(engineName.trimmed()))
+                return engine;
     for (const QString &name : names)
         if (TEngineInfo *engine = EngineNamed(name))
             return engine;
     if (TEnginesCollection *engines = Engines())
         for (TEngineInfo *engine : *engines)
-            for (const QString &name : names)
-                if (engine->GetText().startsWith(name + QStringLiteral(" ("), Qt::CaseInsensitive))
-                    return engine;
+            if (IsOfFamily(engine->GetText(), names))
+                return engine;
     return nullptr;
 }
 
@@ -191,8 +209,9 @@ void CheckTopRanking(TAnalysisRun &run, TsviValueItem &item)
             Fail("IDS_332");
         run.FEngine = engine;
         run.FKeyword = project.GetPrimaryKeyword();
-        run.BrowseAndWait(g_VisitHomePage && !engine->GetURL().isEmpty() ? engine->GetURL()
-                                                                          : QStringLiteral("about:blank"));
+        // The engine's home page, not its query address (which still holds its placeholders).
+        run.BrowseAndWait(g_VisitHomePage && !engine->HomeURL.isEmpty() ? engine->HomeURL
+                                                                         : QStringLiteral("about:blank"));
         const QStringList results =
             ReadSearchResults(run, *engine, run.FKeyword, project.GetMaxTop100(), item.GetTitle());
         TakeCompetitors(project, results);
@@ -207,7 +226,7 @@ void CheckEngineRankings(TAnalysisRun &run, TsviValueItem &item)
 {
     CatchingEverything(run, [&] {
         TQVProject &project = *run.Project();
-        TEngineInfo *engine = EngineOfCheck(item.GetID());
+        TEngineInfo *engine = EngineOfCheck(item.GetID(), project);
         if (!engine)
             Fail("IDS_340");
         run.FEngine = engine;
@@ -235,6 +254,7 @@ void CheckEngineRankings(TAnalysisRun &run, TsviValueItem &item)
             SetBandStatus(*finding);
             emit run.ItemChanged(finding);
         }
+        TakeFindingsMean(item);
         item.SetData(CheckText("IDS_293", {QString::number(ownResults)}));
         item.SetRecommendation(CheckText("IDS_171"));
         item.SetRecCase(1);

@@ -3,16 +3,19 @@
 // pages of search engines, read in the run's browser. 0x601 asks the primary engine for the
 // primary keyword (and, with automatic competitors, makes the first ten results the pages the
 // start page checks compare with); 0x602 to 0x605 ask one engine each for the first five
-// project keywords. Every position found or missed goes into the ranking table, one row per
-// day, keyword and engine. Between result pages a check waits g_MinDelayQuery plus a random
-// share of g_MaxDelayQuery, at the run's pause point all the while.
+// project keywords, each keyword a finding whose mean becomes the check's own value. Every
+// position found or missed goes into the ranking table, one row per day, keyword and engine.
+// Between result pages a check waits g_MinDelayQuery plus a random share of g_MaxDelayQuery,
+// at the run's pause point all the while.
 //
 // Each check catches every failure of its own work, Stop included: the message goes to the
 // run's FLastError and the check keeps what it had set (Stop ends the run at its next step).
 //
-// The engines of 0x602 to 0x605 are found by their name ("Google", "Yahoo", "Bing", "Ask.com"
-// or "Ask"); when no engine is named so exactly, the first one named "<name> (...)" serves, as
-// the shipped engines carry their country ("Google (US)").
+// The engine of 0x602 to 0x605 is the project's own engine of that family ("Google", "Yahoo",
+// "Bing", "Ask.com" or "Ask", with or without a country: "Google (US)"), its primary engine
+// first, then the engines it ranks in, so that the results are those of the project's country.
+// A project without one takes the engine of that very name, else the first one named
+// "<name> (...)".
 
 #include "shared/qvAnalysisChecks.h"
 

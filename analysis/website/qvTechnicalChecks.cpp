@@ -288,6 +288,7 @@ void CheckLoadTime(TAnalysisRun &run, TsviValueItem &item)
             SetBandStatus(*finding);
         }
         item.SetData(CheckText("IDS_11", {QString::number(totalKB)}));
+        TakeFindingsMean(item);
         if (item.GetValue() < 75) {
             item.SetRecommendation(CheckText("IDS_27"));
             item.SetRecCase(1);

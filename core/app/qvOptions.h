@@ -100,7 +100,8 @@ inline const QString SettingsSection = QStringLiteral("Settings");
 // fails: what cannot be read keeps its value, a folder that cannot be created falls back to
 // its default.
 void LoadProgramSettings();
-// Writes every option; false when the settings file could not be written.
+// Writes every option, passwords sealed; false when the settings file could not be written
+// or a password could not be sealed (it is then not written).
 bool SaveProgramSettings();
 
 // True when index (from 0) lies inside flags and the character there is "1".

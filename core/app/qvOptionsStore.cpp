@@ -1,18 +1,25 @@
-// Moving the options between memory and the settings store (section "Settings").
+// Moving the options between memory and the settings store (section "Settings"). Passwords
+// are stored sealed under the user's key (persist/qvSecretSeal.h); the clear ones of older
+// files are read and sealed at the next save.
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "web/qvWebSettings.h"
 
+#include "persist/qvSecretSeal.h"
+#include "persist/zbStorageError.h"
 #include "persist/zbStrings.h"
 #include "platform/qvFileSystem.h"
 #include "platform/qvRegistry.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <variant>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcOptionsStore, "qv.settings")
 
 enum class TListForm { Comma, Lines, Delimited };
 
@@ -23,6 +30,8 @@ struct TSetting {
     // The update service writes it while the program runs: written back only when this run
     // changed it, or the program's exit would undo the service's writes.
     bool updaterOwned = false;
+    // A password (a string): stored sealed under the user's key, never in the clear.
+    bool sealed = false;
 };
 
 // Every option after the language and the two folders, in stored order.
@@ -34,12 +43,12 @@ const TSetting kSettings[] = {
     {"g_HTTPProxy", &g_HTTPProxy},
     {"g_HTTPProxyPort", &g_HTTPProxyPort},
     {"g_HTTPProxyUserName", &g_HTTPProxyUserName},
-    {"g_HTTPProxyPassword", &g_HTTPProxyPassword},
+    {.name = "g_HTTPProxyPassword", .value = &g_HTTPProxyPassword, .sealed = true},
     {"g_FTPProxyType", &g_FTPProxyType},
     {"g_FTPProxy", &g_FTPProxy},
     {"g_FTPProxyPort", &g_FTPProxyPort},
     {"g_FTPProxyUserName", &g_FTPProxyUserName},
-    {"g_FTPProxyPassword", &g_FTPProxyPassword},
+    {.name = "g_FTPProxyPassword", .value = &g_FTPProxyPassword, .sealed = true},
     {"g_MaxThreads", &g_MaxThreads},
     {"g_Timeout", &g_Timeout},
     {"g_SaveReplyPages", &g_SaveReplyPages},
@@ -64,15 +73,15 @@ const TSetting kSettings[] = {
     {"g_BacklinksAuto", &g_BacklinksAuto},
     {"g_AutoResearch", &g_AutoResearch},
     {"g_UsernameResearch", &g_UsernameResearch},
-    {"g_PasswordResearch", &g_PasswordResearch},
+    {.name = "g_PasswordResearch", .value = &g_PasswordResearch, .sealed = true},
     {"g_AutoLinkMan", &g_AutoLinkMan},
     {"g_UsernameLinkMan", &g_UsernameLinkMan},
-    {"g_PasswordLinkMan", &g_PasswordLinkMan},
+    {.name = "g_PasswordLinkMan", .value = &g_PasswordLinkMan, .sealed = true},
     {"WordDelimiters", &g_WordDelimiters},
     {"g_UseSEOmoz", &g_UseSEOmoz},
     {"g_UseOwnSeoMoz", &g_UseOwnSeoMoz},
     {"g_SeoMozUser", &g_SeoMozUser},
-    {"g_seoMozPassword", &g_seoMozPassword},
+    {.name = "g_seoMozPassword", .value = &g_seoMozPassword, .sealed = true},
     {"g_Sounds", &g_Sounds, TListForm::Delimited},
     {"g_SoundsDisabled", &g_SoundsDisabled},
     {"g_AnkerMode", &g_AnkerMode},
@@ -121,6 +130,60 @@ QHash<QString, int> &UpdaterValuesRead()
     return values;
 }
 
+// The sealed text of each password as last read or written, by name: an unchanged password
+// is written back as it was, and one that did not open (a file of another user, a lost key) is
+// kept as it is.
+QHash<QString, QString> &SealedSettingTexts()
+{
+    static QHash<QString, QString> texts;
+    return texts;
+}
+
+// A sealed password, or the clear one of an older file (sealed at the next save); a sealed text
+// that does not open reads empty.
+void ReadSealedSetting(const TRegistryIniFile &store, const QString &name, QString &value)
+{
+    const QString stored = store.ReadString(SettingsSection, name, value);
+    SealedSettingTexts().remove(name);
+    if (!qv::IsSealedText(stored)) {
+        value = stored;
+        return;
+    }
+    SealedSettingTexts().insert(name, stored);
+    value.clear();
+    if (!qv::OpenSealedSecret(qv::TSealPurpose::ProgramSetting, stored, value))
+        qCWarning(lcOptionsStore).noquote() << "The stored password" << name
+                                            << "does not open with this user's key; it is kept as it is.";
+}
+
+// False when the password could not be sealed; the file then keeps what it held.
+bool WriteSealedSetting(TRegistryIniFile &store, const QString &name, const QString &value)
+{
+    const QString known = SealedSettingTexts().value(name);
+    if (!known.isEmpty()) {
+        QString opened;
+        const bool opens = qv::OpenSealedSecret(qv::TSealPurpose::ProgramSetting, known, opened);
+        if (opens ? opened == value : value.isEmpty()) {
+            store.WriteString(SettingsSection, name, known);
+            return true;
+        }
+    }
+    if (value.isEmpty()) {
+        SealedSettingTexts().remove(name);
+        store.WriteString(SettingsSection, name, QString());
+        return true;
+    }
+    try {
+        const QString sealed = qv::SealSecret(qv::TSealPurpose::ProgramSetting, value);
+        SealedSettingTexts().insert(name, sealed);
+        store.WriteString(SettingsSection, name, sealed);
+        return true;
+    } catch (const EStorageError &e) {
+        qCWarning(lcOptionsStore).noquote() << "The password" << name << "is not stored:" << e.Message();
+        return false;
+    }
+}
+
 QString ListToText(const QStringList &list, TListForm form)
 {
     return form == TListForm::Lines ? list.join(QLatin1Char('\n')) : zb::DelimitedText(list);
@@ -140,6 +203,10 @@ void ReadSetting(const TRegistryIniFile &store, const TSetting &setting)
 {
     const QString name = QString::fromLatin1(setting.name);
     const QString &section = SettingsSection;
+    if (setting.sealed) {
+        ReadSealedSetting(store, name, *std::get<QString *>(setting.value));
+        return;
+    }
     std::visit([&](auto *value) {
         using T = std::remove_pointer_t<decltype(value)>;
         if constexpr (std::is_same_v<T, int>) {
@@ -167,10 +234,13 @@ void ReadSetting(const TRegistryIniFile &store, const TSetting &setting)
     }, setting.value);
 }
 
-void WriteSetting(TRegistryIniFile &store, const TSetting &setting)
+// False when a password could not be stored sealed.
+bool WriteSetting(TRegistryIniFile &store, const TSetting &setting)
 {
     const QString name = QString::fromLatin1(setting.name);
     const QString &section = SettingsSection;
+    if (setting.sealed)
+        return WriteSealedSetting(store, name, *std::get<QString *>(setting.value));
     std::visit([&](auto *value) {
         using T = std::remove_pointer_t<decltype(value)>;
         if constexpr (std::is_same_v<T, int>) {
@@ -186,6 +256,7 @@ void WriteSetting(TRegistryIniFile &store, const TSetting &setting)
         else
             store.WriteString(section, name, CharSetToText(*value));
     }, setting.value);
+    return true;
 }
 
 // A stored folder that is empty or cannot be created gives way to its fallback.
@@ -254,7 +325,8 @@ bool SaveProgramSettings()
     store.WriteInteger(section, QStringLiteral("g_Language"), g_Language);
     store.WriteString(section, QStringLiteral("g_DocumentsPath"), g_DocumentsPath);
     store.WriteString(section, QStringLiteral("g_ReportFolder"), g_ReportFolder);
+    bool sealed = true;
     for (const TSetting &setting : kSettings)
-        WriteSetting(store, setting);
-    return store.UpdateFile();
+        sealed = WriteSetting(store, setting) && sealed;
+    return store.UpdateFile() && sealed;
 }

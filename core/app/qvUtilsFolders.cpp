@@ -98,6 +98,8 @@ void InitSharedFolders()
 // The values exist before the settings are loaded, as soon as there is an application object.
 Q_COREAPP_STARTUP_FUNCTION(InitSharedFolders)
 
+QString UpdateServiceLockFile() { return DataFolder + QStringLiteral("skupdater.run.lock"); }
+
 void InitAppDataFolder()
 {
     AppDataFolder = IncludeTrailingPathDelimiter(g_DocumentsPath) + QStringLiteral("AppData/");

@@ -30,6 +30,10 @@ QString GetUserDataFolder();
 QString GetDocumentsFolder();
 QString GetSystemFolder();
 
+// The lock file an update service holds while it runs ("skupdater.run.lock" in the data
+// folder): the program starts no automatic check while it is held.
+QString UpdateServiceLockFile();
+
 // AppDataFolder := g_DocumentsPath + "AppData/", created.
 void InitAppDataFolder();
 

@@ -4,6 +4,7 @@
 #include "browser/qvGoogleCaptchaChromium.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "web/qvWebSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -186,6 +187,13 @@ QString TfrmBrowserChromium::FetchDocument(bool plainText)
         }
         if (!FIsRetrievingTextResult || attempt > timings.MaxRetries)
             break;
+    }
+    // A script can make a page of any size; past the crawler's largest page nothing reads it
+    // (characters compared with bytes: each takes at least one byte).
+    const qint64 maxPageBytes = MaxPageBytes();
+    if (FTextResult.size() > maxPageBytes) {
+        FTextResult = QString(); // its memory goes now, not with the next page
+        throw std::runtime_error(PageLargerText(maxPageBytes).toStdString());
     }
     (plainText ? FDocumentText : FDocumentSource) = FTextResult;
     return FTextResult;

@@ -7,7 +7,9 @@
 // - a load that starts while the page is settling (script or meta redirect) restarts the
 //   settling, so the intermediate page is never taken for the result;
 // - NavigateAndWait returns false when every attempt brought an empty page;
-// - the pauses between attempts pump the event loop instead of freezing the program.
+// - the pauses between attempts pump the event loop instead of freezing the program;
+// - a page source or text larger than the crawler's largest page (setting "MaxPageSizeMB") is
+//   a failure, not a result.
 
 #include <QPoint>
 #include <QString>
@@ -48,10 +50,12 @@ public:
 
     void Navigate(const QString &AUrl);
     // Loads AUrl and returns once the page has settled. Throws "Web browser timeout expired!"
-    // when a load does not end within g_Timeout seconds; returns false when every attempt gave
-    // an empty document (or no address was given).
+    // when a load does not end within g_Timeout seconds, and "Page larger than N MB" for a page
+    // past the crawler's largest size; returns false when every attempt gave an empty document
+    // (or no address was given).
     bool NavigateAndWait(const QString &AUrl, TCheckCancel ACheckCancel = {});
 
+    // Both throw "Page larger than N MB" for a page of more characters than MaxPageBytes().
     QString GetDocumentSource();
     QString GetDocumentText();
     QString GetDocumentTitle() const { return FDocumentTitle; }

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QWebEngineProfile>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +29,32 @@ void AppendFlag(QByteArray &flags, const QByteArray &flag)
     flags += flag;
 }
 
+// Qt WebEngine makes its shared GL context while the application object is built, whether a
+// page is ever shown or not: on X that loads the driver stack (with Mesa's software driver,
+// LLVM: about 50 MB and a third of the start). The pages are drawn in software instead, as
+// Chromium draws them without a GPU anyway; a user who sets either variable keeps the choice.
+QtMessageHandler g_PreviousMessageHandler = nullptr;
+
+// The shared context is still asked for; its refusal is expected and says nothing to the user.
+void DropRefusedGlContextWarning(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")))
+        return;
+    if (g_PreviousMessageHandler)
+        g_PreviousMessageHandler(type, context, text);
+    else
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+void DrawPagesInSoftware()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION") || !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        return;
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    qputenv("QT_QUICK_BACKEND", "software");
+    g_PreviousMessageHandler = qInstallMessageHandler(DropRefusedGlContextWarning);
+}
+
 } // namespace
 
 bool BrowserDebugOutput() { return qEnvironmentVariableIsSet(kDebugSwitch); }
@@ -49,8 +76,10 @@ void PrepareBrowserRuntime()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     // Chromium inside widgets shares the GL contexts; the attribute counts only before the
     // application object exists.
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        DrawPagesInSoftware();
+    }
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

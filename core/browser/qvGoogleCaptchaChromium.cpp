@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 const QString kGoogleCaptchaChromiumUnit = QStringLiteral("qvGoogleCaptchaChromium");
 }
@@ -69,7 +71,12 @@ void TfrmGoogleCaptchaChromium::FormActivate()
 
 void TfrmGoogleCaptchaChromium::tmrCheckCaptchaTimer()
 {
-    const QString source = frmBrowserChromium->GetDocumentSource();
+    QString source;
+    try {
+        source = frmBrowserChromium->GetDocumentSource();
+    } catch (const std::exception &) {
+        // a page too large to read holds no marker the user could have reached
+    }
     for (const QString &marker : FContainsAnyOf) {
         if (source.contains(marker, Qt::CaseSensitive)) {
             accept();

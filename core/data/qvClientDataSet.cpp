@@ -262,11 +262,17 @@ QVariant TClientDataSet::Coerce(const TFieldDef &field, const QVariant &value) c
     return value;
 }
 
-void TClientDataSet::ReadFile(const QString &fileName, std::vector<Record> &records, qint64 &nextAutoInc) const
+void TClientDataSet::ReadFile(const QString &fileName, const std::function<void(Record &&)> &onRecord,
+                              qint64 &nextAutoInc, QDeadlineTimer deadline) const
 {
     if (!QFileInfo::exists(fileName))
         throw EDataSetError(QStringLiteral("Cannot open \"%1\": the file does not exist").arg(fileName));
     Database db(fileName, SQLITE_OPEN_READONLY);
+    if (!deadline.isForever()) {
+        // Asked every few thousand steps of the engine; a nonzero answer interrupts the read.
+        sqlite3_progress_handler(db.Handle(), 10000, [](void *timer) { return static_cast<QDeadlineTimer *>(timer)->hasExpired() ? 1 : 0; },
+                                 &deadline);
+    }
     QStringList columns;
     QList<int> fieldOf;
     for (int i = 0; i < m_fields.size(); ++i)
@@ -294,21 +300,22 @@ void TClientDataSet::ReadFile(const QString &fileName, std::vector<Record> &reco
                 }
                 record[fieldOf[c]] = Coerce(field, value);
             }
-            records.push_back(std::move(record));
+            onRecord(std::move(record));
         }
         Statement meta(db, QStringLiteral("SELECT value FROM qv_meta WHERE key='autoinc'"));
         nextAutoInc = meta.Step() ? sqlite3_column_int64(meta.Handle(), 0) : m_autoIncSeed;
     } catch (const EDataSetError &e) {
+        if (deadline.hasExpired())
+            throw EDataSetError(QStringLiteral("Cannot read \"%1\": it takes too long").arg(fileName));
         throw EDataSetError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, e.Message()));
     }
 }
 
-bool TClientDataSet::CanLoad(const QString &fileName, QString *error) const
+bool TClientDataSet::CanLoad(const QString &fileName, QString *error, QDeadlineTimer deadline) const
 {
     try {
-        std::vector<Record> records;
         qint64 next = 0;
-        ReadFile(fileName, records, next);
+        ReadFile(fileName, [](Record &&) {}, next, deadline);
         return true;
     } catch (const EDataSetError &e) {
         if (error)
@@ -321,7 +328,7 @@ void TClientDataSet::LoadFromFile(const QString &fileName)
 {
     std::vector<Record> records;
     qint64 next = m_autoIncSeed;
-    ReadFile(fileName, records, next);
+    ReadFile(fileName, [&records](Record &&record) { records.push_back(std::move(record)); }, next);
     m_records = std::move(records);
     m_nextAutoInc = next;
     m_active = true;

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -115,8 +116,10 @@ public:
     // cannot be written.
     QByteArray XMLDataPacket() const;
     void SaveToXMLFile(const QString &fileName) const;
-    // True when the file opens as a table of this layout (no rows are kept).
-    bool CanLoad(const QString &fileName, QString *error = nullptr) const;
+    // True when the file opens as a table of this layout and all its rows read before the
+    // deadline (no rows are kept). A file from outside may hold a view that never ends.
+    bool CanLoad(const QString &fileName, QString *error = nullptr,
+                 QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
 
     // --- cursor over the current view ---
     int RecordCount() const;
@@ -171,7 +174,10 @@ private:
     QVariant MasterKey() const;
     static QString SqlType(const TFieldDef &field);
     QVariant Coerce(const TFieldDef &field, const QVariant &value) const;
-    void ReadFile(const QString &fileName, std::vector<Record> &records, qint64 &nextAutoInc) const;
+    // Hands the file's rows in their stored order to onRecord; raises EDataSetError, also when
+    // the deadline passes.
+    void ReadFile(const QString &fileName, const std::function<void(Record &&)> &onRecord, qint64 &nextAutoInc,
+                  QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
 
     QString m_tableName;
     QList<TFieldDef> m_fields;

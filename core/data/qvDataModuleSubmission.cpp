@@ -91,6 +91,7 @@ void TDM::LoadEnginesToSubmission(TQVProject *project, TEngineSubmissionItems *i
             item->SearchEngineStatusID = cdSearchEngine.FieldInt(QStringLiteral("Status_ID"));
             item->SearchEngineStatusName = cdDBStatus.Lookup(QStringLiteral("ID"), item->SearchEngineStatusID, QStringLiteral("Name")).toString();
             item->isFound = true;
+            item->Removed = false;
 
             QStringList languageNames, countryNames;
             AcceptedRows(cdAcceptedLanguages, QStringLiteral("Language_ID"), [this](int id) { return IDToLanguageName(id); },
@@ -116,9 +117,17 @@ void TDM::LoadEnginesToSubmission(TQVProject *project, TEngineSubmissionItems *i
             item->SetSelected((status == isUnknown || status == isNotFound) && DaysSince(item->GetLastSubmitted()) > kResubmitDays);
         }
         cdSearchEngine.First();
-        for (int i = items->Count() - 1; i >= 0; --i)
-            if (!items->GetItem(i)->isFound)
+        // A tried engine keeps its record for the reports (under the name it was stored with);
+        // the views leave it out.
+        for (int i = items->Count() - 1; i >= 0; --i) {
+            TEngineSubmissionItem *item = items->GetItem(i);
+            if (item->isFound)
+                continue;
+            if (item->WasTried())
+                item->Removed = true;
+            else
                 items->Delete(i);
+        }
     } catch (const EDataSetError &e) {
         qCWarning(lcDataModule).noquote() << e.Message();
     }

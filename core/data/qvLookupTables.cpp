@@ -60,8 +60,7 @@ void DefineSearchEngine(TClientDataSet &t)
     t.FieldDef(QStringLiteral("Country_Name")).ReadOnly = true;
     t.FieldDef(QStringLiteral("Language_Name")).ReadOnly = true;
     t.FieldDef(QStringLiteral("SubURLLastUsed")).DisplayLabel = QStringLiteral("Last Modified");
-    // The user's own engines get identifiers from here on, apart from the shipped rows.
-    t.SetAutoIncSeed(32000);
+    t.SetAutoIncSeed(kFirstUserEngineID);
     const QString name = QStringLiteral("Name"), importance = QStringLiteral("Importance_ID"),
                   country = QStringLiteral("Country_ID"), used = QStringLiteral("SubURLLastUsed");
     t.AddIndex({QStringLiteral("Name (Asc)"), {name}, {}, {name}});

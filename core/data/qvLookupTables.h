@@ -47,6 +47,9 @@ public:
     static QString FileNameOf(const TClientDataSet &table) { return table.TableName() + QStringLiteral(".cds"); }
 };
 
+// Identifiers from here on belong to the user's own engines; the shipped rows stay below.
+inline constexpr int kFirstUserEngineID = 32000;
+
 // Declares the columns and sort orders of the engine table ("SearchEngine") on a data set
 // before it is opened; engine reports of the wizard use the same layout.
 void DefineSearchEngine(TClientDataSet &table);

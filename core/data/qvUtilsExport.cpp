@@ -67,14 +67,17 @@ QList<int> ColumnWidths(const TExportTable &table)
 
 QString CsvField(const QString &text)
 {
-
     // A spreadsheet runs a cell that starts like a formula; page texts and addresses come
     // from outside. A plain number ("-5", "+3.2") stays a number.
     static const QString formulaStart = QStringLiteral("=+-@\t\r");
     static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?$"));
     const bool formula = !text.isEmpty() && formulaStart.contains(text.front()) && !number.match(text).hasMatch();
-    // Blanks and control characters, the delimiter and the quote need quotes.
-    const auto special = [](QChar c) { return c.unicode() <= 0x20 || c == QLatin1Char(';') || c == QLatin1Char('"'); };
+    // Blanks and control characters, the delimiter and the quote need quotes; so does the
+    // comma, the delimiter of a spreadsheet that reads the file comma-separated, where
+    // "x,=1+1" would give the formula cell "=1+1".
+    const auto special = [](QChar c) {
+        return c.unicode() <= 0x20 || c == QLatin1Char(';') || c == QLatin1Char(',') || c == QLatin1Char('"');
+    };
     if (!formula && std::none_of(text.begin(), text.end(), special))
         return text;
     QString quoted = formula ? QLatin1Char('\'') + text : text;

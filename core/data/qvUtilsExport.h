@@ -66,7 +66,7 @@ void ExportTreeToTextList(const QAbstractItemModel &tree, const QString &fileNam
 // The report decoration of the data module (support files written to the temporary folder).
 TExportDecoration ReportDecoration();
 
-// One CSV field: quoted when it holds a blank, ";", a double quote or a line break; a text
+// One CSV field: quoted when it holds a blank, ";", ",", a double quote or a line break; a text
 // that a spreadsheet would take for a formula (starting "=", "+", "-", "@") is quoted behind "'".
 QString CsvField(const QString &text);
 // Column width in characters fitted to the longest line, at most maxWidth.

@@ -374,7 +374,8 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
                 open.erase(std::find(open.begin(), open.end(), i));
             }
     };
-    const bool html = kind == TElementText::InnerHTML;
+    const bool html = kind != TElementText::InnerText;
+    const bool outer = kind == TElementText::OuterHTML; // an element's own tags belong to it
     std::vector<std::pair<const TTagNode *, bool>> pending{{tree, false}}; // node, leaving
     int sinceStop = 0;
     while (!pending.empty()) {
@@ -383,9 +384,12 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
         const bool leaving = pending.back().second;
         pending.pop_back();
         if (leaving) {
-            leave(node);
+            if (!outer)
+                leave(node);
             if (html && !open.empty())
                 append([node](QString &text) { WriteEndOf(node, text); });
+            if (outer)
+                leave(node);
             continue;
         }
         if (stop && ++sinceStop == kNodesBetweenStops) {
@@ -394,9 +398,12 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
                 break;
         }
         if (html) {
+            if (outer)
+                enter(node);
             if (!open.empty() && node != tree)
                 append([node](QString &text) { WriteStartOf(node, text); });
-            enter(node); // its own start tag is not inside it
+            if (!outer)
+                enter(node);
         } else {
             enter(node); // a text node's inner text is its own text
             if (!open.empty() && node->GetNodeType() == ntText) {

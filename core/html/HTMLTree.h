@@ -178,9 +178,14 @@ private:
     std::vector<TTagNode *> FItems;  // not owned
 };
 
-// What ElementTexts gathers of an element: its inner HTML as TTagNode::Render gives it, or its
-// inner text as TTagNode::InnerText gives it.
-enum class TElementText { InnerHTML, InnerText };
+// The longest text taken of one element (a link's anchor, a heading, a bold text): a page of
+// elements never closed would otherwise give each the rest of the page.
+inline constexpr qsizetype kMaxElementText = 1024;
+
+// What ElementTexts gathers of an element: its inner HTML as TTagNode::Render gives it, its
+// markup with its own tags as TTagNode::OuterHTML gives it, or its inner text as
+// TTagNode::InnerText gives it.
+enum class TElementText { InnerHTML, OuterHTML, InnerText };
 
 // The texts of many elements of one tree in one walk of it, each cut after limit characters
 // (the inner text: its texts are cut, then trimmed), in the order of elements. Asking each

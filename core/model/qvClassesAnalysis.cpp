@@ -49,6 +49,11 @@ bool TsviValueItem::HasSubItems() const { return FSubItems && !FSubItems->IsEmpt
 
 int TsviValueItem::GetValue() const
 {
+    return ParentItem() ? FValue : SubItemsMean();
+}
+
+int TsviValueItem::SubItemsMean() const
+{
     if (!HasSubItems())
         return FValue;
     double sum = 0;

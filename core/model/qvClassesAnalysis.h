@@ -60,11 +60,16 @@ public:
     void SetTitle(const QString &value) { FTitle = value; }
     QString GetDescription() const { return FDescription; }
     void SetDescription(const QString &value) { FDescription = value; }
-    // A check's own value; a group's is the mean of its checks' stored values, halves to even.
+    // A check's (or finding's) own value; a group's, the item at the top of its tree, is the mean
+    // of its checks' stored values, halves to even. A check is shown, classified, rated and
+    // saved by its own value: the mean of its findings would call a site optimized whose 50
+    // pages each carry one HTML warning.
     int GetValue() const;
     // Clamped to 0..100.
     void SetValue(int value);
     int StoredValue() const { return FValue; }
+    // The mean of the sub-items' stored values, halves to even; the own value without any.
+    int SubItemsMean() const;
     int GetWeight() const { return FWeight; }
     void SetWeight(int value) { FWeight = value; }
     int GetImportance() const { return FImportance; }

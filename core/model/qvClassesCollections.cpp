@@ -10,12 +10,12 @@ TEngineSubmissionItem *TEngineSubmissionItems::FindItem(int id) const
     return nullptr;
 }
 
-// Items never submitted do not count, whatever their status says.
+// Items never tried do not count, whatever their status says.
 static int CountSubmitted(const TEngineSubmissionItems &items, TThreadStatus status)
 {
     int count = 0;
     for (const TEngineSubmissionItem *item : items)
-        if (item->GetLastSubmitted() > 1.0 && item->GetStatus() == status)
+        if (item->WasTried() && item->GetStatus() == status)
             ++count;
     return count;
 }

@@ -13,6 +13,8 @@ class TPowerRankAnalyzer;
 
 // One search engine or directory chosen for submission. Only the persisted part travels in the
 // project file; the rest is filled from the submission engine table when the view loads.
+// The engine's name is kept with an engine that was tried, so that its record can still be
+// reported after the engine table lost that engine.
 class TEngineSubmissionItem : public TCollectionItem
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ class TEngineSubmissionItem : public TCollectionItem
     Q_PROPERTY(int StatusCode READ GetStatusCode WRITE SetStatusCode)
     Q_PROPERTY(QvModel::TIndexStatus IndexStatus READ GetIndexStatus WRITE SetIndexStatus)
     Q_PROPERTY(bool RankReady READ GetRankReady WRITE SetRankReady)
+    Q_PROPERTY(QString EngineName READ GetEngineName WRITE SetEngineName)
     Q_CLASSINFO("default:LastSubmitted", "0")
 
 public:
@@ -42,6 +45,12 @@ public:
     void SetIndexStatus(TIndexStatus value) { FIndexStatus = value; }
     bool GetRankReady() const { return FRankReady; }
     void SetRankReady(bool value) { FRankReady = value; }
+    // Submitted at some time (after the first day of the date scale), or tried and failed: a
+    // failure leaves LastSubmitted as it was, 0 for an engine never submitted before.
+    bool WasTried() const { return FLastSubmitted > 1.0 || FStatus == tsFailed; }
+    // Stored for tried engines only; reading it back gives the name until the table fills it.
+    QString GetEngineName() const { return WasTried() ? Name : QString(); }
+    void SetEngineName(const QString &value) { Name = value; }
     // The engine table marks states 1 to 5 as switched off.
     bool SearchEngineIsDeactivated() const { return SearchEngineStatusID >= 1 && SearchEngineStatusID <= 5; }
 
@@ -52,6 +61,8 @@ public:
     QString CountryName, LanguageName, Countries, Languages, Restrictions;
     int SearchEngineStatusID = 0;
     QString SearchEngineStatusName;
+    // The engine table no longer has this engine; the item stays for its record only.
+    bool Removed = false;
 
 private:
     int FID = 0;
@@ -70,7 +81,8 @@ public:
     using TTypedCollection::TTypedCollection;
 
     TEngineSubmissionItem *FindItem(int id) const;
-    // Items submitted at some time (after the first day of the date scale) with that outcome.
+    // Tried items with that outcome: completed ones submitted at some time, failed ones
+    // whatever their date (WasTried).
     int SuccessCount() const;
     int FailedCount() const;
 

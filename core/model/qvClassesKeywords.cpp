@@ -136,6 +136,9 @@ QString HighlightKeywords(const QString &text, const QStringList &keywords)
         done = m.start + m.length;
     }
     html += HTMLEscape(text.mid(done));
-    html.replace(QLatin1String("\r\n"), QLatin1String("<br />"));
+    // Checks join their lines with LF, pages and older files with CR LF or CR.
+    html.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    html.replace(u'\r', u'\n');
+    html.replace(QLatin1String("\n"), QLatin1String("<br />"));
     return html;
 }

@@ -21,6 +21,7 @@ QString NormalizeKeyword(const QString &text);
 QString NormalizeKeyword(const QString &text, const std::bitset<256> &delimiters);
 
 // The text as HTML with every occurrence of a keyword (letter case ignored) marked
-// "<strong>keyword</strong>" in the keyword's own spelling, and line breaks as "<br />".
+// "<strong>keyword</strong>" in the keyword's own spelling, and line breaks (CR LF, LF or CR)
+// as "<br />".
 // Keywords are tried in list order; text already marked is not searched again.
 QString HighlightKeywords(const QString &text, const QStringList &keywords);

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -20,15 +21,54 @@ TTagNodeList Elements(const THTMLParser &parser, const QString &tag)
     return items;
 }
 
-// Inner text with entities decoded, trimmed.
-QString DecodedText(const TTagNode *node)
+// A text of the page with entities decoded, trimmed.
+QString DecodedText(const QString &text)
 {
-    return TrimText(HTMLUnescape(node->InnerText()));
+    return TrimText(HTMLUnescape(text));
 }
+
+// The elements of the tags whose texts the page's facts quote (headings, bold texts, anchors)
+// with those texts, each cut at kMaxElementText characters, gathered in one walk of the tree:
+// taken element by element, a nest of elements never closed gives each the rest of the page,
+// which costs the page's size squared in time and memory.
+class TQuotedElements
+{
+public:
+    TQuotedElements(const THTMLParser &parser, const QStringList &tags)
+    {
+        std::vector<const TTagNode *> all;
+        for (const QString &tag : tags) {
+            const TTagNodeList elements = Elements(parser, tag);
+            FRanges.insert(tag, {all.size(), all.size() + size_t(elements.GetCount())});
+            all.insert(all.end(), elements.begin(), elements.end());
+        }
+        FTexts = ElementTexts(parser.GetTree(), all, TElementText::InnerText, kMaxElementText);
+        FElements = std::move(all);
+    }
+
+    // Calls visit(element, text) for the tag's elements in document order.
+    template <typename Visit>
+    void ForEach(const QString &tag, Visit &&visit) const
+    {
+        const auto [first, last] = FRanges.value(tag);
+        for (size_t i = first; i < last; ++i)
+            visit(FElements[i], FTexts[i]);
+    }
+    qsizetype Count(const QString &tag) const
+    {
+        const auto [first, last] = FRanges.value(tag);
+        return qsizetype(last - first);
+    }
+
+private:
+    QHash<QString, std::pair<size_t, size_t>> FRanges; // each tag's elements in FElements
+    std::vector<const TTagNode *> FElements;
+    std::vector<QString> FTexts;
+};
 
 QString DecodedParam(const TTagNode *node, QStringView name)
 {
-    return TrimText(HTMLUnescape(node->GetParam(name)));
+    return DecodedText(node->GetParam(name));
 }
 
 bool IsNamed(const TTagNode *meta, QStringView value)
@@ -38,13 +78,13 @@ bool IsNamed(const TTagNode *meta, QStringView value)
 }
 
 // Decoded texts longer than one character, each after `prefix`.
-void AddTexts(const TTagNodeList &elements, QStringList &texts, const QString &prefix = {})
+void AddTexts(const TQuotedElements &quoted, const QString &tag, QStringList &texts, const QString &prefix = {})
 {
-    for (const TTagNode *node : elements) {
-        const QString text = DecodedText(node);
+    quoted.ForEach(tag, [&](const TTagNode *, const QString &inner) {
+        const QString text = DecodedText(inner);
         if (text.size() > 1)
             texts << prefix + text;
-    }
+    });
 }
 
 qint64 AttributeNumber(const TTagNode *node, QStringView name)
@@ -90,11 +130,12 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     parser.Parse(html);
 
     const TTagNodeList titles = Elements(parser, QStringLiteral("title"));
-    FTitle = titles.GetCount() > 0 ? DecodedText(titles.GetItem(0)) : QString();
+    FTitle = titles.GetCount() > 0 ? DecodedText(titles.GetItem(0)->InnerText()) : QString();
     FDuplicatedTitle.clear();
     if (titles.GetCount() > 1) {
-        for (const TTagNode *title : titles)
-            FDuplicatedTitle += title->OuterHTML() + u'\n';
+        for (const QString &markup : ElementTexts(parser.GetTree(), {titles.begin(), titles.end()},
+                                                  TElementText::OuterHTML, kMaxElementText))
+            FDuplicatedTitle += markup + u'\n';
         FDuplicatedTitle = TrimText(FDuplicatedTitle);
     }
 
@@ -122,27 +163,26 @@ void TTop10Item::ParseHTMLSource(const QString &html)
         }
     }
 
+    const TQuotedElements quoted(parser,
+                                 {QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"),
+                                  QStringLiteral("h5"), QStringLiteral("h6"), QStringLiteral("b"), QStringLiteral("strong"),
+                                  QStringLiteral("a")});
     FH1s.clear();
-    const TTagNodeList h1s = Elements(parser, QStringLiteral("h1"));
-    AddTexts(h1s, FH1s);
-    Fh1 = int(h1s.GetCount());
+    AddTexts(quoted, QStringLiteral("h1"), FH1s);
+    Fh1 = int(quoted.Count(QStringLiteral("h1")));
     FHNs.clear();
-    for (int level = 2; level <= 6; ++level) {
-        const TTagNodeList headings = Elements(parser, QStringLiteral("h%1").arg(level));
-        AddTexts(headings, FHNs, QStringLiteral("[H%1] - ").arg(level));
-        if (level == 2)
-            Fh2 = int(headings.GetCount());
-        else if (level == 3)
-            Fh3 = int(headings.GetCount());
-    }
+    for (int level = 2; level <= 6; ++level)
+        AddTexts(quoted, QStringLiteral("h%1").arg(level), FHNs, QStringLiteral("[H%1] - ").arg(level));
+    Fh2 = int(quoted.Count(QStringLiteral("h2")));
+    Fh3 = int(quoted.Count(QStringLiteral("h3")));
 
     FBolds.clear();
-    AddTexts(Elements(parser, QStringLiteral("b")), FBolds);
-    AddTexts(Elements(parser, QStringLiteral("strong")), FBolds);
+    AddTexts(quoted, QStringLiteral("b"), FBolds);
+    AddTexts(quoted, QStringLiteral("strong"), FBolds);
 
     const TTagNodeList bodies = Elements(parser, QStringLiteral("body"));
     if (bodies.GetCount() > 0)
-        FBody = DecodedText(bodies.GetItem(0));
+        FBody = DecodedText(bodies.GetItem(0)->InnerText());
 
     FAlts.clear();
     FImagesArea = 0;
@@ -157,7 +197,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     TTagNodeList comments;
     parser.GetTree()->GetTagsByType(QString(), &comments, {ntComment});
     for (const TTagNode *comment : comments) {
-        const QString text = TrimText(HTMLUnescape(comment->GetText()));
+        const QString text = DecodedText(comment->GetText());
         if (!text.isEmpty())
             FComments << text;
     }
@@ -179,18 +219,18 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     FSessionIDCount = 0;
     FNoFollowCount = 0;
     FLinks.clear();
-    for (const TTagNode *anchor : Elements(parser, QStringLiteral("a"))) {
+    quoted.ForEach(QStringLiteral("a"), [this](const TTagNode *anchor, const QString &text) {
         const QString href = TrimText(anchor->GetParam(u"href"));
         if (href.isEmpty())
-            continue;
-        FLinks << QStringLiteral("[%1] - %2").arg(href, DecodedText(anchor));
+            return;
+        FLinks << QStringLiteral("[%1] - %2").arg(href, DecodedText(text));
         if (href.contains(u'?'))
             ++FSessionIDCount;
         // Relative addresses are on the page's own host too, so they are resolved first.
         if (TrimText(anchor->GetParam(u"rel")).compare(u"nofollow", Qt::CaseInsensitive) == 0
             && SameHost(CombineURL(FURL, href), FURL))
             ++FNoFollowCount;
-    }
+    });
 
     FLoaded = true;
 }

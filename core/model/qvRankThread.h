@@ -21,7 +21,8 @@
 // Deliberate deviations from the engine-table rules as first written:
 // - the search term is percent-encoded word by word (UTF-8), so "&", "#" or "+" in a keyword
 //   stay part of the term instead of changing the query;
-// - an address that is empty after cleaning is neither counted nor listed;
+// - an address that is empty after cleaning, or longer than kMaxResultAddress, is neither
+//   counted nor listed;
 // - result addresses are percent-decoded as UTF-8 where the escaped bytes are valid UTF-8,
 //   else as Windows-1252;
 // - an engine that numbers every page from 1 but has no page size counts a page as not full;
@@ -49,6 +50,9 @@ QString BuildSearchURL(const TEngineInfo &engine, const QString &term);
 // value that `page` gives (rule chosen by the trimmed Params text "0", "1" or other); then
 // `page` advances by one (never to 0).
 QString BuildNextURL(const TEngineInfo &engine, const QString &term, double &page);
+// The longest result address taken, in characters: servers refuse request lines longer than
+// about 8 KB, so a longer one cannot be a page's address.
+inline constexpr qsizetype kMaxResultAddress = 8192;
 // Appends the result addresses of one page to `results` and counts them in `count` (the
 // running number of results of the whole search, 0 before its first page), stopping at
 // `limit` or the engine's MaxAllowedMatches. True when a further page should be read.

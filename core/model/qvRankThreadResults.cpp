@@ -316,8 +316,10 @@ bool ExtractResults(const QString &source, const TEngineInfo &engine, QStringLis
         if (stop == start)
             break;
         scan = stop;
-        QString address = CleanAddress(source.mid(start, stop - start), titleEnd);
         ++number;
+        if (stop - start > kMaxResultAddress)
+            continue; // a page built to hurt, not a result
+        QString address = CleanAddress(source.mid(start, stop - start), titleEnd);
         if (address.isEmpty())
             continue; // a link of nothing but a slash: no result to count or show
         ++count;

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 TCollectionItem::TCollectionItem(QObject *parent) : QObject(parent) {}
 
 TCollection *TCollectionItem::Collection() const
@@ -81,6 +83,25 @@ void TCollection::Clear()
         return;
     const QList<TCollectionItem *> items = std::exchange(FItems, {});
     qDeleteAll(items);
+    NotifyChanged();
+}
+
+QList<TCollectionItem *> TCollection::TakeItems()
+{
+    QList<TCollectionItem *> items = std::exchange(FItems, {});
+    // In order: each is then the first of this object's children, found at once.
+    for (TCollectionItem *item : std::as_const(items))
+        item->setParent(nullptr);
+    if (!items.isEmpty())
+        NotifyChanged();
+    return items;
+}
+
+void TCollection::AppendItem(TCollectionItem *item)
+{
+    Q_ASSERT(item && !item->parent() && item->metaObject()->inherits(FItemClass));
+    item->setParent(this);
+    FItems.append(item);
     NotifyChanged();
 }
 

@@ -58,6 +58,12 @@ public:
     void AssignItem(int index, const TCollectionItem &source);
     void Delete(int index);
     void Clear();
+    // Gives up every item, in order: they lose their parent and belong to the caller, who
+    // hands them to AppendItem of a collection of the same item class or deletes them. Moving
+    // items this way copies nothing (an import moves a million of them).
+    QList<TCollectionItem *> TakeItems();
+    // Appends an item given up by TakeItems; the collection owns it.
+    void AppendItem(TCollectionItem *item);
     void Exchange(int index1, int index2);
     void Move(int from, int to);
 

@@ -4,10 +4,13 @@
 #include "persist/zbEnumSet.h"
 #include "persist/zbProperties.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace zb {
 
@@ -236,24 +239,24 @@ private:
             break;
         case vaIdent:
         case vaString: value.text = ReadText(); break;
-        case vaBinary: value.bytes = ReadBytes(); break;
+        case vaBinary: value.Parts().bytes = ReadBytes(); break;
         case vaList:
             for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
                 if (tag != vaString)
                     throw TStreamDamaged();
-                value.strings << ReadText();
+                value.Parts().strings << ReadText();
             }
             break;
         case vaSet:
             for (QString member = ReadText(); !member.isEmpty(); member = ReadText())
-                value.strings << member;
+                value.Parts().strings << member;
             break;
         case vaCollection:
             for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
                 if (tag != vaList)
                     throw TStreamDamaged();
-                value.items.emplace_back();
-                ReadProperties(value.items.back(), depth + 1);
+                value.Parts().items.emplace_back();
+                ReadProperties(value.Parts().items.back(), depth + 1);
             }
             break;
         case vaNull:
@@ -286,7 +289,22 @@ private:
         return bytes;
     }
 
-    QString ReadText() { return QString::fromUtf8(ReadBytes()); }
+    QString ReadText()
+    {
+        const quint32 size = ReadNumber<quint32>();
+        Need(size);
+        const char *at = FData.constData() + FPos;
+        FPos += size;
+        if (size > kSharedTextLimit)
+            return QString::fromUtf8(at, size);
+        // Names, and the texts of items, repeat by the thousand in a large document (every
+        // check of every page of a site): one shared copy each saves their memory and most of
+        // the decoding.
+        auto [known, added] = FTexts.try_emplace(std::string_view(at, size));
+        if (added)
+            known->second = QString::fromUtf8(at, qsizetype(size));
+        return known->second;
+    }
 
     void Need(qint64 size) const
     {
@@ -294,13 +312,20 @@ private:
             throw TStreamDamaged();
     }
 
+    static constexpr quint32 kSharedTextLimit = 1024; // longer texts seldom repeat
+
     const QByteArray &FData;
     qint64 FPos = kSignature.size();
+    std::unordered_map<std::string_view, QString> FTexts; // views into FData
 };
 
 // Resolves "Summary.SEOErrors" to the nested object and its property.
 QObject *ResolveOwner(QObject &target, const QString &dottedName, QString &leafName)
 {
+    if (!dottedName.contains(QLatin1Char('.'))) {
+        leafName = dottedName;
+        return &target;
+    }
     const QStringList parts = dottedName.split(QLatin1Char('.'));
     QObject *owner = &target;
     for (int i = 0; i + 1 < parts.size(); ++i) {
@@ -338,7 +363,7 @@ std::optional<QVariant> ScalarFromStream(const QMetaProperty &prop, TPropertyCla
         break;
     case TPropertyClass::Set:
         if (value.tag == vaSet)
-            return TextToValue(prop, cls, value.strings.join(QLatin1Char(',')));
+            return TextToValue(prop, cls, value.parts ? value.parts->strings.join(QLatin1Char(',')) : QString());
         break;
     case TPropertyClass::Float:
         if (value.tag == vaDouble)
@@ -352,11 +377,11 @@ std::optional<QVariant> ScalarFromStream(const QMetaProperty &prop, TPropertyCla
         break;
     case TPropertyClass::StringList:
         if (value.tag == vaList)
-            return QVariant(value.strings);
+            return QVariant(value.parts ? value.parts->strings : QStringList());
         break;
     case TPropertyClass::Binary:
         if (value.tag == vaBinary)
-            return QVariant(value.bytes);
+            return QVariant(value.parts ? value.parts->bytes : QByteArray());
         break;
     case TPropertyClass::Collection:
     case TPropertyClass::Object:
@@ -366,23 +391,46 @@ std::optional<QVariant> ScalarFromStream(const QMetaProperty &prop, TPropertyCla
     return std::nullopt;
 }
 
+// A property of a class as the stream names it, looked up once per class and name: a large
+// document sets the same few properties of the same classes tens of thousands of times.
+struct TTargetProperty {
+    std::optional<QMetaProperty> prop;
+    TPropertyClass cls = TPropertyClass::Unsupported;
+};
+
+TTargetProperty TargetProperty(const QMetaObject &meta, const QString &name)
+{
+    thread_local QHash<const QMetaObject *, QHash<QString, TTargetProperty>> known;
+    QHash<QString, TTargetProperty> &ofClass = known[&meta];
+    auto found = ofClass.constFind(name);
+    if (found == ofClass.constEnd()) {
+        TTargetProperty target{FindProperty(meta, name)};
+        if (target.prop)
+            target.cls = ClassifyProperty(*target.prop);
+        found = ofClass.insert(name, target);
+    }
+    return *found;
+}
+
 void ApplyProperty(QObject &target, const TStreamProperty &property)
 {
     QString leafName;
     QObject *owner = ResolveOwner(target, property.name, leafName);
     if (!owner)
         return;
-    const std::optional<QMetaProperty> prop = FindProperty(*owner->metaObject(), leafName);
+    const TTargetProperty known = TargetProperty(*owner->metaObject(), leafName);
+    const std::optional<QMetaProperty> &prop = known.prop;
     if (!prop)
         return;
-    const TPropertyClass cls = ClassifyProperty(*prop);
+    const TPropertyClass cls = known.cls;
     if (cls == TPropertyClass::Collection) {
         auto *collection = qobject_cast<TCollection *>(ObjectValue(*owner, *prop));
         if (!collection || property.value.tag != vaCollection)
             return;
         collection->BeginUpdate();
         collection->Clear();
-        for (const TStreamProperties &item : property.value.items)
+        if (property.value.parts)
+            for (const TStreamProperties &item : property.value.parts->items)
             ApplyStreamProperties(item, *collection->AddItem());
         collection->EndUpdate();
         return;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace zb {
@@ -34,14 +35,27 @@ enum TValueTag : quint8 {
 struct TStreamProperty;
 using TStreamProperties = std::vector<TStreamProperty>;
 
+// The values of the rarer kinds, apart: a large document holds hundreds of thousands of
+// values, nearly all numbers and texts.
+struct TStreamValueParts {
+    QByteArray bytes;                      // vaBinary
+    QStringList strings;                   // vaList, vaSet
+    std::vector<TStreamProperties> items;  // vaCollection
+};
+
 struct TStreamValue {
     TValueTag tag = vaNull;
     qint64 integer = 0;
     double real = 0;
-    QString text;                          // vaString, vaIdent
-    QByteArray bytes;                      // vaBinary
-    QStringList strings;                   // vaList, vaSet
-    std::vector<TStreamProperties> items;  // vaCollection
+    QString text;                             // vaString, vaIdent
+    std::unique_ptr<TStreamValueParts> parts; // vaBinary, vaList, vaSet, vaCollection
+
+    TStreamValueParts &Parts()
+    {
+        if (!parts)
+            parts = std::make_unique<TStreamValueParts>();
+        return *parts;
+    }
 };
 
 struct TStreamProperty {

@@ -20,7 +20,40 @@ QString OneLine(const QString &value)
 
 bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// Sections with no more keys than this are searched key by key: an index per section would
+// cost more memory than it saves time.
+constexpr qsizetype kIniKeysSearched = 8;
+
 } // namespace
+
+qsizetype TIniFile::TSection::IndexOf(const QString &AKey) const
+{
+    if (!KeyIndex.isEmpty())
+        return KeyIndex.value(AKey.toCaseFolded(), -1);
+    for (qsizetype i = 0; i < Entries.size(); ++i)
+        if (SameName(Entries[i].Key, AKey))
+            return i;
+    return -1;
+}
+
+void TIniFile::TSection::Append(const QString &AKey, const QString &AValue)
+{
+    Entries.append({AKey, AValue});
+    if (!KeyIndex.isEmpty())
+        KeyIndex.insert(AKey.toCaseFolded(), Entries.size() - 1);
+    else if (Entries.size() > kIniKeysSearched)
+        Reindex();
+}
+
+void TIniFile::TSection::Reindex()
+{
+    KeyIndex.clear();
+    if (Entries.size() <= kIniKeysSearched)
+        return;
+    // Backwards: of two keys equal but for letter case the first one is found.
+    for (qsizetype i = Entries.size() - 1; i >= 0; --i)
+        KeyIndex.insert(Entries[i].Key.toCaseFolded(), i);
+}
 
 TIniFile::TIniFile(const QString &AFileName) : FFileName(AFileName)
 {
@@ -47,31 +80,43 @@ void TIniFile::Parse(const QString &AText)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             current = FindSection(name);
-            if (!current) {
-                FSections.append({name, {}});
-                current = &FSections.last();
-            }
+            if (!current)
+                current = &AddSection(name);
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (!current || equals <= 0)
             continue;  // keys before the first section and lines without a name mean nothing
         const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        bool known = false;
-        for (const TEntry &entry : current->Entries)
-            known = known || SameName(entry.Key, key);
-        if (!known)  // the first of two equal keys is the one that counts
-            current->Entries.append({key, value});
+        if (current->IndexOf(key) < 0)  // the first of two equal keys is the one that counts
+            current->Append(key, line.mid(equals + 1).trimmed());
     }
 }
 
 TIniFile::TSection *TIniFile::FindSection(const QString &ASection)
 {
-    for (TSection &section : FSections)
-        if (SameName(section.Name, ASection))
-            return &section;
-    return nullptr;
+    const auto found = FSectionIndex.constFind(ASection.toCaseFolded());
+    return found == FSectionIndex.cend() ? nullptr : &FSections[found.value()];
+}
+
+TIniFile::TSection &TIniFile::AddSection(const QString &AName)
+{
+    FSections.append({AName, {}, {}});
+    FSectionIndex.insert(AName.toCaseFolded(), FSections.size() - 1);
+    return FSections.last();
+}
+
+void TIniFile::ReindexSections()
+{
+    FSectionIndex.clear();
+    for (qsizetype i = FSections.size() - 1; i >= 0; --i)
+        FSectionIndex.insert(FSections[i].Name.toCaseFolded(), i);
+}
+
+void TIniFile::Clear()
+{
+    FSections.clear();
+    FSectionIndex.clear();
 }
 
 const TIniFile::TSection *TIniFile::FindSection(const QString &ASection) const
@@ -81,11 +126,9 @@ const TIniFile::TSection *TIniFile::FindSection(const QString &ASection) const
 
 const TIniFile::TEntry *TIniFile::FindEntry(const QString &ASection, const QString &AKey) const
 {
-    if (const TSection *section = FindSection(ASection))
-        for (const TEntry &entry : section->Entries)
-            if (SameName(entry.Key, AKey))
-                return &entry;
-    return nullptr;
+    const TSection *section = FindSection(ASection);
+    const qsizetype at = section ? section->IndexOf(AKey) : -1;
+    return at < 0 ? nullptr : &section->Entries[at];
 }
 
 QStringList TIniFile::Sections() const
@@ -135,16 +178,12 @@ bool TIniFile::ReadBool(const QString &ASection, const QString &AKey, bool ADefa
 void TIniFile::WriteString(const QString &ASection, const QString &AKey, const QString &AValue)
 {
     TSection *section = FindSection(ASection);
-    if (!section) {
-        FSections.append({ASection.trimmed(), {}});
-        section = &FSections.last();
-    }
-    for (TEntry &entry : section->Entries)
-        if (SameName(entry.Key, AKey)) {
-            entry.Value = OneLine(AValue);
-            return;
-        }
-    section->Entries.append({AKey.trimmed(), OneLine(AValue)});
+    if (!section)
+        section = &AddSection(ASection.trimmed());
+    if (const qsizetype at = section->IndexOf(AKey); at >= 0)
+        section->Entries[at].Value = OneLine(AValue);
+    else
+        section->Append(AKey.trimmed(), OneLine(AValue));
 }
 
 void TIniFile::WriteInteger(const QString &ASection, const QString &AKey, int AValue)
@@ -159,13 +198,15 @@ void TIniFile::WriteBool(const QString &ASection, const QString &AKey, bool AVal
 
 void TIniFile::EraseSection(const QString &ASection)
 {
-    FSections.removeIf([&](const TSection &section) { return SameName(section.Name, ASection); });
+    if (FSections.removeIf([&](const TSection &section) { return SameName(section.Name, ASection); }) > 0)
+        ReindexSections();
 }
 
 void TIniFile::DeleteKey(const QString &ASection, const QString &AKey)
 {
     if (TSection *section = FindSection(ASection))
-        section->Entries.removeIf([&](const TEntry &entry) { return SameName(entry.Key, AKey); });
+        if (section->Entries.removeIf([&](const TEntry &entry) { return SameName(entry.Key, AKey); }) > 0)
+            section->Reindex();
 }
 
 QByteArray TIniFile::ToBytes() const

@@ -9,7 +9,12 @@
 // named twice continues the first one. Files are written as UTF-8 with CR LF line ends and
 // read as UTF-8, or as Windows-1252 when they are not valid UTF-8. A value holds one line: a
 // line break in a written value becomes a blank.
+//
+// Sections, and the keys of a section with many keys, are found through an index of their
+// case-folded names, so reading or writing a file costs the same per line however many
+// sections it has (a filter of 200,000 rows once took minutes).
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,7 +54,7 @@ public:
 
     void EraseSection(const QString &ASection);
     void DeleteKey(const QString &ASection, const QString &AKey);
-    void Clear() { FSections.clear(); }
+    void Clear();
 
     // The whole file as it would be written.
     QByteArray ToBytes() const;
@@ -64,15 +69,26 @@ private:
     struct TSection {
         QString Name;
         QList<TEntry> Entries;
+        // Case-folded key: its entry; built once the section has more than a few keys.
+        QHash<QString, qsizetype> KeyIndex;
+
+        // The key's entry in Entries, or -1.
+        qsizetype IndexOf(const QString &AKey) const;
+        // Appends the entry; its key must not be there yet.
+        void Append(const QString &AKey, const QString &AValue);
+        void Reindex();
     };
 
     void Parse(const QString &AText);
     TSection *FindSection(const QString &ASection);
     const TSection *FindSection(const QString &ASection) const;
+    TSection &AddSection(const QString &AName);
     const TEntry *FindEntry(const QString &ASection, const QString &AKey) const;
+    void ReindexSections();
 
     QString FFileName;
     QList<TSection> FSections;
+    QHash<QString, qsizetype> FSectionIndex; // case-folded name: position in FSections
 };
 
 } // namespace zb

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -43,25 +44,31 @@ void PumpIfMainThread()
         QCoreApplication::processEvents();
 }
 
-qint64 IntegerOf(const QJsonValue &v)
-{
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? qint64(d) : 0;
-    }
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
+// Every figure of the service is a count or a score: not-a-number, infinite and negative values
+// become 0, so no caller ever computes with them.
+double NonNegativeFinite(double d) { return std::isfinite(d) && d > 0 ? d : 0; }
 
 // JSON numbers and number texts in the C form, whatever the user's decimal separator.
 double RealOf(const QJsonValue &v)
 {
     if (v.isDouble())
-        return v.toDouble();
+        return NonNegativeFinite(v.toDouble());
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? d : 0;
+    return ok ? NonNegativeFinite(d) : 0;
+}
+
+qint64 IntegerOf(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        // Clamped while still a double: converting one beyond the 64-bit range is undefined.
+        // 2^63 is exact as a double; anything from there up stands for the largest count.
+        const double d = NonNegativeFinite(v.toDouble());
+        return d >= 9223372036854775808.0 ? std::numeric_limits<qint64>::max() : qint64(d);
+    }
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
 }
 
 } // namespace
@@ -214,10 +221,12 @@ bool TSEOmozLinks::Execute()
             if (!Fetch(FRequest + QStringLiteral("&Limit=") + QString::number(pageSize) + QStringLiteral("&Offset=")
                        + QString::number(FOffset)))
                 return false;
-            // An answer that is no JSON array counts as an empty page.
+            // An answer that is no JSON array counts as an empty page. Rows beyond the page size
+            // or the limit were not asked for and are dropped.
             const QJsonArray rows = QJsonDocument::fromJson(FResponse).array();
-            for (const QJsonValue &row : rows)
-                ParseItem(row.toObject());
+            const qsizetype wanted = qMin<qsizetype>(pageSize, qMax(0, FLimit - FXMLUrlItems->Count()));
+            for (qsizetype i = 0; i < qMin(rows.size(), wanted); ++i)
+                ParseItem(rows.at(i).toObject());
             PumpIfMainThread();
             FOffset += pageSize;
             if (FSEOmozProgressEvent)

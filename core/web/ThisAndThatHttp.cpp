@@ -2,6 +2,7 @@
 
 #include "web/ThisAndThatURL.h"
 #include "web/qvHostMapping.h"
+#include "web/qvWebSettings.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsSystem.h"
 
@@ -12,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -24,6 +26,7 @@ constexpr int kMaxCheckRedirects = 5;   // 301/303 hops CheckURL follows itself
 // A body is kept in memory, unpacked when it came compressed: a small compressed answer must
 // not grow without end. Far above any page, sitemap or file the program fetches.
 constexpr qsizetype kMaxBodyBytes = 256LL * 1024 * 1024;
+constexpr qint64 kSlowestBytesPerSecond = 32 * 1024;
 
 thread_local QString t_lastResponseInfo; // detail of the last failure on this thread
 
@@ -124,6 +127,8 @@ public:
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer_);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, redirects == Redirects::Follow ? 1L : 0L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxAutoRedirects);
+        // One deadline for the whole transfer, redirects included, as a crawled page has.
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(TransferTimeLimitSeconds(g_Timeout, MaxPageBytes())));
         curl_slist *headers = curl_slist_append(nullptr, "Pragma: no-cache");
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
         curl_slist *connectTo = nullptr;
@@ -395,6 +400,12 @@ QString InternetErrorText(int Code)
     if (Code > 0 && Code < 12000)
         return FormatError(QString::fromLocal8Bit(std::strerror(Code)), Code);
     return FormatError(QStringLiteral("Unknown error"), Code);
+}
+
+qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxBytes)
+{
+    const qint64 bodySeconds = (std::max<qint64>(0, maxBytes) + kSlowestBytesPerSecond - 1) / kSlowestBytesPerSecond;
+    return std::max(1, timeoutSeconds) + bodySeconds;
 }
 
 QString GetSystemUserAgent()

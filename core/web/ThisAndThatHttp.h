@@ -5,7 +5,8 @@
 // interface's events processed while a body arrives.
 //
 // Deliberate deviations from the classic behaviour:
-// - every transfer gives up after g_Timeout seconds without progress;
+// - every transfer gives up after g_Timeout seconds without progress, and once it has taken
+//   longer than TransferTimeLimitSeconds for a page of the largest size (MaxPageBytes);
 // - local files are read only when the caller says the address names a local file;
 // - CheckURL fails for redirect loops, over-long chains and redirects to a broken target.
 
@@ -73,6 +74,11 @@ void ApplyTransferOptions(void *Handle, const QString &UserAgent);
 // InternetErrorText (ieExtendedError) shows on this thread.
 int TransferErrorCode(int CurlCode);
 void NoteTransferDetail(const QString &Detail);
+
+// The longest a transfer of up to maxBytes may take: g_Timeout (timeoutSeconds) for the answer,
+// and the body at the slowest rate waited for, 32 KiB a second. A body trickled a byte a
+// second meets every low-speed limit and would otherwise never end.
+qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxBytes);
 
 // The user agent requests send when the caller names none.
 QString GetSystemUserAgent();

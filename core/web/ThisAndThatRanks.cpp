@@ -40,8 +40,9 @@ int GetPageRank(const QString &URL)
     QByteArray data;
     int status = 0;
     QString statusText;
+    // The toolbar's own agent; the header's name is no part of its value.
     if (!HttpGet(PageRankQueryURL(URL), data, status, statusText,
-                 QStringLiteral("User Agent: Mozilla/4.0 (compatible; GoogleToolbar 2.0.114-big; Windows XP 5.1)")))
+                 QStringLiteral("Mozilla/4.0 (compatible; GoogleToolbar 2.0.114-big; Windows XP 5.1)")))
         return 0;
     const QString answer = AnsiToString(data);
     const qsizetype colon = answer.lastIndexOf(u':');

@@ -181,6 +181,24 @@ bool SameHost(const QString &URL1, const QString &URL2)
     return !cracked2 || EffectivePort(p1) == EffectivePort(p2);
 }
 
+QString OriginOf(const QString &URL)
+{
+    TURLParts parts;
+    if (!CrackURL(URL.trimmed(), parts) || parts.Host.isEmpty()
+        || (parts.SchemeNo != TURLScheme::HTTP && parts.SchemeNo != TURLScheme::HTTPS))
+        return QString();
+    QString origin = parts.Scheme + QStringLiteral("://") + parts.Host.toLower();
+    if (parts.Port != DefaultPort(parts.SchemeNo))
+        origin += QLatin1Char(':') + QString::number(parts.Port);
+    return origin;
+}
+
+bool SameOrigin(const QString &URL1, const QString &URL2)
+{
+    const QString origin = OriginOf(URL1);
+    return !origin.isEmpty() && origin == OriginOf(URL2);
+}
+
 QString RelativeURL(const QString &BaseURL, const QString &URL)
 {
     TURLParts base, target;

@@ -48,6 +48,12 @@ QString ResolveLink(const QString &BaseURL, const QString &Link);
 QString SiteRoot(const QString &URL);
 QString ExtractHost(const QString &URL);
 bool SameHost(const QString &URL1, const QString &URL2);
+// The origin of a web address as a page's script sees it ("https://host" or "http://host:8080"),
+// host in lower case, the scheme's default port left out; empty for anything but http and https.
+QString OriginOf(const QString &URL);
+// Both addresses have the same non-empty origin: scheme, host and port. Saved logins and
+// personal data are filled only into pages of their own origin.
+bool SameOrigin(const QString &URL1, const QString &URL2);
 QString RelativeURL(const QString &BaseURL, const QString &URL);
 QString URLPath(const QString &URL, const QString &DefaultDoc);
 QString URLFileName(const QString &URL, const QString &DefaultDoc);

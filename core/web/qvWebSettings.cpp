@@ -40,6 +40,11 @@ qint64 MaxPageBytes()
     return qint64(std::max(1, g_MaxPageSizeMB)) * 1024 * 1024;
 }
 
+QString PageLargerText(qint64 maxPageBytes)
+{
+    return QStringLiteral("Page larger than %1 MB").arg(double(maxPageBytes) / (1024 * 1024), 0, 'g', 4);
+}
+
 void ResetWebSettings()
 {
     g_PageRankServer = kDefaultPageRankServer;

@@ -46,6 +46,8 @@ extern QString g_ConnectionTestAnswer;
 extern int g_MaxPageSizeMB;
 // g_MaxPageSizeMB in bytes, never below 1 MiB.
 qint64 MaxPageBytes();
+// "Page larger than N MB": the failure of a page whose body passed the largest size.
+QString PageLargerText(qint64 maxPageBytes);
 
 // Puts the values above back to their defaults.
 void ResetWebSettings();

@@ -9,6 +9,7 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <vector>
 
 namespace qvSiteMapTypes {
@@ -56,6 +57,24 @@ void TXMLUrlItems::Clear()
     const QScopedValueRollback clearing(FClearing, true);
     TCollection::Clear();
     DropAside(std::move(links));
+}
+
+void TXMLUrlItems::TakeOver(TXMLUrlItems &from, bool reversed)
+{
+    if (&from == this)
+        return;
+    from.FIndex = {};
+    QList<TCollectionItem *> items = from.TakeItems();
+    if (reversed)
+        std::reverse(items.begin(), items.end());
+    BeginUpdate();
+    for (TCollectionItem *taken : std::as_const(items)) {
+        auto *item = static_cast<TXMLUrlItem *>(taken);
+        AppendItem(item);
+        FIndex.Refile(item, QString(), item->Loc, QString());
+        FIndex.Refile(item, QString(), item->FOriginalURL.Text(), item->Loc);
+    }
+    EndUpdate();
 }
 
 void TXMLUrlItems::Refile(TXMLUrlItem *item, const QString &from, const QString &to, const QString &other)

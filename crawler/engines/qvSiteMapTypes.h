@@ -459,6 +459,9 @@ public:
     void TrimLinks();
     // Gives every record the engine; records that shared their settings go on sharing them.
     void SetEngine(TPageEngine *engine);
+    // Moves every record of `from` to the end of this list without copying it, the last one
+    // first when `reversed`; `from` is left empty.
+    void TakeOver(TXMLUrlItems &from, bool reversed);
 
     // The first record in collection order whose Loc or FOriginalURL equals url, trimmed,
     // letter case ignored for ASCII letters only; -1 when none.

@@ -42,10 +42,6 @@ constexpr long kBlockSize = 32768;  // bytes between two abort checks
 constexpr long kSiteCheckBlockSize = 2085; // the site check engine checks more often
 constexpr int kMaxOwnRedirects = 5; // 301/303 hops the worker follows itself
 constexpr long kMaxAutoRedirects = 10;
-// The slowest body a transfer waits for to the end: a page of the largest size may take its
-// size at this rate, on top of g_Timeout. A body sent a byte a second meets any low-speed
-// limit and would otherwise never end.
-constexpr qint64 kSlowestBytesPerSecond = 32 * 1024;
 
 // One easy handle per pool thread, reused across pages (connections and DNS stay warm).
 CURL *ThreadHandle()
@@ -205,17 +201,6 @@ void WriteCacheFile(const QString &fileName, const QByteArray &bytes)
 }
 
 } // namespace
-
-qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes)
-{
-    const qint64 bodySeconds = (maxPageBytes + kSlowestBytesPerSecond - 1) / kSlowestBytesPerSecond;
-    return std::max(1, timeoutSeconds) + bodySeconds;
-}
-
-QString PageLargerText(qint64 maxPageBytes)
-{
-    return QStringLiteral("Page larger than %1 MB").arg(double(maxPageBytes) / (1024 * 1024), 0, 'g', 4);
-}
 
 namespace {
 

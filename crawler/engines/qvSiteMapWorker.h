@@ -33,9 +33,6 @@ class TTagNode;
 
 namespace qvSiteMapTypes {
 
-// The longest text taken of one element (a link's anchor, a heading, a bold text): a page of
-// elements never closed would otherwise give each the rest of the page.
-inline constexpr qsizetype kMaxElementText = 1024;
 // Elements handled between two checks whether the worker was told to stop.
 inline constexpr qsizetype kElementsBetweenAbortChecks = 256;
 
@@ -138,12 +135,6 @@ private:
     TPageResult FResult;
     bool FRawLinkFile = false;
 };
-
-// The longest a transfer of one page may take: g_Timeout for the answer, and a page of the
-// largest size at the slowest rate waited for.
-qint64 TransferTimeLimitSeconds(int timeoutSeconds, qint64 maxPageBytes);
-// "Page larger than N MB": the status of a page whose body passed the largest size.
-QString PageLargerText(qint64 maxPageBytes);
 
 // The page cache's folder ("Cache/" in the data folder, or this process's own folder in it,
 // see UsePrivatePageCache) and a page's file in it.

@@ -78,7 +78,7 @@ void TfrmPageRankCalc::LoadSettings()
     FManager->FolderToSkip = registry.ReadString(kSection, QStringLiteral("FolderToSkip"), FManager->FolderToSkip);
     FManager->TextToSkip = registry.ReadString(kSection, QStringLiteral("TextToSkip"), FManager->TextToSkip);
     vtLinkChecker->LoadColumnWidths(registry, kSection);
-    FReport->LoadHistorySetting(registry, kSection, false);
+    FReport->LoadHistorySetting(registry, kSection, QStringLiteral("pnlHistorySubmission"), false);
     const int half = std::max(FLinkPanes->width() / 2, 1);
     FLinkPanes->setSizes({registry.ReadInteger(kSection, QStringLiteral("dockInboundLinks"), half),
                           registry.ReadInteger(kSection, QStringLiteral("dockOutboundLinks"), half)});

@@ -168,7 +168,7 @@ void TfrmWebsiteScanner::LoadSettings()
 {
     const TRegistryIniFile registry;
     vtLinkChecker->LoadColumnWidths(registry, kSection);
-    FReport->LoadHistorySetting(registry, kSection, true);
+    FReport->LoadHistorySetting(registry, kSection, QStringLiteral("pnlHistory"), true);
 }
 
 void TfrmWebsiteScanner::SaveSettings()

@@ -91,11 +91,18 @@ bool IsNoFollow(const QString &robots) { return robots.contains(QLatin1String("N
 
 QString BackLinkDomain(const QString &url) { return ExtractDomain(ExtractHost(url), true); }
 
+QString BackLinkStatusText(const TXMLUrlItem &item)
+{
+    if (item.Status != tsSkipNOINDEX)
+        return LinkStatusText(item.Status, item.StatusCode, item.StatusDesc);
+    return LinkStatusText(tsCompleted, item.StatusCode, item.StatusDesc) + QStringLiteral(" (NOFOLLOW)");
+}
+
 QString ColumnText(const TXMLUrlItem &item, int column)
 {
     switch (TBackLinkColumn(column)) {
     case bcBacklink: return item.Loc;
-    case bcStatus: return LinkStatusText(item.Status, item.StatusCode, item.StatusDesc);
+    case bcStatus: return BackLinkStatusText(item);
     case bcTargets: return TargetToStr(item);
     case bcAnchorTexts: return Joined(item.GetAncorText());
     case bcAmount: return QString::number(CountTargets(item.GetTarget()));

@@ -39,6 +39,9 @@ QString MetricToStr(double value);
 QString SourceToStr(int source);
 // Whether a robots or rel text forbids following ("NOFOLLOW" in any case).
 bool IsNoFollow(const QString &robots);
+// The status as the list shows it: a skipped page here is a no-follow back link, marked
+// "(NOFOLLOW)" where the crawl tools mark a page they skip "(NOINDEX)".
+QString BackLinkStatusText(const TXMLUrlItem &item);
 // The registrable domain of the address's host.
 QString BackLinkDomain(const QString &url);
 

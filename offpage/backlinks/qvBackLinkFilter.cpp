@@ -33,7 +33,7 @@ QString TextValue(const TXMLUrlItem &item, int column)
 {
     switch (TBackLinkColumn(column)) {
     case bcBacklink: return item.Loc;
-    case bcStatus: return LinkStatusText(item.Status, item.StatusCode, item.StatusDesc);
+    case bcStatus: return BackLinkStatusText(item);
     case bcTargets: return item.GetTarget();
     case bcAnchorTexts: return item.GetAncorText();
     case bcAttributes: return item.Robots;
@@ -228,6 +228,8 @@ TBackLinkFilter LoadFilterFile(const QString &fileName, bool currentLogicOR)
     TBackLinkFilter filter;
     filter.LogicOR = ini.ReadBool(kCommon, kLogic, currentLogicOR);
     for (int i = 0; ini.SectionExists(RowSection(i)); ++i) {
+        if (i == kMaxFilterConditions)
+            throw zb::EIniFileError(QStringLiteral("%1 holds more than %2 conditions").arg(fileName).arg(kMaxFilterConditions));
         TFilterRow row;
         row.Column = ini.ReadInteger(RowSection(i), kColumn, 0);
         if (!IsColumn(row.Column))

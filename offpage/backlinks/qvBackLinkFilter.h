@@ -50,10 +50,15 @@ struct TBackLinkFilter {
 // entry pass and OR none.
 bool FilterAccepts(const TBackLinkFilter &filter, const qvSiteMapTypes::TXMLUrlItem &item);
 
+// The most conditions a filter file may hold: each is a row of the filter panel and is asked
+// for every back link, so a file of 200,000 of them held the window for minutes.
+inline constexpr int kMaxFilterConditions = 1000;
+
 // Raise zb::EIniFileError when the file cannot be written or read.
 void SaveFilterFile(const QString &fileName, const TBackLinkFilter &filter);
 // Rows are read while a section "filter_<i>" exists; a missing logic keeps currentLogicOR, a
-// missing column or condition the new row's first entry (column 0, its first operator).
+// missing column or condition the new row's first entry (column 0, its first operator). A file
+// of more than kMaxFilterConditions rows is refused with zb::EIniFileError.
 TBackLinkFilter LoadFilterFile(const QString &fileName, bool currentLogicOR);
 
 } // namespace qvBackLinks

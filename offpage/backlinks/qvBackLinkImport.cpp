@@ -1,9 +1,13 @@
 #include "qvBackLinkImport.h"
 
+#include "data/qvTextTable.h"
+#include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <stdexcept>
 
@@ -35,9 +39,82 @@ QString QualifiedField(const QString &line, qsizetype &pos, QChar qualifier)
     return field;
 }
 
-bool IsNewAddress(const QString &url, const TXMLUrlItems &list, const TXMLUrlItems &staging)
+// Counts a web address and tells whether it is new: neither listed nor staged.
+bool IsNewAddress(const QString &url, const TXMLUrlItems &list, const TXMLUrlItems &staging, TImportCount &count)
 {
-    return !url.isEmpty() && list.IndexOfURL(url) < 0 && staging.IndexOfURL(url) < 0 && IsWebURL(url);
+    if (url.isEmpty() || !IsWebURL(url))
+        return false;
+    ++count.Addresses;
+    return list.IndexOfURL(url) < 0 && staging.IndexOfURL(url) < 0;
+}
+
+// Cuts decoded text into lines as it arrives: CR LF or LF end a line, a final line break starts
+// none, and a line longer than kMaxImportLineLength is dropped without being held.
+class TImportLines
+{
+public:
+    void Add(QStringView text)
+    {
+        while (!text.isEmpty()) {
+            const qsizetype end = text.indexOf(u'\n');
+            const QStringView piece = end < 0 ? text : text.first(end);
+            FStarted = true;
+            // One character more than the limit: the CR of a CR LF.
+            if (!FOverlong && FLine.size() + piece.size() > kMaxImportLineLength + 1) {
+                FOverlong = true;
+                FLine = QString();
+            }
+            if (!FOverlong)
+                FLine += piece;
+            if (end < 0)
+                return;
+            EndLine();
+            text = text.sliced(end + 1);
+        }
+    }
+    QStringList Finish()
+    {
+        if (FStarted)
+            EndLine();
+        return std::move(FLines);
+    }
+
+private:
+    void EndLine()
+    {
+        if (FLine.endsWith(u'\r'))
+            FLine.chop(1);
+        if (!FOverlong && FLine.size() <= kMaxImportLineLength)
+            FLines << FLine;
+        FLine.clear();
+        FOverlong = false;
+        FStarted = false;
+    }
+
+    QStringList FLines;
+    QString FLine;
+    bool FOverlong = false;
+    bool FStarted = false; // characters since the last line end
+};
+
+// The file's lines, its bytes decoded chunk by chunk by decode(bytes, text); nothing when decode
+// gives up (returns false).
+template <typename Decode>
+QStringList ReadLinesDecoded(QFile &file, Decode &&decode)
+{
+    constexpr qint64 kChunkBytes = 1 << 20;
+    TImportLines lines;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(kChunkBytes);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
+            throw std::runtime_error(
+                QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+        QString text;
+        if (!decode(chunk, text))
+            return {};
+        lines.Add(text);
+    }
+    return lines.Finish();
 }
 
 TXMLUrlItem *Stage(TXMLUrlItems &staging, const QString &url)
@@ -99,48 +176,72 @@ QStringList SplitDelimitedLine(const QString &line, QChar delimiter, QChar quali
     return fields;
 }
 
+bool IsImportTextFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && QStringConverter::encodingForData(file.peek(4)))
+        return true;
+    return IsTextFile(fileName);
+}
+
 QStringList ReadTextLines(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()).toStdString());
-    return SplitTextLines(QString::fromUtf8(file.readAll()));
+    if (const auto marked = QStringConverter::encodingForData(file.peek(4))) {
+        QStringDecoder decoder(*marked); // drops the mark
+        return ReadLinesDecoded(file, [&decoder](const QByteArray &bytes, QString &text) {
+            text = decoder.decode(bytes);
+            return true;
+        });
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringList lines = ReadLinesDecoded(file, [&utf8](const QByteArray &bytes, QString &text) {
+        text = utf8.decode(bytes);
+        return !utf8.hasError();
+    });
+    if (!utf8.hasError())
+        return lines;
+    // Not UTF-8: read again, each byte a character of Windows-1252.
+    file.seek(0);
+    return ReadLinesDecoded(file, [](const QByteArray &bytes, QString &text) {
+        text = AnsiToString(bytes);
+        return true;
+    });
 }
 
-QStringList SplitTextLines(QString text)
+QString ImportNoAddressText()
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    return qv::qvText(QStringLiteral("qvImportBacklinks"), QStringLiteral("txtNoAddress"));
 }
 
-int ImportTextLines(const QStringList &lines, const TXMLUrlItems &list, TXMLUrlItems &staging)
+TImportCount ImportTextLines(const QStringList &lines, const TXMLUrlItems &list, TXMLUrlItems &staging)
 {
-    int count = 0;
+    TImportCount count;
     for (const QString &line : lines) {
         const QString url = line.trimmed();
-        if (IsNewAddress(url, list, staging)) {
+        if (IsNewAddress(url, list, staging, count)) {
             Stage(staging, url);
-            ++count;
+            ++count.Staged;
         }
     }
     return count;
 }
 
-int ImportDelimitedLines(const QStringList &lines, const TDelimitedFormat &format, const QList<int> &assignment,
-                         const TXMLUrlItems &list, TXMLUrlItems &staging)
+TImportCount ImportDelimitedLines(const QStringList &lines, const TDelimitedFormat &format, const QList<int> &assignment,
+                                  const TXMLUrlItems &list, TXMLUrlItems &staging)
 {
-    int count = 0;
+    TImportCount count;
     for (qsizetype i = format.FirstDataLine; i < lines.size(); ++i) {
         const QStringList fields = SplitDelimitedLine(lines[i], format.Delimiter, format.Qualifier);
         if (fields.isEmpty())
             continue;
         const QString url = fields.value(assignment.value(itBacklink, -1));
-        if (!IsNewAddress(url, list, staging))
+        if (!IsNewAddress(url, list, staging, count))
             continue;
         TXMLUrlItem *item = Stage(staging, url);
-        ++count;
+        ++count.Staged;
         for (int row = itStatus; row < assignment.size(); ++row)
             if (assignment[row] >= 0 && assignment[row] < fields.size())
                 CopyField(*item, row, fields[assignment[row]]);
@@ -151,25 +252,24 @@ int ImportDelimitedLines(const QStringList &lines, const TDelimitedFormat &forma
 int HandOverStaged(TXMLUrlItems &staging, TXMLUrlItems &list)
 {
     const int count = staging.Count();
-    list.BeginUpdate();
-    for (int i = count - 1; i >= 0; --i) {
-        list.Add()->Assign(*staging.GetItem(i));
-        staging.Delete(i);
-    }
-    list.EndUpdate();
+    list.TakeOver(staging, true);
     return count;
+}
+
+QString WebmasterToolsAddress(const QString &line)
+{
+    QString address = SplitDelimitedLine(line, QLatin1Char(','), QLatin1Char('"')).value(0);
+    address.remove(QLatin1Char('"'));
+    address = CanonicalizeURL(address, ICU_NO_ENCODE | ICU_DECODE);
+    return IsWebURL(address) ? address : QString();
 }
 
 QStringList WebmasterToolsAddresses(const QStringList &lines)
 {
     QStringList addresses;
-    for (const QString &line : lines) {
-        QString address = SplitDelimitedLine(line, QLatin1Char(','), QLatin1Char('"')).value(0);
-        address.remove(QLatin1Char('"'));
-        address = CanonicalizeURL(address, ICU_NO_ENCODE | ICU_DECODE);
-        if (IsWebURL(address))
-            addresses << address;
-    }
+    for (const QString &line : lines)
+        if (QString address = WebmasterToolsAddress(line); !address.isEmpty())
+            addresses << std::move(address);
     return addresses;
 }
 

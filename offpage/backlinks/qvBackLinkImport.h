@@ -5,7 +5,10 @@
 //
 // Deliberate deviations: an address that occurs twice in one import file is taken once (the
 // staged entries count as listed); a webmaster-tools line gives its first field only (the
-// file's further columns, such as the date found, are no part of the address).
+// file's further columns, such as the date found, are no part of the address). Both kinds of
+// file are read by their byte order mark (UTF-8, UTF-16), else as UTF-8 when they are valid
+// UTF-8, else as Windows-1252; a line longer than kMaxImportLineLength is no back link and is
+// skipped.
 
 #include "engines/qvSiteMapTypes.h"
 
@@ -22,20 +25,35 @@ namespace qvBackLinks {
 // does a delimiter at the end of the line.
 QStringList SplitDelimitedLine(const QString &line, QChar delimiter, QChar qualifier);
 
-// The lines of a text file as a list of lines reads them (a final line break starts no line).
+// The longest line an import reads, in characters: an address with a few fields is far
+// shorter, and a file of one line of a gigabyte became one back link of a gigabyte.
+inline constexpr qsizetype kMaxImportLineLength = 65536;
+
+// Whether an import can read the file as text: IsTextFile, or a byte order mark at its start
+// (UTF-16 holds zero bytes that IsTextFile takes for binary).
+bool IsImportTextFile(const QString &fileName);
+// The lines of a text file as a list of lines reads them (a final line break starts no line),
+// decoded as above; lines longer than kMaxImportLineLength are left out without being held.
 // Raises std::runtime_error when the file cannot be read.
 QStringList ReadTextLines(const QString &fileName);
-// The lines of a text: CR LF or LF end a line, a final line break starts none.
-QStringList SplitTextLines(QString text);
 
 // The target rows a delimited import fills; the others may be assigned but are not used.
 enum TImportTarget { itBacklink = 0, itStatus = 1, itTargets = 2, itAnchorTexts = 3, itAttributes = 6,
                      itIPAddress = 7, itPageRank = 8, itServerLocation = 9 };
 
+// What an import found.
+struct TImportCount {
+    int Staged = 0;    // entries staged
+    int Addresses = 0; // web addresses found, listed or staged before included
+};
+
+// The result page's text for a file without a single web address: which encodings are read.
+QString ImportNoAddressText();
+
 // Plain text, one address a line: stages an entry (Source 1, Loc the trimmed line) for every
-// web address not yet in the list nor staged. The number staged.
-int ImportTextLines(const QStringList &lines, const qvSiteMapTypes::TXMLUrlItems &list,
-                    qvSiteMapTypes::TXMLUrlItems &staging);
+// web address not yet in the list nor staged.
+TImportCount ImportTextLines(const QStringList &lines, const qvSiteMapTypes::TXMLUrlItems &list,
+                             qvSiteMapTypes::TXMLUrlItems &staging);
 
 struct TDelimitedFormat {
     QChar Delimiter = QLatin1Char(';');
@@ -43,16 +61,19 @@ struct TDelimitedFormat {
     int FirstDataLine = 0; // 1 when the first line holds the field names
 };
 // Delimited text: assignment[row] is the source field of target row `row` (-1: none). Lines
-// without fields or without an address (row 0) are skipped; the number staged.
-int ImportDelimitedLines(const QStringList &lines, const TDelimitedFormat &format, const QList<int> &assignment,
-                         const qvSiteMapTypes::TXMLUrlItems &list, qvSiteMapTypes::TXMLUrlItems &staging);
+// without fields or without an address (row 0) are skipped.
+TImportCount ImportDelimitedLines(const QStringList &lines, const TDelimitedFormat &format, const QList<int> &assignment,
+                                  const qvSiteMapTypes::TXMLUrlItems &list, qvSiteMapTypes::TXMLUrlItems &staging);
 
 // Moves every staged entry into the list, from the last staged to the first; the number moved.
+// The entries themselves move, not copies of them: a copy and a delete per entry took minutes
+// for a million.
 int HandOverStaged(qvSiteMapTypes::TXMLUrlItems &staging, qvSiteMapTypes::TXMLUrlItems &list);
 
-// The address of each line of a webmaster-tools link file: its first comma-separated field,
-// double quotes removed, canonicalised (escapes decoded); lines that give no web address are
-// left out.
+// The address of a line of a webmaster-tools link file: its first comma-separated field,
+// double quotes removed, canonicalised (escapes decoded); empty when that is no web address.
+QString WebmasterToolsAddress(const QString &line);
+// The addresses of the lines that give one, in order.
 QStringList WebmasterToolsAddresses(const QStringList &lines);
 
 } // namespace qvBackLinks

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kMargin = 20;
 constexpr int kTitleBottom = 52; // the title line's rectangle ends here
+constexpr int kPyramidTop = kTitleBottom + 4;
+constexpr int kBottomMargin = 4; // the bottom layer's outline stays inside the image
 constexpr int kLegendGap = 10;
 const QColor kSienna(0xA0, 0x52, 0x2D);
 
@@ -67,11 +69,12 @@ TPyramidGeometry PyramidGeometry(const QSize &size)
 {
     TPyramidGeometry g;
     g.Width = int(std::lround(size.width() * 0.6));
-    const int height = int(std::lround(size.height() * 0.8));
+    // Below the title line, and lower than the image never: a short image gets a lower pyramid.
+    const int room = size.height() - kPyramidTop - kBottomMargin;
+    const int height = qMax(0, qMin(int(std::lround(size.height() * 0.8)), room));
     g.LayerHeight = height / kBucketCount;
     g.Left = kMargin;
-    // Below the title line where the image leaves room, else as low as it fits.
-    g.Top = qMax(0, qMin(kTitleBottom + 4, size.height() - kBucketCount * g.LayerHeight));
+    g.Top = kPyramidTop;
     return g;
 }
 

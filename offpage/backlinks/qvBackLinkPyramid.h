@@ -1,9 +1,10 @@
 #pragma once
 // The summary page's two pyramid charts: the toolbar-rank and the domain-authority
 // distribution of the back links, drawn on an image of the paint box's size. Six layers of
-// equal height cut from a triangle 60 % as wide and 80 % as high as the image, the widest
-// (bucket 0) at the bottom, each filled in its colour, outlined in sienna, with its count in
-// the middle and its legend to the right; the line "Total analyzed: %d of %d" above.
+// equal height cut from a triangle 60 % as wide and 80 % as high as the image (lower where the
+// image has no room for that below the title line), the widest (bucket 0) at the bottom, each
+// filled in its colour, outlined in sienna, with its count in the middle and its legend to the
+// right; the line "Total analyzed: %d of %d" above.
 
 #include "qvBackLinkStatistics.h"
 

@@ -193,7 +193,13 @@ void TfrmBackLinks::acAddURLExecute()
     const QString clipboard = QApplication::clipboard()->text().trimmed();
     if (IsWebURL(clipboard))
         value = CanonicalizeURL(clipboard, ICU_NO_ENCODE);
-    if (!qv::InputQueryMRU(BackLinksText("IDS_3"), BackLinksText("IDS_4"), value, QString()) || !IsWebURL(value)) {
+    if (!qv::InputQueryMRU(BackLinksText("IDS_3"), BackLinksText("IDS_4"), value, QString())) {
+        UpdateStatusBar();
+        return;
+    }
+    // Said, not passed over: the user sees why nothing was added.
+    if (!IsWebURL(value)) {
+        qv::AskUser(qv::TAskKind::Warning, AppTitle(), BackLinksText("IDS_114"));
         UpdateStatusBar();
         return;
     }

@@ -33,7 +33,7 @@ int DefaultWidth(int column)
 {
     switch (column) {
     case bcBacklink: return 280;
-    case bcStatus: return 120;
+    case bcStatus: return 150; // "200 OK (NOFOLLOW)" whole
     case bcTargets:
     case bcAnchorTexts: return 180;
     default: return 90;
@@ -108,6 +108,8 @@ void TfrmBackLinks::UpdateActions()
         Action(QString::fromLatin1(name))->setEnabled(selected);
     for (const char *name : {"acAnalyzeAll", "acDeleteInvalid", "acLinkFind", "acExpandAll", "acCollapseAll"})
         Action(QString::fromLatin1(name))->setEnabled(hasNodes);
+    if (FReport)
+        FReport->UpdateCommands();
 }
 
 void TfrmBackLinks::ShowGridMenu(const QPoint &at, QTreeView *view)

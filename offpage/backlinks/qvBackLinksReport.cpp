@@ -28,6 +28,9 @@ void TfrmBackLinks::CreateReportPage()
     FReport->AddTreeExports(*Model, BackLinksText("IDS_13"));
     FReport->AddExport("acExportText", "SaveTXT", QStringLiteral("txt"),
                        [this](const QString &file) { qv::ExportTreeToTextList(*Model, file, -1); });
+    // "Generate" and the exports while the grid has rows; the HTML export while, in addition,
+    // the report page shows the report written from them.
+    FReport->SetReportable([this] { return Model->TopLevelCount() > 0; });
 }
 
 void TfrmBackLinks::GenerateBacklinksReport()

@@ -9,7 +9,6 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
-#include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLinkButton>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,6 +25,8 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvBackLinks {
 
@@ -75,12 +75,13 @@ QString WebmasterToolsLinksURL(int language, const QString &projectURL)
 
 bool ReadLinksFileLines(const QString &fileName, QStringList &lines, QString &error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
+    QStringList all;
+    try {
+        all = ReadTextLines(fileName);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
         return false;
     }
-    QStringList all = SplitTextLines(AnsiToString(file.readAll()));
     if (!all.isEmpty())
         all.removeFirst(); // the column names
     lines << all;
@@ -202,6 +203,10 @@ bool TfrmGoogleWebToolsImport::ReadLinksFile(const QString &fileName)
     QString error;
     if (!ReadLinksFileLines(fileName, lines, error)) {
         qv::AskUser(qv::TAskKind::Warning, windowTitle(), error);
+        return false;
+    }
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const QString &line) { return !WebmasterToolsAddress(line).isEmpty(); })) {
+        qv::AskUser(qv::TAskKind::Warning, windowTitle(), ImportNoAddressText());
         return false;
     }
     // Lines read before (after going back) stay: the new ones follow them.

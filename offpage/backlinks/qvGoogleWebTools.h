@@ -25,8 +25,9 @@ QString WebmasterToolsHomeURL();
 // The external-links page of the project's site in the interface language (g_Language).
 QString WebmasterToolsLinksURL(int language, const QString &projectURL);
 
-// The lines of a link file after its header line, read as Windows-1252 text; false with the
-// reason when the file cannot be read.
+// The lines of a link file after its header line, read as ReadTextLines reads them (by a byte
+// order mark, else UTF-8 when valid, else Windows-1252); false with the reason when the file
+// cannot be read.
 bool ReadLinksFileLines(const QString &fileName, QStringList &lines, QString &error);
 
 class TfrmGoogleWebToolsImport : public qv::TfrmWizardTemplate

@@ -226,6 +226,7 @@ void TfrmImportWizard::RebuildFieldLists()
         row->setData(0, kFieldRole, -1);
     }
     lvCorrespond->setCurrentItem(lvCorrespond->topLevelItem(0));
+    lvCorrespond->resizeColumnToContents(0);
     RebuildSourceList();
 }
 
@@ -272,7 +273,7 @@ int TfrmImportWizard::LeaveWelcomePage()
     const QString fileName = edtSource->text();
     bool text = false;
     try {
-        text = IsTextFile(fileName);
+        text = IsImportTextFile(fileName);
     } catch (const std::exception &) {
         // an unreadable file is as invalid as a binary one
     }
@@ -287,16 +288,15 @@ int TfrmImportWizard::LeaveWelcomePage()
         return 0;
     lstSource = ReadTextLines(fileName);
     if (cbFormat->currentIndex() == fmtCSV) {
+        // Every target row starts unassigned: fields assigned by position put the anchors of a
+        // file of other columns into "Status".
         RebuildFieldLists();
-        for (int i = 0; i < lvSource->topLevelItemCount() && i < lvCorrespond->topLevelItemCount(); ++i) {
-            lvCorrespond->topLevelItem(i)->setData(0, kFieldRole, i);
-            lvCorrespond->topLevelItem(i)->setText(1, lvSource->topLevelItem(i)->text(0));
-        }
+        UpdateActions();
         return 1;
     }
     try {
-        ImportTextLines(lstSource, *FTarget->GetXMLUrlItems(), *FTmpCollection);
-        lblResults->clear();
+        const TImportCount count = ImportTextLines(lstSource, *FTarget->GetXMLUrlItems(), *FTmpCollection);
+        lblResults->setText(count.Addresses == 0 ? ImportNoAddressText() : ImportBacklinksText("txtImported"));
     } catch (const std::exception &e) {
         lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
     }
@@ -318,8 +318,9 @@ int TfrmImportWizard::GoForward()
         case tsWelcome: pages = LeaveWelcomePage(); break;
         case tsCSV:
             try {
-                ImportDelimitedLines(lstSource, DelimitedFormat(), Assignment(), *FTarget->GetXMLUrlItems(), *FTmpCollection);
-                lblResults->setText(ImportBacklinksText("txtImported"));
+                const TImportCount count = ImportDelimitedLines(lstSource, DelimitedFormat(), Assignment(),
+                                                                *FTarget->GetXMLUrlItems(), *FTmpCollection);
+                lblResults->setText(count.Addresses == 0 ? ImportNoAddressText() : ImportBacklinksText("txtImported"));
             } catch (const std::exception &e) {
                 lblResults->setText(qv::FormatText(ImportBacklinksText("txtImportError"), {QString::fromUtf8(e.what())}));
             }

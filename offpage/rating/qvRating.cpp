@@ -260,8 +260,11 @@ bool TfrmRating::Attach(int AView)
         ShowActiveBand();
         if (TQVProject *project = CurrentProject(); project && !project->GetURL().contains(QLatin1String("file://"), Qt::CaseInsensitive))
             edtSiteURL->setEditText(SiteRoot(project->GetURL()));
-        if (isVisible())
+        if (isVisible()) {
+            ShowStoredRating();
             UpdateView(tab);
+            ShowLastAnalyzed();
+        }
         return true;
     } catch (const std::exception &e) {
         FSelectingTab = false;
@@ -322,8 +325,28 @@ void TfrmRating::FormShow()
 {
     if (TQVProject *project = CurrentProject(); project && edtSiteURL->currentText().isEmpty())
         edtSiteURL->setEditText(SiteRoot(project->GetURL()));
+    ShowStoredRating();
     UpdateView(PageControl->currentIndex());
     ShowLastAnalyzed();
+}
+
+void TfrmRating::ShowStoredRating()
+{
+    if (FSiteValueProject->GetLastUpdated() > 0)
+        return; // rated in this run: that rating stays
+    const QString text = edtSiteURL->currentText().trimmed();
+    if (!IsWebURL(text))
+        return;
+    auto stored = std::make_unique<TsviProject>();
+    InitProject2(*stored);
+    LoadSiteFile(*stored, SiteRoot(text));
+    if (stored->GetLastUpdated() <= 0)
+        return; // never rated
+    FSiteValueProject = std::move(stored);
+    Guard([this] {
+        FReport = BuildRatingReport(*FSiteValueProject, TopListLinkURL());
+        GenerateReport(FReportFileName, 0);
+    });
 }
 
 void TfrmRating::ShowCaption()

@@ -102,6 +102,9 @@ private:
     void ShowCaption();
     // Replaces the current site value project by a new one with a fresh tree.
     void NewSiteValueProject();
+    // Until a site is rated in this run, the rating tab shows the stored rating of the site in
+    // the rating box, when there is one.
+    void ShowStoredRating();
     // Writes the report of Tag (0 rating, 1 compare) into file, with the pictures beside it.
     void GenerateReport(const QString &file, int tag);
     // The rating report of the current project; shows the note on when it can be analysed again.

@@ -72,7 +72,7 @@ void TfrmRating::WaitWhileLoading(QWebEngineView *browser)
 void TfrmRating::LoadSiteFile(TsviProject &project, const QString &url) const
 {
     project.SetURL(url);
-    const QString file = SiteValueFileName(FSiteValueFolder, url);
+    const QString file = SiteValueFileToRead(FSiteValueFolder, url);
     try {
         if (!file.isEmpty())
             project.LoadFromFile(file);
@@ -133,6 +133,9 @@ void TfrmRating::acEstimateExecute()
             Warn(T("IDS_0") + error);
             return;
         }
+        // The service's answer names the site in its own way (its host alone); the report and
+        // the site's file are the rated address's.
+        FSiteValueProject->SetURL(address);
         WriteRatingReport();
         WaitWhileLoading(wbRating);
         if (!FSiteValueProject->GetFailed())
@@ -177,8 +180,13 @@ void TfrmRating::acCompareExecute()
             Warn(errors.isEmpty() ? T("IDS_3") : errors + QStringLiteral("\r\n") + T("IDS_3"));
             return;
         }
+        QStringList addresses;
+        for (const TsviProject *project : projects)
+            addresses << project->GetURL();
         QString error;
         qvSVIAnalyzer::AnalyzeSiteValues(projects, error); // a cancel ends the command with EAbort
+        for (int i = 0; i < projects.size(); ++i)
+            projects[i]->SetURL(addresses[i]);
         SortByRating(projects);
         FCompare = BuildCompareReport(projects);
         GenerateReport(FCompareFileName, 1);

@@ -256,7 +256,8 @@ bool TfrmSVIAnalyzer::CheckURLExists()
 bool TfrmSVIAnalyzer::LoadDataFromServer()
 {
     return ServiceRequest("IDS_74", qvSVIService::kDataVerb, nullptr, [this](const QByteArray &reply, QString &) {
-        FProject->LoadXML(AnsiToString(reply).trimmed());
+        // Taken whole or not at all: a refused value must not leave the reply's date behind.
+        FProject->LoadXML(AnsiToString(reply).trimmed(), TsviProject::TLoad::WholeOrNothing);
         return true;
     });
 }

@@ -220,7 +220,8 @@ bool TfrmSVIAnalyzer::GetAlexaReputation()
 bool TfrmSVIAnalyzer::GetDomainAuthority()
 {
     return FactorStep("IDS_68", kDomainAuthority, [this](TsviValueItemX &factor) {
-        const double authority = ::GetDomainAuthority(SiteRoot(SiteURL()));
+        // A score out of 100: a larger answer is cut before it becomes an integer.
+        const double authority = std::min(::GetDomainAuthority(SiteRoot(SiteURL())), 100.0);
         factor.SetValue(qint64(std::nearbyint(authority)));
         factor.SetData(QStringLiteral("Domain Authority: %1").arg(authority, 0, 'f', 2));
     });

@@ -7,6 +7,7 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -89,7 +90,17 @@ QString SiteValueFolder()
     return folder;
 }
 
-QString SiteValueFileName(const QString &folder, const QString &url)
+namespace {
+
+// The port an address names when it is not its scheme's; 0 for none.
+int SVIFactorTreeOwnPort(const QString &url)
+{
+    TURLParts parts;
+    const bool own = CrackURL(url.trimmed(), parts) && parts.HasPort && parts.Port != DefaultPort(parts.SchemeNo);
+    return own ? parts.Port : 0;
+}
+
+QString SVIFactorTreeHostFile(const QString &folder, const QString &url)
 {
     const QString host = ExtractHost(url);
     const bool plain = !host.isEmpty() && std::all_of(host.begin(), host.end(), [](QChar c) {
@@ -99,4 +110,41 @@ QString SiteValueFileName(const QString &folder, const QString &url)
     if (!plain || host.count(u'.') == host.size())
         return {};
     return QDir(folder).filePath(host + QStringLiteral(".dat"));
+}
+
+} // namespace
+
+QString SiteValueFileName(const QString &folder, const QString &url)
+{
+    const QString hostFile = SVIFactorTreeHostFile(folder, url);
+    const int port = SVIFactorTreeOwnPort(url);
+    // "_" is no character of a plain host name: "a.example_8080" names no other host's file.
+    if (hostFile.isEmpty() || port == 0)
+        return hostFile;
+    return hostFile.chopped(int(qstrlen(".dat"))) + u'_' + QString::number(port) + QStringLiteral(".dat");
+}
+
+QString SiteValueFileToRead(const QString &folder, const QString &url)
+{
+    const QString own = SiteValueFileName(folder, url);
+    if (own.isEmpty())
+        return {};
+    if (QFileInfo::exists(own))
+        return own;
+    if (SVIFactorTreeOwnPort(url) == 0)
+        return {};
+    // Earlier versions kept one file per host, whatever the port; it is this site's only when
+    // its address names this port.
+    const QString hostFile = SVIFactorTreeHostFile(folder, url);
+    if (!QFileInfo::exists(hostFile))
+        return {};
+    TsviProject stored;
+    try {
+        stored.LoadFromFile(hostFile);
+    } catch (const std::exception &) {
+        return {};
+    }
+    const bool sameSite = ExtractHost(stored.GetURL()).compare(ExtractHost(url), Qt::CaseInsensitive) == 0
+                          && SVIFactorTreeOwnPort(stored.GetURL()) == SVIFactorTreeOwnPort(url);
+    return sameSite ? hostFile : QString();
 }

@@ -68,6 +68,11 @@ void InitProject2(TsviProject &project);
 
 // The folder of the rated sites' files (per-user data folder + "SVI/"), created.
 QString SiteValueFolder();
-// The site's file in `folder`: its host + ".dat". Empty when the host of the address is no
-// plain host name (letters, digits, "-" and "." only), so that no other text becomes a path.
+// The site's file in `folder`: its host + ".dat", or its host, "_", its port + ".dat" where the
+// address names a port other than its scheme's (two sites of one host are two ratings). Empty
+// when the host of the address is no plain host name (letters, digits, "-" and "." only), so
+// that no other text becomes a path.
 QString SiteValueFileName(const QString &folder, const QString &url);
+// The file to read for the site: its own; or, while a site with a port of its own has none, the
+// host's file of earlier versions when that holds this site's address. Empty when neither is.
+QString SiteValueFileToRead(const QString &folder, const QString &url);

@@ -8,9 +8,12 @@
 // Deliberate deviations from the classic behaviour:
 // - a group's data text is escaped in the XML like a factor's, so that an "&" coming from the
 //   service cannot spoil the next load;
-// - sums and the rating's product are computed in 64 bits: values read from the service have
-//   no lower bound;
-// - ItemsCount counts what the tree holds (19 items for the standard tree).
+// - sums and the rating's product are computed in 64 bits: a factor's value has no lower bound;
+// - ItemsCount counts what the tree holds (19 items for the standard tree);
+// - the XML reader refuses values outside their ranges (a rating outside 0..1,000,000, a
+//   negative rank, total, value or maximum) as it refuses a text that is no number, and a text
+//   nested deeper than kMaxXMLDepth elements before parsing it;
+// - the service's replies are taken whole or not at all (TLoad::WholeOrNothing).
 
 #include "persist/zbClasses.h"
 #include "persist/zbCollections.h"
@@ -83,6 +86,14 @@ class TsviProject : public TBaseComponentStorage
 public:
     static constexpr int kVersion = 100;
     static constexpr int kMaxRating = 1000000;
+    // An SVI text is five elements deep; the parser has no depth limit of its own, and a text
+    // of 200,000 nested elements kept it busy for minutes.
+    static constexpr int kMaxXMLDepth = 16;
+
+    enum class TLoad {
+        UpToAnError,   // what was read before an error stays (files)
+        WholeOrNothing // an error leaves the project as it was (the service's replies)
+    };
 
     Q_INVOKABLE explicit TsviProject(QObject *owner = nullptr);
 
@@ -129,9 +140,9 @@ public:
     double ValueIndex() const;
 
     QString GetXML() const;
-    // Reads an SVI XML text into the header and the known items; never raises, and keeps what
-    // was read before an error.
-    void LoadXML(const QString &xml);
+    // Reads an SVI XML text into the header and the known items; never raises. True when the
+    // whole text was read; after an error the mode says what stays.
+    bool LoadXML(const QString &xml, TLoad mode = TLoad::UpToAnError);
 
     using TBaseComponentStorage::LoadFromFile;
     using TBaseComponentStorage::SaveToFile;

@@ -1,5 +1,5 @@
 // The SVI XML text of a site value project: written line by line to the byte (the service
-// compares it as text), read through the DOM.
+// compares it as text), read through the DOM after a streaming pass has bounded its depth.
 
 #include "qvSVIProject.h"
 
@@ -10,27 +10,35 @@
 #include <QDateTime>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QXmlStreamReader>
 
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace {
 
-// Ends a load silently; what was read before stays.
+// Ends a load silently; what was read before stays, unless the load is whole or nothing.
 struct EStopLoad {};
 
-int ReadInteger(const QString &text)
+// The changes a load makes, collected while reading and made once the reading ends.
+using TSVIChanges = std::vector<std::function<void()>>;
+
+int ReadInteger(const QString &text, int minimum, int maximum)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok)
+    if (!ok || value < minimum || value > maximum)
         throw EStopLoad();
     return value;
 }
 
-// The attribute as an integer; `absent` when the element has no such attribute.
+int ReadNonNegative(const QString &text) { return ReadInteger(text, 0, std::numeric_limits<int>::max()); }
+
+// The attribute as an integer of at least 0; `absent` when the element has no such attribute.
 int IntegerAttribute(const QDomElement &element, const QString &name, int absent)
 {
-    return element.hasAttribute(name) ? ReadInteger(element.attribute(name)) : absent;
+    return element.hasAttribute(name) ? ReadNonNegative(element.attribute(name)) : absent;
 }
 
 // A number of the fixed-position date text; 0 when the characters are no number.
@@ -41,7 +49,7 @@ int DatePart(const QString &text, int position, int length)
     return ok ? value : 0;
 }
 
-void ReadHeader(TsviProject &project, const QDomElement &header)
+void ReadHeader(TsviProject &project, const QDomElement &header, TSVIChanges &changes)
 {
     // An element present but empty gives the default; an absent one leaves the value.
     const auto read = [&header](const char *name, const std::function<void(const QString &)> &take) {
@@ -49,42 +57,79 @@ void ReadHeader(TsviProject &project, const QDomElement &header)
         if (!element.isNull())
             take(element.text());
     };
-    read("Version", [&](const QString &t) { project.SetVersion(t.isEmpty() ? TsviProject::kVersion : ReadInteger(t)); });
+    TsviProject *p = &project;
+    read("Version", [&](const QString &t) {
+        const int version = t.isEmpty() ? TsviProject::kVersion : ReadInteger(t, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        changes.push_back([p, version] { p->SetVersion(version); });
+    });
     read("URL", [&](const QString &t) {
         if (!t.isEmpty())
-            project.SetURL(t);
+            changes.push_back([p, t] { p->SetURL(t); });
     });
-    read("LastUpdated", [&](const QString &t) { project.SetLastUpdated(t.isEmpty() ? NowAsDayNumber() : ParseSVIDateTime(t)); });
-    read("Rating", [&](const QString &t) { project.SetRating(t.isEmpty() ? 0 : ReadInteger(t)); });
-    read("Rank", [&](const QString &t) { project.SetRank(t.isEmpty() ? 1 : ReadInteger(t)); });
-    read("Total", [&](const QString &t) { project.SetTotal(t.isEmpty() ? 1 : ReadInteger(t)); });
+    read("LastUpdated", [&](const QString &t) {
+        const double date = t.isEmpty() ? NowAsDayNumber() : ParseSVIDateTime(t);
+        changes.push_back([p, date] { p->SetLastUpdated(date); });
+    });
+    read("Rating", [&](const QString &t) {
+        const int rating = t.isEmpty() ? 0 : ReadInteger(t, 0, TsviProject::kMaxRating);
+        changes.push_back([p, rating] { p->SetRating(rating); });
+    });
+    read("Rank", [&](const QString &t) {
+        const int rank = t.isEmpty() ? 1 : ReadNonNegative(t);
+        changes.push_back([p, rank] { p->SetRank(rank); });
+    });
+    read("Total", [&](const QString &t) {
+        const int total = t.isEmpty() ? 1 : ReadNonNegative(t);
+        changes.push_back([p, total] { p->SetTotal(total); });
+    });
 }
 
-void ReadItem(TsviValueItemX &item, const QDomElement &element)
+void ReadItem(TsviValueItemX &item, const QDomElement &element, TSVIChanges &changes)
 {
-    item.SetValue(IntegerAttribute(element, QStringLiteral("value"), 0));
-    item.SetMaxValue(IntegerAttribute(element, QStringLiteral("maxvalue"), 10));
-    item.SetData(element.attribute(QStringLiteral("data")));
+    const int value = IntegerAttribute(element, QStringLiteral("value"), 0);
+    const int maximum = IntegerAttribute(element, QStringLiteral("maxvalue"), 10);
+    const QString data = element.attribute(QStringLiteral("data"));
+    changes.push_back([&item, value, maximum, data] {
+        item.SetValue(value);
+        item.SetMaxValue(maximum);
+        item.SetData(data);
+    });
 }
 
-void ReadValues(TsviProject &project, const QDomElement &data)
+void ReadValues(TsviProject &project, const QDomElement &data, TSVIChanges &changes)
 {
     for (TsviValueItemX *group : *project.GetValues()) {
         const QDomElement groupElement = data.firstChildElement(group->GetName());
         if (groupElement.isNull())
             continue;
-        ReadItem(*group, groupElement);
+        ReadItem(*group, groupElement, changes);
         const QDomElement subItems = groupElement.firstChildElement(QStringLiteral("SubItems"));
         for (TsviValueItemX *factor : *group->GetSubItems()) {
             const QDomElement element = subItems.firstChildElement(factor->GetName());
             if (element.isNull())
                 continue;
-            ReadItem(*factor, element);
+            ReadItem(*factor, element, changes);
             bool isNumber = false;
             const int failed = element.attribute(QStringLiteral("failed")).trimmed().toInt(&isNumber);
-            factor->SetFailed(isNumber && failed == 1);
+            changes.push_back([factor, on = isNumber && failed == 1] { factor->SetFailed(on); });
         }
     }
+}
+
+// Whether no element of the text lies deeper than the bound; a streaming pass that stops at the
+// first element beyond it. Malformed text is left to the parser that follows.
+bool WithinSVIDepth(const QString &xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > TsviProject::kMaxXMLDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
 }
 
 QString ItemLine(const TsviValueItemX &item)
@@ -133,21 +178,30 @@ QString TsviProject::GetXML() const
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void TsviProject::LoadXML(const QString &xml)
+bool TsviProject::LoadXML(const QString &xml, TLoad mode)
 {
+    if (!WithinSVIDepth(xml))
+        return false;
     QDomDocument document;
     if (!document.setContent(xml))
-        return;
+        return false;
     const QDomElement root = document.documentElement();
     if (root.tagName().compare(QStringLiteral("SVIDocument"), Qt::CaseInsensitive) != 0)
-        return;
+        return false;
+    TSVIChanges changes;
+    bool whole = true;
     try {
         const QDomElement header = root.firstChildElement(QStringLiteral("SVIHeader"));
         if (!header.isNull())
-            ReadHeader(*this, header);
+            ReadHeader(*this, header, changes);
         const QDomElement data = root.firstChildElement(QStringLiteral("SVIData"));
         if (!data.isNull())
-            ReadValues(*this, data);
+            ReadValues(*this, data, changes);
     } catch (const EStopLoad &) {
+        whole = false;
     }
+    if (whole || mode == TLoad::UpToAnError)
+        for (const auto &change : changes)
+            change();
+    return whole;
 }

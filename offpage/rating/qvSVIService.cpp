@@ -59,6 +59,14 @@ struct TCurlCleanup {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
 
+// A reply of any size may become a failure's message; a message is cut to a readable length.
+constexpr qsizetype kMaxErrorTextLength = 200;
+
+QString SVIServiceErrorText(const QString &text)
+{
+    return text.size() > kMaxErrorTextLength ? text.left(kMaxErrorTextLength) + QStringLiteral("...") : text;
+}
+
 } // namespace
 
 bool TSVIHttpClient::Get(const QString &url, QByteArray &reply, QString &error)
@@ -127,7 +135,7 @@ bool TSVIHttpClient::Request(const QString &url, const QByteArray *postBody, QBy
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) {
-        error = state.statusLine.isEmpty() ? QString::number(status) : state.statusLine;
+        error = state.statusLine.isEmpty() ? QString::number(status) : SVIServiceErrorText(state.statusLine);
         return false;
     }
     reply = state.body;
@@ -161,15 +169,27 @@ bool ApplyReply(const QByteArray &body, TsviProject &project, QString &error)
     const QString text = AnsiToString(body).trimmed();
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (lines.size() < 3) {
-        error = text;
+        error = SVIServiceErrorText(text);
+        return false;
+    }
+    // Text that is no number reads as 0; a number outside its range refuses the reply.
+    const int rating = lines[1].trimmed().toInt();
+    if (rating < 0 || rating > TsviProject::kMaxRating) {
+        error = SVIServiceErrorText(QStringLiteral("Rating out of range: ") + lines[1].trimmed());
+        return false;
+    }
+    const qsizetype slash = lines[2].indexOf(u'/');
+    const int rank = slash >= 0 ? lines[2].left(slash).trimmed().toInt() : 0;
+    const int total = slash >= 0 ? lines[2].mid(slash + 1).trimmed().toInt() : 0;
+    if (rank < 0 || total < 0) {
+        error = SVIServiceErrorText(QStringLiteral("Rank out of range: ") + lines[2].trimmed());
         return false;
     }
     project.SetLastUpdated(ParseSVIDateTime(lines[0]));
-    project.SetRating(lines[1].trimmed().toInt());
-    const qsizetype slash = lines[2].indexOf(u'/');
+    project.SetRating(rating);
     if (slash >= 0) {
-        project.SetRank(lines[2].left(slash).trimmed().toInt());
-        project.SetTotal(lines[2].mid(slash + 1).trimmed().toInt());
+        project.SetRank(rank);
+        project.SetTotal(total);
     }
     return true;
 }

@@ -51,7 +51,8 @@ QString RequestURL(const QString &server, const char *verb, const QString &host)
 // single-byte code page, the XML percent-encoded by PercentEncodeReserved.
 QByteArray PostBody(const TsviProject &project, const QString &host);
 // A reply of the check or the post: date, rating and "rank/total" on three lines go into the
-// project. False with the whole body in Error when it has fewer than three lines.
+// project. False, the project unchanged, when it has fewer than three lines (Error: the body,
+// cut to 200 characters) or a rating outside 0..1,000,000 or a negative rank or total.
 bool ApplyReply(const QByteArray &body, TsviProject &project, QString &error);
 
 } // namespace qvSVIService

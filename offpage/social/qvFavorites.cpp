@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMenu>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -27,7 +28,8 @@ namespace qvSocial {
 
 namespace {
 
-constexpr int kWidth = 380;
+constexpr int kWidth = 460;
+constexpr int kColumnPadding = 12; // beside a column's widest text
 
 QString FavoritesText(const char *key) { return qv::qvText(QStringLiteral("qvFavorites"), QString::fromLatin1(key)); }
 
@@ -94,6 +96,10 @@ TfrmFavorites::TfrmFavorites(QWidget *owner, TFavoritesHost host) : QWidget(owne
         if (PageControl->widget(page) == tvHistory)
             LoadHistory();
     });
+    // A tool window has no Escape of its own, as a dialog has.
+    auto *close = new QShortcut(QKeySequence::Cancel, this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::hide);
 }
 
 QWidget *TfrmFavorites::CreateAccountsPage()
@@ -191,6 +197,12 @@ void TfrmFavorites::LoadAccounts()
         auto *row = new QTreeWidgetItem;
         FRows.insert(row, account);
         UpdateListItem(row);
+    }
+    // Titles and user names shown whole, as far as the window leaves room for the address.
+    const std::pair<int, int> columnsAndShares[] = {{0, 60}, {1, 30}}; // percent of the window at most
+    for (const auto &[column, share] : columnsAndShares) {
+        lvAccounts->resizeColumnToContents(column);
+        lvAccounts->setColumnWidth(column, qMin(lvAccounts->columnWidth(column) + kColumnPadding, width() * share / 100));
     }
     UpdateActions();
 }

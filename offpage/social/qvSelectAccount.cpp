@@ -10,8 +10,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
-#include <QToolButton>
+#include <QScrollBar>
 
 namespace qvSocial {
 
@@ -41,16 +42,16 @@ TfrmSelectAccount::TfrmSelectAccount(QWidget *owner, TFillAccount fill)
     FButtons->setContentsMargins(0, 0, 0, 0);
     FButtons->setSpacing(kButtonGap);
     FButtons->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(panel);
+    FScroll = new QScrollArea;
+    FScroll->setWidgetResizable(true);
+    FScroll->setWidget(panel);
     btnCancel = new QPushButton(SelectAccountText("btnCancel"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblInstruction);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(FScroll, 1);
     layout->addLayout(bottom);
     resize(420, 240);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -60,13 +61,14 @@ TfrmSelectAccount::TfrmSelectAccount(QWidget *owner, TFillAccount fill)
 void TfrmSelectAccount::AddAccounts(const TSocialAccountsArray &accounts)
 {
     for (TSocialAccount *account : accounts) {
-        auto *button = new QToolButton;
-        button->setAutoRaise(true);
+        // A flat push button: unlike a tool button it puts its caption at its left edge.
+        auto *button = new QPushButton;
+        button->setFlat(true);
         button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setFixedHeight(kButtonHeight);
-        button->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: %1px; }").arg(kPictureMargin));
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: %1px; padding-right: %1px; }")
+                                  .arg(kPictureMargin));
         button->setText(AccountButtonCaption(*account));
         button->setToolTip(AccountButtonHint(*account));
         if (account->HasFavIcon())
@@ -75,6 +77,21 @@ void TfrmSelectAccount::AddAccounts(const TSocialAccountsArray &accounts)
         FAccounts << account;
         FButtons->insertWidget(FButtons->count() - 1, button); // above the closing stretch
     }
+    FitWidthToCaptions();
+}
+
+void TfrmSelectAccount::FitWidthToCaptions()
+{
+    int widest = 0;
+    for (QAbstractButton *button : FGroup->buttons())
+        widest = qMax(widest, button->sizeHint().width());
+    // The scroll area's frame and bar, the window's margins.
+    const int chrome = 2 * FScroll->frameWidth() + FScroll->verticalScrollBar()->sizeHint().width()
+                       + layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    int width = qMax(this->width(), widest + chrome);
+    if (const QScreen *screen = this->screen())
+        width = qMin(width, screen->availableGeometry().width());
+    resize(width, height());
 }
 
 QList<QAbstractButton *> TfrmSelectAccount::AccountButtons() const { return FGroup->buttons(); }

@@ -14,6 +14,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace qvSocial {
@@ -37,10 +38,13 @@ protected:
 
 private:
     void AccountClick(QAbstractButton *button);
+    // Wide enough for the longest caption (60 characters and "..."), as far as the screen is.
+    void FitWidthToCaptions();
 
     TFillAccount FFill;
     QButtonGroup *FGroup = nullptr;
     QVBoxLayout *FButtons = nullptr;
+    QScrollArea *FScroll = nullptr;
     QList<QPointer<TSocialAccount>> FAccounts; // by button id
     bool FWasActive = false;
 };

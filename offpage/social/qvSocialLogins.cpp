@@ -67,33 +67,10 @@ TCapturedLogin ReadLogin(const QList<TSubmittedInput> &inputs)
     return login;
 }
 
-bool SameSite(const QString &URL1, const QString &URL2)
-{
-    return ExtractHost(URL1).compare(ExtractHost(URL2), Qt::CaseInsensitive) == 0;
-}
-
-QString OriginOf(const QString &URL)
-{
-    TURLParts parts;
-    if (!CrackURL(URL.trimmed(), parts) || parts.Host.isEmpty()
-        || (parts.SchemeNo != TURLScheme::HTTP && parts.SchemeNo != TURLScheme::HTTPS))
-        return QString();
-    QString origin = parts.Scheme + QStringLiteral("://") + parts.Host.toLower();
-    if (parts.Port != DefaultPort(parts.SchemeNo))
-        origin += QLatin1Char(':') + QString::number(parts.Port);
-    return origin;
-}
-
-bool SameOrigin(const QString &pageURL, const QString &accountURL)
-{
-    const QString origin = OriginOf(pageURL);
-    return !origin.isEmpty() && origin == OriginOf(accountURL);
-}
-
 TSocialAccount *FindSavedAccount(const TSocialWebSiteStorage &store, const QString &URL, const QString &UserName)
 {
     for (TSocialAccount *account : *store.GetSocialAccounts())
-        if (SameSite(URL, account->GetURL())
+        if (SameOrigin(URL, account->GetURL())
             && (UserName.isEmpty() || account->GetUserName().compare(UserName, Qt::CaseInsensitive) == 0))
             return account;
     return nullptr;

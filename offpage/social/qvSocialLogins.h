@@ -3,11 +3,14 @@
 // form gives, which saved account it belongs to, and which saved accounts may be filled into a
 // page.
 //
-// Filling is held to the account's origin: the page's scheme, host (letter case ignored) and
-// port must equal those of the address the login was captured on, so a login of an https page
-// never goes into an http page or a page of another port of the same host.
+// Filling and capture are held to the account's origin: the page's scheme, host (letter case
+// ignored) and port must equal those of the address the login was captured on, so a login of an
+// https page never goes into an http page or a page of another port of the same host, and a
+// login sent on another port is a new account, never an update of the saved one.
 
 #include "qvSocialClasses.h"
+
+#include "web/ThisAndThatURL.h" // OriginOf, SameOrigin
 
 #include <QList>
 #include <QString>
@@ -44,17 +47,8 @@ struct TCapturedLogin {
 // e-mail input always replaces it; the first password input gives the password.
 TCapturedLogin ReadLogin(const QList<TSubmittedInput> &inputs);
 
-// ExtractHost of both equal, letter case ignored; two empty hosts count as equal.
-bool SameSite(const QString &URL1, const QString &URL2);
-
-// The origin of a web address as a page's script sees it ("https://host" or "http://host:8080"),
-// host in lower case, the scheme's default port left out; empty for anything but http and https.
-QString OriginOf(const QString &URL);
-// Both addresses have the same non-empty origin.
-bool SameOrigin(const QString &pageURL, const QString &accountURL);
-
-// The first account of the page's site with that user name (letter case ignored), or, for an
-// empty user name, the first account of the site; nullptr when there is none.
+// The first account of the page's origin with that user name (letter case ignored), or, for
+// an empty user name, the first account of the origin; nullptr when there is none.
 TSocialAccount *FindSavedAccount(const TSocialWebSiteStorage &store, const QString &URL, const QString &UserName);
 
 // The accounts that may be filled into the page at URL, in store order: none on an ignored host,

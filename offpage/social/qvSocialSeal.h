@@ -1,27 +1,28 @@
 #pragma once
-// Sealing of the saved site passwords. A password never reaches the account file in the
-// clear: it is encrypted with AES-256-GCM (a fresh nonce each time) under a random key of this
-// user, kept in an owner-only key file in the config folder, apart from the account file, the
-// data folder and the settings. A sealed text that cannot be opened (the key is gone, or the
-// file came from another user) is kept as it is, so that nothing is lost.
+// Sealing of the saved site passwords: the program's one seal (persist/qvSecretSeal.h) under
+// the social store's own purpose. The account file never holds a password in the clear; a
+// sealed text that cannot be opened (the key is gone, or the file came from another user) is
+// kept as it is, so that nothing is lost.
 
-#include <QByteArray>
+#include "persist/qvSecretSeal.h"
+
 #include <QString>
 
 namespace qvSocial {
 
-// The key file: beside the settings file in the XDG config folder.
-QString SealKeyFileName();
+using qv::IsSealedText;
+using qv::SealKeyFileName;
 
-// True for a text in the sealed form (it starts with the seal's mark).
-bool IsSealedText(const QString &text);
+// The sealed form of a password; raises EStorageError when no key can be had.
+inline QString SealPassword(const QString &password)
+{
+    return qv::SealSecret(qv::TSealPurpose::SocialAccount, password);
+}
 
-// The sealed form of a password; creates the key file when there is none yet. Raises
-// EStorageError when the key cannot be read or made: a password is never stored unsealed.
-QString SealPassword(const QString &password);
-
-// Opens a sealed text with this user's key; false (password untouched) when there is no key
-// or the text was sealed under another one or is damaged. Never creates a key.
-bool OpenSealedPassword(const QString &sealed, QString &password);
+// False (password untouched) when the text does not open with this user's key.
+inline bool OpenSealedPassword(const QString &sealed, QString &password)
+{
+    return qv::OpenSealedSecret(qv::TSealPurpose::SocialAccount, sealed, password);
+}
 
 } // namespace qvSocial

@@ -109,7 +109,8 @@ TfrmKeywordManager::TfrmKeywordManager(TKeywordsTemplatesStorage *store, QWidget
     acGenerateCombs = action("acGenerateCombs");
     acAnalyzeSelected = action("acAnalyzeSelected", QKeySequence(Qt::Key_F9));
     acAnalyzeAll = action("acAnalyzeAll", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
-    acDeleteKeyword = action("acDeleteKeyword");
+    acDeleteKeyword = action("acDeleteKeyword", QKeySequence(QKeySequence::Delete));
+    acDeleteKeyword->setShortcutContext(Qt::WidgetShortcut); // the tree's, not the list box's
     acRenameKeyword = action("acRenameKeyword", QKeySequence(Qt::Key_F2));
     acKeywordProperties = action("acKeywordProperties", QKeySequence(Qt::ALT | Qt::Key_Return));
     acOpenInBrowser = action("acOpenInBrowser");
@@ -143,6 +144,11 @@ TfrmKeywordManager::TfrmKeywordManager(TKeywordsTemplatesStorage *store, QWidget
     vtKeywords->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vtKeywords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vtKeywords->setContextMenuPolicy(Qt::CustomContextMenu);
+    vtKeywords->addAction(acDeleteKeyword);
+    // Wide enough for a phrase of a few words.
+    for (const auto &[column, width] : {std::pair{int(kcKeyword), 240}, {int(kcTopURLs), 220}, {int(kcResults), 110},
+                                        {int(kcKEI), 70}, {int(kcUpdated), 130}})
+        vtKeywords->setColumnWidth(column, width);
     vtKeywords->header()->setSectionsClickable(true);
     connect(vtKeywords->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortTree(column, column == FSortColumn && !FSortDescending); });
@@ -164,10 +170,11 @@ TfrmKeywordManager::TfrmKeywordManager(TKeywordsTemplatesStorage *store, QWidget
     pmURLs->addActions({acOpenInBrowser, acCopyToClipboard, acSiteScanner, acCreateProject, acSelectAll,
                         acExpandAll, acCollapseAll});
     pmReportExport = new QMenu(this);
-    pmReportExport->addActions({acExportCSV, acExportTXT, acExportExcel, acExportWord});
+    pmReportExport->addActions({acExportCSV, acExportTXT, acExportExcel, acExportWord, acExportClipboard});
 
     cbEngines = new QComboBox;
     cbEngines->setObjectName(QStringLiteral("cbEngines"));
+    cbEngines->setSizeAdjustPolicy(QComboBox::AdjustToContents); // "Google (DE)" whole
     connect(cbEngines, &QComboBox::activated, this, [this] { g_LastUsedEngine = cbEngines->currentText(); });
     seMaxMatches = new QSpinBox;
     seMaxMatches->setRange(10, 30);

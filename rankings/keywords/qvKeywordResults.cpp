@@ -1,6 +1,7 @@
 #include "keywords/qvKeywordResults.h"
 
 #include "app/qvUtilsFolders.h"
+#include "persist/qvSecretSeal.h"
 #include "persist/zbSafeSave.h"
 #include "web/qvUtilsText.h"
 
@@ -79,30 +80,45 @@ QString TServiceAccounts::DefaultFileName() { return GetUserDataFolder() + kAcco
 
 void TServiceAccounts::Load(const QString &fileName)
 {
-    FLines.clear();
+    FAccounts.clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        if (!line.isEmpty())
-            FLines << line;
+        if (line.isEmpty())
+            continue;
+        TAccount account{line.section(QLatin1Char('='), 0, 0), QString(), line.section(QLatin1Char('='), 1)};
+        if (qv::IsSealedText(account.Stored)) {
+            if (!qv::OpenSealedSecret(qv::TSealPurpose::ServiceAccount, account.Stored, account.Password))
+                qCWarning(lcKeywordTools).noquote() << "The password of" << account.Name
+                                                    << "does not open with this user's key; it is kept as it is.";
+        } else {
+            // An older file: sealed at the next save. A text the cipher cannot read stays as it is.
+            account.Password = DecryptString(account.Stored);
+            if (!account.Password.isEmpty())
+                account.Stored.clear();
+        }
+        FAccounts << account;
     }
 }
 
-bool TServiceAccounts::Save(const QString &fileName) const
+bool TServiceAccounts::Save(const QString &fileName)
 {
     static const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     try {
+        for (TAccount &account : FAccounts)
+            if (account.Stored.isEmpty() && !account.Password.isEmpty())
+                account.Stored = qv::SealSecret(qv::TSealPurpose::ServiceAccount, account.Password);
         if (QFile::exists(fileName))
             QFile::setPermissions(fileName, ownerOnly);
         zb::ReplaceFileSafely(fileName, [this](QIODevice &device) {
             if (auto *file = qobject_cast<QFileDevice *>(&device))
                 file->setPermissions(ownerOnly);
             QTextStream out(&device);
-            for (const QString &line : FLines)
-                out << line << '\n';
+            for (const TAccount &account : std::as_const(FAccounts))
+                out << account.Name << '=' << account.Stored << '\n';
             out.flush();
         });
         return true;
@@ -112,17 +128,14 @@ bool TServiceAccounts::Save(const QString &fileName) const
     }
 }
 
-QString TServiceAccounts::Name(int index) const { return FLines.value(index).section(QLatin1Char('='), 0, 0); }
+QString TServiceAccounts::Name(int index) const { return FAccounts.value(index).Name; }
 
-QString TServiceAccounts::Password(int index) const
-{
-    return DecryptString(FLines.value(index).section(QLatin1Char('='), 1));
-}
+QString TServiceAccounts::Password(int index) const { return FAccounts.value(index).Password; }
 
 int TServiceAccounts::IndexOf(const QString &name) const
 {
-    for (int i = 0; i < FLines.size(); ++i)
-        if (QString::compare(Name(i), name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < FAccounts.size(); ++i)
+        if (QString::compare(FAccounts[i].Name, name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -131,20 +144,20 @@ bool TServiceAccounts::Add(const QString &name, const QString &password)
 {
     if (IndexOf(name) >= 0)
         return false;
-    FLines << name + QLatin1Char('=') + EncryptString(password);
+    FAccounts << TAccount{name, password, QString()};
     return true;
 }
 
 void TServiceAccounts::Replace(int index, const QString &name, const QString &password)
 {
-    if (index >= 0 && index < FLines.size())
-        FLines[index] = name + QLatin1Char('=') + EncryptString(password);
+    if (index >= 0 && index < FAccounts.size())
+        FAccounts[index] = TAccount{name, password, QString()};
 }
 
 void TServiceAccounts::Delete(int index)
 {
-    if (index >= 0 && index < FLines.size())
-        FLines.removeAt(index);
+    if (index >= 0 && index < FAccounts.size())
+        FAccounts.removeAt(index);
 }
 
 } // namespace qvKeywords

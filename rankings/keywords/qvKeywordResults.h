@@ -26,8 +26,11 @@ bool HasSuspiciousKeywordChar(const QString &keyword);
 // single one would mark a mnemonic in a message box).
 QString SuspiciousKeywordCharsForDisplay();
 
-// The accounts of the keyword services, one "name=value" line each, the value being the
-// enciphered password, kept in "google.bin" of the user data folder.
+// The accounts of the keyword services in "google.bin" of the user data folder, one
+// "name=value" line each, the value being the password sealed under the user's key
+// (persist/qvSecretSeal.h). Lines of older files hold the password under the built-in string
+// cipher (DecryptString); they are read and sealed at the next save. A sealed password that does
+// not open (a file of another user, a lost key) reads empty and is kept as it is.
 class TServiceAccounts {
 public:
     // The account file in the user data folder.
@@ -36,22 +39,26 @@ public:
     // A missing or unreadable file means no accounts.
     void Load(const QString &fileName);
     // Replaces the file through a temporary one, readable by its owner only; false (and a
-    // log line) when the file could not be written.
-    bool Save(const QString &fileName) const;
+    // log line) when the file could not be written or a password could not be sealed.
+    bool Save(const QString &fileName);
 
-    int Count() const { return static_cast<int>(FLines.size()); }
+    int Count() const { return static_cast<int>(FAccounts.size()); }
     QString Name(int index) const;
-    // The deciphered password.
+    // The clear password; empty when it does not open.
     QString Password(int index) const;
     int IndexOf(const QString &name) const; // letter case ignored; -1 when none
     // False when an account of that name exists already.
     bool Add(const QString &name, const QString &password);
     void Replace(int index, const QString &name, const QString &password);
     void Delete(int index);
-    const QStringList &Lines() const { return FLines; }
 
 private:
-    QStringList FLines;
+    struct TAccount {
+        QString Name;
+        QString Password;
+        QString Stored; // the sealed text in the file; empty until the password is sealed
+    };
+    QList<TAccount> FAccounts;
 };
 
 } // namespace qvKeywords

@@ -230,6 +230,9 @@ QWidget *TfrmKeywordTools::BuildSuggestPage()
     cbKeyword->setObjectName(QStringLiteral("cbKeyword"));
     cbKeyword->setEditable(true);
     cbKeyword->setInsertPolicy(QComboBox::NoInsert);
+    // A key goes to the focused combo box, which hands it to its line edit past any filter
+    // there: Enter is caught on both.
+    cbKeyword->installEventFilter(this);
     cbKeyword->lineEdit()->installEventFilter(this);
     connect(cbKeyword, &QComboBox::editTextChanged, this, [this] { UpdateActions(); });
     seMaxResults = new QSpinBox;
@@ -293,6 +296,7 @@ QWidget *TfrmKeywordTools::BuildCompetitorsPage()
     cbURL->setObjectName(QStringLiteral("cbURL"));
     cbURL->setEditable(true);
     cbURL->setInsertPolicy(QComboBox::NoInsert);
+    cbURL->installEventFilter(this);
     cbURL->lineEdit()->installEventFilter(this);
     connect(cbURL, &QComboBox::editTextChanged, this, [this] { UpdateActions(); });
     seMinOccur = new QSpinBox;
@@ -687,7 +691,7 @@ void TfrmKeywordTools::SignIn(const QString &name, const QString &password, cons
         const QString loginServer = AccountLoginServer();
         NavigateServicePage(ServiceLoginURL(loginServer, serviceURL));
         if (!qv::HasHTMLDocument(*wbKeys))
-            throw qv::EAbort();
+            throw std::runtime_error(KeywordToolsText("strNoLoginPage").toStdString());
         // The account goes only to the provider's own login page, not to wherever a redirect led.
         const QUrl provider(loginServer), loaded = wbKeys->url();
         if (loaded.scheme().compare(provider.scheme(), Qt::CaseInsensitive) != 0 ||
@@ -887,11 +891,11 @@ bool TfrmKeywordTools::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == cbKeyword->lineEdit()) {
+            if (watched == cbKeyword || watched == cbKeyword->lineEdit()) {
                 cbKeywordEnter();
                 return true;
             }
-            if (watched == cbURL->lineEdit()) {
+            if (watched == cbURL || watched == cbURL->lineEdit()) {
                 UpdateActions();
                 if (acAddURL->isEnabled())
                     acAddURL->trigger();

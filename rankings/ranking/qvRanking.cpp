@@ -196,7 +196,7 @@ void TfrmRanking::LoadSettings()
     };
     widths(vtEngines, "Col_1_%1", {220, 120, 120, 80, 250});
     widths(vtQuery, "Col_2_%1", {50, 180, 150, 100, 80, 300});
-    FReport->LoadHistorySetting(registry, kSection, true);
+    FReport->LoadHistorySetting(registry, kSection, QStringLiteral("pnlHistory"), true);
     acViewRankHistory->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewRankHistory"), true));
     acViewChart->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewChart"), true));
     lvRankHistory->setVisible(acViewRankHistory->isChecked());
@@ -337,6 +337,7 @@ void TfrmRanking::UpdateActions()
     const bool position = vtTransfer->currentItem();
     acOpenURLTable->setEnabled(position);
     acCopyURLTable->setEnabled(position);
+    tbEditWith->setEnabled(CanOpenWith());
     acFindURL->setEnabled(vtTransfer->topLevelItemCount() > 0);
     acDisplay->setEnabled(lvRankHistory->currentItem());
     acDelete->setEnabled(!lvRankHistory->selectedItems().isEmpty() && !running);

@@ -128,6 +128,7 @@ private:
     void AddMatchNode(TEngineQueryItem *item, int position, const QString &url);
     void QueryRowChosen();
     void FillOpenWith();
+    bool CanOpenWith() const;
     QString ProjectURL() const;
     QStringList URLList() const;
     QStringList KeywordList() const;

@@ -180,6 +180,11 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
     lvURLs->setContextMenuPolicy(Qt::ActionsContextMenu);
     lvURLs->addActions({acAddURL, acDeleteURL, acClear, acOpenURLs, acClipboard, acSaveURL, acCopyURL, acOpenURL,
                         acSelectAll, acInvertSelect});
+    // Delete deletes in the list that has the focus, as its menu's Delete does.
+    for (QAction *remove : {acDeleteURL, acDeleteKeyword}) {
+        remove->setShortcut(QKeySequence(QKeySequence::Delete));
+        remove->setShortcutContext(Qt::WidgetShortcut);
+    }
     auto *urlBar = new QToolBar;
     urlBar->addActions({acAddURL, acDeleteURL, acClear, acOpenURLs, acClipboard, acSaveURL});
     group(RankingQueryPageText("colURL"), urlBar, cbURL, lvURLs);

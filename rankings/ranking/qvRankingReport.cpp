@@ -8,6 +8,11 @@
 #include "reports/qvReportViewTools.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
 namespace qvRanking {
 
 namespace {
@@ -35,23 +40,44 @@ void AppendTableHead(QStringList &lines, const QStringList &headers)
 {
     lines << QStringLiteral("<table class=\"datatbl\">") << QStringLiteral("<thead><tr>");
     for (int i = 0; i < headers.size(); ++i) {
+        // The number columns are narrow: their titles must not break inside a word.
         lines << (i == 0 ? QStringLiteral("<td class=\"title-cell\" width=\"75%\">%1</td>")
-                         : QStringLiteral("<td class=\"title-cell\" width=\"5%\" align=\"center\">%1</td>"))
+                         : QStringLiteral("<td class=\"title-cell\" width=\"5%\" align=\"center\" style=\"white-space: nowrap\">%1</td>"))
                              .arg(HTMLEscape(headers[i]));
     }
     lines << QStringLiteral("</tr></thead><tbody>");
 }
 
-void AppendPositionRows(QStringList &lines, const TEngineQueryItem &item, const QStringList &userURLs,
-                        qv::TClientDataSet &table)
+// The addresses the query found, as the table stores them (cut to its field size).
+QSet<QString> FoundAddresses(const TEngineQueryItem &item)
 {
+    QSet<QString> found;
+    for (const TQueryMatch &match : QueryMatches(item))
+        found.insert(match.URL.left(qv::kRankingURLSize).toLower());
+    return found;
+}
+
+// The summary of the rows up to the query's day, for the addresses the query found: the table
+// keeps the rows of every run, and a row of another run (an earlier one of the same day, a
+// later one) is no result of the query shown.
+void AppendPositionRows(QStringList &lines, const TEngineQueryItem &item, const QStringList &userURLs,
+                        qv::TClientDataSet &table, double queryDate)
+{
+    const int lastDay = queryDate > 0 ? int(std::floor(queryDate)) : std::numeric_limits<int>::max();
+    const QSet<QString> found = FoundAddresses(item);
     TURLRankingItems summary;
     for (const QString &address : userURLs) {
-        table.SetFilter(qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword()));
+        const qv::TRankingRowFilter site = qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword());
+        table.SetFilter([site, lastDay](const qv::TClientDataSet &t, int record) {
+            return t.Value(record, QStringLiteral("QDATE")).toInt() <= lastDay && site(t, record);
+        });
         qv::SummarizeRankings(table, summary);
+        int written = 0;
         for (int i = 0; i < summary.Count(); ++i) {
             const TURLRankingItem &row = *summary.GetItem(i);
-            lines << (i % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
+            if (!found.contains(row.GetURL().toLower()))
+                continue;
+            lines << (written++ % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
                   << QStringLiteral("<td>%1</td>").arg(Link(row.GetURL())) << Cell(row.GetPosition())
                   << Cell(row.GetPrevious()) << ChangeCell(row.GetChange()) << Cell(row.GetBest())
                   << Cell(row.GetWorst()) << QStringLiteral("</tr>");
@@ -105,7 +131,7 @@ QString WriteRankingReport(const QString &folder, double queryDate, bool replace
 }
 
 QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,
-                          const TRankingReportTexts &texts, const QString &created)
+                          const TRankingReportTexts &texts, const QString &created, double queryDate)
 {
     QStringList addressLinks;
     for (const QString &address : userURLs)
@@ -136,7 +162,7 @@ QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &use
             lines << QStringLiteral("<h4>%1: %2</h4>").arg(HTMLEscape(texts.SearchEngine), HTMLEscape(lastEngine));
         }
         AppendTableHead(lines, texts.PositionHeaders);
-        AppendPositionRows(lines, item, userURLs, table);
+        AppendPositionRows(lines, item, userURLs, table, queryDate);
         lines << QStringLiteral("</tbody></table>");
     }
     lines << QStringLiteral("</div>");

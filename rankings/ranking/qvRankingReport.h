@@ -54,11 +54,12 @@ struct TRankingReportTexts {
 };
 
 // The report body: summary, then one table per completed query with a top position, one block
-// of rows per project address (two addresses on one host repeat the host's rows). table is the
-// project's ranking table, open; its filter is changed. created is the date text of "Report
-// Created".
+// of rows per project address (two addresses on one host repeat the host's rows). A block lists
+// the addresses the query found, each summed up over the table's rows up to the day of
+// queryDate (the run's date; 0: every row). table is the project's ranking table, open; its
+// filter is changed. created is the date text of "Report Created".
 QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,
-                          const TRankingReportTexts &texts, const QString &created);
+                          const TRankingReportTexts &texts, const QString &created, double queryDate);
 
 // The CSV export: the header line, then per completed query one line per match, or one with an
 // empty address and its TopPosition when it has none. Fields separated by ";".

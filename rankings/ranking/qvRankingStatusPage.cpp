@@ -3,6 +3,7 @@
 
 #include "qvRanking.h"
 
+#include "ranking/qvRankChart.h"
 #include "ranking/qvRankStatus.h"
 #include "ranking/qvRankingReport.h"
 
@@ -30,21 +31,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
-#include <QScatterSeries>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
-#include <limits>
 
 namespace qvRanking {
 
@@ -52,8 +48,6 @@ namespace {
 
 const QString kRankingStatusPageUnit = QStringLiteral("qvRanking");
 constexpr int kUnrankedLast = 65535;
-const QColor kLineColour(183, 0, 0);
-constexpr qreal kPointSize = 3;
 
 QString RankingStatusPageText(const char *key) { return qv::qvText(kRankingStatusPageUnit, QString::fromLatin1(key)); }
 
@@ -346,9 +340,10 @@ void TfrmRanking::PaintQueryNode(QTreeWidgetItem *node)
     node->setText(3, StatusName(item->GetStatus()));
     node->setToolTip(3, item->GetErrorText());
     node->setText(4, item->GetTopPosition() > 0 ? QString::number(item->GetTopPosition()) : QString());
+    const qsizetype matches = item->GetURLs().size();
     node->setText(5, item->GetStatus() == tsCompleted
-                         ? qv::FormatText(RankingStatusPageText("IDS_5"), {QString::number(item->GetURLs().size()),
-                                                      QString::number(item->GetTotalFound())})
+                         ? qv::FormatText(RankingStatusPageText(matches == 1 ? "IDS_5One" : "IDS_5"),
+                                          {QString::number(matches), QString::number(item->GetTotalFound())})
                          : QString());
 }
 
@@ -404,16 +399,11 @@ void TfrmRanking::UpdateMainView()
                             cbKeywordQuery->currentText(), summary, series);
             table.Close();
         }
-        chart->removeAllSeries();
-        for (QAbstractAxis *axis : chart->axes()) {
-            chart->removeAxis(axis); // the chart gives the axis back to us
-            delete axis;
-        }
         vtTransfer->setSortingEnabled(false);
         vtTransfer->clear();
         const bool filtered = !cbWebDomain->currentText().isEmpty() && !cbEngine->currentText().isEmpty() &&
                               !cbKeywordQuery->currentText().isEmpty();
-        chart->setTitle(filtered ? qv::FormatText(RankingStatusPageText("IDS_17"), {cbEngine->currentText(), cbKeywordQuery->currentText()})
+        chart->setTitle(filtered ? RankChartTitle(RankingStatusPageText("IDS_17"), cbEngine->currentText(), cbKeywordQuery->currentText())
                                  : QString());
         for (int i = 0; i < summary.Count(); ++i) {
             const TURLRankingItem *item = summary.GetItem(i);
@@ -429,48 +419,7 @@ void TfrmRanking::UpdateMainView()
             }
         }
         vtTransfer->setSortingEnabled(true);
-        if (!series.isEmpty()) {
-            auto *dates = new QDateTimeAxis;
-            dates->setFormat(QStringLiteral("dd.MM.yyyy"));
-            dates->setTitleText(RankingStatusPageText("IDS_29"));
-            auto *ranks = new QValueAxis;
-            ranks->setTitleText(RankingStatusPageText("IDS_28"));
-            ranks->setLabelFormat(QStringLiteral("%d"));
-            chart->addAxis(dates, Qt::AlignBottom);
-            chart->addAxis(ranks, Qt::AlignLeft);
-            qreal minX = std::numeric_limits<qreal>::max(), maxX = std::numeric_limits<qreal>::lowest(), maxY = 1;
-            for (const TRankSeries &line : series) {
-                auto *curve = new QLineSeries;
-                curve->setName(line.URL);
-                curve->setPen(QPen(kLineColour, 2));
-                auto *marks = new QScatterSeries;
-                marks->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
-                marks->setMarkerSize(kPointSize * 3);
-                marks->setColor(kLineColour);
-                for (const QPointF &point : line.Points) {
-                    const qreal x = qreal(qv::DayNumberToDateTime(point.x()).toMSecsSinceEpoch());
-                    curve->append(x, point.y());
-                    marks->append(x, point.y());
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                    maxY = std::max(maxY, point.y());
-                }
-                for (QXYSeries *s : {static_cast<QXYSeries *>(curve), static_cast<QXYSeries *>(marks)}) {
-                    chart->addSeries(s);
-                    s->attachAxis(dates);
-                    s->attachAxis(ranks);
-                }
-                chart->legend()->markers(marks).value(0)->setVisible(false);
-            }
-            // Whole days, a day either side, one tick a day while that stays readable.
-            constexpr qreal kDay = 86400000.0;
-            const QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(minX)).addDays(-1);
-            const QDateTime last = QDateTime::fromMSecsSinceEpoch(qint64(maxX)).addDays(1);
-            dates->setRange(first, last);
-            dates->setTickCount(int(std::min<qreal>((maxX - minX) / kDay + 3, 8)));
-            ranks->setReverse(true); // the best position on top
-            ranks->setRange(0, maxY + 1);
-        }
+        ShowRankSeries(chart, series, RankingStatusPageText("IDS_29"), RankingStatusPageText("IDS_28"));
     } catch (const std::exception &) {
         // The page stays as it was.
     }
@@ -497,13 +446,18 @@ bool TfrmRanking::FindURL(const QString &text, bool forward, bool matchCase)
     return false;
 }
 
+// A page of the project's own site whose files the program may reach.
+bool TfrmRanking::CanOpenWith() const
+{
+    const QTreeWidgetItem *row = vtTransfer->currentItem();
+    return row && FProject && !FProject->GetNoAccess() && SameHost(row->text(0), FProject->GetURL());
+}
+
 void TfrmRanking::FillOpenWith()
 {
     FOpenWith->clear();
-    const QTreeWidgetItem *row = vtTransfer->currentItem();
-    if (!row || !FProject || !SameHost(row->text(0), FProject->GetURL()))
-        return;
-    qv::FillOpenWithMenu(FOpenWith, FProject, row->text(0));
+    if (CanOpenWith())
+        qv::FillOpenWithMenu(FOpenWith, FProject, vtTransfer->currentItem()->text(0));
 }
 
 QString TfrmRanking::GenerateRankingReport2()
@@ -515,7 +469,8 @@ QString TfrmRanking::GenerateRankingReport2()
             const TEngineQueryItems none;
             const QString html = BuildRankingTable(FQueryItems ? *FQueryItems : none,
                                                    FProject ? FProject->GetUserURLs() : QStringList(), table.DataSet(),
-                                                   ReportTexts(), QDateTime::currentDateTime().toString(DateTimeDisplayFormat));
+                                                   ReportTexts(), QDateTime::currentDateTime().toString(DateTimeDisplayFormat),
+                                                   FQueryDate);
             table.Close();
             return html;
         } catch (const std::exception &e) {
@@ -553,7 +508,8 @@ void TfrmRanking::GeneratePDF(const QString &fileName)
 void TfrmRanking::ExportQueryCSV(const QString &fileName)
 {
     const TEngineQueryItems none;
-    const QString date = qv::DayNumberToDateTime(FQueryDate).toString(DateTimeDisplayFormat);
+    // The column holds the day of the check, as the short date of the display format.
+    const QString date = qv::DayNumberToDateTime(FQueryDate).date().toString(QLocale::system().dateFormat(QLocale::ShortFormat));
     qv::WriteTextListFile(fileName, QueryCSVLines(FQueryItems ? *FQueryItems : none, date, ReportTexts()));
 }
 

@@ -21,26 +21,40 @@ bool LessText(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 } // namespace
 
-qsizetype TPhraseList::LowerBound(const QString &text) const
+void TPhraseList::Reindex() const
 {
-    const auto it = std::lower_bound(FItems.cbegin(), FItems.cend(), text,
-                                     [](const TPhrase &item, const QString &t) { return LessText(item.Text, t); });
-    return it - FItems.cbegin();
+    FIndex.clear();
+    for (qsizetype i = 0; i < FItems.size(); ++i)
+        FIndex.insert(FItems[i].Text.toCaseFolded(), i);
+}
+
+void TPhraseList::Sort() const
+{
+    if (FSorted)
+        return;
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const TPhrase &a, const TPhrase &b) { return LessText(a.Text, b.Text); });
+    Reindex();
+    FSorted = true;
 }
 
 qsizetype TPhraseList::IndexOf(const QString &text) const
 {
-    const qsizetype at = LowerBound(text);
-    return at < FItems.size() && FItems[at].Text.compare(text, Qt::CaseInsensitive) == 0 ? at : -1;
+    Sort();
+    return FIndex.value(text.toCaseFolded(), -1);
 }
 
 qsizetype TPhraseList::Add(const QString &text, int count)
 {
-    const qsizetype at = LowerBound(text);
-    if (at < FItems.size() && FItems[at].Text.compare(text, Qt::CaseInsensitive) == 0)
-        return at;
-    FItems.insert(at, TPhrase{text, count});
-    return at;
+    const QString key = text.toCaseFolded();
+    if (const auto held = FIndex.constFind(key); held != FIndex.cend())
+        return held.value();
+    // Appending to a sorted list keeps it sorted only behind its last phrase.
+    if (FSorted && !FItems.isEmpty() && !LessText(FItems.constLast().Text, text))
+        FSorted = false;
+    FItems.append(TPhrase{text, count});
+    FIndex.insert(key, FItems.size() - 1);
+    return FItems.size() - 1;
 }
 
 void TPhraseList::Count(const QString &text)
@@ -50,15 +64,31 @@ void TPhraseList::Count(const QString &text)
 
 void TPhraseList::Truncate(qsizetype size)
 {
-    if (size >= 0 && size < FItems.size())
-        FItems.resize(size);
+    if (size < 0 || size >= FItems.size())
+        return;
+    Sort();
+    FItems.resize(size);
+    Reindex();
+}
+
+void TPhraseList::Clear()
+{
+    FItems.clear();
+    FIndex.clear();
+    FSorted = true;
+}
+
+const QList<TPhrase> &TPhraseList::Items() const
+{
+    Sort();
+    return FItems;
 }
 
 QStringList TPhraseList::Texts() const
 {
     QStringList texts;
     texts.reserve(FItems.size());
-    for (const TPhrase &item : FItems)
+    for (const TPhrase &item : Items())
         texts << item.Text;
     return texts;
 }

@@ -8,6 +8,7 @@
 // counted once per element around it: a word in a paragraph inside a DIV counts twice. The
 // counts are meant as a weight, and the keyword tools sort by them.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,29 +25,36 @@ struct TPhrase {
 };
 
 // Phrases sorted and compared without regard to letter case, each held once with its count.
+// Adding looks the phrase up by its case-folded text and appends it; the list is sorted when it
+// is next read, so filling it costs n log n however the phrases come (a sorted insert of each
+// moved half the list: an answer of 300,000 suggestions took half a minute).
 class TPhraseList {
 public:
-    // The phrase's index, or -1.
+    // The phrase's index in sorted order, or -1.
     qsizetype IndexOf(const QString &text) const;
-    // Adds the phrase with the count unless it is held (its count stays); returns its index.
+    // Adds the phrase with the count unless it is held (its count stays); returns its index,
+    // valid until the list is next read in order (At, Items, Texts, IndexOf, Truncate).
     qsizetype Add(const QString &text, int count = 0);
     // Adds the phrase with the count 1, or counts it once more.
     void Count(const QString &text);
     // Keeps the first `size` phrases in sorted order.
     void Truncate(qsizetype size);
-    void Clear() { FItems.clear(); }
+    void Clear();
 
     qsizetype Size() const { return FItems.size(); }
     bool IsEmpty() const { return FItems.isEmpty(); }
-    const TPhrase &At(qsizetype index) const { return FItems.at(index); }
-    const QList<TPhrase> &Items() const { return FItems; }
+    const TPhrase &At(qsizetype index) const { return Items().at(index); }
+    const QList<TPhrase> &Items() const;
     QStringList Texts() const;
 
 private:
-    // Where the phrase is or would go.
-    qsizetype LowerBound(const QString &text) const;
+    void Sort() const;
+    void Reindex() const;
 
-    QList<TPhrase> FItems;
+    // Sorted only while FSorted; phrases added since follow unsorted.
+    mutable QList<TPhrase> FItems;
+    mutable QHash<QString, qsizetype> FIndex; // case-folded text: position in FItems
+    mutable bool FSorted = true;
 };
 
 // The phrases of one text: entities decoded, cut at ! " ( ) , . : ; ? [ ] | and line breaks;

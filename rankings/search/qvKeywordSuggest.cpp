@@ -22,6 +22,8 @@ constexpr int kMaxRequests = 6;
 void CollectStrings(const QJsonArray &array, QStringList &strings)
 {
     for (const QJsonValue &value : array) {
+        if (strings.size() >= kMaxSuggestionsPerAnswer)
+            return;
         if (value.isArray())
             CollectStrings(value.toArray(), strings);
         else if (value.isString() && !value.toString().isEmpty())

@@ -27,8 +27,12 @@ QString SuggestionURL(const QString &server, const QString &query);
 // The user agent the service is asked with: its answers for it are the plain JSON read here.
 extern const QString kSuggestionUserAgent;
 
-// Every non-empty string of the answer's arrays, in order (objects skipped); nothing for an
-// answer that is no JSON array.
+// The most suggestions taken of one answer: a service sends ten or twenty, so more is an answer
+// built to hurt, and the expansion keeps at most 50 in all anyway.
+inline constexpr int kMaxSuggestionsPerAnswer = 1000;
+
+// Every non-empty string of the answer's arrays, in order (objects skipped), the first
+// kMaxSuggestionsPerAnswer of them; nothing for an answer that is no JSON array.
 QStringList ParseSuggestions(const QByteArray &answer);
 
 struct TSuggestionSource {

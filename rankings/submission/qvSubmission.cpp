@@ -126,6 +126,7 @@ TfrmSubmission::TfrmSubmission(QWidget *parent) : TQVCustomForm(parent)
     cbSubmissionTemplates = new QComboBox;
     cbSubmissionTemplates->setObjectName(QStringLiteral("cbSubmissionTemplates"));
     cbSubmissionTemplates->setMinimumWidth(200);
+    cbSubmissionTemplates->setPlaceholderText(SubmissionText("hintChooseTemplate"));
     connect(cbSubmissionTemplates, &QComboBox::activated, this, [this] { TemplateChosen(); });
     auto *templateBar = new QToolBar;
     templateBar->addWidget(new QLabel(SubmissionText("lblTemplate")));
@@ -270,10 +271,12 @@ QTreeWidget *TfrmSubmission::MakeTree(bool automatic)
 void TfrmSubmission::LoadSettings()
 {
     const TRegistryIniFile registry;
+    // Wide enough for their texts, yet Status and Recommendation show without scrolling.
+    static const int defaults[kSubmissionColumnCount] = {200, 110, 100, 60, 80, 170, 100, 105, 190};
     const auto widths = [&registry](QTreeWidget *tree, const QString &pattern) {
         for (int c = 0; c < tree->columnCount(); ++c) {
-            tree->setColumnWidth(c, qv::StoredColumnWidth(registry.ReadInteger(kSection, pattern.arg(c),
-                                                                                qv::kDefaultColumnWidth)));
+            const int fallback = c < kSubmissionColumnCount ? defaults[c] : qv::kDefaultColumnWidth;
+            tree->setColumnWidth(c, qv::StoredColumnWidth(registry.ReadInteger(kSection, pattern.arg(c), fallback)));
         }
     };
     widths(vtAutomatic, QStringLiteral("ColAu_%1"));
@@ -353,7 +356,7 @@ void TfrmSubmission::BuildTrees()
                 if (qv::IsNewSubmissionEngine(item))
                     item->SetSelected(false);
         for (TEngineSubmissionItem *item : *items)
-            if (!acShowSelection->isChecked() || item->GetSelected())
+            if (!item->Removed && (!acShowSelection->isChecked() || item->GetSelected()))
                 AddEngineNode(item);
     }
     FLoading = false;
@@ -585,6 +588,10 @@ void TfrmSubmission::UpdateActions()
     for (QTreeWidgetItemIterator it(vtAutomatic, QTreeWidgetItemIterator::Checked); *it && !anyChecked; ++it)
         anyChecked = true;
     acSubmit->setEnabled(!IsSubmitting() && SelectedTemplate() && anyChecked);
+    // Says why Submit waits: the request carries the template's contact data.
+    acSubmit->setToolTip(!SelectedTemplate() ? SubmissionText("hintChooseTemplate")
+                         : !anyChecked       ? SubmissionText("hintCheckEngines")
+                                             : acSubmit->text());
     acEditTemplate->setEnabled(SelectedTemplate() != nullptr);
     // The form is filled from the template: without one the command would do nothing.
     acFillForm->setEnabled(SelectedTemplate() != nullptr);

@@ -37,11 +37,13 @@ qv::TExportTable SubmissionResultTable(const TEngineSubmissionItems &AItems, con
     qv::TExportTable table;
     table.Captions = {ATexts.Success, ATexts.Service, ATexts.Country, ATexts.Date, ATexts.Code};
     for (const TEngineSubmissionItem *item : AItems) {
-        if (item->GetLastSubmitted() <= kFirstDay)
+        if (!item->WasTried())
             continue;
+        // A failure of an engine never submitted before has no date.
+        const double last = item->GetLastSubmitted();
         qv::TExportRow row;
         row.Cells = {item->GetStatus() == tsFailed ? ATexts.No : ATexts.Yes, item->Name, item->CountryName,
-                     qv::DayNumberToDateTime(item->GetLastSubmitted()).toString(DateTimeDisplayFormat),
+                     last > kFirstDay ? qv::DayNumberToDateTime(last).toString(DateTimeDisplayFormat) : QString(),
                      QString::number(item->GetStatusCode())};
         table.Rows << row;
     }

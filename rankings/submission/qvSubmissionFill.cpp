@@ -6,8 +6,6 @@
 #include "model/qvClassesTemplates.h"
 #include "web/ThisAndThatURL.h"
 
-#include <QUrl>
-
 #include <initializer_list>
 
 namespace qvSubmission {
@@ -121,11 +119,9 @@ std::optional<QString> FormFieldValue(const TFormField &AField, const QStringLis
 
 bool FillsAfterLoad(const QString &APageURL, const QString &AManualURL)
 {
-    // The host alone: an engine that moves its form from http to https or to another port
-    // stays the same site.
-    const QUrl page(APageURL), manual(AManualURL.trimmed());
-    return !page.host().isEmpty() && !manual.host().isEmpty()
-           && ExtractHost(APageURL.toLower()) == ExtractHost(AManualURL.trimmed().toLower());
+    // The whole origin: a page of another scheme or port of the same host is another site
+    // (plain http would carry the password in the clear; another port may be anyone's server).
+    return SameOrigin(APageURL, AManualURL);
 }
 
 QString DroppedFieldText(const QString &ACurrent, const QString &AValue)

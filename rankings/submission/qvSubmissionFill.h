@@ -6,9 +6,9 @@
 // Deliberate deviations from the rules as first written:
 // - an input named "fullname" gets first and last name: the full-name test runs before the
 //   last-name rule, whose "LNAME" would otherwise match inside "fullname";
-// - the page loads fill forms by themselves only on the host of the focused engine's manual
-//   submission address, so the template's password and personal data never go into whatever
-//   page the browser shows; elsewhere only Fill Form fills;
+// - the page loads fill forms by themselves only on the origin (scheme, host and port) of the
+//   focused engine's manual submission address, so the template's password and personal data
+//   never go into whatever page the browser shows; elsewhere only Fill Form fills;
 // - a dropped address loses its "http://" only when the element's text already ends with it.
 
 #include <QString>
@@ -23,6 +23,7 @@ namespace qvSubmission {
 
 constexpr int kManualFieldCount = 15;
 constexpr int kManualDescriptionRow = 2;
+constexpr int kManualPasswordRow = 8;
 
 // The value column of the field list, rows 0 to 14; template data where a template is given.
 QStringList ManualFieldValues(const TQVProject &AProject, const TSubmissionTemplateItem *ATemplate);
@@ -41,8 +42,8 @@ struct TFormField {
 std::optional<QString> FormFieldValue(const TFormField &AField, const QStringList &AEngineFields,
                                       const TSubmissionTemplateItem &ATemplate, const TQVProject &AProject);
 
-// Whether a finished page load fills its forms by itself: only on the host of the engine's
-// manual submission address (scheme and port aside).
+// Whether a finished page load fills its forms by itself: only on the origin of the engine's
+// manual submission address, its scheme, host and port.
 bool FillsAfterLoad(const QString &APageURL, const QString &AManualURL);
 
 // The text an element holding ACurrent takes when AValue is dropped on it.

@@ -256,8 +256,13 @@ void TfrmSubmission::LoadFields()
         return;
     TSubmissionTemplateItem *chosen = SelectedTemplate();
     const QStringList values = ManualFieldValues(*FProject, chosen);
-    for (int row = 0; row < kManualFieldCount && row < lvFields->topLevelItemCount(); ++row)
-        lvFields->topLevelItem(row)->setText(1, values.value(row));
+    // The value goes with the row for a drop; the password is shown masked.
+    for (int row = 0; row < kManualFieldCount && row < lvFields->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *field = lvFields->topLevelItem(row);
+        const QString value = values.value(row);
+        field->setData(1, Qt::UserRole, value);
+        field->setText(1, row == kManualPasswordRow && !value.isEmpty() ? QString(8, QChar(0x2022)) : value);
+    }
     if (chosen)
         FProject->SetSubmissionTemplate(chosen->GetName());
 }
@@ -324,7 +329,7 @@ void TfrmSubmission::wbBrowserDragDrop(const QPoint &APoint)
         const QTreeWidgetItem *row = lvFields->currentItem();
         if (!row)
             return;
-        QString value = row->text(1);
+        QString value = row->data(1, Qt::UserRole).toString();
         if (value.isEmpty())
             return;
         const qv::TElementAtPoint target = qv::ElementAtPoint(*wbBrowser, APoint);

@@ -149,6 +149,9 @@ QString TfrmNewProjectWizard::ScreenshotFile() const
 
 void TfrmNewProjectWizard::FillControls()
 {
+    // A new project may come with its address ("Create New Project" of the keyword manager).
+    if (!FProject->GetURL().isEmpty())
+        edtURL->setEditText(FProject->GetURL());
     Editor->Fill(ReadProjectForm(*FProject));
     Editor->ShowScreenshot(ScreenshotFile());
 }
@@ -238,8 +241,10 @@ bool TfrmNewProjectWizard::AddressStep()
         return false;
     }
     edtURL->setEditText(url);
-    if (url.compare(FProject->GetURL(), Qt::CaseInsensitive) == 0)
-        return true; // back on the first page with the same address: keep the edits
+    // Back on the first page with the address fetched before: keep the edits. A preset address
+    // has not been fetched yet.
+    if (!FFetchedURL.isEmpty() && url.compare(FFetchedURL, Qt::CaseInsensitive) == 0)
+        return true;
 
     TProjectFacts facts;
     QString error;
@@ -260,6 +265,7 @@ bool TfrmNewProjectWizard::AddressStep()
     edtProjectName->setText(FFileName);
     ApplyProjectFacts(facts, *FProject);
     FProject->SetURL(url);
+    FFetchedURL = url;
     FillControls();
     SelectPreferredEngine();
 

@@ -62,6 +62,7 @@ private:
     void SelectPreferredEngine();
     QString ScreenshotFile() const;
     QTimer *m_actionTimer = nullptr;
+    QString FFetchedURL; // the address whose site filled the project
 };
 
 // True on OK: the project is filled, `startAnalysis` and `fileName` (a name without folder or

@@ -13,11 +13,15 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "projects/qvProjectFacts.h"
+#include "reports/qvReportViewTools.h"
 #include "web/qvGlobalLists.h"
 #include "web/qvUtilsText.h"
 #include "web/ThisAndThatText.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
@@ -118,15 +122,45 @@ constexpr int kPageGroupsBelow = 0x600; // groups whose second-level items are p
 
 } // namespace
 
+namespace {
+
+constexpr int kScreenshotCellWidth = 160;
+
+// The site's picture as the report refers to it: a copy sized for its cell (twice over, for
+// print) beside the report being written, named after it; outside a report the picture's own
+// file. Empty without a picture.
+QString ReportScreenshot(const TQVProject &project)
+{
+    const QString report = ReportBeingWritten();
+    if (report.isEmpty())
+        return ShownProjectScreenshot(project);
+    QImage picture;
+    if (!picture.loadFromData(project.GetScreenshot()))
+        return {};
+    const QFileInfo info(report);
+    const QString name = info.completeBaseName() + QStringLiteral("_screenshot.jpg");
+    const QImage sized = picture.width() > 2 * kScreenshotCellWidth
+                             ? picture.scaledToWidth(2 * kScreenshotCellWidth, Qt::SmoothTransformation)
+                             : picture;
+    return sized.save(info.dir().filePath(name), "JPG") ? name : QString();
+}
+
+} // namespace
+
 QStringList ProjectDetailsBlock(TQVProject *project, int rowSpan, bool withKeywords)
 {
-    const QString screenshot = ShownProjectScreenshot(*project);
+    const QString screenshot = ReportScreenshot(*project);
+    const QString picture = screenshot.isEmpty() ? QString()
+                                                 : QStringLiteral("<img src=\"%1\" width=\"%2\" alt=\"\">")
+                                                       .arg(HTMLEncode(screenshot))
+                                                       .arg(kScreenshotCellWidth);
     QStringList lines;
-    lines << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td><td width=\"160\" rowspan=\"%3\" "
-                            "valign=\"center\"><img src=\"%4\"></td></tr>")
+    lines << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td><td width=\"%3\" rowspan=\"%4\" "
+                            "valign=\"center\">%5</td></tr>")
                  .arg(T("IDS_7"), Now())
+                 .arg(kScreenshotCellWidth)
                  .arg(rowSpan)
-                 .arg(HTMLEncode(screenshot))
+                 .arg(picture)
           << LinkRow(project->GetURL()) << SummaryRow(T("IDS_11"), HTMLEncode(project->GetTitle()))
           << SummaryRow(T("IDS_13"), HTMLEncode(project->GetDescriptionLong()));
     if (withKeywords)
@@ -300,13 +334,15 @@ QByteArray BuildSubmissionTable(TQVProject *project)
         lines << QStringLiteral("</tr></thead><tbody>");
         int row = 0;
         for (const TEngineSubmissionItem *item : *items) {
-            if (item->GetLastSubmitted() <= 1)
+            if (!item->WasTried())
                 continue;
+            // A failure of an engine never submitted before has no date.
+            const double last = item->GetLastSubmitted();
             lines << StripeRow(++row % 2 == 0)
                   << QStringLiteral("<td>%1</td>").arg(T(item->GetStatus() == tsFailed ? "IDS_107" : "IDS_109"))
                   << QStringLiteral("<td>%1</td>").arg(HTMLEncode(item->Name))
                   << QStringLiteral("<td>%1</td>").arg(HTMLEncode(item->CountryName))
-                  << QStringLiteral("<td>%1</td>").arg(DayNumberText(item->GetLastSubmitted()))
+                  << QStringLiteral("<td>%1</td>").arg(last > 1 ? DayNumberText(last) : QString())
                   << QStringLiteral("<td>%1</td>").arg(item->GetStatusCode()) << QStringLiteral("</tr>");
         }
         lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");

@@ -11,6 +11,7 @@
 #include "platform/qvRegistry.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
@@ -20,13 +21,24 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace qv {
+
+namespace {
+
+// Narrower, the dates of the entries are cut.
+constexpr int kMinHistoryWidth = 120;
+// Wider, the width is no list's (a damaged settings file).
+constexpr int kMaxStoredHistoryWidth = 1000;
+
+} // namespace
 
 TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(view), FSetup(setup)
 {
-    const auto action = [this](const char *key, auto slot) { return MakeCommand(this, Text(key), slot); };
+    const auto action = [this](const char *key, auto slot) {
+        QAction *command = MakeCommand(this, Text(key), slot);
+        command->setObjectName(QString::fromLatin1(key));
+        return command;
+    };
     acNewReport = action("acNewReport", [this] {
         if (FGenerate)
             FGenerate();
@@ -34,7 +46,12 @@ TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(v
         if (FGenerated)
             FGenerated();
     });
-    acViewHistory = action("acViewHistory", [this](bool on) { FHistory->setVisible(on); });
+    acViewHistory = action("acViewHistory", [this](bool on) {
+        SetHistoryShown(on);
+        // Reports written since the list was last filled (an automatic report) are listed too.
+        if (on && FProject)
+            LoadHistory();
+    });
     acViewHistory->setCheckable(true);
     acOpenHistory = action("acOpenHistory", [this] { ShowEntry(FHistory->currentItem()); });
     acDeleteHistory = action("acDeleteHistory", [this] {
@@ -60,6 +77,9 @@ TReportPage::TReportPage(QWidget *view, const TReportPageSetup &setup) : FView(v
         connect(FHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ShowEntry(item); });
     else
         connect(FHistory, &QListWidget::itemDoubleClicked, acOpenHistory, &QAction::trigger);
+    // Dragged, the list keeps a usable width; the user's width is kept for the next showing.
+    setCollapsible(indexOf(FHistory), false);
+    connect(this, &QSplitter::splitterMoved, this, [this] { RememberHistoryWidth(); });
     SetHistoryShown(false);
 
     FTools = new QToolBar(view);
@@ -98,6 +118,7 @@ void TReportPage::LayOutView(QToolBar *commands, QTabWidget *tabs, const QString
             if (FProject)
                 LoadHistory();
         }
+        UpdateCommands();
         if (changed)
             changed();
     });
@@ -160,6 +181,7 @@ void TReportPage::ShowReport(const QString &file)
         FText->reload();
     else
         FText->setSource(url);
+    UpdateCommands();
 }
 
 void TReportPage::ShowError(const QString &text)
@@ -169,6 +191,30 @@ void TReportPage::ShowError(const QString &text)
         FText->setHtml(text.toHtmlEscaped());
     else
         MakeWebBrowser()->setHtml(text.toHtmlEscaped());
+    UpdateCommands();
+}
+
+bool TReportPage::ReportOnScreen() const
+{
+    // Hidden by its tab control (or by the view's page stack), the page shows nothing.
+    return !FShownFile.isEmpty() && isVisibleTo(FView);
+}
+
+void TReportPage::SetReportable(std::function<bool()> reportable)
+{
+    FReportable = std::move(reportable);
+    UpdateCommands();
+}
+
+void TReportPage::UpdateCommands()
+{
+    if (!FReportable)
+        return;
+    const bool reportable = FReportable();
+    acNewReport->setEnabled(reportable);
+    // The HTML export saves the report shown; the others write the view's rows anew.
+    for (QAction *exportAction : FExports->actions())
+        exportAction->setEnabled(reportable && (exportAction != acExportHTML || ReportOnScreen()));
 }
 
 QAction *TReportPage::AddExport(const char *key, const char *dialogKey, const QString &defaultExt,
@@ -182,10 +228,12 @@ QAction *TReportPage::AddExport(const char *key, const char *dialogKey, const QS
                                 const std::function<QString()> &name, const std::function<void(const QString &)> &write)
 {
     auto *action = new QAction(Text(key), this);
+    action->setObjectName(QString::fromLatin1(key));
     connect(action, &QAction::triggered, this, [this, dialogKey, defaultExt, name, write] {
         RunReportSaveDialog(FView, dialogKey, defaultExt, name(), write);
     });
     FExports->addAction(action);
+    UpdateCommands();
     return action;
 }
 
@@ -225,18 +273,74 @@ bool TReportPage::HistoryShown() const
 
 void TReportPage::SetHistoryShown(bool shown)
 {
+    const bool wasShown = HistoryShown();
+    if (wasShown && !shown)
+        RememberHistoryWidth();
     acViewHistory->setChecked(shown);
     FHistory->setVisible(shown);
+    // Shown again, the splitter would give the list the width it had while hidden: none.
+    if (shown && !wasShown)
+        FitHistory();
 }
 
-void TReportPage::LoadHistorySetting(const TRegistryIniFile &registry, const QString &section, bool shownByDefault)
+void TReportPage::RememberHistoryWidth()
 {
+    if (FHistory->isVisible() && FHistory->width() >= kMinHistoryWidth)
+        FHistoryWidth = FHistory->width();
+}
+
+void TReportPage::FitHistory()
+{
+    // Until its browser is made, a Chromium page holds the list alone.
+    if (FHistory->isHidden() || count() < 2)
+        return;
+    const int total = width() - handleWidth();
+    if (!isVisible() || total <= 2 * kMinHistoryWidth) {
+        FFitPending = true;
+        return;
+    }
+    FFitPending = false;
+    const int wanted = FHistoryWidth > 0 ? FHistoryWidth : std::min(FHistory->sizeHint().width(), total / 4);
+    const int history = std::clamp(wanted, kMinHistoryWidth, total / 2);
+    QList<int> sizes(count(), 0);
+    sizes[indexOf(FHistory)] = history;
+    sizes[FHistory == widget(0) ? 1 : 0] = total - history;
+    setSizes(sizes);
+}
+
+bool TReportPage::event(QEvent *event)
+{
+    // The splitter takes its first Show itself, without a showEvent.
+    const bool result = QSplitter::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        if (FFitPending)
+            FitHistory();
+        UpdateCommands();
+    }
+    return result;
+}
+
+void TReportPage::resizeEvent(QResizeEvent *event)
+{
+    QSplitter::resizeEvent(event);
+    if (FFitPending)
+        FitHistory();
+}
+
+void TReportPage::LoadHistorySetting(const TRegistryIniFile &registry, const QString &section, const QString &widthKey,
+                                     bool shownByDefault)
+{
+    const int width = registry.ReadInteger(section, widthKey, 0);
+    if (width >= kMinHistoryWidth && width <= kMaxStoredHistoryWidth)
+        FHistoryWidth = width;
     SetHistoryShown(registry.ReadBool(section, QStringLiteral("acViewHistory"), shownByDefault));
 }
 
 void TReportPage::SaveHistorySettings(TRegistryIniFile &registry, const QString &section, const QString &widthKey) const
 {
-    registry.WriteInteger(section, widthKey, FHistory->width());
+    const int width = FHistory->isVisible() && FHistory->width() >= kMinHistoryWidth ? FHistory->width() : FHistoryWidth;
+    if (width > 0)
+        registry.WriteInteger(section, widthKey, width);
     registry.WriteBool(section, QStringLiteral("acViewHistory"), HistoryShown());
 }
 
@@ -247,8 +351,11 @@ TWebBrowser2 *TReportPage::MakeWebBrowser()
         insertWidget(0, FWeb);
         // Made after the page was laid out: the history would keep all the room it had.
         setStretchFactor(0, 1);
-        const int history = FHistory->isHidden() ? 0 : std::min(FHistory->sizeHint().width(), width() / 4);
-        setSizes({width() - history, history});
+        setCollapsible(0, false);
+        if (FHistory->isHidden())
+            setSizes({width(), 0});
+        else
+            FitHistory();
     }
     return FWeb;
 }

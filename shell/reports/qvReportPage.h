@@ -7,6 +7,9 @@
 //
 // LayOutView puts the report tool bar above the view's tab control, taking turns with the
 // view's command bar as the tabs change.
+//
+// The history list shows at a usable width whenever it is shown: at the width the user last
+// gave it (kept in the view's settings), else at a quarter of the page.
 
 #include <QSplitter>
 #include <QString>
@@ -85,6 +88,17 @@ public:
     void ShowError(const QString &text);
     // The report file shown; empty while none is.
     QString ShownFile() const { return FShownFile; }
+    // The page is its view's current page and shows a report: what the HTML export saves is
+    // on screen.
+    bool ReportOnScreen() const;
+
+    // Enabling for a view that leaves it to the page: "Generate" and every export of the
+    // "Export" menu while reportable() holds; the HTML export only while, in addition, the
+    // report is on screen. Views that enable the commands themselves do not call it.
+    void SetReportable(std::function<bool()> reportable);
+    // Applies that enabling. The page runs it on turning to or from the page and after each
+    // report; the view runs it when what reportable() reads has changed.
+    void UpdateCommands();
 
     // An export command of the "Export" menu: the save dialog (dialogKey as for
     // RunReportSaveDialog), then write with the chosen file.
@@ -103,8 +117,10 @@ public:
 
     bool HistoryShown() const;
     void SetHistoryShown(bool shown);
-    // The history list shown as "acViewHistory" in section says (shownByDefault without it).
-    void LoadHistorySetting(const TRegistryIniFile &registry, const QString &section, bool shownByDefault);
+    // The history list shown as "acViewHistory" in section says (shownByDefault without it), at
+    // the width widthKey holds.
+    void LoadHistorySetting(const TRegistryIniFile &registry, const QString &section, const QString &widthKey,
+                            bool shownByDefault);
     // Its width as widthKey and whether it is shown.
     void SaveHistorySettings(TRegistryIniFile &registry, const QString &section, const QString &widthKey) const;
 
@@ -115,9 +131,16 @@ public:
     // Of a Web page, once made; else nullptr.
     TWebBrowser2 *WebBrowser() const { return FWeb; }
 
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QString Text(const char *key) const;
     TWebBrowser2 *MakeWebBrowser();
+    // Gives the shown history list its width beside the browser; waits for the page's size.
+    void FitHistory();
+    void RememberHistoryWidth();
     void ShowEntry(const QListWidgetItem *item);
     void Print(bool preview);
 
@@ -131,6 +154,9 @@ private:
     QString FShownFile;
     QListWidget *FHistory;
     QMenu *FExports;
+    std::function<bool()> FReportable; // empty: the view enables the commands
+    int FHistoryWidth = 0;     // the user's last width of the list; 0 while none
+    bool FFitPending = false;  // the list was shown before the page had its size
     QToolBar *FTools; // the view lays it out
 };
 

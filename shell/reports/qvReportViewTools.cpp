@@ -32,6 +32,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +41,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -175,8 +177,18 @@ void RunReportSaveDialog(QWidget *parent, const char *dialogKey, const QString &
         write(dialog.FileName);
 }
 
+namespace {
+
+QString ReportViewToolsWriting; // the file FillReport is writing (main thread only)
+
+} // namespace
+
+QString ReportBeingWritten() { return ReportViewToolsWriting; }
+
 void FillReport(const QString &file, const QString &templateName, const TReportTags &tags)
 {
+    const QString outer = std::exchange(ReportViewToolsWriting, file);
+    const auto restore = qScopeGuard([&outer] { ReportViewToolsWriting = outer; });
     TReporter reporter;
     reporter.SetResName(templateName);
     reporter.SetOutFileName(file);

@@ -52,6 +52,9 @@ using TReportTags = std::function<bool(const QString &tag, QByteArray &text)>;
 // Fills the report template templateName (a resource of the "HTML" kind) into file; raises
 // when the template or the file cannot be used.
 void FillReport(const QString &file, const QString &templateName, const TReportTags &tags);
+// The file FillReport is writing, empty outside it: a picture the report shows from elsewhere
+// is copied beside it and named relatively, so that a saved or copied report keeps it.
+QString ReportBeingWritten();
 // The program's "DEFAULT_REPORT" with the title and the content.
 void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content);
 // Writes the report of prefix and this minute in folder from templateName (with the data

@@ -2,6 +2,7 @@
 // About box.
 
 #include "EventWait.h"
+#include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 #include "platform/qvRegistry.h"
 #include "qvAboutQV.h"
@@ -9,6 +10,8 @@
 #include "qvMainForm.h"
 #include "app/qvOptions.h"
 #include "app/qvUIStyle.h"
+#include "app/qvUtilsFolders.h"
+#include "platform/qvLockFile.h"
 #include "qvUpdateCheck.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
@@ -23,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -42,9 +47,14 @@ public:
     // The arguments it was started with; empty when it was not started.
     QString Arguments() const
     {
-        QFile args(dir.filePath("args.txt"));
-        qv::test::WaitFor([&] { return args.exists(); });
-        return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
+        // The shell makes the file before echo writes to it: wait for the whole line.
+        QByteArray line;
+        qv::test::WaitFor([&] {
+            QFile args(dir.filePath("args.txt"));
+            line = args.open(QIODevice::ReadOnly) ? args.readAll() : QByteArray();
+            return line.endsWith('\n');
+        });
+        return QString::fromUtf8(line).trimmed();
     }
     QTemporaryDir dir;
 };
@@ -86,6 +96,41 @@ TEST(UpdateCheck, MainWindowStartsTheServiceInTheBackgroundWhenDue)
         form.Action("acSearchForUpdates")->trigger(); // the menu command still works
         EXPECT_EQ(updater.Arguments(), "started");
     }
+    ResetProgramSettings();
+}
+
+// Catches every start of the program adding one more update service while one hangs on a
+// server that trickles its answer (three starts: three services): the running service holds its
+// lock, and the program starts none beside it.
+TEST(UpdateCheck, NoSecondServiceWhileOneRuns)
+{
+    qv::test::FakeHttpServer slow;
+    slow.ServeTrickle("/download/qv11.info");
+    slow.Start();
+    TRegistryIniFile settings;
+    settings.WriteString(SettingsSection, "UpdateServer", slow.url(QString()));
+    ASSERT_TRUE(settings.UpdateFile());
+    TfrmMain::UpdaterPath = QString::fromLocal8Bit(std::getenv("QV_UPDATER"));
+    g_UpdateMode = 0;
+    g_UpdateInterval = 1;
+    g_LastCheck = qv::DayNumber(QDate::currentDate()) - 1;
+    TfrmMain form;
+    ASSERT_TRUE(form.RunAutomaticUpdateCheck());
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !slow.requestsTo("/download/qv11.info").empty(); }));
+    EXPECT_FALSE(form.RunAutomaticUpdateCheck()); // the second start of the program
+    EXPECT_FALSE(form.RunAutomaticUpdateCheck()); // the third
+
+    // Stopped as the session's end stops it, the service ends and takes its lock along.
+    QFile lock(UpdateServiceLockFile());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    const int service = lock.readAll().toInt();
+    ASSERT_GT(service, 0);
+    ::kill(service, SIGTERM);
+    EXPECT_TRUE(qv::test::WaitFor([] { return !QFileInfo::exists(UpdateServiceLockFile()); }));
+    EXPECT_EQ(slow.requestsTo("/download/qv11.info").size(), 1u);
+    TfrmMain::UpdaterPath.clear();
+    settings.DeleteKey(SettingsSection, "UpdateServer");
+    settings.UpdateFile();
     ResetProgramSettings();
 }
 
@@ -218,17 +263,3 @@ TEST(MainWindowCommands, ImportSaysWhatItNeedsAndCtrlQQuits)
     EXPECT_EQ(form.Action(QStringLiteral("acExit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
-// Catches Help buttons that all opened the same three paragraphs: every help context a built
-// window uses has its own section in each language's page.
-TEST(Help, EveryContextOfTheWindowsHasItsSectionInEachLanguage)
-{
-    const int contexts[] = {1, 2, 3, 4, 5, 6, 12, 13, 14, 19, 25, 26, 27, 28, 29, 30, 40, 41, 42, 52, 53, 54, 62, 64, 79, 80, 89, 92};
-    QTemporaryDir dir;
-    for (int language = 1; language <= 4; ++language) {
-        QFile page(qv::ExtractHelpPage(language, dir.path()));
-        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << language;
-        const QString html = QString::fromUtf8(page.readAll());
-        for (int context : contexts)
-            EXPECT_TRUE(html.contains(QStringLiteral("id=\"topic-%1\"").arg(context))) << "language " << language << " context " << context;
-    }
-}

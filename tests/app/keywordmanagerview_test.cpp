@@ -2,21 +2,26 @@
 // keyword list store, "Create New Project" hands the top address's site to the new project
 // wizard, and "Analyse with Site Scanner" reaches the SEO analyzer through its commands.
 
+#include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 #include "keywords/qvKeywordManager.h"
 
 #include "app/qvBaseForm.h"
+#include "app/qvInteraction.h"
 #include "app/qvSharedStores.h"
 #include "app/qvViewCommands.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
+#include "projects/qvNewProjectWizard.h"
 #include "qvShellHooks.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -29,7 +34,8 @@ public:
 };
 
 // Catches the placeholder docked for the keyword manager, a view on another store than the
-// program's, the wizard not given the site of the top address, and the address left behind.
+// program's, the wizard not given the site of the top address (or not showing it), and the
+// address left behind.
 TEST(KeywordManagerInProgram, DocksOnTheProgramStoreAndStartsProjectsFromTopURLs)
 {
     auto program = StartWithLastProject(QStringLiteral("Keys.sit"), QStringLiteral("https://keys.example/"));
@@ -68,6 +74,21 @@ TEST(KeywordManagerInProgram, DocksOnTheProgramStoreAndStartsProjectsFromTopURLs
     EXPECT_EQ(addresses, QStringList({"https://rival.example/"}));
     EXPECT_TRUE(form->NewProjectAddress.isEmpty());
     EXPECT_TRUE(qvKeywords::NewProjectSiteURL().isEmpty());
+
+    // The program's own wizard shows that address, ready for Next (Cancel asks: yes).
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; }, {}});
+    QString shown;
+    bool nextEnabled = false;
+    qv::test::WhenShown<qv::TfrmNewProjectWizard>([&shown, &nextEnabled](qv::TfrmNewProjectWizard *wizard) {
+        shown = wizard->edtURL->currentText();
+        wizard->UpdateActions();
+        nextEnabled = wizard->btnNext->isEnabled();
+        wizard->reject();
+    });
+    view->acCreateProject->trigger();
+    EXPECT_EQ(shown, "https://rival.example/");
+    EXPECT_TRUE(nextEnabled);
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return false; }, {}});
 
     view->acSiteScanner->trigger();
     ASSERT_NE(analyzer, nullptr);

@@ -12,12 +12,14 @@
 #include "model/qvClassesAnalysis.h"
 #include "optimization/qvNoFixEditor.h"
 #include "optimization/qvOptimization.h"
+#include "reports/qvReportPage.h"
 
 #include <QAction>
 #include <QCommandLinkButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -61,7 +63,8 @@ TEST(OptimizationInProgram, TheViewDocksWithTheProjectsFindings)
 }
 
 // Catches a Fix command that does not reach the fix dialog, a submission fix that does not
-// bring up the program's submission view, and a report tab that writes no report.
+// bring up the program's submission view, a report tab that writes no report, and "History"
+// that leaves the history list 0 pixels wide.
 TEST(OptimizationInProgram, FixDialogAndReportTabRunInTheProgram)
 {
     auto program = StartWithLastProject(QStringLiteral("Optimized.sit"), "http://127.0.0.1:9/");
@@ -79,6 +82,10 @@ TEST(OptimizationInProgram, FixDialogAndReportTabRunInTheProgram)
     ASSERT_FALSE(view->ReportFileName().isEmpty());
     EXPECT_TRUE(QFileInfo(view->ReportFileName()).fileName().startsWith("analysis_"));
     EXPECT_TRUE(QFile::exists(view->ReportFileName()));
+    view->ReportPage()->acViewHistory->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->ReportPage()->HistoryShown());
+    EXPECT_GE(view->ReportPage()->History()->width(), 120) << "the history list beside the report";
 
     TsviValueItem *submission = CurrentProject()->AnalysisItem()->FindItem(0x102);
     submission->SetStatus(visCompleted);

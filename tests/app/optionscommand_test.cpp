@@ -119,18 +119,23 @@ QStringList RatingRows(qv::TfrmOptions *dialog)
 
 } // namespace
 
-// Catches options that reached the settings file only at exit: a crash lost every change the
-// user had confirmed with OK.
+// Catches options that reached the settings file only at exit (a crash lost every change the
+// user had confirmed with OK), and a proxy password written there in the clear.
 TEST(OptionsCommand, ConfirmedOptionsAreInTheSettingsFileAtOnce)
 {
     const auto program = StartProgram();
     ASSERT_NE(program, nullptr);
     WhenShown<qv::TfrmOptions>([](qv::TfrmOptions *dialog) {
         dialog->seTimeout->setValue(47);
+        dialog->edHTTPProxyPassword->setText(QStringLiteral("typed-proxy-pw"));
         dialog->btnOK->click();
     });
     program->MainForm()->Action(QStringLiteral("acOptions"))->trigger();
     EXPECT_TRUE(SettingsFileText().contains(QLatin1String("g_Timeout=47"))) << SettingsFileText().toStdString();
+    EXPECT_FALSE(SettingsFileText().contains(QLatin1String("typed-proxy-pw"))) << SettingsFileText().toStdString();
+    EXPECT_TRUE(SettingsFileText().contains(QLatin1String("g_HTTPProxyPassword=$qvseal1$")))
+        << SettingsFileText().toStdString();
+    EXPECT_EQ(g_HTTPProxyPassword, QStringLiteral("typed-proxy-pw"));
 }
 
 // Catches the check list of the Ratings page showing bare numbers ("256", "257" ...) where the

@@ -87,6 +87,13 @@ TEST(AnalysisTree, GroupValueIsTheMeanRoundedHalfToEven)
             group.GetSubItems()->Add()->SetValue(v);
         EXPECT_EQ(group.GetValue(), c.mean) << c.values.size() << " checks";
     }
+    TsviValueItem inGroup;
+    TsviValueItem *withFindings = inGroup.GetSubItems()->Add();
+    withFindings->SetValue(10);
+    withFindings->GetSubItems()->Add()->SetValue(90);
+    EXPECT_EQ(withFindings->GetValue(), 10) << "a check reads its own value, not its findings' mean";
+    EXPECT_EQ(withFindings->SubItemsMean(), 90);
+    EXPECT_EQ(inGroup.GetValue(), 10);
     TsviValueItem check;
     check.SetValue(150);
     EXPECT_EQ(check.GetValue(), 100);

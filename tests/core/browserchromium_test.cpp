@@ -7,6 +7,7 @@
 #include "browser/qvGoogleCaptchaChromium.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "web/qvWebSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -109,6 +110,32 @@ TEST_F(BrowserChromium, ServerThatNeverAnswersTimesOutAndCancelPassesThrough)
     struct Cancelled {};
     g_Timeout = 30;
     EXPECT_THROW(frame.NavigateAndWait(url, [] { throw Cancelled{}; }), Cancelled);
+}
+
+// Catches a page source taken whole however large a script makes it (one of 100 million
+// characters came back and went on to the parser): past the crawler's largest page size the
+// load fails with the crawler's message, and the text of the page the same way.
+TEST_F(BrowserChromium, PageLargerThanTheLargestPageSizeFails)
+{
+    g_MaxPageSizeMB = 1;
+    server.server().Get("/huge", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><body><p id=t></p><script>"
+                  "document.getElementById('t').textContent = 'x'.repeat(1200000);</script></body></html>");
+    });
+    server.server().Get("/fits", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><body><p id=t></p><script>"
+                  "document.getElementById('t').textContent = 'x'.repeat(1000000);</script></body></html>");
+    });
+    server.Start();
+    try {
+        frame.NavigateAndWait(server.url("/huge"));
+        FAIL() << "a page of 1.2 million characters was taken";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Page larger than 1 MB");
+    }
+    EXPECT_THROW(frame.GetDocumentText(), std::runtime_error);
+    ASSERT_TRUE(frame.NavigateAndWait(server.url("/fits")));
+    EXPECT_TRUE(frame.GetDocumentSource().contains(QString(1000000, QLatin1Char('x'))));
 }
 
 // Catches the settling timer of the first page firing while the redirect target loads.

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -64,6 +65,13 @@ TEST_F(ReportSupportTest, SupportFilesAndDefaultDecoration)
     EXPECT_EQ(dm.GetLogoString(), "<img src=\"def_logo.jpg\" />");
     EXPECT_TRUE(dm.GetHeaderString().startsWith("This report was generated with Quorvane 11.<br />\n"));
     EXPECT_TRUE(dm.GetFooterString().contains(QString::number(QDate::currentDate().year())));
+    // The logo's name runs not into its right edge (it was cut there), and fits the logo box.
+    const QImage logo(folder + "/def_logo.jpg");
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_LE(logo.width(), 200) << "the style sheets' logo cell";
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = logo.width() - 6; x < logo.width(); ++x)
+            ASSERT_GT(qGray(logo.pixel(x, y)), 230) << "ink at " << x << "," << y;
 
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

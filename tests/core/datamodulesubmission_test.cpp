@@ -92,6 +92,47 @@ TEST_F(SubmissionTest, SubmissionListFollowsTheEngineTable)
     EXPECT_TRUE(items.FindItem(EngineID("Bing (US)"))->GetSelected()) << "never submitted";
 }
 
+// Catches the records of tried engines dropped (or kept nameless) once the engine table lost
+// them, untried ones kept, and a name stored for engines never tried.
+TEST_F(SubmissionTest, TriedEnginesOutliveTheEngineTableWithTheirNames)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("site.sit");
+    {
+        TQVProject project;
+        TEngineSubmissionItems &items = *project.GetEngineSubmissionItems();
+        struct Row { int id; double last; TThreadStatus status; int code; };
+        for (const Row &row : {Row{99991, 45000, tsCompleted, 200}, Row{99992, 0, tsFailed, 500},
+                               Row{99993, 0, tsPending, 0}, Row{EngineID("Google (DE)"), 0, tsPending, 0}}) {
+            TEngineSubmissionItem *item = items.Add();
+            item->SetID(row.id);
+            item->Name = QStringLiteral("Engine %1").arg(row.id);
+            item->SetLastSubmitted(row.last);
+            item->SetStatus(row.status);
+            item->SetStatusCode(row.code);
+        }
+        project.SaveToFile(file);
+    }
+    TQVProject project;
+    project.LoadFromFile(file);
+    TEngineSubmissionItems &items = *project.GetEngineSubmissionItems();
+    EXPECT_EQ(items.FindItem(99993)->Name, QString()) << "untried: no name in the file";
+    EXPECT_EQ(items.FindItem(EngineID("Google (DE)"))->Name, QString());
+    DM->LoadEnginesToSubmission(&project, &items);
+    EXPECT_EQ(items.FindItem(99993), nullptr) << "never tried: nothing to keep";
+    for (int id : {99991, 99992}) {
+        const TEngineSubmissionItem *kept = items.FindItem(id);
+        ASSERT_NE(kept, nullptr) << id;
+        EXPECT_TRUE(kept->Removed);
+        EXPECT_EQ(kept->Name, QStringLiteral("Engine %1").arg(id));
+    }
+    EXPECT_EQ(items.FindItem(99992)->GetStatusCode(), 500);
+    EXPECT_EQ(items.Count(), DM->cdSearchEngine.RecordCount() + 2);
+    EXPECT_EQ(items.SuccessCount(), 1);
+    EXPECT_EQ(items.FailedCount(), 1);
+    EXPECT_FALSE(items.FindItem(EngineID("Google (DE)"))->Removed);
+}
+
 // Catches a wrong row of the evaluation table, in particular the resubmission days.
 TEST_F(SubmissionTest, EvaluationAndSum)
 {

@@ -170,8 +170,8 @@ TEST(TreeExport, WorkbookCellsKeepTheirTextAndTheXmlWellFormed)
         EXPECT_TRUE(texts.contains(shown)) << text.toStdString() << "\n" << texts.join(u'|').toStdString();
 }
 
-// Catches fields that break the ";" columns, quotes that are not doubled, and cells a
-// spreadsheet would run as formulas.
+// Catches fields that break the ";" columns (or the "," ones of a spreadsheet that reads the
+// file comma-separated), quotes that are not doubled, and cells a spreadsheet would run as formulas.
 TEST(TreeExport, CsvQuoting)
 {
     const struct { const char *in; const char *out; } cases[] = {
@@ -180,6 +180,8 @@ TEST(TreeExport, CsvQuoting)
         // Cells from pages that a spreadsheet would run; numbers stay numbers.
         {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, {"+cmd", "\"'+cmd\""}, {"-2+3", "\"'-2+3\""},
         {"@SUM(A1)", "\"'@SUM(A1)\""}, {"-5", "-5"}, {"+3.25", "+3.25"}, {"a=b", "a=b"},
+        // Read comma-separated, an unquoted "x,=1+1" gives the formula cell "=1+1".
+        {"x,=1+1", "\"x,=1+1\""}, {"a,b", "\"a,b\""}, {"3,5", "\"3,5\""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CsvField(c.in), c.out) << c.in;

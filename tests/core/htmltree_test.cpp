@@ -126,7 +126,7 @@ TEST(TTagNode, WritesItsSubtreeAsHTML)
     }
 }
 
-// Catches texts gathered in one walk that differ from each element's own Render and
+// Catches texts gathered in one walk that differ from each element's own Render, OuterHTML and
 // InnerText, or that grow past their limit on elements never closed.
 TEST(TTagNode, ElementTextsGatherEveryTextInOneWalk)
 {
@@ -139,8 +139,10 @@ TEST(TTagNode, ElementTextsGatherEveryTextInOneWalk)
     elements.push_back(elements.front()); // asked twice
     const auto html = ElementTexts(parser.GetTree(), elements, TElementText::InnerHTML, 1000);
     const auto text = ElementTexts(parser.GetTree(), elements, TElementText::InnerText, 1000);
+    const auto outer = ElementTexts(parser.GetTree(), elements, TElementText::OuterHTML, 1000);
     for (size_t i = 0; i < elements.size(); ++i) {
         EXPECT_EQ(html[i], elements[i]->Render()) << elements[i]->Pedigree().toStdString();
+        EXPECT_EQ(outer[i], elements[i]->OuterHTML()) << elements[i]->Pedigree().toStdString();
         EXPECT_EQ(text[i], elements[i]->InnerText()) << elements[i]->Pedigree().toStdString();
     }
 
@@ -155,6 +157,9 @@ TEST(TTagNode, ElementTextsGatherEveryTextInOneWalk)
     const auto cut = ElementTexts(parser.GetTree(), anchors, TElementText::InnerHTML, 100);
     EXPECT_EQ(cut.front(), anchors.front()->Render().left(100));
     EXPECT_EQ(cut.back(), "link 2999 ");
+    const auto outerCut = ElementTexts(parser.GetTree(), anchors, TElementText::OuterHTML, 100);
+    EXPECT_EQ(outerCut.front(), anchors.front()->OuterHTML().left(100));
+    EXPECT_EQ(outerCut.back(), "<a href=\"p2999.html\">link 2999 </a>");
     const auto words = ElementTexts(parser.GetTree(), anchors, TElementText::InnerText, 100);
     EXPECT_EQ(words.front(), anchors.front()->InnerText().left(100).trimmed());
     int stops = 0;

@@ -190,6 +190,22 @@ TEST_F(HttpHelpers, GetGivesUpAfterTheTimeout)
     EXPECT_EQ(text, InternetErrorText(12002));
 }
 
+// Catches a transfer that a body trickled 2 bytes a second keeps going for days: it meets the
+// low-speed limit, but not the overall limit (g_Timeout and a page of the largest size at
+// 32 KiB a second, 2 + 32 s here; a time-out of 1 s would end it by the low-speed limit).
+TEST_F(HttpHelpers, GetEndsATrickledBodyAtTheTransferLimit)
+{
+    fake.ServeTrickle("/trickle");
+    g_Timeout = 2;
+    g_MaxPageSizeMB = 1;
+    QByteArray data = "kept";
+    int status = 0;
+    QString text;
+    EXPECT_FALSE(HttpGet(url("/trickle"), data, status, text));
+    EXPECT_EQ(text, InternetErrorText(ieTimeout));
+    EXPECT_EQ(data, QByteArray("kept"));
+}
+
 TEST_F(HttpHelpers, TransferFailuresAreTexts)
 {
     QByteArray data;
@@ -330,11 +346,14 @@ TEST(RankLookups, ChecksumAndPageParsing)
     EXPECT_EQ(ParseAlexaReputation(QStringLiteral("<span class=\"font-4 box1-r\"> 512 </span>")), 512);
 }
 
+// Catches a rank lookup that asks another service or host, and a toolbar-rank request whose
+// User-Agent value carries the words "User Agent: ".
 TEST_F(HttpHelpers, RankLookupsAskTheConfiguredServices)
 {
-    std::string query;
+    std::string query, agent;
     fake.server().Get("/tbr", [&](const httplib::Request &req, httplib::Response &res) {
         query = req.get_param_value("q") + " " + req.get_param_value("ch");
+        agent = req.get_header_value("User-Agent");
         res.set_content("Rank_1:1:6\n", "text/plain");
     });
     fake.server().Get("/siteinfo/example.com", [](const httplib::Request &, httplib::Response &res) {
@@ -344,6 +363,7 @@ TEST_F(HttpHelpers, RankLookupsAskTheConfiguredServices)
     g_TrafficRankServer = fake.url(QString());
     EXPECT_EQ(GetPageRank(QStringLiteral("http://www.example.com/page")), 6);
     EXPECT_EQ(query, "info:example.com " + PageRankChecksum(QStringLiteral("example.com")).toStdString());
+    EXPECT_EQ(agent, "Mozilla/4.0 (compatible; GoogleToolbar 2.0.114-big; Windows XP 5.1)");
     EXPECT_EQ(GetAlexaRank(QStringLiteral("http://www.example.com/")), 4321);
     EXPECT_EQ(GetAlexaRank(QStringLiteral("http://other.com/")), 0);
 }

@@ -64,6 +64,42 @@ TEST(IniFile, ReadsFilesAsThePlatformDoes)
     EXPECT_EQ(TIniFile(ansi).ReadString(QStringLiteral("filter_0"), QStringLiteral("value")), QStringLiteral("Größe €"));
 }
 
+// Catches look-ups that go wrong once sections and keys are found through their index: a
+// section with many keys read in another letter case, the first of two equal keys, keys and
+// sections found after others were deleted, and a section written anew after it was erased.
+TEST(IniFile, ManySectionsAndKeysAreFoundAfterChanges)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("many.ini"));
+    QByteArray text = "[Wide]\r\n";
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral("Key%1=%1\r\n").arg(i).toLatin1();
+    text += "KEY3=later\r\n";
+    for (int i = 0; i < 50; ++i)
+        text += QStringLiteral("[s%1]\r\nv=%1\r\n").arg(i).toLatin1();
+    ASSERT_TRUE(WriteBytes(name, text));
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("WIDE"), QStringLiteral("key3")), "3");
+    EXPECT_EQ(ini.Keys(QStringLiteral("wide")).size(), 20);
+    ini.DeleteKey(QStringLiteral("wide"), QStringLiteral("KEY2"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("wide"), QStringLiteral("Key2")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("wide"), QStringLiteral("Key19")), "19");
+    ini.WriteString(QStringLiteral("wide"), QStringLiteral("KEY19"), QStringLiteral("changed"));
+    EXPECT_EQ(ini.Keys(QStringLiteral("wide")).last(), "Key19");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("wide"), QStringLiteral("key19")), "changed");
+
+    ini.EraseSection(QStringLiteral("S10"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("s10")));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S49"), QStringLiteral("v"), -1), 49);
+    ini.WriteInteger(QStringLiteral("s10"), QStringLiteral("v"), 100);
+    EXPECT_EQ(ini.Sections().last(), "s10");
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S10"), QStringLiteral("v"), -1), 100);
+    ini.Clear();
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("s49")));
+    ini.WriteInteger(QStringLiteral("s49"), QStringLiteral("v"), 1);
+    EXPECT_EQ(ini.Sections(), QStringList({"s49"}));
+}
+
 // Catches a failed save reported as success.
 TEST(IniFile, FailedWriteRaises)
 {

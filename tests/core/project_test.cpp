@@ -248,13 +248,14 @@ TEST(Project, SubmissionSelectionAndCounters)
         EXPECT_EQ(project.GetEngineSubmissionItems()->GetItem(i)->GetSelected(), cases[i].selected) << i;
 
     TEngineSubmissionItems counted;
-    for (auto [last, status] : {std::pair{0.0, tsCompleted}, std::pair{now, tsCompleted}, std::pair{now, tsFailed}}) {
+    for (auto [last, status] : {std::pair{0.0, tsCompleted}, std::pair{now, tsCompleted}, std::pair{now, tsFailed},
+                                std::pair{0.0, tsFailed}, std::pair{0.0, tsPending}}) {
         TEngineSubmissionItem *item = counted.Add();
         item->SetLastSubmitted(last);
         item->SetStatus(status);
     }
     EXPECT_EQ(counted.SuccessCount(), 1) << "never submitted must not count";
-    EXPECT_EQ(counted.FailedCount(), 1);
+    EXPECT_EQ(counted.FailedCount(), 2) << "a failed first attempt keeps LastSubmitted 0 and still counts";
 }
 
 TEST(Project, AnalysisSnapshotsAndErrorCounts)
@@ -286,4 +287,46 @@ TEST(Project, AnalysisSnapshotsAndErrorCounts)
     project.StartNewAnalysis();
     EXPECT_EQ(project.TotalErrorsCount(), 0);
     EXPECT_EQ(project.OwnedComponents().size(), 1);
+}
+
+// Catches a check with findings saved with the mean of its findings instead of its own value:
+// the reopened project, and every snapshot, then carries another rating than the run gave.
+TEST(Project, ChecksWithFindingsKeepTheirOwnValueAndTheRatingThroughFiles)
+{
+    struct Case { int id; int own; QList<int> findings; };
+    const Case cases[] = {
+        {0x101, 0, {100, 97, 94, 91}},  // many HTML warnings spread over the pages
+        {0x102, 0, {75, 75, 50}},       // broken links
+        {0x107, 25, {50, 75, 100}},     // hreflang
+        {0x401, 40, {100, 0, 100}},     // submission engines
+    };
+    QTemporaryDir dir;
+    TQVProject project;
+    TSiteAnalysisItem *analysis = project.AnalysisItem();
+    for (const Case &c : cases) {
+        TsviValueItem *check = analysis->FindItem(c.id);
+        check->SetValue(c.own);
+        for (int value : c.findings)
+            check->GetSubItems()->Add()->SetValue(value);
+    }
+    analysis->UpdateRating();
+    const double rating = analysis->GetRating();
+    project.SaveToFile(dir.filePath("p.sit"));
+    project.SaveCurrentAnalysis(dir.path());
+
+    TQVProject reopened;
+    reopened.LoadFromFile(dir.filePath("p.sit"));
+    TSiteAnalysisItem snapshot;
+    snapshot.LoadFromFile(QDir(dir.path()).filePath(QDir(dir.path()).entryList({"*.adb"}).value(0)));
+    for (TSiteAnalysisItem *loaded : {reopened.AnalysisItem(), &snapshot}) {
+        for (const Case &c : cases) {
+            const TsviValueItem *check = loaded->FindItem(c.id);
+            EXPECT_EQ(check->StoredValue(), c.own) << c.id;
+            EXPECT_EQ(check->GetValue(), c.own) << c.id << ": a check shows its own value";
+            EXPECT_EQ(check->GetSubItems()->Count(), c.findings.size()) << c.id;
+        }
+        EXPECT_DOUBLE_EQ(loaded->GetRating(), rating);
+        loaded->UpdateRating();
+        EXPECT_DOUBLE_EQ(loaded->GetRating(), rating) << "the reopened analysis rates as the run did";
+    }
 }

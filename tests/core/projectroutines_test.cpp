@@ -78,8 +78,9 @@ TEST(Keywords, NormalizeAnswersAsTheRulesInTurn)
     }
 }
 
-// The highlighted text goes into reports as HTML: the text must be escaped, and neither the
-// inserted tags nor an earlier mark may be matched again.
+// The highlighted text goes into reports as HTML: the text must be escaped, neither the
+// inserted tags nor an earlier mark may be matched again, and every kind of line end (checks
+// join their lines with LF) must break the line.
 TEST(Keywords, HighlightEscapesAndNeverRescansItsMarkup)
 {
     struct Case { const char *text; QStringList keywords; const char *html; };
@@ -90,6 +91,8 @@ TEST(Keywords, HighlightEscapesAndNeverRescansItsMarkup)
         {"seo tools", {"seo tools", "seo", "tools"}, "<strong>seo tools</strong>"},
         {"a<b", {"<"}, "a<strong>&lt;</strong>b"},
         {"plain", {}, "plain"},
+        {"No errors have been found. \n1 Sitemap(s) found", {}, "No errors have been found. <br />1 Sitemap(s) found"},
+        {"a\rb\r\n\nc", {}, "a<br />b<br /><br />c"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HighlightKeywords(QString::fromUtf8(c.text), c.keywords), QString::fromUtf8(c.html))

@@ -200,3 +200,17 @@ TEST(ResultPages, MailAddressBeforeEveryWebAddressIsCounted)
     ASSERT_EQ(results.size(), 2);
     EXPECT_TRUE(results[0].contains(QStringLiteral("x@m.example"))) << results[0].toStdString();
 }
+
+// Catches an address of megabytes kept as a result: the page of a hostile engine held one of
+// 50 MB, which was decoded, canonicalised and stored whole. At the limit it is still a result.
+TEST(ResultPages, AddressLongerThanTheLimitIsNoResult)
+{
+    TestEngine engine;
+    const QString atLimit = QStringLiteral("http://a.example/") + QString(kMaxResultAddress - 17, QLatin1Char('a'));
+    const QString tooLong = QStringLiteral("http://b.example/") + QString(kMaxResultAddress, QLatin1Char('b'));
+    QStringList results;
+    int count = 0;
+    EXPECT_TRUE(ExtractResults(Page({tooLong, atLimit, "http://c.example/p"}), engine.info, results, count, 100));
+    EXPECT_EQ(results, QStringList({atLimit, "http://c.example/p"}));
+    EXPECT_EQ(count, 2);
+}

@@ -8,6 +8,9 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,7 +93,7 @@ TEST_F(SEOmozService, LinksQueryPagesUpToTheLimit)
             EXPECT_EQ(targets[i], "/linkscape/links/example.com%2F?AccessID=member-c7e2d19a46&Scope=page_to_page"
                                   "&Sort=page_authority&TargetCols=4&SourceCols=16389" + c.queryTails[i]);
         EXPECT_EQ(progress.size(), c.queryTails.size());
-        EXPECT_EQ(client.GetXMLUrlItems()->Count(), std::min(c.available, int(c.queryTails.size()) * std::min(c.limit, 1000)));
+        EXPECT_EQ(client.GetXMLUrlItems()->Count(), std::min(c.available, c.limit));
     }
 }
 
@@ -104,6 +107,58 @@ TEST_F(SEOmozService, AbortFromTheProgressEventKeepsTheRowsRead)
     EXPECT_FALSE(client.Execute());
     EXPECT_EQ(service.Targets().size(), 1u);
     EXPECT_EQ(client.GetXMLUrlItems()->Count(), 1000);
+}
+
+// Catches values taken unchecked from a hostile or broken service: not-a-number and infinite
+// figures, negative counts, a huge number converted to a negative integer (undefined), and
+// pages with more rows than the request asked for.
+TEST_F(SEOmozService, AnswersGiveFiniteNonNegativeValuesAndAtMostTheRowsAsked)
+{
+    using Field = std::function<double(const TURLMetricItem &)>;
+    const Field links = [](const TURLMetricItem &r) { return double(r.Links); };
+    const Field mozRank = [](const TURLMetricItem &r) { return r.mozRank; };
+    const Field authority = [](const TURLMetricItem &r) { return r.PageAuthority; };
+    const struct {
+        const char *answer;
+        Field field;
+        double expected;
+    } cases[] = {
+        {R"({"umrp":"NaN"})", mozRank, 0},
+        {R"({"umrp":"nan"})", mozRank, 0},
+        {R"({"upa":"-inf"})", authority, 0},
+        {R"({"upa":"inf"})", authority, 0},
+        {R"({"upa":-41.5})", authority, 0},
+        {R"({"upa":"41.5"})", authority, 41.5},
+        {R"({"uid":-5})", links, 0},
+        {R"({"uid":"-5"})", links, 0},
+        {R"({"uid":1e300})", links, double(std::numeric_limits<qint64>::max())},
+        {R"({"uid":-1e300})", links, 0},
+        {R"({"uid":"NaN"})", links, 0},
+        {R"({"uid":12.9})", links, 12},
+    };
+    for (const auto &c : cases) {
+        service.SetMetricsAnswer(c.answer);
+        TSEOmozURLMetrics client;
+        client.SetTargetURL("example.com");
+        ASSERT_TRUE(client.Execute()) << c.answer;
+        ASSERT_EQ(client.GetXMLUrlItems()->Count(), 1) << c.answer;
+        const double value = c.field(*client.GetXMLUrlItems()->GetItem(0));
+        EXPECT_TRUE(std::isfinite(value) && value >= 0) << c.answer << " gave " << value;
+        EXPECT_EQ(value, c.expected) << c.answer;
+    }
+
+    // A service that ignores the page size: 1,500 rows on every page.
+    std::string rows = "[";
+    for (int i = 0; i < 1500; ++i)
+        rows += (i ? ",{\"uu\":\"a.test/" : "{\"uu\":\"a.test/") + std::to_string(i) + "\"}";
+    service.SetLinksAnswer(rows + "]");
+    for (const int limit : {50, 1000, 2500}) {
+        TSEOmozLinks client;
+        client.SetTargetURL("example.com");
+        client.SetLimit(limit);
+        ASSERT_TRUE(client.Execute()) << limit;
+        EXPECT_EQ(client.GetXMLUrlItems()->Count(), limit);
+    }
 }
 
 // Catches credentials that ignore the settings, and failures reported as results.

@@ -3,6 +3,7 @@
 
 #include "TestEnvironment.h"
 
+#include "persist/qvSecretSeal.h"
 #include "persist/zbStrings.h"
 #include "platform/qvRegistry.h"
 #include "app/qvOptions.h"
@@ -39,18 +40,49 @@ void StoreSetting(const char *name, const QString &value)
     store.WriteString(SettingsSection, QString::fromLatin1(name), value);
 }
 
+QString StoredSetting(const char *name)
+{
+    return TRegistryIniFile().ReadString(SettingsSection, QString::fromLatin1(name), QString());
+}
+
+QByteArray ReadFile(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The passwords among the settings.
+struct SecretSetting {
+    const char *name;
+    QString *value;
+};
+const SecretSetting kSecretSettings[] = {
+    {"g_HTTPProxyPassword", &g_HTTPProxyPassword}, {"g_FTPProxyPassword", &g_FTPProxyPassword},
+    {"g_PasswordResearch", &g_PasswordResearch},   {"g_PasswordLinkMan", &g_PasswordLinkMan},
+    {"g_seoMozPassword", &g_seoMozPassword},
+};
+
 class Settings : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         QFile::remove(StoreFile());
+        QFile::remove(qv::SealKeyFileName());
         QDir(qv::test::TestHome() + QStringLiteral("/Documents")).removeRecursively();
         ResetProgramSettings();
     }
     void TearDown() override
     {
         QFile::remove(StoreFile());
+        QFile::remove(qv::SealKeyFileName());
         ResetProgramSettings();
     }
 };
@@ -159,6 +191,90 @@ TEST_F(Settings, UnusableFoldersFallBack)
     LoadProgramSettings();
     EXPECT_EQ(g_DocumentsPath, custom + QStringLiteral("/"));
     EXPECT_TRUE(QFileInfo(custom + QStringLiteral("/AppData")).isDir());
+}
+
+// Catches a password of the settings file that anyone with the file can read, and one lost
+// for good where the key is missing (another user, a lost key): it must read empty and be kept
+// sealed through every save.
+TEST_F(Settings, PasswordsAreSealedUnderTheUsersKey)
+{
+    int n = 0;
+    for (const SecretSetting &secret : kSecretSettings)
+        *secret.value = QStringLiteral("pw-%1-Secret").arg(++n);
+    ASSERT_TRUE(SaveProgramSettings());
+    const QByteArray text = StoreText();
+    QStringList sealed;
+    for (const SecretSetting &secret : kSecretSettings) {
+        EXPECT_FALSE(text.contains(secret.value->toUtf8())) << secret.name << "\n" << text.constData();
+        sealed << StoredSetting(secret.name);
+        EXPECT_TRUE(qv::IsSealedText(sealed.constLast())) << secret.name;
+    }
+    const QStringList clear = [] {
+        QStringList values;
+        for (const SecretSetting &secret : kSecretSettings)
+            values << *secret.value;
+        return values;
+    }();
+
+    ResetProgramSettings();
+    LoadProgramSettings();
+    for (int i = 0; i < clear.size(); ++i)
+        EXPECT_EQ(*kSecretSettings[i].value, clear[i]);
+
+    const QByteArray key = ReadFile(qv::SealKeyFileName());
+    ASSERT_EQ(key.size(), 32);
+    ASSERT_TRUE(QFile::remove(qv::SealKeyFileName()));
+    ResetProgramSettings();
+    LoadProgramSettings();
+    for (const SecretSetting &secret : kSecretSettings)
+        EXPECT_EQ(*secret.value, "") << secret.name;
+    ASSERT_TRUE(SaveProgramSettings());
+    for (int i = 0; i < clear.size(); ++i)
+        EXPECT_EQ(StoredSetting(kSecretSettings[i].name), sealed[i]) << "kept as it was";
+
+    WriteFile(qv::SealKeyFileName(), key);
+    ResetProgramSettings();
+    LoadProgramSettings();
+    for (int i = 0; i < clear.size(); ++i)
+        EXPECT_EQ(*kSecretSettings[i].value, clear[i]);
+    g_PasswordLinkMan.clear(); // a password the user cleared is cleared
+    ASSERT_TRUE(SaveProgramSettings());
+    EXPECT_EQ(StoredSetting("g_PasswordLinkMan"), "");
+}
+
+// Catches the clear passwords of an older settings file lost on load, or left in the clear
+// after the next save.
+TEST_F(Settings, OlderClearPasswordsAreReadAndSealedAtTheNextSave)
+{
+    WriteFile(StoreFile(), "[Settings]\ng_HTTPProxyPassword=old-proxy-pw\ng_seoMozPassword=old-moz-key\n"
+                           "g_FTPProxyPassword=\ng_Timeout=33\n");
+    LoadProgramSettings();
+    EXPECT_EQ(g_HTTPProxyPassword, "old-proxy-pw");
+    EXPECT_EQ(g_seoMozPassword, "old-moz-key");
+    EXPECT_EQ(g_Timeout, 33);
+    ASSERT_TRUE(SaveProgramSettings());
+    const QByteArray text = StoreText();
+    EXPECT_FALSE(text.contains("old-proxy-pw")) << text.constData();
+    EXPECT_FALSE(text.contains("old-moz-key")) << text.constData();
+    EXPECT_EQ(StoredSetting("g_FTPProxyPassword"), "") << "no password: nothing to seal";
+
+    ResetProgramSettings();
+    LoadProgramSettings();
+    EXPECT_EQ(g_HTTPProxyPassword, "old-proxy-pw");
+    EXPECT_EQ(g_seoMozPassword, "old-moz-key");
+}
+
+// Catches a password written in the clear, or a save reported as done, when no key can be had.
+TEST_F(Settings, ASaveWithoutAUsableKeyFailsAndWritesNoClearPassword)
+{
+    WriteFile(qv::SealKeyFileName(), "short");
+    g_PasswordLinkMan = QStringLiteral("linkman-pw");
+    g_MaxThreads = 9;
+    EXPECT_FALSE(SaveProgramSettings());
+    const QByteArray text = StoreText();
+    EXPECT_FALSE(text.contains("linkman-pw")) << text.constData();
+    EXPECT_TRUE(text.contains("g_MaxThreads=9")) << "the other settings are written";
+    QFile::remove(qv::SealKeyFileName());
 }
 
 TEST(SettingsHelpers, FlagAtAndCharSets)

@@ -3,6 +3,7 @@
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
+#include "html/HTMLTree.h"
 #include "persist/zbClasses.h"
 #include "model/qvRankThread.h"
 
@@ -10,6 +11,8 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +86,47 @@ TEST(TTop10Item, StartsEveryAnalysisAfresh)
     EXPECT_EQ(item.GetBody(), "plain");
     EXPECT_EQ(item.GetNoFollowCount(), 0);
     EXPECT_TRUE(item.GetLinks().isEmpty());
+}
+
+struct NestedCase {
+    const char *tag;
+    const QStringList &(TTop10Item::*texts)() const;
+};
+
+// Catches texts taken whole from every element of a nest never closed: each element then holds
+// the rest of the page, so the lists grow with the square of the page (a start page of nested
+// bold tags took seconds and gigabytes).
+TEST(TTop10Item, NestedUnclosedElementsKeepEachTextShort)
+{
+    const NestedCase cases[] = {{"b", &TTop10Item::GetBolds},
+                                {"strong", &TTop10Item::GetBolds},
+                                {"h1", &TTop10Item::GetH1s},
+                                {"h4", &TTop10Item::GetHNs},
+                                {"a href=\"/x\"", &TTop10Item::GetLinks}};
+    constexpr int kDepth = 400;
+    for (const NestedCase &c : cases) {
+        QString page = QStringLiteral("<html><body>");
+        for (int i = 0; i < kDepth; ++i)
+            page += QStringLiteral("<%1>word%2 ").arg(QLatin1String(c.tag)).arg(i, 3, 10, QLatin1Char('0'));
+        TTop10Item item;
+        item.ParseHTMLSource(page);
+        const QStringList texts = (item.*c.texts)();
+        ASSERT_EQ(texts.size(), kDepth) << c.tag;
+        const QString longest = *std::max_element(texts.cbegin(), texts.cend(), [](const QString &a, const QString &b) {
+            return a.size() < b.size();
+        });
+        EXPECT_LE(longest.size(), kMaxElementText + 16) << c.tag << ": " << longest.left(60).toStdString();
+        EXPECT_TRUE(texts.first().contains("word000 word001")) << c.tag;
+        EXPECT_TRUE(texts.last().endsWith(QStringLiteral("word%1").arg(kDepth - 1))) << c.tag;
+    }
+
+    QString titles;
+    for (int i = 0; i < kDepth; ++i)
+        titles += QStringLiteral("<title>title%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    TTop10Item item;
+    item.ParseHTMLSource(titles);
+    EXPECT_EQ(item.GetDuplicatedTitle().count(u'\n'), kDepth - 1);
+    EXPECT_LE(item.GetDuplicatedTitle().size(), kDepth * (kMaxElementText + 1));
 }
 
 // Catches pages decoded with a fixed code page instead of their own character set.

@@ -50,6 +50,7 @@ void FakeHttpServer::Serve()
 void FakeHttpServer::Stop()
 {
     if (thread_.joinable()) {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -77,6 +78,17 @@ void FakeHttpServer::ServeEndlessBodies(const std::string &declaredPath, const s
     });
     server_.Get(chunkedPath, [endless](const httplib::Request &, httplib::Response &res) {
         res.set_chunked_content_provider("text/html", endless);
+    });
+}
+
+void FakeHttpServer::ServeTrickle(const std::string &path, size_t declaredLength)
+{
+    server_.Get(path, [this, declaredLength](const httplib::Request &, httplib::Response &res) {
+        res.set_content_provider(declaredLength, "application/octet-stream",
+                                 [this](size_t, size_t, httplib::DataSink &sink) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                                     return !stopping_ && sink.write("x", 1);
+                                 });
     });
 }
 

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <QString>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,6 +56,9 @@ public:
     // Two bodies that never end, for size limits: `declaredPath` announces a Content-Length of
     // 2 GiB, `chunkedPath` sends chunks without end. Both send 'x' in 64 KiB blocks.
     void ServeEndlessBodies(const std::string &declaredPath, const std::string &chunkedPath);
+    // A body that comes 2 bytes a second, a byte every 500 ms, under a Content-Length of
+    // declaredLength: a server that meets every low-speed limit and still never finishes.
+    void ServeTrickle(const std::string &path, size_t declaredLength = 1024 * 1024);
 
 private:
     httplib::Server server_;
@@ -63,6 +67,7 @@ private:
     int port_ = 0;
     mutable std::mutex logMutex_;
     std::vector<LoggedRequest> log_;  // guarded by logMutex_
+    std::atomic<bool> stopping_{false}; // ends trickled bodies, so that Stop() does not wait on them
     void Serve();
 };
 

@@ -113,33 +113,42 @@ void FakeSearchEngine::ClearRequests()
 
 void FakeSearchEngine::WriteEngineTable(const QString &folder, const QString &name) const
 {
+    WriteEngineTable(folder, QStringList{name});
+}
+
+void FakeSearchEngine::WriteEngineTable(const QString &folder, const QStringList &names) const
+{
     TClientDataSet table(QStringLiteral("SearchEngine"));
     DefineSearchEngine(table);
     table.CreateDataSet();
-    table.Append();
-    const std::pair<const char *, QVariant> values[] = {
-        {"Name", name},
-        {"Country_ID", 840},
-        {"Language_ID", 38},
-        {"EngineType_ID", 1},
-        {"URL", url()},
-        {"EncodeURL", false},
-        {"SubManual", false},
-        {"Importance_ID", 1},
-        {"Status_ID", 0},
-        {"RanStartURL", url(QStringLiteral("/search?q=$SEARCHTERM&start=0"))},
-        {"RanNextURL", url(QStringLiteral("/search?q=$SEARCHTERM&start=$PERPAGE"))},
-        {"RanFoundTitleBegin", QStringLiteral("<a class=\"r\" href=\"")},
-        {"RanMatchesStart", QStringLiteral("<!--results-->")},
-        {"RanMatchesEnd", QStringLiteral("<!--/results-->")},
-        {"RanResultsPerPage", 10},
-        {"RanNextPageStarts", 1.0},
-        {"RanResetCounter", false},
-        {"RanParameterMark", QStringLiteral("$")},
-    };
-    for (const auto &[field, value] : values)
-        table.SetField(QString::fromLatin1(field), value);
-    table.Post();
+    for (int row = 0; row < names.size(); ++row) {
+        // Every row but the first tells itself apart by an "engine" parameter of its queries.
+        const QString mark = row == 0 ? QString() : QStringLiteral("&engine=%1").arg(row);
+        table.Append();
+        const std::pair<const char *, QVariant> values[] = {
+            {"Name", names[row]},
+            {"Country_ID", 840},
+            {"Language_ID", 38},
+            {"EngineType_ID", 1},
+            {"URL", url()},
+            {"EncodeURL", false},
+            {"SubManual", false},
+            {"Importance_ID", 1},
+            {"Status_ID", 0},
+            {"RanStartURL", url(QStringLiteral("/search?q=$SEARCHTERM&start=0") + mark)},
+            {"RanNextURL", url(QStringLiteral("/search?q=$SEARCHTERM&start=$PERPAGE") + mark)},
+            {"RanFoundTitleBegin", QStringLiteral("<a class=\"r\" href=\"")},
+            {"RanMatchesStart", QStringLiteral("<!--results-->")},
+            {"RanMatchesEnd", QStringLiteral("<!--/results-->")},
+            {"RanResultsPerPage", 10},
+            {"RanNextPageStarts", 1.0},
+            {"RanResetCounter", false},
+            {"RanParameterMark", QStringLiteral("$")},
+        };
+        for (const auto &[field, value] : values)
+            table.SetField(QString::fromLatin1(field), value);
+        table.Post();
+    }
     QDir().mkpath(folder);
     table.SaveToFile(QDir(folder).filePath(QStringLiteral("SearchEngine.cds")));
 }

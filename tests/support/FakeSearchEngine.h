@@ -49,6 +49,8 @@ public:
     // Writes "SearchEngine.cds" into `folder` with this engine as its one row named `name`
     // (home page "/", ten results a page, the second page starting at 10).
     void WriteEngineTable(const QString &folder, const QString &name = QStringLiteral("FakeEngine")) const;
+    // The same with one row per name; the queries of row n > 0 carry "&engine=n".
+    void WriteEngineTable(const QString &folder, const QStringList &names) const;
 
 private:
     // Records the request and asks the interceptor; true when its reply went out instead.

@@ -1,6 +1,7 @@
 // Start-up of the update service through its start function (the program itself is started
 // against an update server in updatecheck_test.cpp).
 
+#include "EventWait.h"
 #include "QStringPrinter.h"
 #include "skUpdate.h"
 #include "skUpdaterMain.h"
@@ -8,25 +9,8 @@
 #include "app/qvOptions.h"
 #include "platform/qvRegistry.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Processes events until `done` holds or five seconds have passed.
-template <typename Done>
-bool Settle(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-} // namespace
 
 // Catches a background start that shows a window or never ends, and a start by menu (or with
 // "/BG") that shows none; the language falls back to English when the stored one is unknown.
@@ -47,6 +31,6 @@ TEST(UpdaterStart, WindowOnlyOutsideTheBackground)
     const auto form = sk::StartUpdater({"skupdater", "/bg"}, {programFolder.path(), nullptr});
     form->OnEnd = {};
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(Settle([&] { return form->Ended(); }));
+    EXPECT_TRUE(qv::test::WaitFor([&] { return form->Ended(); }));
     ResetProgramSettings();
 }

@@ -1,6 +1,7 @@
 // The search for updates, the downloads and the installs, through the service's start-up
 // against an update server on loopback.
 
+#include "EventWait.h"
 #include "QStringPrinter.h"
 #include "UpdateFixture.h"
 #include "skTrayNotifier.h"
@@ -14,10 +15,13 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -27,25 +31,16 @@ namespace {
 
 class FakeTray : public sk::ITrayNotifier {
 public:
-    void ShowNotification(const QString &, const QString &text) override
+    bool ShowNotification(const QString &, const QString &text) override
     {
         shown << text;
         showing = true;
+        return true;
     }
     bool IsShowing() const override { return showing; }
     QStringList shown;
     bool showing = false;
 };
-
-template <typename Done>
-bool Settle(Done done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QStringList Captions(const sk::TfrmUpdater &form)
 {
@@ -92,7 +87,7 @@ protected:
             arguments << argument;
         auto form = sk::StartUpdater(arguments, {programFolder, tray});
         form->OnEnd = [] {};
-        EXPECT_TRUE(Settle([&] { return form->Searched(); }));
+        EXPECT_TRUE(qv::test::WaitFor([&] { return form->Searched(); }));
         return form;
     }
 
@@ -144,6 +139,8 @@ TEST_F(UpdateCheck, DownloadAndInstallKeepTheOldProgramAndRecordTheDatabase)
     EXPECT_EQ(Captions(*form), QStringList({"Quorvane 11 11.2.1", "Quorvane 11 11.3.0", "Quorvane 11 4.0.1"}));
     EXPECT_EQ(form->lvUpdates->topLevelItem(0)->text(1), "Recommended");
     EXPECT_EQ(form->lvUpdates->topLevelItem(1)->text(1), "Critical");
+    const QString size = form->lvUpdates->topLevelItem(0)->text(3);
+    EXPECT_TRUE(size.contains(QRegularExpression(" [kKMG]?B$| bytes$"))) << "a size with its unit: " << size.toStdString();
     EXPECT_EQ(form->lblStatus->text(), "Status: Updates available for download.");
     EXPECT_EQ(form->lblHeader->text(), "The following updates are available:");
     EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), Today());
@@ -164,6 +161,20 @@ TEST_F(UpdateCheck, DownloadAndInstallKeepTheOldProgramAndRecordTheDatabase)
     EXPECT_EQ(TRegistryIniFile().ReadString(QString(), "DB", ""), "4.0.1");
     form.reset();
     EXPECT_FALSE(QFileInfo::exists(downloads)); // the private download folder goes with the window
+}
+
+// Catches Escape doing nothing in the update window.
+TEST_F(UpdateCheck, EscapeClosesTheWindow)
+{
+    Offer({{"edition=\"STANDARD\" number=\"11.2.1\"", ProgramPackage("11.2.1")}});
+    auto form = Start();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->Ended());
 }
 
 // Catches "DB" raised to a database package that was listed but not installed.
@@ -226,8 +237,10 @@ TEST_F(UpdateCheck, FilesThatAreNotTheMakersChangeNothing)
             form->btnDownload->click();
         if (form->btnInstall->isEnabled())
             form->btnInstall->click();
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(form->lblStatus->text().startsWith("Status: " + QString(c.message))) << c.what << ": " << form->lblStatus->text().toStdString();
+            EXPECT_TRUE(form->lblWhatsNew->isHidden()) << c.what << ": no news of what was not fetched";
+        }
         else
             EXPECT_TRUE(messages.join("").contains("\"../x\"")) << c.what << ": " << messages.join("|").toStdString();
         EXPECT_FALSE(form->lblStatus->text().contains("up to date")) << c.what;
@@ -280,11 +293,12 @@ TEST_F(UpdateCheck, BackgroundRunsFollowTheUpdateMode)
     EXPECT_EQ(tray->shown, QStringList({"New updates available. Click here to download them."}));
     EXPECT_FALSE(form->Ended());
     tray->showing = false; // the notification is gone
-    EXPECT_TRUE(Settle([&] { return form->Ended(); }, 5000));
+    EXPECT_TRUE(qv::test::WaitFor([&] { return form->Ended(); }));
 
     settings.WriteInteger(SettingsSection, "g_UpdateMode", 0); // download, then announce
     settings.UpdateFile();
     tray->shown.clear();
+    form.reset(); // one service at a time
     form = Start("/bg");
     EXPECT_EQ(tray->shown, QStringList({"New updates available. Click here to install them."}));
     EXPECT_FALSE(form->Rows()[0].LocalFile.isEmpty());
@@ -297,6 +311,7 @@ TEST_F(UpdateCheck, BackgroundRunsFollowTheUpdateMode)
     settings.WriteInteger(SettingsSection, "g_UpdateMode", 2);
     settings.UpdateFile();
     tray->shown.clear();
+    form.reset();
     EXPECT_TRUE(Start("/bg")->Ended());
     EXPECT_EQ(tray->shown, QStringList());
 
@@ -318,4 +333,137 @@ TEST_F(UpdateCheck, ProgramSearchesAndEndsInTheBackground)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), Today());
+}
+
+// Catches a background check that finds updates on a desktop without a system tray (stock
+// GNOME) and ends without a word, counting the check as done: the window tells the user and
+// stays, and "g_LastCheck" moves with that. The desktop's own tray stands in (none offscreen).
+TEST_F(UpdateCheck, WithoutATrayTheWindowTellsOfUpdates)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    Offer({{"database=\"STANDARD\" number=\"4.0.1\"", Zip({{"Countries.cds", SeedTable("Countries.cds")}})}});
+    std::unique_ptr<sk::TfrmUpdater> form;
+    for (const int mode : {1, 0}) { // notify only; download first
+        form.reset(); // one service at a time
+        TRegistryIniFile settings;
+        settings.WriteInteger(SettingsSection, "g_UpdateMode", mode);
+        settings.WriteInteger(SettingsSection, "g_LastCheck", Today() - 3);
+        settings.UpdateFile();
+        form = sk::StartUpdater({"skupdater", "/bg"}, {programFolder, std::make_shared<sk::TSystemTrayNotifier>()});
+        form->OnEnd = [] {};
+        ASSERT_TRUE(qv::test::WaitFor([&] { return form->Searched(); })) << mode;
+        EXPECT_TRUE(form->isVisible()) << mode;
+        EXPECT_FALSE(form->Ended()) << mode;
+        EXPECT_FALSE(form->TimerTerminate.isActive()) << mode; // waits for the user, not for a balloon
+        EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), Today()) << mode;
+        EXPECT_EQ(form->btnDownload->isEnabled(), mode == 1);
+        EXPECT_EQ(form->btnInstall->isEnabled(), mode == 0);
+    }
+    // The window shown, the service speaks to the user as the one started by hand.
+    messages.clear();
+    form->btnInstall->click();
+    EXPECT_EQ(messages, QStringList({"The updates were installed. They take effect when Quorvane 11 is started again."}));
+}
+
+// Catches a search that nothing stops: with the information file trickled 2 bytes a second
+// the window said "Searching for updates..." for days with every button disabled, Cancel too.
+TEST_F(UpdateCheck, CancelStopsASearchThatHangs)
+{
+    FakeHttpServer slow;
+    slow.ServeTrickle("/download/qv11.info");
+    slow.Start();
+    TRegistryIniFile settings;
+    settings.WriteString(SettingsSection, "UpdateServer", slow.url(QString()));
+    settings.UpdateFile();
+    auto form = sk::StartUpdater({"skupdater"}, {programFolder, tray});
+    form->OnEnd = [] {};
+    // The search runs inside the event loop; the user's click comes as an event too.
+    QString statusWhileSearching;
+    bool downloadEnabled = true, cancelEnabled = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (slow.requestsTo("/download/qv11.info").empty())
+            return;
+        user.stop();
+        statusWhileSearching = form->lblStatus->text();
+        downloadEnabled = form->btnDownload->isEnabled();
+        cancelEnabled = form->btnCancel->isEnabled();
+        form->btnCancel->click();
+    });
+    user.start(20);
+    ASSERT_TRUE(qv::test::WaitFor([&] { return form->Searched(); }));
+    EXPECT_EQ(statusWhileSearching, "Status: Searching for updates...");
+    EXPECT_FALSE(downloadEnabled);
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_TRUE(form->Ended());
+    EXPECT_TRUE(form->lblStatus->text().endsWith("(Code 12017)")) << form->lblStatus->text().toStdString();
+    EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), 0); // no check was made
+}
+
+// Catches a background service that a server trickling its answer keeps running for days
+// (every start of the program adding one more): the signature, 4 KiB at most, is given up after
+// g_Timeout and a second; the failure is reported and counts as the check, so that the next
+// one comes when due, not at the next start.
+TEST_F(UpdateCheck, ProgramGivesUpOnATrickledAnswerUntilTheNextCheckIsDue)
+{
+    FakeHttpServer slow;
+    const std::string info = InfoFile({}).toStdString();
+    slow.server().Get("/download/qv11.info", [&info](const httplib::Request &, httplib::Response &response) {
+        response.set_content(info, "application/xml");
+    });
+    slow.ServeTrickle("/download/qv11.info.sig", 4000);
+    slow.Start();
+    TRegistryIniFile settings;
+    settings.WriteString(SettingsSection, "UpdateServer", slow.url(QString()));
+    settings.WriteInteger(SettingsSection, "g_Timeout", 2);
+    settings.UpdateFile();
+    QProcess program;
+    program.start(QString::fromLocal8Bit(std::getenv("QV_UPDATER")), {"/bg"});
+    ASSERT_TRUE(program.waitForFinished(120000)) << "still running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(error.contains("Could not access information file. Error: The operation timed out (Code 12002)"))
+        << error.toStdString();
+    EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), Today());
+}
+
+// Catches a second background service beside one that runs (the program's check raced, or the
+// user's window is open), and a service stopped from outside that leaves its lock file and
+// private download folder behind.
+TEST_F(UpdateCheck, OneServiceAtATimeAndStoppedServicesLeaveNothing)
+{
+    Offer({{"database=\"STANDARD\" number=\"4.0.1\"", Zip({{"Countries.cds", SeedTable("Countries.cds")}})}});
+    {
+        qv::platform::ExclusiveLockFile running;
+        running.Acquire(UpdateServiceLockFile());
+        server.http.clearRequests();
+        EXPECT_TRUE(Start("/bg")->Ended());
+        EXPECT_TRUE(server.http.requests().empty());
+        EXPECT_FALSE(Start()->Ended()); // the user's own search still runs
+    }
+
+    FakeHttpServer slow;
+    slow.ServeTrickle("/download/qv11.info");
+    slow.Start();
+    TRegistryIniFile settings;
+    settings.WriteString(SettingsSection, "UpdateServer", slow.url(QString()));
+    settings.WriteInteger(SettingsSection, "g_LastCheck", 0); // the user's search above counted
+    settings.UpdateFile();
+    QTemporaryDir temporary;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromLocal8Bit(std::getenv("QV_UPDATER")), {"/bg"});
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !slow.requestsTo("/download/qv11.info").empty(); }));
+    EXPECT_TRUE(qv::platform::ExclusiveLockFile::IsLocked(UpdateServiceLockFile()));
+    EXPECT_EQ(ReadBytes(UpdateServiceLockFile()), QByteArray::number(program.processId()));
+    EXPECT_EQ(QDir(temporary.path()).entryList({"skupdater-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
+    program.terminate(); // SIGTERM, as the session's end sends it
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(QFileInfo::exists(UpdateServiceLockFile()));
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(TRegistryIniFile().ReadInteger(SettingsSection, "g_LastCheck", 0), 0); // stopped, not checked
 }

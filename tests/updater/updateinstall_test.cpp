@@ -1,5 +1,6 @@
 // Unpacking packages and installing them so that a failure leaves the installed copy working.
 
+#include "FakeSubmissionServer.h"
 #include "QStringPrinter.h"
 #include "UpdateFixture.h"
 #include "skUpdateInstall.h"
@@ -7,7 +8,10 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -58,6 +62,67 @@ QString PackageFile(const QTemporaryDir &dir, const QByteArray &zip)
 }
 
 QString LinkTarget(const QString &root) { return QFileInfo(root + "/current").symLinkTarget(); }
+
+// The ZIP with the size its one entry declares unpacked (local and central header) replaced.
+QByteArray WithDeclaredSize(QByteArray zip, quint32 size)
+{
+    qToLittleEndian(size, zip.data() + 22);
+    qToLittleEndian(size, zip.data() + zip.indexOf("PK\x01\x02") + 24);
+    return zip;
+}
+
+qint64 BytesBelow(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
+}
+
+// The countries table as a view of endless rows: SQLite sorts them by rowid for ever.
+QByteArray EndlessCountriesTable(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath("endless.cds");
+    WriteBytes(file, SeedTable("Countries.cds"));
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    sqlite3_exec(db,
+                 "ALTER TABLE Countries RENAME TO seed;"
+                 "CREATE VIEW Countries AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                 "SELECT i AS rowid, s.* FROM n, (SELECT * FROM seed LIMIT 1) AS s;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ReadBytes(file);
+}
+
+// "id name" of every engine row, and "engine:field" of every accepted field row, sorted.
+QStringList EngineRows(const QString &db)
+{
+    qv::TLookupTables tables;
+    tables.cdAcceptedFields.SetMaster(nullptr, {}, {});
+    tables.cdSearchEngine.LoadFromFile(db + "/SearchEngine.cds");
+    tables.cdAcceptedFields.LoadFromFile(db + "/AcceptedFields.cds");
+    QStringList rows;
+    for (int r = 0; r < tables.cdSearchEngine.StoredCount(); ++r)
+        rows << tables.cdSearchEngine.Value(r, "ID").toString() + ' ' + tables.cdSearchEngine.Value(r, "Name").toString();
+    for (int r = 0; r < tables.cdAcceptedFields.StoredCount(); ++r)
+        rows << tables.cdAcceptedFields.Value(r, "Engine_ID").toString() + ':' + tables.cdAcceptedFields.Value(r, "Field_ID").toString();
+    rows.sort();
+    rows.removeDuplicates();
+    return rows;
+}
+
+// The package's copies of the tables in `names`, made from these engines.
+QByteArray EnginePackage(const QList<qv::test::SubmissionEngine> &engines, const QStringList &names)
+{
+    QTemporaryDir made;
+    qv::test::WriteSubmissionTables(made.path(), engines);
+    std::vector<TZipEntry> entries;
+    for (const QString &name : names)
+        entries.push_back({name, ReadBytes(made.filePath(name))});
+    return Zip(entries);
+}
 
 } // namespace
 
@@ -114,6 +179,31 @@ TEST(UpdatePackage, UnsafePackagesWriteNothingAndModesKeepOnlyTheExecutableBit)
     EXPECT_EQ(ReadBytes(QDir(target).filePath("sub/file")), "f");
 }
 
+// Catches a package of a few KiB unpacked to gigabytes: its declared sizes beyond the package
+// limit refuse it before a byte is written, and an entry giving more than it declares stops at
+// its declared size (the archive itself checks the size only at the entry's end).
+TEST(UpdatePackage, UnpackedSizeIsBounded)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target");
+    const QByteArray zeros = Zip({{"zeros.bin", QByteArray(16 * 1024 * 1024, 0)}});
+    const struct {
+        quint32 declared;
+        const char *error;
+    } cases[] = {
+        {1000, "holds more than the 1000 bytes it declares"},
+        {0xF0000000, "would unpack to more than 1073741824 bytes"}, // 0xFFFFFFFF would mean ZIP64
+    };
+    for (const auto &c : cases) {
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        QString error;
+        EXPECT_FALSE(sk::UnpackPackage(PackageFile(dir, WithDeclaredSize(zeros, c.declared)), target, error)) << c.declared;
+        EXPECT_TRUE(error.contains(c.error)) << c.declared << ": " << error.toStdString();
+        EXPECT_LE(BytesBelow(target), 1000) << c.declared;
+    }
+}
+
 // Catches a damaged package unpacked without complaint.
 TEST(UpdatePackage, DamagedPackageIsRefused)
 {
@@ -160,6 +250,53 @@ TEST(UpdateInstall, DatabasePackageReplacesTablesOnlyWhenAllOpen)
     EXPECT_EQ(ReadBytes(db + "/Languages.cds"), languages);
     EXPECT_EQ(ReadBytes(db + "/mine.txt"), "kept");
     EXPECT_EQ(Listing(data), QStringList({"DB", "DB/Countries.cds", "DB/Languages.cds", "DB/mine.txt", "DB/sub", "DB/sub/x.txt"}));
+}
+
+// Catches a package whose table is a view without end keeping the install busy for ever (and,
+// stopped then, leaving its staging folder): the table fails after its time limit and the
+// staging folder goes; one that a killed install left goes with the next install.
+TEST(UpdateInstall, TableWithoutEndFailsInTimeAndLeavesNoStagingFolder)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data"), db = data + "/DB";
+    WriteBytes(db + "/Countries.cds", "old countries");
+    WriteBytes(data + "/.DB-staging-left/new/Countries.cds", "left by a killed install");
+    QString error;
+    EXPECT_FALSE(sk::InstallDatabasePackage(PackageFile(dir, Zip({{"Countries.cds", EndlessCountriesTable(dir)}})), db, error));
+    EXPECT_EQ(error, "The table Countries.cds of the package did not open within 10 seconds.");
+    EXPECT_EQ(ReadBytes(db + "/Countries.cds"), "old countries");
+    EXPECT_EQ(Listing(data), QStringList({"DB", "DB/Countries.cds"}));
+}
+
+// Catches a database package that drops the user's own engines (identifiers from 32000) or
+// their accepted fields, keeps the old shipped rows, or lets a package row take the user's range.
+TEST(UpdateInstall, DatabasePackageKeepsTheUsersOwnEngines)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("DB");
+    const QString url = "http://127.0.0.1:1/";
+    qv::test::WriteSubmissionTables(db, {{7, "Shipped", "GET", url}, {32000, "Mine", "GET", url}, {32001, "Also Mine", "GET", url}});
+    const QStringList tables{"SearchEngine.cds", "AcceptedFields.cds"};
+    QString error;
+    ASSERT_TRUE(sk::InstallDatabasePackage(
+        PackageFile(dir, EnginePackage({{8, "Shipped Anew", "GET", url}, {32001, "Package Row", "GET", url}}, tables)), db, error))
+        << error.toStdString();
+    const QStringList expected{"32000 Mine", "32000:1", "32000:13", "32000:2", "32000:20",
+                               "32001 Also Mine", "32001:1", "32001:13", "32001:2", "32001:20",
+                               "8 Shipped Anew", "8:1", "8:13", "8:2", "8:20"};
+    EXPECT_EQ(EngineRows(db), expected);
+
+    // A package of the detail table alone keeps the user's rows in it as well.
+    ASSERT_TRUE(sk::InstallDatabasePackage(PackageFile(dir, EnginePackage({{9, "Other", "GET", url}}, {"AcceptedFields.cds"})), db, error))
+        << error.toStdString();
+    QStringList afterDetails = expected;
+    afterDetails.removeAll("8:1");
+    afterDetails.removeAll("8:13");
+    afterDetails.removeAll("8:2");
+    afterDetails.removeAll("8:20");
+    afterDetails << "9:1" << "9:13" << "9:2" << "9:20";
+    afterDetails.sort();
+    EXPECT_EQ(EngineRows(db), afterDetails);
 }
 
 // Catches a program update that replaces the running tree, switches to an incomplete or wrong

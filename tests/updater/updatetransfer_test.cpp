@@ -4,6 +4,9 @@
 #include "QStringPrinter.h"
 #include "skUpdateTransfer.h"
 
+#include "app/qvOptions.h"
+#include "web/ThisAndThatHttp.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -89,4 +92,20 @@ TEST_F(UpdateTransfer, ProbeReportsStatusSizeAndDate)
     http.Stop();
     EXPECT_FALSE(sk::ProbeFile(closed, probe, error));
     EXPECT_TRUE(error.endsWith("(Code 12029)")) << error.toStdString();
+}
+
+// Catches a download that a server trickling 2 bytes a second keeps going for days: the
+// low-speed limit is met, the time limit (g_Timeout and the largest size at 32 KiB a second,
+// 2 + 1 s here) is not. Nothing of the part read stays.
+TEST_F(UpdateTransfer, TrickledDownloadEndsAtItsTimeLimit)
+{
+    http.ServeTrickle("/trickle", 500);
+    g_Timeout = 2;
+    const QString file = dir.filePath("qv11.info");
+    QString statusText;
+    int status = 0;
+    EXPECT_FALSE(sk::DownloadFile(http.url("/trickle"), file, 1000, {}, statusText, status));
+    EXPECT_EQ(statusText, InternetErrorText(ieTimeout));
+    EXPECT_FALSE(QFile::exists(file));
+    ResetProgramSettings();
 }

@@ -67,10 +67,10 @@ TEST(AnalyzerReports, ContentsLinksReachThePageReportsAnchors)
     EXPECT_TRUE(toc.contains(QStringLiteral("<a href=\"file:///tmp/analysis.html\" target=\"_blank\">")));
 }
 
-// Catches keyword words left plain in another letter case, line breaks kept raw, marking done
-// before encoding (page text read as markup) and a keyword that names a tag breaking the
-// markup of an earlier mark.
-TEST(AnalyzerReports, FindingsMarkKeywordsAfterEncoding)
+// Catches keyword words left plain in another letter case, line breaks kept raw, page text
+// left unencoded (read as markup), a keyword that names a tag breaking the markup of an earlier
+// mark, and marks put inside the character references of the encoded text.
+TEST(AnalyzerReports, FindingsMarkKeywordsInThePlainTextAndEncodeIt)
 {
     EXPECT_EQ(MarkKeywords({QStringLiteral("shoes")}, QStringLiteral("Red SHOES here\nand there")),
               "Red <strong>shoes</strong> here<br />and there");
@@ -80,6 +80,10 @@ TEST(AnalyzerReports, FindingsMarkKeywordsAfterEncoding)
                            QStringLiteral("strong red\r\nbr")),
               "<strong>strong</strong> <strong>red</strong><br /><strong>br</strong>");
     EXPECT_EQ(MarkKeywords({}, QStringLiteral("a\nb")), "a<br />b");
+    // A keyword that is part of a character reference's name must not break the reference.
+    EXPECT_EQ(MarkKeywords({QStringLiteral("amp")}, QStringLiteral("Tom & Jerry")), "Tom &amp; Jerry");
+    EXPECT_EQ(MarkKeywords({QStringLiteral("lt"), QStringLiteral("quot")}, QStringLiteral("a < \"b\" alt")),
+              "a &lt; &quot;b&quot; a<strong>lt</strong>");
 }
 
 // Catches a check not yet scored that still shows a finding, value or recommendation, and a
@@ -209,4 +213,23 @@ TEST(AnalyzerTree, SortsFoldersApartAndFlipsOnTheSameColumn)
     sort.Click(5);
     sort.Click(5);
     EXPECT_EQ(sort.Order, Qt::AscendingOrder);
+}
+
+// Catches column captions that all read the same start ("http://127.0.0.1:") in a narrow
+// column: each must keep the part that tells its page apart.
+TEST(AnalyzerReports, TopTenColumnsAreCaptionedByWhatTellsThePagesApart)
+{
+    const struct {
+        QStringList addresses;
+        QStringList captions;
+    } cases[] = {
+        {{"http://127.0.0.1:8080/", "http://127.0.0.1:8080/rival.html", "http://127.0.0.1:8080/shop/a.html"},
+         {"/", "rival.html", "shop/a.html"}},
+        {{"http://site1.example/page", "https://site2.example/page"}, {"http://site1.example/page", "https://site2.example/page"}},
+        {{"http://site1.example/page", "http://site2.example/page"}, {"site1.example/page", "site2.example/page"}},
+        {{"http://a.test/x/one.html", "http://a.test/x/other.html"}, {"one.html", "other.html"}},
+        {{}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Top10ColumnCaptions(c.addresses), c.captions) << c.addresses.join(' ').toStdString();
 }

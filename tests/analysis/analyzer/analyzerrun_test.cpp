@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 
 #include "analyzer/qvAnalyzer2Checks.h"
+#include "analyzer/qvAnalyzer2Reports.h"
 #include "analyzer/qvAnalyzer2Run.h"
 
 #include "app/qvInteraction.h"
@@ -291,6 +292,28 @@ TEST_F(AnalyzerRun, TopTenFromProjectCompetitors)
     project.GetSummary()->Top10 = QStringList{site.URL(QStringLiteral("/about.html"))};
     run.AnalyseTop10(true, site.StartURL(), QStringLiteral("shoes"));
     EXPECT_EQ(run.Top10URLs(), QStringList({site.StartURL(), site.URL(QStringLiteral("/about.html"))}));
+}
+
+// Catches a compared page that did not load scored anyway (its checks pass for want of
+// anything to fault, several at 100 %) instead of shown as failed.
+TEST_F(AnalyzerRun, TopTenPageThatDidNotLoadIsShownFailedNotScored)
+{
+    project.SetCompetitorMode(cmManual);
+    project.SetCompetitorURLs({site.URL(QStringLiteral("/missing.html")), site.URL(QStringLiteral("/about.html"))});
+    run.AnalyseTop10(true, site.StartURL(), QStringLiteral("shoes"));
+    TXMLUrlItems *records = run.SiteCheckManagerTop10->GetXMLUrlItems();
+    ASSERT_EQ(records->Count(), 3);
+    TXMLUrlItem *missing = records->GetItem(1);
+    ASSERT_FALSE(IsScorablePage(*missing));
+    ASSERT_NE(PageChecks(missing), nullptr);
+    for (const TsviValueItem *check : *PageChecks(missing)->GetSubItems()) {
+        EXPECT_FALSE(check->GetReady()) << check->GetID();
+        EXPECT_EQ(Top10CellText(*missing, *check), PageStatusText(*missing)) << check->GetID();
+    }
+    EXPECT_TRUE(Top10CellText(*missing, *PageChecks(missing)->GetSubItems()->GetItem(0)).contains(QStringLiteral("404")));
+    const TsviValueItem *user = records->GetItem(0)->GetOptimizationItems()->FindByID(0x701);
+    EXPECT_TRUE(user->GetReady());
+    EXPECT_EQ(Top10CellText(*records->GetItem(0), *user), QStringLiteral("%1 %").arg(user->GetValue()));
 }
 
 // Catches a Reanalyze after a stop whose checks all abort on the stop that ended the last run.

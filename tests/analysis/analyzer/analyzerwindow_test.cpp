@@ -90,6 +90,7 @@ protected:
     {
         view.reset(TQVCustomForm::Create<TfrmAnalyzer2>());
         view->InitProject(&project);
+        view->show(); // a hidden view reads its pages when it shows
     }
     TXMLUrlItem *Add(const QString &address)
     {
@@ -135,6 +136,37 @@ TEST_F(AnalyzerWindow, HeaderClicksSortAndReverse)
     EXPECT_EQ(TopLevelColumn(2), QStringList({"Gamma", "Beta", "Alpha"}));
     view->vtLinkCheckerHeaderClick(7);
     EXPECT_EQ(TopLevelColumn(7), QStringList({"10 %", "20 %", "30 %"}));
+}
+
+// Catches the check boxes of the shared crawl tree shown on the pages, where they do nothing.
+TEST_F(AnalyzerWindow, PageTreeHasNoCheckBoxes)
+{
+    Open();
+    TTreeNode *node = view->Run().vtLinkChecker->AddChild(nullptr, true); // as a crawl adds its pages
+    view->Run().SiteCheckManager->NewNode(kSite + QStringLiteral("boxed.html"), node);
+    view->Run().vtLinkChecker->Flush();
+    const QModelIndex index = view->Sorter->IndexOf(node);
+    ASSERT_TRUE(index.isValid());
+    EXPECT_FALSE(index.data(Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(view->Sorter->flags(index) & Qt::ItemIsUserCheckable);
+}
+
+// Catches a closed view that keeps its pages (the bulk of the program's memory with many
+// pages), one that loses them or saves over them with nothing, and pages that neither showing
+// the view nor a report reads again.
+TEST_F(AnalyzerWindow, AClosedViewGivesItsPagesBackAndReadsThemAgain)
+{
+    Open();
+    Add(kSite + QStringLiteral("kept.html"));
+    ASSERT_EQ(view->PageCount(), 2);
+    view->hide(); // saves the pages, then frees them
+    EXPECT_EQ(view->Run().SiteCheckManager->GetXMLUrlItems()->Count(), 0);
+    EXPECT_EQ(view->Run().vtLinkChecker->TopLevelCount(), 0);
+    EXPECT_EQ(view->PageCount(), 2) << "a report reads them while the view is closed";
+    view->InitProject(&project);
+    view->show();
+    EXPECT_EQ(view->PageCount(), 2);
+    EXPECT_NE(view->Run().SiteCheckManager->FindItemByURL(kSite + QStringLiteral("kept.html")), nullptr);
 }
 
 // Catches stored widths out of range taken as they are.

@@ -32,13 +32,54 @@ TEST(MetaProjInsert, ReplacesGeneratedElementsAndKeepsTheRest)
     ASSERT_EQ(project.InsertInHTMLStrings(page), 0);
     EXPECT_EQ(page.join(u'\n'), "<html>\n<HEAD>\n"
                                 "<meta http-equiv=\"refresh\" content=\"5\" />\n"
-                                "<meta charset=\"utf-8\">\n"
                                 "<meta name=\"author\" content=\"Ann\" />\n"
                                 "<meta name=\"description\" content=\"New\" />\n"
                                 "<meta http-equiv=\"expires\" content=\"0\" />\n"
                                 "<title>t</title>\n"
-                                "  \n"
+                                "  <meta charset=\"utf-8\">\n"
                                 "\n<script>\nvar a;\n\nvar b;\n</script>\n</head>\n<body><pre>\n\n</pre></body></html>");
+}
+
+// Catches the block written behind "</head>" when the head stands on one line, the page's
+// character set declaration moved behind other elements, and bytes of the page changed that
+// are no replaced element: the file must be the page with the old description taken out and
+// the new block put in behind the head tag and the declarations that open it.
+TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
+{
+    const QByteArray block = "<meta name=\"description\" content=\"New\" />";
+    const QByteArray old = "<meta name=\"description\" content=\"Old\">";
+    const struct {
+        const char *shape;
+        QByteArray page;
+        QByteArray written; // empty: nothing inserted, the file unchanged
+    } cases[] = {
+        {"one line",
+         "<html><head><meta charset=\"utf-8\">" + old + "<title>x</title></head><body>b</body></html>\n",
+         "<html><head><meta charset=\"utf-8\">\n" + block + "\n<title>x</title></head><body>b</body></html>\n"},
+        {"one line, no line end", "<html><head><title>x</title></head></html>",
+         "<html><head>\r\n" + block + "\r\n<title>x</title></head></html>"},
+        {"several lines",
+         "<html>\r\n<head>\r\n  <meta charset=\"utf-8\">\r\n<title>x</title>\r\n" + old + "\r\n</head>\r\n",
+         "<html>\r\n<head>\r\n  <meta charset=\"utf-8\">\r\n" + block + "\r\n<title>x</title>\r\n</head>\r\n"},
+        {"upper case, content type",
+         "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\"><TITLE>x</TITLE></HEAD>\n",
+         "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">\n" + block
+             + "\n<TITLE>x</TITLE></HEAD>\n"},
+        {"no head", "<html><title>x</title>" + old + "</html>\n", ""},
+        {"comments",
+         "<!-- <head> -->\n<html><head><!-- " + old + " -->\n<title>x</title></head>\n",
+         "<!-- <head> -->\n<html><head>\n" + block + "\n<!-- " + old + " -->\n<title>x</title></head>\n"},
+    };
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        ASSERT_TRUE(qv::test::WriteBytes(file, c.page));
+        TMetaProj project;
+        project.AddTag("description", "New", {}, {});
+        EXPECT_EQ(project.InsertInHTMLFile(file), c.written.isEmpty() ? 1 : 0);
+        EXPECT_EQ(qv::test::ReadBytes(file), c.written.isEmpty() ? c.page : c.written);
+    }
 }
 
 // Catches a head found where there is none usable, and a document changed although nothing

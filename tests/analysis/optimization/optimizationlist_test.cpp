@@ -6,6 +6,7 @@
 #include "optimization/qvOptimization.h"
 #include "shared/qvAnalysisTree.h"
 
+#include "app/qvColumnWidths.h"
 #include "data/qvSharedTexts.h"
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvSiteMapTypes.h"
@@ -61,6 +62,7 @@ protected:
         lonely = analysis->FindItem(0x103);
         lonely->SetOptimizationStatus(osNotoptimized);
         view.InitProject(&project);
+        view.show(); // a hidden list builds nothing
         view.LoadTable();
     }
     void TearDown() override { qv::SetStatusTextHandler({}); }
@@ -86,6 +88,26 @@ protected:
     QString status;
     TsviValueItem *links = nullptr, *keywords = nullptr, *ranking = nullptr, *lonely = nullptr;
 };
+
+// Catches a closed list that keeps its trees (the bulk of its memory with many pages), a
+// hidden one that builds them on every change, and one that does not build them again when
+// it shows.
+TEST_F(OptimizationListTest, OnlyAShownListHoldsItsTrees)
+{
+    ASSERT_GT(view.vtAnalysis->topLevelItemCount(), 0);
+    view.ProblemsModel()->AddChild(nullptr, false)->Caption = "shop.example";
+    view.ProblemsModel()->Flush();
+    ASSERT_EQ(view.ProblemsModel()->rowCount(), 1);
+    view.hide();
+    EXPECT_EQ(view.vtAnalysis->topLevelItemCount(), 0);
+    EXPECT_EQ(view.vtAnalysisSimple->topLevelItemCount(), 0);
+    EXPECT_EQ(view.ProblemsModel()->rowCount(), 0);
+    view.LoadTable();
+    EXPECT_EQ(view.vtAnalysis->topLevelItemCount(), 0) << "a hidden list builds when it shows";
+    view.show();
+    EXPECT_GT(view.vtAnalysis->topLevelItemCount(), 0);
+    EXPECT_TRUE(SimpleItems().contains(lonely));
+}
 
 // Catches a check with findings listed as a problem itself, findings of the crawl checks
 // (bit 8) listed twice, and the line breaks of a finding's data left in the list.
@@ -345,4 +367,26 @@ TEST_F(OptimizationListTest, SecondRealClickOnACheckTreeHeaderTurnsTheOrder)
     EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(firstRow(), ascendingFirst);
     view.hide();
+}
+
+// Catches page addresses cut by the address column's first width of 200 pixels, and a column
+// widened until the figures beside it leave the view.
+TEST_F(OptimizationListTest, AddressColumnFitsTheAddressesShown)
+{
+    view.resize(1200, 800);
+    view.PageControl->setCurrentIndex(0);
+    qvSiteMapTypes::TCrawlTreeModel *model = view.ProblemsModel();
+    qvSiteMapTypes::TTreeNode *root = model->AddChild(nullptr, false);
+    root->Caption = "https://shop.example/catalogue/garden-furniture/benches-and-chairs/teak/";
+    model->Flush();
+    QApplication::processEvents();
+    view.FitProblemsAddressColumn();
+    const int shown = view.vtProblems->header()->sectionSize(0);
+    EXPECT_GT(shown, qv::kDefaultColumnWidth);
+    EXPECT_GE(shown, static_cast<const QAbstractItemView *>(view.vtProblems)->sizeHintForColumn(0));
+
+    root->Caption = QString(2000, u'x');
+    model->Flush();
+    view.FitProblemsAddressColumn();
+    EXPECT_LE(view.vtProblems->header()->sectionSize(0), view.vtProblems->viewport()->width() * 2 / 3);
 }

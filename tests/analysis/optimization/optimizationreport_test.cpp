@@ -63,6 +63,7 @@ protected:
             return id == QLatin1String(qv::kViewOptimization) ? &view : nullptr;
         });
         view.InitProject(&project);
+        view.show(); // a hidden list builds nothing
         view.LoadTable();
         folder = view.ReportPage()->Folder(); // gives the project its data folder first
         project.SetModified(false);
@@ -224,6 +225,21 @@ TEST(RatingChartTest, LinesBecomeBarsAtTheirDates)
     EXPECT_EQ(bars[2].Date, now);
     EXPECT_EQ(bars[3].Date, now) << "no 31 February";
     EXPECT_EQ(settings.DateSeparator, u'.') << "what a line changes stays for the next";
+}
+
+// Catches a line in the German date form placed at "now" in an English interface, and the
+// interface's own form no longer read after it.
+TEST(RatingChartTest, GermanAndEnglishDatesAreBothRead)
+{
+    TChartDateSettings settings{QStringLiteral("M/d/yy"), u'/'};
+    const QDateTime now(QDate(2027, 1, 2), QTime(9, 0));
+    const QList<TRatingBar> bars = RatingBars({QStringLiteral("13.12.2026 10:00=55"), QStringLiteral("05.06.2026=50"),
+                                               QStringLiteral("12/13/2026 10:00=40")},
+                                              settings, now);
+    ASSERT_EQ(bars.size(), 3);
+    EXPECT_EQ(bars[0].Date, QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(bars[1].Date.date(), QDate(2026, 6, 5)) << "day first";
+    EXPECT_EQ(bars[2].Date, QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
 }
 
 // Catches a separator just before the date that is not honoured in the format.

@@ -13,6 +13,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "browser/WebBrowser2.h"
 #include "data/qvRankingTable.h"
@@ -22,6 +23,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
+#include "web/qvWebSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -209,6 +211,33 @@ TEST_F(AnalysisRunTest, TechnicalChecksScoreTheFixtureSite)
     EXPECT_TRUE(QFile::exists(Analysis("robots.txt")));
 }
 
+// Catches a check banded by the mean of its findings (one broken link on one page: the page
+// scores 75, the check 50) and excluded checks that do not count with full marks: every check
+// but the links checker excluded gives 61 x 100 and 50 over 62 checks, and one warning.
+TEST_F(AnalysisRunTest, ExcludedChecksCountFullAndAChecksOwnValueBandsIt)
+{
+    qv::CreateSharedStores();
+    for (const TCatalogueEntry &entry : CatalogueEntries())
+        if (GroupOf(entry.ID) != entry.ID && entry.ID != 0x102)
+            qv::SharedStores()->AnalysisExclusions << QString::number(entry.ID);
+    RebuildAnalysisTree(project);
+    TAnalysisRun real{WebsiteAnalysisChecks()};
+    real.SetProject(&project);
+
+    real.acStartAnalysisExecute();
+    qv::FreeSharedStores();
+
+    const TSiteAnalysisItem *analysis = project.AnalysisItem();
+    const TsviValueItem *links = analysis->FindItem(0x102);
+    ASSERT_EQ(links->GetSubItems()->Count(), 1);
+    EXPECT_EQ(links->GetSubItems()->GetItem(0)->GetValue(), 75);
+    EXPECT_EQ(links->GetValue(), 50);
+    EXPECT_EQ(links->GetOptimizationStatus(), osNotoptimized);
+    EXPECT_EQ(real.FWarningsCount, 1);
+    EXPECT_EQ(real.FErrorsCount, 0);
+    EXPECT_EQ(QLocale::c().toString(analysis->GetRating(), 'f', 2), QStringLiteral("99.19"));
+}
+
 // Catches a start page analysis that crawls the whole site, and technical results that a run
 // without them overwrites.
 TEST_F(AnalysisRunTest, OnlyTheHomePageGroupLoadsPagesWithoutACrawl)
@@ -344,6 +373,37 @@ TEST_F(AnalysisRunTest, FailedStartPageEndsTheRunWithItsCause)
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_TRUE(QFile::exists(Analysis("technical.dat"))) << "the end steps ran";
     EXPECT_TRUE(QDir(Analysis()).entryList({"*.adb"}, QDir::Files).isEmpty());
+}
+
+// Catches start and competitor pages taken whole from the browser however large (a script made
+// one of 100 million characters, which went on to the parser): past the largest page size a
+// competitor is left out while the others load, and the start page ends the run with the size
+// message.
+TEST_F(AnalysisRunTest, PagesLargerThanTheLargestPageSizeAreNotTaken)
+{
+    site.Server().server().Get("/huge.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><p>" + std::string(1200000, 'x') + "</p></body></html>", "text/html");
+    });
+    g_MaxPageSizeMB = 1;
+    SelectOnlyGroup(kGroupHomePage);
+    project.SetCompetitorURLs({site.URL("/huge.html"), site.CompetitorURLs().value(0)});
+    run.acStartAnalysisExecute();
+    ASSERT_EQ(project.GetTop10Items()->Count(), 3);
+    EXPECT_FALSE(QFile::exists(Analysis("top_1.html")));
+    EXPECT_FALSE(project.GetTop10Items()->GetItem(1)->GetLoaded());
+    EXPECT_TRUE(QFile::exists(Analysis("top_2.html")));
+    EXPECT_TRUE(project.GetTop10Items()->GetItem(2)->GetLoaded());
+
+    project.SetURL(site.URL("/huge.html"));
+    qv::SetUnattended(true);
+    try {
+        run.acStartAnalysisExecute();
+        ADD_FAILURE() << "a start page of 1.2 million characters was taken";
+    } catch (const qv::EAbort &) {
+        ADD_FAILURE() << "a silent abort";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral("Page larger than 1 MB"))) << e.what();
+    }
 }
 
 // Catches a page with nothing loaded at the time-out taken as a document.

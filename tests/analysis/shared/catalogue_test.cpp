@@ -216,6 +216,33 @@ TEST_F(CatalogueTest, ExcludedIdentifierIsDoneWithFullMarksAndNoNode)
     EXPECT_TRUE(analysis->FindItem(0x701)->GetIncludeInReport());
 }
 
+// Catches an excluded submission check that its engines' rebuild values anew: it must count
+// with full marks in the rating, whatever state its engines are in, also after reopening.
+TEST_F(CatalogueTest, ExcludedSubmissionCheckKeepsFullMarksOverItsEngines)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(qv::CreateDataModule({QStringLiteral(QV_PROGRAM_DIR), data.path(), {}}));
+    qv::CreateSharedStores();
+    TQVProject project;
+    project.SetURL(QStringLiteral("https://shop.example/"));
+    for (const TIndexStatus status : {isNotFound, isFound, isUnknown}) {
+        TEngineSubmissionItem *engine = project.GetEngineSubmissionItems()->Add();
+        engine->SetID(int(project.GetEngineSubmissionItems()->Count()));
+        engine->SetIndexStatus(status);
+    }
+    RebuildAnalysisTree(project);
+    ASSERT_LT(project.AnalysisItem()->FindItem(0x401)->GetValue(), 100) << "the engines value a shown check";
+
+    qv::SharedStores()->AnalysisExclusions = {QStringLiteral("1025")};
+    for (int reopening = 0; reopening < 2; ++reopening) {
+        RebuildAnalysisTree(project);
+        const TsviValueItem *submission = project.AnalysisItem()->FindItem(0x401);
+        EXPECT_EQ(submission->GetValue(), 100) << "rebuild " << reopening;
+        EXPECT_TRUE(submission->GetReady());
+        EXPECT_FALSE(HasTreeNode(submission));
+    }
+}
+
 // Catches shipped rating defaults with importance 1 everywhere (the catalogue's importances
 // lost) and defaults that do not reach the items.
 TEST_F(CatalogueTest, FreshInstallationTakesTheCataloguesImportances)

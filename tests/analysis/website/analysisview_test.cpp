@@ -143,6 +143,31 @@ TEST_F(AnalysisViewTest, ExcludedChecksHaveNoNode)
     view->InitProject(&web);
     EXPECT_NE(Node(0x103), nullptr);
     EXPECT_EQ(status, "62 of 62 Analysis elements selected");
+
+    // A group whose checks are all excluded keeps its box, unticked.
+    qv::SharedStores()->AnalysisExclusions = {QString::number(0x864), QString::number(0x8C8)};
+    view->InitProject(&web);
+    ASSERT_NE(Node(0x800), nullptr);
+    EXPECT_EQ(Node(0x800)->childCount(), 0);
+    EXPECT_TRUE(Node(0x800)->data(colElement, Qt::CheckStateRole).isValid()) << "no check box";
+    EXPECT_EQ(Node(0x800)->checkState(colElement), Qt::Unchecked);
+    EXPECT_EQ(Node(0x100)->checkState(colElement), Qt::Checked) << "groups with checks still follow them";
+}
+
+// Catches a closed view that keeps its tree of findings (the bulk of its memory with many
+// pages) or does not build it again when it shows.
+TEST_F(AnalysisViewTest, OnlyAShownViewHoldsItsTree)
+{
+    Open(web, "https://shop.example/");
+    ASSERT_NE(Node(0x102), nullptr);
+    view->hide();
+    EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 0);
+    EXPECT_EQ(Node(0x102), nullptr);
+    view->InitProject(&web);
+    EXPECT_EQ(view->vtAnalysis->topLevelItemCount(), 0) << "a hidden view builds when it shows";
+    view->show();
+    EXPECT_NE(Node(0x102), nullptr);
+    EXPECT_EQ(status, "62 of 62 Analysis elements selected");
 }
 
 // Catches a header click that always sorts one way, or compares values as text.

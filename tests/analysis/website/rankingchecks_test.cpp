@@ -110,7 +110,11 @@ protected:
 TEST_F(RankingChecksTest, TopRankingScoresThePositionAndKeepsOneRowADay)
 {
     own["alpha"] = 37;
+    g_VisitHomePage = true;
     Run(kCheckTopRanking);
+    EXPECT_EQ(engine.Requests().value(0), QStringLiteral("/")) << "the engine's home page first";
+    for (const QString &request : engine.Requests())
+        EXPECT_FALSE(request.contains(u'$')) << "a placeholder left in " << request.toStdString();
     EXPECT_EQ(item.StoredValue(), 64);
     EXPECT_EQ(item.GetData(), QStringLiteral("The top position is 37 (http://www.mysite.test/page-37)"));
     EXPECT_EQ(item.GetRecCase(), 1);
@@ -196,6 +200,42 @@ TEST_F(RankingChecksTest, EngineRankingsAskTheFirstFiveKeywords)
     EXPECT_EQ(item.GetData(), QStringLiteral("Total 2 user URLs found in the search results"));
     EXPECT_EQ(TableRows().size(), 5);
     EXPECT_EQ(TableRows().value(2), QStringLiteral("today 4 [http://www.mysite.test/page-4] k3 Google mysite.test"));
+}
+
+// Catches an engine check that asks the first engine of its family in the table (another
+// country) instead of the project's own, and findings lost on the way.
+TEST_F(RankingChecksTest, EngineChecksAskTheProjectsEngineOfTheirFamily)
+{
+    qv::FreeDataModule();
+    engine.WriteEngineTable(database.path(), QStringList{"Google (AT)", "Google (US)", "Bing (US)"});
+    ASSERT_TRUE(qv::CreateDataModule({QStringLiteral(QV_PROGRAM_DIR), data.path(), database.path()}));
+    project.SetKeywords({"k1", "k2", "k3"});
+    const struct {
+        const char *primary;
+        QStringList ranked;
+        int id;
+        const char *mark; // the "engine" parameter of the row that must be asked
+        const char *name;
+    } cases[] = {
+        {"Google (US)", {}, kCheckGoogle, "&engine=1", "Google (US)"},
+        {"Bing (US)", {"Google (AT)", "Google (US)"}, kCheckGoogle, "", "Google (AT)"},
+        {"Yahoo", {"Bing (US)"}, kCheckBing, "&engine=2", "Bing (US)"},
+        {"Yahoo", {}, kCheckGoogle, "", "Google (AT)"}, // none of its own: the first with a country
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        project.SetPrimaryEngines(QString::fromLatin1(c.primary));
+        project.SetSelectedEngines(c.ranked);
+        engine.ClearRequests();
+        Run(c.id);
+        EXPECT_EQ(item.GetSubItems()->Count(), 3);
+        EXPECT_EQ(SearchRequests(), 3);
+        for (const QString &request : engine.Requests())
+            if (request.startsWith(QStringLiteral("/search")))
+                EXPECT_TRUE(request.endsWith(QStringLiteral("start=0") + QString::fromLatin1(c.mark))) << request.toStdString();
+        EXPECT_EQ(item.GetSubItems()->GetItem(0)->GetDescription(),
+                  QStringLiteral("Retrieves top 10 results for \"k1\" from %1 search.").arg(c.name));
+    }
 }
 
 // Catches engines asked again that are already found or not recommended, a found result not

@@ -60,7 +60,8 @@ protected:
 };
 
 // Catches the factor, the half-to-even rounding and the clamp of both link metrics, an answer
-// outside the range taken as a figure, and the advice missing after a failed query.
+// outside the range taken as a figure, and the advice missing after a failed query. A negative
+// answer is no figure of the service: the client reads it as 0, as it reads a failed query.
 TEST_F(SiteFigureChecksTest, LinkMetricsScoreTheSiteRoot)
 {
     FakeLinkMetricsService service;
@@ -73,8 +74,9 @@ TEST_F(SiteFigureChecksTest, LinkMetricsScoreTheSiteRoot)
         bool advice;
     } cases[] = {
         {kCheckDomainMozRank, R"({"fmrp":10})", 100, "mozRank: 10.00", false},
+        {kCheckDomainMozRank, R"({"fmrp":11})", 7, "No data available or outdated.", true},
+        {kCheckDomainMozRank, R"({"fmrp":-3})", 0, "mozRank: 0.00", true},
         {kCheckDomainMozRank, R"({"fmrp":2.5})", 42, "mozRank: 2.50", true},
-        {kCheckDomainMozRank, R"({"fmrp":-3})", 7, "No data available or outdated.", true},
         {kCheckDomainAuthority, R"({"pda":59})", 100, "Domain Authority: 59.00", false},
         {kCheckDomainAuthority, R"({"pda":25})", 42, "Domain Authority: 25.00", true},
         {kCheckDomainAuthority, R"({"pda":101})", 7, "No data available or outdated.", true},

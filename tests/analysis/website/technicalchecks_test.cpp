@@ -205,8 +205,7 @@ TEST_F(TechnicalChecksTest, PageWeightCountsEmbeddedFiles)
     }
     EXPECT_EQ(Finding(At("medium.html"))->GetData().section(u'\n', 0, 2),
               QStringLiteral("Total size: 300 KB\nEstimated load time:\nDial-up (56K):\t 42.86 seconds"));
-    EXPECT_EQ(item.StoredValue(), 100);
-    EXPECT_EQ(item.GetValue(), 39); // the mean of its findings
+    EXPECT_EQ(item.StoredValue(), 39) << "the mean of its findings is the check's own value";
     EXPECT_EQ(item.GetData(), QStringLiteral("Total size: 730 KB"));
     EXPECT_FALSE(item.GetRecommendation().isEmpty());
 }

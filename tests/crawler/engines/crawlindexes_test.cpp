@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -204,6 +205,33 @@ TEST(CrawlIndexes, ClearingFreesEveryRecordAndItsFilings)
     EXPECT_EQ(items.FindByURL(QStringLiteral("HTTP://site.test/p7.html")), again);
 }
 
+// Catches records taken over that the new list cannot find by either address, or that the old
+// list still finds; the same records move (no copies), after what the list held, last first.
+TEST(CrawlIndexes, TakenOverRecordsAreFiledInTheirNewList)
+{
+    TXMLUrlItems from, to;
+    to.Add()->SetLoc(QStringLiteral("http://site.test/held.html"));
+    std::vector<TXMLUrlItem *> moved;
+    for (int i = 0; i < 3; ++i) {
+        TXMLUrlItem *record = from.Add();
+        record->SetLoc(QStringLiteral("http://site.test/p%1.html").arg(i));
+        moved.push_back(record);
+    }
+    moved[1]->SetOriginalURL(QStringLiteral("http://site.test/old.html"));
+    to.TakeOver(from, true);
+    EXPECT_EQ(from.Count(), 0);
+    EXPECT_EQ(from.FindByURL(QStringLiteral("http://site.test/p0.html")), nullptr);
+    ASSERT_EQ(to.Count(), 4);
+    EXPECT_EQ((std::vector<TXMLUrlItem *>{to[1], to[2], to[3]}), (std::vector<TXMLUrlItem *>{moved[2], moved[1], moved[0]}));
+    EXPECT_EQ(to.IndexOfURL(QStringLiteral("HTTP://site.test/p0.html")), 3);
+    EXPECT_EQ(to.FindByURL(QStringLiteral("http://site.test/old.html")), moved[1]);
+    EXPECT_EQ(TXMLUrlItem::FindById(moved[0]->Id()), moved[0]);
+    moved[2]->SetLoc(QStringLiteral("http://site.test/renamed.html"));
+    EXPECT_EQ(to.FindByURL(QStringLiteral("http://site.test/renamed.html")), moved[2]);
+    to.Delete(1);
+    EXPECT_EQ(to.FindByURL(QStringLiteral("http://site.test/renamed.html")), nullptr);
+}
+
 // Trimming a crawl's links hands the heap back on the trim thread: the caller does not wait
 // for it, a trim does follow, and a burst of asks (every manager of a closing project) gives
 // a pass or two more, not one each.
@@ -216,11 +244,21 @@ TEST(CrawlIndexes, HeapTrimsRunAsideAndCoalesce)
     items.TrimLinks();
     WaitForHeapTrim();
     EXPECT_EQ(HeapTrimsDone(), before + 1);
+    // The trim thread is held busy during the burst, so that however the threads are scheduled
+    // the burst's first ask queues a pass and the others find it still queued.
+    std::atomic<bool> burstAsked{false};
+    FreeAside([&burstAsked] {
+        while (!burstAsked)
+            std::this_thread::yield();
+    }, false);
     for (int i = 0; i < 100; ++i)
         TrimHeapAside();
+    burstAsked = true;
     WaitForHeapTrim();
-    EXPECT_GE(HeapTrimsDone(), before + 2);
-    EXPECT_LE(HeapTrimsDone(), before + 4); // an ask after a pass began queues the next one
+    EXPECT_EQ(HeapTrimsDone(), before + 2);
+    TrimHeapAside(); // an ask after a pass began queues the next one
+    WaitForHeapTrim();
+    EXPECT_EQ(HeapTrimsDone(), before + 3);
 }
 
 // A worker's next page takes its room without a page fault for each memory page: the room at

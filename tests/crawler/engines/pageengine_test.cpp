@@ -191,11 +191,15 @@ TEST_F(PageEngine, StopAndShutdownEndTheWorkers)
 {
     // The page answers only once the test lets it (or after two minutes): a worker that waited
     // for its answer would hold Stop and Shutdown that long.
-    std::atomic<int> requests{0};
-    std::atomic<bool> release{false};
-    site.server().Get("/slow.html", [&](const httplib::Request &, httplib::Response &res) {
-        ++requests;
-        for (int i = 0; i < 1200 && !release; ++i)
+    // The server's thread may still be in the handler when the test's frame is gone, so the
+    // handler shares its counters instead of borrowing them.
+    auto requestCount = std::make_shared<std::atomic<int>>(0);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<int> &requests = *requestCount;
+    std::atomic<bool> &release = *released;
+    site.server().Get("/slow.html", [requestCount, released](const httplib::Request &, httplib::Response &res) {
+        ++*requestCount;
+        for (int i = 0; i < 1200 && !*released; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         res.set_content("<html></html>", "text/html");
     });

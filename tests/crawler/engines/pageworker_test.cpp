@@ -6,10 +6,12 @@
 #include "TestEnvironment.h"
 
 #include "engines/qvSiteMapWorker.h"
+#include "html/HTMLTree.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatText.h"
 
 #include <QDir>

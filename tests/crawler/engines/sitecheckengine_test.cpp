@@ -9,6 +9,7 @@
 #include "engines/qvLinkCheckManager.h"
 #include "engines/qvSiteCheckerTypesManager.h"
 #include "engines/qvSiteMapWorker.h"
+#include "html/HTMLTree.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
@@ -171,7 +172,7 @@ TEST_F(SiteCheckEngine, NestedElementsKeepShortTexts)
     ASSERT_EQ(page->Links.size(), 3000);
     for (const QStringList *texts : {&page->Bolds, &page->Links})
         for (const QString &text : *texts)
-            ASSERT_LE(text.size(), qvSiteMapTypes::kMaxElementText + 32) << qPrintable(text.left(80));
+            ASSERT_LE(text.size(), kMaxElementText + 32) << qPrintable(text.left(80));
     EXPECT_EQ(page->Bolds.last(), "bold 2999 link 2999");
     EXPECT_EQ(page->Links.last(), "[/p2999.html] - link 2999");
 }

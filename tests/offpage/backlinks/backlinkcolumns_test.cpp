@@ -67,7 +67,8 @@ TEST_F(BackLinkColumns, HelperTextsFollowTheirRules)
     EXPECT_EQ(SourceToStr(bsWebmasterTools), "Google Webmaster Tools");
 }
 
-// Catches a cell that shows the wrong field or form: one checked back link, all 18 columns.
+// Catches a cell that shows the wrong field or form: one checked back link, all 18 columns; a
+// no-follow back link's status marked "(NOINDEX)".
 TEST_F(BackLinkColumns, EveryColumnShowsItsField)
 {
     TXMLUrlItem *item = Entry(tsSkipNOINDEX, QStringLiteral("http://t.test/a") + sep + QStringLiteral("http://t.test/b"));
@@ -84,13 +85,15 @@ TEST_F(BackLinkColumns, EveryColumnShowsItsField)
     item->SetmozRank(0.05);
     item->SetDomainAuthority(57.25);
     item->SetSubDomainMozRank(3.456);
-    const QStringList expected = {item->Loc, ColumnText(*item, bcStatus), "http://t.test/a, http://t.test/b",
+    const QStringList expected = {item->Loc, "200 OK (NOFOLLOW)", "http://t.test/a, http://t.test/b",
                                   "Home, Shop & more", "2", "12", "NoFollow", "192.0.2.7", "4", "Unknown",
                                   "example.co.uk", QLocale().toString(QDate(2023, 3, 15), QLocale::ShortFormat),
                                   "Manually added", "41.50", "N/A", "57.25", "3.46", "N/A"};
     for (int c = 0; c < kColumnCount; ++c)
         EXPECT_EQ(ColumnText(*item, c), expected[c]) << "column " << c << " " << ColumnCaption(c).toStdString();
-    EXPECT_FALSE(ColumnText(*item, bcStatus).isEmpty());
+    item->Status = tsCompleted;
+    EXPECT_EQ(ColumnText(*item, bcStatus), "200 OK");
+    item->Status = tsSkipNOINDEX;
 
     item->Robots = QStringLiteral("index");
     item->SetAlexaRank(1234);

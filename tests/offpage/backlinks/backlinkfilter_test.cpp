@@ -86,6 +86,17 @@ TEST_F(BackLinkFilter, EachColumnComparesItsStoredValue)
             << "column " << c.row.Column << " operator " << c.row.Condition << " value " << c.row.Value.toStdString();
 }
 
+// Catches a status filter that reads another text than the grid shows: a no-follow back link
+// is "(NOFOLLOW)" there, not "(NOINDEX)".
+TEST_F(BackLinkFilter, StatusIsFilteredAsTheGridShowsIt)
+{
+    item->Status = tsSkipNOINDEX;
+    item->StatusCode = 200;
+    item->StatusDesc = QStringLiteral("OK");
+    EXPECT_TRUE(Accepts({{bcStatus, foContaining, QStringLiteral("nofollow")}}));
+    EXPECT_FALSE(Accepts({{bcStatus, foContaining, QStringLiteral("NOINDEX")}}));
+}
+
 // Catches reals read with the C locale's point where the user writes a comma.
 TEST_F(BackLinkFilter, RealsAreReadInTheUserLocale)
 {
@@ -178,6 +189,27 @@ TEST_F(BackLinkFilter, LoadLeavesUnofferedChoicesUnselected)
     EXPECT_EQ(loaded.Rows[2], (TFilterRow{17, foEqual, QString()}));
 
     EXPECT_THROW(LoadFilterFile(dir.filePath(QStringLiteral("none.filter")), false), zb::EIniFileError);
+}
+
+// Catches a filter file of any number of rows taken: 200,000 of them held the window for
+// minutes. The largest filter still loads.
+TEST_F(BackLinkFilter, FileOfMoreConditionsThanTheLimitIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.filter"));
+    TBackLinkFilter filter;
+    for (int i = 0; i < kMaxFilterConditions; ++i)
+        filter.Rows.append({bcBacklink, foContaining, QStringLiteral("v%1").arg(i)});
+    SaveFilterFile(file, filter);
+    EXPECT_EQ(LoadFilterFile(file, false).Rows.size(), kMaxFilterConditions);
+    filter.Rows.append({bcBacklink, foContaining, QStringLiteral("one more")});
+    SaveFilterFile(file, filter);
+    try {
+        LoadFilterFile(file, false);
+        FAIL() << "a filter of more rows than the limit was loaded";
+    } catch (const zb::EIniFileError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("more than %1").arg(kMaxFilterConditions))) << e.what();
+    }
 }
 
 // Catches a save that removes the old filter before the new one is written: a failed save lost it.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -116,6 +117,15 @@ protected:
         ASSERT_TRUE(wizard->btnNext->isEnabled());
         wizard->btnNextClick();
     }
+    // Assigns each source field to its target row as the user does: both selected, then ">>".
+    void Assign(const QList<std::pair<int, int>> &targetsAndFields)
+    {
+        for (const auto &[target, field] : targetsAndFields) {
+            wizard->lvCorrespond->setCurrentItem(wizard->lvCorrespond->topLevelItem(target));
+            wizard->lvSource->setCurrentItem(wizard->lvSource->topLevelItem(field));
+            wizard->btnAssign->click();
+        }
+    }
     QStringList Staged() const
     {
         QStringList urls;
@@ -150,8 +160,9 @@ TEST_F(ImportWizard, HeaderOnlyFileWithFieldNamesShowsNoFieldsAndImportsNothing)
 // stays enabled without an address field.
 TEST_F(ImportWizard, ChangingTheDelimiterClearsEveryAssignment)
 {
-    Start(Write("two.csv", "http://a.test/;OK;x\r\n"), TfrmImportWizard::fmtCSV);
-    EXPECT_EQ(wizard->Assignment().mid(0, 4), QList<int>({0, 1, 2, -1}));
+    Start(Write("two.csv", "http://a.test/;OK;y\r\n"), TfrmImportWizard::fmtCSV);
+    Assign({{0, 0}, {1, 1}});
+    EXPECT_EQ(wizard->Assignment().mid(0, 4), QList<int>({0, 1, -1, -1}));
     EXPECT_TRUE(wizard->btnNext->isEnabled());
     EXPECT_EQ(wizard->lblHint->text(), "Click Next to start the import.");
     wizard->edtSepartor->setText(QStringLiteral(","));
@@ -166,6 +177,27 @@ TEST_F(ImportWizard, ChangingTheDelimiterClearsEveryAssignment)
     EXPECT_FALSE(wizard->btnNext->isEnabled());
 }
 
+// Catches target rows assigned by position to the fields of a file whose columns are others
+// ("Status" given the anchors), or by name to those of a file whose first line names the
+// list's columns (every row starts unassigned), Next enabled without an address field, and
+// target captions cut.
+TEST_F(ImportWizard, TargetRowsStartUnassigned)
+{
+    for (const char *header : {"url;anchor;ip", "Backlink;Status;\"Anchor Text(s)\""}) {
+        Start(Write("other.csv", QByteArray(header) + "\r\nhttp://a.test/;Home;10.0.0.1\r\n"), TfrmImportWizard::fmtCSV);
+        ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsCSV) << header;
+        EXPECT_EQ(wizard->Assignment(), QList<int>(kColumnCount, -1)) << header;
+        EXPECT_TRUE(wizard->lvCorrespond->topLevelItem(1)->text(1).isEmpty()) << header;
+        EXPECT_FALSE(wizard->btnNext->isEnabled()) << header;
+        wizard->btnBackClick();
+    }
+    for (int r = 0; r < wizard->lvCorrespond->topLevelItemCount(); ++r) {
+        const QString caption = wizard->lvCorrespond->topLevelItem(r)->text(0);
+        EXPECT_GT(wizard->lvCorrespond->columnWidth(0), wizard->lvCorrespond->fontMetrics().horizontalAdvance(caption))
+            << "cut: " << caption.toStdString();
+    }
+}
+
 // Catches assigned fields that do not reach their entry fields, a page rank read outside the
 // user's locale, and entries without the manual source.
 TEST_F(ImportWizard, DelimitedImportFillsTheAssignedFields)
@@ -175,6 +207,7 @@ TEST_F(ImportWizard, DelimitedImportFillsTheAssignedFields)
                             "http://a.test/;\"200 OK\";http://t.test/;Home;2;9;nofollow;10.0.0.1;3,5;DE\r\n"
                             "http://b.test/;x;;;;;;;many;FR\r\n"),
           TfrmImportWizard::fmtCSV);
+    Assign({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}});
     wizard->chkFirstLine->setChecked(true);
     EXPECT_EQ(wizard->lvCorrespond->topLevelItem(8)->text(1), "3,5");
     wizard->btnNextClick();
@@ -195,7 +228,8 @@ TEST_F(ImportWizard, DelimitedImportFillsTheAssignedFields)
 }
 
 // Catches lines that are no web address or are listed in another letter case being counted,
-// an address listed twice in the file staged twice, and Back that does not skip the field page.
+// an address listed twice in the file staged twice, a result label left empty, and Back that
+// does not skip the field page.
 TEST_F(ImportWizard, TextImportSkipsInvalidAndListedAddresses)
 {
     Start(Write("links.txt", "http://b.test/\r\nnot an address\r\nHTTP://LISTED.test/\r\n  http://c.test/  \r\n"
@@ -203,6 +237,7 @@ TEST_F(ImportWizard, TextImportSkipsInvalidAndListedAddresses)
           TfrmImportWizard::fmtText);
     ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
     EXPECT_EQ(Staged(), QStringList({"http://b.test/", "http://c.test/"}));
+    EXPECT_EQ(wizard->lblResults->text(), "Links successfully imported!") << "the result, not an empty label";
     EXPECT_EQ(wizard->lblResults2->text(), "2");
     EXPECT_FALSE(wizard->lblInsert->isHidden());
     EXPECT_EQ(wizard->btnNext->text(), "&Finish");
@@ -232,6 +267,51 @@ TEST_F(ImportWizard, LargeFilesAskAndBinaryFilesAreRefused)
     Start(Write("binary.txt", QByteArray("\x00\x01\x02\x03", 4).repeated(200)), TfrmImportWizard::fmtText);
     EXPECT_EQ(asked, QStringList({"Could not import data. File is invalid."}));
     EXPECT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsWelcome);
+}
+
+// Catches a line of any length taken as a back link: a one-line file of a gigabyte became one
+// back link of a gigabyte. The lines around it still count.
+TEST_F(ImportWizard, OverlongLinesAreNoBackLinks)
+{
+    const QByteArray overlong = "http://long.test/" + QByteArray(kMaxImportLineLength, 'x');
+    Start(Write("long.txt", "http://a.test/\r\n" + overlong + "\r\nhttp://b.test/\r\n"), TfrmImportWizard::fmtText);
+    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
+    EXPECT_EQ(Staged(), QStringList({"http://a.test/", "http://b.test/"}));
+}
+
+// Catches files with a byte order mark refused as binary or read as UTF-8 (UTF-16 gave no
+// address and no word why), and a file without any address that ends in silence.
+TEST_F(ImportWizard, ByteOrderMarksAreReadAndAFileWithoutAddressesSaysWhatIsRead)
+{
+    const QString text = QStringLiteral("http://caf\u00e9.test/\r\nhttp://b.test/\r\n");
+    for (const auto encoding : {QStringConverter::Utf8, QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        wizard->FTmpCollection->Clear();
+        wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+        Start(Write("marked.txt", encoder.encode(text)), TfrmImportWizard::fmtText);
+        ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish) << QStringConverter::nameForEncoding(encoding);
+        EXPECT_EQ(Staged(), QStringList({QStringLiteral("http://caf\u00e9.test/"), "http://b.test/"}))
+            << QStringConverter::nameForEncoding(encoding);
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+
+    const QString noAddress = ImportNoAddressText();
+    EXPECT_TRUE(noAddress.contains("UTF-16")) << noAddress.toStdString();
+    wizard->FTmpCollection->Clear();
+    wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+    Start(Write("words.txt", "just words\r\nno links here\r\n"), TfrmImportWizard::fmtText);
+    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
+    EXPECT_EQ(wizard->lblResults->text(), noAddress);
+    // Addresses the list holds already are no such case.
+    wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+    Start(Write("listed.txt", "http://listed.test/\r\n"), TfrmImportWizard::fmtText);
+    EXPECT_EQ(wizard->lblResults->text(), "Links successfully imported!");
+
+    wizard->SetActivePageIndex(TfrmImportWizard::tsWelcome);
+    Start(Write("words.csv", "just;words\r\n"), TfrmImportWizard::fmtCSV);
+    wizard->btnNextClick();
+    ASSERT_EQ(wizard->ActivePageIndex(), TfrmImportWizard::tsFinish);
+    EXPECT_EQ(wizard->lblResults->text(), noAddress);
 }
 
 // Catches a wizard that closes without asking, or stays open after Yes.
@@ -291,6 +371,27 @@ TEST_F(ImportWizard, WebmasterToolsWizardReadsTheChosenFile)
     tools.btnBackClick();
     tools.btnNextClick();
     EXPECT_EQ(tools.Lines().size(), 4);
+}
+
+// Catches a link file in UTF-16 read as ANSI bytes (no address, no message) and a file
+// without any address taken as read.
+TEST_F(ImportWizard, WebmasterToolsWizardReadsByteOrderMarksAndRefusesFilesWithoutAddresses)
+{
+    TfrmGoogleWebToolsImport tools;
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    tools.lblFile->setText(Write("links16.csv", utf16.encode(QStringLiteral("Links\r\nhttp://a.test/\r\n"))));
+    tools.UpdateActions();
+    tools.btnNextClick();
+    ASSERT_EQ(tools.ActivePageIndex(), 1);
+    EXPECT_EQ(tools.Lines(), QStringList({"http://a.test/"}));
+    EXPECT_TRUE(asked.isEmpty());
+
+    TfrmGoogleWebToolsImport empty;
+    empty.lblFile->setText(Write("words.csv", "Links\r\nno address,1\r\n"));
+    empty.UpdateActions();
+    empty.btnNextClick();
+    EXPECT_EQ(empty.ActivePageIndex(), 0);
+    EXPECT_EQ(asked, QStringList({ImportNoAddressText()}));
 }
 
 } // namespace

@@ -59,6 +59,24 @@ TEST_F(BackLinkPyramid, EachLayerHasItsColourAndCount)
     EXPECT_EQ(PyramidLayerColor(5), QColor(0xDA, 0xA5, 0x20));
 }
 
+// Catches a bottom layer cut off by a short paint box (its outline drawn below the image) and a
+// top layer drawn over the title line.
+TEST_F(BackLinkPyramid, ShortImagesHoldTheWholePyramidBelowTheTitle)
+{
+    for (const int height : {160, 200, 250, 299, 320, 600}) {
+        const QSize size(500, height);
+        const QImage image = PaintPyramid(size, TBuckets{12, 3, 0, 7, 1, 2}, TPyramidKind::PageRank, 20, 25);
+        const TPyramidGeometry g = PyramidGeometry(size);
+        ASSERT_GT(g.LayerHeight, 10) << height;
+        const QRect bottom = g.LayerRect(0);
+        const int edge = bottom.top() + bottom.height(); // where the bottom outline runs
+        EXPECT_LT(edge, height) << height;
+        EXPECT_EQ(QColor(image.pixel(bottom.center().x(), edge)), QColor(0xA0, 0x52, 0x2D)) << height;
+        EXPECT_TRUE(HasTextNearCentre(image, bottom)) << height;
+        EXPECT_GE(g.LayerRect(kBucketCount - 1).top(), 52) << height;
+    }
+}
+
 // Catches legends in the wrong order or with the wrong bounds.
 TEST_F(BackLinkPyramid, Legends)
 {

@@ -26,6 +26,7 @@
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
 #include "reports/qvReportViewTools.h"
+#include "reports/qvSaveDialog.h"
 #include "web/qvWebSettings.h"
 
 #include <QAction>
@@ -340,15 +341,21 @@ TEST_F(BackLinksView, ChecksDeletesAndAddsKeepTheirRules)
     EXPECT_EQ(Item(SiteURL("/two.html")), nullptr);
 }
 
-// Catches "Add Backlink" not asking, or taking a text that is no web address.
+// Catches "Add Backlink" not asking, or taking a text that is no web address without a word.
 TEST_F(BackLinksView, AddAsksForTheAddress)
 {
-    qv::test::WhenShown<qv::TfrmInputQuery>([](qv::TfrmInputQuery *dialog) {
-        dialog->edtInput->setCurrentText(QStringLiteral("no address"));
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    form->acAddURLExecute();
-    EXPECT_EQ(form->Model->TopLevelCount(), 0);
+    for (const char *text : {"no address", "blog99.htmlhttp://"}) {
+        qv::test::WhenShown<qv::TfrmInputQuery>([text](qv::TfrmInputQuery *dialog) {
+            dialog->edtInput->setCurrentText(QString::fromLatin1(text));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        asked.clear();
+        form->acAddURLExecute();
+        EXPECT_EQ(form->Model->TopLevelCount(), 0) << text;
+        ASSERT_EQ(asked.size(), 1u) << text;
+        EXPECT_EQ(asked.front().kind, qv::TAskKind::Warning);
+        EXPECT_EQ(asked.front().text, "Error: Invalid URL");
+    }
     const QString url = SiteURL("/two.html");
     qv::test::WhenShown<qv::TfrmInputQuery>([url](qv::TfrmInputQuery *dialog) {
         dialog->edtInput->setCurrentText(url);
@@ -613,6 +620,62 @@ TEST_F(BackLinksView, ReportListsTheShownRowsAndKeepsItsHistory)
     form->Report()->acDeleteHistory->trigger();
     EXPECT_EQ(history->count(), 0);
     EXPECT_TRUE(qv::ReportHistory(folder, "backlinks_").isEmpty());
+}
+
+// Catches "Generate" and the exports enabled on an empty grid, and an HTML export reachable
+// from the summary page or the grid, where it saved the report last shown (written from rows
+// deleted since) without a word; and a history list that "History" leaves 0 pixels wide.
+TEST_F(BackLinksView, ReportCommandsFollowTheGridAndTheReportPage)
+{
+    qv::TReportPage *report = form->Report();
+    const auto command = [report](const char *name) {
+        QAction *action = report->findChild<QAction *>(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action ? action->isEnabled() : false;
+    };
+    const char *const rowCommands[] = {"acNewReport", "acExportPDF", "acExportCSV", "acExportExcel", "acExportWord",
+                                       "acExportText"};
+    form->resize(1100, 700);
+    form->show();
+    for (const char *name : rowCommands)
+        EXPECT_FALSE(command(name)) << name << " on an empty grid";
+    EXPECT_FALSE(command("acExportHTML"));
+
+    Add("/two.html", tsCompleted);
+    Add("/none.html", tsCompleted);
+    for (const char *name : rowCommands)
+        EXPECT_TRUE(command(name)) << name;
+    EXPECT_FALSE(command("acExportHTML")) << "the grid is shown, not the report";
+    form->PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(command("acExportHTML"));
+
+    report->acViewHistory->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_GE(report->History()->width(), 120);
+
+    form->PageControl->setCurrentIndex(0);
+    EXPECT_FALSE(command("acExportHTML"));
+    Select({Item(SiteURL("/none.html"))});
+    answer = true;
+    form->Action(QStringLiteral("acDeleteURL"))->trigger();
+    ASSERT_EQ(form->Model->rowCount(), 1);
+    form->PageControl->setCurrentIndex(1);
+    ASSERT_TRUE(form->Attach(0));
+    EXPECT_FALSE(command("acExportHTML")) << "the summary page's Export menu";
+
+    ASSERT_TRUE(form->Attach(1));
+    form->PageControl->setCurrentIndex(1);
+    ASSERT_TRUE(command("acExportHTML"));
+    QTemporaryDir dir;
+    qv::SetSaveDialogDelegate([&dir](qv::TSaveDialog &dialog) {
+        dialog.FileName = dir.filePath(QStringLiteral("saved.html"));
+        return true;
+    });
+    const auto noDialog = qScopeGuard([] { qv::SetSaveDialogDelegate({}); });
+    report->findChild<QAction *>(QStringLiteral("acExportHTML"))->trigger();
+    QFile saved(dir.filePath(QStringLiteral("saved.html")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains("Total URLs available:</td><td>1</td>"));
 }
 
 // Catches a PDF without the report's title or table, and a CSV export that loses columns.

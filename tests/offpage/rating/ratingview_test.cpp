@@ -21,6 +21,7 @@
 #include "reports/qvSaveDialog.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -81,18 +82,19 @@ protected:
 
     // A site determined an hour ago whose every factor reaches `percent` of its maximum; the
     // analyzer hands such a site back without asking anybody.
-    void RatedSite(int n, int percent)
+    void RatedSite(int n, int percent) { RatedSite(world.RootURL(n), percent); }
+    void RatedSite(const QString &url, int percent)
     {
         TsviProject site;
         InitProject2(site);
-        site.SetURL(world.RootURL(n));
+        site.SetURL(url);
         for (TsviValueItemX *group : *site.GetValues())
             for (TsviValueItemX *factor : *group->GetSubItems()) {
                 factor->SetMaxValue(100);
                 factor->SetValue(percent);
             }
         site.SetLastUpdated(NowAsDayNumber() - 1.0 / 24);
-        site.SaveToFile(DatFile(n));
+        site.SaveToFile(SiteValueFileName(SiteValueFolder(), url));
     }
     QString DatFile(int n) const { return SiteValueFileName(SiteValueFolder(), world.RootURL(n)); }
     std::vector<std::string> Verbs()
@@ -162,6 +164,65 @@ TEST_F(RatingView, RatingASiteWritesItsReportAndFileAndASecondOneAsksNobody)
                                            + " can be re-analyzed the next time in 23 hours "))
         << (asked[0].second).toStdString();
     EXPECT_TRUE(ReadFile(view->ReportFileName()).contains("Overall Site Rating: 43.75/100"));
+}
+
+// Catches two sites of one host on two ports sharing one rating: the second was shown the
+// first one's figures without a request, and its rating was written over the first one's.
+TEST_F(RatingView, SitesOfOneHostOnTwoPortsHaveTwoRatings)
+{
+    AnswerForAFullRun(world);
+    QUrl otherPort(world.RootURL(1));
+    otherPort.setPort(otherPort.port() + 1);
+    RatedSite(otherPort.toString(), 60);
+    view->show();
+    view->edtSiteURL->setEditText(world.RootURL(1));
+    view->acEstimate->trigger();
+    EXPECT_EQ(Verbs(), (std::vector<std::string>{"checkurl", "geturldata", "posturldata"}));
+    EXPECT_TRUE(ReadFile(view->ReportFileName()).contains("Overall Site Rating: 43.75/100"));
+
+    TsviProject other;
+    InitProject2(other);
+    other.LoadFromFile(SiteValueFileName(SiteValueFolder(), otherPort.toString()));
+    EXPECT_DOUBLE_EQ(other.ValueIndex(), 60);
+    EXPECT_EQ(other.GetURL(), otherPort.toString());
+    EXPECT_NE(SiteValueFileName(SiteValueFolder(), otherPort.toString()), DatFile(1));
+}
+
+// Catches a rating the service reported fresh that is kept under the site name the service
+// gave (here another host): its report named that site, and the rated site's file was missing.
+TEST_F(RatingView, AFreshRatingOfTheServiceIsKeptForTheRatedAddress)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    world.checkReply = now.toStdString() + "\r\n500000\r\n7/70";
+    world.dataReply = "<SVIDocument><SVIHeader><URL>elsewhere.example</URL><LastUpdated>" + now.toStdString()
+                      + "</LastUpdated></SVIHeader></SVIDocument>";
+    view->show();
+    view->edtSiteURL->setEditText(world.RootURL(1));
+    view->acEstimate->trigger();
+    EXPECT_EQ(Verbs(), (std::vector<std::string>{"checkurl", "geturldata"})) << "no factor determined";
+    EXPECT_EQ(view->SiteValueProject().GetURL(), world.RootURL(1));
+    EXPECT_TRUE(ReadFile(view->ReportFileName()).contains("Quick Rating Index for " + world.RootURL(1)));
+    EXPECT_TRUE(QFile::exists(DatFile(1)));
+    EXPECT_FALSE(QFile::exists(SiteValueFileName(SiteValueFolder(), QStringLiteral("http://elsewhere.example/"))));
+}
+
+// Catches a view that shows 0.00 and "N/A" after a restart although the rating of the site in
+// its box is stored.
+TEST_F(RatingView, TheStoredRatingShowsAfterARestart)
+{
+    AnswerForAFullRun(world);
+    view->show();
+    view->edtSiteURL->setEditText(world.RootURL(1));
+    view->acEstimate->trigger();
+    ASSERT_TRUE(QFile::exists(DatFile(1)));
+
+    view.reset(); // keeps the rated address at the top of the box's list
+    status.clear();
+    view.reset(TQVCustomForm::Create<TfrmRating>());
+    view->show();
+    EXPECT_TRUE(ReadFile(view->ReportFileName()).contains("Overall Site Rating: 43.75/100"));
+    EXPECT_TRUE(status.startsWith("Last analyzed on: ") && !status.endsWith("N/A")) << status.toStdString();
+    EXPECT_EQ(Verbs().size(), 3u) << "shown from the file, not determined again";
 }
 
 // Catches an unreachable address that is rated anyway or fails without the reason.

@@ -202,26 +202,55 @@ TEST(SiteValueService, QueriesAndReplies)
     ResetProgramSettings();
 
     const struct {
-        const char *body;
+        std::string body;
         bool ok;
         int rating, rank, total;
+        std::string error;
     } replies[] = {
-        {"2024-01-02 03:04:05\r\n5000\r\n4/100", true, 5000, 4, 100},
-        {"2024-01-02 03:04:05\n\nnone", true, 0, -1, -1},
-        {"2024-01-02 03:04:05\r\nx\r\na/b", true, 0, 0, 0},
-        {"  2024-01-02 03:04:05\r\n5000  ", false, -1, -1, -1},
+        {"2024-01-02 03:04:05\r\n5000\r\n4/100", true, 5000, 4, 100, ""},
+        {"2024-01-02 03:04:05\n\nnone", true, 0, -1, -1, ""},
+        {"2024-01-02 03:04:05\r\nx\r\na/b", true, 0, 0, 0, ""},
+        {"  2024-01-02 03:04:05\r\n5000  ", false, -1, -1, -1, "2024-01-02 03:04:05\r\n5000"},
+        // Values outside their ranges refuse the whole reply.
+        {"2024-01-02 03:04:05\r\n-2147483648\r\n4/100", false, -1, -1, -1, "Rating out of range: -2147483648"},
+        {"2024-01-02 03:04:05\r\n1000001\r\n4/100", false, -1, -1, -1, "Rating out of range: 1000001"},
+        {"2024-01-02 03:04:05\r\n5000\r\n-5/0", false, -1, -1, -1, "Rank out of range: -5/0"},
+        {"2024-01-02 03:04:05\r\n5000\r\n3/-1", false, -1, -1, -1, "Rank out of range: 3/-1"},
+        // A long one-line reply becomes a readable message, not a copy of the reply.
+        {std::string(1000000, 'x'), false, -1, -1, -1, std::string(200, 'x') + "..."},
     };
     for (const auto &r : replies) {
+        const std::string shown = r.body.substr(0, 60);
         TsviProject project;
+        project.SetLastUpdated(1);
         project.SetRating(-1);
         project.SetRank(-1);
         project.SetTotal(-1);
         QString error;
-        EXPECT_EQ(qvSVIService::ApplyReply(r.body, project, error), r.ok) << r.body;
-        EXPECT_EQ(project.Rating(), r.rating) << r.body;
-        EXPECT_EQ(project.GetRank(), r.rank) << r.body;
-        EXPECT_EQ(project.GetTotal(), r.total) << r.body;
+        EXPECT_EQ(qvSVIService::ApplyReply(QByteArray::fromStdString(r.body), project, error), r.ok) << shown;
+        EXPECT_EQ(project.Rating(), r.rating) << shown;
+        EXPECT_EQ(project.GetRank(), r.rank) << shown;
+        EXPECT_EQ(project.GetTotal(), r.total) << shown;
+        EXPECT_EQ(error, QString::fromStdString(r.error)) << shown;
         if (!r.ok)
-            EXPECT_EQ(error, QString::fromLatin1(r.body).trimmed());
+            EXPECT_EQ(project.GetLastUpdated(), 1) << shown;
     }
+}
+
+// Catches a data reply taken in part: its fresh date ended the run with a refused rating, and
+// nothing was determined.
+TEST_F(SiteValueRun, RefusedServiceValuesDoNotEndTheRun)
+{
+    AnswerForAFullRun();
+    const std::string fresh = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+    world.checkReply = Reply(QDateTime::currentDateTime(), -2147483647, "-5/0");
+    world.dataReply = "<SVIDocument><SVIHeader><LastUpdated>" + fresh
+                      + "</LastUpdated><Rating>-2147483648</Rating></SVIHeader></SVIDocument>";
+    const auto project = Project(1);
+    QString error;
+    EXPECT_TRUE(AnalyzeSiteValue(*project, error)) << error.toStdString();
+    EXPECT_GT(OutsideRequests(), 0u);
+    EXPECT_EQ(Verbs(), (std::vector<std::string>{"checkurl", "geturldata", "posturldata"}));
+    EXPECT_EQ(project->Rating(), 437500);
+    EXPECT_EQ(project->GetRank(), 12);
 }

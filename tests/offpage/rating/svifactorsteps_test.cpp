@@ -106,6 +106,9 @@ TEST_F(FactorSteps, OutsideFiguresScoreAsTheTableSays)
          "SiteAge", 40, "N/A"},
         {"domain authority", [](FakeSiteValueWorld &w) { w.domainAuthority = 30.456; }, &TfrmSVIAnalyzer::GetDomainAuthority,
          "DomainAuthority", 30, "Domain Authority: 30.46"},
+        // A score out of 100; converting 1e300 to an integer is undefined.
+        {"domain authority beyond its scale", [](FakeSiteValueWorld &w) { w.domainAuthority = 1e300; },
+         &TfrmSVIAnalyzer::GetDomainAuthority, "DomainAuthority", 100, "Domain Authority: 100.00"},
     };
     for (const FigureCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -117,8 +117,8 @@ TEST(SiteValueTree, ValueAndMaximumRules)
     EXPECT_EQ(empty.ValueIndex(50), 0.0);
 }
 
-// Catches the 32-bit product of the classic rating (values from the service have no lower
-// bound) and rounding other than halves to even.
+// Catches the 32-bit product of the classic rating (a factor's value has no lower bound) and
+// rounding other than halves to even.
 TEST(SiteValueTree, RatingArithmetic)
 {
     const auto project = AnalysedProject();
@@ -132,11 +132,9 @@ TEST(SiteValueTree, RatingArithmetic)
     EXPECT_DOUBLE_EQ(project->ValueIndex(72), 10.0);
     EXPECT_DOUBLE_EQ(Item(*project, "SiteRank").ValueIndex(), 200.0 * 100 / 165);
 
-    const auto hostile = AnalysedProject();
-    hostile->LoadXML(QStringLiteral("<SVIDocument><SVIData><SiteRank><SubItems>"
-                                    "<GooglePageRank value=\"-3000\" maxvalue=\"100\"/>"
-                                    "</SubItems></SiteRank></SVIData></SVIDocument>"));
-    EXPECT_EQ(hostile->GetRating(), -4166667);
+    const auto negative = AnalysedProject();
+    Item(*negative, "GooglePageRank").SetValue(-3000);
+    EXPECT_EQ(negative->GetRating(), -4166667);
 
     const struct {
         int value, rating;
@@ -308,6 +306,36 @@ TEST(SiteValueXML, LoadRules)
              EXPECT_EQ(p.GetRank(), 77);
              EXPECT_EQ(Item(p, "YahooRank").GetValue(), 11);
          }},
+        // Values outside their ranges end the load like a bad number.
+        {"rating below 0",
+         "<SVIDocument><SVIHeader><Version>8</Version><Rating>-2147483648</Rating><Rank>2</Rank></SVIHeader></SVIDocument>",
+         [&](const TsviProject &p) {
+             EXPECT_EQ(p.GetVersion(), 8);
+             EXPECT_EQ(p.Rating(), 555);
+             EXPECT_EQ(p.GetRank(), 77);
+         }},
+        {"rating above 1,000,000", "<SVIDocument><SVIHeader><Rating>1000001</Rating></SVIHeader></SVIDocument>",
+         [&](const TsviProject &p) { EXPECT_EQ(p.Rating(), 555); }},
+        {"rating of 1,000,000", "<SVIDocument><SVIHeader><Rating>1000000</Rating></SVIHeader></SVIDocument>",
+         [&](const TsviProject &p) { EXPECT_EQ(p.Rating(), 1000000); }},
+        {"negative rank", "<SVIDocument><SVIHeader><Rank>-5</Rank><Total>0</Total></SVIHeader></SVIDocument>",
+         [&](const TsviProject &p) { EXPECT_EQ(p.GetRank(), 77); }},
+        {"negative total", "<SVIDocument><SVIHeader><Total>-1</Total></SVIHeader></SVIDocument>",
+         [&](const TsviProject &p) { EXPECT_EQ(p.GetTotal(), 0); }},
+        {"negative factor value",
+         "<SVIDocument><SVIData><SiteRank><SubItems><GooglePageRank value=\"-3000\" maxvalue=\"100\"/>"
+         "</SubItems></SiteRank></SVIData></SVIDocument>",
+         [&](const TsviProject &p) { EXPECT_EQ(Item(p, "GooglePageRank").GetValue(), 11); }},
+        {"negative factor maximum",
+         "<SVIDocument><SVIData><SiteRank><SubItems><YahooRank value=\"5\" maxvalue=\"-1\"/>"
+         "</SubItems></SiteRank></SVIData></SVIDocument>",
+         [&](const TsviProject &p) { EXPECT_EQ(Item(p, "YahooRank").GetMaxValue(), 100); }},
+        // A document nested deeper than any SVI text is refused before it is parsed (a parse
+        // of 200,000 levels takes minutes); one of the standard depth reads.
+        {"nesting deeper than the bound",
+         "<SVIDocument><SVIHeader><Rank>2</Rank></SVIHeader><SVIData>" + QString("<a>").repeated(100)
+             + QString("</a>").repeated(100) + "</SVIData></SVIDocument>",
+         [&](const TsviProject &p) { EXPECT_EQ(p.GetRank(), 77); }},
         {"attribute defaults and flags",
          "<SVIDocument><SVIData><SiteRank value=\"3\"><SubItems>"
          "<GooglePageRank value=\"250\" failed=\"1\"/><YahooRank maxvalue=\"20\" data=\"x\" failed=\"2\"/>"
@@ -340,6 +368,29 @@ TEST(SiteValueXML, LoadRules)
         project.LoadXML(c.xml);
         c.check(project);
     }
+}
+
+// Catches a service reply that is taken in part: a refused value must not leave the reply's
+// date behind (a fresh date ends the next run without determining anything).
+TEST(SiteValueXML, WholeLoadTakesAllOrNothing)
+{
+    const QString fresh = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString refused = "<SVIDocument><SVIHeader><LastUpdated>" + fresh
+                            + "</LastUpdated><Rating>-2147483648</Rating></SVIHeader></SVIDocument>";
+    TsviProject project;
+    InitProject2(project);
+    project.SetRating(555);
+    EXPECT_FALSE(project.LoadXML(refused, TsviProject::TLoad::WholeOrNothing));
+    EXPECT_EQ(project.GetLastUpdated(), 0);
+    EXPECT_EQ(project.Rating(), 555);
+
+    const QString taken = "<SVIDocument><SVIHeader><LastUpdated>" + fresh
+                          + "</LastUpdated><Rating>7</Rating></SVIHeader><SVIData><SiteRank><SubItems>"
+                            "<YahooRank value=\"9\"/></SubItems></SiteRank></SVIData></SVIDocument>";
+    EXPECT_TRUE(project.LoadXML(taken, TsviProject::TLoad::WholeOrNothing));
+    EXPECT_EQ(project.Rating(), 7);
+    EXPECT_EQ(Item(project, "YahooRank").GetValue(), 9);
+    EXPECT_GT(project.GetLastUpdated(), 0);
 }
 
 // Catches an assignment that replaces the target's tree or flags, and a silent copy into
@@ -414,8 +465,9 @@ TEST(SiteValueProject, FileKeepsOnlyTheXML)
     EXPECT_EQ(saved->GetVersion(), 5);
 }
 
-// Catches a site file name made from text that is no host: it would become a path elsewhere.
-TEST(SiteValueProject, FileNameOnlyFromAPlainHost)
+// Catches a site file name made from text that is no host (it would become a path elsewhere),
+// and two ports of one host given one file, so that both had one rating.
+TEST(SiteValueProject, FileNameOnlyFromAPlainHostAndItsOwnPort)
 {
     const QString folder = QStringLiteral("/data/SVI");
     const struct {
@@ -423,7 +475,10 @@ TEST(SiteValueProject, FileNameOnlyFromAPlainHost)
         const char *file;
     } cases[] = {
         {"http://shop.example/", "/data/SVI/shop.example.dat"},
-        {"https://www.Shop-1.example:8080/a/b", "/data/SVI/Shop-1.example.dat"},
+        {"https://www.Shop-1.example:8080/a/b", "/data/SVI/Shop-1.example_8080.dat"},
+        {"http://127.0.0.1:28502/", "/data/SVI/127.0.0.1_28502.dat"},
+        {"http://shop.example:80/", "/data/SVI/shop.example.dat"},
+        {"https://shop.example:443/", "/data/SVI/shop.example.dat"},
         {"http://b\xc3\xbc" "cher.example/", "/data/SVI/b\xc3\xbc" "cher.example.dat"},
         {"../../etc/passwd", ""},
         {"shop example", ""},
@@ -435,6 +490,26 @@ TEST(SiteValueProject, FileNameOnlyFromAPlainHost)
         EXPECT_EQ(SiteValueFileName(folder, QString::fromUtf8(c.url)), QString::fromUtf8(c.file)) << c.url;
     EXPECT_TRUE(QDir(SiteValueFolder()).exists());
     EXPECT_TRUE(SiteValueFolder().startsWith(qv::test::TestHome()));
+}
+
+// Catches the file of earlier versions (one per host) lost for a site of its own port, and the
+// same file read for a site of another port of the host.
+TEST(SiteValueProject, AHostsFileOfEarlierVersionsIsReadOnlyForItsOwnSite)
+{
+    QTemporaryDir folder;
+    const QString hostFile = folder.filePath(QStringLiteral("127.0.0.1.dat"));
+    TsviProject stored;
+    InitProject2(stored);
+    stored.SetURL(QStringLiteral("http://127.0.0.1:28501/"));
+    stored.SaveToFile(hostFile);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1:28501/")), hostFile);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1:28502/")), QString());
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1/")), hostFile) << "the default port's file";
+
+    const QString own = SiteValueFileName(folder.path(), QStringLiteral("http://127.0.0.1:28501/"));
+    stored.SaveToFile(own);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://127.0.0.1:28501/")), own);
+    EXPECT_EQ(SiteValueFileToRead(folder.path(), QStringLiteral("http://other.example:8080/")), QString());
 }
 
 // Catches a determination dated in the future counting as fresh for ever.

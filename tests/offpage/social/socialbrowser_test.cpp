@@ -115,18 +115,20 @@ protected:
         return PageScript(QStringLiteral("document.querySelector('%1').value").arg(QString::fromLatin1(selector))).toString();
     }
 
-    // Types the values into the page's inputs and sends the form with Enter in the password input.
-    void Submit(const QList<std::pair<const char *, QString>> &values)
+    // Types the values into the page's inputs and sends the form with Enter in the password input
+    // (to the site's login, or to that of another server).
+    void Submit(const QList<std::pair<const char *, QString>> &values, FakeHttpServer *server = nullptr)
     {
+        FakeHttpServer &to = server ? *server : site;
         for (const auto &[selector, value] : values)
             PageScript(QStringLiteral("document.querySelector('%1').value = %2; 1")
                            .arg(QString::fromLatin1(selector), QStringLiteral("'") + value + QStringLiteral("'")));
         PageScript(QStringLiteral("document.querySelector('input[type=password]').focus(); 1"));
-        site.clearRequests();
+        to.clearRequests();
         QSignalSpy loaded(view->wbBrowser, &QWebEngineView::loadFinished);
         QWidget *input = view->wbBrowser->focusProxy() ? view->wbBrowser->focusProxy() : view->wbBrowser;
         QTest::keyClick(input, Qt::Key_Return);
-        ASSERT_TRUE(WaitFor([&] { return !site.requestsTo("/done").empty(); })) << "the form was not sent";
+        ASSERT_TRUE(WaitFor([&] { return !to.requestsTo("/done").empty(); })) << "the form was not sent";
         ASSERT_TRUE(loaded.wait(15000) || loaded.count() > 0);
         QTest::qWait(300); // the capture's message may trail the page
     }
@@ -324,6 +326,28 @@ TEST_F(SocialBrowserTest, ALoginOfOnePortIsNotFilledOnAnother)
     EXPECT_EQ(Value("[name=pass]"), "");
     EXPECT_EQ(Value("[name=user]"), "");
     EXPECT_EQ(CurrentSelectAccount(), nullptr);
+}
+
+// Catches a login sent on another port of the host taken for the saved account: the update
+// offer would overwrite its password, and the new port's login would never be kept.
+TEST_F(SocialBrowserTest, ALoginOnAnotherPortIsANewAccount)
+{
+    FakeHttpServer other;
+    ServeSite(other);
+    other.Start();
+    Save(site.url(QStringLiteral("/login")), "alice", "first");
+    store.SaveToFile();
+    Load(other.url(QStringLiteral("/login")));
+    Submit({{"[name=user]", "alice"}, {"[name=pass]", "second"}}, &other);
+    ASSERT_TRUE(WaitFor([&] { return CreateBarShown(); }));
+    EXPECT_FALSE(UpdateBarShown());
+    view->btnCreatePassword->click();
+    const auto file = Reloaded();
+    ASSERT_EQ(file->GetSocialAccounts()->Count(), 2);
+    EXPECT_EQ(file->GetSocialAccounts()->GetItem(0)->GetPassword(), "first");
+    EXPECT_EQ(file->GetSocialAccounts()->GetItem(0)->GetURL(), site.url(QStringLiteral("/login")));
+    EXPECT_EQ(file->GetSocialAccounts()->GetItem(1)->GetPassword(), "second");
+    EXPECT_EQ(file->GetSocialAccounts()->GetItem(1)->GetURL(), other.url(QStringLiteral("/login")));
 }
 
 // Catches a capture a page script can post itself: over the channel, through the capture

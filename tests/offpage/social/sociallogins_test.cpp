@@ -118,18 +118,24 @@ protected:
     TSocialWebSiteStorage store;
 };
 
-// Catches a match on another site, a user name compared with its case, and an empty user name
-// that does not fall back to the site's first account.
-TEST_F(SocialAccountsTest, FindSavedAccountMeetsTheSitesAccountByUserName)
+// Catches a match on another site, a user name compared with its case, an empty user name
+// that does not fall back to the origin's first account, and a login sent on another port or
+// scheme of the host taken for the saved account (its password would be overwritten).
+TEST_F(SocialAccountsTest, FindSavedAccountMeetsTheOriginsAccountByUserName)
 {
     TSocialAccount *other = Add("http://other.example/", "anna");
-    TSocialAccount *first = Add("http://www.links.example/login", "anna");
-    TSocialAccount *second = Add("https://links.example/", "bert");
+    TSocialAccount *first = Add("http://links.example/login", "anna");
+    TSocialAccount *second = Add("http://Links.example:80/other", "bert");
+    Add("https://links.example/", "carl");
+    Add("http://links.example:8702/login", "dora");
+    Add("http://www.links.example/login", "emil");
     const QString page = QStringLiteral("http://links.example/login");
     EXPECT_EQ(FindSavedAccount(store, page, QStringLiteral("ANNA")), first);
     EXPECT_EQ(FindSavedAccount(store, page, QStringLiteral("bert")), second);
     EXPECT_EQ(FindSavedAccount(store, page, QString()), first);
-    EXPECT_EQ(FindSavedAccount(store, page, QStringLiteral("carl")), nullptr);
+    for (const char *elsewhere : {"carl", "dora", "emil", "fritz"})
+        EXPECT_EQ(FindSavedAccount(store, page, QString::fromLatin1(elsewhere)), nullptr) << elsewhere;
+    EXPECT_EQ(FindSavedAccount(store, QStringLiteral("http://links.example:8701/login"), QStringLiteral("dora")), nullptr);
     EXPECT_EQ(FindSavedAccount(store, QStringLiteral("http://other.example/x"), QString()), other);
 }
 

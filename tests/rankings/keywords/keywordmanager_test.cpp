@@ -1,6 +1,7 @@
 // The keyword manager: the list rules without a window (adding, the keyword file checks,
 // renaming, the cells) and the view headless on a store of its own.
 
+#include "EventWait.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 
@@ -19,10 +20,13 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesTemplates.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -235,6 +239,37 @@ TEST_F(KeywordManagerTest, AddingKeepsOneKeywordPerTextAndSaves)
     view->acAddKeywordExecute(); // cancelled: nothing is added, the store is still saved
     EXPECT_EQ(Reloaded().first(), QStringLiteral("First:seo tools,rankings,backlinks"));
     EXPECT_EQ(status, QStringLiteral("Total keywords: 3; Analyzed keywords: 0"));
+}
+
+// Catches the Delete key doing nothing in the keyword tree (only the menu's Delete worked), and
+// Delete in the list box deleting keywords.
+TEST_F(KeywordManagerTest, DeleteKeyDeletesTheSelectedKeywords)
+{
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->cbActiveList->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(asked.isEmpty()) << "not in the list box";
+
+    view->vtKeywords->findItems(QStringLiteral("rankings"), Qt::MatchExactly).first()->setSelected(true);
+    view->vtKeywords->setFocus();
+    view->UpdateActions();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(Rows(), QStringList({"seo tools"}));
+    EXPECT_EQ(Reloaded().first(), QStringLiteral("First:seo tools"));
+}
+
+// Catches "to Clipboard" on no menu, and an engine box too narrow for its names.
+TEST_F(KeywordManagerTest, ExportMenuOffersTheClipboardAndEngineNamesFit)
+{
+    EXPECT_TRUE(view->pmReportExport->actions().contains(view->acExportClipboard));
+    view->show();
+    view->cbEngines->addItem(QStringLiteral("Google (DE)")); // the engines may come after the first show
+    const int text = view->cbEngines->fontMetrics().horizontalAdvance(QStringLiteral("Google (DE)"));
+    EXPECT_TRUE(qv::test::WaitFor([&] { return view->cbEngines->width() > text; }, 5000))
+        << view->cbEngines->width() << " pixels for " << text;
 }
 
 // Catches a rename onto another keyword, the figures kept after a rename, or the store unsaved.

@@ -14,6 +14,7 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "persist/qvSecretSeal.h"
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserDocument.h"
 #include "platform/qvRegistry.h"
@@ -95,9 +96,16 @@ TEST(KeywordWarning, ListsTheCharactersInTheirOrder)
     EXPECT_FALSE(HasSuspiciousKeywordChar(QStringLiteral("salt and pepper")));
 }
 
-// Catches the account file written readable by others, left half written, or passwords that
-// do not come back.
-TEST(ServiceAccounts, FileRoundTripsAndIsPrivate)
+QByteArray FileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Catches the account file written readable by others, left half written, passwords that do
+// not come back, and passwords that anyone with the file and the program can read (the classic
+// cipher's key is built into the program).
+TEST(ServiceAccounts, FileRoundTripsSealedAndIsPrivate)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("google.bin"));
@@ -107,14 +115,61 @@ TEST(ServiceAccounts, FileRoundTripsAndIsPrivate)
     ASSERT_TRUE(accounts.Save(file));
     EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("google.temp"))));
+    const QByteArray text = FileBytes(file);
+    ASSERT_TRUE(text.startsWith("me@example.com=$qvseal1$")) << text.constData();
+    EXPECT_FALSE(text.contains("s3cret")) << text.constData();
+    EXPECT_EQ(DecryptString(QString::fromLatin1(text).section(QLatin1Char('='), 1).trimmed()), QString());
 
     TServiceAccounts loaded;
     loaded.Load(file);
     ASSERT_EQ(loaded.Count(), 1);
     EXPECT_EQ(loaded.Name(0), QStringLiteral("me@example.com"));
     EXPECT_EQ(loaded.Password(0), QStringLiteral("s3cret=x"));
-    EXPECT_NE(loaded.Lines().first(), QStringLiteral("me@example.com=s3cret=x"));
-    EXPECT_EQ(DecryptString(loaded.Lines().first().section(QLatin1Char('='), 1)), QStringLiteral("s3cret=x"));
+
+    // Without the user's key the password reads empty and is kept as it was through a save.
+    const QByteArray key = FileBytes(qv::SealKeyFileName());
+    ASSERT_TRUE(QFile::remove(qv::SealKeyFileName()));
+    TServiceAccounts locked;
+    locked.Load(file);
+    EXPECT_EQ(locked.Password(0), QString());
+    locked.Add(QStringLiteral("new@example.com"), QStringLiteral("new one"));
+    ASSERT_TRUE(locked.Save(file));
+    EXPECT_TRUE(FileBytes(file).startsWith(text)) << FileBytes(file).constData();
+    QFile restored(qv::SealKeyFileName());
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    restored.write(key);
+    restored.close();
+    loaded.Load(file);
+    EXPECT_EQ(loaded.Password(0), QStringLiteral("s3cret=x"));
+}
+
+// Catches the accounts of an older "google.bin" lost, or left under the built-in cipher after
+// the next save. The lines were written by an older version (the cipher under its built-in pass
+// phrase).
+TEST(ServiceAccounts, AnOlderFileOpensAndIsSealedAtTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("google.bin"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("me@example.com=bS1aNBM6var9IXZOiZH4mg==\nyou@example.com=oravc/0+uHIcECwikYW4uQ==\n");
+    }
+    TServiceAccounts accounts;
+    accounts.Load(file);
+    ASSERT_EQ(accounts.Count(), 2);
+    EXPECT_EQ(accounts.Password(0), QStringLiteral("s3cret=x"));
+    EXPECT_EQ(accounts.Password(1), QStringLiteral("older one"));
+    ASSERT_TRUE(accounts.Save(file));
+    const QByteArray text = FileBytes(file);
+    EXPECT_FALSE(text.contains("bS1aNBM6var9IXZOiZH4mg==")) << text.constData();
+    EXPECT_FALSE(text.contains("oravc/0+uHIcECwikYW4uQ==")) << text.constData();
+    EXPECT_EQ(text.count("=$qvseal1$"), 2) << text.constData();
+
+    TServiceAccounts again;
+    again.Load(file);
+    EXPECT_EQ(again.Password(0), QStringLiteral("s3cret=x"));
+    EXPECT_EQ(again.Password(1), QStringLiteral("older one"));
 }
 
 // Catches a failed write reported as success.
@@ -148,6 +203,17 @@ protected:
     bool answer = true;
 };
 
+// Enter as the user presses it: to the widget that has the focus once the box is focused.
+void PressEnterIn(QWidget *window, QComboBox *box)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    box->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
 QStringList CheckedTexts(const QTreeWidget *tree)
 {
     QStringList texts;
@@ -159,8 +225,8 @@ QStringList CheckedTexts(const QTreeWidget *tree)
 
 } // namespace
 
-// Catches the warning asked more than once, the keyword changed on its way, or the request
-// sent unencoded (the ampersand would end the query).
+// Catches Enter in the box doing nothing, the warning asked more than once, the keyword changed
+// on its way, or the request sent unencoded (the ampersand would end the query).
 TEST_F(KeywordToolsWindowTest, AnAmpersandAsksOnceAndYesSendsTheKeyword)
 {
     FakeHttpServer service;
@@ -179,7 +245,7 @@ TEST_F(KeywordToolsWindowTest, AnAmpersandAsksOnceAndYesSendsTheKeyword)
     TfrmKeywordTools tools;
     tools.SetActivePage(kpSuggest);
     tools.cbKeyword->setEditText(QStringLiteral("  salt & pepper "));
-    QTest::keyClick(tools.cbKeyword->lineEdit(), Qt::Key_Return);
+    PressEnterIn(&tools, tools.cbKeyword);
 
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("; && ?")));
@@ -196,7 +262,7 @@ TEST_F(KeywordToolsWindowTest, AnAmpersandAsksOnceAndYesSendsTheKeyword)
     // No keeps the suggestions from being asked for.
     answer = false;
     service.clearRequests();
-    QTest::keyClick(tools.cbKeyword->lineEdit(), Qt::Key_Return);
+    PressEnterIn(&tools, tools.cbKeyword);
     EXPECT_TRUE(service.requestsTo("/complete/search").empty());
     TRegistryIniFile().DeleteKey(SettingsSection, QStringLiteral("KeywordSuggestionServer"));
 }
@@ -246,6 +312,17 @@ TEST_F(KeywordToolsWindowTest, CompetitorResultsAreCheckedByTheirCount)
     EXPECT_EQ(tools.SuggestTreeRight->topLevelItem(2)->text(0), QStringLiteral("three"));
     tools.seMinOccur->setValue(3);
     EXPECT_EQ(CheckedTexts(tools.SuggestTreeRight).size(), 3);
+}
+
+// Catches Enter in the competitor address box doing nothing (the key reaches the focused box,
+// not its line edit).
+TEST_F(KeywordToolsWindowTest, EnterInTheAddressBoxAddsTheCompetitor)
+{
+    TfrmKeywordTools tools;
+    tools.SetActivePage(kpCompetitors);
+    tools.cbURL->setEditText(QStringLiteral("http://rival.example/"));
+    PressEnterIn(&tools, tools.cbURL);
+    EXPECT_EQ(tools.CompetitorList, QStringList({"http://rival.example/"})) << asked.join('|').toStdString();
 }
 
 // Catches "Clear All" emptying the competitor addresses with the results.
@@ -399,6 +476,8 @@ const char kLoginPage[] = R"(<html><body>
 <form id="gaia_loginform" action="/submit" method="post">
 <input id="Email" name="Email"><input id="Passwd" name="Passwd" type="password"></form>%1</body></html>)";
 
+const QString kService = QStringLiteral("http://service.example/tool?a=1&b=2");
+
 // A login page of the provider on 127.0.0.1, and another host on 127.0.0.2 that a redirect
 // can lead to; both record what is submitted to them.
 class SignInTest : public KeywordToolsWindowTest {
@@ -430,6 +509,10 @@ protected:
             case Mode::Elsewhere:
                 res.set_redirect(elsewhere.urlStd("/login"));
                 break;
+            case Mode::NoDocument: // loads, then takes its document element away
+                res.set_content("<html><body onload=\"document.removeChild(document.documentElement)\">x</body></html>",
+                                "text/html");
+                break;
             }
         });
         provider.server().Get("/slow.png", [this](const httplib::Request &, httplib::Response &res) {
@@ -460,6 +543,13 @@ protected:
             res.set_content("<html><body>signed in</body></html>", "text/html");
         });
     }
+    // Signs in with the window shown on its services page, as the command does.
+    static void SignInOnServicesPage(TfrmKeywordTools &tools, const QString &name, const QString &password)
+    {
+        tools.show();
+        tools.SetActivePage(kpServices);
+        tools.SignIn(name, password, kService);
+    }
     // Keeps a request open until the test ends (at most 20 s).
     void Hold()
     {
@@ -477,7 +567,7 @@ protected:
         return submitted;
     }
 
-    enum class Mode { Normal, NeverAnswers, OnlyInteractive, Elsewhere };
+    enum class Mode { Normal, NeverAnswers, OnlyInteractive, Elsewhere, NoDocument };
     std::atomic<Mode> mode{Mode::Normal};
     std::atomic<bool> released{false};
     FakeHttpServer provider, elsewhere;
@@ -487,17 +577,13 @@ protected:
     bool extraParam = false;              // guarded by mutex
 };
 
-const QString kService = QStringLiteral("http://service.example/tool?a=1&b=2");
-
 } // namespace
 
 // Catches the account not filled in, and a service address that adds parameters of its own.
 TEST_F(SignInTest, FillsTheLoginFormAndEncodesTheServiceAddress)
 {
     TfrmKeywordTools tools;
-    tools.show();
-    tools.SetActivePage(kpServices);
-    tools.SignIn(QStringLiteral("me@example.com"), QStringLiteral("p&ss word"), kService);
+    SignInOnServicesPage(tools, QStringLiteral("me@example.com"), QStringLiteral("p&ss word"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Submitted(), QStringList({"me@example.com:p&ss word"}));
     std::lock_guard lock(mutex);
@@ -511,9 +597,7 @@ TEST_F(SignInTest, APageThatStaysBelowInteractiveReportsTimeout)
 {
     mode = Mode::NeverAnswers;
     TfrmKeywordTools tools;
-    tools.show();
-    tools.SetActivePage(kpServices);
-    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
     EXPECT_EQ(asked, QStringList({"Timeout"}));
     released = true;
 }
@@ -523,12 +607,20 @@ TEST_F(SignInTest, APageThatReachesOnlyInteractiveIsStoppedAndFilled)
 {
     mode = Mode::OnlyInteractive;
     TfrmKeywordTools tools;
-    tools.show();
-    tools.SetActivePage(kpServices);
-    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Submitted(), QStringList({"me:pw"}));
     released = true;
+}
+
+// Catches a sign-in that ends without a word when the loaded page holds no HTML document.
+TEST_F(SignInTest, APageWithoutADocumentSaysSo)
+{
+    mode = Mode::NoDocument;
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains("no HTML document")) << asked.first().toStdString();
 }
 
 // Catches the password handed to whatever host a redirect leads to.
@@ -536,9 +628,7 @@ TEST_F(SignInTest, ALoginPageRedirectedElsewhereGetsNothing)
 {
     mode = Mode::Elsewhere;
     TfrmKeywordTools tools;
-    tools.show();
-    tools.SetActivePage(kpServices);
-    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
     EXPECT_EQ(tools.wbKeys->url().host(), QStringLiteral("127.0.0.2"));
     QTest::qWait(500);
     std::lock_guard lock(mutex);

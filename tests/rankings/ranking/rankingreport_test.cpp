@@ -49,7 +49,8 @@ TEST(RankingReport, FileNameCountsWholeMinutesOfTheQueryDate)
 TEST(RankingReport, TableHasOneBlockPerAddressAndColoursTheChange)
 {
     TEngineQueryItems items;
-    AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 2, {"2=http://site.example/a "});
+    AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 2,
+             {"2=http://site.example/a ", "3=http://site.example/c ", "7=http://site.example/d "});
     AddQuery(items, "seo", "Engine B", qvTypes::tsCompleted, 0);
     AddQuery(items, "tools", "Engine A", qvTypes::tsFailed, 4, {"4=http://site.example/b "});
     RankingRows rows;
@@ -60,7 +61,7 @@ TEST(RankingReport, TableHasOneBlockPerAddressAndColoursTheChange)
     rows.Add(2, 7, "http://site.example/d", "site.example", "seo", "Engine A");  // 0
 
     const QString html = BuildRankingTable(items, {"http://site.example/", "http://site.example/shop"}, rows.table,
-                                           Texts(), "today");
+                                           Texts(), "today", 2.5);
     EXPECT_EQ(html.count("<h3>"), 1) << html.toStdString();
     EXPECT_EQ(html.count("<h4>"), 1);
     EXPECT_TRUE(html.contains("<h4>Search Engine: Engine A</h4>"));
@@ -74,8 +75,30 @@ TEST(RankingReport, TableHasOneBlockPerAddressAndColoursTheChange)
     EXPECT_EQ(html.count("DarkGreen"), 2);
     EXPECT_EQ(html.count("DarkRed"), 2);
     EXPECT_TRUE(html.contains("<td class=\"title-cell\" width=\"75%\">URL</td>"));
-    EXPECT_TRUE(html.contains("<td class=\"title-cell\" width=\"5%\" align=\"center\">Lowest</td>"));
+    EXPECT_TRUE(html.contains("<td class=\"title-cell\" width=\"5%\" align=\"center\" style=\"white-space: nowrap\">Lowest</td>"));
     EXPECT_TRUE(html.endsWith("</div>"));
+}
+
+// Catches rows of another run in the report of the run shown: an address an earlier run of the
+// same day found but this one did not, and a later day's position of an address it found.
+TEST(RankingReport, ShowsTheResultsOfTheRunShownOnly)
+{
+    TEngineQueryItems items;
+    AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 4, {"4=http://site.example/p?q= "});
+    RankingRows rows;
+    rows.Add(10, 6, "http://site.example/p?q=", "site.example", "seo", "Engine A");
+    rows.Add(11, 3, "http://site.example/", "site.example", "seo", "Engine A"); // an earlier run that day
+    rows.Add(11, 4, "http://site.example/p?q=", "site.example", "seo", "Engine A");
+    rows.Add(12, 1, "http://site.example/p?q=", "site.example", "seo", "Engine A"); // a later run
+
+    const QString html = BuildRankingTable(items, {"http://site.example/"}, rows.table, Texts(), "now", 11.75);
+    const QString results = html.section("report_content", 1);
+    EXPECT_FALSE(results.contains("href=\"http://site.example/\"")) << html.toStdString();
+    EXPECT_EQ(html.count("<tr class=\"odd\">"), 1);
+    EXPECT_TRUE(html.contains("<td align=\"center\">4</td>\n<td align=\"center\">6</td>\n"
+                              "<td align=\"center\" style=\"color: DarkGreen\">+2</td>\n<td align=\"center\">4</td>\n"
+                              "<td align=\"center\">6</td>"))
+        << "position 4, previous 6, best 4, worst 6";
 }
 
 // Catches a keyword, an engine or a result-page address written into the report as markup:
@@ -88,7 +111,7 @@ TEST(RankingReport, OutsideTextsAreEscaped)
     RankingRows rows;
     rows.Add(1, 1, evil, "site.example", "<b>kw</b>", "E&<i>");
 
-    const QString html = BuildRankingTable(items, {"http://site.example/\"onmouseover=\"x"}, rows.table, Texts(), "now");
+    const QString html = BuildRankingTable(items, {"http://site.example/\"onmouseover=\"x"}, rows.table, Texts(), "now", 0);
     EXPECT_FALSE(html.contains("<script>")) << html.toStdString();
     EXPECT_FALSE(html.contains("<b>kw"));
     EXPECT_FALSE(html.contains("<i>"));

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -236,6 +237,37 @@ TEST_F(RankingViewTest, StatusTextsAndTheRankStatusFilter)
     EXPECT_TRUE(view->Chart->chart()->title().isEmpty());
 }
 
+// Catches "Open with..." offered for a page of another host, without a chosen row, or while the
+// project's files may not be reached (it then fetched the web address instead).
+TEST_F(RankingViewTest, OpenWithOnlyForReachablePagesOfTheProjectsHost)
+{
+    {
+        qv::TRankingTable table;
+        table.BeginUpdateRankingData(GetProjectDataFolder(&project));
+        table.UpdateRankingData(4, "http://mysite.test/alpha", "alpha", "FakeEngine", "mysite.test");
+        table.UpdateRankingData(6, "http://other.test/alpha", "alpha", "FakeEngine", "mysite.test");
+        table.EndUpdateRankingData();
+    }
+    AddQuery(*project.QueryItems(), "alpha", "FakeEngine", tsCompleted, 4, {"4=http://mysite.test/alpha "}, 20);
+    ASSERT_TRUE(view->Attach(1));
+    view->ShowHistoryEntry(0);
+    ASSERT_EQ(view->vtTransfer->topLevelItemCount(), 2);
+    EXPECT_FALSE(view->tbEditWith->isEnabled()) << "no row chosen";
+    const auto choose = [this](const QString &url) {
+        for (int i = 0; i < view->vtTransfer->topLevelItemCount(); ++i)
+            if (view->vtTransfer->topLevelItem(i)->text(0) == url)
+                view->vtTransfer->setCurrentItem(view->vtTransfer->topLevelItem(i));
+    };
+    choose("http://mysite.test/alpha");
+    EXPECT_TRUE(view->tbEditWith->isEnabled());
+    choose("http://other.test/alpha");
+    EXPECT_FALSE(view->tbEditWith->isEnabled()) << "another host";
+    choose("http://mysite.test/alpha");
+    project.SetNoAccess(true);
+    view->UpdateActions();
+    EXPECT_FALSE(view->tbEditWith->isEnabled()) << "no access to the files";
+}
+
 // Catches an unattended check that ends as a success although no query got through (the log
 // would end "0" with nothing checked), and one that fails although a query completed.
 TEST_F(RankingViewTest, UnattendedCheckFailsOnlyWhenEveryQueryFailed)
@@ -276,6 +308,7 @@ TEST_F(RankingViewTest, ReportGoesToPDFAndTheQueriesToAWorkbook)
     AddQuery(*project.QueryItems(), "alpha", "FakeEngine", tsCompleted, 4, {"4=http://mysite.test/alpha "}, 20);
     ASSERT_TRUE(view->Attach(1));
     view->ShowHistoryEntry(0);
+    EXPECT_EQ(view->vtQuery->topLevelItem(0)->text(5), "1 URL found in the first 20 results.");
 
     const QString pdf = data.filePath("ranking.pdf");
     view->GeneratePDF(pdf);
@@ -283,6 +316,16 @@ TEST_F(RankingViewTest, ReportGoesToPDFAndTheQueriesToAWorkbook)
     const QString text = RunTool("pdftotext", {pdf, "-"}).simplified();
     EXPECT_TRUE(text.contains("Ranking Report")) << text.toStdString();
     EXPECT_TRUE(text.contains("http://mysite.test/alpha")) << text.toStdString();
+    for (const char *title : {"Position", "Previous", "Change", "Highest", "Lowest"})
+        EXPECT_TRUE(text.contains(title)) << title << " broken inside the word: " << text.toStdString();
+
+    const QString csv = data.filePath("ranking.csv");
+    view->ExportQueryCSV(csv);
+    const QStringList lines = RunTool("/bin/cat", {csv}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    const QDate day = qv::DayNumberToDateTime(view->QueryDate()).date();
+    EXPECT_EQ(lines[1].section(';', 0, 0).remove('"'), day.toString(QLocale::system().dateFormat(QLocale::ShortFormat)))
+        << "the date without its time: " << lines[1].toStdString();
 
     const QString workbook = data.filePath("ranking.xlsx");
     view->ExportWorkbook(workbook);

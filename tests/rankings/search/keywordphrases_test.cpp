@@ -61,6 +61,26 @@ TEST(KeywordPhrases, CandidatesAreLongerWordsThatAreNoNumberAndNoStopWord)
         EXPECT_EQ(IsKeywordCandidate(QString::fromUtf8(c.text)), c.candidate) << c.text;
 }
 
+// Catches a list that is read unsorted after appends out of order, counts that land on the
+// wrong phrase once the list was sorted in between, a phrase held twice in two letter cases,
+// and a truncated list that still finds the phrases it dropped.
+TEST(KeywordPhrases, ListStaysSortedAndCountedWhateverTheOrderOfAdding)
+{
+    TPhraseList list;
+    for (const char *text : {"delta", "Alpha", "charlie", "ALPHA", "bravo"})
+        list.Count(QString::fromLatin1(text));
+    EXPECT_EQ(Counted(list), QStringList({"Alpha=2", "bravo=1", "charlie=1", "delta=1"}));
+    list.Count(QStringLiteral("Charlie"));
+    list.Add(QStringLiteral("able"), 5);
+    list.Count(QStringLiteral("echo"));
+    EXPECT_EQ(Counted(list), QStringList({"able=5", "Alpha=2", "bravo=1", "charlie=2", "delta=1", "echo=1"}));
+    EXPECT_EQ(list.IndexOf(QStringLiteral("CHARLIE")), 3);
+    list.Truncate(2);
+    EXPECT_EQ(list.IndexOf(QStringLiteral("bravo")), -1);
+    list.Count(QStringLiteral("bravo"));
+    EXPECT_EQ(list.Texts(), QStringList({"able", "Alpha", "bravo"}));
+}
+
 // Catches counts that ignore the elements around a word (each enclosing element reports its
 // text again), counts split by letter case, and collecting that counts.
 TEST(KeywordPhrases, EveryEnclosingElementCountsItsTextAgain)

@@ -113,6 +113,19 @@ TEST(KeywordSuggest, AnswersAreReadAsJson)
         EXPECT_EQ(ParseSuggestions(c.answer), c.suggestions) << c.answer.toStdString();
 }
 
+// Catches an answer taken whole however long: one answer of 300,000 suggestions was all
+// sorted into the list. Only the first ones in the answer's order are kept.
+TEST(KeywordSuggest, AnswerGivesAtMostItsLimitOfSuggestions)
+{
+    QStringList sent;
+    for (int i = 0; i < kMaxSuggestionsPerAnswer + 500; ++i)
+        sent << QStringLiteral("tip %1").arg(i);
+    const QStringList kept = ParseSuggestions(SuggestionAnswer(QStringLiteral("seo"), sent).c_str());
+    ASSERT_EQ(kept.size(), kMaxSuggestionsPerAnswer);
+    EXPECT_EQ(kept.first(), "seo");
+    EXPECT_EQ(kept.last(), QStringLiteral("tip %1").arg(kMaxSuggestionsPerAnswer - 2));
+}
+
 // Catches a query inserted raw: "&" or a blank in a queued suggestion would change the request.
 TEST_F(SuggestionServiceTest, QueriesArePercentEncoded)
 {

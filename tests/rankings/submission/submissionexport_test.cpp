@@ -100,24 +100,26 @@ TEST_F(SubmissionExportTest, CsvWithNothingSubmittedHoldsTheTitlesOnly)
     EXPECT_EQ(CsvLines(), QStringList({"Success;\"Search service\";Country;Date;Code"}));
 }
 
-// Catches "No" for anything but a failure, a pending engine with an old date left out, an
-// engine name with a blank unquoted, and non-ASCII text not written as UTF-8.
+// Catches "No" for anything but a failure, a pending engine with an old date left out, a
+// failed first attempt (no date) left out, an engine name with a blank unquoted, and non-ASCII
+// text not written as UTF-8.
 TEST_F(SubmissionExportTest, CsvSaysNoOnlyForFailuresAndQuotesBlanks)
 {
     Add("Good Engine", 45000.5, tsCompleted, 200);
     Add("Bad", 45001, tsFailed, 404);
     Add("Later", 44000, tsPending, 0);
-    Add("Never", 0, tsFailed, 500);
+    Add("Refused", 0, tsFailed, 500);
     Add(QString::fromUtf8("Müller"), 45002, tsCompleted, 302);
     const QStringList lines = CsvLines();
-    ASSERT_EQ(lines.size(), 5);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[4], "No;Refused;Germany;;500");
     const QString date = qv::DayNumberToDateTime(45000.5).toString(DateTimeDisplayFormat);
     const QString quotedDate = date.contains(' ') ? '"' + date + '"' : date;
     EXPECT_EQ(lines[1], "Yes;\"Good Engine\";Germany;" + quotedDate + ";200");
     EXPECT_TRUE(lines[2].startsWith("No;Bad;Germany;")) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].endsWith(";404"));
     EXPECT_TRUE(lines[3].startsWith("Yes;Later;")) << "pending with an old date counts";
-    EXPECT_TRUE(lines[4].startsWith(QString::fromUtf8("Yes;Müller;")));
+    EXPECT_TRUE(lines[5].startsWith(QString::fromUtf8("Yes;Müller;")));
 }
 
 // Catches titles, rows or footer out of their rows, the code written as text, and columns wider

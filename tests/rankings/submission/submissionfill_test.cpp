@@ -111,16 +111,30 @@ TEST_F(SubmissionFill, TextAreasTakeDescriptionAndKeywordsOnly)
     EXPECT_FALSE(area("comments").has_value());
 }
 
-// Catches personal data filled into pages of other sites, and filling without an address.
-TEST(SubmissionFillRules, PageLoadsFillOnlyOnTheEnginesHost)
+// Catches the password and personal data filled into pages of other sites, among them another
+// scheme or port of the engine's host (plain http, or anyone's server on another port), and
+// filling without an address.
+TEST(SubmissionFillRules, PageLoadsFillOnlyOnTheEnginesOrigin)
 {
-    EXPECT_TRUE(FillsAfterLoad("http://dir.test/submit?step=2", "http://dir.test/add.html"));
-    EXPECT_TRUE(FillsAfterLoad("https://WWW.Dir.test/form", "http://dir.test/add.html"));
-    EXPECT_FALSE(FillsAfterLoad("http://evil.test/add.html", "http://dir.test/add.html"));
-    EXPECT_TRUE(FillsAfterLoad("http://dir.test:8080/add.html", "http://dir.test/add.html"));
-    EXPECT_FALSE(FillsAfterLoad("http://sub.dir.test/add.html", "http://dir.test/add.html"));
-    EXPECT_FALSE(FillsAfterLoad("http://dir.test/add.html", ""));
-    EXPECT_FALSE(FillsAfterLoad("about:blank", "http://dir.test/"));
+    const struct {
+        const char *page, *manual;
+        bool fills;
+    } cases[] = {
+        {"http://dir.test/submit?step=2", "http://dir.test/add.html", true},
+        {"HTTP://Dir.TEST:80/form", " http://dir.test/add.html", true},
+        {"https://dir.test/form", "https://dir.test:443/add.html", true},
+        {"http://dir.test/add.html", "https://dir.test/add.html", false},
+        {"https://dir.test/add.html", "http://dir.test/add.html", false},
+        {"http://dir.test:8080/add.html", "http://dir.test/add.html", false},
+        {"https://www.dir.test/form", "https://dir.test/add.html", false},
+        {"http://evil.test/add.html", "http://dir.test/add.html", false},
+        {"http://sub.dir.test/add.html", "http://dir.test/add.html", false},
+        {"http://dir.test/add.html", "", false},
+        {"about:blank", "http://dir.test/", false},
+        {"ftp://dir.test/", "ftp://dir.test/", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FillsAfterLoad(c.page, c.manual), c.fills) << c.page << " for " << c.manual;
 }
 
 // Catches the scheme doubled on an input that holds it, and the scheme cut off an empty input.

@@ -188,6 +188,20 @@ TEST_F(SubmissionManualTest, DroppingTheAddressRowLeavesOneScheme)
               "plain text");
 }
 
+// Catches the password shown in clear text in the field list, and a masked row that drops its
+// mask instead of the password.
+TEST_F(SubmissionManualTest, PasswordRowIsMaskedButDropsThePassword)
+{
+    ASSERT_TRUE(Load(server.url("/form.html")));
+    view->LoadFields();
+    QTreeWidgetItem *password = view->lvFields->topLevelItem(8);
+    EXPECT_FALSE(password->text(1).contains("s3cret")) << password->text(1).toStdString();
+    EXPECT_FALSE(password->text(1).isEmpty());
+    view->lvFields->setCurrentItem(password);
+    view->wbBrowserDragDrop(CentreOf("input[name=email]"));
+    EXPECT_EQ(Value("email"), "s3cret");
+}
+
 // Catches the template's data put into a page of another host after it loads, and the
 // engine's own page not filled.
 TEST_F(SubmissionManualTest, PageLoadsFillOnlyOnTheFocusedEnginesHost)

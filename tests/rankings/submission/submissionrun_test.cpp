@@ -5,6 +5,7 @@
 #include "FakeSubmissionServer.h"
 
 #include "submission/qvSubmission.h"
+#include "submission/qvSubmissionExport.h"
 #include "submission/qvSubmissionNodes.h"
 #include "submission/qvSubmissionRun.h"
 
@@ -15,6 +16,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
+#include "reports/qvReportBuilders.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,6 +130,18 @@ TEST_F(SubmissionRunTest, StatusesRepliesAndFormData)
     EXPECT_EQ(form.value("title"), "R&D = 1");
     EXPECT_EQ(form.value("city"), "Zürich");
     EXPECT_TRUE(QFile::exists(projectFile)) << "a run that ends normally saves the project";
+
+    // The report and its CSV rows list the failed first attempts too, with their codes.
+    QStringList rows;
+    for (const qv::TExportRow &row : SubmissionResultTable(*project.GetEngineSubmissionItems(), TSubmissionTexts::FromReports()).Rows)
+        rows << row.Cells.value(0) + ' ' + row.Cells.value(1) + ' ' + row.Cells.value(4);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"No Closed Engine -1", "No Failing Engine 500", "No Forbidding Engine 403",
+                                 "No Silent Engine -1", "Yes Get Engine 200", "Yes Post Engine 200"}));
+    const QString html = QString::fromUtf8(qv::BuildSubmissionTable(&project));
+    EXPECT_TRUE(html.contains("Successful Submissions:</td><td>2</td>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("Failed Submissions:</td><td>4</td>"));
+    EXPECT_TRUE(html.contains("<td>No</td>\r\n<td>Forbidding Engine</td>"));
 }
 
 // Catches a Cancel that lets the run go on to later engines or saves the project.

@@ -12,10 +12,12 @@
 #include "model/qvClassesTypes.h"
 #include "platform/qvRegistry.h"
 #include "reports/qvReportPage.h"
+#include "EventWait.h"
 #include "QStringPrinter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -172,6 +174,34 @@ TEST_F(SubmissionViewTest, StoredColumnWidthsOutsideTheirRangeGiveTwoHundred)
     EXPECT_EQ(view->vtAutomatic->columnWidth(0), 200);
     EXPECT_EQ(view->vtAutomatic->columnWidth(2), 200);
     EXPECT_EQ(view->vtManual->columnWidth(0), 321);
+    TQVCustomForm::Free(view);
+}
+
+// Catches Status and Recommendation off screen at first (every column 200 pixels wide), and
+// Submit disabled without a word about the missing template.
+TEST_F(SubmissionViewTest, StatusColumnsShowAndSubmitSaysWhatItWaitsFor)
+{
+    {
+        TRegistryIniFile registry;
+        registry.EraseSection("Submission");
+        registry.UpdateFile();
+    }
+    Add(101, "Engine", true);
+    auto *view = TQVCustomForm::Create<TfrmSubmission>();
+    view->resize(1200, 800);
+    view->InitProject(&project);
+    view->show();
+    QHeaderView *header = view->vtAutomatic->header();
+    ASSERT_TRUE(qv::test::WaitFor([&] { return view->vtAutomatic->viewport()->width() > 900; }));
+    for (int column : {colStatus, colRecommendation})
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), view->vtAutomatic->viewport()->width())
+            << "column " << column << " needs scrolling";
+
+    view->cbSubmissionTemplates->clear();
+    view->UpdateActions();
+    EXPECT_FALSE(view->acSubmit->isEnabled());
+    EXPECT_TRUE(view->acSubmit->toolTip().contains("template")) << view->acSubmit->toolTip().toStdString();
+    EXPECT_TRUE(view->cbSubmissionTemplates->placeholderText().contains("template"));
     TQVCustomForm::Free(view);
 }
 

@@ -45,13 +45,13 @@ TEST(NewProjectWizard, PageOrderSkipsTheSubmissionPage)
     TfrmNewProjectWizard wizard(&project);
     wizard.FillControls();
     wizard.show();
-    wizard.edtURL->setEditText(QStringLiteral("HTTP://127.0.0.1:1/")); // the project's address: no fetch
+    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgWebsite); // past the address step, which fetches
     QList<int> forward{wizard.ActivePageIndex()};
     for (int step = 0; step < 8 && wizard.ActivePageIndex() < TfrmNewProjectWizard::pgCompleted; ++step) {
         wizard.btnNextClick();
         forward << wizard.ActivePageIndex();
     }
-    EXPECT_EQ(forward, QList<int>({0, 1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(forward, QList<int>({1, 2, 4, 5, 6, 7}));
     QList<int> backward{wizard.ActivePageIndex()};
     for (int step = 0; step < 8 && wizard.ActivePageIndex() > 0; ++step) {
         wizard.btnBackClick();
@@ -201,6 +201,30 @@ TEST_F(WizardOnLoopback, BareNameIsCheckedAtTheSiteAndCompleted)
     EXPECT_EQ(project.GetURL(), expected);
     EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Example Home"));
     EXPECT_EQ(wizard.edtProjectName->text(), QStringLiteral("example.com")) << "the name keeps the host's dots";
+}
+
+// Catches a preset address (from "Create New Project") cleared from the box, and one taken for
+// an address fetched before, so that Next skipped reading the site.
+TEST_F(WizardOnLoopback, PresetAddressIsShownAndFetched)
+{
+    TQVProject project;
+    const QString preset = QStringLiteral("http://example.com:%1/").arg(site.port());
+    project.SetURL(preset);
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    wizard.show();
+    EXPECT_EQ(wizard.edtURL->currentText(), preset);
+    wizard.UpdateActions();
+    EXPECT_TRUE(wizard.btnNext->isEnabled());
+    wizard.btnNextClick();
+    ASSERT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWebsite) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Example Home"));
+
+    // Back and Next with the same address keeps what was edited.
+    wizard.Editor->edtTitle->setText(QStringLiteral("Edited"));
+    wizard.btnBackClick();
+    wizard.btnNextClick();
+    EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Edited"));
 }
 
 TEST_F(WizardOnLoopback, UnreachableAddressIsRefusedWithAMessage)

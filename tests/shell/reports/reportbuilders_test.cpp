@@ -9,10 +9,14 @@
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
 #include "reports/qvReportBuilders.h"
+#include "reports/qvReportViewTools.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -182,24 +186,29 @@ TEST_F(ReportBuildersTest, RankingReportListsCompletedQueries)
     EXPECT_EQ(fresh.GetRankHistoryItems()->Count(), 0);
 }
 
-// Catches never-submitted items listed, wrong totals, and raw engine names.
-TEST_F(ReportBuildersTest, SubmissionReportListsSubmittedItemsWithTotals)
+// Catches never-tried items listed, a failed first attempt (LastSubmitted 0) left out of the
+// list and the totals, wrong totals, and raw engine names.
+TEST_F(ReportBuildersTest, SubmissionReportListsTriedItemsWithTotals)
 {
-    struct Row { const char *name; double date; TThreadStatus status; };
-    for (const Row &row : {Row{"Eng <1>", 45000.5, tsCompleted}, Row{"Eng 2", 45001, tsFailed}, Row{"Never", 0, tsCompleted}}) {
+    struct Row { const char *name; double date; TThreadStatus status; int code; };
+    for (const Row &row : {Row{"Eng <1>", 45000.5, tsCompleted, 200}, Row{"Eng 2", 45001, tsFailed, 200},
+                           Row{"Never", 0, tsCompleted, 200}, Row{"Refused", 0, tsFailed, 403}, Row{"Untried", 0, tsPending, 0}}) {
         TEngineSubmissionItem *item = project.GetEngineSubmissionItems()->Add();
         item->Name = QString::fromLatin1(row.name);
         item->CountryName = QStringLiteral("C&D");
         item->SetLastSubmitted(row.date);
         item->SetStatus(row.status);
-        item->SetStatusCode(200);
+        item->SetStatusCode(row.code);
     }
     const QString html = Html(BuildSubmissionTable(&project));
     EXPECT_TRUE(html.contains(QStringLiteral("Successful Submissions:</td><td>1</td>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("Failed Submissions:</td><td>1</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Failed Submissions:</td><td>2</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<tr>\r\n<td>Yes</td>\r\n<td>Eng &lt;1&gt;</td>\r\n<td>C&amp;D</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<tr class=\"odd\">\r\n<td>No</td>\r\n<td>Eng 2</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>No</td>\r\n<td>Refused</td>\r\n<td>C&amp;D</td>\r\n<td></td>\r\n<td>403</td>")))
+        << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("Never")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Untried")));
     EXPECT_EQ(html.count(QStringLiteral("<td>200</td>")), 2);
 }
 
@@ -316,6 +325,31 @@ TEST_F(ReportBuildersTest, RatingHistoryChartBesideTheReport)
     EXPECT_TRUE(html.contains(QStringLiteral("<h2>Rating History</h2>\r\n<img src=\"/data/Reports/analysis_1.png\" alt=\"Rating History Chart\" />")));
     project.SetIncludeHistoryChart(false);
     EXPECT_FALSE(Html(BuildAnalysisTable2(&project, {nullptr, &filter, nullptr})).contains(QStringLiteral("<img src=\"/data")));
+}
+
+// Catches the site picture drawn full size (it squeezes the project details into a narrow
+// column) and referred to where the report's copies cannot follow it.
+TEST_F(ReportBuildersTest, SitePictureIsSizedToItsCellAndLiesBesideTheReport)
+{
+    QImage screenshot(1600, 1200, QImage::Format_RGB32);
+    screenshot.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(screenshot.save(&buffer, "JPG"));
+    project.SetScreenshot(jpeg);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("errors_1.html"));
+    FillReport(file, QStringLiteral("DEFAULT_REPORT"), [this](const QString &tag, QByteArray &text) {
+        text = tag == QLatin1String("REPORTCONTENT") ? BuildErrorsTable(&project) : QByteArray();
+        return true;
+    });
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("<td width=\"160\" rowspan=\"8\" valign=\"center\">"
+                                             "<img src=\"errors_1_screenshot.jpg\" width=\"160\" alt=\"\"></td>")))
+        << html.toStdString();
+    EXPECT_EQ(QImage(QDir(dir.path()).filePath(QStringLiteral("errors_1_screenshot.jpg"))).size(), QSize(320, 240));
 }
 
 // Catches stand-ins that hide items or lose the category names.

@@ -12,6 +12,7 @@
 #include "model/qvClassesProject.h"
 
 #include "browser/WebBrowser2.h"
+#include "platform/qvRegistry.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -78,6 +80,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> view;
+    QStandardItemModel model;
     TQVProject project;
     TReportPage *page = nullptr;
     QToolBar *commands = nullptr;
@@ -192,6 +195,90 @@ TEST_F(ReportPage, TheBrowserTakesTheRoomBesideTheHistory)
     ASSERT_NE(page->WebBrowser(), nullptr);
     EXPECT_GE(page->WebBrowser()->width(), page->width() * 3 / 4 - page->handleWidth()) << page->History()->width();
     EXPECT_GT(page->History()->width(), 0);
+}
+
+// Catches a history list shown beside a browser made while it was hidden that stays 0 pixels
+// wide or without the reports written meanwhile, a width the user gave the list lost when it is
+// hidden and shown again or when the view is made anew from its settings, and a width from a
+// damaged settings file taken as it is.
+TEST_F(ReportPage, HistoryShowsAtAUsableWidthAndKeepsTheUsersWidth)
+{
+    for (const TBrowser browser : {TBrowser::Web, TBrowser::Text}) {
+        SCOPED_TRACE(browser == TBrowser::Text ? "text" : "web");
+        Build({.Browser = browser});
+        view->resize(1000, 600);
+        view->show();
+        tabs->setCurrentIndex(1); // the browser made, the list hidden
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(page->HistoryShown());
+        Write(Report(100)); // an automatic report, written behind the page's back
+
+        page->acViewHistory->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page->HistoryShown());
+        EXPECT_EQ(page->History()->count(), 2) << "the list shown is the folder's";
+        EXPECT_GE(page->History()->width(), 120);
+        EXPECT_LE(page->History()->width(), page->width() / 2);
+
+        // The user drags the list to 300 pixels, hides it and shows it again.
+        const int total = page->width() - page->handleWidth();
+        page->setSizes(page->indexOf(page->History()) == 1 ? QList<int>{total - 300, 300} : QList<int>{300, total - 300});
+        emit page->splitterMoved(total - 300, 1);
+        page->acViewHistory->trigger();
+        page->acViewHistory->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->History()->width(), 300);
+
+        TRegistryIniFile settings;
+        page->SaveHistorySettings(settings, QStringLiteral("Tool"), QStringLiteral("pnlHistory"));
+        Build({.Browser = browser});
+        page->LoadHistorySetting(settings, QStringLiteral("Tool"), QStringLiteral("pnlHistory"), false);
+        EXPECT_TRUE(page->HistoryShown());
+        view->resize(1000, 600);
+        view->show();
+        tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->History()->width(), 300);
+
+        settings.WriteInteger(QStringLiteral("Tool"), QStringLiteral("pnlHistory"), 100000);
+        Build({.Browser = browser});
+        page->LoadHistorySetting(settings, QStringLiteral("Tool"), QStringLiteral("pnlHistory"), true);
+        view->resize(1000, 600);
+        view->show();
+        tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_GE(page->History()->width(), 120);
+        EXPECT_LE(page->History()->width(), page->width() / 2);
+    }
+}
+
+// Catches "Generate" and the exports of the rows enabled with nothing to report, and an HTML
+// export enabled while another tab is shown: it would save a report the user does not see,
+// written from rows changed since.
+TEST_F(ReportPage, CommandsFollowTheRowsAndTheHTMLExportTheReportOnScreen)
+{
+    Build({.Browser = TBrowser::Text});
+    bool rows = false;
+    QAction *csv = std::get<0>(page->AddTreeExports(model, QStringLiteral("Tool Report")));
+    page->SetReportable([&rows] { return rows; });
+    view->show();
+    for (QAction *a : {page->acNewReport, csv, page->acExportHTML})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    rows = true;
+    page->UpdateCommands();
+    EXPECT_TRUE(page->acNewReport->isEnabled());
+    EXPECT_TRUE(csv->isEnabled());
+    EXPECT_FALSE(page->acExportHTML->isEnabled()) << "no report on screen";
+
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(page->acExportHTML->isEnabled());
+    tabs->setCurrentIndex(0);
+    EXPECT_FALSE(page->acExportHTML->isEnabled());
+    tabs->setCurrentIndex(1);
+    rows = false;
+    page->UpdateCommands();
+    EXPECT_FALSE(page->acExportHTML->isEnabled());
 }
 
 // Catches a report that cannot be written passing silently or leaving the previous report as

@@ -92,7 +92,7 @@ TEST(ExportEngines, FieldQuoting)
     const struct {
         const char *field, *written;
     } cases[] = {{"plain", "plain"}, {"", ""}, {"a b", "\"a b\""}, {"a;b", "\"a;b\""},
-                 {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"tab\there", "\"tab\there\""}, {"x,y", "x,y"}};
+                 {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"tab\there", "\"tab\there\""}, {"x,y", "\"x,y\""}};
     for (const auto &c : cases)
         EXPECT_EQ(CsvField(QString::fromUtf8(c.field)), QString::fromUtf8(c.written)) << c.field;
 }

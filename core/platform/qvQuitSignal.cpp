@@ -1,4 +1,4 @@
-#include "qvQuitSignal.h"
+#include "platform/qvQuitSignal.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -11,29 +11,29 @@ namespace qv {
 
 namespace {
 
-int g_signalPipe[2] = {-1, -1};
+int g_quitSignalPipe[2] = {-1, -1};
 
 // Only async-signal-safe calls here: the event loop does the rest.
-void OnSignal(int)
+void OnQuitSignal(int)
 {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(g_quitSignalPipe[0], &byte, 1);
 }
 
 } // namespace
 
 void InstallQuitSignalHandler(std::function<void()> onQuit)
 {
-    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+    if (g_quitSignalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_quitSignalPipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    auto *notifier = new QSocketNotifier(g_quitSignalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onQuit = std::move(onQuit)] {
         char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
+        [[maybe_unused]] const ssize_t read = ::read(g_quitSignalPipe[1], &byte, 1);
         onQuit();
     });
     struct sigaction action = {};
-    action.sa_handler = OnSignal;
+    action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
