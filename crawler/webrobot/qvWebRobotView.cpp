@@ -160,14 +160,14 @@ QWidget *TfrmWebRobotView::CreateDetails()
         if (QMenu *popup = qv::EditPopup())
             popup->popup(meFile->mapToGlobal(pos));
     });
-    wbContent = new QWebEngineView;
-    wbKeywords = new QWebEngineView;
-    wbLinks = new QWebEngineView;
     PageControl->addTab(wbWorking, WebRobotViewText("tsRobotView"));
     PageControl->addTab(meFile, WebRobotViewText("tsSource"));
-    PageControl->addTab(wbContent, WebRobotViewText("tsContent"));
-    PageControl->addTab(wbKeywords, WebRobotViewText("tsKeywords"));
-    PageControl->addTab(wbLinks, WebRobotViewText("tsLinks"));
+    const char *const reportTabs[] = {"tsContent", "tsKeywords", "tsLinks"};
+    for (int i = 0; i < 3; ++i) {
+        FReportPanes[i] = new QWidget;
+        (new QVBoxLayout(FReportPanes[i]))->setContentsMargins(0, 0, 0, 0);
+        PageControl->addTab(FReportPanes[i], WebRobotViewText(reportTabs[i]));
+    }
     connect(PageControl, &QTabWidget::currentChanged, this, &TfrmWebRobotView::PageControlChange);
     return PageControl;
 }
@@ -270,13 +270,34 @@ void TfrmWebRobotView::PageLoaded(const QUrl &url)
 void TfrmWebRobotView::CloseProject()
 {
     FProject = nullptr;
-    for (QWebEngineView *browser : {static_cast<QWebEngineView *>(wbSource), static_cast<QWebEngineView *>(wbWorking),
-                                    wbContent, wbKeywords})
+    for (QWebEngineView *browser : {static_cast<QWebEngineView *>(wbSource), static_cast<QWebEngineView *>(wbWorking)})
         browser->setUrl(QUrl(kBlank));
+    FreeReportBrowsers();
     meFile->clear();
     FPageText.clear();
     cbURL->clear();
     PageControl->setCurrentIndex(0);
+}
+
+QWebEngineView *TfrmWebRobotView::ReportBrowser(int tag)
+{
+    QWebEngineView **const browsers[] = {&wbContent, &wbKeywords, &wbLinks};
+    QWebEngineView *&browser = *browsers[tag - 1];
+    if (!browser) {
+        browser = new QWebEngineView;
+        FReportPanes[tag - 1]->layout()->addWidget(browser);
+        browser->show(); // the layout would show it only after the event loop ran
+    }
+    return browser;
+}
+
+void TfrmWebRobotView::FreeReportBrowsers()
+{
+    // Each browser keeps its page's engine state in this process as long as it lives.
+    for (QWebEngineView **browser : {&wbContent, &wbKeywords, &wbLinks}) {
+        delete *browser;
+        *browser = nullptr;
+    }
 }
 
 void TfrmWebRobotView::InitProject(TQVProject *AProject)

@@ -48,6 +48,7 @@ public:
 
     TWebBrowser2 *wbSource = nullptr;
     TWebBrowser2 *wbWorking = nullptr;
+    // The report tabs' browsers: made when their tab first shows a report, freed on close.
     QWebEngineView *wbContent = nullptr, *wbKeywords = nullptr, *wbLinks = nullptr;
     QsciScintilla *meFile = nullptr;
     QComboBox *cbURL = nullptr;
@@ -75,8 +76,12 @@ private:
     void PageControlChange();
     // The ANALYZECONTENT text of report tag 1 (content), 2 (keywords) or 3 (links).
     QString ReportBody(int tag, const TRobotPage &page) const;
+    // The browser of report tag 1, 2 or 3, made in its tab's pane on first use.
+    QWebEngineView *ReportBrowser(int tag);
+    void FreeReportBrowsers();
 
     QPointer<TQVProject> FProject;
+    QWidget *FReportPanes[3] = {}; // the report tabs, holding their browser once made
     QString FPageText;        // the robot's copy of the last page, decoded
     int FStatus = 0;
     QString FStatusText;

@@ -121,7 +121,6 @@ void TfrmWebRobotView::PageControlChange()
 
 void TfrmWebRobotView::ShowReportTab(int tab)
 {
-    QWebEngineView *const browsers[] = {wbContent, wbKeywords, wbLinks};
     const int tag = tab - 1;
     // A report that cannot be made leaves the tab as it was.
     try {
@@ -146,7 +145,7 @@ void TfrmWebRobotView::ShowReportTab(int tab)
                 text.clear();
         };
         reporter.Generate();
-        browsers[tag - 1]->setUrl(QUrl::fromLocalFile(fileName));
+        ReportBrowser(tag)->setUrl(QUrl::fromLocalFile(fileName));
     } catch (...) {
     }
 }

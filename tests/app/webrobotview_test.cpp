@@ -267,4 +267,29 @@ TEST_F(WebRobotView, LocalFileSourceAndClosing)
     EXPECT_TRUE(view->meFile->text().isEmpty());
 }
 
+// Catches the report tabs' browsers living on after the project closed (each keeps its page's
+// engine state in the program's memory) or not coming back for the next project's reports.
+TEST_F(WebRobotView, ReportBrowsersAreMadeOnUseAndFreedOnClose)
+{
+    EXPECT_EQ(view->wbContent, nullptr);
+    Visit(site.site.url(QStringLiteral("/page")), 0);
+    view->PageControl->setCurrentIndex(2);
+    view->PageControl->setCurrentIndex(4);
+    ASSERT_NE(view->wbContent, nullptr);
+    ASSERT_NE(view->wbLinks, nullptr);
+    EXPECT_EQ(view->wbKeywords, nullptr) << "a tab never shown makes no browser";
+    EXPECT_TRUE(WaitUntil([&] { return view->wbLinks->url().fileName() == QLatin1String("qv_links.html"); }));
+
+    form->CloseProject();
+    EXPECT_EQ(view->wbContent, nullptr);
+    EXPECT_EQ(view->wbLinks, nullptr);
+
+    form->ShowSection(6, 3); // the close went back to the start page
+    Visit(site.site.url(QStringLiteral("/page")), site.Agents().size());
+    view->PageControl->setCurrentIndex(2);
+    ASSERT_NE(view->wbContent, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return view->wbContent->url().fileName() == QLatin1String("qv_content.html"); }));
+    EXPECT_TRUE(view->PageControl->widget(2)->isAncestorOf(view->wbContent));
+}
+
 } // namespace

@@ -10,6 +10,8 @@ namespace qv::test {
 QString TestHome();
 // Set once by the shared main() before any test runs.
 void SetTestHome(const QString &home);
+// Points HOME, the XDG folders and the documents folder into home and makes the runtime folder.
+void UsePrivateHome(const QString &home);
 
 // Path of a file in tests/data.
 QString TestDataPath(const QString &relative);

@@ -15,16 +15,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvtest-XXXXXX"));
     qv::test::SetTestHome(home.path());
-    const QByteArray h = home.path().toLocal8Bit();
-    setenv("HOME", h.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (h + "/Documents").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", (h + "/.run").constData(), 1);
-    QDir().mkpath(home.path() + QStringLiteral("/.run"));
-    QFile::setPermissions(home.path() + QStringLiteral("/.run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qv::test::UsePrivateHome(home.path());
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
