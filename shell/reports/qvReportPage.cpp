@@ -312,10 +312,14 @@ bool TReportPage::event(QEvent *event)
 {
     // The splitter takes its first Show itself, without a showEvent.
     const bool result = QSplitter::event(event);
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+    if (event->type() == QEvent::Show) {
         if (FFitPending)
             FitHistory();
         UpdateCommands();
+    } else if (event->type() == QEvent::Hide && FReportable) {
+        // Nothing of the report is on screen. The view is not asked: a page is hidden too while
+        // its view is being destroyed, when what the view would read is gone.
+        acExportHTML->setEnabled(false);
     }
     return result;
 }
