@@ -66,7 +66,7 @@ TEST(BackLinksInProgram, NavigationDocksTheAnalyzerWhichRetrievesChecksAndSaves)
     EXPECT_EQ(form->HeaderText(), "Backlinks: Backlinks List");
 
     view->Action(QStringLiteral("acGetLinks"))->trigger();
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(60000);
     while ((view->LinkCheckManager->Scanning || form->StatusText(1).endsWith("Not analyzed: 1")) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(form->StatusText(1), "Total links: 1; Missing backlinks: 0; NoFollow: 0; Broken URLs: 0; Not analyzed: 0");

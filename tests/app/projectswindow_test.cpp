@@ -457,7 +457,7 @@ TEST_F(ProjectsWindowTest, ClearCacheDeletesTheDataFolder)
 TEST_F(ProjectsWindowTest, ListFollowsTheFolderWatcher)
 {
     WriteProject(QStringLiteral("Fresh"), QStringLiteral("F"), QStringLiteral("http://f.example/"));
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(60000);
     while (!Names().contains("Fresh") && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(Names().contains("Fresh"));

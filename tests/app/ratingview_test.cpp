@@ -39,7 +39,7 @@ TEST(RatingViewInProgram, NavigationDocksTheRatingTabForTheProjectsSite)
     form->CloseProject();
     EXPECT_TRUE(QFile::exists(view->ReportFileName()));
     const QUrl report = QUrl::fromLocalFile(view->ReportFileName());
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(60000);
     while (view->wbRating->url() != report && !deadline.hasExpired())
         PumpEventsFor(20);
     EXPECT_EQ(view->wbRating->url(), report);

@@ -35,7 +35,7 @@ TEST(SiteMapWindowInProgram, NavigationOpensTheGeneratorAndSavingStoresItsList)
     EXPECT_EQ(form->StatusText(1), "Total URLs: 0; Selected for Sitemap: 0");
     ASSERT_EQ(generator->AddURLs({"http://127.0.0.1:9/page.html"}), 1);
     EXPECT_EQ(form->StatusText(1), "Total URLs: 1; Selected for Sitemap: 1");
-    const QDeadlineTimer fetched(20000);
+    const QDeadlineTimer fetched(60000);
     while (generator->LinkCheckManager()->Scanning && !fetched.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 

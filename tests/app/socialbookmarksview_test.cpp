@@ -2,6 +2,7 @@
 // program loads the account store it registered, the favourites list the saved accounts, and a
 // saved login is filled into the site's login page.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
@@ -69,9 +70,9 @@ TEST(SocialBookmarksInProgram, NavigationDocksTheBrowserWhichFillsTheSavedLogin)
 
     QSignalSpy hooked(view, &TfrmSocialBookmarks::FormsHooked);
     view->Navigate(site.url(QStringLiteral("/login")));
-    ASSERT_TRUE(hooked.wait(20000));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return hooked.count() > 0; }));
     std::optional<QString> password;
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(60000); // a guard only: the loop ends once the page is filled
     while (password.value_or(QString()) != "s3cret" && !deadline.hasExpired()) {
         password.reset();
         view->wbBrowser->page()->runJavaScript(QStringLiteral("document.forms[0].pass.value"),

@@ -1,5 +1,6 @@
 // Browser documents: HTML text in and out of a control, and saving a local document with its files.
 
+#include "EventWait.h"
 #include "TestFiles.h"
 
 #include "app/qvInteraction.h"
@@ -48,7 +49,7 @@ TEST(BrowserDocuments, SaveDocumentWithFilesCopiesLocalFilesAndRewritesTheirRefe
     TWebBrowser2 browser;
     QSignalSpy loaded(&browser, &QWebEngineView::loadFinished);
     browser.Navigate(QUrl::fromLocalFile(s.filePath("index.html")).toString());
-    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return loaded.count() > 0; }));
 
     QStringList opened;
     qv::SetInteraction({.OpenDocument = [&](const QString &fileName) { opened << fileName; }});

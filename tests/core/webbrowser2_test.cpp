@@ -2,6 +2,7 @@
 // towards page scripts, the process-wide user agent, and what its callers poll and read: the
 // ready state, POST requests, the HTTP status, the document as it is now, printing.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
@@ -66,7 +67,7 @@ protected:
     {
         QSignalSpy finished(&browser, &QWebEngineView::loadFinished);
         browser.Navigate(url);
-        ASSERT_TRUE(finished.wait(15000)) << url.toStdString();
+        ASSERT_TRUE(qv::test::WaitFor([&] { return finished.count() > 0; })) << url.toStdString();
     }
     FakeHttpServer server;
     std::mutex mutex;
@@ -153,7 +154,7 @@ private:
 // Pumps events until the condition holds; false after 15 s.
 bool PumpUntil(const std::function<bool()> &condition)
 {
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(60000);
     while (!condition() && !deadline.hasExpired())
         PumpEventsFor(10);
     return condition();

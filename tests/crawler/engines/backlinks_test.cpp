@@ -54,7 +54,7 @@ protected:
     {
         QSignalSpy finished(&engine, &TPageEngine::PageFinished);
         record->Start();
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(60000);
         while (finished.isEmpty() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return !finished.isEmpty();

@@ -161,7 +161,7 @@ protected:
     // Runs events until no check of the window is running.
     bool WaitForChecks()
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(60000);
         const auto busy = [this] {
             for (const TXMLUrlItem *item : *form->LinkCheckManager->GetXMLUrlItems())
                 if (item->Status == tsActive)

@@ -99,7 +99,7 @@ protected:
     {
         QSignalSpy hooked(view, &TfrmSocialBookmarks::FormsHooked);
         view->Navigate(url);
-        ASSERT_TRUE(hooked.wait(15000)) << url.toStdString();
+        ASSERT_TRUE(WaitFor([&] { return hooked.count() > 0; })) << url.toStdString();
     }
 
     // The page's own script world, as the site sees it.
@@ -129,7 +129,7 @@ protected:
         QWidget *input = view->wbBrowser->focusProxy() ? view->wbBrowser->focusProxy() : view->wbBrowser;
         QTest::keyClick(input, Qt::Key_Return);
         ASSERT_TRUE(WaitFor([&] { return !to.requestsTo("/done").empty(); })) << "the form was not sent";
-        ASSERT_TRUE(loaded.wait(15000) || loaded.count() > 0);
+        ASSERT_TRUE(WaitFor([&] { return loaded.count() > 0; }));
         QTest::qWait(300); // the capture's message may trail the page
     }
 
