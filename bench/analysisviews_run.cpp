@@ -11,6 +11,7 @@
 
 #include "BenchTools.h"
 #include "GeneratedSite.h"
+#include "ProgramWithLastProject.h"
 
 #include "analyzer/qvAnalyzer2.h"
 #include "optimization/qvOptimization.h"
@@ -133,10 +134,7 @@ int main(int argc, char *argv[])
         project.SetCompetitorMode(cmNone);
         project.SetMaxScanPages(pages);
         project.SaveToFile(file);
-        TRegistryIniFile settings;
-        settings.WriteInteger(SettingsSection, QStringLiteral("g_UpdateMode"), qv::kUpdateModeNever);
-        settings.WriteString(SettingsSection, QStringLiteral("g_LastProject"), file);
-        settings.WriteBool(SettingsSection, QStringLiteral("g_OpenLastProject"), false);
+        RememberLastProject(file, false);
     }
     qv::TProgram program;
     if (!program.Start(false))

@@ -20,6 +20,16 @@
 
 #include <memory>
 
+// The settings of a returning user whose last project is file: no update check, and the project
+// reopened at start when openLastProject says so.
+inline void RememberLastProject(const QString &file, bool openLastProject)
+{
+    TRegistryIniFile settings;
+    settings.WriteInteger(SettingsSection, QStringLiteral("g_UpdateMode"), qv::kUpdateModeNever);
+    settings.WriteString(SettingsSection, QStringLiteral("g_LastProject"), file);
+    settings.WriteBool(SettingsSection, QStringLiteral("g_OpenLastProject"), openLastProject);
+}
+
 inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileName, const QString &url)
 {
     ResetProgramSettings();
@@ -32,11 +42,8 @@ inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileNam
         TQVProject project;
         project.SetURL(url);
         project.SaveToFile(file);
-        TRegistryIniFile settings;
-        settings.WriteInteger(SettingsSection, QStringLiteral("g_UpdateMode"), qv::kUpdateModeNever);
-        settings.WriteString(SettingsSection, QStringLiteral("g_LastProject"), file);
-        settings.WriteBool(SettingsSection, QStringLiteral("g_OpenLastProject"), true);
     }
+    RememberLastProject(file, true);
     auto program = std::make_unique<qv::TProgram>();
     if (!program->Start(false))
         return nullptr;
