@@ -23,6 +23,41 @@ TComponentFactory FindComponentClass(const QString &className)
     return ComponentClasses().value(className);
 }
 
+// The rest of a stream as bytes. A file is mapped rather than copied: a large document is read
+// once, straight from the page cache, with no heap of its size to fault in. Saves replace a
+// document's file rather than rewrite it (zbSafeSave.h), so a mapped file keeps its bytes.
+class TStreamBytes
+{
+public:
+    explicit TStreamBytes(QIODevice &stream)
+    {
+        auto *file = qobject_cast<QFile *>(&stream);
+        const qint64 start = stream.pos();
+        const qint64 size = file ? file->size() - start : 0;
+        if (size > 0 && !stream.isSequential() && (FMapped = file->map(start, size))) {
+            FFile = file;
+            FData = QByteArray::fromRawData(reinterpret_cast<const char *>(FMapped), size);
+            stream.seek(start + size);
+        } else {
+            FData = stream.readAll();
+        }
+    }
+    ~TStreamBytes()
+    {
+        if (FFile)
+            FFile->unmap(FMapped);
+    }
+    TStreamBytes(const TStreamBytes &) = delete;
+    TStreamBytes &operator=(const TStreamBytes &) = delete;
+
+    const QByteArray &Data() const { return FData; }
+
+private:
+    QFile *FFile = nullptr;
+    uchar *FMapped = nullptr;
+    QByteArray FData;
+};
+
 } // namespace
 
 void RegisterComponentClass(const QString &className, TComponentFactory factory)
@@ -45,24 +80,21 @@ struct TComponentLoader {
         return storage ? storage->GetChildren() : QList<QObject *>();
     }
 
-    // Applies a record to a document and creates its children; every document filled is
+    // Makes a child record's object for a document being read; every document filled is
     // appended to loaded, in the order their Loaded calls are due.
-    static void Apply(const zb::TStreamObject &record, TBaseComponentStorage &document,
-                      QList<QPointer<TBaseComponentStorage>> &loaded)
+    static QObject *MakeChild(QObject &parent, const QString &className, const QString &name,
+                              QList<QPointer<TBaseComponentStorage>> &loaded)
     {
-        document.FLoading = true;
-        loaded << &document;
-        zb::ApplyStreamProperties(record.properties, document);
-        for (const zb::TStreamObject &childRecord : record.children) {
-            QObject *child = document.CreateChildComponent(childRecord.className);
-            if (!child)
-                continue;
-            child->setObjectName(childRecord.name);
-            if (auto *childDocument = qobject_cast<TBaseComponentStorage *>(child))
-                Apply(childRecord, *childDocument, loaded);
-            else
-                zb::ApplyStreamProperties(childRecord.properties, *child);
+        auto *document = qobject_cast<TBaseComponentStorage *>(&parent);
+        QObject *child = document ? document->CreateChildComponent(className) : nullptr;
+        if (!child)
+            return nullptr;
+        child->setObjectName(name);
+        if (auto *childDocument = qobject_cast<TBaseComponentStorage *>(child)) {
+            childDocument->FLoading = true;
+            loaded << childDocument;
         }
+        return child;
     }
 
     static void RunLoaded(const QList<QPointer<TBaseComponentStorage>> &loaded)
@@ -100,17 +132,26 @@ void TBaseComponentStorage::LoadFromStream(QIODevice &stream)
     FLastLoad = {TLoadOutcome::NoStream, QString()};
     try {
         const qint64 start = stream.pos();
-        zb::TStreamObject root;
+        const TStreamBytes bytes(stream);
+        FLoading = true;
+        loaded << this;
+        QString className;
         qint64 consumed = 0;
         bool complete = false;
-        const bool decoded = zb::DecodeComponent(stream.readAll(), root, &consumed, &complete);
+        const bool read = zb::LoadComponent(
+            bytes.Data(), *this,
+            [&loaded](QObject &parent, const QString &childClass, const QString &name) {
+                return TComponentLoader::MakeChild(parent, childClass, name, loaded);
+            },
+            &className, &consumed, &complete);
         // Leave a shared stream just behind this record, as the writer left it.
         if (!stream.isSequential())
             stream.seek(start + consumed);
-        if (!decoded)
+        if (!read) {
+            TComponentLoader::EndLoading(loaded);
             return;
-        FLastLoad = {complete ? TLoadOutcome::Complete : TLoadOutcome::Damaged, root.className};
-        TComponentLoader::Apply(root, *this, loaded);
+        }
+        FLastLoad = {complete ? TLoadOutcome::Complete : TLoadOutcome::Damaged, className};
         TComponentLoader::RunLoaded(loaded);
     } catch (...) {
         // A load never fails visibly: what was read stays, the rest keeps its values.

@@ -182,6 +182,7 @@ class TStreamReader
 {
 public:
     explicit TStreamReader(const QByteArray &data) : FData(data) {}
+    virtual ~TStreamReader() = default;
 
     void ReadObject(TStreamObject &object, int depth)
     {
@@ -195,7 +196,7 @@ public:
 
     qint64 Position() const { return FPos; }
 
-private:
+protected:
     static constexpr int kMaxDepth = 64; // guards the recursion against a hostile file
 
     void ReadChildren(TStreamObject &object, int depth)
@@ -226,6 +227,21 @@ private:
         if (depth > kMaxDepth)
             throw TStreamDamaged();
         value.tag = static_cast<TValueTag>(ReadByte());
+        if (value.tag == vaCollection) {
+            for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
+                if (tag != vaList)
+                    throw TStreamDamaged();
+                value.Parts().items.emplace_back();
+                ReadProperties(value.Parts().items.back(), depth + 1);
+            }
+            return;
+        }
+        ReadScalar(value);
+    }
+
+    // The value of a tag read, other than a collection.
+    void ReadScalar(TStreamValue &value)
+    {
         switch (value.tag) {
         case vaInt32: value.integer = ReadNumber<qint32>(); break;
         case vaInt64: value.integer = ReadNumber<qint64>(); break;
@@ -252,13 +268,6 @@ private:
                 value.Parts().strings << member;
             break;
         case vaCollection:
-            for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
-                if (tag != vaList)
-                    throw TStreamDamaged();
-                value.Parts().items.emplace_back();
-                ReadProperties(value.Parts().items.back(), depth + 1);
-            }
-            break;
         case vaNull:
         default:
             throw TStreamDamaged();
@@ -441,6 +450,93 @@ void ApplyProperty(QObject &target, const TStreamProperty &property)
         prop->write(owner, *value);
 }
 
+// Reads a record straight into its objects (see LoadComponent): the reader's primitives, with
+// each value set on its property as soon as it is whole rather than kept for later.
+class TStreamLoader : public TStreamReader
+{
+public:
+    TStreamLoader(const QByteArray &data, const TChildMaker &makeChild) : TStreamReader(data), FMakeChild(makeChild) {}
+
+    QString ReadClassName() { return ReadText(); }
+
+    // The rest of the root's record: its name (the root keeps its own), properties and children.
+    void LoadRoot(QObject &root)
+    {
+        ReadText();
+        LoadProperties(&root, 0);
+        LoadChildren(&root, 0);
+    }
+
+private:
+    // target nullptr reads the values past: a record nothing was made for.
+    void LoadChildren(QObject *parent, int depth)
+    {
+        if (depth > kMaxDepth)
+            throw TStreamDamaged();
+        for (QString className = ReadText(); !className.isEmpty(); className = ReadText()) {
+            const QString name = ReadText();
+            QObject *child = parent ? FMakeChild(*parent, className, name) : nullptr;
+            LoadProperties(child, depth + 1);
+            LoadChildren(child, depth + 1);
+        }
+    }
+
+    void LoadProperties(QObject *target, int depth)
+    {
+        for (QString name = ReadText(); !name.isEmpty(); name = ReadText()) {
+            if (depth > kMaxDepth)
+                throw TStreamDamaged();
+            QString leafName;
+            QObject *owner = target ? ResolveOwner(*target, name, leafName) : nullptr;
+            const TTargetProperty known = owner ? TargetProperty(*owner->metaObject(), leafName) : TTargetProperty{};
+            TStreamValue value;
+            value.tag = static_cast<TValueTag>(ReadByte());
+            if (value.tag == vaCollection) {
+                TCollection *collection = nullptr;
+                if (known.prop && known.cls == TPropertyClass::Collection)
+                    collection = qobject_cast<TCollection *>(ObjectValue(*owner, *known.prop));
+                LoadCollection(collection, depth);
+                continue;
+            }
+            ReadScalar(value); // set only once read whole
+            if (!known.prop || known.cls == TPropertyClass::Collection || !known.prop->isWritable())
+                continue;
+            if (const std::optional<QVariant> scalar = ScalarFromStream(*known.prop, known.cls, value))
+                known.prop->write(owner, *scalar);
+        }
+    }
+
+    void LoadCollection(TCollection *collection, int depth)
+    {
+        struct TBatch {
+            TCollection *collection;
+            ~TBatch()
+            {
+                if (collection)
+                    collection->EndUpdate();
+            }
+        } batch{collection};
+        if (collection) {
+            collection->BeginUpdate();
+            collection->Clear();
+        }
+        for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
+            if (tag != vaList)
+                throw TStreamDamaged();
+            TCollectionItem *item = collection ? collection->AddItem() : nullptr;
+            try {
+                LoadProperties(item, depth + 1);
+            } catch (const TStreamDamaged &) {
+                if (item) // only items read whole are kept
+                    collection->Delete(collection->IndexOf(item));
+                throw;
+            }
+        }
+    }
+
+    const TChildMaker &FMakeChild;
+};
+
 } // namespace
 
 QByteArray EncodeComponent(const QObject &root,
@@ -466,6 +562,31 @@ bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consum
             *complete = true;
     } catch (const TStreamDamaged &) {
         // What was read before the damage stays in root.
+    }
+    return true;
+}
+
+bool LoadComponent(const QByteArray &data, QObject &root, const TChildMaker &makeChild, QString *rootClass,
+                   qint64 *consumed, bool *complete)
+{
+    if (consumed)
+        *consumed = data.size();
+    if (complete)
+        *complete = false;
+    if (!data.startsWith(kSignature))
+        return false;
+    TStreamLoader loader(data, makeChild);
+    try {
+        const QString className = loader.ReadClassName();
+        if (rootClass)
+            *rootClass = className;
+        loader.LoadRoot(root);
+        if (consumed)
+            *consumed = loader.Position();
+        if (complete)
+            *complete = true;
+    } catch (const TStreamDamaged &) {
+        // What was read before the damage stays set.
     }
     return true;
 }

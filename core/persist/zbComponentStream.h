@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,17 @@ QByteArray EncodeComponent(const QObject &root,
 // record was read to its end.
 bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consumed = nullptr,
                      bool *complete = nullptr);
+
+// Makes the object of a child record of parent; nullptr reads the record past.
+using TChildMaker = std::function<QObject *(QObject &parent, const QString &className, const QString &name)>;
+
+// Reads a component stream straight into root and the children makeChild makes, with no decoded
+// copy between (most of the time a large document took). Each property is set once its value is
+// read whole and a collection's items as they come, each once read whole, so a damaged record
+// keeps what was read before the damage. rootClass gets the record's class name; the return value, consumed and
+// complete are as DecodeComponent's.
+bool LoadComponent(const QByteArray &data, QObject &root, const TChildMaker &makeChild, QString *rootClass = nullptr,
+                   qint64 *consumed = nullptr, bool *complete = nullptr);
 
 // Assigns the decoded properties to target by name; unknown names and values that do not
 // fit the property are skipped.

@@ -295,6 +295,13 @@ TEST(ComponentStream, TruncatedStreamKeepsWhatPrecedesTheDamage)
     EXPECT_TRUE(partial.Keywords.isEmpty());
     EXPECT_EQ(partial.GetLinks()->Count(), 0);
 
+    // A list cut inside its second item keeps the first, whole, and no part of the second.
+    TTestDocument firstLink;
+    LoadBytes(firstLink, bytes.left(bytes.indexOf("http://b.test/x") + 3));
+    ASSERT_EQ(firstLink.GetLinks()->Count(), 1);
+    EXPECT_EQ(firstLink.GetLinks()->GetItem(0)->GetLinkRefs()->Count(), 2);
+    EXPECT_EQ(firstLink.GetLinks()->GetItem(0)->GetLinkRefs()->GetItem(0)->GetAncor(), "Home");
+
     TTestDocument foreign;
     LoadBytes(foreign, QByteArray("PK\x03\x04 not a component stream"));
     EXPECT_EQ(foreign.MaxScanPages, 500);
