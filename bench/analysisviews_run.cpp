@@ -177,13 +177,13 @@ int main(int argc, char *argv[])
     // The main thread's CPU time beside the wall time: on a loaded machine the wall time says
     // as much about the other processes as about the view. A view is closed by docking the
     // projects window, as the navigation does; what it freed goes back to the system a little
-    // later.
+    // later (the SEO analyzer frees its pages after that delay, and their room after another).
     const auto closeView = [&form] {
         form.ShowSection(0, 0);
         Settle();
         QElapsedTimer wait;
         wait.start();
-        WaitUntil([&] { return wait.elapsed() > qvAnalysis::kFreedMemoryDelayMs + 500; }, 10000, 5);
+        WaitUntil([&] { return wait.elapsed() > 2 * qvAnalysis::kFreedMemoryDelayMs + 500; }, 10000, 5);
         qvSiteMapTypes::WaitForHeapTrim();
     };
     std::printf("%-22s %10s %10s %16s %16s\n", "view", "open ms", "cpu ms", "open: RSS MiB", "closed: RSS MiB");

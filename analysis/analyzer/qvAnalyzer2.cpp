@@ -44,6 +44,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -86,8 +87,12 @@ QWidget *Bar(const QList<QPair<QString, QComboBox *>> &fields)
 
 } // namespace
 
-TfrmAnalyzer2::TfrmAnalyzer2(QWidget *parent) : TQVCustomForm(parent), FRun(new TAnalyzerRun(this))
+TfrmAnalyzer2::TfrmAnalyzer2(QWidget *parent)
+    : TQVCustomForm(parent), FRun(new TAnalyzerRun(this)), FReleaseTimer(new QTimer(this))
 {
+    FReleaseTimer->setSingleShot(true);
+    FReleaseTimer->setInterval(qvAnalysis::kFreedMemoryDelayMs);
+    connect(FReleaseTimer, &QTimer::timeout, this, &TfrmAnalyzer2::ReleaseHiddenPages);
     setObjectName(QStringLiteral("frmAnalyzer2"));
     setWindowTitle(Analyzer2Text("Caption"));
     CreateActions();
@@ -548,6 +553,7 @@ bool TfrmAnalyzer2::Deattach() { return !FRun->FRunning; }
 
 void TfrmAnalyzer2::CloseProject()
 {
+    FReleaseTimer->stop();
     FPagesPending = false;
     FLastSelected = nullptr;
     FXMLItem = nullptr;
@@ -558,6 +564,7 @@ void TfrmAnalyzer2::CloseProject()
 void TfrmAnalyzer2::InitProject(TQVProject *AProject)
 {
     TQVCustomForm::InitProject(AProject);
+    FReleaseTimer->stop();
     if (!isVisible() && !FRun->FRunning) {
         ReleasePages();
         FPagesPending = AProject != nullptr;
@@ -626,6 +633,7 @@ qv::TAnalyzerPageFacts TfrmAnalyzer2::Page(int AIndex) const
 void TfrmAnalyzer2::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
+    FReleaseTimer->stop(); // the pages are still here when the view shows again soon
     RunCommand([this] {
         FPagesPending = false;
         FRun->FormShow();
@@ -643,9 +651,16 @@ void TfrmAnalyzer2::hideEvent(QHideEvent *event)
     TQVCustomForm::hideEvent(event);
     if (FRun->FRunning || !CurrentProject() || FPagesPending)
         return;
+    FReleaseTimer->start();
+}
+
+void TfrmAnalyzer2::ReleaseHiddenPages()
+{
+    if (isVisible() || FRun->FRunning || !CurrentProject() || FPagesPending)
+        return;
     ReleasePages();
     FPagesPending = true;
-    qvAnalysis::ReturnFreedMemorySoon();
+    qvAnalysis::ReturnFreedMemorySoon(); // once the trees' parts freed aside are gone too
 }
 
 void TfrmAnalyzer2::UpdateActions()

@@ -27,6 +27,7 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
@@ -160,14 +161,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Saves the pages, then frees them (not during a run): with many analysed pages they are
-    // the bulk of the program's memory, and showing the view reads them again.
+    // Saves the pages, and frees them a moment later unless the view shows again (not during a
+    // run): with many analysed pages they are the bulk of the program's memory, and showing the
+    // view reads them again. Freeing them takes a while, which the next view should not wait for.
     void hideEvent(QHideEvent *event) override;
 
 private:
     // Reads the open project's pages when the view got them while hidden.
     void ReadPendingPages() const;
     void ReleasePages();
+    // Frees the pages of the hidden view and gives the memory back to the system.
+    void ReleaseHiddenPages();
     void CreateActions();
     void ConnectExports();
     void acAnalyzeRun();
@@ -200,6 +204,7 @@ private:
     bool FLoading = true;
     int FTop10Column = 0; // the grid column whose header menu is open
     mutable bool FPagesPending = false; // the open project's pages are still to be read
+    QTimer *FReleaseTimer; // owned (child): frees the pages of the hidden view
 };
 
 } // namespace qvAnalyzer

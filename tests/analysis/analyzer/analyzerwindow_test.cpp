@@ -4,6 +4,7 @@
 // without a project, the report history, the proposed export names, the page report's PDF
 // and the local names of Edit HTML.
 
+#include "EventWait.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
@@ -152,15 +153,20 @@ TEST_F(AnalyzerWindow, PageTreeHasNoCheckBoxes)
 }
 
 // Catches a closed view that keeps its pages (the bulk of the program's memory with many
-// pages), one that loses them or saves over them with nothing, and pages that neither showing
-// the view nor a report reads again.
+// pages), one that loses them or saves over them with nothing, pages that neither showing
+// the view nor a report reads again, and a view shown again at once that reads its pages anew.
 TEST_F(AnalyzerWindow, AClosedViewGivesItsPagesBackAndReadsThemAgain)
 {
     Open();
-    Add(kSite + QStringLiteral("kept.html"));
+    const TXMLUrlItem *kept = Add(kSite + QStringLiteral("kept.html"));
     ASSERT_EQ(view->PageCount(), 2);
-    view->hide(); // saves the pages, then frees them
-    EXPECT_EQ(view->Run().SiteCheckManager->GetXMLUrlItems()->Count(), 0);
+    view->hide();
+    view->show();
+    EXPECT_EQ(view->Run().SiteCheckManager->FindItemByURL(kSite + QStringLiteral("kept.html")), kept)
+        << "shown again before they were freed: the same pages";
+
+    view->hide(); // saves the pages, then frees them a moment later
+    ASSERT_TRUE(qv::test::WaitFor([&] { return view->Run().SiteCheckManager->GetXMLUrlItems()->Count() == 0; }));
     EXPECT_EQ(view->Run().vtLinkChecker->TopLevelCount(), 0);
     EXPECT_EQ(view->PageCount(), 2) << "a report reads them while the view is closed";
     view->InitProject(&project);
