@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QStyle>
 #include <QTreeView>
@@ -133,25 +134,53 @@ bool StopOnJobCancel(QEvent *e, const std::function<TLinkCheckManager *()> &mana
     return true;
 }
 
+QIcon StandardIcon(QStyle::StandardPixmap pixmap)
+{
+    static QHash<int, QIcon> made; // the main thread's alone, as the views asking
+    static const QStyle *madeBy = nullptr;
+    QStyle *style = QApplication::style();
+    if (style != madeBy) {
+        made.clear();
+        madeBy = style;
+    }
+    auto found = made.constFind(pixmap);
+    if (found == made.constEnd())
+        found = made.insert(pixmap, style->standardIcon(pixmap));
+    return *found;
+}
+
+namespace {
+
+// The desktop's icon of a file type, asked once per file name ending.
+QIcon FileTypeIcon(const QString &path)
+{
+    static QHash<QString, QIcon> made;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    auto found = made.constFind(suffix);
+    if (found == made.constEnd())
+        found = made.insert(suffix, QFileIconProvider().icon(QFileInfo(path)));
+    return *found;
+}
+
+} // namespace
+
 QIcon PageIcon(const TXMLUrlItem &record)
 {
-    QStyle *style = QApplication::style();
-    const QIcon page = style->standardIcon(QStyle::SP_FileIcon);
+    const QIcon page = StandardIcon(QStyle::SP_FileIcon);
     switch (record.Status) {
     case tsCompleted:
     case tsSkipNOINDEX:
         if (!IsHttpStatusOK(record.StatusCode))
-            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+            return StandardIcon(QStyle::SP_MessageBoxWarning);
         if (record.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive))
             return page;
         // Without an icon theme that knows the file type the desktop gives an empty icon, and
         // the row would be drawn lower than the others and without a picture.
-        if (const QIcon type = QFileIconProvider().icon(QFileInfo(QUrl(record.Loc).path()));
-            !type.isNull() && !type.availableSizes().isEmpty())
+        if (const QIcon type = FileTypeIcon(QUrl(record.Loc).path()); !type.isNull() && !type.availableSizes().isEmpty())
             return type;
         return page;
-    case tsAborted: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case tsFailed: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case tsAborted: return StandardIcon(QStyle::SP_MessageBoxWarning);
+    case tsFailed: return StandardIcon(QStyle::SP_MessageBoxCritical);
     case tsPending:
     case tsActive:
     case tsSkipExternal: return page;

@@ -6,7 +6,9 @@
 #include "qvCrawlTreeModel.h"
 #include "qvLinkCheckManager.h"
 
+#include <QIcon>
 #include <QString>
+#include <QStyle>
 
 #include <functional>
 #include <utility>
@@ -46,6 +48,10 @@ TLinkTags LinkTagsOfNames(const QStringList &names);
 // manager. True when e was that message. The manager is asked for only then: views receive
 // events while they are still being built.
 bool StopOnJobCancel(QEvent *e, const std::function<qvSiteMapTypes::TLinkCheckManager *()> &manager);
+// The style's picture, made once per style: the style builds a standard icon anew from its image
+// files each time, and crawl lists ask for one per row whenever a row changes.
+QIcon StandardIcon(QStyle::StandardPixmap pixmap);
+
 // The node icon of a page in the crawl lists: the page image for pending, active, skipped and
 // fetched HTML pages, the desktop's icon of other fetched files, the warning image for a page
 // not OK or aborted, the failure image for a failed one.

@@ -1,5 +1,6 @@
 #include "qvSiteCheckerModel.h"
 
+#include "engines/qvCrawlViewTools.h"
 #include "engines/qvSiteMapTypes.h"
 
 #include "web/ThisAndThatHttp.h"
@@ -17,23 +18,22 @@ namespace {
 // The row's picture: a page, a document, a warning, an error or an aborted fetch.
 QIcon StatusIcon(const TXMLUrlItem &r)
 {
-    QStyle *style = QApplication::style();
+    const auto icon = qvCrawler::StandardIcon;
     switch (r.Status) {
     case tsCompleted:
     case tsSkipNOINDEX:
         if (!IsHttpStatusOK(r.StatusCode))
-            return style->standardIcon(QStyle::SP_MessageBoxWarning);
-        return style->standardIcon(r.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive)
-                                       ? QStyle::SP_FileIcon
-                                       : QStyle::SP_FileLinkIcon);
+            return icon(QStyle::SP_MessageBoxWarning);
+        return icon(r.ContentType->contains(QLatin1String("text/html"), Qt::CaseInsensitive) ? QStyle::SP_FileIcon
+                                                                                            : QStyle::SP_FileLinkIcon);
     case tsAborted:
-        return style->standardIcon(QStyle::SP_BrowserStop);
+        return icon(QStyle::SP_BrowserStop);
     case tsFailed:
-        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+        return icon(QStyle::SP_MessageBoxCritical);
     case tsPending:
     case tsActive:
     case tsSkipExternal:
-        return style->standardIcon(QStyle::SP_FileIcon);
+        return icon(QStyle::SP_FileIcon);
     }
     return {};
 }
