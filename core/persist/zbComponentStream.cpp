@@ -309,10 +309,11 @@ protected:
         // Names, and the texts of items, repeat by the thousand in a large document (every
         // check of every page of a site): one shared copy each saves their memory and most of
         // the decoding.
-        auto [known, added] = FTexts.try_emplace(std::string_view(at, size));
-        if (added)
-            known->second = QString::fromUtf8(at, qsizetype(size));
-        return known->second;
+        const QByteArrayView key(at, qsizetype(size));
+        auto known = FTexts.constFind(key);
+        if (known == FTexts.constEnd())
+            known = FTexts.emplace(key, QString::fromUtf8(key));
+        return *known;
     }
 
     void Need(qint64 size) const
@@ -325,7 +326,7 @@ protected:
 
     const QByteArray &FData;
     qint64 FPos = kSignature.size();
-    std::unordered_map<std::string_view, QString> FTexts; // views into FData
+    QHash<QByteArrayView, QString> FTexts; // views into FData
 };
 
 // Resolves "Summary.SEOErrors" to the nested object and its property.
