@@ -37,6 +37,11 @@ void WriteResource(const QString &resource, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Resource %1 not found").arg(resource).toStdString());
     const QByteArray bytes = in.readAll();
+    // Reports are made again and again into the same folder: a file already in place is kept
+    // rather than saved anew (a save waits for the disk).
+    if (QFile existing(target); existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size()
+                                && existing.readAll() == bytes)
+        return;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()).toStdString());

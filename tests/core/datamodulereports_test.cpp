@@ -61,6 +61,16 @@ TEST_F(ReportSupportTest, SupportFilesAndDefaultDecoration)
     // The status pictures the reports link to are found under the very names they use.
     for (int value : {10, 60, 90})
         EXPECT_TRUE(QFile::exists(folder + "/" + StatusIconName(osUnknown, value))) << value;
+    // A support file already in place is kept only while it is whole.
+    {
+        QFile damaged(folder + "/ok.png");
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a picture");
+    }
+    dm.PrepareReportFiles(folder);
+    QFile resource(QStringLiteral(":/html/OK.PNG")), written(folder + "/ok.png");
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), resource.readAll());
     EXPECT_EQ(dm.GetCSSString(), "template_blue.css");
     EXPECT_EQ(dm.GetLogoString(), "<img src=\"def_logo.jpg\" />");
     EXPECT_TRUE(dm.GetHeaderString().startsWith("This report was generated with Quorvane 11.<br />\n"));
