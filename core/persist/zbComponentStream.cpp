@@ -9,8 +9,6 @@
 
 #include <cstring>
 #include <limits>
-#include <string_view>
-#include <unordered_map>
 
 namespace zb {
 
