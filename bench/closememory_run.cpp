@@ -5,15 +5,16 @@
 // memory (anonymous and file-backed) and the heap in use before the first tool, after the tools
 // and after the close (after the heap trim has run).
 //
-// Usage: closememory_run        (offscreen; the private home is a temporary folder)
+// Usage: closememory_run [views]   (offscreen; the private home is a temporary folder)
+//   views: the numbers of the section's views to run, with commas ("0,3"); all when left out
 //
-// A crawl that does not end within 40 s is left running and the next tool is shown.
-// First run (offscreen, shared development machine), MiB resident / anonymous / file-backed /
-// heap in use: before the first tool 82 / 17 / 64 / 7; after the tools 149 / 38 / 111 / 24;
-// after the close 152 / 39 / 112 / 24. Not yet the ten-tool figure: the Link Validator, HTML
-// Validator, Load Time Checker and Code Shrinker crawls all hit the 40 s limit, and every other
-// view of the section found its start command disabled (the still-running crawl's view kept
-// the place), so the Web Robot, the scanner and the others were not reached.
+// The crawls make no pause between a worker's pages, and each runs to its end.
+// Figures (offscreen, 8 cores), MiB resident / anonymous / file-backed / heap in use:
+//   all nine tools:       before 82 / 17 / 64 / 7, after the tools 200 / 83 / 115 / 56,
+//                         after the close 179 / 64 / 115 / 43
+//   the Web Robot alone:  after the close 154 / 40 / 113 / 23 (Chromium's runtime, which Qt
+//                         WebEngine keeps from the first page shown until the program ends)
+//   each crawl tool alone that shows no page: after the close 91 to 96
 
 #include "GeneratedSite.h"
 #include "ProgramWithLastProject.h"
@@ -21,6 +22,7 @@
 
 #include "duplicates/qvDuplicateFinder.h"
 #include "engines/qvHeapTrim.h"
+#include "engines/qvPageEngine.h"
 #include "linkrank/qvPageRankCalculator.h"
 #include "scanner/qvWebsiteScanner.h"
 #include "sitechecker/qvSiteChecker.h"
@@ -98,6 +100,9 @@ QAction *StartCommand(QWidget *view)
     return nullptr;
 }
 
+// Long enough for every crawl tool to end on the generated site, even the validator's.
+constexpr int kCrawlLimitMs = 600000;
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,6 +113,10 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QList<int> only; // the views to run, when named
+    if (argc > 1)
+        for (const QString &view : QString::fromLocal8Bit(argv[1]).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            only << view.toInt();
 
     qv::test::GeneratedSite site(540, 10, qv::test::GeneratedSite::Texts::Realistic);
     site.Start();
@@ -117,11 +126,16 @@ int main(int argc, char **argv)
         return 1;
     }
     TfrmMain *form = program->MainForm();
+    // The loopback site needs no pause between a worker's pages: the crawls take seconds, not
+    // the minutes a polite crawl of a real site takes.
+    qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(0);
     Settle(1000);
     PrintMemory("before the first tool");
 
     int tools = 0;
     for (int view = 0; view <= 13; ++view) {
+        if (!only.isEmpty() && !only.contains(view))
+            continue;
         form->ShowSection(6, view);
         Settle(300);
         QWidget *shown = form->AttachedView();
@@ -132,7 +146,7 @@ int main(int argc, char **argv)
             }
             start->trigger();
             Settle(500);
-            const bool ended = RunUntil([&] { return start->isEnabled(); }, 40000);
+            const bool ended = RunUntil([&] { return start->isEnabled(); }, kCrawlLimitMs);
             std::printf("view %d (%s): crawl %s\n", view, qPrintable(shown->windowTitle()), ended ? "ended" : "timed out");
             ++tools;
         } else if (auto *robot = dynamic_cast<qvWebRobot::TfrmWebRobotView *>(shown)) {
