@@ -5,15 +5,19 @@
 // memory (anonymous and file-backed) and the heap in use before the first tool, after the tools
 // and after the close (after the heap trim has run).
 //
-// Usage: closememory_run [views]   (offscreen; the private home is a temporary folder)
+// Usage: closememory_run [views] [--browser-first]   (offscreen; a temporary private home)
 //   views: the numbers of the section's views to run, with commas ("0,3"); all when left out
+//   --browser-first: Chromium's runtime is started (one page shown) before the first tool
 //
-// The crawls make no pause between a worker's pages, and each runs to its end.
-// Figures (offscreen, 8 cores), MiB resident / anonymous / file-backed / heap in use:
-//   all nine tools:       before 82 / 17 / 64 / 7, after the tools 200 / 83 / 115 / 56,
-//                         after the close 179 / 64 / 115 / 43
-//   the Web Robot alone:  after the close 154 / 40 / 113 / 23 (Chromium's runtime, which Qt
-//                         WebEngine keeps from the first page shown until the program ends)
+// The crawls make no pause between a worker's pages, and each runs to its end. The site's own log
+// of the requests it served is emptied before each figure: it is no memory of the program's.
+// Figures (offscreen, 8 cores), MiB resident / anonymous / file-backed / heap in use, all fourteen
+// views of the section opened and nine of them run:
+//   as the program starts:   before 82 / 17 / 64 / 7, after the tools 200 / 83 / 115 / 56,
+//                            after the close 179 / 64 / 115 / 43
+//   --browser-first:         Chromium's start 82 -> 130 / 21 / 108 / 9; after the tools 193 to
+//                            202; after the close 176 to 178 / 61 / 115 / 38 (three runs)
+//   the Web Robot alone:     after the close 154 / 40 / 113 / 23
 //   each crawl tool alone that shows no page: after the close 91 to 96
 
 #include "GeneratedSite.h"
@@ -29,11 +33,14 @@
 #include "sitemaps/qvSiteMapWnd.h"
 #include "webrobot/qvWebRobotView.h"
 
+#include "browser/WebBrowser2.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -43,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <memory>
 
 namespace {
 
@@ -54,8 +62,15 @@ long StatusKiB(const QByteArray &status, const char *key)
     return 0;
 }
 
+qv::test::GeneratedSite *g_Site = nullptr; // its request log is no memory of the program's
+
 void PrintMemory(const char *when)
 {
+    if (g_Site) {
+        g_Site->ClearRequests();
+        qvSiteMapTypes::TrimHeapAside();
+        qvSiteMapTypes::WaitForHeapTrim();
+    }
     QFile file(QStringLiteral("/proc/self/status"));
     file.open(QIODevice::ReadOnly);
     const QByteArray status = file.readAll();
@@ -114,12 +129,19 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QList<int> only; // the views to run, when named
-    if (argc > 1)
-        for (const QString &view : QString::fromLocal8Bit(argv[1]).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            only << view.toInt();
+    bool browserFirst = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--browser-first"))
+            browserFirst = true;
+        else
+            for (const QString &view : arg.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                only << view.toInt();
+    }
 
     qv::test::GeneratedSite site(540, 10, qv::test::GeneratedSite::Texts::Realistic);
     site.Start();
+    g_Site = &site;
     auto program = StartWithLastProject(QStringLiteral("Site.sit"), site.StartURL());
     if (!program) {
         std::fprintf(stderr, "the program did not start with the project\n");
@@ -130,6 +152,19 @@ int main(int argc, char **argv)
     // the minutes a polite crawl of a real site takes.
     qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(0);
     Settle(1000);
+    if (browserFirst) {
+        // Chromium's runtime started before the first tool, as the program started it until it
+        // made its first browser on use: one page shown, its browser gone again.
+        PrintMemory("before Chromium's start");
+        auto browser = std::make_unique<TWebBrowser2>();
+        QSignalSpy loaded(browser.get(), &QWebEngineView::loadFinished);
+        browser->setHtml(QStringLiteral("<p>start</p>"));
+        RunUntil([&] { return loaded.count() > 0; }, 60000);
+        browser.reset();
+        Settle(2000);
+        qvSiteMapTypes::TrimHeapAside();
+        qvSiteMapTypes::WaitForHeapTrim();
+    }
     PrintMemory("before the first tool");
 
     int tools = 0;

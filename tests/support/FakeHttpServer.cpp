@@ -114,7 +114,7 @@ std::vector<LoggedRequest> FakeHttpServer::requestsTo(const std::string &path) c
 void FakeHttpServer::clearRequests()
 {
     std::lock_guard<std::mutex> lock(logMutex_);
-    log_.clear();
+    std::vector<LoggedRequest>().swap(log_); // its room too: a memory run forgets a crawl's log
 }
 
 } // namespace qv::test

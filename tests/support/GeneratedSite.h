@@ -32,6 +32,8 @@ public:
     QString StartURL() const;
     // The HTML of page index (0 is the start page).
     std::string Page(int index) const;
+    // Forgets the requests served so far (a crawl's log is megabytes in the client's process).
+    void ClearRequests() { FServer.clearRequests(); }
 
 private:
     int FPages;
