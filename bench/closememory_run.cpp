@@ -13,8 +13,8 @@
 // of the requests it served is emptied before each figure: it is no memory of the program's.
 // Figures (offscreen, 8 cores), MiB resident / anonymous / file-backed / heap in use, all fourteen
 // views of the section opened and nine of them run:
-//   as the program starts:   before 82 / 17 / 64 / 7, after the tools 200 / 83 / 115 / 56,
-//                            after the close 179 / 64 / 115 / 43
+//   as the program starts:   before 82 / 17 / 64 / 7, after the tools 200 / 83 / 115 / 52,
+//                            after the close 177 / 61 / 115 / 38
 //   --browser-first:         Chromium's start 82 -> 130 / 21 / 108 / 9; after the tools 193 to
 //                            202; after the close 176 to 178 / 61 / 115 / 38 (three runs)
 //   the Web Robot alone:     after the close 154 / 40 / 113 / 23
