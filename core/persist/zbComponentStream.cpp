@@ -180,7 +180,6 @@ class TStreamReader
 {
 public:
     explicit TStreamReader(const QByteArray &data) : FData(data) {}
-    virtual ~TStreamReader() = default;
 
     void ReadObject(TStreamObject &object, int depth)
     {
@@ -420,33 +419,54 @@ TTargetProperty TargetProperty(const QMetaObject &meta, const QString &name)
     return *found;
 }
 
-void ApplyProperty(QObject &target, const TStreamProperty &property)
+// The object and property a stream's name sets on target; no owner when the name leads nowhere.
+struct TNamedProperty {
+    QObject *owner = nullptr;
+    TTargetProperty known;
+
+    bool Found() const { return owner && known.prop; }
+    // The collection the name holds, if it is one.
+    TCollection *Collection() const
+    {
+        if (!Found() || known.cls != TPropertyClass::Collection)
+            return nullptr;
+        return qobject_cast<TCollection *>(ObjectValue(*owner, *known.prop));
+    }
+    // Sets a value read whole, where it fits the property.
+    void SetScalar(const TStreamValue &value) const
+    {
+        if (!Found() || known.cls == TPropertyClass::Collection || !known.prop->isWritable())
+            return;
+        if (const std::optional<QVariant> scalar = ScalarFromStream(*known.prop, known.cls, value))
+            known.prop->write(owner, *scalar);
+    }
+};
+
+TNamedProperty NamedProperty(QObject &target, const QString &name)
 {
     QString leafName;
-    QObject *owner = ResolveOwner(target, property.name, leafName);
+    QObject *owner = ResolveOwner(target, name, leafName);
     if (!owner)
-        return;
-    const TTargetProperty known = TargetProperty(*owner->metaObject(), leafName);
-    const std::optional<QMetaProperty> &prop = known.prop;
-    if (!prop)
-        return;
-    const TPropertyClass cls = known.cls;
-    if (cls == TPropertyClass::Collection) {
-        auto *collection = qobject_cast<TCollection *>(ObjectValue(*owner, *prop));
-        if (!collection || property.value.tag != vaCollection)
-            return;
-        collection->BeginUpdate();
-        collection->Clear();
-        if (property.value.parts)
-            for (const TStreamProperties &item : property.value.parts->items)
-            ApplyStreamProperties(item, *collection->AddItem());
-        collection->EndUpdate();
+        return {};
+    return {owner, TargetProperty(*owner->metaObject(), leafName)};
+}
+
+void ApplyProperty(QObject &target, const TStreamProperty &property)
+{
+    const TNamedProperty named = NamedProperty(target, property.name);
+    if (property.value.tag != vaCollection) {
+        named.SetScalar(property.value);
         return;
     }
-    if (!prop->isWritable())
+    TCollection *collection = named.Collection();
+    if (!collection)
         return;
-    if (const std::optional<QVariant> value = ScalarFromStream(*prop, cls, property.value))
-        prop->write(owner, *value);
+    collection->BeginUpdate();
+    collection->Clear();
+    if (property.value.parts)
+        for (const TStreamProperties &item : property.value.parts->items)
+            ApplyStreamProperties(item, *collection->AddItem());
+    collection->EndUpdate();
 }
 
 // Reads a record straight into its objects (see LoadComponent): the reader's primitives, with
@@ -485,23 +505,15 @@ private:
         for (QString name = ReadText(); !name.isEmpty(); name = ReadText()) {
             if (depth > kMaxDepth)
                 throw TStreamDamaged();
-            QString leafName;
-            QObject *owner = target ? ResolveOwner(*target, name, leafName) : nullptr;
-            const TTargetProperty known = owner ? TargetProperty(*owner->metaObject(), leafName) : TTargetProperty{};
+            const TNamedProperty named = target ? NamedProperty(*target, name) : TNamedProperty{};
             TStreamValue value;
             value.tag = static_cast<TValueTag>(ReadByte());
             if (value.tag == vaCollection) {
-                TCollection *collection = nullptr;
-                if (known.prop && known.cls == TPropertyClass::Collection)
-                    collection = qobject_cast<TCollection *>(ObjectValue(*owner, *known.prop));
-                LoadCollection(collection, depth);
+                LoadCollection(named.Collection(), depth);
                 continue;
             }
-            ReadScalar(value); // set only once read whole
-            if (!known.prop || known.cls == TPropertyClass::Collection || !known.prop->isWritable())
-                continue;
-            if (const std::optional<QVariant> scalar = ScalarFromStream(*known.prop, known.cls, value))
-                known.prop->write(owner, *scalar);
+            ReadScalar(value);
+            named.SetScalar(value); // only once read whole
         }
     }
 
