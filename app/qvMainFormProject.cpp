@@ -17,6 +17,7 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
+#include "persist/zbComponentStream.h"
 #include "persist/zbStrings.h"
 #include "qvShellHooks.h"
 
@@ -158,12 +159,15 @@ TfrmMain::TReadProject TfrmMain::ReadProject(const QString &AFileName)
     try {
         read.project->LoadFromFile(AFileName);
         read.project->SetModified(false); // just read: nothing to save yet
-        read.damaged = read.project->LastLoad().outcome == TQVProject::TLoadOutcome::Damaged;
+        const TQVProject::TLoadResult &load = read.project->LastLoad();
+        read.damaged = load.outcome == TQVProject::TLoadOutcome::Damaged;
         // A damaged file opens only when someone agrees to work with the part that was read;
         // unattended runs have nobody to ask.
+        const QString question = load.listsCut
+            ? MainFormProjectMainText(QStringLiteral("ListsCutOpen")).arg(AFileName, QLocale().toString(zb::MaxListItems()))
+            : MainFormProjectMainText(QStringLiteral("DamagedOpen")).arg(AFileName);
         if (read.damaged && (qv::IsUnattended()
-                             || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(),
-                                             MainFormProjectMainText(QStringLiteral("DamagedOpen")).arg(AFileName))))
+                             || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), question)))
             throw std::runtime_error(MainFormProjectMainText(QStringLiteral("DamagedRefused")).toStdString());
         read.lock = CreateProjectLock(AFileName);
     } catch (const std::exception &e) {

@@ -8,6 +8,12 @@
 #include <QHash>
 #include <QMutex>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QMutex g_registryLock;
@@ -23,42 +29,24 @@ TComponentFactory FindComponentClass(const QString &className)
     return ComponentClasses().value(className);
 }
 
-// The rest of a stream as bytes. A file is mapped rather than copied: a large document is read
-// once, straight from the page cache, with no heap of its size to fault in. Saves replace a
-// document's file rather than rewrite it (zbSafeSave.h), so a mapped file keeps its bytes.
-class TStreamBytes
-{
-public:
-    explicit TStreamBytes(QIODevice &stream)
-    {
-        auto *file = qobject_cast<QFile *>(&stream);
-        const qint64 start = stream.pos();
-        const qint64 size = file ? file->size() - start : 0;
-        if (size > 0 && !stream.isSequential() && (FMapped = file->map(start, size))) {
-            FFile = file;
-            FData = QByteArray::fromRawData(reinterpret_cast<const char *>(FMapped), size);
-            stream.seek(start + size);
-        } else {
-            FData = stream.readAll();
-        }
-    }
-    ~TStreamBytes()
-    {
-        if (FFile)
-            FFile->unmap(FMapped);
-    }
-    TStreamBytes(const TStreamBytes &) = delete;
-    TStreamBytes &operator=(const TStreamBytes &) = delete;
-
-    const QByteArray &Data() const { return FData; }
-
-private:
-    QFile *FFile = nullptr;
-    uchar *FMapped = nullptr;
-    QByteArray FData;
-};
-
 } // namespace
+
+void zb::OpenDocumentFile(QFile &file, const QString &fileName)
+{
+    // Without waiting: a pipe is refused at once rather than opened once a writer comes.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EStorageError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw EStorageError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(fileName));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EStorageError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    }
+}
 
 void RegisterComponentClass(const QString &className, TComponentFactory factory)
 {
@@ -132,26 +120,28 @@ void TBaseComponentStorage::LoadFromStream(QIODevice &stream)
     FLastLoad = {TLoadOutcome::NoStream, QString()};
     try {
         const qint64 start = stream.pos();
-        const TStreamBytes bytes(stream);
+        // Read rather than mapped: a mapped file that another program shrinks meanwhile (a copy
+        // over it, a sync client) ends the process on the first page past its new end, while a
+        // read just ends early and the reader takes the file for a damaged one.
+        const QByteArray bytes = stream.readAll();
         FLoading = true;
         loaded << this;
-        QString className;
-        qint64 consumed = 0;
-        bool complete = false;
+        zb::TLoadStatus status;
         const bool read = zb::LoadComponent(
-            bytes.Data(), *this,
+            bytes, *this,
             [&loaded](QObject &parent, const QString &childClass, const QString &name) {
                 return TComponentLoader::MakeChild(parent, childClass, name, loaded);
             },
-            &className, &consumed, &complete);
+            status);
         // Leave a shared stream just behind this record, as the writer left it.
         if (!stream.isSequential())
-            stream.seek(start + consumed);
+            stream.seek(start + status.consumed);
         if (!read) {
             TComponentLoader::EndLoading(loaded);
             return;
         }
-        FLastLoad = {complete ? TLoadOutcome::Complete : TLoadOutcome::Damaged, className};
+        const bool whole = status.complete && !status.listsCut;
+        FLastLoad = {whole ? TLoadOutcome::Complete : TLoadOutcome::Damaged, status.rootClass, status.listsCut};
         TComponentLoader::RunLoaded(loaded);
     } catch (...) {
         // A load never fails visibly: what was read stays, the rest keeps its values.
@@ -162,9 +152,8 @@ void TBaseComponentStorage::LoadFromStream(QIODevice &stream)
 
 void TBaseComponentStorage::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EStorageError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QFile file;
+    zb::OpenDocumentFile(file, fileName);
     LoadFromStream(file);
     FFileName = fileName;
     FModified = false;
@@ -203,9 +192,8 @@ void TBaseComponentStorage::ExportToXML(const QString &fileName)
 
 void TBaseComponentStorage::ImportFromXML(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EStorageError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QFile file;
+    zb::OpenDocumentFile(file, fileName);
     try {
         zb::ImportFromXml(file.readAll(), *this);
     } catch (const EStorageError &e) {
@@ -236,7 +224,10 @@ QObject *TBaseComponentStorage::CreateChildComponent(const QString &className)
     const TComponentFactory factory = FindComponentClass(className);
     if (!factory)
         return nullptr;
+    // Listed without searching the list first: a new component is not in it, and a file of many
+    // child records would make the search quadratic.
     QObject *component = factory(this);
-    AddOwnedComponent(component);
+    component->setParent(this);
+    FOwnedComponents << component;
     return component;
 }

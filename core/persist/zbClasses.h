@@ -57,6 +57,7 @@
 #include "persist/zbStorageError.h"
 
 #include <QIODevice>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -95,11 +96,13 @@ public:
     };
     struct TLoadResult {
         TLoadOutcome outcome = TLoadOutcome::Complete;
-        QString className; // of the record read; empty for NoStream
+        QString className;     // of the record read; empty for NoStream
+        bool listsCut = false; // a list held more entries than a file may give (Damaged)
     };
     const TLoadResult &LastLoad() const { return FLastLoad; }
 
-    // Raises EStorageError when the file cannot be opened; then FileName and Modified stay.
+    // Raises EStorageError when the file cannot be opened or is no regular file (a pipe, a
+    // device); then FileName and Modified stay.
     virtual void LoadFromFile(const QString &fileName);
     // Loads FileName when that file exists; never raises.
     void LoadFromFile();
@@ -151,3 +154,12 @@ void RegisterComponentClass()
                            [](QObject *owner) -> QObject * { return new T(owner); });
 }
 bool IsComponentClassRegistered(const QString &className);
+
+namespace zb {
+
+// Opens a document's file for reading. Raises EStorageError with the reason when it cannot, and
+// for anything but a regular file: a pipe would hold the reader until some program writes to
+// it, and a device such as /dev/zero never ends.
+void OpenDocumentFile(QFile &file, const QString &fileName);
+
+} // namespace zb

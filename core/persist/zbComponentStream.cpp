@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -15,6 +16,8 @@ namespace zb {
 namespace {
 
 const QByteArray kSignature = QByteArrayLiteral("TPF0");
+
+std::atomic<qsizetype> g_maxListItems{kMaxListItems};
 
 class TStreamWriter
 {
@@ -486,15 +489,27 @@ public:
         LoadChildren(&root, 0);
     }
 
+    bool ListsCut() const { return FListsCut; }
+
 private:
+    // Whether a list may take its next entry; past the bound the rest of it is read past.
+    bool Admits(qsizetype taken)
+    {
+        if (taken < FMaxListItems)
+            return true;
+        FListsCut = true;
+        return false;
+    }
+
     // target nullptr reads the values past: a record nothing was made for.
     void LoadChildren(QObject *parent, int depth)
     {
         if (depth > kMaxDepth)
             throw TStreamDamaged();
+        qsizetype taken = 0;
         for (QString className = ReadText(); !className.isEmpty(); className = ReadText()) {
             const QString name = ReadText();
-            QObject *child = parent ? FMakeChild(*parent, className, name) : nullptr;
+            QObject *child = parent && Admits(taken++) ? FMakeChild(*parent, className, name) : nullptr;
             LoadProperties(child, depth + 1);
             LoadChildren(child, depth + 1);
         }
@@ -531,10 +546,11 @@ private:
             collection->BeginUpdate();
             collection->Clear();
         }
+        qsizetype taken = 0;
         for (TValueTag tag = TValueTag(ReadByte()); tag != vaNull; tag = TValueTag(ReadByte())) {
             if (tag != vaList)
                 throw TStreamDamaged();
-            TCollectionItem *item = collection ? collection->AddItem() : nullptr;
+            TCollectionItem *item = collection && Admits(taken++) ? collection->AddItem() : nullptr;
             try {
                 LoadProperties(item, depth + 1);
             } catch (const TStreamDamaged &) {
@@ -546,9 +562,21 @@ private:
     }
 
     const TChildMaker &FMakeChild;
+    const qsizetype FMaxListItems = MaxListItems();
+    bool FListsCut = false;
 };
 
 } // namespace
+
+qsizetype MaxListItems()
+{
+    return g_maxListItems.load();
+}
+
+qsizetype SetMaxListItems(qsizetype bound)
+{
+    return g_maxListItems.exchange(bound);
+}
 
 QByteArray EncodeComponent(const QObject &root,
                            const std::function<QList<QObject *>(const QObject &)> &childrenOf)
@@ -577,28 +605,22 @@ bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consum
     return true;
 }
 
-bool LoadComponent(const QByteArray &data, QObject &root, const TChildMaker &makeChild, QString *rootClass,
-                   qint64 *consumed, bool *complete)
+bool LoadComponent(const QByteArray &data, QObject &root, const TChildMaker &makeChild, TLoadStatus &status)
 {
-    if (consumed)
-        *consumed = data.size();
-    if (complete)
-        *complete = false;
+    status = {};
+    status.consumed = data.size();
     if (!data.startsWith(kSignature))
         return false;
     TStreamLoader loader(data, makeChild);
     try {
-        const QString className = loader.ReadClassName();
-        if (rootClass)
-            *rootClass = className;
+        status.rootClass = loader.ReadClassName();
         loader.LoadRoot(root);
-        if (consumed)
-            *consumed = loader.Position();
-        if (complete)
-            *complete = true;
+        status.consumed = loader.Position();
+        status.complete = true;
     } catch (const TStreamDamaged &) {
         // What was read before the damage stays set.
     }
+    status.listsCut = loader.ListsCut();
     return true;
 }
 

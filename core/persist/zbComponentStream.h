@@ -86,13 +86,28 @@ bool DecodeComponent(const QByteArray &data, TStreamObject &root, qint64 *consum
 // Makes the object of a child record of parent; nullptr reads the record past.
 using TChildMaker = std::function<QObject *(QObject &parent, const QString &className, const QString &name)>;
 
+// The most items one collection, and the most child records one record, takes from a file: a
+// file of a few megabytes could otherwise make millions of objects. The largest lists the
+// program writes itself (a million imported back links) stay well below it.
+inline constexpr qsizetype kMaxListItems = 4'000'000;
+qsizetype MaxListItems();
+// Sets that bound for the whole process and returns the one before (tests of a cut list use a
+// small one).
+qsizetype SetMaxListItems(qsizetype bound);
+
+// How a LoadComponent went.
+struct TLoadStatus {
+    QString rootClass;     // the record's class name
+    qint64 consumed = 0;   // the length of the record (all of the data when it is damaged)
+    bool complete = false; // the record was read to its end
+    bool listsCut = false; // a list held more than MaxListItems() entries; the rest was read past
+};
+
 // Reads a component stream straight into root and the children makeChild makes, with no decoded
 // copy between (most of the time a large document took). Each property is set once its value is
 // read whole and a collection's items as they come, each once read whole, so a damaged record
-// keeps what was read before the damage. rootClass gets the record's class name; the return value, consumed and
-// complete are as DecodeComponent's.
-bool LoadComponent(const QByteArray &data, QObject &root, const TChildMaker &makeChild, QString *rootClass = nullptr,
-                   qint64 *consumed = nullptr, bool *complete = nullptr);
+// keeps what was read before the damage. Returns false when the signature is missing.
+bool LoadComponent(const QByteArray &data, QObject &root, const TChildMaker &makeChild, TLoadStatus &status);
 
 // Assigns the decoded properties to target by name; unknown names and values that do not
 // fit the property are skipped.

@@ -46,9 +46,12 @@ QString LockHolderText(const QString &holder)
 
 bool ReadProjectHeader(const QString &fileName, QString &title, QString &url)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    try {
+        zb::OpenDocumentFile(file, fileName);
+    } catch (const EStorageError &) {
         return false;
+    }
     zb::TStreamObject root;
     if (!zb::DecodeComponent(file.read(4096), root))
         return false;

@@ -11,6 +11,7 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
+#include "persist/zbComponentStream.h"
 #include "platform/qvRegistry.h"
 #include "projects/qvFetchURL.h"
 #include "QStringPrinter.h"
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,6 +239,36 @@ TEST_F(ProgramTest, DamagedProjectFilesAreRefusedOrOpenedOnlyWhenTheUserAgrees)
     form->Action(QStringLiteral("acSaveProject"))->trigger();
     EXPECT_NE(qv::test::ReadBytes(cut), bytes.left(bytes.size() / 2));
     EXPECT_FALSE(form->OpenedDamaged());
+}
+
+// Catches a pipe named as a project hanging the program, and a project whose list was cut at
+// the bound of what a file may give opening as if whole: the one is refused at once, the other
+// says which bound it met before it opens.
+TEST_F(ProgramTest, APipeIsRefusedAndACutListIsToldBeforeTheProjectOpens)
+{
+    const QString pipe = projects.filePath(QStringLiteral("pipe.sit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    TQVProject many;
+    for (const char *url : {"https://a.test/", "https://b.test/", "https://c.test/"})
+        many.GetTop10Items()->Add()->SetURL(QString::fromLatin1(url));
+    const QString manyFile = projects.filePath(QStringLiteral("Many.sit"));
+    many.SaveToFile(manyFile);
+    TfrmMain *form = Start();
+    ASSERT_NE(form, nullptr);
+
+    form->OpenProjectFile(pipe);
+    EXPECT_FALSE(form->HasProject());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("not a regular file")) << asked[0].toStdString();
+
+    asked.clear();
+    answer = false;
+    const qsizetype bound = zb::SetMaxListItems(2);
+    form->OpenProjectFile(manyFile);
+    zb::SetMaxListItems(bound);
+    EXPECT_FALSE(form->HasProject());
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked[0].contains("more than 2 entries")) << asked[0].toStdString();
 }
 
 // Catches the program writing back, at its exit, the update settings that the update service

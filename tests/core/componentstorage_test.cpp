@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "persist/zbClasses.h"
+#include "persist/zbComponentStream.h"
 #include "persist/zbSafeSave.h"
 #include "persist/zbXmlStorage.h"
 #include "model/qvTypes.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // A nested persistent object, written under dotted names.
 class TTestSummary : public QObject
@@ -343,6 +346,38 @@ TEST(ComponentStream, WritesAndCreatesChildComponents)
     EXPECT_FALSE(loaded.IsLoading());
 }
 
+// Catches a file with a list of millions of entries making millions of objects: past the bound
+// a list keeps its first entries, the rest of the file is still read, and the load says that
+// not everything was taken.
+TEST(ComponentStream, AListLongerThanTheBoundIsCutAndTheLoadSaysSo)
+{
+    RegisterComponentClass<TTestChild>();
+    TTestDocument saved;
+    Fill(saved);
+    saved.GetLinks()->ForceAdd(QStringLiteral("http://c.test/"));
+    TTestChild first(&saved), second(&saved), third(&saved);
+    saved.children = {&first, &second, &third};
+    const QByteArray bytes = StreamOf(saved);
+
+    const qsizetype bound = zb::SetMaxListItems(2);
+    TTestDocument loaded;
+    LoadBytes(loaded, bytes);
+    zb::SetMaxListItems(bound);
+
+    ASSERT_EQ(loaded.GetLinks()->Count(), 2);
+    EXPECT_EQ(loaded.GetLinks()->GetItem(1)->GetURL(), QStringLiteral("http://b.test/x"));
+    EXPECT_EQ(loaded.OwnedComponents().size(), 2);
+    EXPECT_EQ(loaded.GetSummary()->SEOErrors, 7) << "what follows the cut list is read";
+    EXPECT_EQ(loaded.LastLoad().outcome, TBaseComponentStorage::TLoadOutcome::Damaged);
+    EXPECT_TRUE(loaded.LastLoad().listsCut);
+
+    TTestDocument whole;
+    LoadBytes(whole, bytes);
+    EXPECT_EQ(whole.GetLinks()->Count(), 3);
+    EXPECT_EQ(whole.LastLoad().outcome, TBaseComponentStorage::TLoadOutcome::Complete);
+    EXPECT_FALSE(whole.LastLoad().listsCut);
+}
+
 class ComponentFile : public ::testing::Test
 {
 protected:
@@ -422,6 +457,62 @@ TEST_F(ComponentFile, MissingFile)
     EXPECT_EQ(doc.Title, "kept");
     EXPECT_TRUE(doc.GetModified());
     EXPECT_THROW(doc.LoadFromFile(Path("missing.sit")), EStorageError);
+}
+
+// A file as it was when it was opened: its size is the one seen then, however the file changes.
+class TFileOfSizeAtOpen : public QFile
+{
+public:
+    using QFile::QFile;
+    bool open(OpenMode mode) override
+    {
+        const bool opened = QFile::open(mode);
+        FSize = QFile::size();
+        return opened;
+    }
+    qint64 size() const override { return FSize; }
+
+private:
+    qint64 FSize = 0;
+};
+
+// Catches the program dying of SIGBUS when another program shrinks a document's file while it
+// is read (a copy over it, a sync client): the reader that had taken its size beforehand gets a
+// damaged document, never a signal.
+TEST_F(ComponentFile, AFileShrunkWhileItIsReadGivesADamagedDocument)
+{
+    TTestDocument saved;
+    Fill(saved);
+    saved.Title = QString(256 * 1024, QLatin1Char('t')); // pages past the cut
+    saved.SaveToFile(Path("shrinks.sit"));
+
+    TFileOfSizeAtOpen file(Path("shrinks.sit"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(QFile::resize(Path("shrinks.sit"), 4096));
+    TTestDocument loaded;
+    loaded.LoadFromStream(file);
+    EXPECT_EQ(loaded.LastLoad().outcome, TBaseComponentStorage::TLoadOutcome::Damaged);
+    EXPECT_TRUE(loaded.Title.isEmpty());
+}
+
+// Catches a pipe or a device named as a document hanging the reader (a pipe until some program
+// writes to it, /dev/zero for ever): only a regular file is read, and the document stays as it was.
+TEST_F(ComponentFile, OnlyARegularFileIsRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.sit")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(Path("folder.sit")));
+    for (const QString &name : {Path("pipe.sit"), QStringLiteral("/dev/zero"), Path("folder.sit")}) {
+        TTestDocument doc;
+        doc.Title = QStringLiteral("kept");
+        try {
+            doc.LoadFromFile(name);
+            ADD_FAILURE() << qPrintable(name) << " was read";
+        } catch (const EStorageError &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String("not a regular file"))) << qPrintable(e.Message());
+        }
+        EXPECT_EQ(doc.Title, "kept") << qPrintable(name);
+        EXPECT_TRUE(doc.GetFileName().isEmpty()) << qPrintable(name);
+    }
 }
 
 // Catches a lossy XML form: every kind, collections, nested objects and string lists come back.
