@@ -3,6 +3,9 @@
 #include "persist/zbProperties.h"
 #include "model/qvClassesTypes.h"
 
+#include <QHash>
+#include <QPointer>
+
 #include <cmath>
 
 int RoundHalfEven(double value)
@@ -137,13 +140,58 @@ static TsviValueItem *MoveItemTo(TsviValueItem *item, TsviValueItems *target)
     return moved;
 }
 
+// The first item of each identifier of the fixed tree, in the order FindByID looks, from one
+// walk: asking the tree for each identifier walked a large file sixty times. An item deleted
+// since (a check moved with its findings) is looked up again.
+class TFixedItemsIndex
+{
+public:
+    explicit TFixedItemsIndex(const TsviValueItems &items)
+    {
+        for (const TSiteAnalysisItem::TFixedGroup &fixed : TSiteAnalysisItem::FixedTree()) {
+            FFirst.insert(fixed.ID, {});
+            for (const auto &check : fixed.Checks)
+                FFirst.insert(check.first, {});
+        }
+        for (TsviValueItem *item : items) {
+            Note(item);
+            if (item->HasSubItems())
+                for (TsviValueItem *sub : *item->GetSubItems())
+                    Note(sub);
+        }
+    }
+    TsviValueItem *Find(const TsviValueItems &items, int id) const
+    {
+        const TFirst first = FFirst.value(id);
+        if (first.item || !first.seen)
+            return first.item;
+        return items.FindByID(id);
+    }
+
+private:
+    struct TFirst {
+        QPointer<TsviValueItem> item;
+        bool seen = false;
+    };
+
+    void Note(TsviValueItem *item)
+    {
+        const auto wanted = FFirst.find(item->GetID());
+        if (wanted != FFirst.end() && !wanted->seen)
+            *wanted = {item, true};
+    }
+
+    QHash<int, TFirst> FFirst;
+};
+
 void TSiteAnalysisItem::Initialize()
 {
     if (FDate < 1.0)
         FDate = NowAsDayNumber();
+    const TFixedItemsIndex index(*FItems);
     for (const TFixedGroup &fixed : FixedTree()) {
         int position = 0;
-        TsviValueItem *group = FItems->FindByID(fixed.ID);
+        TsviValueItem *group = index.Find(*FItems, fixed.ID);
         if (!group) {
             group = FItems->Add();
             group->SetID(fixed.ID);
@@ -151,7 +199,7 @@ void TSiteAnalysisItem::Initialize()
         group->Found = true;
         TsviValueItems *checks = group->GetSubItems();
         for (const auto &[id, groupIndex] : fixed.Checks) {
-            TsviValueItem *check = FItems->FindByID(id);
+            TsviValueItem *check = index.Find(*FItems, id);
             if (!check) {
                 check = checks->Add();
                 check->SetID(id);
@@ -165,15 +213,16 @@ void TSiteAnalysisItem::Initialize()
             ++position;
         }
     }
-    for (int g = FItems->Count() - 1; g >= 0; --g) {
-        TsviValueItem *group = FItems->GetItem(g);
-        TsviValueItems *checks = group->GetSubItems();
-        for (int c = checks->Count() - 1; c >= 0; --c)
-            if (!checks->GetItem(c)->Found)
-                checks->Delete(c);
-        if (!group->Found)
-            FItems->Delete(g);
-    }
+    // In one pass each: a file of many unknown items took minutes when they went one by one.
+    const auto unknown = [](const TCollectionItem &item) { return !static_cast<const TsviValueItem &>(item).Found; };
+    FItems->DeleteWhere(unknown);
+    for (TsviValueItem *group : *FItems)
+        group->GetSubItems()->DeleteWhere(unknown);
+}
+
+QObject *TSiteAnalysisItem::CreateChildComponent(const QString &)
+{
+    return nullptr; // an analysis writes no child records, so one in its file is read past
 }
 
 void TSiteAnalysisItem::UpdateRating()

@@ -183,6 +183,9 @@ public:
     // Gives `item` the weight and importance of this analysis's item of the same identifier.
     void SetParamsTo(TsviValueItem *item) const;
 
+protected:
+    QObject *CreateChildComponent(const QString &className) override;
+
 private:
     double FDate = 0;
     TsviValueItems *FItems; // owned (child)

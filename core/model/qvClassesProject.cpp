@@ -215,6 +215,9 @@ QObject *TQVProject::CreateChildComponent(const QString &className)
 {
     if (className != QLatin1String(TSiteAnalysisItem::staticMetaObject.className()))
         return nullptr;
+    // Only the last analysis of a file is kept: an earlier one goes as the next begins, so a file
+    // of many analyses holds no more than two at a time.
+    KeepLastAnalysisOnly();
     return TBaseComponentStorage::CreateChildComponent(className);
 }
 

@@ -77,6 +77,22 @@ void TCollection::Delete(int index)
     }
 }
 
+int TCollection::DeleteWhere(const std::function<bool(const TCollectionItem &)> &drop)
+{
+    QList<TCollectionItem *> kept, dropped;
+    for (TCollectionItem *item : std::as_const(FItems))
+        (drop(*item) ? dropped : kept) << item;
+    if (dropped.isEmpty())
+        return 0;
+    DetachItems();
+    FItems = std::move(kept);
+    for (TCollectionItem *item : std::as_const(FItems))
+        item->setParent(this);
+    qDeleteAll(dropped);
+    NotifyChanged();
+    return int(dropped.size());
+}
+
 void TCollection::Clear()
 {
     if (FItems.isEmpty())
@@ -89,9 +105,7 @@ void TCollection::Clear()
 QList<TCollectionItem *> TCollection::TakeItems()
 {
     QList<TCollectionItem *> items = std::exchange(FItems, {});
-    // In order: each is then the first of this object's children, found at once.
-    for (TCollectionItem *item : std::as_const(items))
-        item->setParent(nullptr);
+    DetachItems();
     if (!items.isEmpty())
         NotifyChanged();
     return items;
@@ -147,6 +161,17 @@ void TCollection::EndUpdate()
 void TCollection::Update()
 {
     emit Changed();
+}
+
+void TCollection::DetachItems()
+{
+    // In the order of the children, not of the items (which Move and Insert change): each is
+    // then the first child and found at once. Taking many items off one by one in any other
+    // order searches the list for each, which is quadratic.
+    const QObjectList children = this->children();
+    for (QObject *child : children)
+        if (qobject_cast<TCollectionItem *>(child))
+            child->setParent(nullptr);
 }
 
 void TCollection::NotifyChanged()

@@ -57,6 +57,10 @@ public:
     // The item at index takes the properties of source.
     void AssignItem(int index, const TCollectionItem &source);
     void Delete(int index);
+    // Deletes every item drop says so of, in one pass; the others keep their order. Returns
+    // how many went. The items are out of the collection when they are deleted. Deleting many
+    // items one by one costs their number squared.
+    int DeleteWhere(const std::function<bool(const TCollectionItem &)> &drop);
     void Clear();
     // Gives up every item, in order: they lose their parent and belong to the caller, who
     // hands them to AppendItem of a collection of the same item class or deletes them. Moving
@@ -83,6 +87,8 @@ protected:
 
 private:
     void NotifyChanged();
+    // Takes every item off this object's children (the list FItems stays as it is).
+    void DetachItems();
 
     const QMetaObject *FItemClass;
     TItemFactory FFactory;

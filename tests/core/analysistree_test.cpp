@@ -55,6 +55,7 @@ TEST(AnalysisTree, InitializeMovesMisplacedAndDropsUnknownItems)
     misplaced->SetID(1794);
     misplaced->SetValue(77);
     misplaced->SetData(QStringLiteral("kept"));
+    misplaced->GetSubItems()->Add()->SetID(1795); // a finding that shares a check's identifier
     group->GetSubItems()->Add()->SetID(4711);
     TsviValueItem *stranger = analysis.GetItems()->Add();
     stranger->SetID(9999);
@@ -75,6 +76,9 @@ TEST(AnalysisTree, InitializeMovesMisplacedAndDropsUnknownItems)
     EXPECT_EQ(moved->GetGroupIndex(), 3);
     EXPECT_EQ(moved->GetValue(), 77);
     EXPECT_EQ(moved->GetData(), QStringLiteral("kept"));
+    EXPECT_EQ(IdsOf(*moved->GetSubItems()), QList<int>({1795})) << "findings move with their check";
+    ASSERT_NE(analysis.FindItem(1795), nullptr);
+    EXPECT_EQ(analysis.FindItem(1795)->ParentItem(), analysis.FindItem(1792)) << "the check itself is added";
 }
 
 TEST(AnalysisTree, GroupValueIsTheMeanRoundedHalfToEven)

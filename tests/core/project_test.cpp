@@ -4,6 +4,7 @@
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "app/qvUtilsFolders.h"
+#include "persist/zbComponentStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,41 @@ TEST(Project, OnlyAProjectRecordLoads)
         TQVProject project;
         EXPECT_THROW(project.LoadFromFile(dir.filePath(QString::fromLatin1(name))), EStorageError) << name;
     }
+}
+
+// Catches a file of many analysis records keeping all of them until the end of the read (each
+// listed after a search of the others: quadratic), and the analysis making objects of records
+// it never writes: the last analysis is the project's, an analysis's own child records are read
+// past.
+TEST(Project, OnlyTheLastAnalysisOfAFileIsKept)
+{
+    QTemporaryDir dir;
+    TQVProject project;
+    project.SetTitle(QStringLiteral("Shop"));
+    TSiteAnalysisItem earlier, last, stray;
+    earlier.SetDate(40000);
+    last.SetDate(45000);
+    const QByteArray bytes = zb::EncodeComponent(project, [&](const QObject &object) -> QList<QObject *> {
+        if (&object == &project)
+            return {&earlier, &last};
+        if (&object == &last)
+            return {&stray, &stray};
+        return {};
+    });
+    const QString file = dir.filePath(QStringLiteral("p.sit"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    TQVProject loaded;
+    loaded.LoadFromFile(file);
+    EXPECT_EQ(loaded.LastLoad().outcome, TBaseComponentStorage::TLoadOutcome::Complete);
+    ASSERT_EQ(loaded.OwnedComponents().size(), 1);
+    EXPECT_EQ(loaded.OwnedComponents().constFirst(), loaded.AnalysisItem());
+    EXPECT_EQ(loaded.AnalysisItem()->GetDate(), 45000);
+    EXPECT_TRUE(loaded.AnalysisItem()->OwnedComponents().isEmpty());
+    EXPECT_EQ(loaded.AnalysisItem()->GetItems()->Count(), 6);
 }
 
 // The identifier names a folder that is created and deleted recursively.
