@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace qvSiteChecker {
@@ -90,16 +89,19 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager)
 
 namespace {
 
-// The steps of a decoded path that may name a file: no ".", "..", drive or separator tricks.
-// Decoded first, so "%2F" and "%5C" count as the separators they stand for.
+// The steps of a path that may name a file, each decoded on its own. Only a real "/" parts
+// them: ":" and "\" are characters a file name holds, and splitting on them would save
+// "Help:Contents.html" over "Contents.html". A "/" or NUL that an escape stands for stays
+// escaped, and "." and ".." are dropped, so no step leads out of the folder.
 QStringList SafePathSteps(const QString &encodedPath)
 {
-    const QString path = QUrl::fromPercentEncoding(encodedPath.toUtf8());
-    static const QRegularExpression separators(QStringLiteral("[/\\\\:]"));
     QStringList steps;
-    for (const QString &step : path.split(separators, Qt::SkipEmptyParts))
+    for (const QString &encoded : encodedPath.split(u'/', Qt::SkipEmptyParts)) {
+        QString step = QUrl::fromPercentEncoding(encoded.toUtf8());
+        step.replace(u'/', QLatin1String("%2F")).replace(QChar(u'\0'), QLatin1String("%00"));
         if (step != QLatin1String(".") && step != QLatin1String(".."))
             steps << step;
+    }
     return steps;
 }
 

@@ -20,8 +20,8 @@ void SetLocalCompressedFileName(TXMLUrlItem &record);
 void AddEmbeddedObjects(const TLinkCheckManager &manager);
 
 // The file name of a crawled address (its last path step, without query and fragment, escapes
-// such as "%23" decoded into the name, "temp.htm" when it has none), inside the folder: "..",
-// absolute paths and encoded separators cannot lead out.
+// such as "%23" and "%3A" decoded into the name, "temp.htm" when it has none), inside the
+// folder: "..", absolute paths and encoded separators (kept as "%2F") cannot lead out.
 QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage);
 // Where "Save all" puts a crawled address: its path below the crawl's start folder, so
 // "tutorial/index.html" and "library/index.html" stay two files; an address outside that
