@@ -6,8 +6,11 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace qvSiteChecker {
 
@@ -139,6 +142,75 @@ QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const 
     QStringList steps = SafePathSteps(below.left(below.lastIndexOf(u'/') + 1));
     steps << QFileInfo(flat).fileName();
     return QDir(folder).filePath(steps.join(u'/'));
+}
+
+namespace {
+
+struct TFileIdentity {
+    bool Exists = false;
+    bool Folder = false;
+    QPair<quint64, quint64> DeviceAndInode;
+};
+
+// Asked of the file system itself: it alone knows which names it holds apart.
+TFileIdentity IdentityOf(const QString &fileName)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return {};
+    return {true, S_ISDIR(info.st_mode), {quint64(info.st_dev), quint64(info.st_ino)}};
+}
+
+// "dir/name (n).ext": the number goes before the last extension, if the name has one.
+QString NumberedFileName(const QString &fileName, int number)
+{
+    const qsizetype nameStart = fileName.lastIndexOf(u'/') + 1;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const qsizetype cut = dot > nameStart ? dot : fileName.size();
+    return fileName.left(cut) + QStringLiteral(" (%1)").arg(number) + fileName.mid(cut);
+}
+
+} // namespace
+
+QString TDistinctFileNames::Claim(const QString &fileName)
+{
+    const QStringList steps = QDir(FFolder).relativeFilePath(fileName).split(u'/');
+    QString path = QDir(FFolder).path();
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        const QString folder = path + u'/' + steps[i];
+        path = folder;
+        for (int number = 2; FolderTaken(path); ++number)
+            path = folder + QStringLiteral(" (%1)").arg(number);
+    }
+    const QString file = path + u'/' + steps.last();
+    QString name = file;
+    for (int number = 2; FileTaken(name); ++number)
+        name = NumberedFileName(file, number);
+    FClaimed.insert(name);
+    return name;
+}
+
+void TDistinctFileNames::Written(const QString &fileName)
+{
+    if (const TFileIdentity file = IdentityOf(fileName); file.Exists)
+        FWritten.insert(file.DeviceAndInode);
+}
+
+// A folder stands in a file's way too: nothing can be written in its place.
+bool TDistinctFileNames::FileTaken(const QString &fileName) const
+{
+    if (FClaimed.contains(fileName))
+        return true;
+    const TFileIdentity file = IdentityOf(fileName);
+    return file.Exists && (file.Folder || FWritten.contains(file.DeviceAndInode));
+}
+
+bool TDistinctFileNames::FolderTaken(const QString &folderName) const
+{
+    if (FClaimed.contains(folderName))
+        return true;
+    const TFileIdentity file = IdentityOf(folderName);
+    return file.Exists && !file.Folder;
 }
 
 } // namespace qvSiteChecker
