@@ -33,6 +33,7 @@ namespace qvOptimization {
 namespace {
 
 const QString kSection = QStringLiteral("Optimization");
+const QString kProblemsAddressWidthOwn = QStringLiteral("ColB_0_User");
 
 QString OptimizationText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
 
@@ -152,7 +153,8 @@ void TfrmOptimization::LoadSettings()
     const TRegistryIniFile store;
     LoadColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     LoadColumnWidths(store, vtProblems->header(), "ColB_%1");
-    FProblemsAddressWidthStored = store.ValueExists(kSection, QStringLiteral("ColB_0"));
+    // A width saved at exit may be the fit's: only the user's own stops the fitting.
+    FProblemsAddressWidthOwn = store.ReadBool(kSection, kProblemsAddressWidthOwn, false);
     LoadColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
     FReport->LoadHistorySetting(store, kSection, QStringLiteral("pnlHistoryAnalysis"), false);
     acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));
@@ -167,6 +169,7 @@ void TfrmOptimization::SaveSettings()
     TRegistryIniFile store;
     SaveColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     SaveColumnWidths(store, vtProblems->header(), "ColB_%1");
+    store.WriteBool(kSection, kProblemsAddressWidthOwn, FProblemsAddressWidthOwn);
     SaveColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
     store.WriteBool(kSection, QStringLiteral("acViewRatingHistory"), acViewRatingHistory->isChecked());
     store.WriteBool(kSection, QStringLiteral("acViewFilter"), acViewFilter->isChecked());

@@ -217,7 +217,8 @@ private:
     qv::THeaderSort FAnalysisSort;
     qv::THeaderSort FSimpleSort;
     bool FLoading = false;
-    bool FProblemsAddressWidthStored = false;      // the user's own width of the address column
+    bool FProblemsAddressWidthOwn = false;         // the user gave the address column its width
+    bool FFittingProblemsAddress = false;          // the width changing now is the fit's, not the user's
     bool FTablesBuilt = false;                     // the lists show the project's analysis
 };
 
