@@ -141,6 +141,10 @@ void TfrmOptimization::TabChanged(int index)
             layout->addWidget(dockDetails);
         dockDetails->setVisible(acViewDetails->isChecked() || acViewRatingHistory->isChecked());
     }
+    if (index == 0) {
+        PageControl->widget(0)->layout()->activate(); // the tree's width beside the details
+        FitProblemsAddressColumn();
+    }
     tbCommands->setVisible(index != 2);
     FReport->Tools()->setVisible(index == 2);
     if (index == 2 && isVisible())

@@ -115,7 +115,8 @@ public:
     // descending, any other column sorts ascending.
     void SortProblems(int column);
     // Widens the problems tree's address column to its longest shown address, as long as the
-    // user has not given the column a width of their own.
+    // user has not given the column a width of their own; only while the tree is on screen
+    // (turning to its tab fits it too).
     void FitProblemsAddressColumn();
 
     QTabWidget *PageControl = nullptr;

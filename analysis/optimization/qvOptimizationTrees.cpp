@@ -362,7 +362,8 @@ void TfrmOptimization::LoadProblems()
 
 void TfrmOptimization::FitProblemsAddressColumn()
 {
-    if (FProblemsAddressWidthOwn)
+    // Hidden, the tree has no width to measure against: it fits when its tab shows.
+    if (FProblemsAddressWidthOwn || !vtProblems->isVisible())
         return;
     const QScopedValueRollback fitting(FFittingProblemsAddress, true);
     // Never wider than most of the view, so that the figures beside stay in sight.

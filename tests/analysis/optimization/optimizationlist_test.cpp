@@ -393,7 +393,8 @@ TEST_F(OptimizationListTest, AddressColumnFitsTheAddressesShown)
 }
 
 // Catches the address column cut to 200 pixels from the second session on: the width saved at
-// exit was taken for one the user had chosen, so the column no longer fitted its addresses.
+// exit was taken for one the user had chosen, and a fit made while another tab showed measured
+// a tree that had no width yet.
 TEST_F(OptimizationListTest, AddressColumnFitsInEachSessionUntilTheUserSizesIt)
 {
     {
@@ -401,20 +402,21 @@ TEST_F(OptimizationListTest, AddressColumnFitsInEachSessionUntilTheUserSizesIt)
         settings.EraseSection(QStringLiteral("Optimization"));
         settings.UpdateFile();
     }
-    // One run of the program: the problems tree lists an address or nothing, the user may size
-    // the column, and the exit saves the settings.
+    // One run of the program: the list is built while "Overall view" shows (the tab it opens
+    // on), the user turns to "Problems found" and may size the column, and the exit saves the
+    // settings.
     const auto session = [this](const char *address, int userWidth) {
         auto *list = TQVCustomForm::Create<TfrmOptimization>();
         list->InitProject(&project);
         list->resize(1200, 800);
         list->show();
-        list->PageControl->setCurrentIndex(0);
         if (address) {
             list->ProblemsModel()->AddChild(nullptr, false)->Caption = QString::fromLatin1(address);
             list->ProblemsModel()->Flush();
-            QApplication::processEvents();
             list->FitProblemsAddressColumn();
         }
+        list->PageControl->setCurrentIndex(0);
+        QApplication::processEvents();
         if (userWidth > 0)
             list->vtProblems->header()->resizeSection(0, userWidth);
         const int width = list->vtProblems->header()->sectionSize(0);
