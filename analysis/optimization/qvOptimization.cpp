@@ -33,6 +33,7 @@ namespace qvOptimization {
 namespace {
 
 const QString kSection = QStringLiteral("Optimization");
+const QString kProblemsAddressWidthOwn = QStringLiteral("ColB_0_User");
 
 QString OptimizationText(const char *key) { return qv::TextTable::Text(QStringLiteral("qvOptimization"), QString::fromLatin1(key)); }
 
@@ -140,6 +141,10 @@ void TfrmOptimization::TabChanged(int index)
             layout->addWidget(dockDetails);
         dockDetails->setVisible(acViewDetails->isChecked() || acViewRatingHistory->isChecked());
     }
+    if (index == 0) {
+        PageControl->widget(0)->layout()->activate(); // the tree's width beside the details
+        FitProblemsAddressColumn();
+    }
     tbCommands->setVisible(index != 2);
     FReport->Tools()->setVisible(index == 2);
     if (index == 2 && isVisible())
@@ -152,7 +157,8 @@ void TfrmOptimization::LoadSettings()
     const TRegistryIniFile store;
     LoadColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     LoadColumnWidths(store, vtProblems->header(), "ColB_%1");
-    FProblemsAddressWidthStored = store.ValueExists(kSection, QStringLiteral("ColB_0"));
+    // A width saved at exit may be the fit's: only the user's own stops the fitting.
+    FProblemsAddressWidthOwn = store.ReadBool(kSection, kProblemsAddressWidthOwn, false);
     LoadColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
     FReport->LoadHistorySetting(store, kSection, QStringLiteral("pnlHistoryAnalysis"), false);
     acViewRatingHistory->setChecked(store.ReadBool(kSection, QStringLiteral("acViewRatingHistory"), true));
@@ -167,6 +173,7 @@ void TfrmOptimization::SaveSettings()
     TRegistryIniFile store;
     SaveColumnWidths(store, vtAnalysis->header(), "ColA_%1");
     SaveColumnWidths(store, vtProblems->header(), "ColB_%1");
+    store.WriteBool(kSection, kProblemsAddressWidthOwn, FProblemsAddressWidthOwn);
     SaveColumnWidths(store, vtAnalysisSimple->header(), "ColC_%1");
     store.WriteBool(kSection, QStringLiteral("acViewRatingHistory"), acViewRatingHistory->isChecked());
     store.WriteBool(kSection, QStringLiteral("acViewFilter"), acViewFilter->isChecked());

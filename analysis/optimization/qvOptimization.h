@@ -115,7 +115,8 @@ public:
     // descending, any other column sorts ascending.
     void SortProblems(int column);
     // Widens the problems tree's address column to its longest shown address, as long as the
-    // user has not given the column a width of their own.
+    // user has not given the column a width of their own; only while the tree is on screen
+    // (turning to its tab fits it too).
     void FitProblemsAddressColumn();
 
     QTabWidget *PageControl = nullptr;
@@ -217,7 +218,8 @@ private:
     qv::THeaderSort FAnalysisSort;
     qv::THeaderSort FSimpleSort;
     bool FLoading = false;
-    bool FProblemsAddressWidthStored = false;      // the user's own width of the address column
+    bool FProblemsAddressWidthOwn = false;         // the user gave the address column its width
+    bool FFittingProblemsAddress = false;          // the width changing now is the fit's, not the user's
     bool FTablesBuilt = false;                     // the lists show the project's analysis
 };
 

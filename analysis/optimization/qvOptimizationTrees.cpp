@@ -24,6 +24,7 @@
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -200,6 +201,10 @@ void TfrmOptimization::CreateTrees()
     vtProblems->header()->setSectionsClickable(true);
     vtProblems->header()->setSortIndicatorShown(false);
     connect(vtProblems->header(), &QHeaderView::sectionClicked, this, &TfrmOptimization::SortProblems);
+    connect(vtProblems->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == colURL && !FFittingProblemsAddress)
+            FProblemsAddressWidthOwn = true;
+    });
     connect(vtProblems->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TfrmOptimization::ProblemsCurrentChanged);
 
@@ -357,8 +362,10 @@ void TfrmOptimization::LoadProblems()
 
 void TfrmOptimization::FitProblemsAddressColumn()
 {
-    if (FProblemsAddressWidthStored)
+    // Hidden, the tree has no width to measure against: it fits when its tab shows.
+    if (FProblemsAddressWidthOwn || !vtProblems->isVisible())
         return;
+    const QScopedValueRollback fitting(FFittingProblemsAddress, true);
     // Never wider than most of the view, so that the figures beside stay in sight.
     const int widest = std::max(vtProblems->header()->sectionSize(colURL), static_cast<const QAbstractItemView *>(vtProblems)->sizeHintForColumn(colURL));
     vtProblems->header()->resizeSection(colURL, std::min(widest, std::max(qv::kDefaultColumnWidth, vtProblems->viewport()->width() * 2 / 3)));

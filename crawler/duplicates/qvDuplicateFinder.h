@@ -42,6 +42,8 @@ public:
     bool Deattach() override;
     void CloseProject() override;
     void InitProject(TQVProject *AProject) override;
+    void LoadSettings() override;
+    void SaveSettings() override;
 
     void UpdateActions();
     void StartScan(bool fromCustomScan);

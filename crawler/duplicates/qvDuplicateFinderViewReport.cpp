@@ -11,6 +11,7 @@
 #include "data/qvTextTable.h"
 #include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
+#include "platform/qvRegistry.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -24,6 +25,8 @@ using qv::qvText;
 namespace {
 
 const QString kDuplicateFinderViewReportUnit = QStringLiteral("qvDuplicateFinder");
+const QString kSection = QStringLiteral("Tools\\Duplicate Finder");
+const QString kHistoryWidth = QStringLiteral("pnlHistorySubmission");
 
 QString DuplicateFinderViewReportText(const char *key)
 {
@@ -74,6 +77,18 @@ void TfrmDuplicateFinder::GenerateDuplicatesReport()
 void TfrmDuplicateFinder::LoadHistory()
 {
     FReport->LoadHistory();
+}
+
+void TfrmDuplicateFinder::LoadSettings()
+{
+    FReport->LoadHistorySetting(TRegistryIniFile(), kSection, kHistoryWidth, false);
+}
+
+void TfrmDuplicateFinder::SaveSettings()
+{
+    TRegistryIniFile registry;
+    FReport->SaveHistorySettings(registry, kSection, kHistoryWidth);
+    registry.UpdateFile();
 }
 
 void TfrmDuplicateFinder::ExportGrid2CSV(const QString &fileName)

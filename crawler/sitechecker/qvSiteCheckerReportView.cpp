@@ -274,22 +274,32 @@ bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &t
 }
 
 // One summary at the end: a site's list holds many rows (pictures, style sheets, failed
-// pages) that have no compressed copy.
+// pages) that have no compressed copy. Each page gets a file of its own, and the summary
+// counts the files written.
 void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
 {
     TSiteToolPage &page = FPages[stShrinker];
     const QString defaultPage = CurrentProject() ? CurrentProject()->GetDefaultPage() : QString();
     const QString baseURL = page.Manager ? page.Manager->GetBaseURL() : QString();
-    int rows = 0;
+    TDistinctFileNames targets(folder);
+    int rows = 0, written = 0;
     QStringList skipped;
     for (int i = 0; i < page.Model->TopLevelCount(); ++i) {
         const TXMLUrlItem *r = page.Model->TopLevel(i)->Record.data();
         if (!r)
             continue;
         ++rows;
-        const QString target = SiteMirrorFileName(folder, baseURL, r->Loc, defaultPage);
-        if (!HasCompressedCopy(*r) || !CopyCompressed(*r, target))
+        if (!HasCompressedCopy(*r)) {
             skipped << r->Loc;
+            continue;
+        }
+        const QString target = targets.Claim(SiteMirrorFileName(folder, baseURL, r->Loc, defaultPage));
+        if (!CopyCompressed(*r, target)) {
+            skipped << r->Loc;
+            continue;
+        }
+        targets.Written(target);
+        ++written;
     }
     if (skipped.isEmpty())
         return;
@@ -298,8 +308,8 @@ void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
     if (skipped.size() > kNamed)
         named << QStringLiteral("\u2026");
     qv::AskUser(qv::TAskKind::Warning, QString(),
-                qv::FormatText(Text("SaveAllSkipped"), {QString::number(rows - skipped.size()), QString::number(rows)}) +
-                    u'\n' + named.join(u'\n'));
+                qv::FormatText(Text("SaveAllSkipped"), {QString::number(written), QString::number(rows)}) + u'\n' +
+                    named.join(u'\n'));
 }
 
 QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &project, bool all)

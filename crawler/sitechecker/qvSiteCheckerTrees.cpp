@@ -6,9 +6,11 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace qvSiteChecker {
 
@@ -90,16 +92,19 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager)
 
 namespace {
 
-// The steps of a decoded path that may name a file: no ".", "..", drive or separator tricks.
-// Decoded first, so "%2F" and "%5C" count as the separators they stand for.
+// The steps of a path that may name a file, each decoded on its own. Only a real "/" parts
+// them: ":" and "\" are characters a file name holds, and splitting on them would save
+// "Help:Contents.html" over "Contents.html". A "/" or NUL that an escape stands for stays
+// escaped, and "." and ".." are dropped, so no step leads out of the folder.
 QStringList SafePathSteps(const QString &encodedPath)
 {
-    const QString path = QUrl::fromPercentEncoding(encodedPath.toUtf8());
-    static const QRegularExpression separators(QStringLiteral("[/\\\\:]"));
     QStringList steps;
-    for (const QString &step : path.split(separators, Qt::SkipEmptyParts))
+    for (const QString &encoded : encodedPath.split(u'/', Qt::SkipEmptyParts)) {
+        QString step = QUrl::fromPercentEncoding(encoded.toUtf8());
+        step.replace(u'/', QLatin1String("%2F")).replace(QChar(u'\0'), QLatin1String("%00"));
         if (step != QLatin1String(".") && step != QLatin1String(".."))
             steps << step;
+    }
     return steps;
 }
 
@@ -137,6 +142,75 @@ QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const 
     QStringList steps = SafePathSteps(below.left(below.lastIndexOf(u'/') + 1));
     steps << QFileInfo(flat).fileName();
     return QDir(folder).filePath(steps.join(u'/'));
+}
+
+namespace {
+
+struct TFileIdentity {
+    bool Exists = false;
+    bool Folder = false;
+    QPair<quint64, quint64> DeviceAndInode;
+};
+
+// Asked of the file system itself: it alone knows which names it holds apart.
+TFileIdentity IdentityOf(const QString &fileName)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return {};
+    return {true, S_ISDIR(info.st_mode), {quint64(info.st_dev), quint64(info.st_ino)}};
+}
+
+// "dir/name (n).ext": the number goes before the last extension, if the name has one.
+QString NumberedFileName(const QString &fileName, int number)
+{
+    const qsizetype nameStart = fileName.lastIndexOf(u'/') + 1;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const qsizetype cut = dot > nameStart ? dot : fileName.size();
+    return fileName.left(cut) + QStringLiteral(" (%1)").arg(number) + fileName.mid(cut);
+}
+
+} // namespace
+
+QString TDistinctFileNames::Claim(const QString &fileName)
+{
+    const QStringList steps = QDir(FFolder).relativeFilePath(fileName).split(u'/');
+    QString path = QDir(FFolder).path();
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        const QString folder = path + u'/' + steps[i];
+        path = folder;
+        for (int number = 2; FolderTaken(path); ++number)
+            path = folder + QStringLiteral(" (%1)").arg(number);
+    }
+    const QString file = path + u'/' + steps.last();
+    QString name = file;
+    for (int number = 2; FileTaken(name); ++number)
+        name = NumberedFileName(file, number);
+    FClaimed.insert(name);
+    return name;
+}
+
+void TDistinctFileNames::Written(const QString &fileName)
+{
+    if (const TFileIdentity file = IdentityOf(fileName); file.Exists)
+        FWritten.insert(file.DeviceAndInode);
+}
+
+// A folder stands in a file's way too: nothing can be written in its place.
+bool TDistinctFileNames::FileTaken(const QString &fileName) const
+{
+    if (FClaimed.contains(fileName))
+        return true;
+    const TFileIdentity file = IdentityOf(fileName);
+    return file.Exists && (file.Folder || FWritten.contains(file.DeviceAndInode));
+}
+
+bool TDistinctFileNames::FolderTaken(const QString &folderName) const
+{
+    if (FClaimed.contains(folderName))
+        return true;
+    const TFileIdentity file = IdentityOf(folderName);
+    return file.Exists && !file.Folder;
 }
 
 } // namespace qvSiteChecker

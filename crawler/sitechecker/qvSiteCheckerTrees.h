@@ -5,6 +5,8 @@
 
 #include "qvSiteCheckerColumns.h"
 
+#include <QSet>
+
 namespace qvSiteChecker {
 
 using qvSiteMapTypes::TCrawlTreeModel;
@@ -20,13 +22,36 @@ void SetLocalCompressedFileName(TXMLUrlItem &record);
 void AddEmbeddedObjects(const TLinkCheckManager &manager);
 
 // The file name of a crawled address (its last path step, without query and fragment, escapes
-// such as "%23" decoded into the name, "temp.htm" when it has none), inside the folder: "..",
-// absolute paths and encoded separators cannot lead out.
+// such as "%23" and "%3A" decoded into the name, "temp.htm" when it has none), inside the
+// folder: "..", absolute paths and encoded separators (kept as "%2F") cannot lead out.
 QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage);
 // Where "Save all" puts a crawled address: its path below the crawl's start folder, so
 // "tutorial/index.html" and "library/index.html" stay two files; an address outside that
 // folder falls back to SiteFileName. Neither can lead out of the folder.
 QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const QString &loc,
                            const QString &defaultPage);
+
+// The files of one "Save all" below its folder. Two pages can still come to one name (an
+// escape and the character it stands for, letter case on a file system that ignores it), and a
+// page's file can stand where other pages need their folder ("wiki/Help" and
+// "wiki/Help/Index"); the later one gets the first free "name (2).ext", "name (3).ext", ...
+// (a folder "name (2)"), so no page is saved over another or left without a file.
+class TDistinctFileNames {
+public:
+    explicit TDistinctFileNames(const QString &folder) : FFolder(folder) {}
+
+    // fileName (inside the folder), or the first form of it that no earlier page took.
+    QString Claim(const QString &fileName);
+    // fileName was written: a later name that the file system takes for the same file is taken.
+    void Written(const QString &fileName);
+
+private:
+    bool FileTaken(const QString &fileName) const;
+    bool FolderTaken(const QString &folderName) const;
+
+    QString FFolder;
+    QSet<QString> FClaimed;
+    QSet<QPair<quint64, quint64>> FWritten; // device and inode of each file written
+};
 
 } // namespace qvSiteChecker

@@ -28,6 +28,7 @@ using namespace qvSiteMapTypes;
 namespace {
 
 const QString kSection = QStringLiteral("Tools\\Back Links");
+const QString kHistoryWidth = QStringLiteral("pnlHistorySubmission");
 
 int DefaultWidth(int column)
 {
@@ -182,6 +183,7 @@ void TfrmBackLinks::LoadSettings()
         QAction *mark = Action(QString::fromLatin1(name));
         mark->setChecked(registry.ReadBool(kSection, QString::fromLatin1(name), mark->isChecked()));
     }
+    FReport->LoadHistorySetting(registry, kSection, kHistoryWidth, false);
 }
 
 void TfrmBackLinks::SaveSettings()
@@ -194,6 +196,7 @@ void TfrmBackLinks::SaveSettings()
     }
     for (const char *name : {"acOmitInternal", "acAutoAnalyze"})
         registry.WriteBool(kSection, QString::fromLatin1(name), Action(QString::fromLatin1(name))->isChecked());
+    FReport->SaveHistorySettings(registry, kSection, kHistoryWidth);
     registry.UpdateFile();
 }
 

@@ -284,6 +284,7 @@ void TfrmSubmission::LoadSettings()
     FReplyHeight = qMax(kMinReplyHeight, registry.ReadInteger(kSection, QStringLiteral("tbxReplyPage"), FReplyHeight));
     acViewReplyPage->setChecked(registry.ReadBool(kSection, QStringLiteral("acViewReplyPage"), false));
     SetReplyPaneShown(acViewReplyPage->isChecked());
+    FReport->LoadHistorySetting(registry, kSection, QStringLiteral("pnlHistory"), false);
 }
 
 void TfrmSubmission::SaveSettings()
@@ -296,6 +297,7 @@ void TfrmSubmission::SaveSettings()
     RememberReplyHeight();
     registry.WriteInteger(kSection, QStringLiteral("tbxReplyPage"), FReplyHeight);
     registry.WriteBool(kSection, QStringLiteral("acViewReplyPage"), acViewReplyPage->isChecked());
+    FReport->SaveHistorySettings(registry, kSection, QStringLiteral("pnlHistory"));
     registry.UpdateFile();
 }
 

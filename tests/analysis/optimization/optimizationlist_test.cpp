@@ -14,6 +14,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
+#include "platform/qvRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -389,4 +390,45 @@ TEST_F(OptimizationListTest, AddressColumnFitsTheAddressesShown)
     model->Flush();
     view.FitProblemsAddressColumn();
     EXPECT_LE(view.vtProblems->header()->sectionSize(0), view.vtProblems->viewport()->width() * 2 / 3);
+}
+
+// Catches the address column cut to 200 pixels from the second session on: the width saved at
+// exit was taken for one the user had chosen, and a fit made while another tab showed measured
+// a tree that had no width yet.
+TEST_F(OptimizationListTest, AddressColumnFitsInEachSessionUntilTheUserSizesIt)
+{
+    {
+        TRegistryIniFile settings;
+        settings.EraseSection(QStringLiteral("Optimization"));
+        settings.UpdateFile();
+    }
+    // One run of the program: the list is built while "Overall view" shows (the tab it opens
+    // on), the user turns to "Problems found" and may size the column, and the exit saves the
+    // settings.
+    const auto session = [this](const char *address, int userWidth) {
+        auto *list = TQVCustomForm::Create<TfrmOptimization>();
+        list->InitProject(&project);
+        list->resize(1200, 800);
+        list->show();
+        if (address) {
+            list->ProblemsModel()->AddChild(nullptr, false)->Caption = QString::fromLatin1(address);
+            list->ProblemsModel()->Flush();
+            list->FitProblemsAddressColumn();
+        }
+        list->PageControl->setCurrentIndex(0);
+        QApplication::processEvents();
+        if (userWidth > 0)
+            list->vtProblems->header()->resizeSection(0, userWidth);
+        const int width = list->vtProblems->header()->sectionSize(0);
+        TQVCustomForm::Free(list);
+        return width;
+    };
+    const char *shortAddress = "https://shop.example/catalogue/garden/";
+    const char *longAddress = "https://shop.example/catalogue/garden-furniture/benches-and-chairs/teak/";
+    EXPECT_EQ(session(nullptr, 0), qv::kDefaultColumnWidth) << "nothing listed, nothing fitted";
+    const int fitted = session(shortAddress, 0);
+    EXPECT_GT(fitted, qv::kDefaultColumnWidth) << "the next session fits the address";
+    EXPECT_GT(session(longAddress, 0), fitted) << "a fitted width is no width of the user's";
+    session(longAddress, 150);
+    EXPECT_EQ(session(longAddress, 0), 150) << "the user's own width lasts";
 }

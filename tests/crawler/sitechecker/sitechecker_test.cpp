@@ -22,6 +22,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QDirIterator>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QStringDecoder>
@@ -325,6 +326,59 @@ TEST_F(SiteCheckerWindow, SaveAllWarnsOnceForTheSkippedRows)
         << qPrintable(asked[0]);
     EXPECT_TRUE(asked[0].contains(site.url("/missing.html"))) << qPrintable(asked[0]);
     EXPECT_TRUE(QFile::exists(folder.filePath("a.html")));
+}
+
+// Catches "Save all" writing pages over one another: names cut at ":" or "\\" (escaped or not)
+// met the pages of the plain names, two addresses of one name shared a file, a page's file
+// stood where other pages needed their folder, and the summary counted every page as saved.
+TEST_F(SiteCheckerWindow, SaveAllGivesEveryPageItsOwnFile)
+{
+    const std::pair<const char *, const char *> pages[] = {
+        {"/wiki/Help:Contents.html", "Help:Contents.html"},
+        {"/wiki/Contents.html", "Contents.html"},
+        {"/wiki/p%3Aq.html", "p:q.html"},
+        {"/wiki/q.html", "q.html"},
+        {"/wiki/r%5Cs.html", "r\\s.html"},
+        {"/wiki/s.html", "s.html"},
+        {"/wiki/p:q.html", "p:q (2).html"},
+        {"/wiki/r\\s.html", "r\\s (2).html"},
+        {"/wiki/a%2Fb.html", "a%2Fb.html"},
+        {"/wiki/b.html", "b.html"},
+        {"/wiki/Help", "Help"},
+        {"/wiki/Help/", "Help (2)/index.html"},
+        {"/wiki/Help/Edit", "Help (2)/Edit"},
+        {"/wiki/Tools/", "Tools/index.html"},
+        {"/wiki/Tools", "Tools (2)"},
+    };
+    TfrmSiteChecker &w = Window(8);
+    TSiteToolPage &page = w.ActivePage();
+    page.Manager->SetBaseURL(site.url("/wiki/"));
+    QTemporaryDir copies;
+    project.SetDefaultPage("index.html");
+    for (const auto &[path, name] : pages) {
+        TXMLUrlItem *record = page.Manager->NewNode(site.url(QString::fromLatin1(path)), page.Model->AddChild(nullptr, false));
+        QFile copy(copies.filePath(QString::number(page.Model->TopLevelCount())));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(path);
+        record->SetCompressedFileName(copy.fileName());
+    }
+    page.Manager->NewNode(site.url("/wiki/missing.html"), page.Model->AddChild(nullptr, false));
+    page.Model->Flush();
+
+    QTemporaryDir folder;
+    asked.clear();
+    w.SaveAllCompressed(folder.path());
+    for (const auto &[path, name] : pages) {
+        QFile saved(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly) && saved.readAll() == path) << path << " in " << name;
+    }
+    QStringList files;
+    for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    EXPECT_EQ(files.size(), qsizetype(std::size(pages))) << qPrintable(files.join(u'\n'));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Saved %1 of %2 files.").arg(files.size()).arg(std::size(pages) + 1)))
+        << qPrintable(asked[0]);
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.

@@ -106,8 +106,9 @@ TEST(SiteCheckerFiles, FileNamesOfAddressesStayInTheirFolder)
         {"http://a.test/docs/page.html?x=1", "/data/Analysis/page.html"},
         {"http://a.test/", "/data/Analysis/index.html"},
         {"http://a.test/a/../../../etc/passwd", "/data/Analysis/passwd"},
-        {"http://a.test/..%2F..%2Fevil.html", "/data/Analysis/evil.html"},
-        {"http://a.test/..%5C..%5Cwin.ini", "/data/Analysis/win.ini"},
+        {"http://a.test/..%2F..%2Fevil.html", "/data/Analysis/..%2F..%2Fevil.html"},
+        {"http://a.test/..%5C..%5Cwin.ini", "/data/Analysis/..\\..\\win.ini"},
+        {"http://a.test/x%00y.html", "/data/Analysis/x%00y.html"},
         {"http://a.test/%2e%2e", "/data/Analysis/temp.htm"},
         {"file:///etc/shadow", "/data/Analysis/shadow"},
     };
@@ -126,7 +127,8 @@ TEST(SiteCheckerFiles, SaveAllKeepsTheFoldersBelowTheStartFolder)
         {"http://a.test/docs/library/index.html?x=1", "/data/out/library/index.html"},
         {"http://a.test/docs/", "/data/out/index.html"},
         {"http://a.test/docs/a/../../../etc/passwd", "/data/out/a/etc/passwd"},
-        {"http://a.test/docs/..%2F..%2Fevil.html", "/data/out/evil.html"},
+        {"http://a.test/docs/..%2F..%2Fevil.html", "/data/out/..%2F..%2Fevil.html"},
+        {"http://a.test/docs/..%2F..%2F/evil.html", "/data/out/..%2F..%2F/evil.html"},
         {"http://a.test/other/page.html", "/data/out/page.html"},
         {"http://b.test/docs/x.html", "/data/out/x.html"},
     };
@@ -135,7 +137,8 @@ TEST(SiteCheckerFiles, SaveAllKeepsTheFoldersBelowTheStartFolder)
 }
 
 // Catches a name cut at an escape decoded before the query was split off ("a%23b.html" saved
-// as "a", over the page "a" of the same folder), an escape decoded twice ("%2541" as "A"), and a
+// as "a", over the page "a" of the same folder), an escape decoded twice ("%2541" as "A"), a
+// name cut at ":" or "\" ("Help:Contents.html" saved as "Contents.html", over that page), and a
 // real query or fragment kept in the name; for "Save" and "Save all" alike.
 TEST(SiteCheckerFiles, EscapedNamesStayWhole)
 {
@@ -147,6 +150,11 @@ TEST(SiteCheckerFiles, EscapedNamesStayWhole)
         {"http://a.test/docs/100%25.html", "100%.html"},
         {"http://a.test/docs/a%2541.html", "a%41.html"},
         {"http://a.test/docs/a%26b.html", "a&b.html"},
+        {"http://a.test/docs/Help:Contents.html", "Help:Contents.html"},
+        {"http://a.test/docs/p%3Aq.html", "p:q.html"},
+        {"http://a.test/docs/r\\s.html", "r\\s.html"},
+        {"http://a.test/docs/r%5Cs.html", "r\\s.html"},
+        {"http://a.test/docs/a%2Fb.html", "a%2Fb.html"},
         {"http://a.test/docs/list.html?page=2&sort=name", "list.html"},
         {"http://a.test/docs/guide.html#install", "guide.html"},
         {"http://a.test/docs/?a=1", "index.html"},
