@@ -158,7 +158,8 @@ TEST_F(SubmissionManualTest, FillFormFillsKnownInputsAndClearFormRestoresThem)
     EXPECT_EQ(Value("description"), "");
 }
 
-// Catches filling without a template (the Part's rule) and the engine's own field value lost.
+// Catches a form filled while no submission template is chosen (there is no data to fill in),
+// and the engine's own field value lost.
 TEST_F(SubmissionManualTest, FillFormNeedsATemplateAndPrefersTheEnginesFields)
 {
     ASSERT_TRUE(Load(server.url("/form.html")));
