@@ -155,6 +155,7 @@ QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &use
             continue;
         if (item.GetKeyword() != lastKeyword) {
             lastKeyword = item.GetKeyword();
+            lastEngine.clear(); // each keyword names its first engine, whatever the one before it
             lines << QStringLiteral("<h3>%1: %2</h3>").arg(HTMLEscape(texts.SearchTerm), HTMLEscape(lastKeyword));
         }
         if (item.GetEngine() != lastEngine) {

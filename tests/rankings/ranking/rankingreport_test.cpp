@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,34 @@ TEST(RankingReport, ShowsTheResultsOfTheRunShownOnly)
                               "<td align=\"center\" style=\"color: DarkGreen\">+2</td>\n<td align=\"center\">4</td>\n"
                               "<td align=\"center\">6</td>"))
         << "position 4, previous 6, best 4, worst 6";
+}
+
+// Catches a heading left out where the report moves to the next keyword: its first engine
+// must be named even when the previous keyword's last engine had the same name.
+TEST(RankingReport, EachKeywordNamesItsFirstEngine)
+{
+    struct Case {
+        QList<std::pair<QString, QString>> queries; // keyword, engine
+        QStringList headings;
+    };
+    const Case cases[] = {
+        {{{"seo", "A"}, {"tools", "A"}}, {"h3 seo", "h4 A", "h3 tools", "h4 A"}},
+        {{{"seo", "A"}, {"seo", "B"}, {"tools", "B"}, {"tools", "A"}},
+         {"h3 seo", "h4 A", "h4 B", "h3 tools", "h4 B", "h4 A"}},
+        {{{"seo", "A"}, {"tools", "B"}}, {"h3 seo", "h4 A", "h3 tools", "h4 B"}},
+    };
+    for (const Case &c : cases) {
+        TEngineQueryItems items;
+        RankingRows rows;
+        for (const auto &[keyword, engine] : c.queries)
+            AddQuery(items, keyword, engine, qvTypes::tsCompleted, 1, {"1=http://site.example/ "});
+        const QString html = BuildRankingTable(items, {"http://site.example/"}, rows.table, Texts(), "now", 5);
+        QStringList headings;
+        static const QRegularExpression heading("<(h[34])>[^:]*: ([^<]*)</h[34]>");
+        for (const QRegularExpressionMatch &m : heading.globalMatch(html))
+            headings << m.captured(1) + ' ' + m.captured(2);
+        EXPECT_EQ(headings, c.headings) << html.toStdString();
+    }
 }
 
 // Catches a keyword, an engine or a result-page address written into the report as markup:
