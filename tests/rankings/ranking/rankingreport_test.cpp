@@ -81,25 +81,35 @@ TEST(RankingReport, TableHasOneBlockPerAddressAndColoursTheChange)
 }
 
 // Catches rows of another run in the report of the run shown: an address an earlier run of the
-// same day found but this one did not, and a later day's position of an address it found.
+// same day found but this one did not, a later day's position of an address it found, and the
+// row of the run's own day, which a later run of that day rewrites (or which a damaged table
+// lost), taken for the run's position.
 TEST(RankingReport, ShowsTheResultsOfTheRunShownOnly)
 {
-    TEngineQueryItems items;
-    AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 4, {"4=http://site.example/p?q= "});
-    RankingRows rows;
-    rows.Add(10, 6, "http://site.example/p?q=", "site.example", "seo", "Engine A");
-    rows.Add(11, 3, "http://site.example/", "site.example", "seo", "Engine A"); // an earlier run that day
-    rows.Add(11, 4, "http://site.example/p?q=", "site.example", "seo", "Engine A");
-    rows.Add(12, 1, "http://site.example/p?q=", "site.example", "seo", "Engine A"); // a later run
+    struct Case {
+        const char *name;
+        int sameDayPosition; // the table's row of the run's day; 0: none
+    };
+    const Case cases[] = {{"the run's own row", 4}, {"a later run of the day", 1}, {"no row", 0}};
+    for (const Case &c : cases) {
+        TEngineQueryItems items;
+        AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 4, {"4=http://site.example/p?q= "});
+        RankingRows rows;
+        rows.Add(10, 6, "http://site.example/p?q=", "site.example", "seo", "Engine A");
+        rows.Add(11, 3, "http://site.example/", "site.example", "seo", "Engine A"); // an earlier run that day
+        if (c.sameDayPosition)
+            rows.Add(11, c.sameDayPosition, "http://site.example/p?q=", "site.example", "seo", "Engine A");
+        rows.Add(12, 1, "http://site.example/p?q=", "site.example", "seo", "Engine A"); // a later day
 
-    const QString html = BuildRankingTable(items, {"http://site.example/"}, rows.table, Texts(), "now", 11.75);
-    const QString results = html.section("report_content", 1);
-    EXPECT_FALSE(results.contains("href=\"http://site.example/\"")) << html.toStdString();
-    EXPECT_EQ(html.count("<tr class=\"odd\">"), 1);
-    EXPECT_TRUE(html.contains("<td align=\"center\">4</td>\n<td align=\"center\">6</td>\n"
-                              "<td align=\"center\" style=\"color: DarkGreen\">+2</td>\n<td align=\"center\">4</td>\n"
-                              "<td align=\"center\">6</td>"))
-        << "position 4, previous 6, best 4, worst 6";
+        const QString html = BuildRankingTable(items, {"http://site.example/"}, rows.table, Texts(), "now", 11.75);
+        const QString results = html.section("report_content", 1);
+        EXPECT_FALSE(results.contains("href=\"http://site.example/\"")) << c.name << ": " << html.toStdString();
+        EXPECT_EQ(html.count("<tr class=\"odd\">"), 1) << c.name;
+        EXPECT_TRUE(html.contains("<td align=\"center\">4</td>\n<td align=\"center\">6</td>\n"
+                                  "<td align=\"center\" style=\"color: DarkGreen\">+2</td>\n<td align=\"center\">4</td>\n"
+                                  "<td align=\"center\">6</td>"))
+            << c.name << ": position 4, previous 6, best 4, worst 6\n" << results.toStdString();
+    }
 }
 
 // Catches a heading left out where the report moves to the next keyword: its first engine
