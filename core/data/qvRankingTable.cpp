@@ -182,23 +182,25 @@ TRankingRowFilter AddressRankingFilter(const QString &url, const QString &engine
 void SummarizeRankings(TClientDataSet &table, TURLRankingItems &items)
 {
     items.Clear();
-    for (table.First(); !table.Eof(); table.Next()) {
-        const QString url = table.FieldText(kURL);
-        if (url.isEmpty())
-            continue;
-        const int pos = table.FieldInt(kPos);
-        TURLRankingItem *item = items.Find(url);
-        if (!item)
-            item = items.Add();
-        item->SetURL(url);
-        item->SetPrevious(item->GetPrevious() != 0 ? item->GetPosition() : pos);
-        item->SetPosition(pos);
-        item->SetChange(item->GetPrevious() - item->GetPosition());
-        if (item->GetBest() == 0 || pos < item->GetBest())
-            item->SetBest(pos);
-        if (item->GetWorst() == 0 || item->GetWorst() < item->GetPosition())
-            item->SetWorst(item->GetPosition());
-    }
+    for (table.First(); !table.Eof(); table.Next())
+        AddRankingRow(items, table.FieldText(kURL), table.FieldInt(kPos));
+}
+
+void AddRankingRow(TURLRankingItems &items, const QString &url, int pos)
+{
+    if (url.isEmpty())
+        return;
+    TURLRankingItem *item = items.Find(url);
+    if (!item)
+        item = items.Add();
+    item->SetURL(url);
+    item->SetPrevious(item->GetPrevious() != 0 ? item->GetPosition() : pos);
+    item->SetPosition(pos);
+    item->SetChange(item->GetPrevious() - item->GetPosition());
+    if (item->GetBest() == 0 || pos < item->GetBest())
+        item->SetBest(pos);
+    if (item->GetWorst() == 0 || item->GetWorst() < item->GetPosition())
+        item->SetWorst(item->GetPosition());
 }
 
 } // namespace qv

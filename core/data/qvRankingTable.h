@@ -92,5 +92,7 @@ TRankingRowFilter AddressRankingFilter(const QString &url, const QString &engine
 // before (the same for a single row), Change Previous - Position (positive = moved up),
 // Best the smallest POS, Worst the largest. `items` is emptied first.
 void SummarizeRankings(TClientDataSet &table, TURLRankingItems &items);
+// One more row of an address for the summary, after the rows already in it.
+void AddRankingRow(TURLRankingItems &items, const QString &url, int pos);
 
 } // namespace qv

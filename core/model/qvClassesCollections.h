@@ -45,9 +45,9 @@ public:
     void SetIndexStatus(TIndexStatus value) { FIndexStatus = value; }
     bool GetRankReady() const { return FRankReady; }
     void SetRankReady(bool value) { FRankReady = value; }
-    // Submitted at some time (after the first day of the date scale), or tried and failed: a
-    // failure leaves LastSubmitted as it was, 0 for an engine never submitted before.
-    bool WasTried() const { return FLastSubmitted > 1.0 || FStatus == tsFailed; }
+    // Submitted at some time (after the first day of the date scale), or tried and failed or
+    // cancelled: these leave LastSubmitted as it was, 0 for an engine never submitted before.
+    bool WasTried() const { return FLastSubmitted > 1.0 || FStatus == tsFailed || FStatus == tsAborted; }
     // Stored for tried engines only; reading it back gives the name until the table fills it.
     QString GetEngineName() const { return WasTried() ? Name : QString(); }
     void SetEngineName(const QString &value) { Name = value; }

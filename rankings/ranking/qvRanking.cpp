@@ -30,6 +30,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -64,6 +66,7 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     FReport = new qv::TReportPage(this, {.Unit = kRankingUnit, .Prefix = QLatin1String(kRankingReportPrefix),
                                          .ExportName = RankingText("IDS_45")});
     FReport->SetGenerator([this] { GenerateRankingReport(); });
+    FReport->SetOnPageShown([this] { GenerateRankingReport(false); });
     FReport->SetOnGenerated([this] { UpdateActions(); });
     ReportCommands() = FReport->ReportCommands();
     acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
@@ -374,13 +377,14 @@ void TfrmRanking::acStartQueryExecute()
     FillFilterLists();
     const QStringList keywords = CheckedKeywords();
     const QList<TEngineInfo *> engines = CheckedEngines();
+    const TEngineQueryItems *shownBefore = FQueryItems;
     FRun.Start(*FProject, keywords, engines, this);
     // The run has saved the project and closed its table.
     setEnabled(true);
     UpdateActions();
     qv::SetStatusText(kStatusPanel, StatusText());
-    if (PageControl->currentIndex() == pgReport)
-        GenerateRankingReport();
+    if (FQueryItems != shownBefore)
+        ReportNewRun();
     if (vtQuery->topLevelItemCount() > 0)
         vtQuery->setCurrentItem(vtQuery->topLevelItem(0));
     UpdateMainView();
@@ -388,6 +392,24 @@ void TfrmRanking::acStartQueryExecute()
         const QString reason = FailedCheckReason(*FQueryItems);
         if (!reason.isEmpty())
             throw std::runtime_error(reason.toStdString());
+    }
+}
+
+void TfrmRanking::ReportNewRun()
+{
+    if (PageControl->currentIndex() == pgReport) {
+        GenerateRankingReport();
+        return;
+    }
+    // Runs within one minute share one report file: one written for an earlier run of this
+    // minute reports the new run from now on.
+    const QString file = RankingReportFile(FReport->Folder(), FQueryDate);
+    if (!FQueryItems || !QFileInfo::exists(file))
+        return;
+    try {
+        GenerateRankingReport2();
+    } catch (const std::exception &) {
+        QFile::remove(file); // never shown as the new run's; showing it writes it again
     }
 }
 

@@ -84,8 +84,12 @@ public:
     void DeleteSelectedHistory();
     bool FindURL(const QString &text, bool forward, bool matchCase);
 
-    void GenerateRankingReport();
-    QString GenerateRankingReport2();
+    // The report of the shown run on the Report page. A run's report is kept as it was written:
+    // it is written anew only when rewrite ("Generate", a template choice) or when it is
+    // missing or cut, and then from the run's own results.
+    void GenerateRankingReport(bool rewrite = true);
+    // Writes that report, the same way, without showing it; its file.
+    QString GenerateRankingReport2(bool rewrite = true);
     void GeneratePDF(const QString &fileName);
     void ExportQueryCSV(const QString &fileName);
     // The query tree with each query's positions, one workbook titled "Ranking Report".
@@ -123,6 +127,9 @@ private:
     void LoadEngines();
     void LoadRankHistory();
     void ShowQueries(TEngineQueryItems *items);
+    // The report of the run just made: written when the Report page shows, and in place of an
+    // earlier run's report of the same minute.
+    void ReportNewRun();
     QTreeWidgetItem *QueryNode(TEngineQueryItem *item) const;
     void PaintQueryNode(QTreeWidgetItem *node);
     void AddMatchNode(TEngineQueryItem *item, int position, const QString &url);

@@ -8,10 +8,10 @@
 #include "reports/qvReportViewTools.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
-#include <limits>
 
 namespace qvRanking {
 
@@ -48,30 +48,48 @@ void AppendTableHead(QStringList &lines, const QStringList &headers)
     lines << QStringLiteral("</tr></thead><tbody>");
 }
 
-// The addresses the query found, as the table stores them (cut to its field size).
-QSet<QString> FoundAddresses(const TEngineQueryItem &item)
+// The positions the query found of one project address, as the table keeps them: cut to the
+// URL field's size, one per address (letter case ignored) with the later position of an
+// address found twice, in the order of their first finding.
+QList<TQueryMatch> OwnPositions(const QList<TQueryMatch> &matches, const QString &address)
 {
-    QSet<QString> found;
-    for (const TQueryMatch &match : QueryMatches(item))
-        found.insert(match.URL.left(qv::kRankingURLSize).toLower());
-    return found;
+    QList<TQueryMatch> own;
+    QHash<QString, qsizetype> index;
+    for (const TQueryMatch &match : matches) {
+        if (!MatchesProjectAddress(address, match.URL))
+            continue;
+        const QString url = match.URL.left(qv::kRankingURLSize);
+        if (const auto at = index.constFind(url.toLower()); at != index.constEnd()) {
+            own[*at].Position = match.Position;
+        } else {
+            index.insert(url.toLower(), own.size());
+            own.append({match.Position, url});
+        }
+    }
+    return own;
 }
 
-// The summary of the rows up to the query's day, for the addresses the query found: the table
-// keeps the rows of every run, and a row of another run (an earlier one of the same day, a
-// later one) is no result of the query shown.
+// A block per project address: the addresses the query found, each summed up over the table's
+// rows of the days before the query's and the query's own position. The table keeps one row a
+// day per address, so a later run of the same day has replaced the rows of this one: the
+// query's day is taken from the query alone.
 void AppendPositionRows(QStringList &lines, const TEngineQueryItem &item, const QStringList &userURLs,
                         qv::TClientDataSet &table, double queryDate)
 {
-    const int lastDay = queryDate > 0 ? int(std::floor(queryDate)) : std::numeric_limits<int>::max();
-    const QSet<QString> found = FoundAddresses(item);
+    const int queryDay = int(std::floor(queryDate));
+    const QList<TQueryMatch> matches = QueryMatches(item);
     TURLRankingItems summary;
     for (const QString &address : userURLs) {
         const qv::TRankingRowFilter site = qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword());
-        table.SetFilter([site, lastDay](const qv::TClientDataSet &t, int record) {
-            return t.Value(record, QStringLiteral("QDATE")).toInt() <= lastDay && site(t, record);
+        table.SetFilter([site, queryDay](const qv::TClientDataSet &t, int record) {
+            return t.Value(record, QStringLiteral("QDATE")).toInt() < queryDay && site(t, record);
         });
         qv::SummarizeRankings(table, summary);
+        QSet<QString> found;
+        for (const TQueryMatch &own : OwnPositions(matches, address)) {
+            qv::AddRankingRow(summary, own.URL, own.Position);
+            found.insert(own.URL.toLower());
+        }
         int written = 0;
         for (int i = 0; i < summary.Count(); ++i) {
             const TURLRankingItem &row = *summary.GetItem(i);
@@ -107,6 +125,11 @@ QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item)
             matches.append({position, entry.mid(split + 1).trimmed()});
     }
     return matches;
+}
+
+bool MatchesProjectAddress(const QString &address, const QString &url)
+{
+    return SameHost(address, url) || SameHost(URLToASCII(address), url);
 }
 
 QString RankingReportFile(const QString &folder, double queryDate)
@@ -155,6 +178,7 @@ QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &use
             continue;
         if (item.GetKeyword() != lastKeyword) {
             lastKeyword = item.GetKeyword();
+            lastEngine.clear(); // each keyword names its first engine, whatever the one before it
             lines << QStringLiteral("<h3>%1: %2</h3>").arg(HTMLEscape(texts.SearchTerm), HTMLEscape(lastKeyword));
         }
         if (item.GetEngine() != lastEngine) {

@@ -28,15 +28,18 @@ struct TQueryMatch {
 };
 // The matches of an item in stored order; entries without a number are skipped.
 QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item);
+// A result address is one of the project address's site: the same host, the address also
+// taken in its ASCII form (an international domain name).
+bool MatchesProjectAddress(const QString &address, const QString &url);
 
 // The report file of the query date (a day number): "ranking_<whole minutes>.html" in folder.
 QString RankingReportFile(const QString &folder, double queryDate);
 
 // Writes the report of the query date into folder (the project's "Reports") from the template
-// RANKING_REPORT, with the support files beside it, and returns its file. An existing report
-// stays as it is unless replace (the view shows queries). content gives the RANKINGCONTENT
-// text; the tags are written as UTF-8, as the template declares. Raises when the report
-// cannot be written.
+// RANKING_REPORT, with the support files beside it, and returns its file. A whole existing
+// report stays as it is unless replace (a run's report is shown as it was written). content
+// gives the RANKINGCONTENT text; the tags are written as UTF-8, as the template declares.
+// Raises when the report cannot be written.
 QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
                            const std::function<QString()> &content);
 
@@ -55,9 +58,10 @@ struct TRankingReportTexts {
 
 // The report body: summary, then one table per completed query with a top position, one block
 // of rows per project address (two addresses on one host repeat the host's rows). A block lists
-// the addresses the query found, each summed up over the table's rows up to the day of
-// queryDate (the run's date; 0: every row). table is the project's ranking table, open; its
-// filter is changed. created is the date text of "Report Created".
+// the addresses the query found, each summed up over the table's rows of the days before
+// queryDate's (the run's date) and the position the query found: the run's own results, never
+// those of a later run. table is the project's ranking table, open; its filter is changed.
+// created is the date text of "Report Created".
 QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,
                           const TRankingReportTexts &texts, const QString &created, double queryDate);
 

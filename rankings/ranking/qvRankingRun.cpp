@@ -1,6 +1,7 @@
 #include "ranking/qvRankingRun.h"
 
 #include "ranking/qvRankHistory.h"
+#include "ranking/qvRankingReport.h"
 #include "search/qvEnginePauses.h"
 
 #include "app/qvInteraction.h"
@@ -260,7 +261,7 @@ void TRankingRun::CompleteQuery(TEngineQueryItem *item, bool failed)
         const int position = i + 1;
         const QString url = CanonicalizeURL(item->List[i], ICU_NO_ENCODE);
         for (const QString &address : addresses) {
-            if (!SameHost(address, url) && !SameHost(URLToASCII(address), url))
+            if (!MatchesProjectAddress(address, url))
                 continue;
             if (item->GetTopPosition() == 0)
                 item->SetTopPosition(position);

@@ -266,8 +266,7 @@ void TfrmRanking::ShowHistoryEntry(int row)
         return;
     ShowQueries(FProject->GetRankHistoryItems()->GetItem(row)->GetQueries());
     UpdateMainView();
-    if (PageControl->currentIndex() == pgReport)
-        GenerateRankingReport();
+    GenerateRankingReport(false);
 }
 
 void TfrmRanking::DeleteSelectedHistory()
@@ -460,9 +459,9 @@ void TfrmRanking::FillOpenWith()
         qv::FillOpenWithMenu(FOpenWith, FProject, vtTransfer->currentItem()->text(0));
 }
 
-QString TfrmRanking::GenerateRankingReport2()
+QString TfrmRanking::GenerateRankingReport2(bool rewrite)
 {
-    return WriteRankingReport(FReport->Folder(), FQueryDate, vtQuery->topLevelItemCount() > 0, RankingStatusPageText("IDS_45"), [this] {
+    return WriteRankingReport(FReport->Folder(), FQueryDate, rewrite, RankingStatusPageText("IDS_45"), [this] {
         try {
             qv::TRankingTable table;
             table.BeginUpdateRankingData(GetProjectDataFolder(FProject));
@@ -479,12 +478,12 @@ QString TfrmRanking::GenerateRankingReport2()
     });
 }
 
-void TfrmRanking::GenerateRankingReport()
+void TfrmRanking::GenerateRankingReport(bool rewrite)
 {
     if (PageControl->currentIndex() != pgReport)
         return;
     try {
-        FReport->ShowReport(GenerateRankingReport2());
+        FReport->ShowReport(GenerateRankingReport2(rewrite));
     } catch (const std::exception &e) {
         FReport->ShowError(QString::fromUtf8(e.what()));
     }
@@ -494,7 +493,7 @@ void TfrmRanking::GeneratePDF(const QString &fileName)
 {
     QString report;
     try {
-        report = GenerateRankingReport2();
+        report = GenerateRankingReport2(false);
         if (PageControl->currentIndex() == pgReport)
             FReport->ShowReport(report);
     } catch (const std::exception &e) {

@@ -430,7 +430,7 @@ void TfrmSubmission::RepaintNode(QTreeWidgetItem *node)
     node->setToolTip(colPageRank, QString::number(item->PageRank));
     set(colComments, CommentsText(*item), CommentsImage(*item));
     set(colLastSubmitted, LastSubmittedText(*item), -1);
-    set(colStatus, StatusText(*item, SubmissionText("IDS_14")), StatusImage(*item));
+    set(colStatus, StatusText(*item, SubmissionText("IDS_14"), SubmissionText("strCancelled")), StatusImage(*item));
     set(colRecommendation, RecommendationText(*item, ::NowAsDayNumber()), -1);
     FLoading = wasLoading;
 }

@@ -29,7 +29,7 @@ QString ReportsText(const char *key) { return qv::qvText(QStringLiteral("qvRepor
 TSubmissionTexts TSubmissionTexts::FromReports()
 {
     return {ReportsText("IDS_93"), ReportsText("IDS_95"), ReportsText("IDS_97"), ReportsText("IDS_63"),
-            ReportsText("IDS_101"), ReportsText("IDS_107"), ReportsText("IDS_109")};
+            ReportsText("IDS_101"), ReportsText("IDS_107"), ReportsText("IDS_109"), ReportsText("SubmissionCancelled")};
 }
 
 qv::TExportTable SubmissionResultTable(const TEngineSubmissionItems &AItems, const TSubmissionTexts &ATexts)
@@ -41,10 +41,13 @@ qv::TExportTable SubmissionResultTable(const TEngineSubmissionItems &AItems, con
             continue;
         // A failure of an engine never submitted before has no date.
         const double last = item->GetLastSubmitted();
+        // A submission stopped by Cancel got no answer, so it has no code.
+        const bool cancelled = item->GetStatus() == tsAborted;
         qv::TExportRow row;
-        row.Cells = {item->GetStatus() == tsFailed ? ATexts.No : ATexts.Yes, item->Name, item->CountryName,
+        row.Cells = {cancelled ? ATexts.Cancelled : item->GetStatus() == tsFailed ? ATexts.No : ATexts.Yes,
+                     item->Name, item->CountryName,
                      last > kFirstDay ? qv::DayNumberToDateTime(last).toString(DateTimeDisplayFormat) : QString(),
-                     QString::number(item->GetStatusCode())};
+                     cancelled ? QString() : QString::number(item->GetStatusCode())};
         table.Rows << row;
     }
     return table;

@@ -16,11 +16,12 @@ constexpr const char *kReportPrefix = "submission_";
 
 // The column titles and the success words, from the report window's texts.
 struct TSubmissionTexts {
-    QString Success, Service, Country, Date, Code, No, Yes;
+    QString Success, Service, Country, Date, Code, No, Yes, Cancelled;
     static TSubmissionTexts FromReports();
 };
 
-// Success, search service, country, date and code of every item submitted after 1899-12-31.
+// Success, search service, country, date and code of every item submitted after 1899-12-31,
+// failed or cancelled; a cancelled one has no code.
 qv::TExportTable SubmissionResultTable(const TEngineSubmissionItems &AItems, const TSubmissionTexts &ATexts);
 
 // ";"-separated, quoted where a field holds a blank, a quote or ";"; UTF-8. Raises on failure.

@@ -56,11 +56,12 @@ QString LastSubmittedText(const TEngineSubmissionItem &AItem)
     return QLocale().toString(qv::DayNumberToDateTime(AItem.GetLastSubmitted()).date(), QLocale::ShortFormat);
 }
 
-QString StatusText(const TEngineSubmissionItem &AItem, const QString &AErrorPattern)
+QString StatusText(const TEngineSubmissionItem &AItem, const QString &AErrorPattern, const QString &ACancelled)
 {
     switch (AItem.GetStatus()) {
     case tsCompleted: return QStringLiteral("OK %1").arg(AItem.GetStatusCode());
     case tsFailed: return qv::FormatText(AErrorPattern, {QString::number(AItem.GetStatusCode())});
+    case tsAborted: return ACancelled;
     default: return {};
     }
 }

@@ -31,8 +31,9 @@ QString CommentsText(const TEngineSubmissionItem &AItem);
 int CommentsImage(const TEngineSubmissionItem &AItem);
 // Column 6: the date of the last submission, empty when there was none.
 QString LastSubmittedText(const TEngineSubmissionItem &AItem);
-// Column 7: "OK 200", "Error 403" (AErrorPattern holds "%d"), empty otherwise.
-QString StatusText(const TEngineSubmissionItem &AItem, const QString &AErrorPattern);
+// Column 7: "OK 200", "Error 403" (AErrorPattern holds "%d"), ACancelled for a submission
+// stopped by Cancel, empty otherwise.
+QString StatusText(const TEngineSubmissionItem &AItem, const QString &AErrorPattern, const QString &ACancelled);
 int StatusImage(const TEngineSubmissionItem &AItem);
 // Column 8 at the day number ANow.
 QString RecommendationText(const TEngineSubmissionItem &AItem, double ANow);

@@ -101,6 +101,9 @@ int TSubmissionRun::Submit(const TSubmitRequest &ARequest)
         }
         const int status = FBrowser->HttpStatus();
         return status > 0 ? status : kNoAnswer;
+    } catch (const qv::EAbort &) {
+        FBrowser->Stop();
+        throw; // Cancel is no answer of the engine's
     } catch (const std::exception &) {
         FBrowser->Stop();
         return kNoAnswer;
@@ -123,6 +126,7 @@ bool TSubmissionRun::Run(TQVProject &AProject, const TSubmissionTemplateItem *AT
         AProject.SetSubmissionTemplate(ATemplate->GetName());
     QDir().mkpath(AReplyFolder);
     int position = 0;
+    TEngineSubmissionItem *sending = nullptr; // the engine whose request is under way
     try {
         for (TEngineSubmissionItem *item : ACheckedNodes) {
             WaitStep(false);
@@ -139,7 +143,9 @@ bool TSubmissionRun::Run(TQVProject &AProject, const TSubmissionTemplateItem *AT
             QByteArray data;
             BuildRequestData(engine, [&AProject, ATemplate](int field) { return GetFieldValue(field, AProject, ATemplate); },
                              data);
+            sending = item;
             const int code = Submit(BuildSubmitRequest(engine, data));
+            sending = nullptr;
             ++FSent;
             item->SetStatusCode(code);
             if (IsSubmissionAccepted(code)) {
@@ -158,6 +164,13 @@ bool TSubmissionRun::Run(TQVProject &AProject, const TSubmissionTemplateItem *AT
                                FBrowser->DocumentHTML());
         }
     } catch (const qv::EAbort &) {
+        if (sending) {
+            // Stopped by the user, not refused: reported as cancelled, not as a failure.
+            sending->SetStatusCode(kNoAnswer);
+            sending->SetStatus(tsAborted);
+            if (AHooks.ItemChanged)
+                AHooks.ItemChanged(sending);
+        }
         FRunning = false;
         return false;
     } catch (...) {

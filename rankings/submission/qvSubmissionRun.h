@@ -8,6 +8,8 @@
 // Deliberate deviations from the run as first written:
 // - a request that got no answer (-1: time-out, failed call, refused connection, Cancel)
 //   writes no reply file: the document the browser holds then is an earlier engine's;
+// - the request that Cancel stops leaves its engine cancelled (tsAborted, code -1), not
+//   failed: the engine did not refuse anything;
 // - a deactivated engine is never submitted, even when its node is checked;
 // - only 2xx and 3xx answers count as submitted (see qvSubmissionRequest.h).
 

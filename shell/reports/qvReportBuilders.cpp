@@ -336,14 +336,18 @@ QByteArray BuildSubmissionTable(TQVProject *project)
         for (const TEngineSubmissionItem *item : *items) {
             if (!item->WasTried())
                 continue;
-            // A failure of an engine never submitted before has no date.
+            // A failure of an engine never submitted before has no date; a submission stopped
+            // by Cancel got no answer, so it has no code.
             const double last = item->GetLastSubmitted();
+            const bool cancelled = item->GetStatus() == tsAborted;
             lines << StripeRow(++row % 2 == 0)
-                  << QStringLiteral("<td>%1</td>").arg(T(item->GetStatus() == tsFailed ? "IDS_107" : "IDS_109"))
+                  << QStringLiteral("<td>%1</td>").arg(T(cancelled ? "SubmissionCancelled"
+                                                         : item->GetStatus() == tsFailed ? "IDS_107" : "IDS_109"))
                   << QStringLiteral("<td>%1</td>").arg(HTMLEncode(item->Name))
                   << QStringLiteral("<td>%1</td>").arg(HTMLEncode(item->CountryName))
                   << QStringLiteral("<td>%1</td>").arg(last > 1 ? DayNumberText(last) : QString())
-                  << QStringLiteral("<td>%1</td>").arg(item->GetStatusCode()) << QStringLiteral("</tr>");
+                  << QStringLiteral("<td>%1</td>").arg(cancelled ? QString() : QString::number(item->GetStatusCode()))
+                  << QStringLiteral("</tr>");
         }
         lines << QStringLiteral("</tbody></table>") << QStringLiteral("</div>");
         return lines.ToUtf8();

@@ -113,8 +113,8 @@ void TReportPage::LayOutView(QToolBar *commands, QTabWidget *tabs, const QString
         commands->setVisible(!report);
         FTools->setVisible(report);
         if (report && FView->isVisible()) {
-            if (FGenerate)
-                FGenerate();
+            if (const std::function<void()> &show = FShow ? FShow : FGenerate)
+                show();
             if (FProject)
                 LoadHistory();
         }

@@ -63,6 +63,9 @@ public:
 
     // What "Generate", a template choice and turning to the page run.
     void SetGenerator(std::function<void()> generate) { FGenerate = std::move(generate); }
+    // What turning to the page runs instead of the generator: a view whose reports belong to
+    // dated results shows the stored report rather than writing it again.
+    void SetOnPageShown(std::function<void()> show) { FShow = std::move(show); }
     // Runs once "Generate" has listed the new report.
     void SetOnGenerated(std::function<void()> generated) { FGenerated = std::move(generated); }
     // The view's layout: its command bar and the report tool bar above its tabs, this page the
@@ -148,7 +151,7 @@ private:
     QTabWidget *FTabs = nullptr; // the view's
     TReportPageSetup FSetup;
     TQVProject *FProject = nullptr; // the main window's
-    std::function<void()> FGenerate, FGenerated;
+    std::function<void()> FGenerate, FGenerated, FShow;
     QTextBrowser *FText = nullptr;
     TWebBrowser2 *FWeb = nullptr;
     QString FShownFile;

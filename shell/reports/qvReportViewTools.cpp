@@ -240,6 +240,17 @@ QString WriteDatedReport(const QString &folder, const QString &prefix, bool with
                                templateName, tags, replace);
 }
 
+bool IsWholeReport(const QString &file)
+{
+    // The closing tag with the blanks a template may put after it.
+    constexpr qint64 kTail = 64;
+    QFile report(file);
+    if (!report.open(QIODevice::ReadOnly))
+        return false;
+    report.seek(std::max<qint64>(report.size() - kTail, 0));
+    return report.read(kTail).trimmed().toLower().endsWith("</html>");
+}
+
 QString WriteReportOfMinute(const QString &folder, const QString &prefix, qint64 minutes, bool withSupportFiles,
                             const QString &templateName, const TReportTags &tags, bool replace)
 {
@@ -247,7 +258,7 @@ QString WriteReportOfMinute(const QString &folder, const QString &prefix, qint64
     if (withSupportFiles && DM)
         DM->PrepareReportFiles(folder);
     const QString file = PrefixedReportFile(folder, prefix, minutes);
-    if (!replace && QFileInfo::exists(file))
+    if (!replace && IsWholeReport(file))
         return file;
     QFile::remove(file);
     FillReport(file, templateName, tags);

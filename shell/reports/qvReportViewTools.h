@@ -57,10 +57,13 @@ void FillReport(const QString &file, const QString &templateName, const TReportT
 QString ReportBeingWritten();
 // The program's "DEFAULT_REPORT" with the title and the content.
 void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content);
+// The report file is there and whole: it ends with its closing html tag (a write cut short,
+// a damaged disk, leaves a file without it).
+bool IsWholeReport(const QString &file);
 // Writes the report of prefix and this minute in folder from templateName (with the data
 // module's support files beside it when withSupportFiles) and returns its file. A report of
 // the same minute is replaced, unless replace is false (nothing new to report), when it stays
-// as it is. Raises when the report cannot be written.
+// as it is while it is whole. Raises when the report cannot be written.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles,
                          const QString &templateName, const TReportTags &tags, bool replace = true);
 // The same for the report of a given minute (a view whose reports are dated by its data).

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,25 +81,63 @@ TEST(RankingReport, TableHasOneBlockPerAddressAndColoursTheChange)
 }
 
 // Catches rows of another run in the report of the run shown: an address an earlier run of the
-// same day found but this one did not, and a later day's position of an address it found.
+// same day found but this one did not, a later day's position of an address it found, and the
+// row of the run's own day, which a later run of that day rewrites (or which a damaged table
+// lost), taken for the run's position.
 TEST(RankingReport, ShowsTheResultsOfTheRunShownOnly)
 {
-    TEngineQueryItems items;
-    AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 4, {"4=http://site.example/p?q= "});
-    RankingRows rows;
-    rows.Add(10, 6, "http://site.example/p?q=", "site.example", "seo", "Engine A");
-    rows.Add(11, 3, "http://site.example/", "site.example", "seo", "Engine A"); // an earlier run that day
-    rows.Add(11, 4, "http://site.example/p?q=", "site.example", "seo", "Engine A");
-    rows.Add(12, 1, "http://site.example/p?q=", "site.example", "seo", "Engine A"); // a later run
+    struct Case {
+        const char *name;
+        int sameDayPosition; // the table's row of the run's day; 0: none
+    };
+    const Case cases[] = {{"the run's own row", 4}, {"a later run of the day", 1}, {"no row", 0}};
+    for (const Case &c : cases) {
+        TEngineQueryItems items;
+        AddQuery(items, "seo", "Engine A", qvTypes::tsCompleted, 4, {"4=http://site.example/p?q= "});
+        RankingRows rows;
+        rows.Add(10, 6, "http://site.example/p?q=", "site.example", "seo", "Engine A");
+        rows.Add(11, 3, "http://site.example/", "site.example", "seo", "Engine A"); // an earlier run that day
+        if (c.sameDayPosition)
+            rows.Add(11, c.sameDayPosition, "http://site.example/p?q=", "site.example", "seo", "Engine A");
+        rows.Add(12, 1, "http://site.example/p?q=", "site.example", "seo", "Engine A"); // a later day
 
-    const QString html = BuildRankingTable(items, {"http://site.example/"}, rows.table, Texts(), "now", 11.75);
-    const QString results = html.section("report_content", 1);
-    EXPECT_FALSE(results.contains("href=\"http://site.example/\"")) << html.toStdString();
-    EXPECT_EQ(html.count("<tr class=\"odd\">"), 1);
-    EXPECT_TRUE(html.contains("<td align=\"center\">4</td>\n<td align=\"center\">6</td>\n"
-                              "<td align=\"center\" style=\"color: DarkGreen\">+2</td>\n<td align=\"center\">4</td>\n"
-                              "<td align=\"center\">6</td>"))
-        << "position 4, previous 6, best 4, worst 6";
+        const QString html = BuildRankingTable(items, {"http://site.example/"}, rows.table, Texts(), "now", 11.75);
+        const QString results = html.section("report_content", 1);
+        EXPECT_FALSE(results.contains("href=\"http://site.example/\"")) << c.name << ": " << html.toStdString();
+        EXPECT_EQ(html.count("<tr class=\"odd\">"), 1) << c.name;
+        EXPECT_TRUE(html.contains("<td align=\"center\">4</td>\n<td align=\"center\">6</td>\n"
+                                  "<td align=\"center\" style=\"color: DarkGreen\">+2</td>\n<td align=\"center\">4</td>\n"
+                                  "<td align=\"center\">6</td>"))
+            << c.name << ": position 4, previous 6, best 4, worst 6\n" << results.toStdString();
+    }
+}
+
+// Catches a heading left out where the report moves to the next keyword: its first engine
+// must be named even when the previous keyword's last engine had the same name.
+TEST(RankingReport, EachKeywordNamesItsFirstEngine)
+{
+    struct Case {
+        QList<std::pair<QString, QString>> queries; // keyword, engine
+        QStringList headings;
+    };
+    const Case cases[] = {
+        {{{"seo", "A"}, {"tools", "A"}}, {"h3 seo", "h4 A", "h3 tools", "h4 A"}},
+        {{{"seo", "A"}, {"seo", "B"}, {"tools", "B"}, {"tools", "A"}},
+         {"h3 seo", "h4 A", "h4 B", "h3 tools", "h4 B", "h4 A"}},
+        {{{"seo", "A"}, {"tools", "B"}}, {"h3 seo", "h4 A", "h3 tools", "h4 B"}},
+    };
+    for (const Case &c : cases) {
+        TEngineQueryItems items;
+        RankingRows rows;
+        for (const auto &[keyword, engine] : c.queries)
+            AddQuery(items, keyword, engine, qvTypes::tsCompleted, 1, {"1=http://site.example/ "});
+        const QString html = BuildRankingTable(items, {"http://site.example/"}, rows.table, Texts(), "now", 5);
+        QStringList headings;
+        static const QRegularExpression heading("<(h[34])>[^:]*: ([^<]*)</h[34]>");
+        for (const QRegularExpressionMatch &m : heading.globalMatch(html))
+            headings << m.captured(1) + ' ' + m.captured(2);
+        EXPECT_EQ(headings, c.headings) << html.toStdString();
+    }
 }
 
 // Catches a keyword, an engine or a result-page address written into the report as markup:

@@ -5,9 +5,11 @@
 #include "FakeSearchEngine.h"
 #include "QStringPrinter.h"
 #include "RankingFixtures.h"
+#include "TestFiles.h"
 
 #include "ranking/qvRanking.h"
 #include "ranking/qvRankingLists.h"
+#include "ranking/qvRankingReport.h"
 #include "search/qvEnginePauses.h"
 
 #include "app/qvInteraction.h"
@@ -33,11 +35,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
 using namespace qvRanking;
 using qv::test::FakeSearchEngine;
+using qv::test::ReadBytes;
 
 namespace {
 
@@ -336,6 +340,52 @@ print("|".join(str(c) for ws in wb.worksheets for row in ws.iter_rows(values_onl
 )", workbook});
     EXPECT_TRUE(cells.contains("alpha|FakeEngine")) << cells.toStdString();
     EXPECT_TRUE(cells.contains("http://mysite.test/alpha")) << cells.toStdString();
+}
+
+// Catches an earlier run's stored report written again with a later run's positions when the
+// history displays it on the Report page (the table keeps one row a day per address, which the
+// later run of the day rewrote), and "Generate" building it from the later run's rows.
+TEST_F(RankingViewTest, AnEarlierRunsReportIsShownAsItWasWritten)
+{
+    std::atomic<int> alphaAt{4};
+    engine.SetResults([&alphaAt](const QString &term, int position) -> QString {
+        return term == "alpha" && position == alphaAt ? QStringLiteral("http://mysite.test/alpha") : QString();
+    });
+    project.SetSelectedEngines({"FakeEngine"});
+    ASSERT_TRUE(view->Attach(1));
+    view->show();
+    view->acStartQueryExecute();
+    ASSERT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 4) << view->QueryItems()->GetItem(0)->GetErrorText().toStdString();
+    // The first run two minutes away from the second, on the same day: a report file each.
+    TRankHistoryItem *first = project.GetRankHistoryItems()->GetItem(0);
+    const double date = first->GetQueryDate();
+    const double twoMinutes = 2.0 / 1440;
+    first->SetQueryDate(date - std::floor(date) > 1.5 * twoMinutes ? date - twoMinutes : date + twoMinutes);
+    view->ShowHistoryEntry(0);
+    view->ShowPage(TfrmRanking::pgReport);
+    const QString firstReport = view->ReportPage()->ShownFile();
+    ASSERT_EQ(firstReport, RankingReportFile(view->ReportPage()->Folder(), first->GetQueryDate()));
+    const QByteArray fourth = "<td align=\"center\">4</td>", second = "<td align=\"center\">2</td>";
+    ASSERT_TRUE(ReadBytes(firstReport).contains(fourth)) << ReadBytes(firstReport).toStdString();
+    // Marked, so that a report written again shows even within the second of "Report Created".
+    const QByteArray written = "<!-- as stored -->\n" + ReadBytes(firstReport);
+    ASSERT_TRUE(qv::test::WriteBytes(firstReport, written));
+
+    alphaAt = 2;
+    view->acStartQueryExecute();
+    ASSERT_EQ(project.GetRankHistoryItems()->Count(), 2);
+    ASSERT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 2) << view->QueryItems()->GetItem(0)->GetErrorText().toStdString();
+    view->ShowPage(TfrmRanking::pgReport);
+    EXPECT_NE(view->ReportPage()->ShownFile(), firstReport);
+    EXPECT_TRUE(ReadBytes(view->ReportPage()->ShownFile()).contains(second)) << "the second run's own report";
+
+    view->ShowHistoryEntry(0);
+    EXPECT_EQ(view->ReportPage()->ShownFile(), firstReport);
+    EXPECT_EQ(ReadBytes(firstReport), written);
+
+    view->ReportPage()->acNewReport->trigger();
+    const QByteArray generated = ReadBytes(firstReport);
+    EXPECT_TRUE(generated.contains(fourth) && !generated.contains(second)) << generated.toStdString();
 }
 
 // Catches a stored column width that hides a column or runs off the window.

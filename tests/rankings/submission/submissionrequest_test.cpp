@@ -189,13 +189,15 @@ TEST(SubmissionNodes, RecommendationAndStatusTexts)
     item.SearchEngineStatusID = 3;
     EXPECT_EQ(RecommendationText(item, now), ssNoAction);
 
-    EXPECT_EQ(StatusText(item, "Error %d"), "");
+    EXPECT_EQ(StatusText(item, "Error %d", "Cancelled"), "");
     item.SetStatus(tsCompleted);
     item.SetStatusCode(200);
-    EXPECT_EQ(StatusText(item, "Error %d"), "OK 200");
+    EXPECT_EQ(StatusText(item, "Error %d", "Cancelled"), "OK 200");
     item.SetStatus(tsFailed);
     item.SetStatusCode(-1);
-    EXPECT_EQ(StatusText(item, "Error %d"), "Error -1");
+    EXPECT_EQ(StatusText(item, "Error %d", "Cancelled"), "Error -1");
+    item.SetStatus(tsAborted);
+    EXPECT_EQ(StatusText(item, "Error %d", "Cancelled"), "Cancelled");
 }
 
 // Catches the submission date sorted like a number: ascending shows the latest first.

@@ -19,6 +19,7 @@
 #include "reports/qvReportBuilders.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
     void TearDown() override { qv::FreeDataModule(); }
 
     TEngineSubmissionItem *Item(int id) { return project.GetEngineSubmissionItems()->FindItem(id); }
-    QString Status(int id) { return StatusText(*Item(id), "Error %d"); }
+    QString Status(int id) { return StatusText(*Item(id), "Error %d", "Cancelled"); }
     QString Reply(int id) { return ReadFile(QDir(replies.path()).filePath(QStringLiteral("sr_%1.html").arg(id))); }
     QList<TEngineSubmissionItem *> Items(std::initializer_list<int> ids)
     {
@@ -144,7 +145,8 @@ TEST_F(SubmissionRunTest, StatusesRepliesAndFormData)
     EXPECT_TRUE(html.contains("<td>No</td>\r\n<td>Forbidding Engine</td>"));
 }
 
-// Catches a Cancel that lets the run go on to later engines or saves the project.
+// Catches a Cancel that lets the run go on to later engines or saves the project, and the
+// engine whose request Cancel stopped reported as refused ("No", code -1) instead of cancelled.
 TEST_F(SubmissionRunTest, CancelDuringTheThirdEngineStopsTheRun)
 {
     TWebBrowser2 browser;
@@ -163,6 +165,20 @@ TEST_F(SubmissionRunTest, CancelDuringTheThirdEngineStopsTheRun)
     EXPECT_TRUE(server.http.requestsTo("/error").empty());
     EXPECT_FALSE(QFile::exists(projectFile));
     EXPECT_FALSE(run.IsRunning());
+
+    EXPECT_EQ(Item(103)->GetStatus(), tsAborted);
+    EXPECT_EQ(Status(103), "Cancelled");
+    EXPECT_EQ(run.Failed(), 0) << run.Failures().join(", ").toStdString();
+    QStringList rows; // success, engine, date, code
+    for (const qv::TExportRow &row : SubmissionResultTable(*project.GetEngineSubmissionItems(), TSubmissionTexts::FromReports()).Rows)
+        rows << QStringList{row.Cells.value(0), row.Cells.value(1), row.Cells.value(3), row.Cells.value(4)}.join('|');
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows.contains("Cancelled|Forbidding Engine||")) << rows.join('\n').toStdString();
+    const QString html = QString::fromUtf8(qv::BuildSubmissionTable(&project));
+    EXPECT_TRUE(html.contains(QRegularExpression("<td>Cancelled</td>\\s*<td>Forbidding Engine</td>\\s*<td>[^<]*</td>"
+                                                 "\\s*<td></td>\\s*<td></td>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("Failed Submissions:</td><td>0</td>"));
 }
 
 // Catches the fix editor's engine submitted among others, or not at once.

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using qv::test::ReadBytes;
 
 namespace {
@@ -81,6 +83,42 @@ TEST(DatedReport, KeepsTheReportOfTheMinuteOnlyWhenAskedTo)
     auto [again, replaced] = WriteTwice(write("first", true), write("second", true));
     ASSERT_EQ(again, replaced);
     EXPECT_TRUE(ReadBytes(replaced).contains("second"));
+}
+
+// Catches a report cut short (a write that stopped, a damaged disk) kept as the report of its
+// minute, and a whole one written again although there is nothing new to report.
+TEST(DatedReport, OnlyAWholeReportOfTheMinuteIsKept)
+{
+    struct Case {
+        const char *name;
+        std::function<QByteArray(const QByteArray &whole)> stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"whole", [](const QByteArray &whole) { return whole; }, true},
+        {"whole, closing tag in capitals, blank lines after it",
+         [](const QByteArray &whole) { return QByteArray(whole).replace("</html>", "</HTML>") + "\n\n"; }, true},
+        {"cut in the middle", [](const QByteArray &whole) { return whole.left(whole.size() / 2); }, false},
+        {"cut inside the closing tag", [](const QByteArray &whole) { return whole.chopped(3); }, false},
+        {"empty", [](const QByteArray &) { return QByteArray(); }, false},
+    };
+    constexpr qint64 kMinute = 66240000;
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const auto write = [&dir](const QByteArray &table, bool replace) {
+            return qv::WriteReportOfMinute(dir.path(), QStringLiteral("ranking_"), kMinute, false,
+                                           QStringLiteral("RANKING_REPORT"), RankingTags(table), replace);
+        };
+        const QString file = write("first", true);
+        const QByteArray stored = c.stored(ReadBytes(file));
+        ASSERT_TRUE(qv::test::WriteBytes(file, stored));
+        EXPECT_EQ(write("later", false), file);
+        const QByteArray after = ReadBytes(file);
+        if (c.kept)
+            EXPECT_EQ(after, stored) << c.name;
+        else
+            EXPECT_TRUE(after.contains("later") && after.trimmed().endsWith("</html>")) << c.name << ": " << after.toStdString();
+    }
 }
 
 // Catches a missing template that leaves an empty report behind or passes unnoticed.
