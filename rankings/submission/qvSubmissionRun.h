@@ -9,7 +9,9 @@
 // - a request that got no answer (-1: time-out, failed call, refused connection, Cancel)
 //   writes no reply file: the document the browser holds then is an earlier engine's;
 // - a deactivated engine is never submitted, even when its node is checked;
-// - only 2xx and 3xx answers count as submitted (see qvSubmissionRequest.h).
+// - only 2xx and 3xx answers count as submitted (see qvSubmissionRequest.h);
+// - a reply file holds the answer page up to the largest page size (MaxPageBytes, in UTF-8
+//   bytes, never half a character): a page of any size would otherwise be written whole.
 
 #include "qvSubmissionRequest.h"
 
