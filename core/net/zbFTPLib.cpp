@@ -3,6 +3,8 @@
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "app/qvUtilsFolders.h"
+#include "web/ThisAndThatHttp.h"
+#include "web/qvWebSettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -249,6 +251,10 @@ bool PerformRequest(TFTPServerType protocol, TZbFTPClient::TSession &s, QString 
     // A transfer that stalls for the time-out ends instead of blocking forever.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(qMax(1, g_Timeout)));
+    // One that trickles meets that limit; it ends at the deadline the HTTP helper's transfers
+    // have, for a page of the largest size or the file sent when that is larger.
+    const qint64 deadlineBytes = s.source ? qMax(MaxPageBytes(), s.source->size()) : MaxPageBytes();
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(TransferTimeLimitSeconds(g_Timeout, deadlineBytes)));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnReply);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &s);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);

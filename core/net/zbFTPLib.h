@@ -2,6 +2,8 @@
 // File transfer with the server that hosts a project's site: FTP, FTP over implicit TLS (FTPS),
 // FTP over explicit TLS (FTPES) and SFTP, all on libcurl. The unit keeps one process-wide client
 // between InitializeFTP and FinalizeFTP; the calls block the main thread and report progress.
+// A request ends after g_Timeout seconds without progress, and at the deadline of the HTTP
+// helper's transfers (TransferTimeLimitSeconds) however slowly its bytes still come.
 //
 // Safety beyond the plain transfer: TLS certificates are verified, and an SFTP server's host key
 // is checked against the known-hosts file of the data folder. An unknown key is put to the

@@ -1,6 +1,8 @@
 #include "web/SEOmozAPI.h"
 
 #include "web/ThisAndThatHttp.h"
+#include "html/HTMLTree.h"
+#include "model/qvRankThread.h"
 #include "platform/qvRegistry.h"
 #include "app/qvUtilsSystem.h"
 
@@ -48,14 +50,16 @@ void PumpIfMainThread()
 // become 0, so no caller ever computes with them.
 double NonNegativeFinite(double d) { return std::isfinite(d) && d > 0 ? d : 0; }
 
+// The scales of the service's scores; a score above its scale counts as the scale's top.
+constexpr double kMaxAuthority = 100;  // page and domain authority
+constexpr double kMaxRank = 10;        // popularity (mozRank) and trust ranks
+
 // JSON numbers and number texts in the C form, whatever the user's decimal separator.
-double RealOf(const QJsonValue &v)
+double RealOf(const QJsonValue &v, double maximum)
 {
-    if (v.isDouble())
-        return NonNegativeFinite(v.toDouble());
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? NonNegativeFinite(d) : 0;
+    bool ok = v.isDouble();
+    const double d = ok ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
+    return ok ? qMin(NonNegativeFinite(d), maximum) : 0;
 }
 
 qint64 IntegerOf(const QJsonValue &v)
@@ -141,32 +145,34 @@ bool TSEOmoz::Fetch(const QString &request)
 void TSEOmoz::ParseItem(const QJsonObject &item)
 {
     TURLMetricItem *row = FXMLUrlItems->Add();
-    const auto text = [&](const char *key, QString &field) {
+    // Texts are cut as a crawled page's are: an address like a result address, a title like
+    // an element's text.
+    const auto text = [&](const char *key, QString &field, qsizetype maxLength) {
         if (item.contains(QLatin1String(key)))
-            field = item.value(QLatin1String(key)).toVariant().toString();
+            field = item.value(QLatin1String(key)).toVariant().toString().left(maxLength);
     };
     const auto integer = [&](const char *key, qint64 &field) {
         if (item.contains(QLatin1String(key)))
             field = IntegerOf(item.value(QLatin1String(key)));
     };
-    const auto real = [&](const char *key, double &field) {
+    const auto real = [&](const char *key, double &field, double maximum) {
         if (item.contains(QLatin1String(key)))
-            field = RealOf(item.value(QLatin1String(key)));
+            field = RealOf(item.value(QLatin1String(key)), maximum);
     };
-    text("ut", row->Title);
-    text("uu", row->Loc);
+    text("ut", row->Title, kMaxElementText);
+    text("uu", row->Loc, kMaxResultAddress);
     integer("ueid", row->ExternalLinks);
     integer("feid", row->SubDomainExtLinks);
     integer("peid", row->DomainExtLinks);
     integer("uid", row->Links);
-    real("umrp", row->mozRank);
-    real("pmrp", row->DomainMozRank);
-    real("fmrp", row->SubDomainMozRank);
-    real("utrp", row->mozTrust);
-    real("ftrp", row->SubDomainmozTrust);
-    real("ptrp", row->DomainmozTrust);
-    real("upa", row->PageAuthority);
-    real("pda", row->DomainAuthority);
+    real("umrp", row->mozRank, kMaxRank);
+    real("pmrp", row->DomainMozRank, kMaxRank);
+    real("fmrp", row->SubDomainMozRank, kMaxRank);
+    real("utrp", row->mozTrust, kMaxRank);
+    real("ftrp", row->SubDomainmozTrust, kMaxRank);
+    real("ptrp", row->DomainmozTrust, kMaxRank);
+    real("upa", row->PageAuthority, kMaxAuthority);
+    real("pda", row->DomainAuthority, kMaxAuthority);
 }
 
 QString TSEOmozURLMetrics::BuildRequest()

@@ -5,6 +5,9 @@
 // The built-in access identifier and secret key, and the service host, are settings (section
 // "SEOmoz" of the settings store) whose defaults are the built-in values. The secret key is not
 // written into streamed documents. The target address is percent-encoded in the request path.
+// A row keeps every figure within its scale (authorities 0 to 100, ranks 0 to 10, counts never
+// negative), its address within the length of a result address and its title within that of
+// an element's text, whatever the service sends.
 
 #include "persist/zbClasses.h"
 #include "persist/zbCollections.h"

@@ -67,6 +67,20 @@ QString SVIServiceErrorText(const QString &text)
     return text.size() > kMaxErrorTextLength ? text.left(kMaxErrorTextLength) + QStringLiteral("...") : text;
 }
 
+// A number of a reply. Text that is no number reads as 0; digits beyond the range of an
+// integer are no value at all (false), not a 0 the service never sent.
+bool ReplyInteger(const QString &text, int &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    value = trimmed.toInt(&ok);
+    if (ok)
+        return true;
+    value = 0;
+    return !digits.match(trimmed).hasMatch();
+}
+
 } // namespace
 
 bool TSVIHttpClient::Get(const QString &url, QByteArray &reply, QString &error)
@@ -172,16 +186,17 @@ bool ApplyReply(const QByteArray &body, TsviProject &project, QString &error)
         error = SVIServiceErrorText(text);
         return false;
     }
-    // Text that is no number reads as 0; a number outside its range refuses the reply.
-    const int rating = lines[1].trimmed().toInt();
-    if (rating < 0 || rating > TsviProject::kMaxRating) {
+    // A number outside its range refuses the reply.
+    int rating = 0;
+    if (!ReplyInteger(lines[1], rating) || rating < 0 || rating > TsviProject::kMaxRating) {
         error = SVIServiceErrorText(QStringLiteral("Rating out of range: ") + lines[1].trimmed());
         return false;
     }
     const qsizetype slash = lines[2].indexOf(u'/');
-    const int rank = slash >= 0 ? lines[2].left(slash).trimmed().toInt() : 0;
-    const int total = slash >= 0 ? lines[2].mid(slash + 1).trimmed().toInt() : 0;
-    if (rank < 0 || total < 0) {
+    int rank = 0, total = 0;
+    const bool rankRead = slash < 0
+                          || (ReplyInteger(lines[2].left(slash), rank) && ReplyInteger(lines[2].mid(slash + 1), total));
+    if (!rankRead || rank < 0 || total < 0) {
         error = SVIServiceErrorText(QStringLiteral("Rank out of range: ") + lines[2].trimmed());
         return false;
     }

@@ -9,6 +9,7 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
+#include "web/qvWebSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,10 +32,28 @@ public:
     ETimeout() : std::runtime_error("Timeout") {}
 };
 
+// The document in UTF-8, cut at the largest page the program reads: a reply page of any size
+// would otherwise fill the disk. A character the cut would split is left out whole.
+QByteArray ReplyFileBytes(const QString &html)
+{
+    const qint64 maxBytes = MaxPageBytes();
+    // Every UTF-16 unit takes at least a byte, so the units after the first maxBytes fall past
+    // the cut. One more is taken so that a pair begun before the cut is encoded whole (half a
+    // pair would become a "?") and then left out by the cut.
+    QByteArray bytes = QStringView(html).left(maxBytes + 1).toUtf8();
+    if (bytes.size() > maxBytes) {
+        qsizetype end = maxBytes;
+        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) // inside a character
+            --end;
+        bytes.truncate(end);
+    }
+    return bytes;
+}
+
 void WriteReplyFile(const QString &fileName, const QString &html)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(ReplyFileBytes(html)) < 0 || !file.commit())
         throw std::runtime_error(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
 }
 

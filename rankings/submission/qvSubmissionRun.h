@@ -11,7 +11,9 @@
 // - the request that Cancel stops leaves its engine cancelled (tsAborted, code -1), not
 //   failed: the engine did not refuse anything;
 // - a deactivated engine is never submitted, even when its node is checked;
-// - only 2xx and 3xx answers count as submitted (see qvSubmissionRequest.h).
+// - only 2xx and 3xx answers count as submitted (see qvSubmissionRequest.h);
+// - a reply file holds the answer page up to the largest page size (MaxPageBytes, in UTF-8
+//   bytes, never half a character): a page of any size would otherwise be written whole.
 
 #include "qvSubmissionRequest.h"
 

@@ -7,6 +7,7 @@
 #include "net/zbFTPLib.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "web/qvWebSettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -153,6 +154,32 @@ TEST(FtpWithoutSize, DownloadStillWorksAndTheTotalStaysAsItWas)
     EXPECT_EQ(ReadBytes(local.filePath("a.txt")), "abcdef");
     EXPECT_EQ(total, 0);
     FinalizeFTP();
+}
+
+// Catches a download that a server trickling 2 bytes a second keeps going for days: the
+// low-speed limit is met, the deadline of the HTTP helper's transfers (g_Timeout and a page of
+// the largest size at 32 KiB a second, 2 + 32 s here) is not. Nothing of the part read stays.
+TEST(FtpTrickle, DownloadEndsAtTheTransferDeadline)
+{
+    FakeFtpServer server;
+    server.Start({.TrickleBytesPerSecond = 2});
+    QTemporaryDir local;
+    // Takes 100 s at that rate, well past the deadline.
+    ASSERT_TRUE(WriteBytes(server.root() + "/slow.html", QByteArray(200, 'x')));
+    ASSERT_TRUE(InitializeFTP(ftpstFTP, "127.0.0.1", QString::number(server.port()), server.user(),
+                              server.password(), true));
+    g_Timeout = 2;
+    g_MaxPageSizeMB = 1;
+    qint64 received = 0;
+    const bool done = FTPDownload(local.filePath("slow.html"), "slow.html",
+                                  [&](qint64 current, qint64, bool &) { received = current; });
+    const QString error = FTPLastErrorText();
+    FinalizeFTP();
+    ResetProgramSettings();
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(error.contains("timed out")) << error.toStdString();
+    EXPECT_GT(received, 0) << "the body came, if slowly";
+    EXPECT_FALSE(QFile::exists(local.filePath("slow.html")));
 }
 
 // Catches a TLS client that accepts any certificate, for explicit and implicit TLS.

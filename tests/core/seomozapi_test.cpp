@@ -2,6 +2,7 @@
 // paging, credentials from the settings, and refused credentials.
 
 #include "FakeLinkMetricsService.h"
+#include "QStringPrinter.h"
 
 #include "web/SEOmozAPI.h"
 #include "platform/qvRegistry.h"
@@ -110,14 +111,17 @@ TEST_F(SEOmozService, AbortFromTheProgressEventKeepsTheRowsRead)
 }
 
 // Catches values taken unchecked from a hostile or broken service: not-a-number and infinite
-// figures, negative counts, a huge number converted to a negative integer (undefined), and
-// pages with more rows than the request asked for.
-TEST_F(SEOmozService, AnswersGiveFiniteNonNegativeValuesAndAtMostTheRowsAsked)
+// figures, negative counts, a huge number converted to a negative integer (undefined), scores
+// beyond their scales (authorities 0 to 100, ranks 0 to 10), texts of any length, and pages
+// with more rows than the request asked for.
+TEST_F(SEOmozService, AnswersGiveValuesWithinTheirScalesAndAtMostTheRowsAsked)
 {
     using Field = std::function<double(const TURLMetricItem &)>;
     const Field links = [](const TURLMetricItem &r) { return double(r.Links); };
     const Field mozRank = [](const TURLMetricItem &r) { return r.mozRank; };
+    const Field trust = [](const TURLMetricItem &r) { return r.DomainmozTrust; };
     const Field authority = [](const TURLMetricItem &r) { return r.PageAuthority; };
+    const Field domainAuthority = [](const TURLMetricItem &r) { return r.DomainAuthority; };
     const struct {
         const char *answer;
         Field field;
@@ -135,6 +139,15 @@ TEST_F(SEOmozService, AnswersGiveFiniteNonNegativeValuesAndAtMostTheRowsAsked)
         {R"({"uid":-1e300})", links, 0},
         {R"({"uid":"NaN"})", links, 0},
         {R"({"uid":12.9})", links, 12},
+        {R"({"uid":123456789012345678901234567890})", links, double(std::numeric_limits<qint64>::max())},
+        {R"({"upa":1e300})", authority, 100},
+        {R"({"pda":1e300})", domainAuthority, 100},
+        {R"({"pda":"1e300"})", domainAuthority, 100},
+        {R"({"pda":123456789012345678901234567890})", domainAuthority, 100},
+        {R"({"pda":99.5})", domainAuthority, 99.5},
+        {R"({"umrp":1e300})", mozRank, 10},
+        {R"({"ptrp":10.5})", trust, 10},
+        {R"({"ptrp":9.75})", trust, 9.75},
     };
     for (const auto &c : cases) {
         service.SetMetricsAnswer(c.answer);
@@ -146,6 +159,16 @@ TEST_F(SEOmozService, AnswersGiveFiniteNonNegativeValuesAndAtMostTheRowsAsked)
         EXPECT_TRUE(std::isfinite(value) && value >= 0) << c.answer << " gave " << value;
         EXPECT_EQ(value, c.expected) << c.answer;
     }
+
+    // An address is cut as a result address is, a title as an element's text.
+    const std::string longAddress = "a.test/" + std::string(100000, 'p');
+    service.SetMetricsAnswer(R"({"uu":")" + longAddress + R"(","ut":")" + std::string(5000, 't') + R"("})");
+    TSEOmozURLMetrics client;
+    client.SetTargetURL("example.com");
+    ASSERT_TRUE(client.Execute());
+    const TURLMetricItem &row = *client.GetXMLUrlItems()->GetItem(0);
+    EXPECT_EQ(row.Loc, QString::fromStdString(longAddress.substr(0, 8192)));
+    EXPECT_EQ(row.Title, QString(1024, QLatin1Char('t')));
 
     // A service that ignores the page size: 1,500 rows on every page.
     std::string rows = "[";

@@ -42,6 +42,8 @@ void FakeFtpServer::Start(const Options &options)
     }
     if (options.NoSize)
         args << "--no-size";
+    if (options.TrickleBytesPerSecond > 0)
+        args << "--trickle" << QString::number(options.TrickleBytesPerSecond);
     // Debian's interpreter, where python3-pyftpdlib is installed.
     process_.start(QStringLiteral("/usr/bin/python3"), args);
     if (!process_.waitForStarted())

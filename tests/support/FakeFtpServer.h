@@ -1,7 +1,8 @@
 #pragma once
 // A local FTP server (pyftpdlib in a child process) on 127.0.0.1 with one user whose home is
 // a temporary folder. Optionally speaks explicit TLS with a self-signed certificate for
-// 127.0.0.1 (explicit or implicit), or refuses SIZE. Started by Start(), stopped by Stop() or the destructor.
+// 127.0.0.1 (explicit or implicit), refuses SIZE, or trickles the files it sends. Started by
+// Start(), stopped by Stop() or the destructor.
 
 #include <QProcess>
 #include <QString>
@@ -15,6 +16,7 @@ public:
         bool Tls = false;      // explicit TLS required; only logins work (see the script)
         bool Implicit = false; // with Tls: TLS from the first byte (FTPS) instead of AUTH TLS
         bool NoSize = false;   // answers SIZE as an unknown command
+        int TrickleBytesPerSecond = 0;  // sends files at this rate; 0: at full speed
     };
 
     FakeFtpServer();

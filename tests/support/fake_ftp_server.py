@@ -6,12 +6,13 @@ every secured data connection.
 
 Prints "PORT <n>" once it listens on 127.0.0.1, then serves until it is terminated.
 Options: --root DIR --user NAME --password TEXT [--tls-cert PEM [--implicit]] [--no-size]
+         [--trickle BYTES_PER_SECOND]
 """
 import argparse
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -23,6 +24,7 @@ def main():
     parser.add_argument("--tls-cert")
     parser.add_argument("--implicit", action="store_true")
     parser.add_argument("--no-size", action="store_true")
+    parser.add_argument("--trickle", type=int, default=0)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -45,6 +47,12 @@ def main():
     if args.no_size:
         # A server without SIZE, as some old ones are.
         Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k != "SIZE"}
+    if args.trickle:
+        # Files are sent a few bytes at a time, each second's worth at once: a download that
+        # keeps any low-speed limit yet takes as long as the server likes.
+        class Trickle(ThrottledDTPHandler):
+            write_limit = args.trickle
+        Handler.dtp_handler = Trickle
     Handler.authorizer = authorizer
     Handler.banner = "fake ftp ready"
     Handler.passive_ports = None

@@ -60,8 +60,9 @@ protected:
 };
 
 // Catches the factor, the half-to-even rounding and the clamp of both link metrics, an answer
-// outside the range taken as a figure, and the advice missing after a failed query. A negative
-// answer is no figure of the service: the client reads it as 0, as it reads a failed query.
+// beyond the scale taken as more than its top, and the advice missing after a failed query.
+// The client reads a negative answer as 0, as it reads a failed query, and one beyond the
+// scale as the scale's top.
 TEST_F(SiteFigureChecksTest, LinkMetricsScoreTheSiteRoot)
 {
     FakeLinkMetricsService service;
@@ -74,12 +75,12 @@ TEST_F(SiteFigureChecksTest, LinkMetricsScoreTheSiteRoot)
         bool advice;
     } cases[] = {
         {kCheckDomainMozRank, R"({"fmrp":10})", 100, "mozRank: 10.00", false},
-        {kCheckDomainMozRank, R"({"fmrp":11})", 7, "No data available or outdated.", true},
+        {kCheckDomainMozRank, R"({"fmrp":1e300})", 100, "mozRank: 10.00", false},
         {kCheckDomainMozRank, R"({"fmrp":-3})", 0, "mozRank: 0.00", true},
         {kCheckDomainMozRank, R"({"fmrp":2.5})", 42, "mozRank: 2.50", true},
         {kCheckDomainAuthority, R"({"pda":59})", 100, "Domain Authority: 59.00", false},
+        {kCheckDomainAuthority, R"({"pda":101})", 100, "Domain Authority: 100.00", false},
         {kCheckDomainAuthority, R"({"pda":25})", 42, "Domain Authority: 25.00", true},
-        {kCheckDomainAuthority, R"({"pda":101})", 7, "No data available or outdated.", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);

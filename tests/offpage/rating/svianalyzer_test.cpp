@@ -185,8 +185,8 @@ TEST_F(SiteValueRun, CancelDuringTheSecondSiteEndsTheList)
         EXPECT_EQ(qobject_cast<TfrmSVIAnalyzer *>(window), nullptr);
 }
 
-// Catches a host that reaches the service's query as it is, and check numbers that do not
-// come from the secret of the setting.
+// Catches a host that reaches the service's query as it is, check numbers that do not come
+// from the secret of the setting, and a reply's number too large for an integer taken as 0.
 TEST(SiteValueService, QueriesAndReplies)
 {
     g_SiteValueCheckText = QStringLiteral("secret-one");
@@ -216,6 +216,12 @@ TEST(SiteValueService, QueriesAndReplies)
         {"2024-01-02 03:04:05\r\n1000001\r\n4/100", false, -1, -1, -1, "Rating out of range: 1000001"},
         {"2024-01-02 03:04:05\r\n5000\r\n-5/0", false, -1, -1, -1, "Rank out of range: -5/0"},
         {"2024-01-02 03:04:05\r\n5000\r\n3/-1", false, -1, -1, -1, "Rank out of range: 3/-1"},
+        // Digits beyond an integer are no 0: they too are out of range.
+        {"2024-01-02 03:04:05\r\n2147483648\r\n4/100", false, -1, -1, -1, "Rating out of range: 2147483648"},
+        {"2024-01-02 03:04:05\r\n-99999999999999999999\r\n4/100", false, -1, -1, -1,
+         "Rating out of range: -99999999999999999999"},
+        {"2024-01-02 03:04:05\r\n5000\r\n4/4294967296", false, -1, -1, -1, "Rank out of range: 4/4294967296"},
+        {"2024-01-02 03:04:05\r\n5000\r\n+4294967296/9", false, -1, -1, -1, "Rank out of range: +4294967296/9"},
         // A long one-line reply becomes a readable message, not a copy of the reply.
         {std::string(1000000, 'x'), false, -1, -1, -1, std::string(200, 'x') + "..."},
     };

@@ -17,9 +17,11 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "reports/qvReportBuilders.h"
+#include "web/qvWebSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -44,6 +46,15 @@ protected:
         // Room for the browser's first start on a loaded machine; the server's "/never" answers
         // only when the fixture ends.
         g_Timeout = 20;
+        // A reply page larger than the largest page size the tests set (1 MiB), of characters
+        // that take three bytes each; the dot puts the browser's copy of it 1 MiB into one.
+        server.http.server().Get("/large", [](const httplib::Request &, httplib::Response &res) {
+            std::string euros;
+            for (int i = 0; i < 400000; ++i)
+                euros += "\xe2\x82\xac"; // the euro sign
+            res.set_content("<html><body><p>reply-large</p><p>." + euros + "</p></body></html>",
+                            "text/html; charset=utf-8");
+        });
         server.Start();
         const QString closed = server.ClosedPortURL();
         engines = {
@@ -54,6 +65,7 @@ protected:
             {105, "Silent Engine", "GET", server.http.url("/never")},
             {106, "Closed Engine", "POST", closed},
             {107, "Closed Down Engine", "GET", server.http.url("/get"), 2},
+            {108, "Large Engine", "GET", server.http.url("/large")},
         };
         qv::test::WriteSubmissionTables(database.path(), engines);
         ASSERT_TRUE(qv::CreateDataModule({QStringLiteral(QV_PROGRAM_DIR), data.path(), database.path()}));
@@ -143,6 +155,29 @@ TEST_F(SubmissionRunTest, StatusesRepliesAndFormData)
     EXPECT_TRUE(html.contains("Successful Submissions:</td><td>2</td>")) << html.toStdString();
     EXPECT_TRUE(html.contains("Failed Submissions:</td><td>4</td>"));
     EXPECT_TRUE(html.contains("<td>No</td>\r\n<td>Forbidding Engine</td>"));
+}
+
+// Catches a reply page written whole however large it is, and one cut inside a character.
+TEST_F(SubmissionRunTest, ReplyFileIsCutAtTheLargestPageSize)
+{
+    g_MaxPageSizeMB = 1;
+    const qint64 maxBytes = MaxPageBytes();
+    TWebBrowser2 browser;
+    TSubmissionRun run(&browser);
+    const bool ran = run.Run(project, nullptr, Items({108}), replies.path());
+    ResetProgramSettings();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Status(108), "OK 200");
+    QFile file(QDir(replies.path()).filePath("sr_108.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray reply = file.readAll();
+    EXPECT_LE(reply.size(), maxBytes);
+    EXPECT_GT(reply.size(), maxBytes - 3) << "the cut leaves out at most one character";
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(reply);
+    EXPECT_FALSE(utf8.hasError()) << "the last character is whole";
+    EXPECT_TRUE(text.contains("reply-large"));
+    EXPECT_TRUE(text.endsWith(QChar(0x20ac)));
 }
 
 // Catches a Cancel that lets the run go on to later engines or saves the project, and the
