@@ -8,6 +8,7 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
+#include "persist/qvSecretSeal.h"
 #include "platform/qvRegistry.h"
 #include "qvMainForm.h"
 #include "qvProjectsFolderMove.h"
@@ -341,6 +342,8 @@ bool ShowOptions(int PageIndex)
     TfrmOptions dialog(MainWindow() ? MainWindow() : QApplication::activeWindow());
     dialog.LoadSettings();
     dialog.PageControl->setCurrentIndex(qBound(0, PageIndex, dialog.PageControl->count() - 1));
+    if (!LockedPasswordSettings().isEmpty())
+        TellSealKeyProblem(); // why the stored passwords show empty, before the user sees them so
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QString error;
@@ -349,8 +352,9 @@ bool ShowOptions(int PageIndex)
         failures << error;
     dialog.StoreProjectsFolder();
     // Written now, not only at exit: a crash later must not lose what the user confirmed.
-    if (!SaveProgramSettings())
-        failures << TRegistryIniFile().FileName();
+    QString saveError;
+    if (!SaveProgramSettings(&saveError))
+        failures << saveError;
     if (!failures.isEmpty())
         QMessageBox::warning(&dialog, QApplication::applicationDisplayName(), OptionsStorageText("strCannotWrite").arg(failures.join(QLatin1Char('\n'))));
     return true;

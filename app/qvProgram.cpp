@@ -3,6 +3,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "app/qvSealKeyNotice.h"
 #include "app/qvUIStyle.h"
 #include "browser/qvInternetProgress.h"
 #include "data/qvDataModule.h"
@@ -30,6 +31,7 @@ bool TProgram::Start(bool showSplash)
 {
     FStarted = true;
     InstallWindowInteraction();
+    InstallSealKeyNotice();
     InstallProjectDialogs();
     InstallOptionsDialog();
     if (!IsUnattended())

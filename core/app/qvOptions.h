@@ -101,8 +101,11 @@ inline const QString SettingsSection = QStringLiteral("Settings");
 // its default.
 void LoadProgramSettings();
 // Writes every option, passwords sealed; false when the settings file could not be written
-// or a password could not be sealed (it is then not written).
-bool SaveProgramSettings();
+// or a password could not be sealed (it is then not written, not even as the clear text an
+// older file held). `error` then names the file and the cause, one a line.
+bool SaveProgramSettings(QString *error = nullptr);
+// The passwords whose sealed text did not open at the last load: they read empty.
+QStringList LockedPasswordSettings();
 
 // True when index (from 0) lies inside flags and the character there is "1".
 bool FlagAt(const QString &flags, int index);

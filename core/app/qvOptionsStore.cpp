@@ -139,25 +139,36 @@ QHash<QString, QString> &SealedSettingTexts()
     return texts;
 }
 
+// The passwords whose sealed text did not open when last read (they read empty).
+QStringList &LockedSettings()
+{
+    static QStringList names;
+    return names;
+}
+
 // A sealed password, or the clear one of an older file (sealed at the next save); a sealed text
 // that does not open reads empty.
 void ReadSealedSetting(const TRegistryIniFile &store, const QString &name, QString &value)
 {
     const QString stored = store.ReadString(SettingsSection, name, value);
     SealedSettingTexts().remove(name);
+    LockedSettings().removeAll(name);
     if (!qv::IsSealedText(stored)) {
         value = stored;
         return;
     }
     SealedSettingTexts().insert(name, stored);
     value.clear();
-    if (!qv::OpenSealedSecret(qv::TSealPurpose::ProgramSetting, stored, value))
+    if (!qv::OpenSealedSecret(qv::TSealPurpose::ProgramSetting, stored, value)) {
+        LockedSettings() << name;
         qCWarning(lcOptionsStore).noquote() << "The stored password" << name
                                             << "does not open with this user's key; it is kept as it is.";
+    }
 }
 
-// False when the password could not be sealed; the file then keeps what it held.
-bool WriteSealedSetting(TRegistryIniFile &store, const QString &name, const QString &value)
+// The cause when the password could not be sealed. It is then not written in the clear: the
+// file keeps its sealed text, and a clear one of an older file is removed.
+QString WriteSealedSetting(TRegistryIniFile &store, const QString &name, const QString &value)
 {
     const QString known = SealedSettingTexts().value(name);
     if (!known.isEmpty()) {
@@ -165,22 +176,23 @@ bool WriteSealedSetting(TRegistryIniFile &store, const QString &name, const QStr
         const bool opens = qv::OpenSealedSecret(qv::TSealPurpose::ProgramSetting, known, opened);
         if (opens ? opened == value : value.isEmpty()) {
             store.WriteString(SettingsSection, name, known);
-            return true;
+            return {};
         }
     }
     if (value.isEmpty()) {
         SealedSettingTexts().remove(name);
         store.WriteString(SettingsSection, name, QString());
-        return true;
+        return {};
     }
     try {
         const QString sealed = qv::SealSecret(qv::TSealPurpose::ProgramSetting, value);
         SealedSettingTexts().insert(name, sealed);
         store.WriteString(SettingsSection, name, sealed);
-        return true;
+        return {};
     } catch (const EStorageError &e) {
+        store.WriteString(SettingsSection, name, known);
         qCWarning(lcOptionsStore).noquote() << "The password" << name << "is not stored:" << e.Message();
-        return false;
+        return e.Message();
     }
 }
 
@@ -234,8 +246,8 @@ void ReadSetting(const TRegistryIniFile &store, const TSetting &setting)
     }, setting.value);
 }
 
-// False when a password could not be stored sealed.
-bool WriteSetting(TRegistryIniFile &store, const TSetting &setting)
+// The cause when a password could not be stored sealed.
+QString WriteSetting(TRegistryIniFile &store, const TSetting &setting)
 {
     const QString name = QString::fromLatin1(setting.name);
     const QString &section = SettingsSection;
@@ -256,7 +268,7 @@ bool WriteSetting(TRegistryIniFile &store, const TSetting &setting)
         else
             store.WriteString(section, name, CharSetToText(*value));
     }, setting.value);
-    return true;
+    return {};
 }
 
 // A stored folder that is empty or cannot be created gives way to its fallback.
@@ -318,15 +330,24 @@ void LoadProgramSettings()
     }
 }
 
-bool SaveProgramSettings()
+QStringList LockedPasswordSettings() { return LockedSettings(); }
+
+bool SaveProgramSettings(QString *error)
 {
     TRegistryIniFile store;
     const QString &section = SettingsSection;
     store.WriteInteger(section, QStringLiteral("g_Language"), g_Language);
     store.WriteString(section, QStringLiteral("g_DocumentsPath"), g_DocumentsPath);
     store.WriteString(section, QStringLiteral("g_ReportFolder"), g_ReportFolder);
-    bool sealed = true;
-    for (const TSetting &setting : kSettings)
-        sealed = WriteSetting(store, setting) && sealed;
-    return store.UpdateFile() && sealed;
+    QStringList failures;
+    for (const TSetting &setting : kSettings) {
+        const QString failure = WriteSetting(store, setting);
+        if (!failure.isEmpty() && !failures.contains(failure))
+            failures << failure; // every password fails for the same cause: said once
+    }
+    if (!store.UpdateFile())
+        failures.prepend(store.FileName());
+    if (error)
+        *error = failures.join(QLatin1Char('\n'));
+    return failures.isEmpty();
 }

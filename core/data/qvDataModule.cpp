@@ -377,8 +377,9 @@ void FreeDataModule()
 {
     if (!DM)
         return;
-    if (!SaveProgramSettings())
-        qCWarning(lcDataModule) << "The program settings could not be saved.";
+    QString error;
+    if (!SaveProgramSettings(&error))
+        AskUser(TAskKind::Warning, QString(), FormatText(qvText(QStringLiteral("qvDataModule"), QStringLiteral("strSettingsNotSaved")), {error}));
     delete DM;
     DM = nullptr;
 }

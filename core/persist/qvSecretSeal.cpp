@@ -12,6 +12,7 @@
 #include <openssl/rand.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -45,14 +46,46 @@ using SealCipher = std::unique_ptr<EVP_CIPHER_CTX, SealCipherDeleter>;
 const unsigned char *SealBytes(const QByteArray &data) { return reinterpret_cast<const unsigned char *>(data.constData()); }
 unsigned char *SealBytes(QByteArray &data) { return reinterpret_cast<unsigned char *>(data.data()); }
 
-// The key of this user; empty when the file is missing or is no key.
-QByteArray ReadSealKey()
+enum class TKeyFileState { Usable, Missing, Damaged, Unreadable };
+
+struct TKeyFile {
+    TKeyFileState state = TKeyFileState::Missing;
+    QByteArray key;  // when usable
+    QString error;   // when unreadable
+};
+
+// The key file of this user as it stands. A link to a missing file is unreadable, not
+// missing: the key may be on a drive not mounted now, and no new key is linked over it.
+TKeyFile ReadSealKeyFile()
 {
-    QFile file(SealKeyFileName());
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(SealKeyFileName());
+    if (info.isSymLink() && !info.exists())
+        return {TKeyFileState::Unreadable, {}, QStringLiteral("it links to \"%1\", which is missing").arg(info.symLinkTarget())};
+    if (!info.exists())
         return {};
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {TKeyFileState::Unreadable, {}, file.errorString()};
     const QByteArray key = file.read(kSealKeyBytes + 1);
-    return key.size() == kSealKeyBytes ? key : QByteArray();
+    if (file.error() != QFileDevice::NoError)
+        return {TKeyFileState::Unreadable, {}, file.errorString()};
+    if (key.size() != kSealKeyBytes)
+        return {TKeyFileState::Damaged};
+    return {TKeyFileState::Usable, key};
+}
+
+QByteArray ReadSealKey() { return ReadSealKeyFile().key; }
+
+// Set once a sealed text did not open for want of a usable key, cleared when a new key is made:
+// a missing key file is then a lost one, not a first start. Main thread only, as every seal.
+bool LockedSealMet = false;
+// The problem last handed to the notice; None again once a new key is made.
+TSealKeyProblem ToldSealKeyProblem = TSealKeyProblem::None;
+
+TSealKeyNotice &SealKeyNotice()
+{
+    static TSealKeyNotice notice;
+    return notice;
 }
 
 // Makes the key file in one step: the key is written to an owner-only temporary file that is
@@ -63,20 +96,56 @@ QByteArray CreateSealKey()
     const QString fileName = SealKeyFileName();
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(folder))
-        throw EStorageError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+        throw EStorageError(QStringLiteral("Cannot create the folder \"%1\" of the key file; the passwords are not stored.").arg(folder));
     QByteArray key(kSealKeyBytes, Qt::Uninitialized);
     if (RAND_bytes(SealBytes(key), kSealKeyBytes) != 1)
         throw EStorageError(QStringLiteral("No random key could be made for the stored passwords."));
     QTemporaryFile temp(folder + QStringLiteral("/.social-key-XXXXXX")); // created at mode 0600
     if (!temp.open() || temp.write(key) != kSealKeyBytes || !temp.flush() || ::fsync(temp.handle()) != 0)
-        throw EStorageError(QStringLiteral("Cannot write the key file \"%1\". %2").arg(fileName, temp.errorString()));
+        throw EStorageError(QStringLiteral("Cannot write the key file \"%1\": %2. The passwords are not stored.").arg(fileName, temp.errorString()));
     const QByteArray target = QFile::encodeName(fileName);
-    if (::link(QFile::encodeName(temp.fileName()).constData(), target.constData()) != 0 && errno != EEXIST)
-        throw EStorageError(QStringLiteral("Cannot create the key file \"%1\".").arg(fileName));
-    const QByteArray stored = ReadSealKey();
-    if (stored.isEmpty())
-        throw EStorageError(QStringLiteral("The key file \"%1\" holds no key.").arg(fileName));
-    return stored;
+    const int linked = ::link(QFile::encodeName(temp.fileName()).constData(), target.constData()) == 0 ? 0 : errno;
+    if (linked != 0 && linked != EEXIST)
+        throw EStorageError(QStringLiteral("Cannot create the key file \"%1\": %2. The passwords are not stored.")
+                                .arg(fileName, QString::fromLocal8Bit(std::strerror(linked))));
+    const TKeyFile stored = ReadSealKeyFile();
+    if (stored.state != TKeyFileState::Usable)
+        throw EStorageError(QStringLiteral("The key file \"%1\" cannot be read; the passwords are not stored.").arg(fileName));
+    LockedSealMet = false;
+    ToldSealKeyProblem = TSealKeyProblem::None;
+    return stored.key;
+}
+
+// Moves a damaged key file out of the way of a new key; it is kept, as what it once held may
+// still be recovered.
+void SetDamagedKeyAside()
+{
+    const QString fileName = SealKeyFileName();
+    const QString aside = DamagedSealKeyFileName();
+    if (!QFile::rename(fileName, aside))
+        throw EStorageError(QStringLiteral("The key file \"%1\" is damaged and cannot be set aside as \"%2\"; the passwords are not stored.")
+                                .arg(fileName, aside));
+}
+
+// The key to seal with: this user's, or a new one once the user has been told why.
+QByteArray SealingKey()
+{
+    const TKeyFile file = ReadSealKeyFile();
+    switch (file.state) {
+    case TKeyFileState::Usable:
+        return file.key;
+    case TKeyFileState::Unreadable:
+        throw EStorageError(QStringLiteral("The key file \"%1\" cannot be read: %2. The passwords are not stored.")
+                                .arg(SealKeyFileName(), file.error));
+    case TKeyFileState::Damaged:
+        TellSealKeyProblem();
+        SetDamagedKeyAside();
+        return CreateSealKey();
+    case TKeyFileState::Missing:
+        TellSealKeyProblem();
+        return CreateSealKey();
+    }
+    return {};
 }
 
 bool RunSealGcm(bool encrypt, const QByteArray &context, const QByteArray &key, const QByteArray &nonce,
@@ -115,17 +184,48 @@ QString SealKeyFileName()
     return QFileInfo(settings).absoluteDir().filePath(QStringLiteral("social.key"));
 }
 
+TSealKeyProblem SealKeyProblem()
+{
+    switch (ReadSealKeyFile().state) {
+    case TKeyFileState::Damaged:
+        return TSealKeyProblem::Damaged;
+    case TKeyFileState::Missing:
+        return LockedSealMet ? TSealKeyProblem::Missing : TSealKeyProblem::None;
+    case TKeyFileState::Usable:
+    case TKeyFileState::Unreadable: // no new key is made over it: the save reports the cause
+        return TSealKeyProblem::None;
+    }
+    return TSealKeyProblem::None;
+}
+
+QString DamagedSealKeyFileName()
+{
+    const QString base = SealKeyFileName() + QStringLiteral(".damaged");
+    QString name = base;
+    for (int n = 2; QFileInfo(name).exists() || QFileInfo(name).isSymLink(); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
+void SetSealKeyNotice(TSealKeyNotice notice) { SealKeyNotice() = std::move(notice); }
+
+bool TellSealKeyProblem()
+{
+    const TSealKeyProblem problem = SealKeyProblem();
+    if (problem == TSealKeyProblem::None || !SealKeyNotice())
+        return false;
+    if (problem != ToldSealKeyProblem) {
+        ToldSealKeyProblem = problem;
+        SealKeyNotice()(problem);
+    }
+    return true;
+}
+
 bool IsSealedText(const QString &text) { return text.startsWith(kSealMark); }
 
 QString SealSecret(TSealPurpose purpose, const QString &secret)
 {
-    QByteArray key = ReadSealKey();
-    if (key.isEmpty()) {
-        if (QFile::exists(SealKeyFileName()))
-            throw EStorageError(
-                QStringLiteral("The key file \"%1\" holds no key; the passwords cannot be stored.").arg(SealKeyFileName()));
-        key = CreateSealKey();
-    }
+    const QByteArray key = SealingKey();
     QByteArray nonce(kSealNonceBytes, Qt::Uninitialized);
     if (RAND_bytes(SealBytes(nonce), kSealNonceBytes) != 1)
         throw EStorageError(QStringLiteral("No random nonce could be made for a password."));
@@ -142,6 +242,8 @@ bool OpenSealedSecret(TSealPurpose purpose, const QString &sealed, QString &secr
     const auto decoded = QByteArray::fromBase64Encoding(sealed.mid(kSealMark.size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray key = ReadSealKey();
+    if (key.isEmpty())
+        LockedSealMet = true;
     if (!decoded || key.isEmpty() || decoded.decoded.size() < kSealNonceBytes + kSealTagBytes)
         return false;
     const QByteArray &data = decoded.decoded;

@@ -4,6 +4,7 @@
 
 #include "qvFavorites.h"
 #include "qvSocialPageScripts.h"
+#include "qvSocialSeal.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvSharedStores.h"
@@ -280,13 +281,16 @@ bool TfrmSocialBookmarks::SaveStore()
     }
 }
 
-// Told once per run: the passwords stay in the file, so nothing is lost.
+// Told once per run: the passwords stay in the file, so nothing is lost. A damaged or missing
+// key file is named by the seal's own notice, which says the same for every stored password.
 void TfrmSocialBookmarks::TellLockedPasswords()
 {
     const TSocialWebSiteStorage *store = Store();
     if (FToldLocked || !store || store->LockedPasswords() == 0)
         return;
     FToldLocked = true;
+    if (qv::TellSealKeyProblem())
+        return;
     qv::AskUser(qv::TAskKind::Warning, SocialBookmarksText("Caption"), qv::FormatText(SocialBookmarksText("IDS_12"), {QString::number(store->LockedPasswords())}));
 }
 

@@ -132,6 +132,14 @@ QString TServiceAccounts::Name(int index) const { return FAccounts.value(index).
 
 QString TServiceAccounts::Password(int index) const { return FAccounts.value(index).Password; }
 
+bool TServiceAccounts::HasLockedPasswords() const
+{
+    // Only a password that is not empty is ever sealed.
+    return std::any_of(FAccounts.begin(), FAccounts.end(), [](const TAccount &account) {
+        return qv::IsSealedText(account.Stored) && account.Password.isEmpty();
+    });
+}
+
 int TServiceAccounts::IndexOf(const QString &name) const
 {
     for (int i = 0; i < FAccounts.size(); ++i)

@@ -46,6 +46,8 @@ public:
     QString Name(int index) const;
     // The clear password; empty when it does not open.
     QString Password(int index) const;
+    // True when a sealed password did not open: it reads empty.
+    bool HasLockedPasswords() const;
     int IndexOf(const QString &name) const; // letter case ignored; -1 when none
     // False when an account of that name exists already.
     bool Add(const QString &name, const QString &password);

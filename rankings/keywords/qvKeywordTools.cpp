@@ -16,6 +16,7 @@
 #include "browser/qvBrowserDocument.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
+#include "persist/qvSecretSeal.h"
 #include "platform/qvRegistry.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
@@ -999,6 +1000,8 @@ bool ShowKeywordTools(QWidget *owner, QStringList &keywords, int page)
         tools.FillAccounts();
     }
     tools.UpdateActions();
+    if (tools.AccountList.HasLockedPasswords())
+        qv::TellSealKeyProblem(); // why the accounts' passwords read empty
     if (tools.exec() != QDialog::Accepted)
         return false;
     keywords = tools.CheckedKeywords();

@@ -8,8 +8,10 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "ModalDriver.h"
+#include "persist/qvSecretSeal.h"
 #include "platform/qvRegistry.h"
 #include "QStringPrinter.h"
+#include "TestFiles.h"
 #include "qvMainForm.h"
 #include "qvOptionsDialog.h"
 #include "qvProgram.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -77,14 +80,17 @@ TEST(OptionsCommand, OpensTheGeneralPageAndAppliesLanguageAndStyle)
 
 namespace {
 
-// The program as main() builds it, shown, with no automatic update check.
-std::unique_ptr<qv::TProgram> StartProgram()
+// The program as main() builds it, shown, with no automatic update check; a stored proxy
+// password is written as it is given (clear as older files held it, or sealed).
+std::unique_ptr<qv::TProgram> StartProgram(const QString &storedProxyPassword = QString())
 {
     ResetProgramSettings();
     QFile::remove(TRegistryIniFile::FileNameForKey(ProgramRegistryKey));
     {
         TRegistryIniFile settings;
         settings.WriteInteger(SettingsSection, QStringLiteral("g_UpdateMode"), qv::kUpdateModeNever);
+        if (!storedProxyPassword.isEmpty())
+            settings.WriteString(SettingsSection, QStringLiteral("g_HTTPProxyPassword"), storedProxyPassword);
     }
     if (!QDir().mkpath(DefaultDocumentsPath()))
         return nullptr;
@@ -246,4 +252,62 @@ TEST(OptionsCommand, LongFieldsOpenAtTheirStart)
     g_DocumentsPath = saved;
     EXPECT_TRUE(longerThanField) << "shown, and too long for the field";
     EXPECT_EQ(cursor, 0);
+}
+
+// Catches OK with a damaged key file saying "Could not write" with the settings file's name (the
+// wrong file, no cause) and the older file's clear proxy password left in the settings file
+// after OK and after the exit.
+TEST(OptionsCommand, ADamagedKeyIsNamedAtOkAndNoClearPasswordOutlivesTheSave)
+{
+    const QString key = qv::SealKeyFileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(key).absolutePath()));
+    ASSERT_TRUE(qv::test::WriteBytes(key, "damaged"));
+    const QString aside = qv::DamagedSealKeyFileName();
+    auto program = StartProgram(QStringLiteral("old-clear-pw"));
+    ASSERT_NE(program, nullptr);
+    QStringList messages;
+    WhenShown<qv::TfrmOptions>([&messages](qv::TfrmOptions *dialog) {
+        WhenShown<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->text();
+            box->accept();
+        });
+        dialog->btnOK->click();
+    });
+    qv::ShowOptionsPage(qv::opNetwork);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(key)) << messages[0].toStdString();
+    EXPECT_FALSE(SettingsFileText().contains(QLatin1String("old-clear-pw"))) << SettingsFileText().toStdString();
+    EXPECT_TRUE(qv::IsSealedText(TRegistryIniFile().ReadString(SettingsSection, QStringLiteral("g_HTTPProxyPassword"), {})));
+
+    program.reset(); // the exit saves the settings once more
+    EXPECT_FALSE(SettingsFileText().contains(QLatin1String("old-clear-pw"))) << SettingsFileText().toStdString();
+    EXPECT_EQ(qv::test::ReadBytes(aside), "damaged");
+    EXPECT_EQ(qv::test::ReadBytes(key).size(), 32);
+}
+
+// Catches a deleted key file that leaves the stored passwords showing empty in the dialog with
+// only a log line to say why.
+TEST(OptionsCommand, ADeletedKeyIsNamedWhenOptionsShowThePasswordsEmpty)
+{
+    const QString key = qv::SealKeyFileName();
+    const QString sealed = qv::SealSecret(qv::TSealPurpose::ProgramSetting, QStringLiteral("sealed-pw"));
+    const QByteArray keyBytes = qv::test::ReadBytes(key);
+    ASSERT_TRUE(QFile::remove(key));
+    const auto program = StartProgram(sealed);
+    ASSERT_NE(program, nullptr);
+    QStringList messages;
+    QString shownPassword = QStringLiteral("not shown");
+    WhenShown<QMessageBox>([&messages](QMessageBox *box) {
+        messages << box->text();
+        box->accept();
+    });
+    WhenShown<qv::TfrmOptions>([&shownPassword](qv::TfrmOptions *dialog) {
+        shownPassword = dialog->edHTTPProxyPassword->text();
+        dialog->btnCancel->click();
+    });
+    qv::ShowOptionsPage(qv::opNetwork);
+    ASSERT_TRUE(qv::test::WriteBytes(key, keyBytes)); // the copy put back, as the notice advises
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(key)) << messages[0].toStdString();
+    EXPECT_EQ(shownPassword, QString());
 }

@@ -4,10 +4,13 @@
 #include "data/qvDataModule.h"
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
+#include "app/qvInteraction.h"
+#include "persist/qvSecretSeal.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,6 +144,30 @@ TEST_F(DataModuleTest, DatabaseFolderSettingUsedOnlyWhenItExists)
     FreeDataModule();
     Create(data.filePath("no-such-folder"));
     EXPECT_EQ(DM->UserDatabaseFolder(), data.filePath("DB") + "/");
+}
+
+// Catches the exit's save of the settings failing with only a log line: a password it cannot
+// seal is not written, so the user must hear that and why.
+TEST_F(DataModuleTest, AnExitSaveThatCannotSealThePasswordsSaysWhy)
+{
+    Create();
+    const QString key = SealKeyFileName();
+    QFile::remove(key);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(key).absolutePath()));
+    ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("unmounted/social.key")), key));
+    g_HTTPProxyPassword = QStringLiteral("proxy-pw");
+    QStringList told;
+    SetInteraction({[&told](TAskKind, const QString &, const QString &text) {
+                        told << text;
+                        return true;
+                    },
+                    {}});
+    FreeDataModule();
+    SetInteraction({});
+    QFile::remove(key);
+    g_HTTPProxyPassword.clear();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(key)) << told[0].toStdString();
 }
 
 // Catches a refused language kept, and a combo that loses its selection on a language change.

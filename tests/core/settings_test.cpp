@@ -6,7 +6,9 @@
 #include "persist/qvSecretSeal.h"
 #include "persist/zbStrings.h"
 #include "platform/qvRegistry.h"
+#include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "app/qvSealKeyNotice.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,33 @@ void WriteFile(const QString &fileName, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Key files set aside as damaged, and a link put where the key belongs.
+void RemoveKeyFiles()
+{
+    const QFileInfo key(qv::SealKeyFileName());
+    for (const QFileInfo &file : key.absoluteDir().entryInfoList({key.fileName() + QStringLiteral("*")}, QDir::Files | QDir::System))
+        QFile::remove(file.absoluteFilePath());
+}
+
+// The program's notice about the key file, as the user would read it.
+struct ToldTexts {
+    ToldTexts()
+    {
+        qv::InstallSealKeyNotice();
+        qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
+                                texts << text;
+                                return true;
+                            },
+                            {}});
+    }
+    ~ToldTexts()
+    {
+        qv::SetInteraction({});
+        qv::SetSealKeyNotice({});
+    }
+    QStringList texts;
+};
+
 // The passwords among the settings.
 struct SecretSetting {
     const char *name;
@@ -75,14 +104,14 @@ protected:
     void SetUp() override
     {
         QFile::remove(StoreFile());
-        QFile::remove(qv::SealKeyFileName());
+        RemoveKeyFiles();
         QDir(qv::test::TestHome() + QStringLiteral("/Documents")).removeRecursively();
         ResetProgramSettings();
     }
     void TearDown() override
     {
         QFile::remove(StoreFile());
-        QFile::remove(qv::SealKeyFileName());
+        RemoveKeyFiles();
         ResetProgramSettings();
     }
 };
@@ -264,17 +293,94 @@ TEST_F(Settings, OlderClearPasswordsAreReadAndSealedAtTheNextSave)
     EXPECT_EQ(g_seoMozPassword, "old-moz-key");
 }
 
-// Catches a password written in the clear, or a save reported as done, when no key can be had.
-TEST_F(Settings, ASaveWithoutAUsableKeyFailsAndWritesNoClearPassword)
+// Catches a damaged key file that stops every save (an older file's clear passwords then stay
+// in it for good, and the user reads only "Could not write" with the settings file's name), and
+// one replaced without a word or deleted.
+TEST_F(Settings, ADamagedKeyIsToldAndSetAsideBeforeANewKeySealsThePasswords)
 {
-    WriteFile(qv::SealKeyFileName(), "short");
+    const QByteArray damagedKeys[] = {QByteArray(), QByteArrayLiteral("short"), QByteArray(33, 'k')};
+    for (const QByteArray &damaged : damagedKeys) {
+        SetUp();
+        WriteFile(StoreFile(), "[Settings]\ng_HTTPProxyPassword=old-proxy-pw\n");
+        WriteFile(qv::SealKeyFileName(), damaged);
+        LoadProgramSettings();
+        const QString aside = qv::DamagedSealKeyFileName();
+        ToldTexts told;
+        QString error;
+        ASSERT_TRUE(SaveProgramSettings(&error)) << error.toStdString();
+
+        const QByteArray text = StoreText();
+        EXPECT_FALSE(text.contains("old-proxy-pw")) << text.constData();
+        EXPECT_TRUE(qv::IsSealedText(StoredSetting("g_HTTPProxyPassword")));
+        ASSERT_EQ(told.texts.size(), 1) << damaged.size();
+        EXPECT_TRUE(told.texts[0].contains(qv::SealKeyFileName())) << told.texts[0].toStdString();
+        EXPECT_TRUE(told.texts[0].contains(aside)) << told.texts[0].toStdString();
+        EXPECT_EQ(ReadFile(aside), damaged) << "set aside as it was";
+        EXPECT_EQ(ReadFile(qv::SealKeyFileName()).size(), 32);
+
+        ResetProgramSettings();
+        LoadProgramSettings();
+        EXPECT_EQ(g_HTTPProxyPassword, "old-proxy-pw");
+    }
+}
+
+// Catches a deleted key silently replaced by a new one as soon as one password is typed again,
+// under which the others never open: the user is told first, once, and naming the file; and
+// nothing typed, no new key.
+TEST_F(Settings, ADeletedKeyIsNotReplacedBeforeTheUserIsTold)
+{
+    g_HTTPProxyPassword = QStringLiteral("proxy-pw");
+    g_FTPProxyPassword = QStringLiteral("ftp-pw");
+    ASSERT_TRUE(SaveProgramSettings());
+    const QString sealedProxy = StoredSetting("g_HTTPProxyPassword");
+    ASSERT_TRUE(QFile::remove(qv::SealKeyFileName()));
+    ResetProgramSettings();
+    LoadProgramSettings();
+    EXPECT_EQ(LockedPasswordSettings(), QStringList({"g_HTTPProxyPassword", "g_FTPProxyPassword"}));
+
+    ToldTexts told;
+    ASSERT_TRUE(SaveProgramSettings());
+    EXPECT_TRUE(told.texts.isEmpty()) << "nothing to seal, nothing to tell";
+    EXPECT_FALSE(QFile::exists(qv::SealKeyFileName()));
+
+    g_FTPProxyPassword = QStringLiteral("ftp-pw typed again");
+    ASSERT_TRUE(SaveProgramSettings());
+    g_FTPProxyPassword = QStringLiteral("and again");
+    ASSERT_TRUE(SaveProgramSettings());
+    ASSERT_EQ(told.texts.size(), 1);
+    EXPECT_TRUE(told.texts[0].contains(qv::SealKeyFileName())) << told.texts[0].toStdString();
+    EXPECT_EQ(StoredSetting("g_HTTPProxyPassword"), sealedProxy) << "kept as it was";
+}
+
+// Catches a password left in the clear (an older file's, or one typed) or a save reported as
+// done when no key can be had (a link to a key on a drive not mounted), a sealed password
+// overwritten then, and a failure that names neither the key file nor its cause.
+TEST_F(Settings, AKeyThatCannotBeReadLeavesNoPasswordClearAndSaysWhy)
+{
+    g_FTPProxyPassword = QStringLiteral("ftp-pw");
+    ASSERT_TRUE(SaveProgramSettings());
+    const QString sealedFtp = StoredSetting("g_FTPProxyPassword");
+    StoreSetting("g_HTTPProxyPassword", QStringLiteral("old-proxy-pw"));
+    ResetProgramSettings();
+    LoadProgramSettings();
+    ASSERT_TRUE(QFile::remove(qv::SealKeyFileName()));
+    const QString unmounted = qv::test::TestHome() + QStringLiteral("/unmounted/social.key");
+    ASSERT_TRUE(QFile::link(unmounted, qv::SealKeyFileName()));
+
+    g_FTPProxyPassword = QStringLiteral("ftp-pw changed");
     g_PasswordLinkMan = QStringLiteral("linkman-pw");
     g_MaxThreads = 9;
-    EXPECT_FALSE(SaveProgramSettings());
+    QString error;
+    EXPECT_FALSE(SaveProgramSettings(&error));
+    EXPECT_TRUE(error.contains(qv::SealKeyFileName())) << error.toStdString();
+    EXPECT_TRUE(error.contains(unmounted)) << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << "one cause, said once: " << error.toStdString();
     const QByteArray text = StoreText();
-    EXPECT_FALSE(text.contains("linkman-pw")) << text.constData();
+    for (const char *clear : {"old-proxy-pw", "linkman-pw", "ftp-pw changed"})
+        EXPECT_FALSE(text.contains(clear)) << clear << "\n" << text.constData();
+    EXPECT_EQ(StoredSetting("g_FTPProxyPassword"), sealedFtp);
     EXPECT_TRUE(text.contains("g_MaxThreads=9")) << "the other settings are written";
-    QFile::remove(qv::SealKeyFileName());
+    EXPECT_EQ(g_HTTPProxyPassword, "old-proxy-pw") << "still known for this run";
 }
 
 TEST(SettingsHelpers, FlagAtAndCharSets)

@@ -12,6 +12,7 @@
 #include "social/qvSocialSeal.h"
 
 #include "app/qvInteraction.h"
+#include "app/qvSealKeyNotice.h"
 
 #include "browser/WebBrowser2.h"
 
@@ -362,30 +363,47 @@ TEST_F(SocialBrowserTest, APageScriptCannotPostACapture)
     EXPECT_EQ(PageScript(QStringLiteral("typeof window.qvLogins + '/' + typeof qt")).toString(), "undefined/undefined");
 }
 
-// Catches passwords that cannot be opened dropped without a word, or a warning repeated at
-// every docking.
+// Catches passwords that cannot be opened dropped without a word, a warning repeated at every
+// docking, and a missing key file the program's notice would name left unnamed.
 TEST_F(SocialBrowserTest, PasswordsSealedUnderAnotherKeyAreToldOnce)
 {
     Save(site.url(QStringLiteral("/login")), "anna", "s3cret");
     store.SaveToFile();
-    ASSERT_TRUE(QFile::remove(SealKeyFileName())); // as for a file of another user
+    const QByteArray key = [] {
+        QFile file(SealKeyFileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::remove(SealKeyFileName())); // as for a file of another user, or a lost key
     store.GetSocialAccounts()->Clear();
     store.LoadFromFile();
     ASSERT_EQ(store.LockedPasswords(), 1);
 
-    QStringList warnings;
-    qv::SetInteraction({[&warnings](qv::TAskKind kind, const QString &, const QString &text) {
-                            if (kind == qv::TAskKind::Warning)
-                                warnings << text;
-                            return true;
-                        },
-                        {}});
-    view->Attach(0);
-    view->Deattach();
-    view->Attach(0);
-    qv::SetInteraction({});
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(": 1.")) << warnings[0].toStdString();
+    // Without the program's key notice (tools), and with it.
+    for (const bool notice : {false, true}) {
+        if (notice)
+            qv::InstallSealKeyNotice();
+        QStringList warnings;
+        qv::SetInteraction({[&warnings](qv::TAskKind kind, const QString &, const QString &text) {
+                                if (kind == qv::TAskKind::Warning)
+                                    warnings << text;
+                                return true;
+                            },
+                            {}});
+        TfrmSocialBookmarks *docked = TQVCustomForm::Create<TfrmSocialBookmarks>();
+        docked->SetStore(&store);
+        docked->Attach(0);
+        docked->Deattach();
+        docked->Attach(0);
+        TQVCustomForm::Free(docked);
+        qv::SetInteraction({});
+        qv::SetSealKeyNotice({});
+        ASSERT_EQ(warnings.size(), 1) << notice;
+        const QString expected = notice ? SealKeyFileName() : QStringLiteral(": 1.");
+        EXPECT_TRUE(warnings[0].contains(expected)) << warnings[0].toStdString();
+    }
+    QFile file(SealKeyFileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(key);
 }
 
 } // namespace

@@ -206,33 +206,49 @@ TEST_F(SocialStoreTest, PasswordsAreSealedInOwnerOnlyFilesUnderAKeyKeptApart)
     EXPECT_TRUE(IsSealedText(account->GetStoredPassword()));
 }
 
-// Catches an older file's clear password lost on load or written back in the clear, and an
-// unknown property that stops the load.
+// Catches an older file's clear password lost on load or written back in the clear (with no
+// key yet, or a damaged key file that stopped the save), and an unknown property that stops the
+// load.
 TEST_F(SocialStoreTest, AnOlderClearFileLoadsAndIsSealedAtTheNextSave)
 {
-    {
-        TOldSocialStore old;
-        TOldAccount *account = old.GetSocialAccounts()->Add();
-        account->name = QStringLiteral("Old");
-        account->UserName = QStringLiteral("anna");
-        account->Password = kPassword;
-        account->URL = QStringLiteral("http://old.example/");
-        old.SaveToFile(File());
+    for (const bool damagedKey : {false, true}) {
+        QFile::remove(SealKeyFileName());
+        {
+            TOldSocialStore old;
+            TOldAccount *account = old.GetSocialAccounts()->Add();
+            account->name = QStringLiteral("Old");
+            account->UserName = QStringLiteral("anna");
+            account->Password = kPassword;
+            account->URL = QStringLiteral("http://old.example/");
+            old.SaveToFile(File());
+        }
+        ASSERT_TRUE(HoldsAnyForm(Read(File()), kPassword)); // the fixture is a clear file
+        QString aside;
+        if (damagedKey) {
+            QFile key(SealKeyFileName());
+            ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            key.write("short");
+            key.close();
+            aside = qv::DamagedSealKeyFileName();
+        }
+
+        TSocialWebSiteStorage store;
+        store.LoadFromFile(File());
+        EXPECT_EQ(store.LastLoad().outcome, TBaseComponentStorage::TLoadOutcome::Complete);
+        ASSERT_EQ(store.GetSocialAccounts()->Count(), 1);
+        EXPECT_EQ(store.GetSocialAccounts()->GetItem(0)->GetPassword(), kPassword);
+        EXPECT_EQ(store.LockedPasswords(), 0);
+
+        store.SaveToFile(File());
+        EXPECT_FALSE(HoldsAnyForm(Read(File()), kPassword)) << damagedKey;
+        TSocialWebSiteStorage again;
+        again.LoadFromFile(File());
+        EXPECT_EQ(again.GetSocialAccounts()->GetItem(0)->GetPassword(), kPassword);
+        if (damagedKey) {
+            EXPECT_EQ(Read(aside), "short") << "the damaged key file is kept aside";
+            QFile::remove(aside);
+        }
     }
-    ASSERT_TRUE(HoldsAnyForm(Read(File()), kPassword)); // the fixture is a clear file
-
-    TSocialWebSiteStorage store;
-    store.LoadFromFile(File());
-    EXPECT_EQ(store.LastLoad().outcome, TBaseComponentStorage::TLoadOutcome::Complete);
-    ASSERT_EQ(store.GetSocialAccounts()->Count(), 1);
-    EXPECT_EQ(store.GetSocialAccounts()->GetItem(0)->GetPassword(), kPassword);
-    EXPECT_EQ(store.LockedPasswords(), 0);
-
-    store.SaveToFile(File());
-    EXPECT_FALSE(HoldsAnyForm(Read(File()), kPassword));
-    TSocialWebSiteStorage again;
-    again.LoadFromFile(File());
-    EXPECT_EQ(again.GetSocialAccounts()->GetItem(0)->GetPassword(), kPassword);
 }
 
 // Catches a password sealed under another key that is dropped or overwritten by a save (it
@@ -272,20 +288,24 @@ TEST_F(SocialStoreTest, ASealedTextOfAnotherKeyIsKeptThroughEverySave)
     EXPECT_TRUE(back.GetSocialAccounts()->GetItem(1)->PasswordLocked());
 }
 
-// Catches a save that writes an unsealed or empty password when no key can be had: the save
-// must fail and leave the old file as it was.
+// Catches a save that writes an unsealed or empty password when no key can be had (a link to
+// a key on a drive not mounted): the save must fail, say why, and leave the old file as it was.
 TEST_F(SocialStoreTest, ASaveWithoutAUsableKeyFailsAndKeepsTheOldFile)
 {
     TSocialWebSiteStorage store;
     store.GetSocialAccounts()->Add()->SetPassword(kPassword);
     store.SaveToFile(File());
     const QByteArray before = Read(File());
-    QFile key(SealKeyFileName());
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    key.write("short");
-    key.close();
+    ASSERT_TRUE(QFile::remove(SealKeyFileName()));
+    ASSERT_TRUE(QFile::link(File(QStringLiteral("unmounted/social.key")), SealKeyFileName()));
     store.GetSocialAccounts()->GetItem(0)->SetPassword(QStringLiteral("changed"));
-    EXPECT_THROW(store.SaveToFile(File()), EStorageError);
+    try {
+        store.SaveToFile(File());
+        ADD_FAILURE() << "saved without a key";
+    } catch (const EStorageError &e) {
+        EXPECT_TRUE(e.Message().contains(SealKeyFileName())) << e.Message().toStdString();
+    }
+    QFile::remove(SealKeyFileName());
     EXPECT_EQ(Read(File()), before);
     EXPECT_FALSE(HoldsAnyForm(Read(File()), QStringLiteral("changed")));
 }

@@ -14,6 +14,7 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "app/qvSealKeyNotice.h"
 #include "persist/qvSecretSeal.h"
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserDocument.h"
@@ -294,6 +295,31 @@ TEST_F(KeywordToolsWindowTest, AnAccountNameAlreadyListedIsIgnoredSilently)
     TServiceAccounts loaded;
     loaded.Load(file);
     EXPECT_EQ(loaded.Password(0), QStringLiteral("first"));
+}
+
+// Catches service accounts whose passwords read empty for a deleted key file with only a log
+// line to say why.
+TEST_F(KeywordToolsWindowTest, ADeletedKeyIsNamedWhenTheToolsOpenWithAccountsItSealed)
+{
+    const QString file = TServiceAccounts::DefaultFileName();
+    TServiceAccounts accounts;
+    accounts.Add(QStringLiteral("me@example.com"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(accounts.Save(file));
+    const QByteArray key = FileBytes(qv::SealKeyFileName());
+    ASSERT_TRUE(QFile::remove(qv::SealKeyFileName()));
+
+    qv::InstallSealKeyNotice();
+    qv::test::WhenShown<TfrmKeywordTools>([](TfrmKeywordTools *tools) { tools->reject(); });
+    QStringList keywords;
+    ShowKeywordTools(nullptr, keywords, kpServices);
+    qv::SetSealKeyNotice({});
+    QFile restored(qv::SealKeyFileName());
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(key);
+    restored.close();
+    QFile::remove(file);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(qv::SealKeyFileName())) << asked[0].toStdString();
 }
 
 // Catches the occurrence rule not applied, or not re-applied when the minimum changes.
