@@ -88,6 +88,8 @@ public:
     void NewProject();
     // Raises when the project cannot be saved.
     void SaveProject();
+    // Saves under a new name, which then holds the lock; the open project's own file (under any
+    // name) is a plain save. Raises, writing nothing, when another process holds the name's lock.
     void SaveProjectAs(const QString &AFileName);
     void InitializeProject();
     void UpdateStatus();
@@ -178,7 +180,8 @@ private:
     void ShowOptions();
     void ShowHelp(int context);
     void ConnectProjectCommands();
-    void RunSaveCommand(const std::function<void()> &save);
+    // Runs a save; a failure is shown naming the file it was to write.
+    void RunSaveCommand(const QString &AFileName, const std::function<void()> &save);
     void PublishProject();
     int AskSaveChangesDialog();
     void UpdateReopenMenu();

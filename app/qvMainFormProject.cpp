@@ -55,6 +55,16 @@ QString ErrorLine(const QString &context, const std::exception &e)
     return context + QLatin1Char('\n') + MainFormProjectMainText(QStringLiteral("IDS_3")) + QLatin1Char(' ') + QString::fromUtf8(e.what());
 }
 
+// Two names of one file: a symbolic link, or a path with "./" or "../" in it.
+bool IsSameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a), second(b);
+    const QString canonicalFirst = first.canonicalFilePath(), canonicalSecond = second.canonicalFilePath();
+    if (!canonicalFirst.isEmpty() && !canonicalSecond.isEmpty())
+        return canonicalFirst == canonicalSecond;
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
 } // namespace
 
 bool TfrmMain::HasProject() const { return FProject != nullptr; }
@@ -262,10 +272,16 @@ void TfrmMain::SaveProjectAs(const QString &AFileName)
 {
     if (!FProject)
         return;
+    // The open project's own file, however the name is written: its lock is ours already.
+    if (IsSameFile(AFileName, FCurrentFile)) {
+        SaveProject();
+        return;
+    }
+    // Taken before the file is written, so that a project open elsewhere is not written over.
+    TProjectLock lock = CreateProjectLock(AFileName);
     FProject->SaveToFile(AFileName);
     FOpenedDamaged = false; // the damaged file stays as it was
     // The lock follows the project to its new file; the old file is free again.
-    TProjectLock lock = CreateProjectLock(AFileName);
     ReleaseProjectLock(FLock);
     FLock = std::move(lock);
     FCurrentFile = AFileName;
@@ -385,13 +401,13 @@ void TfrmMain::ConnectProjectCommands()
         const QString file = QFileDialog::getOpenFileName(this, QString(), g_DocumentsPath, DialogFilter());
         OpenProjectFile(file);
     });
-    Connect(QStringLiteral("acSaveProject"), [this] { RunSaveCommand([this] { SaveProject(); }); });
+    Connect(QStringLiteral("acSaveProject"), [this] { RunSaveCommand(FCurrentFile, [this] { SaveProject(); }); });
     Connect(QStringLiteral("acSaveProjectAs"), [this] {
         if (!FProject)
             return;
         const QString file = QFileDialog::getSaveFileName(this, QString(), FCurrentFile, DialogFilter());
         if (!file.isEmpty())
-            RunSaveCommand([this, file] { SaveProjectAs(file); });
+            RunSaveCommand(file, [this, file] { SaveProjectAs(file); });
     });
     Connect(QStringLiteral("acCloseProject"), [this] {
         if (CanCloseProject())
@@ -404,7 +420,7 @@ void TfrmMain::ConnectProjectCommands()
     });
 }
 
-void TfrmMain::RunSaveCommand(const std::function<void()> &save)
+void TfrmMain::RunSaveCommand(const QString &AFileName, const std::function<void()> &save)
 {
     try {
         save();
@@ -412,7 +428,7 @@ void TfrmMain::RunSaveCommand(const std::function<void()> &save)
         // declined by the user: nothing to report
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(),
-                        ErrorLine(MainFormProjectMainText(QStringLiteral("SaveFailed")).arg(FCurrentFile), e));
+                        ErrorLine(MainFormProjectMainText(QStringLiteral("SaveFailed")).arg(AFileName), e));
     }
 }
 

@@ -72,8 +72,25 @@ bool IsCharsetDeclaration(const TFoundMeta &meta)
     return meta.Equiv.isEmpty() || SameText(meta.Equiv, QStringLiteral("content-type"));
 }
 
+// The first position from `from` on that is neither a blank nor inside a comment.
+qsizetype SkipBlanksAndComments(const QString &text, qsizetype from)
+{
+    static const QString kOpen = QStringLiteral("<!--"), kClose = QStringLiteral("-->");
+    for (;;) {
+        while (from < text.size() && text[from].isSpace())
+            ++from;
+        if (!QStringView(text).mid(from).startsWith(kOpen))
+            return from;
+        const qsizetype end = text.indexOf(kClose, from + kOpen.size());
+        if (end < 0)
+            return from;
+        from = end + kClose.size();
+    }
+}
+
 // Where the new block goes: just behind the last bare "<head>" tag outside comments and behind
-// the character set declarations that open the head; -1 without such a tag.
+// the character set declarations that open the head (comments between them count as part of
+// that opening); -1 without such a tag.
 int BlockPosition(const QString &text)
 {
     static const QString kHead = QStringLiteral("<head>");
@@ -98,9 +115,7 @@ int BlockPosition(const QString &text)
     const QList<TFoundMeta> metas = FindMetas(text);
     for (bool moved = true; moved;) {
         moved = false;
-        qsizetype next = found;
-        while (next < text.size() && text[next].isSpace())
-            ++next;
+        const qsizetype next = SkipBlanksAndComments(text, found);
         for (const TFoundMeta &meta : metas)
             if (meta.From == next && IsCharsetDeclaration(meta)) {
                 found = meta.To;

@@ -19,11 +19,14 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QLocale>
 #include <QPainter>
 #include <QValueAxis>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcRatingChart, "qv.analysis.ratingchart")
 
 namespace qvOptimization {
 
@@ -31,107 +34,6 @@ namespace {
 
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 400;
-
-// Two-digit years: 00-49 are this century, 50-99 the last.
-int FullYear(int year) { return year >= 100 ? year : (year < 50 ? 2000 + year : 1900 + year); }
-
-bool ToNumbers(const QStringList &parts, QList<int> &numbers)
-{
-    for (const QString &part : parts) {
-        bool ok = false;
-        numbers << part.toInt(&ok);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-// The date part of text in the order the short date format names day, month and year (its
-// first letter decides, as two numbers then mean day and month); the time part after a blank
-// as hours, minutes and seconds.
-QDateTime ParseShortDate(const QString &text, const TChartDateSettings &settings, int currentYear)
-{
-    const QString trimmed = text.trimmed();
-    const qsizetype blank = trimmed.indexOf(u' ');
-    const QString datePart = blank < 0 ? trimmed : trimmed.left(blank);
-    const QString timePart = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
-    const QStringList parts = datePart.split(settings.DateSeparator);
-    if (parts.size() < 2 || parts.size() > 3)
-        return {};
-    QList<int> numbers;
-    if (!ToNumbers(parts, numbers))
-        return {};
-    const QChar first = settings.ShortDateFormat.isEmpty() ? u'd' : settings.ShortDateFormat.at(0).toLower();
-    int day = 0, month = 0, year = currentYear;
-    if (first == u'y') {
-        if (numbers.size() == 3)
-            year = FullYear(numbers.takeFirst());
-        month = numbers[0];
-        day = numbers[1];
-    } else if (first == u'm') {
-        month = numbers[0];
-        day = numbers[1];
-        if (numbers.size() == 3)
-            year = FullYear(numbers[2]);
-    } else {
-        day = numbers[0];
-        month = numbers[1];
-        if (numbers.size() == 3)
-            year = FullYear(numbers[2]);
-    }
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return {};
-    QTime time(0, 0);
-    if (!timePart.isEmpty()) {
-        const QStringList clock = timePart.split(u':');
-        if (clock.size() < 2 || clock.size() > 3)
-            return {};
-        QList<int> values;
-        if (!ToNumbers(clock, values))
-            return {};
-        time = QTime(values[0], values[1], values.size() == 3 ? values[2] : 0);
-        if (!time.isValid())
-            return {};
-    }
-    return QDateTime(date, time);
-}
-
-QDateTime ReadChartDate(QString text, TChartDateSettings &settings)
-{
-    qsizetype digit = 0;
-    while (digit < text.size() && !(text[digit] >= u'0' && text[digit] <= u'9'))
-        ++digit;
-    if (digit >= text.size())
-        return {};
-    if (digit > 0) {
-        // A separator just before the date that the format also uses past its start: the
-        // format goes on from there.
-        const qsizetype inFormat = settings.ShortDateFormat.indexOf(text[digit - 1]);
-        if (inFormat > 0)
-            settings.ShortDateFormat = settings.ShortDateFormat.mid(inFormat + 1);
-        text = text.mid(digit);
-    }
-    if (text.contains(u'.')) {
-        // Dates with dots are written day first (German, French, Spanish), whatever the
-        // interface's own short format says.
-        settings.DateSeparator = u'.';
-        return ParseShortDate(text, {QStringLiteral("dd.MM.yyyy"), u'.'}, QDate::currentDate().year());
-    }
-    if (text.contains(u'/'))
-        settings.DateSeparator = u'/';
-    else if (text.contains(u'-'))
-        settings.DateSeparator = u'-';
-    return ParseShortDate(text, settings, QDate::currentDate().year());
-}
-
-double ReadRating(const QString &text)
-{
-    // Written with "." whatever the desktop's language; older lines may use the user's comma.
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? value : QLocale().toDouble(text.trimmed());
-}
 
 } // namespace
 
@@ -179,34 +81,15 @@ QString WriteAnalysisReport(const QString &folder, qint64 number, const std::fun
     return file;
 }
 
-TChartDateSettings UserChartDateSettings()
-{
-    TChartDateSettings settings;
-    settings.ShortDateFormat = QLocale().dateFormat(QLocale::ShortFormat);
-    settings.DateSeparator = u'/';
-    for (const QChar c : settings.ShortDateFormat)
-        if (!c.isLetter()) {
-            settings.DateSeparator = c;
-            break;
-        }
-    return settings;
-}
-
-QList<TRatingBar> RatingBars(const QStringList &lines, TChartDateSettings &settings, const QDateTime &now)
+QList<TRatingBar> RatingBars(const QStringList &lines)
 {
     QList<TRatingBar> bars;
     for (const QString &line : lines) {
         TRatingBar bar;
-        if (qvAnalysis::ParseRatingHistoryLine(line, bar.Date, bar.Rating)) {
+        if (qvAnalysis::ParseRatingHistoryLine(line, bar.Date, bar.Rating))
             bars << bar;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        bar.Date = ReadChartDate(equals < 0 ? line : line.left(equals), settings);
-        if (!bar.Date.isValid())
-            bar.Date = now;
-        bar.Rating = equals < 0 ? 0 : ReadRating(line.mid(equals + 1));
-        bars << bar;
+        else
+            qCWarning(lcRatingChart).noquote() << "Rating history line left out of the chart, no date form reads it:" << line;
     }
     return bars;
 }

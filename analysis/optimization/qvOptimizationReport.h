@@ -36,23 +36,14 @@ QString ChartPictureOf(const QString &reportFile);
 QString WriteAnalysisReport(const QString &folder, qint64 number, const std::function<void(const QString &file)> &named,
                             const std::function<void(const QString &picture)> &drawChart);
 
-// How the chart reads dates: a copy of the user's settings that one line may change for the
-// lines after it.
-struct TChartDateSettings {
-    QString ShortDateFormat; // Qt's letters: d, M, y
-    QChar DateSeparator;
-};
-TChartDateSettings UserChartDateSettings();
-
 struct TRatingBar {
     QDateTime Date;
     double Rating = 0;
 };
-// One bar per line "date=rating": the program's own lines ("yyyy-MM-dd hh:mm:ss", "." as the
-// decimal point) as written; others by the short date format after dropping any text before
-// the first digit, the separator taken from the text, and a date with dots always day first
-// (the German form, read in every interface); a date that cannot be read is now.
-QList<TRatingBar> RatingBars(const QStringList &lines, TChartDateSettings &settings, const QDateTime &now);
+// One bar per line "date=rating", in the order of the lines, the date read in every form the
+// rating history was ever written in, whatever the interface's language
+// (qvAnalysis::ReadRatingHistoryDate). A line that no form reads is left out and logged.
+QList<TRatingBar> RatingBars(const QStringList &lines);
 
 // Refills the chart: one bar series in color, bottom axis "Date", left axis "Value".
 void FillRatingChart(QChart *chart, const QList<TRatingBar> &bars, const QColor &color, const QString &dateTitle,

@@ -106,8 +106,7 @@ void TfrmOptimization::GenerateAnalysisReport()
         [this](const QString &name) { FReportFileName = name; },
         [this](const QString &picture) {
             GenerateChart();
-            TChartDateSettings settings = UserChartDateSettings();
-            SaveRatingChartPicture(RatingBars(FProject->RatingHistory, settings, QDateTime::currentDateTime()),
+            SaveRatingChartPicture(RatingBars(FProject->RatingHistory),
                                    qv::ChartColorToColor(FProject->GetChartColor()), OptimizationReportTabText("ChartDate"),
                                    OptimizationReportTabText("ChartValue"), picture);
         });
@@ -142,8 +141,7 @@ void TfrmOptimization::GenerateChart()
     QList<TRatingBar> bars;
     QColor color = Qt::blue;
     if (FProject) {
-        TChartDateSettings settings = UserChartDateSettings();
-        bars = RatingBars(FProject->RatingHistory, settings, QDateTime::currentDateTime());
+        bars = RatingBars(FProject->RatingHistory);
         color = qv::ChartColorToColor(FProject->GetChartColor());
     }
     FillRatingChart(Chart->chart(), bars, color, OptimizationReportTabText("ChartDate"), OptimizationReportTabText("ChartValue"));

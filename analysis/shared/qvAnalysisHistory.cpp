@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -53,6 +54,69 @@ QString SnapshotRatingLine(const QString &path)
     return known.Line;
 }
 
+// "yyyy-MM-dd", with "hh:mm" or "hh:mm:ss" behind a blank or "T".
+QDateTime ReadIsoRatingDate(const QString &text)
+{
+    static const QRegularExpression kIso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = kIso.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// A day number (days since 1899-12-30, the time as fraction), with "." or "," before the fraction.
+QDateTime ReadDayNumberRatingDate(const QString &text)
+{
+    static const QRegularExpression kDayNumber(QStringLiteral("^\\d+(?:[.,]\\d+)?$"));
+    if (!kDayNumber.match(text).hasMatch())
+        return {};
+    const double days = QLocale::c().toDouble(QString(text).replace(u',', u'.'));
+    return days >= 1 ? qv::DayNumberToDateTime(days) : QDateTime();
+}
+
+// Two-digit years: 00-49 are this century, 50-99 the last.
+int FullRatingYear(int year) { return year >= 100 ? year : (year < 50 ? 2000 + year : 1900 + year); }
+
+// The short date and time forms of the interface languages: "1/2/24 3:30 PM" or "1/2/2024
+// 3:30:10 PM" (English, month first), "02.01.24 15:30" (German), "02/01/2024 15:30" (French),
+// "2/1/24 15:30" (Spanish). Points, and a first number above 12, mean day first; slashes mean
+// month first only with a morning or afternoon mark (only English wrote one) or with a second
+// number above 12. A date alone is read like one with its time.
+QDateTime ReadShortRatingDate(const QString &text)
+{
+    static const QRegularExpression kShort(
+        QStringLiteral("^(\\d{1,2})([./])(\\d{1,2})\\2(\\d{2}|\\d{4})"
+                       "(?:,?\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\s*([ap])\\.?\\s*m\\.?)?)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = kShort.match(text);
+    if (!m.hasMatch())
+        return {};
+    const int first = m.captured(1).toInt(), second = m.captured(3).toInt();
+    const QString mark = m.captured(8).toLower();
+    const bool monthFirst = m.captured(2) == QStringLiteral("/") && first <= 12 && (second > 12 || !mark.isEmpty());
+    const QDate date(FullRatingYear(m.captured(4).toInt()), monthFirst ? first : second, monthFirst ? second : first);
+    int hour = m.captured(5).toInt();
+    if (!mark.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return {};
+        hour = hour % 12 + (mark == QStringLiteral("p") ? 12 : 0);
+    }
+    const QTime time(hour, m.captured(6).toInt(), m.captured(7).toInt());
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// The rating as a plain number, "." or (in older lines of German, French and Spanish
+// interfaces) "," before its fraction.
+bool ReadRatingNumber(const QString &text, double &rating)
+{
+    bool ok = false;
+    rating = QLocale::c().toDouble(QString(text.trimmed()).replace(u',', u'.'), &ok);
+    return ok;
+}
+
 int NumberAt(const QString &text, int from, int length)
 {
     bool ok = false;
@@ -83,15 +147,27 @@ QString RatingHistoryLine(double analysisDate, double rating)
            + QLocale::c().toString(rating, 'g', 15);
 }
 
+QDateTime ReadRatingHistoryDate(const QString &text)
+{
+    // Any word before the date ("Week 14.12.2025") is no part of it.
+    qsizetype digit = 0;
+    while (digit < text.size() && !(text[digit] >= u'0' && text[digit] <= u'9'))
+        ++digit;
+    const QString date = text.mid(digit).trimmed();
+    if (const QDateTime iso = ReadIsoRatingDate(date); iso.isValid())
+        return iso;
+    if (const QDateTime days = ReadDayNumberRatingDate(date); days.isValid())
+        return days;
+    return ReadShortRatingDate(date);
+}
+
 bool ParseRatingHistoryLine(const QString &line, QDateTime &date, double &rating)
 {
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
         return false;
-    date = QDateTime::fromString(line.left(equals), kRatingDateFormat);
-    bool ok = false;
-    rating = QLocale::c().toDouble(line.mid(equals + 1), &ok);
-    return date.isValid() && ok;
+    date = ReadRatingHistoryDate(line.left(equals));
+    return date.isValid() && ReadRatingNumber(line.mid(equals + 1), rating);
 }
 
 QList<TSnapshotEntry> LoadHistory(TQVProject *project, const QString &analysisFolder)

@@ -28,7 +28,13 @@ QDateTime SnapshotDateOf(const QString &fileName);
 // One line of the rating history: the analysis date as "yyyy-MM-dd hh:mm:ss", "=", the rating
 // with a "." decimal point (the C locale, whatever the user's).
 QString RatingHistoryLine(double analysisDate, double rating);
-// Reads such a line; false when either side cannot be read.
+// The date of a rating history line in every form such lines were written in, whatever the
+// interface's language now: "yyyy-MM-dd hh:mm:ss" (also without seconds or time), a day number,
+// and the short date and time forms of the four interface languages (see the reader of those
+// for how day and month are told apart). Text before the first digit is dropped. Invalid when
+// no form reads it.
+QDateTime ReadRatingHistoryDate(const QString &text);
+// Reads a line "date=rating" (the rating with "." or ","); false when either side cannot be read.
 bool ParseRatingHistoryLine(const QString &line, QDateTime &date, double &rating);
 
 // Lists the snapshots of the analysis folder in the order of their names (which is the order

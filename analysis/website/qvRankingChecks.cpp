@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace qvAnalysis {
@@ -52,29 +53,13 @@ bool IsOfFamily(const QString &engineName, const QStringList &family)
     return false;
 }
 
-// The engine of 0x602 to 0x605: the project's own engine of that family (its primary engine,
-// then the engines it ranks in), so that the country is the project's; else the engine of the
-// family's bare name, else the first of the family with a country.
-TEngineInfo *EngineOfCheck(int id, const TQVProject &project)
+// The first engine of the family, in the table's order, that `wanted` accepts.
+TEngineInfo *FirstOfFamily(const TEnginesCollection &engines, const QStringList &family,
+                           const std::function<bool(const TEngineInfo &)> &wanted)
 {
-    static const QHash<int, QStringList> kNames = {{kCheckGoogle, {QStringLiteral("Google")}},
-                                                   {kCheckYahoo, {QStringLiteral("Yahoo")}},
-                                                   {kCheckBing, {QStringLiteral("Bing")}},
-                                                   {kCheckAsk, {QStringLiteral("Ask.com"), QStringLiteral("Ask")}}};
-    const QStringList names = kNames.value(id);
-    QStringList projectEngines = project.GetPrimaryEngines().split(u'\n', Qt::SkipEmptyParts);
-    projectEngines << project.GetSelectedEngines();
-    for (const QString &engineName : std::as_const(projectEngines))
-        if (IsOfFamily(engineName.trimmed(), names))
-            if (TEngineInfo *engine = EngineNamed(engineName.trimmed()))
-                return engine;
-    for (const QString &name : names)
-        if (TEngineInfo *engine = EngineNamed(name))
+    for (TEngineInfo *engine : engines)
+        if (IsOfFamily(engine->GetText(), family) && wanted(*engine))
             return engine;
-    if (TEnginesCollection *engines = Engines())
-        for (TEngineInfo *engine : *engines)
-            if (IsOfFamily(engine->GetText(), names))
-                return engine;
     return nullptr;
 }
 
@@ -156,6 +141,33 @@ void CatchingEverything(TAnalysisRun &run, TWork &&work)
 
 } // namespace
 
+TEngineInfo *EngineOfCheck(int checkId, const TQVProject &project, const TEnginesCollection *engines)
+{
+    static const QHash<int, QStringList> kNames = {{kCheckGoogle, {QStringLiteral("Google")}},
+                                                   {kCheckYahoo, {QStringLiteral("Yahoo")}},
+                                                   {kCheckBing, {QStringLiteral("Bing")}},
+                                                   {kCheckAsk, {QStringLiteral("Ask.com"), QStringLiteral("Ask")}}};
+    const QStringList names = kNames.value(checkId);
+    if (!engines || names.isEmpty())
+        return nullptr;
+    QStringList projectEngines = project.GetPrimaryEngines().split(u'\n', Qt::SkipEmptyParts);
+    projectEngines << project.GetSelectedEngines();
+    for (const QString &engineName : std::as_const(projectEngines))
+        if (IsOfFamily(engineName.trimmed(), names))
+            if (const int index = engines->Find(engineName.trimmed()); index >= 0)
+                return engines->GetItem(index);
+    // A project that ranks in none of the family still reads the results of its own country.
+    const int country = project.GetCountry();
+    const auto ofTheCountry = [country](const TEngineInfo &engine) { return engine.GetCountryID() == country; };
+    if (country > 0)
+        if (TEngineInfo *engine = FirstOfFamily(*engines, names, ofTheCountry))
+            return engine;
+    for (const QString &name : names)
+        if (const int index = engines->Find(name); index >= 0)
+            return engines->GetItem(index);
+    return FirstOfFamily(*engines, names, [](const TEngineInfo &) { return true; });
+}
+
 void UpdateRankingData(TAnalysisRun &run, int position, const QString &url, const QString &engine,
                        const QString &keyword)
 {
@@ -226,7 +238,7 @@ void CheckEngineRankings(TAnalysisRun &run, TsviValueItem &item)
 {
     CatchingEverything(run, [&] {
         TQVProject &project = *run.Project();
-        TEngineInfo *engine = EngineOfCheck(item.GetID(), project);
+        TEngineInfo *engine = EngineOfCheck(item.GetID(), project, Engines());
         if (!engine)
             Fail("IDS_340");
         run.FEngine = engine;

@@ -14,8 +14,8 @@
 // The engine of 0x602 to 0x605 is the project's own engine of that family ("Google", "Yahoo",
 // "Bing", "Ask.com" or "Ask", with or without a country: "Google (US)"), its primary engine
 // first, then the engines it ranks in, so that the results are those of the project's country.
-// A project without one takes the engine of that very name, else the first one named
-// "<name> (...)".
+// A project without one takes the family's engine of the project's country, else the engine
+// of that very name, else the first one named "<name> (...)".
 
 #include "shared/qvAnalysisChecks.h"
 
@@ -23,6 +23,8 @@
 #include <QStringList>
 
 class TEngineInfo;
+class TEnginesCollection;
+class TQVProject;
 
 namespace qvAnalysis {
 
@@ -44,6 +46,10 @@ void UpdateRankingData(TAnalysisRun &run, int position, const QString &url, cons
 // engine has no further page or a page comes back empty.
 QStringList ReadSearchResults(TAnalysisRun &run, const TEngineInfo &engine, const QString &keyword, int limit,
                               const QString &progressTitle = QString());
+
+// The engine check checkId (0x602 to 0x605) asks for the project, as told above; none when the
+// engines hold none of its family.
+TEngineInfo *EngineOfCheck(int checkId, const TQVProject &project, const TEnginesCollection *engines);
 
 void CheckTopRanking(TAnalysisRun &run, TsviValueItem &item);
 void CheckEngineRankings(TAnalysisRun &run, TsviValueItem &item);

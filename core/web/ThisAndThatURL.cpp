@@ -116,6 +116,55 @@ bool IsWebURL(const QString &URL)
            && (p.SchemeNo == TURLScheme::HTTP || p.SchemeNo == TURLScheme::HTTPS || p.SchemeNo == TURLScheme::File);
 }
 
+namespace {
+
+// A host name of labels of letters (of any script), digits, "-" and "_", separated by single
+// dots (one more may end it); an IPv4 address is such a name too.
+bool IsHostNameWellFormed(QStringView host)
+{
+    constexpr qsizetype kMostHostLength = 253; // DNS: the longest name
+    constexpr qsizetype kMostLabelLength = 63;
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    if (host.isEmpty() || host.size() > kMostHostLength)
+        return false;
+    for (const QStringView label : host.split(u'.')) {
+        if (label.isEmpty() || label.size() > kMostLabelLength)
+            return false;
+        for (const QChar c : label)
+            if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+                return false;
+    }
+    return true;
+}
+
+bool IsHostWellFormed(const QString &host)
+{
+    if (host.startsWith(u'['))
+        return host.endsWith(u']') && QHostAddress(host.mid(1, host.size() - 2)).protocol() == QAbstractSocket::IPv6Protocol;
+    return IsHostNameWellFormed(host);
+}
+
+} // namespace
+
+bool IsWellFormedWebURL(const QString &URL)
+{
+    TURLParts p;
+    if (!CrackURL(URL, p))
+        return false;
+    switch (p.SchemeNo) {
+    case TURLScheme::HTTP:
+    case TURLScheme::HTTPS:
+        return IsHostWellFormed(p.Host);
+    case TURLScheme::File:
+        return true;
+    case TURLScheme::FTP:
+    case TURLScheme::Unknown:
+        return false;
+    }
+    return false;
+}
+
 QString CanonicalizeURL(const QString &URL, unsigned Flags)
 {
     RawURL r;

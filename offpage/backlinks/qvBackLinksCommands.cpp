@@ -191,14 +191,14 @@ void TfrmBackLinks::acAddURLExecute()
 {
     QString value = QStringLiteral("http://");
     const QString clipboard = QApplication::clipboard()->text().trimmed();
-    if (IsWebURL(clipboard))
+    if (IsWellFormedWebURL(clipboard))
         value = CanonicalizeURL(clipboard, ICU_NO_ENCODE);
     if (!qv::InputQueryMRU(BackLinksText("IDS_3"), BackLinksText("IDS_4"), value, QString())) {
         UpdateStatusBar();
         return;
     }
-    // Said, not passed over: the user sees why nothing was added.
-    if (!IsWebURL(value)) {
+    // Said, not passed over: the user sees why nothing was added, rather than a failed check.
+    if (!IsWellFormedWebURL(value)) {
         qv::AskUser(qv::TAskKind::Warning, AppTitle(), BackLinksText("IDS_114"));
         UpdateStatusBar();
         return;
@@ -264,7 +264,7 @@ void TfrmBackLinks::acEditURLExecute()
 
 bool TfrmBackLinks::EditAddress(TTreeNode *node, const QString &text)
 {
-    if (!IsWebURL(text)) {
+    if (!IsWellFormedWebURL(text)) {
         qv::AskUser(qv::TAskKind::Warning, AppTitle(), BackLinksText("IDS_114"));
         return false;
     }

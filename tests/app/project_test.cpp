@@ -1,6 +1,7 @@
 // The open project's life cycle in the main window: new, save, close, open, the lock and the
 // recent files.
 
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "model/qvClassesProject.h"
 #include "qvMainForm.h"
@@ -14,11 +15,14 @@
 #include "app/qvUtilsLock.h"
 #include "engines/qvHeapTrim.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTemporaryDir>
@@ -64,6 +68,28 @@ protected:
         project.SetURL(url);
         project.SaveToFile(dir.filePath(name));
         return dir.filePath(name);
+    }
+
+    // "Save As..." as the user gives it: the file chosen in the save dialog and, for a file that
+    // exists, its replace question answered with Yes.
+    void SaveAsThroughTheDialog(const QString &chosen)
+    {
+        bool asked = false;
+        qv::test::WhenShown<QFileDialog>([&asked, chosen](QFileDialog *dialog) {
+            asked = true;
+            if (QFileInfo::exists(chosen))
+                qv::test::WhenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+            dialog->selectFile(chosen);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        form->Action("acSaveProjectAs")->trigger();
+        EXPECT_TRUE(asked);
+    }
+    QString ProjectURLIn(const QString &file)
+    {
+        TQVProject project;
+        project.LoadFromFile(file);
+        return project.GetURL();
     }
 
     QTemporaryDir dir;
@@ -209,6 +235,62 @@ TEST_F(ProjectLifecycleTest, SaveAsMovesTheLockToTheNewFile)
     EXPECT_TRUE(QFile::exists(LockFileName(renamed)));
     EXPECT_FALSE(QFile::exists(LockFileName(file)));
     EXPECT_EQ(form->RecentFiles().value(0), renamed);
+}
+
+// Catches a "Save As" onto the open project's own file, under any of its names, reported as
+// failed because its own lock was taken again, or moving the lock away from the file.
+TEST_F(ProjectLifecycleTest, SaveAsOntoTheOpenFileIsAPlainSave)
+{
+    const QString file = MakeProject("acme.sit", "https://acme.example/");
+    ASSERT_TRUE(QFile::link(file, dir.filePath("alias.sit")));
+    const QString names[] = {file, dir.filePath("alias.sit"), dir.path() + "/./acme.sit",
+                             dir.path() + "/../" + QFileInfo(dir.path()).fileName() + "/acme.sit"};
+    form->OpenProjectFile(file);
+    ASSERT_TRUE(form->HasProject());
+    int round = 0;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString url = QStringLiteral("https://acme.example/%1/").arg(++round);
+        form->CurrentProject()->SetURL(url);
+        form->CurrentProject()->SetModified(true);
+        SaveAsThroughTheDialog(name);
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+        messages.clear();
+        EXPECT_EQ(ProjectURLIn(file), url);
+        EXPECT_FALSE(form->CurrentProject()->GetModified());
+        EXPECT_EQ(form->CurrentFile(), file);
+        TLockRecord record;
+        bool other = true;
+        EXPECT_TRUE(ReadProjectLock(file, record, other)) << "the project keeps its lock";
+        EXPECT_FALSE(other);
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("alias.sit")).isSymLink());
+}
+
+// Catches a "Save As" that writes over a project another process has open, or that moves the
+// open project to that file.
+TEST_F(ProjectLifecycleTest, SaveAsOntoAProjectOpenElsewhereIsRefused)
+{
+    const QString file = MakeProject("mine.sit", "https://mine.example/");
+    const QString theirs = MakeProject("theirs.sit", "https://theirs.example/");
+    qv::platform::ExclusiveLockFile held; // the other process's lock
+    held.Acquire(LockFileName(theirs));
+    form->OpenProjectFile(file);
+    ASSERT_TRUE(form->HasProject());
+    form->CurrentProject()->SetModified(true);
+
+    SaveAsThroughTheDialog(theirs);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith("Could not save project \"" + theirs + "\"."))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains("in use by another process")) << messages[0].text.toStdString();
+    EXPECT_EQ(ProjectURLIn(theirs), "https://theirs.example/");
+    EXPECT_EQ(form->CurrentFile(), file);
+    EXPECT_TRUE(form->CurrentProject()->GetModified());
+    EXPECT_TRUE(held.IsHeld());
+    TLockRecord record;
+    bool other = true;
+    EXPECT_TRUE(ReadProjectLock(file, record, other)) << "the open project keeps its lock";
 }
 
 // Catches the recent list keeping files that no longer exist.

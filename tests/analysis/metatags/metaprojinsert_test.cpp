@@ -69,6 +69,13 @@ TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
         {"comments",
          "<!-- <head> -->\n<html><head><!-- " + old + " -->\n<title>x</title></head>\n",
          "<!-- <head> -->\n<html><head>\n" + block + "\n<!-- " + old + " -->\n<title>x</title></head>\n"},
+        {"comment before the character set",
+         "<html><head><!-- saved page --><meta charset=\"utf-8\">" + old + "<title>x</title></head>\n",
+         "<html><head><!-- saved page --><meta charset=\"utf-8\">\n" + block + "\n<title>x</title></head>\n"},
+        {"comment line before the content type",
+         "<html>\n<head>\n  <!-- a\n  b -->\n<meta http-equiv=\"content-type\" content=\"text/html\">\n<title>x</title>\n",
+         "<html>\n<head>\n  <!-- a\n  b -->\n<meta http-equiv=\"content-type\" content=\"text/html\">\n" + block
+             + "\n<title>x</title>\n"},
     };
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");

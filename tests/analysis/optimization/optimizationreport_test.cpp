@@ -204,52 +204,37 @@ TEST_F(OptimizationReportTest, ExportsProposeTheTabsNameAndPortraitPDF)
         << facts.toStdString();
 }
 
-// Catches rating lines misread: the program's own lines, a word before the date, an
-// unreadable date, and a rating with "." on a desktop whose decimal mark is ",".
-TEST(RatingChartTest, LinesBecomeBarsAtTheirDates)
+QStringList g_loggedLines; // what the rating chart logged while a test listened
+
+void KeepRatingChartLog(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QString::fromLatin1(context.category).startsWith(QStringLiteral("qv.analysis")))
+        g_loggedLines << message;
+}
+
+// Catches rating lines misread in an interface of another language, and a line whose date
+// no form reads drawn at the current time (a bar that never was) instead of being left out
+// with a log line.
+TEST(RatingChartTest, LinesBecomeBarsAtTheirDatesAndUnreadableOnesAreLeftOut)
 {
     const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QDateTime now(QDate(2026, 12, 14), QTime(9, 0));
-    TChartDateSettings settings{QStringLiteral("dd/MM/yyyy"), u'/'};
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QStringList lines = {qvAnalysis::RatingHistoryLine(qv::DateTimeToDayNumber(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9))), 99.75),
-                               QStringLiteral("Week 14.12.2025=80.5"), QStringLiteral("no date at all=40"),
+                               QStringLiteral("no date at all=40"), QStringLiteral("14.12.2025 10:00=80,5"),
                                QStringLiteral("31.02.2025=10")};
-    const QList<TRatingBar> bars = RatingBars(lines, settings, now);
+    g_loggedLines.clear();
+    const QtMessageHandler before = qInstallMessageHandler(KeepRatingChartLog);
+    const QList<TRatingBar> bars = RatingBars(lines);
+    qInstallMessageHandler(before);
     QLocale::setDefault(previous);
-    ASSERT_EQ(bars.size(), 4);
+    ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(bars[0].Date, QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));
     EXPECT_DOUBLE_EQ(bars[0].Rating, 99.75);
-    EXPECT_EQ(bars[1].Date.date(), QDate(2025, 12, 14)) << "day first with \".\" taken from the text";
+    EXPECT_EQ(bars[1].Date, QDateTime(QDate(2025, 12, 14), QTime(10, 0)));
     EXPECT_DOUBLE_EQ(bars[1].Rating, 80.5);
-    EXPECT_EQ(bars[2].Date, now);
-    EXPECT_EQ(bars[3].Date, now) << "no 31 February";
-    EXPECT_EQ(settings.DateSeparator, u'.') << "what a line changes stays for the next";
-}
-
-// Catches a line in the German date form placed at "now" in an English interface, and the
-// interface's own form no longer read after it.
-TEST(RatingChartTest, GermanAndEnglishDatesAreBothRead)
-{
-    TChartDateSettings settings{QStringLiteral("M/d/yy"), u'/'};
-    const QDateTime now(QDate(2027, 1, 2), QTime(9, 0));
-    const QList<TRatingBar> bars = RatingBars({QStringLiteral("13.12.2026 10:00=55"), QStringLiteral("05.06.2026=50"),
-                                               QStringLiteral("12/13/2026 10:00=40")},
-                                              settings, now);
-    ASSERT_EQ(bars.size(), 3);
-    EXPECT_EQ(bars[0].Date, QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    EXPECT_EQ(bars[1].Date.date(), QDate(2026, 6, 5)) << "day first";
-    EXPECT_EQ(bars[2].Date, QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-}
-
-// Catches a separator just before the date that is not honoured in the format.
-TEST(RatingChartTest, SeparatorBeforeTheDateCutsTheFormat)
-{
-    TChartDateSettings settings{QStringLiteral("yyyy-MM-dd"), u'-'};
-    const QList<TRatingBar> bars = RatingBars({QStringLiteral("run-12-25=5")}, settings, QDateTime::currentDateTime());
-    EXPECT_EQ(settings.ShortDateFormat, QStringLiteral("MM-dd"));
-    ASSERT_EQ(bars.size(), 1);
-    EXPECT_EQ(bars[0].Date.date(), QDate(QDate::currentDate().year(), 12, 25));
+    ASSERT_EQ(g_loggedLines.size(), 2) << g_loggedLines.join(u'\n').toStdString();
+    EXPECT_TRUE(g_loggedLines[0].endsWith(QStringLiteral("no date at all=40"))) << g_loggedLines[0].toStdString();
+    EXPECT_TRUE(g_loggedLines[1].endsWith(QStringLiteral("31.02.2025=10"))) << g_loggedLines[1].toStdString();
 }
 
 } // namespace

@@ -96,6 +96,60 @@ TEST(AnalysisHistory, ListsSnapshotsAndTheirRatings)
     EXPECT_TRUE(LoadHistory(nullptr, dir.path()).isEmpty());
 }
 
+// Catches a rating history line of an earlier version or another interface language misread
+// or not read at all: each form the history was written in must give the same date whatever
+// the interface's language is now.
+TEST(AnalysisHistory, RatingLinesOfEveryWrittenFormReadInEveryLanguage)
+{
+    const QDateTime minute({2024, 1, 2}, {15, 30}), second({2024, 1, 2}, {15, 30, 10});
+    const struct {
+        const char *form;
+        QString line;
+        QDateTime date;
+        double rating;
+    } cases[] = {
+        {"own", QStringLiteral("2024-01-02 15:30:10=72.25"), second, 72.25},
+        {"ISO, no seconds", QStringLiteral("2024-01-02T15:30=72.25"), minute, 72.25},
+        {"day number", QStringLiteral("45293.645949074=72.25"), second, 72.25},
+        {"day number with comma", QStringLiteral("45293,645949074=72,25"), second, 72.25},
+        {"English", QStringLiteral("1/2/24 3:30 PM=72.25"), minute, 72.25},
+        {"English, narrow blank", QStringLiteral("1/2/24, 3:30\u202FPM=72.25"), minute, 72.25},
+        {"English, long year", QStringLiteral("1/2/2024 3:30:10 pm=72.25"), second, 72.25},
+        {"English, morning", QStringLiteral("1/2/2024 12:05 AM=72.25"), QDateTime({2024, 1, 2}, {0, 5}), 72.25},
+        {"English, day above 12", QStringLiteral("12/13/2026 10:00=40"), QDateTime({2026, 12, 13}, {10, 0}), 40},
+        {"German", QStringLiteral("02.01.24 15:30=72,25"), minute, 72.25},
+        {"German, long", QStringLiteral("02.01.2024 15:30:10=72,25"), second, 72.25},
+        {"French", QStringLiteral("02/01/2024 15:30=72,25"), minute, 72.25},
+        {"Spanish", QStringLiteral("2/1/24 15:30=72,25"), minute, 72.25},
+        {"word before a date", QStringLiteral("Week 02.01.2024=80.5"), QDateTime({2024, 1, 2}, {0, 0}), 80.5},
+    };
+    const QLocale previous;
+    for (const QLocale &interface : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                     QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        QLocale::setDefault(interface);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(interface.name().toStdString() + ", " + c.form);
+            QDateTime date;
+            double rating = 0;
+            ASSERT_TRUE(ParseRatingHistoryLine(c.line, date, rating)) << c.line.toStdString();
+            EXPECT_LT(qAbs(date.msecsTo(c.date)), 1000) << date.toString(Qt::ISODateWithMs).toStdString();
+            EXPECT_DOUBLE_EQ(rating, c.rating);
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// Catches a text that no form reads taken for some date (the chart would place it anywhere).
+TEST(AnalysisHistory, RatingLinesNoFormReadsAreRefused)
+{
+    for (const char *line : {"no date at all=40", "31.02.2025=10", "2024-01-02 15:30:10", "02.01.2024=high",
+                             "13/13/2024=5", "1/2/24 13:30 PM=5", "02.01.2024 15:30 and more=5", "0=5", "=5"}) {
+        QDateTime date;
+        double rating = 0;
+        EXPECT_FALSE(ParseRatingHistoryLine(QString::fromLatin1(line), date, rating)) << line;
+    }
+}
+
 // Catches a second snapshot of the same minute kept beside the first (the history would show
 // the minute twice).
 TEST(AnalysisHistory, TwoSnapshotsInOneMinuteLeaveOneFile)

@@ -238,6 +238,58 @@ TEST_F(RankingChecksTest, EngineChecksAskTheProjectsEngineOfTheirFamily)
     }
 }
 
+// Catches a project that ranks in no engine of a family asking that family's first engine in
+// the table (another country's results) although the table has one of the project's country,
+// and the project's own engine passed over for its country's.
+TEST(EngineOfCheck, ProjectsOwnEngineThenItsCountrysThenTheFamilysDefault)
+{
+    constexpr int kUS = 840, kUK = 826, kDE = 276, kFR = 250, kJP = 392;
+    TEnginesCollection engines;
+    for (const auto &[name, country] : std::initializer_list<std::pair<const char *, int>>{
+             {"Google (US)", kUS}, {"Google (DE)", kDE}, {"Google (FR)", kFR}, {"Bing", 1}, {"Bing (DE)", kDE},
+             {"Yahoo (US)", kUS}, {"Yahoo (UK)", kUK}, {"Ask.com", kUS}, {"DuckDuckGo", kDE}}) {
+        TEngineInfo *engine = engines.Add();
+        engine->SetText(QString::fromLatin1(name));
+        engine->SetCountryID(country);
+    }
+    const struct {
+        int country;
+        const char *primary;
+        QStringList ranked;
+        int check;
+        const char *expected; // nullptr: none
+    } cases[] = {
+        {kDE, "", {}, kCheckGoogle, "Google (DE)"},
+        {kDE, "Google (FR)", {}, kCheckGoogle, "Google (FR)"},
+        {kDE, "Bing", {"Yahoo (US)", "google (us)"}, kCheckGoogle, "Google (US)"},
+        {kDE, "DuckDuckGo", {}, kCheckBing, "Bing (DE)"},
+        {kFR, "", {}, kCheckGoogle, "Google (FR)"},
+        {kFR, "", {}, kCheckBing, "Bing"},
+        {kFR, "", {}, kCheckYahoo, "Yahoo (US)"},
+        {kUK, "", {}, kCheckYahoo, "Yahoo (UK)"},
+        {kUK, "", {}, kCheckGoogle, "Google (US)"},
+        {kJP, "", {}, kCheckAsk, "Ask.com"},
+        {0, "", {}, kCheckGoogle, "Google (US)"},
+        {kDE, "Google (AT)", {}, kCheckGoogle, "Google (DE)"}, // its own engine is no longer in the table
+        {kDE, "", {}, kCheckTopRanking, nullptr},
+    };
+    for (const auto &c : cases) {
+        TQVProject project;
+        project.SetCountry(c.country);
+        project.SetPrimaryEngines(QString::fromLatin1(c.primary));
+        project.SetSelectedEngines(c.ranked);
+        const TEngineInfo *engine = EngineOfCheck(c.check, project, &engines);
+        SCOPED_TRACE(QStringLiteral("country %1, primary \"%2\", check %3").arg(c.country).arg(c.primary).arg(c.check, 0, 16).toStdString());
+        if (!c.expected) {
+            EXPECT_EQ(engine, nullptr);
+            continue;
+        }
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine->GetText(), QString::fromLatin1(c.expected));
+    }
+    EXPECT_EQ(EngineOfCheck(kCheckGoogle, TQVProject(), nullptr), nullptr);
+}
+
 // Catches engines asked again that are already found or not recommended, a found result not
 // turning isNotFound into isFound, and an engine without a definition keeping its status.
 TEST_F(RankingChecksTest, SubmissionAsksOnlyTheEnginesThatHaveNotFoundTheSite)

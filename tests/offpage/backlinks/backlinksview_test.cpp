@@ -341,10 +341,12 @@ TEST_F(BackLinksView, ChecksDeletesAndAddsKeepTheirRules)
     EXPECT_EQ(Item(SiteURL("/two.html")), nullptr);
 }
 
-// Catches "Add Backlink" not asking, or taking a text that is no web address without a word.
+// Catches "Add Backlink" not asking, or taking a text that is no web address (also one whose
+// host could never be asked for) without a word.
 TEST_F(BackLinksView, AddAsksForTheAddress)
 {
-    for (const char *text : {"no address", "blog99.htmlhttp://"}) {
+    for (const char *text : {"no address", "blog99.htmlhttp://", "http://not an address", "http://shop..test/",
+                             "https://shop<1>.test/", "http://[::1/page", "http://.test/"}) {
         qv::test::WhenShown<qv::TfrmInputQuery>([text](qv::TfrmInputQuery *dialog) {
             dialog->edtInput->setCurrentText(QString::fromLatin1(text));
             static_cast<QDialog *>(dialog)->accept();
@@ -416,11 +418,14 @@ TEST_F(BackLinksView, InPlaceEditTakesOnlyWebAddresses)
 {
     TXMLUrlItem *item = Add("/two.html");
     const QModelIndex cell = form->Model->IndexOf(form->LinkCheckManager->NodeOf(item));
-    EXPECT_FALSE(form->Model->setData(cell, QStringLiteral("two.html"), Qt::EditRole));
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].kind, qv::TAskKind::Warning);
-    EXPECT_EQ(asked[0].text, "Error: Invalid URL");
-    EXPECT_EQ(item->Loc, SiteURL("/two.html"));
+    for (const char *text : {"two.html", "http://not an address"}) {
+        asked.clear();
+        EXPECT_FALSE(form->Model->setData(cell, QString::fromLatin1(text), Qt::EditRole)) << text;
+        ASSERT_EQ(asked.size(), 1u) << text;
+        EXPECT_EQ(asked[0].kind, qv::TAskKind::Warning);
+        EXPECT_EQ(asked[0].text, "Error: Invalid URL");
+        EXPECT_EQ(item->Loc, SiteURL("/two.html"));
+    }
     EXPECT_FALSE(form->Model->setData(cell.siblingAtColumn(bcStatus), QStringLiteral("http://x.test/"), Qt::EditRole));
     EXPECT_TRUE(form->Model->setData(cell, QStringLiteral("http://moved.test/page.html"), Qt::EditRole));
     EXPECT_EQ(item->Loc, "http://moved.test/page.html");
