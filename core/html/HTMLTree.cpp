@@ -332,64 +332,167 @@ TTagNode *TTagNodeList::FindTagByIndex(const QString &tag, qsizetype index) cons
     return nullptr;
 }
 
+namespace {
+
+constexpr size_t kNotAsked = size_t(-1);
+
+// The elements ElementTexts is asked for, found by node. Most nodes of a page are not asked
+// for: a node of a type none of them has is told so without a look-up.
+class TAskedElements {
+public:
+    explicit TAskedElements(const std::vector<const TTagNode *> &elements) : FNext(elements.size(), kNotAsked)
+    {
+        FFirst.reserve(qsizetype(elements.size()));
+        for (size_t i = elements.size(); i-- > 0;) {
+            if (!elements[i])
+                continue;
+            const auto it = FFirst.constFind(elements[i]);
+            FNext[i] = it == FFirst.constEnd() ? kNotAsked : *it;
+            FFirst.insert(elements[i], i);
+            FTypes |= TypeBit(elements[i]->GetNodeType());
+        }
+    }
+
+    // The node's first place in elements; kNotAsked when it is not asked for.
+    size_t First(const TTagNode *node) const
+    {
+        if (!(FTypes & TypeBit(node->GetNodeType())))
+            return kNotAsked;
+        return FFirst.value(node, kNotAsked);
+    }
+    // Its next place (an element may be asked for twice); kNotAsked after the last.
+    size_t Next(size_t i) const { return FNext[i]; }
+
+private:
+    // Types past 30 share the last bit.
+    static quint32 TypeBit(int type) { return type >= 0 && type < 31 ? 1u << type : 1u << 31; }
+
+    QHash<const TTagNode *, size_t> FFirst;
+    std::vector<size_t> FNext;
+    quint32 FTypes = 0;  // the TypeBit of every node type asked for
+};
+
+// The texts being gathered, each a run of one stream: what the walk writes while any text
+// gathers. Each piece is written once however many elements around it gather, and each text
+// is copied out once at the end.
+class TTextRuns {
+public:
+    TTextRuns(size_t count, qsizetype limit) : FRuns(count), FLimit(limit) {}
+
+    // Whether any text still takes what is written.
+    bool Gathering()
+    {
+        while (!FOpen.empty() && FStream.size() - FRuns[FOpen.front()].from >= FLimit)
+            Stop(0);
+        return !FOpen.empty();
+    }
+    void Begin(size_t i)
+    {
+        Gathering();
+        if (FOpen.size() == size_t(kMaxNestedElementTexts))
+            Stop(0);
+        FRuns[i].from = FStream.size();
+        FOpen.push_back(i);
+    }
+    void End(size_t i)
+    {
+        if (const auto at = std::find(FOpen.rbegin(), FOpen.rend(), i); at != FOpen.rend())
+            Stop(size_t(FOpen.rend() - at) - 1);
+    }
+    // Only as far as the innermost text has room for: a huge text inside a nest stays out.
+    void Write(QStringView piece)
+    {
+        if (Gathering())
+            FStream += piece.left(FLimit - (FStream.size() - FRuns[FOpen.back()].from));
+    }
+    void WriteEndOf(const TTagNode *node)
+    {
+        if (Gathering())
+            ::WriteEndOf(node, FStream);
+    }
+    // The inner text's texts are cut, then trimmed with control characters as blanks.
+    std::vector<QString> Texts(bool innerText)
+    {
+        while (!FOpen.empty())
+            Stop(FOpen.size() - 1);
+        if (innerText)
+            for (QChar &c : FStream)
+                if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
+                    c = u' ';
+        std::vector<QString> texts(FRuns.size());
+        for (size_t i = 0; i < FRuns.size(); ++i) {
+            const TRun &run = FRuns[i];
+            if (run.to < 0)
+                continue;
+            const QStringView text = QStringView(FStream).mid(run.from, std::min(run.to - run.from, FLimit));
+            texts[i] = (innerText ? TrimmedView(text) : text).toString();
+        }
+        return texts;
+    }
+
+private:
+    struct TRun {
+        qsizetype from = 0;
+        qsizetype to = -1;  // -1 while gathering, or never begun
+    };
+    void Stop(size_t k)
+    {
+        FRuns[FOpen[k]].to = FStream.size();
+        FOpen.erase(FOpen.begin() + qsizetype(k));
+    }
+
+    QString FStream;
+    std::vector<TRun> FRuns;
+    std::vector<size_t> FOpen;  // runs gathering, outermost (so the longest) first
+    qsizetype FLimit;
+};
+
+} // namespace
+
 std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const TTagNode *> &elements,
                                   TElementText kind, qsizetype limit, const std::function<bool()> &stop)
 {
     constexpr int kNodesBetweenStops = 4096;
-    std::vector<QString> texts(elements.size());
-    QHash<const TTagNode *, std::vector<size_t>> wanted; // an element may be asked for twice
-    for (size_t i = 0; i < elements.size(); ++i)
-        wanted[elements[i]].push_back(i);
-    // Texts still gathering: their elements are open and they are not full yet.
-    std::vector<size_t> open;
-    std::vector<char> gathering(elements.size(), 0);
-    const auto append = [&](const auto &write) {
-        for (size_t k = 0; k < open.size();) {
-            QString &text = texts[open[k]];
-            write(text);
-            if (text.size() < limit) {
-                ++k;
-                continue;
-            }
-            text.truncate(limit);
-            gathering[open[k]] = 0;
-            open[k] = open.back();
-            open.pop_back();
-        }
+    const TAskedElements asked(elements);
+    TTextRuns runs(elements.size(), limit);
+    const auto begin = [&](size_t first) {
+        for (size_t i = first; i != kNotAsked; i = asked.Next(i))
+            runs.Begin(i);
     };
-    const auto enter = [&](const TTagNode *node) {
-        if (const auto it = wanted.constFind(node); it != wanted.constEnd())
-            for (size_t i : *it) {
-                gathering[i] = 1;
-                open.push_back(i);
-            }
+    const auto end = [&](size_t first) {
+        for (size_t i = first; i != kNotAsked; i = asked.Next(i))
+            runs.End(i);
     };
-    const auto leave = [&](const TTagNode *node) {
-        const auto it = wanted.constFind(node);
-        if (it == wanted.constEnd())
+    QString start;
+    const auto writeStart = [&](const TTagNode *node) {
+        if (node->GetNodeType() == ntText) {
+            runs.Write(node->TextView());
             return;
-        for (size_t i : *it)
-            if (gathering[i]) {
-                gathering[i] = 0;
-                open.erase(std::find(open.begin(), open.end(), i));
-            }
+        }
+        start.clear();
+        WriteStartOf(node, start);
+        runs.Write(start);
     };
     const bool html = kind != TElementText::InnerText;
     const bool outer = kind == TElementText::OuterHTML; // an element's own tags belong to it
-    std::vector<std::pair<const TTagNode *, bool>> pending{{tree, false}}; // node, leaving
+    struct TStep {
+        const TTagNode *node;
+        bool leaving;
+        size_t first;  // on leaving: the node's first place in elements
+    };
+    std::vector<TStep> pending{{tree, false, kNotAsked}};
     int sinceStop = 0;
     while (!pending.empty()) {
-        // Plain names, not a structured binding: the lambdas below capture the node.
-        const TTagNode *const node = pending.back().first;
-        const bool leaving = pending.back().second;
+        const TStep step = pending.back();
         pending.pop_back();
-        if (leaving) {
+        const TTagNode *const node = step.node;
+        if (step.leaving) {
             if (!outer)
-                leave(node);
-            if (html && !open.empty())
-                append([node](QString &text) { WriteEndOf(node, text); });
+                end(step.first);
+            if (html)
+                runs.WriteEndOf(node);
             if (outer)
-                leave(node);
+                end(step.first);
             continue;
         }
         if (stop && ++sinceStop == kNodesBetweenStops) {
@@ -397,35 +500,28 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
             if (stop())
                 break;
         }
+        const size_t first = asked.First(node);
         if (html) {
             if (outer)
-                enter(node);
-            if (!open.empty() && node != tree)
-                append([node](QString &text) { WriteStartOf(node, text); });
+                begin(first);
+            if (node != tree && runs.Gathering())
+                writeStart(node);
             if (!outer)
-                enter(node);
+                begin(first);
         } else {
-            enter(node); // a text node's inner text is its own text
-            if (!open.empty() && node->GetNodeType() == ntText) {
+            begin(first); // a text node's inner text is its own text
+            if (node->GetNodeType() == ntText && runs.Gathering()) {
                 const QStringView trimmed = TrimmedView(node->TextView());
-                if (!trimmed.isEmpty())
-                    append([trimmed](QString &text) {
-                        text += trimmed;
-                        text += u' ';
-                    });
+                if (!trimmed.isEmpty()) {
+                    runs.Write(trimmed);
+                    runs.Write(u" ");
+                }
             }
         }
-        pending.emplace_back(node, true);
+        pending.push_back({node, true, first});
         const auto &children = node->GetChildren();
         for (auto it = children.crbegin(); it != children.crend(); ++it)
-            pending.emplace_back(static_cast<const TTagNode *>(*it), false);
+            pending.push_back({static_cast<const TTagNode *>(*it), false, kNotAsked});
     }
-    if (!html)
-        for (QString &text : texts) {
-            for (QChar &c : text)
-                if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
-                    c = u' ';
-            text = TrimText(text);
-        }
-    return texts;
+    return runs.Texts(!html);
 }

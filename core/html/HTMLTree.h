@@ -182,6 +182,13 @@ private:
 // elements never closed would otherwise give each the rest of the page.
 inline constexpr qsizetype kMaxElementText = 1024;
 
+// The most asked elements whose texts ElementTexts gathers at once. A text goes to the innermost
+// of them only: an element with this many asked elements open inside it keeps what it had
+// gathered then. Without it every text of a nest of elements never closed (hundreds of bold tags
+// in a block) went to each element of the nest, which costs the page's text times the depth in
+// time and memory, however short each element's text is kept.
+inline constexpr int kMaxNestedElementTexts = 16;
+
 // What ElementTexts gathers of an element: its inner HTML as TTagNode::Render gives it, its
 // markup with its own tags as TTagNode::OuterHTML gives it, or its inner text as
 // TTagNode::InnerText gives it.
@@ -190,7 +197,9 @@ enum class TElementText { InnerHTML, OuterHTML, InnerText };
 // The texts of many elements of one tree in one walk of it, each cut after limit characters
 // (the inner text: its texts are cut, then trimmed), in the order of elements. Asking each
 // element on its own costs the size of its subtree: on a page of nested elements never closed
-// (anchors, bold texts) that is the page's size squared. Stop is asked every few thousand
-// nodes; when it says so the walk ends and texts not finished are left as they are.
+// (anchors, bold texts) that is the page's size squared. The walk copies each piece of the page
+// once, and a piece ends up in at most kMaxNestedElementTexts texts, so the work and the texts
+// stay within a few times the page. Stop is asked every few thousand nodes; when it says so the
+// walk ends and texts not finished are left as they are.
 std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const TTagNode *> &elements,
                                   TElementText kind, qsizetype limit, const std::function<bool()> &stop = {});

@@ -1,5 +1,6 @@
 #include "model/qvRankThread.h"
 
+#include "html/ElementIndex.h"
 #include "html/HTMLCharset.h"
 #include "html/HTMLParser.h"
 #include "web/ThisAndThatURL.h"
@@ -13,18 +14,13 @@
 
 namespace {
 
-// Every element of one tag name, in document order.
-TTagNodeList Elements(const THTMLParser &parser, const QString &tag)
-{
-    TTagNodeList items;
-    parser.GetTree()->GetTagsByType(tag, &items, {ntElement});
-    return items;
-}
-
-// A text of the page with entities decoded, trimmed.
+// A text of the page with entities decoded, trimmed. A text that needs neither is shared, not
+// copied: a page holds hundreds of thousands of them.
 QString DecodedText(const QString &text)
 {
-    return TrimText(HTMLUnescape(text));
+    const QString decoded = HTMLUnescape(text);
+    const QStringView trimmed = TrimmedView(decoded);
+    return trimmed.size() == decoded.size() ? decoded : trimmed.toString();
 }
 
 // The elements of the tags whose texts the page's facts quote (headings, bold texts, anchors)
@@ -34,15 +30,15 @@ QString DecodedText(const QString &text)
 class TQuotedElements
 {
 public:
-    TQuotedElements(const THTMLParser &parser, const QStringList &tags)
+    TQuotedElements(const TTagNode *tree, const TElementIndex &index, const QStringList &tags)
     {
         std::vector<const TTagNode *> all;
         for (const QString &tag : tags) {
-            const TTagNodeList elements = Elements(parser, tag);
-            FRanges.insert(tag, {all.size(), all.size() + size_t(elements.GetCount())});
+            const QList<TTagNode *> &elements = index.Of(tag);
+            FRanges.insert(tag, {all.size(), all.size() + size_t(elements.size())});
             all.insert(all.end(), elements.begin(), elements.end());
         }
-        FTexts = ElementTexts(parser.GetTree(), all, TElementText::InnerText, kMaxElementText);
+        FTexts = ElementTexts(tree, all, TElementText::InnerText, kMaxElementText);
         FElements = std::move(all);
     }
 
@@ -83,7 +79,7 @@ void AddTexts(const TQuotedElements &quoted, const QString &tag, QStringList &te
     quoted.ForEach(tag, [&](const TTagNode *, const QString &inner) {
         const QString text = DecodedText(inner);
         if (text.size() > 1)
-            texts << prefix + text;
+            texts << (prefix.isEmpty() ? text : prefix + text);
     });
 }
 
@@ -128,12 +124,15 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     FBody.clear();
     THTMLParser parser;
     parser.Parse(html);
+    const TTagNode *tree = parser.GetTree();
+    // The tags asked for below are element names only, so each list holds elements alone.
+    const TElementIndex elements(tree);
 
-    const TTagNodeList titles = Elements(parser, QStringLiteral("title"));
-    FTitle = titles.GetCount() > 0 ? DecodedText(titles.GetItem(0)->InnerText()) : QString();
+    const QList<TTagNode *> &titles = elements.Of(QStringLiteral("title"));
+    FTitle = titles.isEmpty() ? QString() : DecodedText(titles.first()->InnerText());
     FDuplicatedTitle.clear();
-    if (titles.GetCount() > 1) {
-        for (const QString &markup : ElementTexts(parser.GetTree(), {titles.begin(), titles.end()},
+    if (titles.size() > 1) {
+        for (const QString &markup : ElementTexts(tree, {titles.begin(), titles.end()},
                                                   TElementText::OuterHTML, kMaxElementText))
             FDuplicatedTitle += markup + u'\n';
         FDuplicatedTitle = TrimText(FDuplicatedTitle);
@@ -141,7 +140,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
 
     FDuplicatedMeta.clear();
     QHash<QString, const TTagNode *> seenMeta;  // lower-cased name or http-equiv: first tag
-    for (const TTagNode *meta : Elements(parser, QStringLiteral("meta"))) {
+    for (const TTagNode *meta : elements.Of(QStringLiteral("meta"))) {
         const QString content = meta->GetParam(u"content");
         if (IsNamed(meta, u"description"))
             FDescription = HTMLUnescape(content);
@@ -163,7 +162,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
         }
     }
 
-    const TQuotedElements quoted(parser,
+    const TQuotedElements quoted(tree, elements,
                                  {QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"),
                                   QStringLiteral("h5"), QStringLiteral("h6"), QStringLiteral("b"), QStringLiteral("strong"),
                                   QStringLiteral("a")});
@@ -180,13 +179,12 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     AddTexts(quoted, QStringLiteral("b"), FBolds);
     AddTexts(quoted, QStringLiteral("strong"), FBolds);
 
-    const TTagNodeList bodies = Elements(parser, QStringLiteral("body"));
-    if (bodies.GetCount() > 0)
-        FBody = DecodedText(bodies.GetItem(0)->InnerText());
+    if (const QList<TTagNode *> &bodies = elements.Of(QStringLiteral("body")); !bodies.isEmpty())
+        FBody = DecodedText(bodies.first()->InnerText());
 
     FAlts.clear();
     FImagesArea = 0;
-    for (const TTagNode *image : Elements(parser, QStringLiteral("img"))) {
+    for (const TTagNode *image : elements.Of(QStringLiteral("img"))) {
         const QString source = TrimText(image->GetParam(u"src"));
         if (!source.isEmpty())
             FAlts << QStringLiteral("[%1] - %2").arg(source, DecodedParam(image, u"alt"));
@@ -194,23 +192,23 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     }
 
     FComments.clear();
-    TTagNodeList comments;
-    parser.GetTree()->GetTagsByType(QString(), &comments, {ntComment});
-    for (const TTagNode *comment : comments) {
+    for (const TTagNode *comment : elements.Of(QStringLiteral("!"))) {
+        if (comment->GetNodeType() != ntComment)
+            continue;
         const QString text = DecodedText(comment->GetText());
         if (!text.isEmpty())
             FComments << text;
     }
 
-    FFramesCount = int(Elements(parser, QStringLiteral("frame")).GetCount());
+    FFramesCount = int(elements.Of(QStringLiteral("frame")).size());
     FEmbeddedCSSs = 0;
-    for (const TTagNode *style : Elements(parser, QStringLiteral("style")))
+    for (const TTagNode *style : elements.Of(QStringLiteral("style")))
         FEmbeddedCSSs += style->GetParam(u"src").isEmpty() ? 1 : 0;
     FExternalCSS = 0;
-    for (const TTagNode *link : Elements(parser, QStringLiteral("link")))
+    for (const TTagNode *link : elements.Of(QStringLiteral("link")))
         FExternalCSS += TrimText(link->GetParam(u"rel")).compare(u"stylesheet", Qt::CaseInsensitive) == 0 ? 1 : 0;
-    const TTagNodeList scripts = Elements(parser, QStringLiteral("script"));
-    FScriptsCount = int(scripts.GetCount());
+    const QList<TTagNode *> &scripts = elements.Of(QStringLiteral("script"));
+    FScriptsCount = int(scripts.size());
     FExternalScripts = 0;
     for (const TTagNode *script : scripts)
         FExternalScripts += script->GetParam(u"src").isEmpty() ? 0 : 1;

@@ -2,8 +2,8 @@
 // meta texts, headings, bold texts, images, comments, body, links).
 
 #include "qvSiteMapWorker.h"
-#include "qvElementIndex.h"
 
+#include "html/ElementIndex.h"
 #include "html/HTMLParser.h"
 #include "model/qvClassesKeywords.h"
 #include "web/ThisAndThatText.h"

@@ -2,11 +2,11 @@
 // link metrics and the validator.
 
 #include "qvSiteMapWorker.h"
-#include "qvElementIndex.h"
 
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
 #include "data/qvClientDataSet.h"
+#include "html/ElementIndex.h"
 #include "html/HTMLParser.h"
 #include "web/SEOmozAPI.h"
 #include "web/ThisAndThatRanks.h"

@@ -29,6 +29,7 @@
 #include <memory>
 #include <stdexcept>
 
+class TElementIndex;
 class TTagNode;
 
 namespace qvSiteMapTypes {
@@ -94,8 +95,6 @@ private:
     std::atomic<qint64> FLastQuery;
 };
 
-class TElementIndex;
-
 class THTTPThread
 {
 public:
@@ -120,9 +119,9 @@ private:
     void FetchHTTP();
     void ReadLocalFile();
     void ParsePage(const QByteArray &bytes);
-    void ParseLinks(const ::TTagNode *tree, const TElementIndex &index, const QString &base);
+    void ParseLinks(const ::TTagNode *tree, const ::TElementIndex &index, const QString &base);
     // The site check engine's texts (qvSiteCheckerTypesParse.cpp).
-    void ParseOnPageTexts(const ::TTagNode *tree, const TElementIndex &elements);
+    void ParseOnPageTexts(const ::TTagNode *tree, const ::TElementIndex &elements);
     void BackLinkValues();
     void Validate();
     void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);

@@ -167,6 +167,55 @@ TEST(TTagNode, ElementTextsGatherEveryTextInOneWalk)
     EXPECT_EQ(stops, 1);
 }
 
+struct GatherCase {
+    TElementText kind;
+    QString (TTagNode::*whole)() const;
+};
+
+// Catches every text of a nest never closed gathered into each element of the nest, which
+// costs the page's text times the depth (a page of blocks of 500 bold tags took seconds and
+// hundreds of megabytes), texts that are not the beginning of the element's own, and a huge text
+// copied whole into each element around it, whose cut text then kept its memory.
+TEST(TTagNode, ElementTextsGatherEachPieceIntoFewElements)
+{
+    constexpr int kDepth = 200;
+    QString page;
+    for (int block = 0; block < 4; ++block)
+        page += QStringLiteral("<div>") + QStringLiteral("<b>x").repeated(kDepth) + QStringLiteral("</div>");
+    THTMLParser parser;
+    parser.Parse(page);
+    TTagNodeList all;
+    parser.GetTree()->GetTags("b", &all);
+    ASSERT_EQ(all.GetCount(), 4 * kDepth);
+    const std::vector<const TTagNode *> bolds(all.begin(), all.end());
+    const qsizetype pageSize = parser.GetTree()->Render().size();
+    const GatherCase cases[] = {{TElementText::InnerHTML, &TTagNode::Render},
+                                {TElementText::OuterHTML, &TTagNode::OuterHTML},
+                                {TElementText::InnerText, &TTagNode::InnerText}};
+    for (const GatherCase &c : cases) {
+        const auto texts = ElementTexts(parser.GetTree(), bolds, c.kind, kMaxElementText);
+        qsizetype gathered = 0;
+        for (size_t i = 0; i < bolds.size(); ++i) {
+            gathered += texts[i].size();
+            const QString whole = (bolds[i]->*c.whole)();
+            ASSERT_TRUE(whole.startsWith(texts[i])) << int(c.kind) << ": " << i << ": " << texts[i].left(80).toStdString();
+        }
+        EXPECT_LE(gathered, kMaxNestedElementTexts * pageSize) << int(c.kind);
+        EXPECT_EQ(texts.back(), (bolds.back()->*c.whole)()) << int(c.kind);  // the innermost keeps its own
+        EXPECT_GE(texts.front().count(u'x'), kMaxNestedElementTexts) << int(c.kind);
+    }
+
+    const QString huge(200000, u'y');
+    parser.Parse(QStringLiteral("<a href=1><a href=2><a href=3>") + huge);
+    parser.GetTree()->GetTags("a", &all);
+    const std::vector<const TTagNode *> anchors(all.begin(), all.end());
+    for (const GatherCase &c : cases)
+        for (const QString &text : ElementTexts(parser.GetTree(), anchors, c.kind, kMaxElementText)) {
+            EXPECT_EQ(text.size(), kMaxElementText) << int(c.kind);
+            EXPECT_LE(text.capacity(), 2 * kMaxElementText) << int(c.kind);
+        }
+}
+
 TEST(TTagNode, PedigreeJoinsCaptionsFromTheRoot)
 {
     THTMLParser parser;

@@ -129,6 +129,29 @@ TEST(TTop10Item, NestedUnclosedElementsKeepEachTextShort)
     EXPECT_LE(item.GetDuplicatedTitle().size(), kDepth * (kMaxElementText + 1));
 }
 
+// Catches each text of a block of nested bold tags never closed kept in every bold text around
+// it: a 2 MiB page of blocks of 500 kept hundreds of millions of characters. Every bold element
+// still gives its text, cut where the nest is too deep.
+TEST(TTop10Item, NestedBlocksKeepFewCopiesOfEachText)
+{
+    constexpr int kDepth = 300;
+    constexpr int kBlocks = 3;
+    QString page = QStringLiteral("<html><body>");
+    for (int block = 0; block < kBlocks; ++block)
+        page += QStringLiteral("<div>") + QStringLiteral("<b>x").repeated(kDepth) + QStringLiteral("</div>");
+    page += QStringLiteral("</body></html>");
+    TTop10Item item;
+    item.ParseHTMLSource(page);
+    const QStringList bolds = item.GetBolds();
+    ASSERT_EQ(bolds.size(), kBlocks * (kDepth - 1)) << "the innermost text, one letter, is not listed";
+    qsizetype kept = 0;
+    for (const QString &bold : bolds)
+        kept += bold.size();
+    EXPECT_LE(kept, kMaxNestedElementTexts * page.size());
+    EXPECT_EQ(bolds.last(), "x x");
+    EXPECT_TRUE(bolds.first().startsWith(QStringLiteral("x x x x")));
+}
+
 // Catches pages decoded with a fixed code page instead of their own character set.
 TEST(TTop10Item, DecodesWithThePagesCharacterSet)
 {
