@@ -2,6 +2,7 @@
 
 #include "html/HTMLCharset.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLTextRuns.h"
 #include "web/ThisAndThatURL.h"
 #include "html/htmlmisc.h"
 
@@ -182,7 +183,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
 
     const TTagNodeList bodies = Elements(parser, QStringLiteral("body"));
     if (bodies.GetCount() > 0)
-        FBody = DecodedText(bodies.GetItem(0)->InnerText());
+        FBody = DecodedText(VisibleText(bodies.GetItem(0)));
 
     FAlts.clear();
     FImagesArea = 0;
