@@ -3,6 +3,7 @@
 #include "html/ElementIndex.h"
 #include "html/HTMLCharset.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLTextRuns.h"
 #include "web/ThisAndThatURL.h"
 #include "html/htmlmisc.h"
 
@@ -180,7 +181,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     AddTexts(quoted, QStringLiteral("strong"), FBolds);
 
     if (const QList<TTagNode *> &bodies = elements.Of(QStringLiteral("body")); !bodies.isEmpty())
-        FBody = DecodedText(bodies.first()->InnerText());
+        FBody = DecodedText(VisibleText(bodies.first()));
 
     FAlts.clear();
     FImagesArea = 0;

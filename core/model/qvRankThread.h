@@ -163,7 +163,7 @@ private:
     int Fh3 = 0;
     QStringList FHNs;
     QStringList FBolds;
-    QString FBody;
+    QString FBody; // the body's words as read (VisibleText), entities decoded
     QStringList FAlts;
     qint64 FImagesArea = 0;
     QStringList FComments;

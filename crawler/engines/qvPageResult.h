@@ -69,7 +69,7 @@ struct TOnPageTexts {
     QString Keywords;
     QString Refresh;         // up to its first ";"
     QString DuplicatedTitle; // every TITLE, one a line, when there is more than one
-    QString Body;
+    QString Body; // its words as read (VisibleText), entities decoded
     // The body's facts the keyword rules read, with TPageSettings::WordDelimiters: its words
     // (CountWords) and its text as NormalizeKeyword gives it.
     int BodyWords = 0;

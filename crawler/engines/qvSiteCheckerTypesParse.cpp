@@ -5,6 +5,7 @@
 
 #include "html/ElementIndex.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLTextRuns.h"
 #include "model/qvClassesKeywords.h"
 #include "web/ThisAndThatText.h"
 #include "web/qvUtilsText.h"
@@ -105,7 +106,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
 
     const QList<TTagNode *> &bodies = elements.Of(QStringLiteral("body"));
     if (!bodies.isEmpty())
-        t.Body = decoded(bodies.first()->InnerText());
+        t.Body = decoded(VisibleText(bodies.first()));
     // The body's facts the keyword rules read, worked out here and not for every keyword on
     // the main thread: a body runs to tens of thousands of characters.
     const std::bitset<256> &delimiters = Settings().WordDelimiters;

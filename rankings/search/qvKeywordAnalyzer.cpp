@@ -88,7 +88,6 @@ TfrmKeywordAnalyzer::TfrmKeywordAnalyzer(QWidget *parent) : QDialog(parent)
     frmBrowserChromium = new TfrmBrowserChromium(this);
     frmBrowserChromium->setGeometry(kBrowserLeft, 0, kBrowserWidth, kBrowserHeight);
     HTMLParser1 = new THTMLParser(this);
-    HTMLParser1->SetOnHTMLTag([this](THTMLParser *sender, TTagNode *node) { HTMLParser1HTMLTag(sender, node); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -100,7 +99,7 @@ TfrmKeywordAnalyzer::TfrmKeywordAnalyzer(QWidget *parent) : QDialog(parent)
     setFixedSize(sizeHint());
 }
 
-TfrmKeywordAnalyzer::~TfrmKeywordAnalyzer() { HTMLParser1->SetOnHTMLTag({}); }
+TfrmKeywordAnalyzer::~TfrmKeywordAnalyzer() = default;
 
 QString TfrmKeywordAnalyzer::Text(const char *key) const { return qv::qvText(kKeywordAnalyzerUnit, QString::fromLatin1(key)); }
 
@@ -272,15 +271,10 @@ void TfrmKeywordAnalyzer::AnalyzeURL(const QString &url)
 {
     try {
         CheckAbort();
-        HTMLParser1->Parse(LoadPageSource(url));
+        CollectPagePhrases(*HTMLParser1, LoadPageSource(url), ParserMode, ResultList, [this] { CheckAbort(); });
     } catch (const std::exception &) {
         // the phrases of the other pages count
     }
-}
-
-void TfrmKeywordAnalyzer::HTMLParser1HTMLTag(THTMLParser *, TTagNode *node)
-{
-    CollectPhrases(node->GetPCData(), ParserMode, ResultList, [this] { CheckAbort(); });
 }
 
 void TfrmKeywordAnalyzer::StartImportKeywords()

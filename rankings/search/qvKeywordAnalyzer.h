@@ -69,7 +69,7 @@ public:
     int MaxSuggestions = 0;               // mode 2
     int ResultLimit = 0;                  // the most result addresses per keyword
     QString PageSource;                   // source of the page loaded last
-    TPhraseMode ParserMode = TPhraseMode::Count; // what HTMLParser1HTMLTag does with phrases
+    TPhraseMode ParserMode = TPhraseMode::Count; // what AnalyzeURL does with phrases
 
     // The work methods (main thread).
     void AnalyzeKeyword();
@@ -87,7 +87,6 @@ public:
     // program ends.
     void CheckAbort();
     void btnCancelClick();
-    void HTMLParser1HTMLTag(THTMLParser *sender, TTagNode *node);
 
 protected:
     void showEvent(QShowEvent *event) override;

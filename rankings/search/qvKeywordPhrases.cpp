@@ -2,10 +2,10 @@
 
 #include "data/qvDataModule.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLTextRuns.h"
 #include "web/ThisAndThatText.h"
 
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -119,14 +119,14 @@ bool IsKeywordCandidate(const QString &text)
     return !isNumber && !(qv::DM && qv::DM->IsStopWord(text));
 }
 
-void CollectPhrases(const QString &elementText, TPhraseMode mode, TPhraseList &list,
+void CollectPhrases(const QString &text, TPhraseMode mode, TPhraseList &list,
                     const std::function<void()> &checkAbort)
 {
-    const QString text = elementText.trimmed();
-    if (text.isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return;
     checkAbort();
-    const QStringList phrases = SplitPhrases(text);
+    const QStringList phrases = SplitPhrases(trimmed);
     checkAbort();
     for (const QString &phrase : phrases) {
         const QString candidate = phrase.trimmed();
@@ -142,11 +142,9 @@ void CollectPhrases(const QString &elementText, TPhraseMode mode, TPhraseList &l
 void CollectPagePhrases(THTMLParser &parser, const QString &html, TPhraseMode mode, TPhraseList &list,
                         const std::function<void()> &checkAbort)
 {
-    const auto unhook = qScopeGuard([&parser] { parser.SetOnHTMLTag({}); });
-    parser.SetOnHTMLTag([&](THTMLParser *, TTagNode *node) {
-        CollectPhrases(node->GetPCData(), mode, list, checkAbort);
-    });
     parser.Parse(html);
+    for (const QString &run : TextRuns(parser.GetTree()))
+        CollectPhrases(run, mode, list, checkAbort);
 }
 
 } // namespace qvKeywords

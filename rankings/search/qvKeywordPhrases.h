@@ -1,12 +1,10 @@
 #pragma once
-// Candidate keywords in the text of a page: every element's text is cut into phrases at
-// punctuation, short phrases are kept whole and split into their words, longer ones only into
-// their words, and what is long enough, no number and no stop word is collected, once or
-// with the number of times it occurs.
-//
-// Every enclosing element reports its whole text again, so a word inside nested elements is
-// counted once per element around it: a word in a paragraph inside a DIV counts twice. The
-// counts are meant as a weight, and the keyword tools sort by them.
+// Candidate keywords in the text of a page: each run of the page's text (TextRuns: blocks and
+// <br> end one, inline elements do not) is cut into phrases at punctuation, short phrases are
+// kept whole and split into their words, longer ones only into their words, and what is long
+// enough, no number and no stop word is collected, once or with the number of times it occurs.
+// Every text of the page is read once, so a count is the number of times the phrase stands on
+// the page, whatever elements enclose it; the keyword tools sort by it.
 
 #include <QHash>
 #include <QList>
@@ -66,13 +64,13 @@ QStringList SplitPhrases(const QString &text);
 // words.
 bool IsKeywordCandidate(const QString &text);
 
-// Adds the candidate phrases of an element's text to the list: counted, or only collected.
+// Adds the candidate phrases of a run of text to the list: counted, or only collected.
 // `checkAbort` runs before and after the split and ends the work by throwing.
 enum class TPhraseMode { Count, Collect };
-void CollectPhrases(const QString &elementText, TPhraseMode mode, TPhraseList &list,
+void CollectPhrases(const QString &text, TPhraseMode mode, TPhraseList &list,
                     const std::function<void()> &checkAbort);
 
-// Parses the HTML text and collects the phrases of every element.
+// Parses the HTML text and collects the phrases of every run of its text.
 void CollectPagePhrases(THTMLParser &parser, const QString &html, TPhraseMode mode, TPhraseList &list,
                         const std::function<void()> &checkAbort);
 

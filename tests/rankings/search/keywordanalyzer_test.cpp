@@ -30,7 +30,7 @@ namespace {
 
 const char *const kTopPage = "<html><head><title>Hosting plans and hosting</title></head>"
                              "<body><p>hosting plans for hosting</p></body></html>";
-const char *const kPhrasePage = "<html><head></head><body><div><p>zebra hosting</p></div></body></html>";
+const char *const kPhrasePage = "<html><head></head><body><div><h1>zebra</h1><p><b>hosting</b></p></div></body></html>";
 const char *const kMetaPage = "<html><head><meta name=\"keywords\" content=\"seo, web, a\"></head>"
                               "<body>Keywords</body></html>";
 
@@ -187,19 +187,20 @@ TEST_F(KeywordAnalyzerTest, DetectingTopURLsReadsUpToTheLimit)
     EXPECT_EQ(engine.Requests(), QStringList({"/search?q=alpha&start=0", "/search?q=alpha&start=10"}));
 }
 
-// Catches counts cleared between pages, and the text of an error page counted as phrases.
+// Catches counts cleared between pages, a word counted again for each element around it, the
+// words of adjacent blocks glued ("zebrahosting"), and the text of an error page counted as
+// phrases.
 TEST_F(KeywordAnalyzerTest, PhraseCountsAreTotalsOverThePages)
 {
-    const int once = Occurrences({engine.http().url(QStringLiteral("/phrases"))}, QStringLiteral("zebra"));
-    EXPECT_GE(once, 2); // the paragraph and every element around it
+    EXPECT_EQ(Occurrences({engine.http().url(QStringLiteral("/phrases"))}, QStringLiteral("hosting")), 1);
     EXPECT_EQ(Occurrences({engine.http().url(QStringLiteral("/phrases")), engine.http().url(QStringLiteral("/phrases2"))},
-                          QStringLiteral("zebra")),
-              2 * once);
+                          QStringLiteral("hosting")),
+              2);
     TPhraseList phrases;
     ASSERT_TRUE(RunKeywordAnalyzerOnURLs({engine.http().url(QStringLiteral("/phrases")),
                                           engine.http().url(QStringLiteral("/missing"))},
                                          phrases));
-    EXPECT_EQ(phrases.Texts(), QStringList({"hosting", "zebra", "zebra hosting"}));
+    EXPECT_EQ(phrases.Texts(), QStringList({"hosting", "zebra"}));
 }
 
 // Catches entries trimmed or kept too short, and a failed page taken for one without keywords.

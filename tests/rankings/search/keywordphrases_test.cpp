@@ -81,15 +81,19 @@ TEST(KeywordPhrases, ListStaysSortedAndCountedWhateverTheOrderOfAdding)
     EXPECT_EQ(list.Texts(), QStringList({"able", "Alpha", "bravo"}));
 }
 
-// Catches counts that ignore the elements around a word (each enclosing element reports its
-// text again), counts split by letter case, and collecting that counts.
-TEST(KeywordPhrases, EveryEnclosingElementCountsItsTextAgain)
+// Catches a text counted again for each element around it, the words of adjacent blocks or
+// of the two sides of a <br> glued into one ("ToolsOur"), a word cut at an inline element,
+// counts split by letter case, and collecting that counts.
+TEST(KeywordPhrases, EachTextOfThePageCountsOnceAndBlocksSeparateItsWords)
 {
     THTMLParser parser;
     TPhraseList counted;
-    CollectPagePhrases(parser, QStringLiteral("<div><p>Hosting plans</p></div><p>hosting</p>"), TPhraseMode::Count,
-                       counted, NoAbort);
-    EXPECT_EQ(Counted(counted), QStringList({"Hosting=3", "Hosting plans=2", "plans=2"}));
+    CollectPagePhrases(parser,
+                       QStringLiteral("<div><h1>SEO Tools</h1><p>Our <b>hosting</b> plans</p></div>"
+                                      "<p>host<i>ing</i><br>tools</p>"),
+                       TPhraseMode::Count, counted, NoAbort);
+    EXPECT_EQ(Counted(counted), QStringList({"hosting=2", "Our=1", "Our hosting plans=1", "plans=1", "SEO=1",
+                                             "SEO Tools=1", "Tools=2"}));
 
     TPhraseList collected;
     CollectPagePhrases(parser, QStringLiteral("<p>Hosting plans</p><p>hosting</p>"), TPhraseMode::Collect,
