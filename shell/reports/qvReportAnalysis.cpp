@@ -149,6 +149,15 @@ void CompetitorsSummary(TReportText &lines, TQVProject *project, const QList<std
     lines << QStringLiteral("</table>");
 }
 
+// An analysis stopped before any check ran rates nothing: a 0 % (or what a rebuild valued)
+// would read as a result.
+QString RatingText(const TSiteAnalysisItem *analysis)
+{
+    if (!analysis || !analysis->HasRating())
+        return T("RatingNotAvailable");
+    return QLocale().toString(analysis->GetRating(), 'f', 2) + QStringLiteral(" %");
+}
+
 void AnalysisBody(TReportText &lines, TQVProject *project, const TReportSources &s)
 {
     int lastGroupIndex = 0;
@@ -236,8 +245,8 @@ QByteArray BuildAnalysisTable2(TQVProject *project, const TReportSources &source
             lines << QStringLiteral("<p>") + T("IDS_5") + QStringLiteral("</p>");
         LoadCompetitors(project);
         lines << Heading("IDS_4") << QStringLiteral("<table class=\"summary\" >") << ProjectDetailsBlock(project, 8, true)
-              << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2 %</td></tr>")
-                     .arg(T("CurrentRating"), QLocale().toString(analysis ? analysis->GetRating() : 0.0, 'f', 2))
+              << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td></tr>")
+                     .arg(T("CurrentRating"), RatingText(analysis))
               << QStringLiteral("</table>");
 
         const QString reportFile = s.Optimization->ReportFileName();
