@@ -2,6 +2,7 @@
 // that feed it until they register.
 
 #include "qvReportBuilders.h"
+#include "qvReportViewTools.h"
 
 #include "app/qvAnalysisProvider.h"
 #include "app/qvBaseForm.h"
@@ -126,6 +127,12 @@ void TableOfContents(TReportText &lines, TQVProject *project, const TReportSourc
     }
 }
 
+// The picture's tag; nothing for a picture that is not there.
+QString ImageTag(const QString &source)
+{
+    return source.isEmpty() ? QString() : QStringLiteral("<img src=\"%1\">").arg(HTMLEncode(source));
+}
+
 void CompetitorsSummary(TReportText &lines, TQVProject *project, const QList<std::pair<int, TTop10Item *>> &shown)
 {
     if (shown.isEmpty())
@@ -140,11 +147,12 @@ void CompetitorsSummary(TReportText &lines, TQVProject *project, const QList<std
                            "<p><span class=\"hervorhebung\">%4:</span> %5</p><p><span class=\"hervorhebung\">%6:</span> %7</p>")
                 .arg(QString::number(position), T("IDS_30"), url, T("IDS_11"), HTMLEncode(item->GetTitle()), T("IDS_13"),
                      HTMLEncode(item->GetDescription()));
-        const QString screenshot = dataFolder + QStringLiteral("Analysis/top_%1.jpg").arg(position);
+        const QString name = QStringLiteral("top_%1.jpg").arg(position);
+        const QString screenshot = PictureBesideReport(dataFolder + QStringLiteral("Analysis/") + name, name);
         lines << (position % 2 == 1 ? QStringLiteral("<tr class=\"odd\">") : QStringLiteral("<tr>"))
               << QStringLiteral("<td class=\"topzahlen\">%1</td><td align=\"left\" valign=\"middle\">%2</td>"
-                                "<td valign=\"center\"><img src=\"%3\"></td></tr>")
-                     .arg(QString::number(++number), text, HTMLEncode(screenshot));
+                                "<td valign=\"center\">%3</td></tr>")
+                     .arg(QString::number(++number), text, ImageTag(screenshot));
     }
     lines << QStringLiteral("</table>");
 }
@@ -252,9 +260,11 @@ QByteArray BuildAnalysisTable2(TQVProject *project, const TReportSources &source
         const QString reportFile = s.Optimization->ReportFileName();
         if (project->GetIncludeHistoryChart() && !reportFile.isEmpty()) {
             const QFileInfo info(reportFile);
-            const QString chart = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".png");
-            lines << Heading("RatingHistory")
-                  << QStringLiteral("<img src=\"%1\" alt=\"%2\" />").arg(HTMLEncode(chart), T("RatingHistoryChart"));
+            const QString chart = PictureBesideReport(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".png"),
+                                                      QStringLiteral("chart.png"));
+            if (!chart.isEmpty())
+                lines << Heading("RatingHistory")
+                      << QStringLiteral("<img src=\"%1\" alt=\"%2\" />").arg(HTMLEncode(chart), T("RatingHistoryChart"));
         }
 
         const QList<std::pair<int, TTop10Item *>> competitors =
