@@ -3,8 +3,13 @@
 
 #include "qvAnalyzer2Run.h"
 
+#include "qvAnalyzer2Checks.h"
+
+#include "app/qvInteraction.h"
+#include "data/qvClientDataSet.h"
 #include "model/qvClassesProject.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,6 +20,16 @@ namespace qvAnalyzer {
 namespace {
 
 const QLatin1String kStateFile("analysis.dat");
+
+// A cut or damaged state shows only the pages before the damage, which look complete. The user
+// is told, and the file is kept aside before the part read is saved over it.
+void TellDamagedState(const QString &fileName, int pagesRead)
+{
+    QString text = AnalyzerText("DamagedState", {fileName, QString::number(pagesRead)});
+    if (const QString kept = qv::KeepDamagedTableFile(fileName); !kept.isEmpty())
+        text += u' ' + AnalyzerText("DamagedStateKept", {kept});
+    qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), text);
+}
 
 } // namespace
 
@@ -35,8 +50,10 @@ void TAnalyzerRun::InitProject()
     if (CurrentProject() && QDir().mkpath(folder) && QFile::exists(folder + kStateFile)) {
         try {
             SiteCheckManager->LoadFromFile(folder + kStateFile);
+            if (SiteCheckManager->LastLoad().outcome != TSiteCheckManager::TLoadOutcome::Complete)
+                TellDamagedState(folder + kStateFile, int(SiteCheckManager->GetXMLUrlItems()->Count()));
         } catch (const std::exception &) {
-            // A damaged state keeps what could be read.
+            // A state that cannot be opened leaves the pages as they were.
         }
     }
     LoadPageTree();

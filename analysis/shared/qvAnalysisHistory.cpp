@@ -46,7 +46,8 @@ QString SnapshotRatingLine(const QString &path)
     try {
         TSiteAnalysisItem snapshot;
         snapshot.LoadFromFile(path);
-        if (snapshot.LastLoad().outcome == TBaseComponentStorage::TLoadOutcome::Complete)
+        // One whose run was stopped before any check is listed without a rating, as it rated nothing.
+        if (snapshot.LastLoad().outcome == TBaseComponentStorage::TLoadOutcome::Complete && snapshot.HasRating())
             known.Line = RatingHistoryLine(snapshot.GetDate(), snapshot.GetRating());
     } catch (const std::exception &) {
         // Listed, but without a rating.

@@ -39,8 +39,8 @@ bool ParseRatingHistoryLine(const QString &line, QDateTime &date, double &rating
 
 // Lists the snapshots of the analysis folder in the order of their names (which is the order
 // of their dates) and rebuilds the project's rating history from their contents. A file whose
-// name holds no date and time is left out; a file that cannot be read is listed but adds no
-// rating line. Without a project nothing is listed. A folder that cannot be read ends the
+// name holds no date and time is left out; a file that cannot be read, or whose analysis rated
+// nothing (HasRating), is listed but adds no rating line. Without a project nothing is listed. A folder that cannot be read ends the
 // list with what was read.
 QList<TSnapshotEntry> LoadHistory(TQVProject *project, const QString &analysisFolder);
 

@@ -263,8 +263,10 @@ void TAnalysisRun::AnalyzeItem(TsviValueItem *Item)
         }
     } catch (const std::exception &e) {
         Item->SetData(QString());
+        // A check that Stop cut short has not failed: it stays aborted, like those after it,
+        // and its value, still the one from before, is not rated.
         if (!excluded)
-            Item->SetStatus(visFailed);
+            Item->SetStatus(FAborted ? visAborted : visFailed);
         FLastError = QString::fromUtf8(e.what());
     }
     ++FItemsCount;

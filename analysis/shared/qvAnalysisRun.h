@@ -16,6 +16,7 @@
 // Deliberate deviations from the classic run:
 // - Pause holds the run at its next WaitIfPaused as well as the crawl, not the crawl alone;
 // - a start while the previous one is still unwinding after Stop is ignored;
+// - the check that Stop cuts short ends aborted, not failed, so that it is not rated;
 // - the HTML validator is the installed "tidy" program, whose absence refuses the start;
 // - a page that got no answer at all (refused, unknown host) fails its load instead of being
 //   analysed as the browser's error page;

@@ -111,6 +111,16 @@ void Complete(TAnalysisRun &run, TsviValueItem &finding)
     }
 }
 
+// The check's own finding, beside the mean of its rules: how many were rated and how many of
+// them are not optimized.
+QString RulesSummary(const TsviValueItem &check)
+{
+    int below = 0;
+    for (const TsviValueItem *finding : *check.GetSubItems())
+        below += finding->GetOptimizationStatus() == osNotoptimized ? 1 : 0;
+    return CheckText("IDS_PageSpeedRules", {QString::number(check.GetSubItems()->Count()), QString::number(below)});
+}
+
 // The rule keys in the order the answer gives them (a parsed object sorts its members): by
 // where each first stands as a member name behind "ruleResults" in the raw text.
 QStringList RuleKeysInOrder(const QJsonObject &rules, const QByteArray &answer)
@@ -203,6 +213,8 @@ void CheckPageSpeed(TAnalysisRun &run, TsviValueItem &item, const QString &strat
         emit run.ItemChanged(finding);
     }
     TakeFindingsMean(item);
+    if (item.HasSubItems())
+        item.SetData(RulesSummary(item));
 }
 
 void AddPageSpeedChecks(TAnalysisCheckTable &table)

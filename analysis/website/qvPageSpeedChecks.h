@@ -2,7 +2,7 @@
 // The checks of group 0x800 "Page Speed Insights": the page speed service rates the project's
 // start address for desktop browsers (0x864) and mobile devices (0x8C8). Every rule of its
 // answer becomes a finding with the rule's name, summary, advice and score; the check takes
-// the mean of its findings as its own value.
+// the mean of its findings as its own value and says how many rules can be improved.
 //
 // The service's host and key are settings (g_PageSpeedServer, g_PageSpeedKey). The address
 // goes out percent-encoded; a local ("file://") project sends nothing.

@@ -67,6 +67,8 @@ int TsviValueItem::SubItemsMean() const
 
 void TsviValueItem::SetValue(int value) { FValue = std::clamp(value, 0, 100); }
 
+bool TsviValueItem::HasRun() const { return FReady || FStatus == visCompleted || FStatus == visFailed; }
+
 TsviValueItem *TsviValueItem::ParentItem() const
 {
     const auto *list = qobject_cast<const TsviValueItems *>(Collection());
@@ -237,12 +239,23 @@ void TSiteAnalysisItem::UpdateRating()
             if (!check->GetChecked() && check->GetIncludeInReport()
                 && check->GetOptimizationStatus() != osExcluded)
                 FAllChecked = false;
-            // Disabled and unticked checks weigh in too.
+            // Unticked checks weigh in with the result of their last run.
+            if (!check->HasRun())
+                continue;
             weightSum += check->GetWeight();
             weightedSum += double(check->StoredValue()) * check->GetWeight();
         }
     }
-    FRating = weightSum > 0 ? weightedSum / weightSum : 0;
+    FRating = weightSum > 0 && HasRating() ? weightedSum / weightSum : 0;
+}
+
+bool TSiteAnalysisItem::HasRating() const
+{
+    for (const TsviValueItem *group : *FItems)
+        for (const TsviValueItem *check : *group->GetSubItems())
+            if (check->GetIncludeInReport() && check->HasRun())
+                return true;
+    return false;
 }
 
 void TSiteAnalysisItem::SetParamsTo(TsviValueItem *item) const

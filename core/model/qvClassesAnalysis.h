@@ -105,6 +105,11 @@ public:
     int GetRecCase() const { return FRecCase; }
     void SetRecCase(int value) { FRecCase = value; }
 
+    // Whether the check holds a result to rate: one from a run (Ready), or its last run ended,
+    // completed or failed. A check still pending, active or stopped before it ran has only what
+    // a rebuild put there (the submission check's engines value it before it ever runs).
+    bool HasRun() const;
+
     // The item whose SubItems holds this one; nullptr at the top level.
     TsviValueItem *ParentItem() const;
     int Level() const;
@@ -178,8 +183,12 @@ public:
     // Brings the tree to the fixed shape: missing groups and checks added, misplaced checks
     // moved, unknown items dropped with their sub-items.
     void Initialize();
-    // Weighted mean of all checks' stored values; may lower Status to visPending, never raises it.
+    // Weighted mean of the stored values of the checks that have run (an excluded check counts
+    // with its full marks); 0 without a rating. May lower Status to visPending, never raises it.
     void UpdateRating();
+    // Whether a check that takes part in the analysis has run: an analysis stopped before its
+    // first check has no rating to show, whatever Rating holds.
+    bool HasRating() const;
     // Gives `item` the weight and importance of this analysis's item of the same identifier.
     void SetParamsTo(TsviValueItem *item) const;
 

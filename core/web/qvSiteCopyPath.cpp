@@ -39,7 +39,7 @@ bool HasControlCharacter(const QString &text)
 bool IsProgramDataFileName(const QString &fileName)
 {
     static const QRegularExpression reserved(
-        QStringLiteral("^(technical\\.dat|ranking\\.cds(\\..*)?|analysis\\.dat|top100\\.txt|top_\\d+(\\..*)?"
+        QStringLiteral("^(technical\\.dat|ranking\\.cds(\\..*)?|analysis\\.dat(\\..*)?|top100\\.txt|top_\\d+(\\..*)?"
                        "|.*\\.adb|.*\\.temp|(analysis|seo)_\\d+(\\..*)?)$"),
         QRegularExpression::CaseInsensitiveOption);
     return reserved.match(fileName).hasMatch();

@@ -14,7 +14,7 @@
 QString SiteCopyPath(const QString &folder, const QString &url, const QString &defaultPage);
 
 // The files the analyses keep beside the copies (letter case ignored): "technical.dat",
-// "ranking.cds" and its kept-aside copies, "analysis.dat", "top100.txt", the competitor copies
+// "ranking.cds" and "analysis.dat" with their kept-aside copies, "top100.txt", the competitor copies
 // "top_<n>.*", snapshots "*.adb", the temporary files of saves "*.temp", and the dated reports
 // "analysis_<n>.*" and "seo_<n>.*".
 bool IsProgramDataFileName(const QString &fileName);

@@ -2,6 +2,7 @@
 // that feed it until they register.
 
 #include "qvReportBuilders.h"
+#include "qvReportViewTools.h"
 
 #include "app/qvAnalysisProvider.h"
 #include "app/qvBaseForm.h"
@@ -126,6 +127,12 @@ void TableOfContents(TReportText &lines, TQVProject *project, const TReportSourc
     }
 }
 
+// The picture's tag; nothing for a picture that is not there.
+QString ImageTag(const QString &source)
+{
+    return source.isEmpty() ? QString() : QStringLiteral("<img src=\"%1\">").arg(HTMLEncode(source));
+}
+
 void CompetitorsSummary(TReportText &lines, TQVProject *project, const QList<std::pair<int, TTop10Item *>> &shown)
 {
     if (shown.isEmpty())
@@ -140,13 +147,23 @@ void CompetitorsSummary(TReportText &lines, TQVProject *project, const QList<std
                            "<p><span class=\"hervorhebung\">%4:</span> %5</p><p><span class=\"hervorhebung\">%6:</span> %7</p>")
                 .arg(QString::number(position), T("IDS_30"), url, T("IDS_11"), HTMLEncode(item->GetTitle()), T("IDS_13"),
                      HTMLEncode(item->GetDescription()));
-        const QString screenshot = dataFolder + QStringLiteral("Analysis/top_%1.jpg").arg(position);
+        const QString name = QStringLiteral("top_%1.jpg").arg(position);
+        const QString screenshot = PictureBesideReport(dataFolder + QStringLiteral("Analysis/") + name, name);
         lines << (position % 2 == 1 ? QStringLiteral("<tr class=\"odd\">") : QStringLiteral("<tr>"))
               << QStringLiteral("<td class=\"topzahlen\">%1</td><td align=\"left\" valign=\"middle\">%2</td>"
-                                "<td valign=\"center\"><img src=\"%3\"></td></tr>")
-                     .arg(QString::number(++number), text, HTMLEncode(screenshot));
+                                "<td valign=\"center\">%3</td></tr>")
+                     .arg(QString::number(++number), text, ImageTag(screenshot));
     }
     lines << QStringLiteral("</table>");
+}
+
+// An analysis stopped before any check ran rates nothing: a 0 % (or what a rebuild valued)
+// would read as a result.
+QString RatingText(const TSiteAnalysisItem *analysis)
+{
+    if (!analysis || !analysis->HasRating())
+        return T("RatingNotAvailable");
+    return QLocale().toString(analysis->GetRating(), 'f', 2) + QStringLiteral(" %");
 }
 
 void AnalysisBody(TReportText &lines, TQVProject *project, const TReportSources &s)
@@ -236,16 +253,18 @@ QByteArray BuildAnalysisTable2(TQVProject *project, const TReportSources &source
             lines << QStringLiteral("<p>") + T("IDS_5") + QStringLiteral("</p>");
         LoadCompetitors(project);
         lines << Heading("IDS_4") << QStringLiteral("<table class=\"summary\" >") << ProjectDetailsBlock(project, 8, true)
-              << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2 %</td></tr>")
-                     .arg(T("CurrentRating"), QLocale().toString(analysis ? analysis->GetRating() : 0.0, 'f', 2))
+              << QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td></tr>")
+                     .arg(T("CurrentRating"), RatingText(analysis))
               << QStringLiteral("</table>");
 
         const QString reportFile = s.Optimization->ReportFileName();
         if (project->GetIncludeHistoryChart() && !reportFile.isEmpty()) {
             const QFileInfo info(reportFile);
-            const QString chart = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".png");
-            lines << Heading("RatingHistory")
-                  << QStringLiteral("<img src=\"%1\" alt=\"%2\" />").arg(HTMLEncode(chart), T("RatingHistoryChart"));
+            const QString chart = PictureBesideReport(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".png"),
+                                                      QStringLiteral("chart.png"));
+            if (!chart.isEmpty())
+                lines << Heading("RatingHistory")
+                      << QStringLiteral("<img src=\"%1\" alt=\"%2\" />").arg(HTMLEncode(chart), T("RatingHistoryChart"));
         }
 
         const QList<std::pair<int, TTop10Item *>> competitors =

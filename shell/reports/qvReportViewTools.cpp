@@ -185,6 +185,23 @@ QString ReportViewToolsWriting; // the file FillReport is writing (main thread o
 
 QString ReportBeingWritten() { return ReportViewToolsWriting; }
 
+QString PictureBesideReport(const QString &picture, const QString &suffix)
+{
+    const QString report = ReportBeingWritten();
+    if (report.isEmpty())
+        return picture;
+    const QFileInfo source(picture);
+    if (!source.isFile())
+        return {};
+    const QFileInfo info(report);
+    if (source.absoluteDir() == info.absoluteDir())
+        return source.fileName();
+    const QString name = info.completeBaseName() + u'_' + suffix;
+    const QString target = info.dir().filePath(name);
+    QFile::remove(target);
+    return QFile::copy(picture, target) ? name : QString();
+}
+
 void FillReport(const QString &file, const QString &templateName, const TReportTags &tags)
 {
     const QString outer = std::exchange(ReportViewToolsWriting, file);

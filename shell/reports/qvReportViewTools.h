@@ -55,6 +55,11 @@ void FillReport(const QString &file, const QString &templateName, const TReportT
 // The file FillReport is writing, empty outside it: a picture the report shows from elsewhere
 // is copied beside it and named relatively, so that a saved or copied report keeps it.
 QString ReportBeingWritten();
+// A picture of another folder as the report being written refers to it: copied beside the report
+// as "<report's name>_<suffix>" (one in the report's own folder keeps its name) and named
+// relatively. Outside a report the picture's own path; empty when it is missing or the copy
+// fails.
+QString PictureBesideReport(const QString &picture, const QString &suffix);
 // The program's "DEFAULT_REPORT" with the title and the content.
 void FillDefaultReport(const QString &file, const QString &title, const std::function<QString()> &content);
 // The report file is there and whole: it ends with its closing html tag (a write cut short,

@@ -122,6 +122,43 @@ TEST(AnalysisTree, RatingIsTheWeightedMeanOfAllChecks)
     EXPECT_EQ(weightless.GetRating(), 0.0);
 }
 
+// Catches a check that never ran rated with what a rebuild put there (the submission check's
+// engines value it before any run): a stopped analysis then showed "1.08 %". A check rates
+// once it holds a result or its run ended, failed ones too; excluded checks count with full
+// marks but give no rating on their own.
+TEST(AnalysisTree, OnlyChecksThatRanAreRated)
+{
+    struct Check { int value; TsviValueItemStatus status; bool ready; bool included; };
+    struct Case { const char *name; QList<Check> checks; bool rated; double rating; };
+    const Check neverRan{67, visPending, false, true};
+    const Check stopped{67, visAborted, false, true};
+    const Check excluded{100, visCompleted, true, false};
+    const Case cases[] = {
+        {"nothing ran", {neverRan, {0, visPending, false, true}}, false, 0},
+        {"stopped before the checks", {stopped, {0, visAborted, false, true}, {0, visActive, false, true}}, false, 0},
+        {"only excluded checks", {excluded, stopped}, false, 0},
+        {"one ran", {{80, visCompleted, true, true}, neverRan, stopped}, true, 80},
+        {"a failed check counts", {{100, visCompleted, true, true}, {0, visFailed, false, true}}, true, 50},
+        {"an earlier result stopped this time", {{60, visAborted, true, true}, {100, visCompleted, true, true}}, true, 80},
+        {"excluded with full marks", {excluded, {50, visCompleted, true, true}, neverRan}, true, 75},
+    };
+    for (const Case &c : cases) {
+        TSiteAnalysisItem analysis;
+        TsviValueItem *group = analysis.GetItems()->Add();
+        for (const Check &spec : c.checks) {
+            TsviValueItem *check = group->GetSubItems()->Add();
+            check->SetValue(spec.value);
+            check->SetStatus(spec.status);
+            check->SetReady(spec.ready);
+            check->SetIncludeInReport(spec.included);
+        }
+        analysis.SetRating(1.08);
+        analysis.UpdateRating();
+        EXPECT_EQ(analysis.HasRating(), c.rated) << c.name;
+        EXPECT_DOUBLE_EQ(analysis.GetRating(), c.rating) << c.name;
+    }
+}
+
 TEST(AnalysisTree, AllCheckedAndStatusFollowTheChecks)
 {
     TSiteAnalysisItem analysis;

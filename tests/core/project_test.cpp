@@ -342,11 +342,13 @@ TEST(Project, ChecksWithFindingsKeepTheirOwnValueAndTheRatingThroughFiles)
     for (const Case &c : cases) {
         TsviValueItem *check = analysis->FindItem(c.id);
         check->SetValue(c.own);
+        check->SetStatus(visCompleted); // as the run leaves it: rated
         for (int value : c.findings)
             check->GetSubItems()->Add()->SetValue(value);
     }
     analysis->UpdateRating();
     const double rating = analysis->GetRating();
+    ASSERT_GT(rating, 0.0);
     project.SaveToFile(dir.filePath("p.sit"));
     project.SaveCurrentAnalysis(dir.path());
 

@@ -42,6 +42,7 @@ TEST(SiteCopyPath, StaysInsideTheFolderAndOffTheProgramsFiles)
         {"http://site.test/technical.dat", "", nullptr},
         {"http://site.test/technical.dat/x.html", "", nullptr},
         {"http://site.test/analysis.dat", "", nullptr},
+        {"http://site.test/Analysis.dat.damaged-20250101-120000", "", nullptr},
         {"http://site.test/top100.txt", "", nullptr},
         {"http://site.test/top_1.html", "", nullptr},
         {"http://site.test/top_12.jpg", "", nullptr},

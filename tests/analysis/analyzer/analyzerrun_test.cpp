@@ -24,6 +24,7 @@
 #include "projects/qvFetchURL.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTimer>
@@ -187,6 +188,46 @@ TEST_F(AnalyzerRun, OtherSitesAreScoredButNotSaved)
     EXPECT_EQ(run.SiteCheckManager->GetXMLUrlItems()->Count(), 0);
     run.FormShow();
     EXPECT_NE(Record(QStringLiteral("/about.html")), nullptr);
+}
+
+// Catches a cut "analysis.dat" read in part without a word (the pages before the cut showed
+// as if they were all), and the rest of it lost when the part read is saved over it.
+TEST_F(AnalyzerRun, ACutStateIsToldAndKeptAside)
+{
+    for (int i = 0; i < 40; ++i)
+        run.SiteCheckManager->NewNode(site.URL(QStringLiteral("/page%1.html").arg(i)), nullptr);
+    const int pages = int(run.SiteCheckManager->GetXMLUrlItems()->Count());
+    run.SaveAnalysisData();
+    run.CloseProject();
+    run.InitProject();
+    EXPECT_EQ(run.SiteCheckManager->GetXMLUrlItems()->Count(), pages);
+    EXPECT_TRUE(messages.isEmpty()) << "a whole state says nothing";
+
+    const QByteArray whole = FileBytes(StateFile());
+    const QByteArray cut = whole.left(whole.size() / 2);
+    QFile file(StateFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(cut);
+    file.close();
+    run.CloseProject();
+    run.InitProject();
+
+    const int read = int(run.SiteCheckManager->GetXMLUrlItems()->Count());
+    EXPECT_LT(read, pages);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The saved pages of the SEO analyzer (\"%1\") are damaged or cut off. "
+                                                      "Only the %2 pages before the damage could be read")
+                                           .arg(StateFile())
+                                           .arg(read)))
+        << messages[0].toStdString();
+    const QStringList kept = QDir(run.GetDataFolder()).entryList({QStringLiteral("analysis.dat.damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("The damaged file was kept as \"%1\".")
+                                         .arg(QDir(run.GetDataFolder()).filePath(kept[0]))))
+        << messages[0].toStdString();
+    EXPECT_EQ(FileBytes(QDir(run.GetDataFolder()).filePath(kept[0])), cut);
+    run.FormHide(); // saves the part read as the state
+    EXPECT_EQ(FileBytes(QDir(run.GetDataFolder()).filePath(kept[0])), cut);
 }
 
 // Catches a NOINDEX page left unscored (the engine reports it skipped, not completed).

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
@@ -93,7 +94,8 @@ TEST_F(OptimizationReportTest, UnmodifiedProjectReplacesItsReportAndPicture)
     EXPECT_TRUE(picture.endsWith(QStringLiteral("analysis_%1.png").arg(qv::ReportMinutes(analysisDate))));
     EXPECT_EQ(QImage(picture).size(), QSize(800, 400));
     EXPECT_TRUE(ReadAll(expected).contains("id=\"report_content\""));
-    EXPECT_TRUE(ReadAll(expected).contains(picture.toUtf8())) << "the report shows its chart";
+    EXPECT_TRUE(ReadAll(expected).contains("<img src=\"" + QFileInfo(picture).fileName().toUtf8() + '"'))
+        << "the report shows its chart, by the name it has beside the report";
 
     WriteText(expected, "stale report");
     WriteText(picture, "stale picture");

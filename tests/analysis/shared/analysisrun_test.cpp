@@ -23,6 +23,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
+#include "reports/qvReportBuilders.h"
 #include "web/qvWebSettings.h"
 
 #include <QDir>
@@ -282,6 +283,47 @@ TEST_F(AnalysisRunTest, StopDuringTheCrawlSavesEverythingButASnapshot)
     saved.LoadFromFile(projectDir.filePath("Fixture.sit"));
     EXPECT_EQ(saved.AnalysisItem()->GetStatus(), visPending);
     EXPECT_EQ(saved.AnalysisItem()->FindItem(0x102)->GetStatus(), visAborted);
+}
+
+// Catches a stopped fresh analysis that the report rates ("Current rating: 1.08 %" from the
+// submission check's engine values, though no check ran), also once reopened, and the check
+// Stop cut short taken as failed and rated with the value it had before.
+TEST_F(AnalysisRunTest, AStoppedAnalysisShowsNoRating)
+{
+    struct Case { const char *name; bool duringTheCrawl; };
+    for (const Case c : {Case{"during the crawl", true}, Case{"during the first check", false}}) {
+        project.StartNewAnalysis();
+        RebuildAnalysisTree(project);
+        project.AnalysisItem()->FindItem(0x401)->SetValue(67); // what the engines give before any run
+        TAnalysisCheckTable checks = FakeChecks();
+        checks.Add(0x101, [](TAnalysisRun &stopped, TsviValueItem &item) {
+            item.SetValue(90);
+            stopped.acStopAnalysisExecute();
+            stopped.WaitIfPaused();
+        });
+        TAnalysisRun stopping{checks};
+        stopping.SetProject(&project);
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (stopping.LinkCheckManager->Scanning && stopping.LinkCheckManager->GetXMLUrlItems()->Count() > 0) {
+                qv::PostJobMessage(&stopping, qv::WM_JOB_CANCEL, 0);
+                cancel.stop();
+            }
+        });
+        if (c.duringTheCrawl)
+            cancel.start(5);
+        EXPECT_THROW(stopping.acStartAnalysisExecute(), qv::EAbort) << c.name;
+
+        EXPECT_EQ(project.AnalysisItem()->FindItem(0x101)->GetStatus(), visAborted) << c.name;
+        TQVProject reopened;
+        reopened.LoadFromFile(projectDir.filePath("Fixture.sit"));
+        for (TQVProject *shown : {&project, &reopened}) {
+            EXPECT_FALSE(shown->AnalysisItem()->HasRating()) << c.name;
+            const QString report = QString::fromUtf8(qv::BuildAnalysisTable2(shown, {}));
+            EXPECT_TRUE(report.contains(QStringLiteral("Current rating:</td><td>Not available</td>")))
+                << c.name << "\n" << report.toStdString();
+        }
+    }
 }
 
 // Catches a style sheet of the site that overwrites the ranking table or lands outside the

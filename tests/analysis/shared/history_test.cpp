@@ -20,11 +20,13 @@ using namespace qvAnalysis;
 
 namespace {
 
-// A snapshot with the given date and rating under a file name of the test's choice.
-void WriteSnapshot(const QString &fileName, const QDateTime &date, double rating)
+// A snapshot with the given date and rating under a file name of the test's choice; one of
+// its checks ran, or it would have no rating.
+void WriteSnapshot(const QString &fileName, const QDateTime &date, double rating, bool checksRan = true)
 {
     TSiteAnalysisItem analysis;
     analysis.Initialize();
+    analysis.FindItem(0x101)->SetStatus(checksRan ? visCompleted : visAborted);
     analysis.SetDate(qv::DateTimeToDayNumber(date));
     analysis.SetRating(rating);
     analysis.SaveToFile(fileName);
@@ -150,6 +152,19 @@ TEST(AnalysisHistory, RatingLinesNoFormReadsAreRefused)
     }
 }
 
+// Catches the snapshot of an analysis stopped before its first check (saved by "New Analysis")
+// drawn in the rating chart with the rating it never had (a rebuild's value, or 0).
+TEST(AnalysisHistory, SnapshotThatRatedNothingIsListedWithoutARating)
+{
+    QTemporaryDir dir;
+    WriteSnapshot(dir.filePath("202401021530.adb"), QDateTime({2024, 1, 2}, {15, 30}), 72.25);
+    WriteSnapshot(dir.filePath("202401031530.adb"), QDateTime({2024, 1, 3}, {15, 30}), 1.08, false);
+    TQVProject project;
+    EXPECT_EQ(LoadHistory(&project, dir.path()).size(), 2);
+    ASSERT_EQ(project.RatingHistory.size(), 1);
+    EXPECT_TRUE(project.RatingHistory[0].endsWith(QStringLiteral("=72.25"))) << project.RatingHistory[0].toStdString();
+}
+
 // Catches a second snapshot of the same minute kept beside the first (the history would show
 // the minute twice).
 TEST(AnalysisHistory, TwoSnapshotsInOneMinuteLeaveOneFile)
@@ -158,6 +173,7 @@ TEST(AnalysisHistory, TwoSnapshotsInOneMinuteLeaveOneFile)
         QThread::sleep(4); // both saves fall into one minute
     QTemporaryDir dir;
     TQVProject project;
+    project.AnalysisItem()->FindItem(0x101)->SetStatus(visCompleted);
     project.AnalysisItem()->SetRating(10);
     project.SaveCurrentAnalysis(dir.path());
     project.AnalysisItem()->SetRating(20);

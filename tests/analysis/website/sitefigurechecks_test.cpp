@@ -160,7 +160,8 @@ constexpr char kPageSpeedAnswer[] = R"({"formattedResults":{"ruleResults":{
 }}})";
 
 // Catches the rules' order, the impact's rounding and clamp, key replacement ignoring case,
-// the link markers kept, the documentation address missing, and the run's counts not raised.
+// the link markers kept, the documentation address missing, the run's counts not raised, and
+// the check's own row left at "No data available or outdated." beside the mean of its rules.
 TEST_F(SiteFigureChecksTest, PageSpeedRulesBecomeFindings)
 {
     figures.SetPageSpeedAnswer(kPageSpeedAnswer);
@@ -185,6 +186,8 @@ TEST_F(SiteFigureChecksTest, PageSpeedRulesBecomeFindings)
     EXPECT_EQ(images->GetOptimizationStatus(), osNotoptimized);
     EXPECT_EQ(run.FErrorsCount, 1);
     EXPECT_EQ(run.FWarningsCount, 0);
+    EXPECT_EQ(item.StoredValue(), 63);
+    EXPECT_EQ(item.GetData(), QStringLiteral("3 rules rated; 1 of them can be improved."));
 }
 
 // Catches the address sent unencoded (its own query would end up in the request's), the key

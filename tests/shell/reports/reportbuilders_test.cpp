@@ -352,6 +352,53 @@ TEST_F(ReportBuildersTest, SitePictureIsSizedToItsCellAndLiesBesideTheReport)
     EXPECT_EQ(QImage(QDir(dir.path()).filePath(QStringLiteral("errors_1_screenshot.jpg"))).size(), QSize(320, 240));
 }
 
+// Catches the rating chart and the competitor's picture referred to by their paths in the
+// project's folders, which an exported or copied report cannot follow: both lie beside the
+// report being written (the chart of the report's own folder keeps its name) and go along
+// with its exported copy.
+TEST_F(ReportBuildersTest, ChartAndCompetitorPictureLieBesideTheReportAndItsCopies)
+{
+    const QString data = GetProjectDataFolder(&project);
+    QDir().mkpath(data + QStringLiteral("Analysis"));
+    QDir().mkpath(data + QStringLiteral("Reports"));
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(data + QStringLiteral("Analysis/top_1.jpg"), "JPG"));
+    ASSERT_TRUE(picture.save(data + QStringLiteral("Reports/analysis_7.png"), "PNG"));
+    project.InitTop10();
+    project.GetTop10Items()->Add()->SetURL(QStringLiteral("http://rival.test/"));
+    FakeFilter filter;
+    filter.hideCompetitors = false;
+    filter.reportFile = data + QStringLiteral("Reports/analysis_7.html");
+    QTemporaryDir elsewhere;
+
+    struct Case { QString report; QString chart; QString competitor; };
+    const Case cases[] = {
+        {filter.reportFile, QStringLiteral("analysis_7.png"), QStringLiteral("analysis_7_top_1.jpg")},
+        {elsewhere.filePath(QStringLiteral("copy.html")), QStringLiteral("copy_chart.png"), QStringLiteral("copy_top_1.jpg")},
+    };
+    for (const Case &c : cases) {
+        FillReport(c.report, QStringLiteral("DEFAULT_REPORT"), [&](const QString &tag, QByteArray &text) {
+            text = tag == QLatin1String("REPORTCONTENT") ? BuildAnalysisTable2(&project, {nullptr, &filter, nullptr}) : QByteArray();
+            return true;
+        });
+        QFile written(c.report);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(written.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"%1\" alt=\"Rating History Chart\" />").arg(c.chart)))
+            << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("<td valign=\"center\"><img src=\"%1\"></td>").arg(c.competitor)))
+            << html.toStdString();
+        const QDir folder = QFileInfo(c.report).dir();
+        EXPECT_EQ(QImage(folder.filePath(c.competitor)).size(), picture.size()) << c.competitor.toStdString();
+
+        QTemporaryDir exported;
+        ASSERT_TRUE(SaveReportWithFiles(c.report, exported.filePath(QStringLiteral("exported.html"))));
+        for (const QString &name : {c.chart, c.competitor})
+            EXPECT_TRUE(QFile::exists(exported.filePath(name))) << name.toStdString();
+    }
+}
+
 // Catches stand-ins that hide items or lose the category names.
 TEST(ReportDefaults, StandInsUntilTheViewsRegister)
 {
