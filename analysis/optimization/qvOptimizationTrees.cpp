@@ -307,7 +307,9 @@ void TfrmOptimization::ShowAnalysisNode(QTreeWidgetItem *node)
     node->setText(colDescription, item->GetDescription());
     node->setText(colImportance, ImportanceText(item->GetImportance()));
     node->setText(colStatus, StatusText(item->GetOptimizationStatus()));
-    node->setText(colValue, QStringLiteral("%1 %").arg(item->GetValue()));
+    // A check that has not run has no value of its own: what a rebuild left there is none.
+    const bool rated = item->Level() != 1 || item->HasRun();
+    node->setText(colValue, rated ? QStringLiteral("%1 %").arg(item->GetValue()) : QString());
     node->setIcon(colImportance, ImportanceIcon(item->GetImportance()));
     node->setIcon(colStatus, qv::StatusIcon(qv::OptimizationStatusImage(item->GetOptimizationStatus())));
     if (item->Level() == 2) {

@@ -167,6 +167,24 @@ TEST_F(OptimizationListTest, ExcludingAGroupExcludesItsChecksOnly)
     EXPECT_FALSE(project.IsItemExcluded(keywords));
 }
 
+// Catches a check that never ran shown with a value in the overall view (the "0 %" or "77 %"
+// a rebuild leaves there), which the analysis does not rate.
+TEST_F(OptimizationListTest, OnlyChecksThatRanShowAValue)
+{
+    TsviValueItem *ran = project.AnalysisItem()->FindItem(0x101);
+    ran->SetValue(80);
+    ran->SetStatus(visCompleted);
+    TsviValueItem *pending = project.AnalysisItem()->FindItem(0x105);
+    pending->SetValue(77);
+    view.LoadTable();
+    view.PageControl->setCurrentIndex(1);
+    ASSERT_NE(view.NodeOf(ran), nullptr);
+    ASSERT_NE(view.NodeOf(pending), nullptr);
+    EXPECT_EQ(view.NodeOf(ran)->text(colValue), "80 %");
+    EXPECT_EQ(view.NodeOf(pending)->text(colValue), "");
+    EXPECT_EQ(view.NodeOf(keywords->GetSubItems()->GetItem(0))->text(colValue), "0 %") << "findings keep theirs";
+}
+
 // Catches counts over the wrong nodes (groups or findings) or in the wrong order.
 TEST_F(OptimizationListTest, StatusBarCountsTheShownChecks)
 {
