@@ -145,12 +145,12 @@ TEST(AnalysisTree, OnlyChecksThatRanAreRated)
     for (const Case &c : cases) {
         TSiteAnalysisItem analysis;
         TsviValueItem *group = analysis.GetItems()->Add();
-        for (const Check &spec : c.checks) {
+        for (const Check &shape : c.checks) {
             TsviValueItem *check = group->GetSubItems()->Add();
-            check->SetValue(spec.value);
-            check->SetStatus(spec.status);
-            check->SetReady(spec.ready);
-            check->SetIncludeInReport(spec.included);
+            check->SetValue(shape.value);
+            check->SetStatus(shape.status);
+            check->SetReady(shape.ready);
+            check->SetIncludeInReport(shape.included);
         }
         analysis.SetRating(1.08);
         analysis.UpdateRating();
