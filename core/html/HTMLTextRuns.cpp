@@ -82,9 +82,7 @@ QString VisibleText(const TTagNode *node)
 {
     QString text;
     for (QString &run : TextRuns(node)) {
-        for (QChar &c : run)
-            if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
-                c = u' ';
+        BlankControlCharacters(run);
         if (!text.isEmpty())
             text += u' ';
         text += TrimmedView(run);

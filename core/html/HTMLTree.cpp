@@ -183,10 +183,7 @@ QString TTagNode::GetPCData2() const
 QString TTagNode::InnerText() const
 {
     QString text = GetPCData2();
-    for (QChar &c : text) {
-        if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
-            c = u' ';
-    }
+    BlankControlCharacters(text);
     // Trimmed in place: the body of a page is tens of kilobytes.
     const QStringView trimmed = TrimmedView(text);
     if (trimmed.isEmpty())
@@ -375,9 +372,9 @@ private:
 // The texts being gathered, each a run of one stream: what the walk writes while any text
 // gathers. Each piece is written once however many elements around it gather, and each text
 // is copied out once at the end.
-class TTextRuns {
+class TGatheredTexts {
 public:
-    TTextRuns(size_t count, qsizetype limit) : FRuns(count), FLimit(limit) {}
+    TGatheredTexts(size_t count, qsizetype limit) : FRuns(count), FLimit(limit) {}
 
     // Whether any text still takes what is written.
     bool Gathering()
@@ -416,9 +413,7 @@ public:
         while (!FOpen.empty())
             Stop(FOpen.size() - 1);
         if (innerText)
-            for (QChar &c : FStream)
-                if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
-                    c = u' ';
+            BlankControlCharacters(FStream);
         std::vector<QString> texts(FRuns.size());
         for (size_t i = 0; i < FRuns.size(); ++i) {
             const TRun &run = FRuns[i];
@@ -454,24 +449,24 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
 {
     constexpr int kNodesBetweenStops = 4096;
     const TAskedElements asked(elements);
-    TTextRuns runs(elements.size(), limit);
+    TGatheredTexts texts(elements.size(), limit);
     const auto begin = [&](size_t first) {
         for (size_t i = first; i != kNotAsked; i = asked.Next(i))
-            runs.Begin(i);
+            texts.Begin(i);
     };
     const auto end = [&](size_t first) {
         for (size_t i = first; i != kNotAsked; i = asked.Next(i))
-            runs.End(i);
+            texts.End(i);
     };
     QString start;
     const auto writeStart = [&](const TTagNode *node) {
         if (node->GetNodeType() == ntText) {
-            runs.Write(node->TextView());
+            texts.Write(node->TextView());
             return;
         }
         start.clear();
         WriteStartOf(node, start);
-        runs.Write(start);
+        texts.Write(start);
     };
     const bool html = kind != TElementText::InnerText;
     const bool outer = kind == TElementText::OuterHTML; // an element's own tags belong to it
@@ -490,7 +485,7 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
             if (!outer)
                 end(step.first);
             if (html)
-                runs.WriteEndOf(node);
+                texts.WriteEndOf(node);
             if (outer)
                 end(step.first);
             continue;
@@ -504,17 +499,17 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
         if (html) {
             if (outer)
                 begin(first);
-            if (node != tree && runs.Gathering())
+            if (node != tree && texts.Gathering())
                 writeStart(node);
             if (!outer)
                 begin(first);
         } else {
             begin(first); // a text node's inner text is its own text
-            if (node->GetNodeType() == ntText && runs.Gathering()) {
+            if (node->GetNodeType() == ntText && texts.Gathering()) {
                 const QStringView trimmed = TrimmedView(node->TextView());
                 if (!trimmed.isEmpty()) {
-                    runs.Write(trimmed);
-                    runs.Write(u" ");
+                    texts.Write(trimmed);
+                    texts.Write(u" ");
                 }
             }
         }
@@ -523,5 +518,5 @@ std::vector<QString> ElementTexts(const TTagNode *tree, const std::vector<const 
         for (auto it = children.crbegin(); it != children.crend(); ++it)
             pending.push_back({static_cast<const TTagNode *>(*it), false, kNotAsked});
     }
-    return runs.Texts(!html);
+    return texts.Texts(!html);
 }

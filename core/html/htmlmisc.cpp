@@ -277,6 +277,13 @@ QStringView TrimmedView(QStringView text)
     return text.mid(begin, end - begin);
 }
 
+void BlankControlCharacters(QString &text)
+{
+    for (QChar &c : text)
+        if (c.unicode() >= 0x01 && c.unicode() <= 0x1F)
+            c = u' ';
+}
+
 QString TrimText(QStringView text)
 {
     return TrimmedView(text).toString();

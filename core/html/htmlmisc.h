@@ -33,6 +33,8 @@ QString BuildTagText(const QString &name, const QStringList &params);
 QString TrimText(QStringView text);
 // The same as a view into text, nothing copied.
 QStringView TrimmedView(QStringView text);
+// Control characters U+0001 to U+001F (line breaks, tabs) become blanks, as a page shows them.
+void BlankControlCharacters(QString &text);
 
 // The value of attribute `name` (letter case ignored) in attribute lines; empty when absent.
 QString ParamValue(const QStringList &params, QStringView name);
