@@ -21,16 +21,6 @@ namespace {
 
 const QLatin1String kStateFile("analysis.dat");
 
-// A cut or damaged state shows only the pages before the damage, which look complete. The user
-// is told, and the file is kept aside before the part read is saved over it.
-void TellDamagedState(const QString &fileName, int pagesRead)
-{
-    QString text = AnalyzerText("DamagedState", {fileName, QString::number(pagesRead)});
-    if (const QString kept = qv::KeepDamagedTableFile(fileName); !kept.isEmpty())
-        text += u' ' + AnalyzerText("DamagedStateKept", {kept});
-    qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), text);
-}
-
 } // namespace
 
 QString TAnalyzerRun::GetDataFolder() const
@@ -44,6 +34,32 @@ void TAnalyzerRun::SaveAnalysisData()
     SiteCheckManager->SaveToFile(GetDataFolder() + kStateFile);
 }
 
+void TAnalyzerRun::SaveAnalysisDataOrWarn()
+{
+    try {
+        SaveAnalysisData();
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+    }
+}
+
+// A cut or damaged state shows only the pages before the damage, which look complete. The user
+// is told, the file is kept aside and the part read becomes the state at once, so that the next
+// start finds the pages the notice speaks of: leaving the view saves only for the project's base
+// address, which a loaded state takes from the scan settings and may lack. A file that could
+// not be kept aside is not written over.
+void TAnalyzerRun::KeepReadPartOfDamagedState(const QString &fileName)
+{
+    const int pagesRead = int(SiteCheckManager->GetXMLUrlItems()->Count());
+    QString text = AnalyzerText("DamagedState", {fileName, QString::number(pagesRead)});
+    const QString kept = qv::KeepDamagedTableFile(fileName);
+    if (!kept.isEmpty())
+        text += u' ' + AnalyzerText("DamagedStateKept", {kept});
+    qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), text);
+    if (!kept.isEmpty())
+        SaveAnalysisDataOrWarn();
+}
+
 void TAnalyzerRun::InitProject()
 {
     const QString folder = GetDataFolder();
@@ -51,7 +67,7 @@ void TAnalyzerRun::InitProject()
         try {
             SiteCheckManager->LoadFromFile(folder + kStateFile);
             if (SiteCheckManager->LastLoad().outcome != TSiteCheckManager::TLoadOutcome::Complete)
-                TellDamagedState(folder + kStateFile, int(SiteCheckManager->GetXMLUrlItems()->Count()));
+                KeepReadPartOfDamagedState(folder + kStateFile);
         } catch (const std::exception &) {
             // A state that cannot be opened leaves the pages as they were.
         }

@@ -326,13 +326,8 @@ void TAnalyzerRun::SiteCheckScanCompleted()
     RemoveFailedPages();
     FRunning = false;
     TQVProject *project = CurrentProject();
-    if (project && SiteCheckManager->IsBaseURL(project->GetURL())) {
-        try {
-            SaveAnalysisData();
-        } catch (const std::exception &e) {
-            qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
-        }
-    }
+    if (project && SiteCheckManager->IsBaseURL(project->GetURL()))
+        SaveAnalysisDataOrWarn();
     qv::HideFetchProgress();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Call(FHooks.RefreshActions);

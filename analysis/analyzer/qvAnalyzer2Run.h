@@ -134,6 +134,8 @@ public:
     void CloseProject();
     // "analysis.dat" of the open project, written only for the project's own address.
     void SaveAnalysisData();
+    // The same; a failed save is shown as a warning.
+    void SaveAnalysisDataOrWarn();
     // The page engine's addresses in record order (the web robot view's list).
     QStringList PageAddresses() const;
 
@@ -156,6 +158,7 @@ private:
     void ScoreChecks(TXMLUrlItem *record, bool initialize);
     TXMLUrlItem *AddRecord(TSiteCheckManager &manager, const QString &url, const QString &keyword);
     void WMJobCancel();
+    void KeepReadPartOfDamagedState(const QString &fileName);
 
     QPointer<QWidget> FWindow;
     TViewHooks FHooks;

@@ -30,19 +30,11 @@ inline void RememberLastProject(const QString &file, bool openLastProject)
     settings.WriteBool(SettingsSection, QStringLiteral("g_OpenLastProject"), openLastProject);
 }
 
-inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileName, const QString &url)
+// Starts the program on a project file saved before, as a restart does.
+inline std::unique_ptr<qv::TProgram> StartWithProjectFile(const QString &file)
 {
     ResetProgramSettings();
     QFile::remove(TRegistryIniFile::FileNameForKey(ProgramRegistryKey));
-    QDir projects(DefaultDocumentsPath());
-    if (!projects.mkpath(QStringLiteral(".")))
-        return nullptr;
-    const QString file = projects.filePath(fileName);
-    {
-        TQVProject project;
-        project.SetURL(url);
-        project.SaveToFile(file);
-    }
     RememberLastProject(file, true);
     auto program = std::make_unique<qv::TProgram>();
     if (!program->Start(false))
@@ -54,4 +46,18 @@ inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileNam
     while (form->CurrentFile() != file && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return form->CurrentFile() == file ? std::move(program) : nullptr;
+}
+
+inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileName, const QString &url)
+{
+    QDir projects(DefaultDocumentsPath());
+    if (!projects.mkpath(QStringLiteral(".")))
+        return nullptr;
+    const QString file = projects.filePath(fileName);
+    {
+        TQVProject project;
+        project.SetURL(url);
+        project.SaveToFile(file);
+    }
+    return StartWithProjectFile(file);
 }

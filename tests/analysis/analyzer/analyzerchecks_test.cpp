@@ -120,6 +120,19 @@ TEST(AnalyzerChecks, PageWithoutKeywordScoresItsKeywordChecksZero)
         EXPECT_EQ(page.Score(id).GetValue(), 0) << Qt::hex << id;
 }
 
+// Catches the keyword of the occurrence finding left open, its closing quote missing, in one
+// of the four languages.
+TEST(AnalyzerChecks, KeywordCountQuotesTheKeywordInEveryLanguage)
+{
+    for (int language = 1; language <= 4; ++language) {
+        g_Language = language;
+        TPage page;
+        const QString data = page.Score(0x716).GetData();
+        EXPECT_TRUE(data.contains(QStringLiteral("\"shoes\" "))) << language << ": " << data.toStdString();
+    }
+    g_Language = 1;
+}
+
 // Catches wrong positions, length bands and their own recommendation limits (68, 85).
 TEST(AnalyzerChecks, TitleTag)
 {

@@ -191,7 +191,9 @@ TEST_F(AnalyzerRun, OtherSitesAreScoredButNotSaved)
 }
 
 // Catches a cut "analysis.dat" read in part without a word (the pages before the cut showed
-// as if they were all), and the rest of it lost when the part read is saved over it.
+// as if they were all), the rest of it lost when the part read is saved over it, and the part
+// read lost in turn: leaving the view saved nothing, as the loaded state's base address is the
+// scan address, empty at a start.
 TEST_F(AnalyzerRun, ACutStateIsToldAndKeptAside)
 {
     for (int i = 0; i < 40; ++i)
@@ -209,6 +211,7 @@ TEST_F(AnalyzerRun, ACutStateIsToldAndKeptAside)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(cut);
     file.close();
+    qvCustomScan::ScanSettings().ScanURL.clear(); // as at a start, before any crawl set it
     run.CloseProject();
     run.InitProject();
 
@@ -226,8 +229,14 @@ TEST_F(AnalyzerRun, ACutStateIsToldAndKeptAside)
                                          .arg(QDir(run.GetDataFolder()).filePath(kept[0]))))
         << messages[0].toStdString();
     EXPECT_EQ(FileBytes(QDir(run.GetDataFolder()).filePath(kept[0])), cut);
-    run.FormHide(); // saves the part read as the state
+    run.FormHide();
     EXPECT_EQ(FileBytes(QDir(run.GetDataFolder()).filePath(kept[0])), cut);
+
+    // After leaving the view, in a fresh view as after a restart: the pages read are the state.
+    TAnalyzerRun restarted;
+    restarted.InitProject();
+    EXPECT_EQ(restarted.SiteCheckManager->GetXMLUrlItems()->Count(), read);
+    EXPECT_EQ(messages.size(), 1) << "the state saved is whole";
 }
 
 // Catches a NOINDEX page left unscored (the engine reports it skipped, not completed).
