@@ -1,7 +1,8 @@
 // Draws the pictures of the report support files once; the results are kept in
-// resources/html/. Build and run by hand when a picture must change:
-//   g++ -std=c++20 -fPIC scripts/make-report-pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/pics
-//   QT_QPA_PLATFORM=offscreen /tmp/pics resources/html
+// resources/html/. Build and run by hand when a picture must change, in a folder of its own:
+//   out=$(mktemp -d)
+//   g++ -std=c++20 -fPIC scripts/make-report-pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o "$out/pics"
+//   QT_QPA_PLATFORM=offscreen "$out/pics" resources/html && rm -r "$out"
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>

@@ -88,28 +88,31 @@ qsizetype SkipBlanksAndComments(const QString &text, qsizetype from)
     }
 }
 
-// Where the new block goes: just behind the last bare "<head>" tag outside comments and behind
-// the character set declarations that open the head (comments between them count as part of
-// that opening); -1 without such a tag.
-int BlockPosition(const QString &text)
+// Just behind the page's head start tag as the parser reads the page, so that a "<head>" in a
+// comment, a script or an attribute's value is no head; -1 when the page has no head tag or its
+// first one is written with attributes (a stray "<head>" further on is no head either).
+int HeadTagEnd(const QString &text)
 {
     static const QString kHead = QStringLiteral("<head>");
-    int found = -1;
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype comment = text.indexOf(QStringLiteral("<!--"), at);
-        const qsizetype head = text.indexOf(kHead, at, Qt::CaseInsensitive);
-        if (head < 0)
-            break;
-        if (comment >= 0 && comment < head) {
-            const qsizetype end = text.indexOf(QStringLiteral("-->"), comment + 4);
-            if (end < 0)
-                break;
-            at = end + 3;
-            continue;
-        }
-        found = int(head + kHead.size());
-        at = found;
-    }
+    THTMLParser parser;
+    parser.Parse(text);
+    TTagNodeList heads;
+    parser.GetTree()->GetTagsByType(QStringLiteral("head"), &heads, {ntElement});
+    if (heads.GetCount() == 0)
+        return -1;
+    const TTagNode *head = heads.GetItem(0);
+    const int from = head->GetTagPos();
+    const int end = head->GetTagEndPos() - 1; // one-based, just behind the '>'
+    const bool bare = QStringView(text).mid(from, end - from).compare(kHead, Qt::CaseInsensitive) == 0;
+    return bare ? end : -1;
+}
+
+// Where the new block goes: just behind the page's bare "<head>" tag and behind the character
+// set declarations that open the head (comments between them count as part of that opening);
+// -1 without such a tag.
+int BlockPosition(const QString &text)
+{
+    int found = HeadTagEnd(text);
     if (found < 0)
         return -1;
     const QList<TFoundMeta> metas = FindMetas(text);

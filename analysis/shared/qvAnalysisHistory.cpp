@@ -81,11 +81,21 @@ QDateTime ReadDayNumberRatingDate(const QString &text)
 // Two-digit years: 00-49 are this century, 50-99 the last.
 int FullRatingYear(int year) { return year >= 100 ? year : (year < 50 ? 2000 + year : 1900 + year); }
 
+// Whether the interface's own short date puts the month before the day ("M/d/yy").
+bool InterfaceDateIsMonthFirst()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype month = format.indexOf(u'M'), day = format.indexOf(u'd');
+    return month >= 0 && day >= 0 && month < day;
+}
+
 // The short date and time forms of the interface languages: "1/2/24 3:30 PM" or "1/2/2024
 // 3:30:10 PM" (English, month first), "02.01.24 15:30" (German), "02/01/2024 15:30" (French),
 // "2/1/24 15:30" (Spanish). Points, and a first number above 12, mean day first; slashes mean
-// month first only with a morning or afternoon mark (only English wrote one) or with a second
-// number above 12. A date alone is read like one with its time.
+// month first with a morning or afternoon mark (only English wrote one) or with a second number
+// above 12, and day first with a time but no mark. A date alone with slashes and two numbers up
+// to 12 ("12/11/2026") reads as English and as French or Spanish: the interface's own form
+// decides, as it is the form that line was most likely written in.
 QDateTime ReadShortRatingDate(const QString &text)
 {
     static const QRegularExpression kShort(
@@ -97,7 +107,9 @@ QDateTime ReadShortRatingDate(const QString &text)
         return {};
     const int first = m.captured(1).toInt(), second = m.captured(3).toInt();
     const QString mark = m.captured(8).toLower();
-    const bool monthFirst = m.captured(2) == QStringLiteral("/") && first <= 12 && (second > 12 || !mark.isEmpty());
+    const bool dateAlone = m.captured(5).isEmpty();
+    const bool monthFirst = m.captured(2) == QStringLiteral("/") && first <= 12
+                            && (second > 12 || !mark.isEmpty() || (dateAlone && InterfaceDateIsMonthFirst()));
     const QDate date(FullRatingYear(m.captured(4).toInt()), monthFirst ? first : second, monthFirst ? second : first);
     int hour = m.captured(5).toInt();
     if (!mark.isEmpty()) {

@@ -31,8 +31,9 @@ QString RatingHistoryLine(double analysisDate, double rating);
 // The date of a rating history line in every form such lines were written in, whatever the
 // interface's language now: "yyyy-MM-dd hh:mm:ss" (also without seconds or time), a day number,
 // and the short date and time forms of the four interface languages (see the reader of those
-// for how day and month are told apart). Text before the first digit is dropped. Invalid when
-// no form reads it.
+// for how day and month are told apart; a line that reads in more than one form is read in the
+// interface's own, QLocale()'s). Text before the first digit is dropped. Invalid when no form
+// reads it.
 QDateTime ReadRatingHistoryDate(const QString &text);
 // Reads a line "date=rating" (the rating with "." or ","); false when either side cannot be read.
 bool ParseRatingHistoryLine(const QString &line, QDateTime &date, double &rating);

@@ -10,10 +10,12 @@
 
 namespace {
 
+// Control characters, every white-space character (a no-break space too, as the word count
+// has it) and the chosen delimiters.
 bool IsWordDelimiter(QChar c, const TCharSet &delimiters = g_WordDelimiters)
 {
     const ushort code = c.unicode();
-    return code <= 32 || (code <= 255 && delimiters.test(code));
+    return code <= 32 || c.isSpace() || (code <= 255 && delimiters.test(code));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <climits>
 
 using namespace urlsyntax;
@@ -118,23 +119,56 @@ bool IsWebURL(const QString &URL)
 
 namespace {
 
-// A host name of labels of letters (of any script), digits, "-" and "_", separated by single
-// dots (one more may end it); an IPv4 address is such a name too.
+bool IsAllDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A label of letters (of any script), digits, "-" and "_" that starts and ends with a letter or
+// digit: "-", "_" or "-a-" name no host a resolver would ask for.
+bool IsHostLabelWellFormed(QStringView label)
+{
+    constexpr qsizetype kMostLabelLength = 63; // DNS: the longest label
+    if (label.isEmpty() || label.size() > kMostLabelLength)
+        return false;
+    if (!label.front().isLetterOrNumber() || !label.back().isLetterOrNumber())
+        return false;
+    return std::all_of(label.begin(), label.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_'; });
+}
+
+// Four numbers of 0 to 255: a host of digits and dots alone is an IPv4 address or nothing, as
+// "1.2.3.4.5.6" would otherwise pass as a name and fail only when it is fetched.
+bool IsDottedIPv4(const QList<QStringView> &parts)
+{
+    constexpr qsizetype kIPv4Parts = 4;
+    constexpr int kMostOctet = 255;
+    if (parts.size() != kIPv4Parts)
+        return false;
+    return std::all_of(parts.begin(), parts.end(), [](QStringView part) {
+        int value = 0;
+        for (const QChar c : part) {
+            value = value * 10 + c.digitValue();
+            if (value > kMostOctet)
+                return false;
+        }
+        return true;
+    });
+}
+
+// A host name of well-formed labels separated by single dots (one more may end it), or an IPv4
+// address when every label is a number.
 bool IsHostNameWellFormed(QStringView host)
 {
     constexpr qsizetype kMostHostLength = 253; // DNS: the longest name
-    constexpr qsizetype kMostLabelLength = 63;
     if (host.endsWith(u'.'))
         host.chop(1);
     if (host.isEmpty() || host.size() > kMostHostLength)
         return false;
-    for (const QStringView label : host.split(u'.')) {
-        if (label.isEmpty() || label.size() > kMostLabelLength)
-            return false;
-        for (const QChar c : label)
-            if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
-                return false;
-    }
+    const QList<QStringView> labels = host.split(u'.');
+    if (!std::all_of(labels.begin(), labels.end(), IsHostLabelWellFormed))
+        return false;
+    if (std::all_of(labels.begin(), labels.end(), IsAllDigits))
+        return IsDottedIPv4(labels);
     return true;
 }
 

@@ -38,7 +38,8 @@ int DefaultPort(TURLScheme Scheme);
 
 bool IsWebURL(const QString &URL);
 // IsWebURL, and for http and https a host that can be asked for: a name of letters, digits,
-// "-" and "_" between single dots, an IPv4 address, or an IPv6 address in brackets. An address
+// "-" and "_" between single dots whose labels start and end with a letter or digit, an IPv4
+// address of four numbers, or an IPv6 address in brackets. An address
 // typed by the user is checked with it, so that "http://not an address" is refused at once
 // rather than failing when it is fetched.
 bool IsWellFormedWebURL(const QString &URL);

@@ -71,6 +71,10 @@ QString TfrmDuplicateFinder::BuildBacklinksTable() const
 
 void TfrmDuplicateFinder::GenerateDuplicatesReport()
 {
+    // Without compared pages there is nothing to report: turning to the report tab of a fresh
+    // view would otherwise file an empty report in the history.
+    if (FGrid->PageCount() == 0)
+        return;
     FReport->GenerateDated(DuplicateFinderViewReportText("IDS_22"), [this] { return BuildBacklinksTable(); });
 }
 

@@ -31,7 +31,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -342,18 +341,20 @@ QString TfrmWebsiteScanner::BuildLinksTable() const
 
 void TfrmWebsiteScanner::GenerateBacklinksReport()
 {
+    // Without scanned pages there is nothing to report: turning to the report tab of a fresh
+    // view would otherwise file an empty report in the history.
+    if (FTree->TopLevelCount() == 0)
+        return;
     const QString folder = ReportFolder();
     QDir().mkpath(folder);
     if (FProject && DM)
         DM->PrepareReportFiles(folder);
     const QString file = ReportFileName(folder, QDateTime::currentDateTime());
-    if (!QFile::exists(file) || FTree->TopLevelCount() > 0) {
-        try {
-            qv::FillDefaultReport(file, WebsiteScannerText("IDS_6"), [this] { return BuildLinksTable(); });
-        } catch (const std::exception &e) {
-            FReport->ShowError(QString::fromUtf8(e.what()));
-            return;
-        }
+    try {
+        qv::FillDefaultReport(file, WebsiteScannerText("IDS_6"), [this] { return BuildLinksTable(); });
+    } catch (const std::exception &e) {
+        FReport->ShowError(QString::fromUtf8(e.what()));
+        return;
     }
     FReport->ShowReport(file);
 }

@@ -35,7 +35,9 @@ void TfrmBackLinks::CreateReportPage()
 
 void TfrmBackLinks::GenerateBacklinksReport()
 {
-    if (PageControl->currentWidget() != FReport)
+    // An empty list has nothing to report: turning to the report page would otherwise file an
+    // empty report in the history.
+    if (PageControl->currentWidget() != FReport || Model->TopLevelCount() == 0)
         return;
     FReport->GenerateWith([this] { return GenerateBacklinksReport2(); });
 }

@@ -67,18 +67,14 @@ QString SVIServiceErrorText(const QString &text)
     return text.size() > kMaxErrorTextLength ? text.left(kMaxErrorTextLength) + QStringLiteral("...") : text;
 }
 
-// A number of a reply. Text that is no number reads as 0; digits beyond the range of an
-// integer are no value at all (false), not a 0 the service never sent.
+// A number of a reply: a whole number of decimal digits that an integer holds. Anything else
+// ("abc", "1e12", "400000.5", digits beyond an integer) is no value at all (false), not a 0 the
+// service never sent.
 bool ReplyInteger(const QString &text, int &value)
 {
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
     bool ok = false;
-    value = trimmed.toInt(&ok);
-    if (ok)
-        return true;
-    value = 0;
-    return !digits.match(trimmed).hasMatch();
+    value = text.trimmed().toInt(&ok);
+    return ok;
 }
 
 } // namespace
@@ -186,7 +182,7 @@ bool ApplyReply(const QByteArray &body, TsviProject &project, QString &error)
         error = SVIServiceErrorText(text);
         return false;
     }
-    // A number outside its range refuses the reply.
+    // A number that is not a whole number in its range refuses the reply.
     int rating = 0;
     if (!ReplyInteger(lines[1], rating) || rating < 0 || rating > TsviProject::kMaxRating) {
         error = SVIServiceErrorText(QStringLiteral("Rating out of range: ") + lines[1].trimmed());

@@ -52,8 +52,8 @@ QString RequestURL(const QString &server, const char *verb, const QString &host)
 QByteArray PostBody(const TsviProject &project, const QString &host);
 // A reply of the check or the post: date, rating and "rank/total" on three lines go into the
 // project. False, the project unchanged, when it has fewer than three lines (Error: the body,
-// cut to 200 characters) or a rating outside 0..1,000,000 or a negative rank or total; digits
-// beyond the range of an integer are outside every range. Text that is no number reads as 0.
+// cut to 200 characters) or a rating outside 0..1,000,000 or a negative rank or total; a text
+// that is no whole number an integer holds is outside every range.
 bool ApplyReply(const QByteArray &body, TsviProject &project, QString &error);
 
 } // namespace qvSVIService

@@ -19,6 +19,16 @@ constexpr int kMaxBlanksOfPhrase = 2;
 
 bool LessText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
+// Every white-space character separates words as a blank does: a tab, a form feed or a
+// no-break space between two words of a page must not glue them into one.
+QString BlankWhiteSpace(QString text)
+{
+    for (QChar &c : text)
+        if (c.isSpace())
+            c = u' ';
+    return text;
+}
+
 } // namespace
 
 void TPhraseList::Reindex() const
@@ -98,7 +108,7 @@ QStringList SplitPhrases(const QString &text)
     static const QRegularExpression cuts(QStringLiteral("[!\"(),.:;?\\[\\]|\\r\\n]"));
     QStringList phrases;
     for (const QString &piece : DecodeEntities(text, false).split(cuts)) {
-        const QString line = piece.trimmed();
+        const QString line = BlankWhiteSpace(piece.trimmed());
         if (line.isEmpty())
             continue;
         const qsizetype blanks = line.count(u' ');

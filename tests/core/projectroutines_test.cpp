@@ -38,6 +38,7 @@ TEST(Keywords, NormalizeLowersAndSpellsOutUmlauts)
         {QStringLiteral("\u00c4RGER \u00dcber \u00d6l"), QStringLiteral("aerger ueber oel")},
         {QStringLiteral("\u00e4\u00e4-\u00df\u00df"), QStringLiteral("aeae ssss")},
         {QStringLiteral("caf\u00e9 \u6771\u4eac"), QStringLiteral("caf\u00e9 \u6771\u4eac")},
+        {QStringLiteral("no\u00a0break\u2003space"), QStringLiteral("no break space")},
         {QString(), QString()},
     };
     for (const auto &c : cases)
@@ -53,7 +54,7 @@ TEST(Keywords, NormalizeAnswersAsTheRulesInTurn)
     const auto ruleByRule = [](const QString &text) {
         QString result = text.toLower();
         for (QChar &c : result)
-            if (c.unicode() <= 32 || (c.unicode() <= 255 && g_WordDelimiters.test(c.unicode())))
+            if (c.unicode() <= 32 || c.isSpace() || (c.unicode() <= 255 && g_WordDelimiters.test(c.unicode())))
                 c = u' ';
         while (result.contains(QLatin1String("  ")))
             result.replace(QLatin1String("  "), QLatin1String(" "));

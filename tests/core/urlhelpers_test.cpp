@@ -46,17 +46,20 @@ TEST(URLHelpers, CrackSplitsPartsAndDecodesThePath)
     EXPECT_TRUE(IsWebURL(QStringLiteral("file:///tmp/a.html")));
 }
 
-// Catches a typed address taken whose host no transfer could ask for, and good hosts (other
-// scripts, addresses, a final dot) refused with them.
+// Catches a typed address taken whose host no transfer could ask for (a label that starts or ends
+// with "-" or "_", digits that are no IPv4 address), and good hosts (other scripts, addresses, a
+// final dot) refused with them.
 TEST(URLHelpers, WellFormedWebURLNeedsAHostThatCanBeAskedFor)
 {
     for (const char *good : {"http://example.com/", "https://sub.my_host.example.:8443/a b?q=1", "http://127.0.0.1:8080/",
-                             "http://[::1]:8080/x", "file:///tmp/a.html", "HTTP://EXAMPLE.COM"})
+                             "http://[::1]:8080/x", "file:///tmp/a.html", "HTTP://EXAMPLE.COM", "http://a-b.3com.example/",
+                             "http://255.0.0.1./", "http://1.2.3.example/"})
         EXPECT_TRUE(IsWellFormedWebURL(QString::fromLatin1(good))) << good;
     EXPECT_TRUE(IsWellFormedWebURL(QStringLiteral("http://b\u00FCcher.example/")));
     for (const char *bad : {"http://not an address", "http://exa mple.com/", "http://shop..example/", "http://.example/",
                             "https://shop<1>.example/", "http://a,b.example/", "http://[::1/page", "http://[not-ip6]/",
-                            "http://", "ftp://example.com/", "example.com"})
+                            "http://", "ftp://example.com/", "example.com", "http://-/", "http://_/", "http://-a-.x/",
+                            "http://shop_.example/", "http://1.2.3.4.5.6/", "http://1.2.3/", "http://256.1.1.1/"})
         EXPECT_FALSE(IsWellFormedWebURL(QString::fromLatin1(bad))) << bad;
     EXPECT_FALSE(IsWellFormedWebURL(QStringLiteral("http://") + QString(64, u'a') + QStringLiteral(".example/")))
         << "a label longer than 63 characters";

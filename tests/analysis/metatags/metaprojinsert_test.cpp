@@ -40,9 +40,9 @@ TEST(MetaProjInsert, ReplacesGeneratedElementsAndKeepsTheRest)
                                 "\n<script>\nvar a;\n\nvar b;\n</script>\n</head>\n<body><pre>\n\n</pre></body></html>");
 }
 
-// Catches the block written behind "</head>" when the head stands on one line, the page's
-// character set declaration moved behind other elements, and bytes of the page changed that
-// are no replaced element: the file must be the page with the old description taken out and
+// Catches the block written behind "</head>" when the head stands on one line or behind a
+// "<head>" that is no head tag (in a script of the body), the page's character set declaration
+// moved behind other elements, and bytes of the page changed that are no replaced element: the file must be the page with the old description taken out and
 // the new block put in behind the head tag and the declarations that open it.
 TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
 {
@@ -76,6 +76,15 @@ TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
          "<html>\n<head>\n  <!-- a\n  b -->\n<meta http-equiv=\"content-type\" content=\"text/html\">\n<title>x</title>\n",
          "<html>\n<head>\n  <!-- a\n  b -->\n<meta http-equiv=\"content-type\" content=\"text/html\">\n" + block
              + "\n<title>x</title>\n"},
+        // Only the page's head start tag is its head: "<head>" in a script, an attribute or
+        // a stray tag of the body behind a head with attributes is none.
+        {"head in a script of the body",
+         "<html><head><title>x</title></head><body><script>var s = \"<head>\";</script>" + old + "</body></html>\n",
+         "<html><head>\n" + block + "\n<title>x</title></head><body><script>var s = \"<head>\";</script></body></html>\n"},
+        {"head in an attribute",
+         "<html>\n<head>\n<title>x</title>\n</head>\n<body><a title=\"<head>\">a</a></body></html>\n",
+         "<html>\n<head>\n" + block + "\n<title>x</title>\n</head>\n<body><a title=\"<head>\">a</a></body></html>\n"},
+        {"stray head in the body", "<html><head lang=\"en\"><title>x</title></head><body><head>b</body></html>\n", ""},
     };
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");

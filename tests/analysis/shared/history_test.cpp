@@ -100,7 +100,8 @@ TEST(AnalysisHistory, ListsSnapshotsAndTheirRatings)
 
 // Catches a rating history line of an earlier version or another interface language misread
 // or not read at all: each form the history was written in must give the same date whatever
-// the interface's language is now.
+// the interface's language is now; a line that reads in two forms ("12/11/2026") must be read
+// in the interface's own (month first under US settings, day first under British or others).
 TEST(AnalysisHistory, RatingLinesOfEveryWrittenFormReadInEveryLanguage)
 {
     const QDateTime minute({2024, 1, 2}, {15, 30}), second({2024, 1, 2}, {15, 30, 10});
@@ -109,6 +110,7 @@ TEST(AnalysisHistory, RatingLinesOfEveryWrittenFormReadInEveryLanguage)
         QString line;
         QDateTime date;
         double rating;
+        QDateTime monthFirstDate = {}; // when an interface that writes the month first reads otherwise
     } cases[] = {
         {"own", QStringLiteral("2024-01-02 15:30:10=72.25"), second, 72.25},
         {"ISO, no seconds", QStringLiteral("2024-01-02T15:30=72.25"), minute, 72.25},
@@ -124,17 +126,25 @@ TEST(AnalysisHistory, RatingLinesOfEveryWrittenFormReadInEveryLanguage)
         {"French", QStringLiteral("02/01/2024 15:30=72,25"), minute, 72.25},
         {"Spanish", QStringLiteral("2/1/24 15:30=72,25"), minute, 72.25},
         {"word before a date", QStringLiteral("Week 02.01.2024=80.5"), QDateTime({2024, 1, 2}, {0, 0}), 80.5},
+        // A date alone with slashes reads as English and as French or Spanish: the interface's form decides.
+        {"date alone, slashes", QStringLiteral("12/11/2026=40"), QDateTime({2026, 11, 12}, {0, 0}), 40,
+         QDateTime({2026, 12, 11}, {0, 0})},
+        {"date alone, short year", QStringLiteral("2/1/24=40"), QDateTime({2024, 1, 2}, {0, 0}), 40,
+         QDateTime({2024, 2, 1}, {0, 0})},
     };
     const QLocale previous;
-    for (const QLocale &interface : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
-                                     QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+    for (const QLocale &interface : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                     QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+                                     QLocale(QLocale::Spanish, QLocale::Spain)}) {
         QLocale::setDefault(interface);
+        const bool monthFirst = interface.country() == QLocale::UnitedStates;
         for (const auto &c : cases) {
             SCOPED_TRACE(interface.name().toStdString() + ", " + c.form);
             QDateTime date;
             double rating = 0;
             ASSERT_TRUE(ParseRatingHistoryLine(c.line, date, rating)) << c.line.toStdString();
-            EXPECT_LT(qAbs(date.msecsTo(c.date)), 1000) << date.toString(Qt::ISODateWithMs).toStdString();
+            const QDateTime expected = monthFirst && c.monthFirstDate.isValid() ? c.monthFirstDate : c.date;
+            EXPECT_LT(qAbs(date.msecsTo(expected)), 1000) << date.toString(Qt::ISODateWithMs).toStdString();
             EXPECT_DOUBLE_EQ(rating, c.rating);
         }
     }

@@ -23,13 +23,13 @@
 
 namespace {
 
-// Eight words: two blocks side by side, a <br>, a word set across two inline elements, and all
-// of it inside a DIV.
+// Nine words: two blocks side by side, a <br>, a word set across two inline elements, two words
+// joined by a tab, and all of it inside a DIV.
 const char kPage[] = "<html><head></head><body><div>"
                      "<h1>SEO Tools</h1><p>Our <b>keyword</b> finder<br>Reports</p>"
-                     "<ul><li>Key<i>words</i></li><li>Links</li></ul>"
+                     "<ul><li>Key<i>words</i></li><li>Links\tMaps</li></ul>"
                      "</div></body></html>";
-constexpr int kPageWords = 8;
+constexpr int kPageWords = 9;
 
 struct TWordCount {
     int occurrences = 0; // of the word asked for
@@ -99,7 +99,7 @@ TWordCount SEOAnalyzer(const QString &word)
 
 // Catches the words of two blocks, or of the two sides of a <br>, glued into one ("ToolsOur"),
 // a word counted again for each element around it, and a word set across inline elements
-// counted as two ("Key words"), in any of the counts.
+// counted as two ("Key words"), or two words joined by a tab read as one, in any of the counts.
 TEST(PageWordCounts, EveryCountReadsEachWordOfThePageOnce)
 {
     const struct {
@@ -109,7 +109,8 @@ TEST(PageWordCounts, EveryCountReadsEachWordOfThePageOnce)
     const struct {
         const char *word;
         int occurrences;
-    } words[] = {{"Tools", 1}, {"Our", 1}, {"Reports", 1}, {"Keywords", 1}, {"ToolsOur", 0}, {"finderReports", 0}};
+    } words[] = {{"Tools", 1}, {"Our", 1}, {"Reports", 1}, {"Keywords", 1}, {"ToolsOur", 0}, {"finderReports", 0},
+                   {"Maps", 1}};
     for (const auto &c : counts)
         for (const auto &w : words) {
             const TWordCount found = c.count(QString::fromLatin1(w.word));

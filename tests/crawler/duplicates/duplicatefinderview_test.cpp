@@ -381,6 +381,20 @@ TEST_F(DuplicateFinderView, ChosenCellShowsBothPagesAndNothingElse)
     EXPECT_EQ(finder->StatusText(), "Compared documents: 0; Critical: 0");
 }
 
+// Catches an empty report filed in the history when the report tab of a view without results
+// is opened or "Generate" is pressed.
+TEST_F(DuplicateFinderView, NoReportWithoutResults)
+{
+    Open("/dup/");
+    finder->show();
+    auto *tabs = finder->findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    finder->acNewReport->trigger();
+    EXPECT_EQ(finder->History()->count(), 0);
+    EXPECT_TRUE(QDir(finder->ReportFolder()).entryList({"duplicates_*.html"}, QDir::Files).isEmpty());
+}
+
 // Catches a start without a project that crawls or stays silent, and a custom scan refused
 // for want of a project it does not use.
 TEST_F(DuplicateFinderView, StartWithoutProjectWarns)

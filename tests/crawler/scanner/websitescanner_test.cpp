@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
@@ -115,6 +116,20 @@ TEST_F(WebsiteScanner, StartWithoutProjectWarnsAndStartsNothing)
     EXPECT_EQ(told, QStringList({"No project loaded. Please open an existing or create a new project."}));
     EXPECT_EQ(scanner->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
     EXPECT_FALSE(scanner->LinkCheckManager()->Scanning);
+}
+
+// Catches an empty report filed in the history when the report tab of a view without a scan is
+// opened or "Generate" is pressed.
+TEST_F(WebsiteScanner, NoReportWithoutAScan)
+{
+    OpenProject();
+    scanner->show();
+    auto *tabs = scanner->findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    scanner->acNewReport->trigger();
+    EXPECT_EQ(scanner->History()->count(), 0);
+    EXPECT_FALSE(QFile::exists(ReportFileName(scanner->ReportFolder(), QDateTime::currentDateTime())));
 }
 
 // Catches a scan that keeps old limits instead of the project's, a page whose links do not
@@ -273,6 +288,7 @@ TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
 TEST_F(WebsiteScanner, HistoryPanelHidesAndDisplaysASavedReport)
 {
     OpenProject();
+    ASSERT_TRUE(Scan()); // a report of its own beside the saved one
     const QString older = ReportFileOfMinutes(scanner->ReportFolder(), ReportMinutes(QDateTime::currentDateTime()) - 90);
     QDir().mkpath(QFileInfo(older).path());
     QFile file(older);

@@ -627,7 +627,8 @@ TEST_F(BackLinksView, ReportListsTheShownRowsAndKeepsItsHistory)
     EXPECT_TRUE(qv::ReportHistory(folder, "backlinks_").isEmpty());
 }
 
-// Catches "Generate" and the exports enabled on an empty grid, and an HTML export reachable
+// Catches "Generate" and the exports enabled on an empty grid, a visit to the report page of an
+// empty grid that files an empty report in the history, and an HTML export reachable
 // from the summary page or the grid, where it saved the report last shown (written from rows
 // deleted since) without a word; and a history list that "History" leaves 0 pixels wide.
 TEST_F(BackLinksView, ReportCommandsFollowTheGridAndTheReportPage)
@@ -645,6 +646,9 @@ TEST_F(BackLinksView, ReportCommandsFollowTheGridAndTheReportPage)
     for (const char *name : rowCommands)
         EXPECT_FALSE(command(name)) << name << " on an empty grid";
     EXPECT_FALSE(command("acExportHTML"));
+    form->PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(qv::ReportHistory(report->Folder(), "backlinks_").isEmpty()) << "a visit to the report page of an empty grid";
+    form->PageControl->setCurrentIndex(0);
 
     Add("/two.html", tsCompleted);
     Add("/none.html", tsCompleted);

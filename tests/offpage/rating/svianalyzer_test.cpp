@@ -186,7 +186,8 @@ TEST_F(SiteValueRun, CancelDuringTheSecondSiteEndsTheList)
 }
 
 // Catches a host that reaches the service's query as it is, check numbers that do not come
-// from the secret of the setting, and a reply's number too large for an integer taken as 0.
+// from the secret of the setting, and a reply's number that is no whole number or too large for
+// an integer taken as 0.
 TEST(SiteValueService, QueriesAndReplies)
 {
     g_SiteValueCheckText = QStringLiteral("secret-one");
@@ -208,8 +209,7 @@ TEST(SiteValueService, QueriesAndReplies)
         std::string error;
     } replies[] = {
         {"2024-01-02 03:04:05\r\n5000\r\n4/100", true, 5000, 4, 100, ""},
-        {"2024-01-02 03:04:05\n\nnone", true, 0, -1, -1, ""},
-        {"2024-01-02 03:04:05\r\nx\r\na/b", true, 0, 0, 0, ""},
+        {"2024-01-02 03:04:05\n7\nnone", true, 7, -1, -1, ""},
         {"  2024-01-02 03:04:05\r\n5000  ", false, -1, -1, -1, "2024-01-02 03:04:05\r\n5000"},
         // Values outside their ranges refuse the whole reply.
         {"2024-01-02 03:04:05\r\n-2147483648\r\n4/100", false, -1, -1, -1, "Rating out of range: -2147483648"},
@@ -222,6 +222,16 @@ TEST(SiteValueService, QueriesAndReplies)
          "Rating out of range: -99999999999999999999"},
         {"2024-01-02 03:04:05\r\n5000\r\n4/4294967296", false, -1, -1, -1, "Rank out of range: 4/4294967296"},
         {"2024-01-02 03:04:05\r\n5000\r\n+4294967296/9", false, -1, -1, -1, "Rank out of range: +4294967296/9"},
+        // Text that is no whole number is no 0 either.
+        {"2024-01-02 03:04:05\r\n1e12\r\n4/100", false, -1, -1, -1, "Rating out of range: 1e12"},
+        {"2024-01-02 03:04:05\r\n400000.5\r\n4/100", false, -1, -1, -1, "Rating out of range: 400000.5"},
+        {"2024-01-02 03:04:05\r\nabc\r\n4/100", false, -1, -1, -1, "Rating out of range: abc"},
+        {"2024-01-02 03:04:05\n\nnone", false, -1, -1, -1, "Rating out of range: "},
+        // Full-width digits in UTF-8, as the reply's ANSI text reads them.
+        {"2024-01-02 03:04:05\r\n\xEF\xBC\x95\xEF\xBC\x95\r\n4/100", false, -1, -1, -1,
+         "Rating out of range: \u00EF\u00BC\u2022\u00EF\u00BC\u2022"},
+        {"2024-01-02 03:04:05\r\n5000\r\na/b", false, -1, -1, -1, "Rank out of range: a/b"},
+        {"2024-01-02 03:04:05\r\n5000\r\n4/1.5", false, -1, -1, -1, "Rank out of range: 4/1.5"},
         // A long one-line reply becomes a readable message, not a copy of the reply.
         {std::string(1000000, 'x'), false, -1, -1, -1, std::string(200, 'x') + "..."},
     };

@@ -28,7 +28,8 @@ QStringList Counted(const TPhraseList &list)
 } // namespace
 
 // Catches a long line kept whole, a short one not split into its words, punctuation or
-// entities left in phrases, and a blank taken for a cut.
+// entities left in phrases, a blank taken for a cut, and two words joined by a tab or another
+// white-space character kept as one.
 TEST(KeywordPhrases, ShortLinesStayWholeAndLongOnesGiveTheirWords)
 {
     const struct {
@@ -40,6 +41,9 @@ TEST(KeywordPhrases, ShortLinesStayWholeAndLongOnesGiveTheirWords)
         {"seo", {"seo"}},
         {"seo tools. Fast (free) search!", {"seo tools", "seo", "tools", "Fast", "free", "search"}},
         {"a  b", {"a  b", "a", "", "b"}},
+        // Every white-space character separates words as a blank does.
+        {"tab\tjoined", {"tab joined", "tab", "joined"}},
+        {"no\u00A0break\fat all\u2003here", {"no", "break", "at", "all", "here"}},
         {"caf&eacute; &amp; bar|tips", {"café & bar", "café", "&", "bar", "tips"}},
     };
     for (const auto &c : cases)

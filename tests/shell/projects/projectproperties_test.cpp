@@ -238,8 +238,8 @@ public:
 };
 } // namespace
 
-// Catches the audit's missing buttons: "Import from Website" (the fetch existed, nothing called
-// it) taking the page's values only, and a Help button that opened nothing.
+// Catches an "Import from Website" that fetches nothing or fills more than the page shown (the
+// keywords page only from the keywords, the comments kept), and a Help button that opens nothing.
 TEST(ProjectProperties, ImportFromWebsiteFillsThePageAndHelpOpensItsTopic)
 {
     SetFetchPageLoaderFactory([] { return std::make_unique<OnePageLoader>(); });
