@@ -45,9 +45,8 @@ void TAnalyzerRun::SaveAnalysisDataOrWarn()
 
 // A cut or damaged state shows only the pages before the damage, which look complete. The user
 // is told, the file is kept aside and the part read becomes the state at once, so that the next
-// start finds the pages the notice speaks of: leaving the view saves only for the project's base
-// address, which a loaded state takes from the scan settings and may lack. A file that could
-// not be kept aside is not written over.
+// start finds the pages the notice speaks of. A file that could not be kept aside is not
+// written over, then or when the view is left.
 void TAnalyzerRun::KeepReadPartOfDamagedState(const QString &fileName)
 {
     const int pagesRead = int(SiteCheckManager->GetXMLUrlItems()->Count());
@@ -56,16 +55,19 @@ void TAnalyzerRun::KeepReadPartOfDamagedState(const QString &fileName)
     if (!kept.isEmpty())
         text += u' ' + AnalyzerText("DamagedStateKept", {kept});
     qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), text);
-    if (!kept.isEmpty())
+    FHoldsSavedState = !kept.isEmpty();
+    if (FHoldsSavedState)
         SaveAnalysisDataOrWarn();
 }
 
 void TAnalyzerRun::InitProject()
 {
     const QString folder = GetDataFolder();
+    FHoldsSavedState = false;
     if (CurrentProject() && QDir().mkpath(folder) && QFile::exists(folder + kStateFile)) {
         try {
             SiteCheckManager->LoadFromFile(folder + kStateFile);
+            FHoldsSavedState = true;
             if (SiteCheckManager->LastLoad().outcome != TSiteCheckManager::TLoadOutcome::Complete)
                 KeepReadPartOfDamagedState(folder + kStateFile);
         } catch (const std::exception &) {
@@ -117,16 +119,23 @@ void TAnalyzerRun::FormHide()
         return;
     try {
         Call(FHooks.StorePageKeywords);
-        if (SiteCheckManager->IsBaseURL(project->GetURL()))
+        if (HoldsProjectPages())
             SaveAnalysisData();
     } catch (const std::exception &) {
         // Leaving the view never fails.
     }
 }
 
+bool TAnalyzerRun::HoldsProjectPages() const
+{
+    const TQVProject *project = CurrentProject();
+    return project && (FHoldsSavedState || SiteCheckManager->IsBaseURL(project->GetURL()));
+}
+
 void TAnalyzerRun::CloseProject()
 {
     FCurrentFileName.clear();
+    FHoldsSavedState = false;
     Call(FHooks.ClearTop10Grid);
     SiteCheckManager->ClearList();
     vtLinkChecker->Clear();

@@ -113,6 +113,8 @@ void TAnalyzerRun::BeginPageRun()
 {
     FAborted = false;
     FRunning = true;
+    // From here the run's own address decides whether its pages are the project's.
+    FHoldsSavedState = false;
     Call(FHooks.RefreshActions);
     FCurrentURL = 0;
 }
@@ -325,8 +327,7 @@ void TAnalyzerRun::SiteCheckScanCompleted()
     FProgressPending = false;
     RemoveFailedPages();
     FRunning = false;
-    TQVProject *project = CurrentProject();
-    if (project && SiteCheckManager->IsBaseURL(project->GetURL()))
+    if (HoldsProjectPages())
         SaveAnalysisDataOrWarn();
     qv::HideFetchProgress();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

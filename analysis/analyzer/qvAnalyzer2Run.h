@@ -159,6 +159,8 @@ private:
     TXMLUrlItem *AddRecord(TSiteCheckManager &manager, const QString &url, const QString &keyword);
     void WMJobCancel();
     void KeepReadPartOfDamagedState(const QString &fileName);
+    // The pages are the project's own site: crawled from its address, or read from its state.
+    bool HoldsProjectPages() const;
 
     QPointer<QWidget> FWindow;
     TViewHooks FHooks;
@@ -167,6 +169,10 @@ private:
     qint64 FLastPump = 0;
     bool FPumping = false; // CheckCancel is running events
     bool FProgressPending = false; // the progress window is still to be shown
+    // The pages were read from the project's "analysis.dat" and no crawl or single address has
+    // replaced them since. A loaded state takes its base address from the scan settings, which
+    // may name no site or another one, and its edits must still be saved.
+    bool FHoldsSavedState = false;
     QString FProgressCaption;
 };
 

@@ -190,6 +190,29 @@ TEST_F(AnalyzerRun, OtherSitesAreScoredButNotSaved)
     EXPECT_NE(Record(QStringLiteral("/about.html")), nullptr);
 }
 
+// Catches keywords typed into a loaded state lost on leaving the view: the loaded state's base
+// address is the scan address, which at a start names no site, or another site scanned before.
+TEST_F(AnalyzerRun, EditsOfALoadedStateAreSavedWhenTheViewIsLeft)
+{
+    run.acAnalyzeExecute();
+    ASSERT_TRUE(Finish());
+    for (const QString &scanAddress : {QString(), QStringLiteral("http://127.0.0.1:9/other/")}) {
+        const QStringList typed{QStringLiteral("boots"), scanAddress.isEmpty() ? QStringLiteral("no scan yet") : scanAddress};
+        qvCustomScan::ScanSettings().ScanURL = scanAddress;
+        run.CloseProject();
+        run.InitProject();
+        ASSERT_NE(Record(QStringLiteral("/about.html")), nullptr) << scanAddress.toStdString();
+        Record(QStringLiteral("/about.html"))->OptimKeywords = typed;
+        run.FormHide();
+
+        TAnalyzerRun restarted;
+        restarted.InitProject();
+        const TXMLUrlItem *about = restarted.SiteCheckManager->FindItemByURL(site.URL(QStringLiteral("/about.html")));
+        ASSERT_NE(about, nullptr) << scanAddress.toStdString();
+        EXPECT_EQ(about->OptimKeywords, typed) << scanAddress.toStdString();
+    }
+}
+
 // Catches a cut "analysis.dat" read in part without a word (the pages before the cut showed
 // as if they were all), the rest of it lost when the part read is saved over it, and the part
 // read lost in turn: leaving the view saved nothing, as the loaded state's base address is the
