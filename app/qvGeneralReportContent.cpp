@@ -47,16 +47,17 @@ QString Row(const char *key, const QString &value)
 
 void AddSummary(TReportText &out, TQVProject *project)
 {
-    // Everything the user typed is encoded, the address and the engines as well.
-    const QString url = HTMLEncode(project ? project->GetURL() : QString());
+    // Everything the user typed is encoded, the address and the engines as well, and what is
+    // shown is cut to the display bound.
+    const QString url = project ? project->GetURL() : QString();
     out << QStringLiteral("<h1>%1</h1>").arg(GeneralReportContentText("IDS_16")) << QStringLiteral("<h4>%1</h4>").arg(GeneralReportContentText("IDS_4"))
         << QStringLiteral("<TABLE class=summary>  <TBODY>")
         << QStringLiteral("  <TR><TD class=\"spalteName\">%1:</TD><TD>%2</TD></TR>").arg(GeneralReportContentText("IDS_7"), reports_p::Now())
-        << QStringLiteral("<TR><TD class=\"spalteName\">%1:</TD><TD><a href=\"%2\" target=\"_blank\">%2</a></TD></TR>")
-               .arg(GeneralReportContentText("IDS_9"), url)
-        << Row("IDS_11", HTMLEncode(project ? project->GetTitle() : QString()))
-        << Row("IDS_13", HTMLEncode(project ? project->GetDescriptionShort() : QString()))
-        << Row("IDS_15", HTMLEncode(project ? project->GetPrimaryEngines() : QString())) << QStringLiteral("</table>");
+        << QStringLiteral("<TR><TD class=\"spalteName\">%1:</TD><TD><a href=\"%2\" target=\"_blank\">%3</a></TD></TR>")
+               .arg(GeneralReportContentText("IDS_9"), HTMLEncode(url), reports_p::ShownText(url))
+        << Row("IDS_11", reports_p::ShownText(project ? project->GetTitle() : QString()))
+        << Row("IDS_13", reports_p::ShownText(project ? project->GetDescriptionShort() : QString()))
+        << Row("IDS_15", reports_p::ShownText(project ? project->GetPrimaryEngines() : QString())) << QStringLiteral("</table>");
 }
 
 // The division as the report wrote it; only a division left open to the end is written anew

@@ -154,8 +154,10 @@ void TfrmProjects::ListFolder(const QString &folder)
         name->setData(entry->Name, kPathRole);
         name->setIcon(style()->standardIcon(entry->IsFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
         name->setEditable(true);
-        cell(entry->URL);
-        cell(entry->Title);
+        // Cut as every view cuts the project's texts: the open project's row takes them whole
+        // from the project, not from the first bytes of its file.
+        cell(CutForDisplay(entry->URL));
+        cell(CutForDisplay(entry->Title));
         cell(entry->IsFolder ? QString() : QLocale().toString(info.lastModified(), QLocale::ShortFormat));
         cell(Text(entry->IsFolder ? QStringLiteral("typeFolder") : QStringLiteral("typeProject")));
         cell(entry->IsFolder ? QString() : FormatFileSize(QString(), entry->Size))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

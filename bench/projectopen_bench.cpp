@@ -1,6 +1,7 @@
 // How long opening a project takes whose analysis holds many entries the program does not keep:
-// checks of unknown identifiers at the top, findings under a check, and child records of the
-// analysis. The open reads them and then drops what is not kept; both must grow linearly.
+// checks of unknown identifiers at the top, findings under a check, child records of the
+// analysis, and many analyses under the project, of which only the last is kept. The open reads
+// them and then drops what is not kept; both must grow linearly.
 
 #include "model/qvClassesProject.h"
 #include "persist/zbComponentStream.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum TShape { UnknownChecks, FindingsOfAnUnknownCheck, ChildRecords };
+enum TShape { UnknownChecks, FindingsOfAnUnknownCheck, ChildRecords, AnalysisRecords };
 
 // The smallest record of each entry, written by hand as the component stream lays it out: an
 // item without properties takes five bytes, so 100,000 of them fit in half a megabyte.
@@ -48,6 +49,8 @@ QString WriteProject(const QTemporaryDir &folder, TShape shape, int count)
 {
     TStreamBytesWriter out;
     out.Text("TQVProject").End().End(); // no name, every property at its default
+    for (int i = 1; shape == AnalysisRecords && i < count; ++i)
+        out.Text("TSiteAnalysisItem").End().End().End(); // earlier analyses, bare
     out.Text("TSiteAnalysisItem").End();
     switch (shape) {
     case UnknownChecks:
@@ -58,6 +61,7 @@ QString WriteProject(const QTemporaryDir &folder, TShape shape, int count)
         out.Tag(zb::vaNull);
         break;
     case ChildRecords:
+    case AnalysisRecords:
         break;
     }
     out.End();
@@ -85,6 +89,8 @@ void BM_OpenProjectWithManyEntries(benchmark::State &state)
 BENCHMARK(BM_OpenProjectWithManyEntries)
     ->ArgNames({"shape", "entries"})
     ->ArgsProduct({{UnknownChecks, FindingsOfAnUnknownCheck, ChildRecords}, {100000, 800000}})
+    ->Args({AnalysisRecords, 50000})
+    ->Args({AnalysisRecords, 400000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

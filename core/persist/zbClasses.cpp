@@ -216,7 +216,7 @@ void TBaseComponentStorage::AddOwnedComponent(QObject *component)
         return;
     component->setParent(this);
     if (!FOwnedComponents.contains(component))
-        FOwnedComponents << component;
+        ListOwnedComponent(component);
 }
 
 QObject *TBaseComponentStorage::CreateChildComponent(const QString &className)
@@ -228,6 +228,20 @@ QObject *TBaseComponentStorage::CreateChildComponent(const QString &className)
     // child records would make the search quadratic.
     QObject *component = factory(this);
     component->setParent(this);
-    FOwnedComponents << component;
+    ListOwnedComponent(component);
     return component;
+}
+
+void TBaseComponentStorage::ListOwnedComponent(QObject *component)
+{
+    // A document that frees a component for each one a load makes (the project keeps only its
+    // last analysis) would otherwise gather a null entry per child record, and every walk of the
+    // list would grow with the file. Sweeping once the list has doubled since the last sweep
+    // keeps the walks as short as the live components, at a constant cost per entry.
+    constexpr qsizetype slack = 8;
+    if (FOwnedComponents.size() >= 2 * FOwnedAfterSweep + slack) {
+        FOwnedComponents.removeIf([](const QPointer<QObject> &entry) { return entry.isNull(); });
+        FOwnedAfterSweep = FOwnedComponents.size();
+    }
+    FOwnedComponents << component;
 }

@@ -135,12 +135,16 @@ protected:
 private:
     friend struct TComponentLoader;
 
+    void ListOwnedComponent(QObject *component);
+
     QString FFileName;
     TLoadResult FLastLoad;
     bool FModified = false;
     bool FLoading = false;
     int FTag = 0;
+    // A freed component leaves a null entry, swept out as the list grows (ListOwnedComponent).
     QList<QPointer<QObject>> FOwnedComponents;
+    qsizetype FOwnedAfterSweep = 0;
 };
 
 // Class registry of components that may appear as child objects in a stream.

@@ -326,6 +326,21 @@ QString ShortenURL(const QString &URL)
     return parts.Scheme + QStringLiteral("://") + parts.Host + port + path;
 }
 
+QString CutForDisplay(const QString &Text, qsizetype MaxChars)
+{
+    if (Text.size() <= MaxChars)
+        return Text;
+    qsizetype kept = qMax<qsizetype>(MaxChars - 1, 0); // room for the ellipsis
+    if (kept > 0 && Text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return Text.left(kept) + QChar(0x2026);
+}
+
+QString EditedOrStored(const QString &Shown, const QString &Stored)
+{
+    return Shown == CutForDisplay(Stored) ? Stored : Shown;
+}
+
 QString StatusIconName(TOptimizationStatus OptimizationStatus, int Value)
 {
     if (OptimizationStatus == osOptimized || OptimizationStatus == osExcluded)

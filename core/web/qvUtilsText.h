@@ -47,6 +47,17 @@ double ParseW3CDateTime(const QString &Text);
 QString UTF8ToText(const QString &Text);
 // A display form of about 80 characters at most.
 QString ShortenURL(const QString &URL);
+// The most characters a view lays out of one of the project's own texts (title, address,
+// descriptions, keywords, the summary's texts): no title or description comes near it, and a
+// file holding megabytes in one of them kept the program busy for minutes laying them out.
+inline constexpr qsizetype kShownTextChars = 2000;
+// Text as a view shows it: past MaxChars characters it is cut and ends in "…" (MaxChars in all),
+// never between the halves of a surrogate pair; a shorter text stays as it is. The stored text
+// keeps every character.
+QString CutForDisplay(const QString &Text, qsizetype MaxChars = kShownTextChars);
+// What an edit field filled with CutForDisplay(Stored) gives back: the stored text while the
+// field still shows its cut form, so that confirming a dialog loses nothing; else what was typed.
+QString EditedOrStored(const QString &Shown, const QString &Stored);
 // Report image of a scored check: "ok.png" when optimised or excluded, else by its value
 // (below 50 "error.png", below 75 "warning.png", else "ok.png"). The names are those under
 // which the report folder holds the pictures: file names are case-sensitive here.

@@ -6,6 +6,7 @@
 #include "data/qvTextTable.h"
 #include "dialogs/qvKeywordAssist.h"
 #include "dialogs/qvMultiLineEdit.h"
+#include "web/qvUtilsText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -328,12 +329,13 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
 {
     m_loading = true;
     m_form = form;
-    edtTitle->setText(form.Title);
+    // The project's own texts are shown cut to the display bound; Collect keeps them whole.
+    edtTitle->setText(CutForDisplay(form.Title));
     edtURL->setText(form.URL);
     SelectID(cbLanguage, form.Language);
-    edtDescriptionShort->setText(form.DescriptionShort);
+    edtDescriptionShort->setText(CutForDisplay(form.DescriptionShort));
     SelectID(cbCountry, form.Country);
-    reComments->setPlainText(form.Comments);
+    reComments->setPlainText(CutForDisplay(form.Comments));
     cbPreferredEngine->setCurrentIndex(cbPreferredEngine->findText(form.PrimaryEngines));
     memKeywords->setPlainText(form.Keywords.join(QLatin1Char('\n')));
     cbPrimaryKeyword->setEditText(form.PrimaryKeyword);
@@ -374,12 +376,12 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
 TProjectForm TProjectFormEditor::Collect() const
 {
     TProjectForm f = m_form;
-    f.Title = edtTitle->text();
+    f.Title = EditedOrStored(edtTitle->text(), m_form.Title);
     f.URL = edtURL->text();
     f.Language = SelectedID(cbLanguage);
-    f.DescriptionShort = edtDescriptionShort->text();
+    f.DescriptionShort = EditedOrStored(edtDescriptionShort->text(), m_form.DescriptionShort);
     f.Country = SelectedID(cbCountry);
-    f.Comments = reComments->toPlainText();
+    f.Comments = EditedOrStored(reComments->toPlainText(), m_form.Comments);
     f.PrimaryEngines = cbPreferredEngine->currentText();
     f.Keywords = LimitLines(Lines(memKeywords), kMaxKeywordLines);
     f.PrimaryKeyword = cbPrimaryKeyword->currentText();

@@ -18,6 +18,8 @@ namespace {
 const QString kProjectSummaryUnit = QStringLiteral("qvProjects");
 QString ProjectSummaryText(const char *key) { return qvText(kProjectSummaryUnit, QString::fromLatin1(key)); }
 QString E(const QString &text) { return HTMLEscape(text); }
+// A text the project file gave, as the pane lays it out: cut to its display bound, escaped.
+QString Shown(const QString &text) { return E(CutForDisplay(text)); }
 QString A(const QString &text) { return HTMLEscapeAttribute(text); }
 
 // The width of the screenshot's column.
@@ -42,7 +44,7 @@ QString RealRow(const QString &label, double value)
 
 QString ValueRow(const QString &label, const QString &value)
 {
-    return QStringLiteral("<tr><td>%1:</td><td align=\"right\">%2</td></tr>").arg(label, E(value));
+    return QStringLiteral("<tr><td>%1:</td><td align=\"right\">%2</td></tr>").arg(label, Shown(value));
 }
 
 QStringList Section(int number, const QString &title, const QStringList &rows)
@@ -88,8 +90,8 @@ QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
          << QStringLiteral("<thead><tr><th colspan=\"3\">%1</th></tr></thead>").arg(ProjectSummaryText("IDS_31"))
          << QStringLiteral("<tr><td nowrap>%1:</td><td>%2</td><td width=\"%3\" rowspan=\"5\" valign=\"center\">%4</td></tr>")
                 .arg(ProjectSummaryText("IDS_34"), E(d.FileName)).arg(kPictureWidth).arg(picture)
-         << TextRow(ProjectSummaryText("IDS_36"), E(d.Title))
-         << TextRow(ProjectSummaryText("sumURL"), SafeLink(d.URL, E(d.URL)));
+         << TextRow(ProjectSummaryText("IDS_36"), Shown(d.Title))
+         << TextRow(ProjectSummaryText("sumURL"), SafeLink(d.URL, Shown(d.URL)));
     if (d.FileFound) {
         html << TextRow(ProjectSummaryText("IDS_42"), E(FormatFileSize(QString(), d.FileSize)))
              << TextRow(ProjectSummaryText("IDS_47"), E(QLocale().toString(d.FileModified, QLocale::ShortFormat)));
@@ -99,11 +101,11 @@ QString BuildSummaryHTML(const TSummaryData &d, const QDate &today)
 
     QString competitors;
     for (int i = 0; i < s.Top10.size(); ++i)
-        competitors += SafeLink(s.Top10[i], QStringLiteral("#%1.&nbsp;%2").arg(i + 1).arg(E(SiteRoot(s.Top10[i]))))
+        competitors += SafeLink(s.Top10[i], QStringLiteral("#%1.&nbsp;%2").arg(i + 1).arg(Shown(SiteRoot(s.Top10[i]))))
                        + QStringLiteral("<br />");
     QString ranks;
     for (const QString &line : s.TopRanks)
-        ranks += E(line) + QStringLiteral("<br />");
+        ranks += Shown(line) + QStringLiteral("<br />");
 
     html << Section(1, ProjectSummaryText("IDS_17"), {IntRow(ProjectSummaryText("sumPageRank"), s.PageRank), RealRow(ProjectSummaryText("sumMozRank"), s.DomainMozRank),
                                      RealRow(ProjectSummaryText("sumDomainAuthority"), s.DomainAuthority), IntRow(ProjectSummaryText("sumAlexaRank"), s.AlexaRank),

@@ -1,7 +1,8 @@
 #pragma once
 // The project summary shown below the project list: an HTML fragment of the open project's
 // data and summary values. Every outside text (titles, addresses, file names, top ranks and
-// competitor addresses) is escaped where it goes into the page.
+// competitor addresses) is escaped where it goes into the page, and cut to the display bound of
+// web/qvUtilsText.h: the pane lays out the whole page at every refresh.
 
 #include <QDate>
 #include <QDateTime>

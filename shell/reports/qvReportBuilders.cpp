@@ -43,11 +43,12 @@ QString SummaryRow(const QString &label, const QString &value)
     return QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td>%2</td></tr>").arg(label, value);
 }
 
+QString ShownText(const QString &text) { return HTMLEncode(CutForDisplay(text)); }
+
 QString LinkRow(const QString &url)
 {
-    const QString encoded = HTMLEncode(url);
-    return QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td><a href=\"%2\" target=\"_blank\">%2</a></td></tr>")
-        .arg(T("IDS_9"), encoded);
+    return QStringLiteral("<tr><td class=\"spalteName\">%1:</td><td><a href=\"%2\" target=\"_blank\">%3</a></td></tr>")
+        .arg(T("IDS_9"), HTMLEncode(url), ShownText(url));
 }
 
 QString Heading(const char *key) { return QStringLiteral("<h2>%1</h2>").arg(T(key)); }
@@ -161,12 +162,12 @@ QStringList ProjectDetailsBlock(TQVProject *project, int rowSpan, bool withKeywo
                  .arg(kScreenshotCellWidth)
                  .arg(rowSpan)
                  .arg(picture)
-          << LinkRow(project->GetURL()) << SummaryRow(T("IDS_11"), HTMLEncode(project->GetTitle()))
-          << SummaryRow(T("IDS_13"), HTMLEncode(project->GetDescriptionLong()));
+          << LinkRow(project->GetURL()) << SummaryRow(T("IDS_11"), ShownText(project->GetTitle()))
+          << SummaryRow(T("IDS_13"), ShownText(project->GetDescriptionLong()));
     if (withKeywords)
-        lines << SummaryRow(T("IDS_15"), HTMLEncode(project->GetPrimaryEngines()))
-              << SummaryRow(T("IDS_17"), HTMLEncode(project->GetPrimaryKeyword()))
-              << SummaryRow(T("IDS_19"), HTMLEncode(project->GetKeywords().join(QStringLiteral(", "))));
+        lines << SummaryRow(T("IDS_15"), ShownText(project->GetPrimaryEngines()))
+              << SummaryRow(T("IDS_17"), ShownText(project->GetPrimaryKeyword()))
+              << SummaryRow(T("IDS_19"), ShownText(project->GetKeywords().join(QStringLiteral(", "))));
     return lines;
 }
 

@@ -62,6 +62,10 @@ namespace reports_p {
 QString T(const char *key);
 QString Now();
 QString SummaryRow(const QString &label, const QString &value);
+// One of the project's own texts as a report's header shows it: cut to the display bound
+// (web/qvUtilsText.h), then encoded.
+QString ShownText(const QString &text);
+// The project's address as a link; the shown address is cut like ShownText.
 QString LinkRow(const QString &url);
 QString Heading(const char *key);
 // The lines of a fragment, joined by CR LF as they come: one growing text instead of a list of

@@ -8,6 +8,7 @@
 #include "qvGeneralReportContent.h"
 #include "qvGeneralReportModel.h"
 #include "TestFiles.h"
+#include "web/qvUtilsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,21 @@ TEST(GeneralReportModel, CommandStateFollowsTheActiveSide)
 // Catches the summary written per entry, entries out of list order, a report without the
 // division that still adds its heading, a missing file that ends the report, and raw
 // project values (the address and the engines included) in the summary.
+// Catches the project's texts written whole into the general report's summary.
+TEST(GeneralReportContent, SummaryCutsTheProjectsLongTexts)
+{
+    LoadSharedTexts();
+    QTemporaryDir temp;
+    TQVProject project;
+    project.SetTitle(QString(2 * kShownTextChars, u't'));
+    project.SetDescriptionShort(QString(2 * kShownTextChars, u'd'));
+    project.SetURL(QStringLiteral("http://site.test/") + QString(2 * kShownTextChars, u'u'));
+    const QString html = QString::fromUtf8(BuildReportContent(&project, temp.path(), {}));
+    for (const QString &text : {project.GetTitle(), project.GetDescriptionShort(), project.GetURL()})
+        EXPECT_TRUE(html.contains(CutForDisplay(text) + QLatin1Char('<'))) << text.left(20).toStdString();
+    EXPECT_FALSE(html.contains(QString(kShownTextChars, u't')));
+}
+
 TEST(GeneralReportContent, SummaryOnceThenEachEntryInListOrder)
 {
     LoadSharedTexts();

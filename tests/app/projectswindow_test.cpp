@@ -11,6 +11,7 @@
 #include "model/qvClasses.h"
 #include "model/qvClassesKeywords.h"
 #include "projects/qvProjectFiles.h"
+#include "web/qvUtilsText.h"
 #include "qvMainForm.h"
 #include "qvProjects.h"
 
@@ -136,6 +137,34 @@ TEST_F(ProjectsWindowTest, ListShowsFoldersAndProjectHeaders)
     form->SelectFiles({alpha, beta});
     EXPECT_EQ(status, "2 items selected");
     ReleaseProjectLock(lock);
+}
+
+// Catches the open project's title laid out whole in the list and the summary: a title of
+// megabytes held the program for minutes at every start. A title read from a file's header is
+// cut as well.
+TEST_F(ProjectsWindowTest, LongTitlesAreShownCut)
+{
+    const QString cutTitle = QString(kShownTextChars - 1, u'x') + QChar(0x2026);
+    const QString gamma = WriteProject(QStringLiteral("Gamma"), QString(kShownTextChars + 1, u'x'), QStringLiteral("http://gamma.example/"));
+    TQVProject project;
+    project.SetTitle(QString(3 * kShownTextChars, u'x'));
+    project.SetURL(QStringLiteral("http://alpha.example/"));
+    SetCurrentProject(&project);
+    openFile = alpha;
+    form->acRefreshExecute();
+    form->RefreshSummary();
+
+    const QList<QStringList> rows = form->Rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1].at(0), "Alpha");
+    EXPECT_TRUE(rows[1].at(2) == cutTitle) << "shown: " << rows[1].at(2).size() << " characters";
+    EXPECT_EQ(rows[3].at(0), "Gamma");
+    EXPECT_TRUE(rows[3].at(2) == cutTitle) << "shown: " << rows[3].at(2).size() << " characters";
+    const QString summary = form->SummaryBrowser()->toPlainText();
+    EXPECT_TRUE(summary.contains(cutTitle));
+    EXPECT_FALSE(summary.contains(QString(kShownTextChars, u'x')));
+    EXPECT_EQ(project.GetTitle().size(), 3 * kShownTextChars) << "the project keeps its title";
+    QFile::remove(gamma);
 }
 
 // Catches folders mixed into the projects, a column compared as the wrong kind, and a second

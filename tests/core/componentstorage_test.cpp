@@ -346,6 +346,24 @@ TEST(ComponentStream, WritesAndCreatesChildComponents)
     EXPECT_FALSE(loaded.IsLoading());
 }
 
+// Catches the sweep of freed components' entries losing or reordering live ones, or listing a
+// component twice once its earlier entry moved.
+TEST(ComponentStream, FreedComponentsLeaveTheOwnedListInOrder)
+{
+    TTestDocument document;
+    QList<QObject *> live;
+    for (int i = 0; i < 40; ++i) {
+        auto *child = new TTestChild;
+        document.AddOwnedComponent(child);
+        if (i % 3 == 0)
+            delete child;
+        else
+            live << child;
+    }
+    document.AddOwnedComponent(live.first());
+    EXPECT_EQ(document.OwnedComponents(), live);
+}
+
 // Catches a file with a list of millions of entries making millions of objects: past the bound
 // a list keeps its first entries, the rest of the file is still read, and the load says that
 // not everything was taken.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -201,6 +202,20 @@ TEST(UtilsText, DisplayForms)
     EXPECT_EQ(ShortenURL(deep), QStringLiteral("http://example.com/.../page.html"));
     const QString longName = QStringLiteral("http://example.com:8080/") + QString(70, u'n') + QStringLiteral(".html");
     EXPECT_EQ(ShortenURL(longName), QStringLiteral("http://example.com:8080/...nnnnnnnnnnnn.html"));
+
+    // A view's text is cut with an ellipsis within its bound, and never inside a surrogate pair.
+    const QString clef = QStringLiteral("\U0001D11E");
+    const std::vector<std::tuple<QString, qsizetype, QString>> cuts = {
+        {QStringLiteral("Shop"), 4, QStringLiteral("Shop")},
+        {QStringLiteral("Shops"), 4, QStringLiteral("Sho\u2026")},
+        {QStringLiteral("ab") + clef + QStringLiteral("cd"), 4, QStringLiteral("ab\u2026")},
+        {QStringLiteral("a") + clef + QStringLiteral("cd"), 4, QStringLiteral("a") + clef + QStringLiteral("\u2026")},
+    };
+    for (const auto &[text, bound, shown] : cuts)
+        EXPECT_EQ(CutForDisplay(text, bound), shown) << text.toStdString() << " within " << bound;
+    const QString huge(10 * 1024 * 1024, u'x');
+    EXPECT_EQ(CutForDisplay(huge).size(), kShownTextChars);
+    EXPECT_TRUE(CutForDisplay(huge).endsWith(QChar(0x2026)));
 
     EXPECT_EQ(ScreenshotFileName(QStringLiteral("http://www.example.com/x")), QStringLiteral("example_com.jpg"));
     EXPECT_EQ(ScreenshotFileName(QStringLiteral("../../etc/passwd")), QStringLiteral("______etc_passwd.jpg"));

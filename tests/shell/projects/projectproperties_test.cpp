@@ -12,6 +12,7 @@
 #include "projects/qvProjectProperties.h"
 #include "projects/qvProjectSchedules.h"
 #include "projects/saDialogs.h"
+#include "web/qvUtilsText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -57,6 +58,29 @@ TEST(ProjectProperties, EmptyTitleKeepsTheDialogOpenOnTheFirstPage)
     EXPECT_EQ(dialog.PageControl->currentIndex(), 0);
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts[0], QStringLiteral("Please enter Website title."));
+}
+
+// Catches the dialog laying out a project's long texts whole, and confirming it storing the
+// cut form it shows (a line field took at most 32,767 characters and dropped the rest unsaid):
+// only a field the user changed gives its new text.
+TEST(ProjectProperties, LongTextsAreShownCutAndKeptWholeUnlessEdited)
+{
+    TQVProject project;
+    project.SetTitle(QString(40000, u't'));
+    project.SetDescriptionShort(QString(3000, u'd'));
+    project.SetComments(QString(3000, u'c'));
+    TfrmProjectProperties dialog(&project, QStringLiteral("/docs/site.sit"), nullptr);
+    dialog.FillControls();
+    // Sizes rather than texts, so that a failure prints a number, not 40,000 letters.
+    EXPECT_EQ(dialog.Editor->edtTitle->text().size(), kShownTextChars);
+    EXPECT_TRUE(dialog.Editor->edtTitle->text() == CutForDisplay(project.GetTitle()));
+    EXPECT_EQ(dialog.Editor->reComments->toPlainText().size(), kShownTextChars);
+    dialog.Editor->edtDescriptionShort->setText(QStringLiteral("Typed"));
+    const TProjectForm collected = dialog.Editor->Collect();
+    EXPECT_EQ(collected.Title.size(), 40000);
+    EXPECT_TRUE(collected.Title == project.GetTitle());
+    EXPECT_EQ(collected.Comments.size(), 3000);
+    EXPECT_EQ(collected.DescriptionShort.toStdString(), "Typed");
 }
 
 TEST(ProjectProperties, CancelUndoesScheduleAndFieldEdits)

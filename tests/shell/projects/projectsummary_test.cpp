@@ -3,6 +3,8 @@
 
 #include "model/qvClassesAnalysis.h"
 #include "projects/qvProjectSummary.h"
+#include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,30 @@ TEST(ProjectSummary, OutsideTextsAreEscaped)
     EXPECT_FALSE(html.contains(QStringLiteral("href=\"javascript:"))) << "only web addresses become links";
     EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"4\">Update</a>")));
     EXPECT_FALSE(html.contains(QStringLiteral("Project file size"))) << "no file, no size row";
+}
+
+// Catches a text of the project file laid out whole: a title of megabytes held the program for
+// minutes at every start, as the last project reopens then.
+TEST(ProjectSummary, LongTextsAreCutWithAnEllipsis)
+{
+    const auto run = [](char16_t letter) { return QString(3 * kShownTextChars, letter); };
+    TSummary s;
+    s.Sitemap = run(u's');
+    s.Robots = run(u'r');
+    s.TopRanks = {run(u'k')};
+    s.Top10 = {QStringLiteral("http://") + run(u'c') + QStringLiteral(".test/")};
+    TSummaryData d;
+    d.Summary = &s;
+    d.Title = run(u't');
+    d.URL = QStringLiteral("http://") + run(u'u') + QStringLiteral(".test/");
+    const QString html = BuildSummaryHTML(d, QDate(2026, 12, 13));
+    for (const QString &text : {d.Title, d.URL, s.Sitemap, s.Robots, s.TopRanks[0], SiteRoot(s.Top10[0])}) {
+        EXPECT_TRUE(html.contains(CutForDisplay(text) + QLatin1Char('<'))) << text.left(20).toStdString();
+        EXPECT_EQ(CutForDisplay(text).size(), kShownTextChars);
+    }
+    for (const QString &unlinked : {d.Title, s.Sitemap, s.Robots, s.TopRanks[0]})
+        EXPECT_FALSE(html.contains(unlinked.left(kShownTextChars))) << unlinked.left(20).toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(d.URL))) << "the link leads to the whole address";
 }
 
 TEST(ProjectSummary, SectionsAndValues)

@@ -10,6 +10,7 @@
 #include "model/qvRankThread.h"
 #include "reports/qvReportBuilders.h"
 #include "reports/qvReportViewTools.h"
+#include "web/qvUtilsText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -108,6 +109,25 @@ TEST_F(ReportBuildersTest, DetailsBlockAndEncodedTitleInEveryReport)
         EXPECT_FALSE(html.contains(kRawTitle)) << html.toStdString();
         EXPECT_TRUE(html.contains(kEncodedTitle));
     }
+}
+
+// Catches a project text of megabytes written whole into every report's header, where the
+// report window and the PDF conversion lay it out.
+TEST_F(ReportBuildersTest, ProjectTextsInTheHeaderAreCut)
+{
+    const auto run = [](char16_t letter) { return QString(2 * kShownTextChars, letter); };
+    project.SetTitle(run(u't'));
+    project.SetDescriptionLong(run(u'd'));
+    project.SetPrimaryEngines(run(u'e'));
+    project.SetPrimaryKeyword(run(u'k'));
+    project.SetKeywords({run(u'w')});
+    project.SetURL(QStringLiteral("http://site.test/") + run(u'u'));
+    const QString html = Html(BuildErrorsTable(&project));
+    for (const QString &text : {project.GetTitle(), project.GetDescriptionLong(), project.GetPrimaryEngines(),
+                                project.GetPrimaryKeyword(), project.GetKeywords()[0], project.GetURL()})
+        EXPECT_TRUE(html.contains(CutForDisplay(text) + QLatin1Char('<'))) << text.left(20).toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(project.GetURL()))) << "the link leads to the whole address";
+    EXPECT_FALSE(html.contains(QString(kShownTextChars, u't')));
 }
 
 // Catches errors of one level only, wrong document addresses, and broken striping.
