@@ -29,13 +29,9 @@ QString FolderOnServer(const TSiteLocation &site);
 // name is cut (FittedFileName), so no step leads out of the folder.
 QStringList SafePathSteps(const QString &encodedPath);
 
-// The longest name of one file or folder on the file systems we write to (Linux NAME_MAX),
-// counted in bytes of UTF-8.
-inline constexpr qsizetype kMaxFileNameBytes = 255;
-
 // name with `insert` put before its extension (the part from its last "."), the rest cut at a
-// whole character until the whole fits kMaxFileNameBytes: a long name keeps its extension,
-// and names that differ in `insert` stay different.
+// whole character until the whole fits kMaxFileNameBytes (platform/qvFileSystem.h): a long
+// name keeps its extension, and names that differ in `insert` stay different.
 QString FittedFileName(const QString &name, const QString &insert = {});
 // The same for a folder's name, which has no extension: `suffix` goes at its end.
 QString FittedFolderName(const QString &name, const QString &suffix = {});

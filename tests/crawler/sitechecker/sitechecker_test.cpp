@@ -412,12 +412,16 @@ TEST_F(SiteCheckerWindow, SaveAllGivesEveryPageItsOwnFile)
 
     QTemporaryDir root;
     const QString folder = root.filePath("saved");
-    asked.clear();
-    w.SaveAllCompressed(folder);
-    const qsizetype written = ExpectEveryPageInItsOwnFile(root.path(), folder, pages);
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Saved %1 of %2 files.").arg(written).arg(pages.size() + 1)))
-        << qPrintable(asked[0]);
+    // The second run replaces the files of the first.
+    for (const char *run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        asked.clear();
+        w.SaveAllCompressed(folder);
+        const qsizetype written = ExpectEveryPageInItsOwnFile(root.path(), folder, pages);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Saved %1 of %2 files.").arg(written).arg(pages.size() + 1)))
+            << qPrintable(asked[0]);
+    }
 }
 
 // Catches "Upload all" to a local site folder deciding names by another rule than "Save all":
@@ -442,18 +446,22 @@ TEST_F(SiteCheckerWindow, UploadAllGivesEveryPageItsOwnFile)
     const QList<TPageFile> pages = NameTable();
     AddShrunkPages(w.ActivePage(), pages, copies.path());
 
-    asked.clear();
-    w.UploadCompressed(true);
-    const qsizetype written =
-        ExpectEveryPageInItsOwnFile(siteFolder.path(), siteFolder.filePath("wiki"), pages, siteFiles.size());
-    for (const QString &file : siteFiles) {
-        QFile own(file);
-        EXPECT_TRUE(own.open(QIODevice::ReadOnly) && own.readAll() == "the site's own") << qPrintable(file);
+    // The second run replaces the files of the first.
+    for (const char *run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        asked.clear();
+        w.UploadCompressed(true);
+        const qsizetype written =
+            ExpectEveryPageInItsOwnFile(siteFolder.path(), siteFolder.filePath("wiki"), pages, siteFiles.size());
+        for (const QString &file : siteFiles) {
+            QFile own(file);
+            EXPECT_TRUE(own.open(QIODevice::ReadOnly) && own.readAll() == "the site's own") << qPrintable(file);
+        }
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(pages.size() + 1)))
+            << qPrintable(asked.join(u'\n'));
+        EXPECT_TRUE(asked.last().contains(site.url("/wiki/missing.html"))) << qPrintable(asked.last());
     }
-    ASSERT_FALSE(asked.isEmpty());
-    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(pages.size() + 1)))
-        << qPrintable(asked.join(u'\n'));
-    EXPECT_TRUE(asked.last().contains(site.url("/wiki/missing.html"))) << qPrintable(asked.last());
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.
