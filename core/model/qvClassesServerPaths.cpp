@@ -99,10 +99,10 @@ QString FileNameOnServer(const TSiteLocation &site, const QString &url)
         for (QString &step : steps)
             step = FittedFileName(step.replace(u'\\', QLatin1String("%5C")));
         // An address that names the host folder itself starts below it.
-        const QString path = u'/' + steps.join(u'/');
+        const QString rooted = u'/' + steps.join(u'/');
         const QString base = CollapseSlashes(QLatin1Char('/') + site.HostDir + QLatin1Char('/'), 1);
-        const qsizetype at = path.indexOf(base);
-        return FolderOnServer(site) + (at >= 0 ? path.mid(at + base.size()) : path.mid(1));
+        const qsizetype at = rooted.indexOf(base);
+        return FolderOnServer(site) + (at >= 0 ? rooted.mid(at + base.size()) : rooted.mid(1));
     }
     }
     return {};

@@ -41,12 +41,12 @@ bool ReplaceThroughShortTemporary(const QByteArray &data, const QString &target,
     const QFileDevice::Permissions permissions =
         old.exists() ? old.permissions()
                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (!temp.open() || temp.write(data) != data.size() || !temp.flush() || ::fsync(temp.handle()) != 0 ||
-        !temp.setPermissions(permissions)) {
+    if (!temp.open() || temp.write(data) != data.size() || !temp.flush() || !temp.setPermissions(permissions)) {
         error = temp.errorString();
         return false;
     }
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::fsync(temp.handle()) != 0 ||
+        ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
