@@ -2,6 +2,7 @@
 // tree shows, the project summary after a crawl of the project's own address, the stored
 // column widths, Find, and Edit HTML on a page that links to a broken link.
 
+#include "FakeFtpServer.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "SiteCheckerSite.h"
@@ -103,9 +104,9 @@ protected:
         QString path;
         QString name;
     };
-    // Names that must not meet: escapes of separators, dots and NUL, ":" and "\\", names longer
-    // than a file name may be, and pages whose files stand where others need a folder.
-    static QList<TPageFile> NameTable()
+    // Names of one folder that must not meet: escapes of separators, dots and NUL, ":" and
+    // "\\", names longer than a file name may be.
+    static QList<TPageFile> FlatNameTable()
     {
         const QString tooLong(300, u'x');
         return {
@@ -127,6 +128,12 @@ protected:
             {"/wiki/nul", "nul"},
             {"/wiki/" + tooLong + ".html", tooLong.left(250) + ".html"},
             {"/wiki/" + tooLong + "y.html", tooLong.left(246) + " (2).html"},
+        };
+    }
+    // ... and pages whose files stand where others need a folder.
+    static QList<TPageFile> NameTable()
+    {
+        return FlatNameTable() + QList<TPageFile>{
             {"/wiki/Help", "Help"},
             {"/wiki/Help/", "Help (2)/index.html"},
             {"/wiki/Help/Edit", "Help (2)/Edit"},
@@ -462,6 +469,42 @@ TEST_F(SiteCheckerWindow, UploadAllGivesEveryPageItsOwnFile)
             << qPrintable(asked.join(u'\n'));
         EXPECT_TRUE(asked.last().contains(site.url("/wiki/missing.html"))) << qPrintable(asked.last());
     }
+}
+
+// Catches "Upload all" to an FTP server sending two pages to one name, or sending a "\\" that
+// the transfer reads as a separator ("..\\win.html" put over the folder's "win.html").
+TEST_F(SiteCheckerWindow, UploadAllToAServerGivesEveryPageItsOwnName)
+{
+    qv::test::FakeFtpServer server;
+    server.Start();
+    const QString hostFolder = QDir(server.root()).filePath("site");
+    ASSERT_TRUE(QDir().mkpath(hostFolder + "/wiki"));
+    QFile own(hostFolder + "/win.html");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the site's own");
+    own.close();
+    project.SetLocationType(tlFTP);
+    project.SetHostName(QStringLiteral("127.0.0.1"));
+    project.SetHostPort(server.port());
+    project.SetFTPUserName(server.user());
+    project.SetPassword(server.password());
+    project.SetHostDir(QStringLiteral("/site"));
+    answerYes = true;
+    TfrmSiteChecker &w = Window(8);
+    QTemporaryDir copies;
+    QList<TPageFile> pages = FlatNameTable();
+    AddShrunkPages(w.ActivePage(), pages, copies.path());
+
+    asked.clear();
+    w.UploadCompressed(true);
+    for (TPageFile &p : pages)
+        p.name.replace(u'\\', QLatin1String("%5C"));
+    const qsizetype written = ExpectEveryPageInItsOwnFile(server.root(), hostFolder + "/wiki", pages, 1);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("the site's own"));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(pages.size() + 1)))
+        << qPrintable(asked.join(u'\n'));
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.
