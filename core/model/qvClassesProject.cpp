@@ -104,6 +104,8 @@ static TSiteLocation LocationOf(const TQVProject &project)
 
 QString TQVProject::GetFileNameOnServer(const QString &url) const { return FileNameOnServer(LocationOf(*this), url); }
 
+QString TQVProject::GetFolderOnServer() const { return FolderOnServer(LocationOf(*this)); }
+
 QString TQVProject::GetPathOnServer(const QString &fileName) const
 {
     return PathOnServer(LocationOf(*this), fileName);

@@ -299,6 +299,8 @@ public:
 
     // The file behind a page address of the site; never outside the site's folder.
     QString GetFileNameOnServer(const QString &url) const;
+    // The folder those files lie below, with a trailing "/".
+    QString GetFolderOnServer() const;
     QString GetPathOnServer(const QString &fileName) const;
     // The transfer protocol of the location; never stored.
     TFTPServerType GetFTPProtocol() const { return FLocationType == tlSFTP ? ftpstSFTP : ftpstFTP; }

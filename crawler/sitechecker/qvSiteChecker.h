@@ -91,8 +91,9 @@ public:
     void SaveAllCompressed(const QString &folder);
     void UploadCompressed(bool all);
     // The Code Shrinker's records to upload (all, or the selected one) that belong to the
-    // project's site and have a compressed copy.
-    QList<const TXMLUrlItem *> UploadablePages(const TQVProject &project, bool all);
+    // project's site and have a compressed copy; the addresses of those without one go to
+    // withoutCopy.
+    QList<const TXMLUrlItem *> UploadablePages(const TQVProject &project, bool all, QStringList &withoutCopy);
     // The "View HTML" action of the tool's source pane; nullptr for a tool without one.
     QAction *SourcePaneAction(TSiteTool tool) const;
 

@@ -252,12 +252,30 @@ bool HasCompressedCopy(const TXMLUrlItem &record)
     return !record.GetCompressedFileName().isEmpty() && QFile::exists(record.GetCompressedFileName());
 }
 
-bool CopyCompressed(const TXMLUrlItem &record, const QString &target)
+bool CopyCompressed(const TXMLUrlItem &record, const QString &target, QString &error)
 {
+    // A page below the folder needs its folders on a fresh target.
     QDir().mkpath(QFileInfo(target).absolutePath());
     // Through a temporary file and a rename: a failed copy keeps the file that was there.
-    QString error;
     return ReplaceFileWithCopy(record.GetCompressedFileName(), target, error);
+}
+
+// A page of a "Save all" or "Upload all" that got no file: its address, and why when the
+// summary's first line does not say it.
+QString NotWrittenLine(const QString &loc, const QString &error)
+{
+    return error.isEmpty() ? loc : loc + QStringLiteral(": ") + error;
+}
+
+// One summary at the end, with the first pages that got no file: a site's list holds many rows
+// (pictures, style sheets, failed pages) that have no compressed copy.
+void ShowNotWritten(const QString &summary, const QStringList &notWritten)
+{
+    constexpr int kNamed = 10;
+    QStringList named = notWritten.mid(0, kNamed);
+    if (notWritten.size() > kNamed)
+        named << QStringLiteral("\u2026");
+    qv::AskUser(qv::TAskKind::Warning, QString(), summary + u'\n' + named.join(u'\n'));
 }
 
 } // namespace
@@ -270,12 +288,11 @@ bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &t
         qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {record->Loc}));
         return false;
     }
-    return CopyCompressed(*record, target);
+    QString error;
+    return CopyCompressed(*record, target, error);
 }
 
-// One summary at the end: a site's list holds many rows (pictures, style sheets, failed
-// pages) that have no compressed copy. Each page gets a file of its own, and the summary
-// counts the files written.
+// Each page gets a file of its own, and the summary counts the files written.
 void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
 {
     TSiteToolPage &page = FPages[stShrinker];
@@ -294,25 +311,21 @@ void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
             continue;
         }
         const QString target = targets.Claim(SiteMirrorFileName(folder, baseURL, r->Loc, defaultPage));
-        if (!CopyCompressed(*r, target)) {
-            skipped << r->Loc;
+        QString error;
+        if (!CopyCompressed(*r, target, error)) {
+            skipped << NotWrittenLine(r->Loc, error);
             continue;
         }
         targets.Written(target);
         ++written;
     }
-    if (skipped.isEmpty())
-        return;
-    constexpr int kNamed = 10;
-    QStringList named = skipped.mid(0, kNamed);
-    if (skipped.size() > kNamed)
-        named << QStringLiteral("\u2026");
-    qv::AskUser(qv::TAskKind::Warning, QString(),
-                qv::FormatText(Text("SaveAllSkipped"), {QString::number(written), QString::number(rows)}) + u'\n' +
-                    named.join(u'\n'));
+    if (!skipped.isEmpty())
+        ShowNotWritten(qv::FormatText(Text("SaveAllSkipped"), {QString::number(written), QString::number(rows)}),
+                       skipped);
 }
 
-QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &project, bool all)
+QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &project, bool all,
+                                                            QStringList &withoutCopy)
 {
     TSiteToolPage &page = FPages[stShrinker];
     QList<const TXMLUrlItem *> records;
@@ -327,18 +340,19 @@ QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &pr
         // Pages of a custom scan of another site are no files of this project's site.
         if (!r || !IsProjectPage(project.GetURL(), r->Loc))
             continue;
-        if (!HasCompressedCopy(*r)) {
-            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {r->Loc}));
-            continue;
-        }
-        pages << r;
+        if (HasCompressedCopy(*r))
+            pages << r;
+        else
+            withoutCopy << r->Loc;
     }
     return pages;
 }
 
 // The compressed copies go where "Save" would put them, on the project's publishing location:
 // only pages of the project's own site, never on a project marked "No access" or a local site
-// without its folder, and only after the user agreed to replace the site's files.
+// without its folder, and only after the user agreed to replace the site's files. Within one
+// run no two pages go to one file: in a local folder as with "Save all", on a server at least
+// the names differ. "Upload all" ends with one summary, as "Save all" does.
 void TfrmSiteChecker::UploadCompressed(bool all)
 {
     TQVProject *project = CurrentProject();
@@ -353,25 +367,41 @@ void TfrmSiteChecker::UploadCompressed(bool all)
         qv::AskUser(qv::TAskKind::Warning, QString(), Text("ID_UploadNoFolder"));
         return;
     }
-    const QList<const TXMLUrlItem *> pages = UploadablePages(*project, all);
+    QStringList notUploaded;
+    const QList<const TXMLUrlItem *> pages = UploadablePages(*project, all, notUploaded);
+    if (!all)
+        for (const QString &loc : notUploaded)
+            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {loc}));
     if (pages.isEmpty() ||
         !qv::AskUser(qv::TAskKind::Confirmation, QString(),
                      qv::FormatText(Text("ID_UploadReplace"), {QString::number(pages.size())})))
         return;
+    TDistinctFileNames targets(project->GetFolderOnServer(), local ? TNameCheck::OnDisk : TNameCheck::ClaimsOnly);
+    const qsizetype total = pages.size() + notUploaded.size();
+    int uploaded = 0;
     for (const TXMLUrlItem *r : pages) {
-        const QString remote = project->GetFileNameOnServer(r->Loc);
+        const QString remote = targets.Claim(project->GetFileNameOnServer(r->Loc));
         QString error;
         bool done = false;
         if (local) {
-            if (QFileInfo(remote).absoluteFilePath() == QFileInfo(r->GetCompressedFileName()).absoluteFilePath())
-                continue; // a local page shrunk in place is already there
-            done = ReplaceFileWithCopy(r->GetCompressedFileName(), remote, error);
+            // A local page shrunk in place is already there.
+            done = QFileInfo(remote).absoluteFilePath() == QFileInfo(r->GetCompressedFileName()).absoluteFilePath() ||
+                   CopyCompressed(*r, remote, error);
         } else {
             done = FTPUploadFile(this, *project, remote, r->GetCompressedFileName(), error, false);
         }
-        if (!done)
+        if (done) {
+            targets.Written(remote);
+            ++uploaded;
+        } else if (all) {
+            notUploaded << NotWrittenLine(r->Loc, error);
+        } else {
             qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("ID_UploadFailed"), {remote, error}));
+        }
     }
+    if (all && !notUploaded.isEmpty())
+        ShowNotWritten(qv::FormatText(Text("UploadAllSkipped"), {QString::number(uploaded), QString::number(total)}),
+                       notUploaded);
 }
 
 bool IsProjectPage(const QString &projectURL, const QString &pageURL)

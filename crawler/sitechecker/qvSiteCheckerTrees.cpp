@@ -2,6 +2,8 @@
 
 #include "engines/qvLinkCheckManager.h"
 
+#include "model/qvClassesServerPaths.h"
+#include "platform/qvFileSystem.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
@@ -90,26 +92,6 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager)
     tree->Flush();
 }
 
-namespace {
-
-// The steps of a path that may name a file, each decoded on its own. Only a real "/" parts
-// them: ":" and "\" are characters a file name holds, and splitting on them would save
-// "Help:Contents.html" over "Contents.html". A "/" or NUL that an escape stands for stays
-// escaped, and "." and ".." are dropped, so no step leads out of the folder.
-QStringList SafePathSteps(const QString &encodedPath)
-{
-    QStringList steps;
-    for (const QString &encoded : encodedPath.split(u'/', Qt::SkipEmptyParts)) {
-        QString step = QUrl::fromPercentEncoding(encoded.toUtf8());
-        step.replace(u'/', QLatin1String("%2F")).replace(QChar(u'\0'), QLatin1String("%00"));
-        if (step != QLatin1String(".") && step != QLatin1String(".."))
-            steps << step;
-    }
-    return steps;
-}
-
-} // namespace
-
 QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage)
 {
     // Split from the query and fragment while still encoded: decoded first, an escaped "#",
@@ -161,26 +143,30 @@ TFileIdentity IdentityOf(const QString &fileName)
     return {true, S_ISDIR(info.st_mode), {quint64(info.st_dev), quint64(info.st_ino)}};
 }
 
-// "dir/name (n).ext": the number goes before the last extension, if the name has one.
+QString NumberSuffix(int number) { return QStringLiteral(" (%1)").arg(number); }
+
+// "dir/name (n).ext": the number goes before the last extension, if the name has one, and a
+// name cut to fit keeps it.
 QString NumberedFileName(const QString &fileName, int number)
 {
     const qsizetype nameStart = fileName.lastIndexOf(u'/') + 1;
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    const qsizetype cut = dot > nameStart ? dot : fileName.size();
-    return fileName.left(cut) + QStringLiteral(" (%1)").arg(number) + fileName.mid(cut);
+    return fileName.left(nameStart) + FittedFileName(fileName.mid(nameStart), NumberSuffix(number));
 }
 
 } // namespace
 
 QString TDistinctFileNames::Claim(const QString &fileName)
 {
-    const QStringList steps = QDir(FFolder).relativeFilePath(fileName).split(u'/');
-    QString path = QDir(FFolder).path();
+    // Joined as text: a server's folder may be relative to the login folder, or the root.
+    const QString folder = IncludeTrailingPathDelimiter(FFolder);
+    const QStringList steps =
+        (fileName.startsWith(folder) ? fileName.mid(folder.size()) : QDir(FFolder).relativeFilePath(fileName)).split(u'/');
+    QString path = folder.chopped(1);
     for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
-        const QString folder = path + u'/' + steps[i];
-        path = folder;
+        const QString parent = path + u'/';
+        path = parent + steps[i];
         for (int number = 2; FolderTaken(path); ++number)
-            path = folder + QStringLiteral(" (%1)").arg(number);
+            path = parent + FittedFolderName(steps[i], NumberSuffix(number));
     }
     const QString file = path + u'/' + steps.last();
     QString name = file;
@@ -192,6 +178,8 @@ QString TDistinctFileNames::Claim(const QString &fileName)
 
 void TDistinctFileNames::Written(const QString &fileName)
 {
+    if (FCheck == TNameCheck::ClaimsOnly)
+        return;
     if (const TFileIdentity file = IdentityOf(fileName); file.Exists)
         FWritten.insert(file.DeviceAndInode);
 }
@@ -201,6 +189,8 @@ bool TDistinctFileNames::FileTaken(const QString &fileName) const
 {
     if (FClaimed.contains(fileName))
         return true;
+    if (FCheck == TNameCheck::ClaimsOnly)
+        return false;
     const TFileIdentity file = IdentityOf(fileName);
     return file.Exists && (file.Folder || FWritten.contains(file.DeviceAndInode));
 }
@@ -209,6 +199,8 @@ bool TDistinctFileNames::FolderTaken(const QString &folderName) const
 {
     if (FClaimed.contains(folderName))
         return true;
+    if (FCheck == TNameCheck::ClaimsOnly)
+        return false;
     const TFileIdentity file = IdentityOf(folderName);
     return file.Exists && !file.Folder;
 }

@@ -36,9 +36,16 @@ QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const 
 // page's file can stand where other pages need their folder ("wiki/Help" and
 // "wiki/Help/Index"); the later one gets the first free "name (2).ext", "name (3).ext", ...
 // (a folder "name (2)"), so no page is saved over another or left without a file.
+// Below a folder of a server the file system cannot be asked: only the names claimed in this
+// run count (ClaimsOnly).
+enum class TNameCheck { OnDisk, ClaimsOnly };
+
 class TDistinctFileNames {
 public:
-    explicit TDistinctFileNames(const QString &folder) : FFolder(folder) {}
+    explicit TDistinctFileNames(const QString &folder, TNameCheck check = TNameCheck::OnDisk)
+        : FFolder(folder), FCheck(check)
+    {
+    }
 
     // fileName (inside the folder), or the first form of it that no earlier page took.
     QString Claim(const QString &fileName);
@@ -50,6 +57,7 @@ private:
     bool FolderTaken(const QString &folderName) const;
 
     QString FFolder;
+    TNameCheck FCheck;
     QSet<QString> FClaimed;
     QSet<QPair<quint64, quint64>> FWritten; // device and inode of each file written
 };

@@ -1,10 +1,13 @@
 // Keyword routines, project identifiers and the site paths behind page addresses.
 
+#include "QStringPrinter.h"
+
 #include "model/qvClassesKeywords.h"
 #include "model/qvClassesServerPaths.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -114,14 +117,42 @@ TEST(ServerPaths, FileBehindAnAddress)
         {&ftp, "http://example.test/shop/p.html", "/public_html/shop/p.html"},
         {&ftp, "http://example.test/public_html/q.html", "/public_html/q.html"},
         {&ftp, "http://example.test", "/public_html/index.html"},
-        // Encoded steps must not leave the site folder.
+        // Encoded steps must not leave the site folder, nor land on another page's file: only a
+        // real "/" parts the steps, an escaped "/" or NUL stays escaped, ":" and "\" are
+        // characters of the name (escaped for a server that may read "\" as a separator).
         {&local, "http://example.test/%2e%2e/%2e%2e/etc/passwd", "/srv/site/etc/passwd"},
-        {&local, "http://example.test/a/..%2F..%2F..%2Fetc%2Fpasswd", "/srv/site/etc/passwd"},
-        {&local, "http://example.test/..%5C..%5Cetc%5Cpasswd", "/srv/site/etc/passwd"},
+        {&local, "http://example.test/a/..%2F..%2F..%2Fetc%2Fpasswd", "/srv/site/a/..%2F..%2F..%2Fetc%2Fpasswd"},
+        {&local, "http://example.test/..%5C..%5Cetc%5Cpasswd", "/srv/site/..\\..\\etc\\passwd"},
+        {&local, "http://example.test/%2E%2E%2Fout.html", "/srv/site/..%2Fout.html"},
+        {&local, "http://example.test/nul%00x.html", "/srv/site/nul%00x.html"},
+        {&local, "http://example.test/wiki/r%5Cs.html", "/srv/site/wiki/r\\s.html"},
+        {&local, "http://example.test/wiki/Help:Contents.html", "/srv/site/wiki/Help:Contents.html"},
+        {&local, "http://example.test/100%25.html", "/srv/site/100%.html"},
+        {&local, "file:///srv/other/d.html", "/srv/site/srv/other/d.html"},
         {&ftp, "http://example.test/%2e%2e/%2e%2e/home/x", "/public_html/home/x"},
+        {&ftp, "http://example.test/..%5Cwin.html", "/public_html/..%5Cwin.html"},
+        {&ftp, "http://example.test/%2E%2E%2Fout.html", "/public_html/..%2Fout.html"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FileNameOnServer(*c.site, QString::fromUtf8(c.url)), QString::fromUtf8(c.file)) << c.url;
+}
+
+// Catches a step longer than a file name may be (255 bytes in UTF-8), which no file system
+// takes: it is cut at a whole character and keeps its extension.
+TEST(ServerPaths, LongStepsAreCutToAFileName)
+{
+    const TSiteLocation local{tlLocal, QStringLiteral("/srv/site"), QString(), QStringLiteral("index.html")};
+    const QString umlauts(200, QChar(0xE4));
+    const std::pair<QString, QString> cases[] = {
+        {QString(300, u'x') + ".html", QString(250, u'x') + ".html"},
+        {umlauts + ".html", umlauts.left(125) + ".html"},
+        {QString(300, u'x') + "/a.html", QString(255, u'x') + "/a.html"},
+        {QString(255, u'x'), QString(255, u'x')},
+    };
+    for (const auto &[path, file] : cases)
+        EXPECT_EQ(FileNameOnServer(local, "http://example.test/" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))),
+                  "/srv/site/" + file)
+            << qPrintable(path);
 }
 
 TEST(ServerPaths, PathOfAFileName)

@@ -2,6 +2,7 @@
 // tree shows, the project summary after a crawl of the project's own address, the stored
 // column widths, Find, and Edit HTML on a page that links to a broken link.
 
+#include "FakeFtpServer.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "SiteCheckerSite.h"
@@ -22,6 +23,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -94,6 +96,79 @@ protected:
         const QModelIndex index = page.Sorter->IndexOf(node);
         page.Tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         page.Tree->setCurrentIndex(index);
+    }
+
+    // A page address below the site and the file its compressed copy must land in, below the
+    // folder that "Save all" or "Upload all" writes to.
+    struct TPageFile {
+        QString path;
+        QString name;
+    };
+    // Names of one folder that must not meet: escapes of separators, dots and NUL, ":" and
+    // "\\", names longer than a file name may be.
+    static QList<TPageFile> FlatNameTable()
+    {
+        const QString tooLong(300, u'x');
+        return {
+            {"/wiki/Help:Contents.html", "Help:Contents.html"},
+            {"/wiki/Contents.html", "Contents.html"},
+            {"/wiki/p%3Aq.html", "p:q.html"},
+            {"/wiki/q.html", "q.html"},
+            {"/wiki/r%5Cs.html", "r\\s.html"},
+            {"/wiki/s.html", "s.html"},
+            {"/wiki/p:q.html", "p:q (2).html"},
+            {"/wiki/r\\s.html", "r\\s (2).html"},
+            {"/wiki/a%2Fb.html", "a%2Fb.html"},
+            {"/wiki/b.html", "b.html"},
+            {"/wiki/%2E%2E%2Fout.html", "..%2Fout.html"},
+            {"/wiki/out.html", "out.html"},
+            {"/wiki/..%5Cwin.html", "..\\win.html"},
+            {"/wiki/win.html", "win.html"},
+            {"/wiki/nul%00x.html", "nul%00x.html"},
+            {"/wiki/nul", "nul"},
+            {"/wiki/" + tooLong + ".html", tooLong.left(250) + ".html"},
+            {"/wiki/" + tooLong + "y.html", tooLong.left(246) + " (2).html"},
+        };
+    }
+    // ... and pages whose files stand where others need a folder.
+    static QList<TPageFile> NameTable()
+    {
+        return FlatNameTable() + QList<TPageFile>{
+            {"/wiki/Help", "Help"},
+            {"/wiki/Help/", "Help (2)/index.html"},
+            {"/wiki/Help/Edit", "Help (2)/Edit"},
+            {"/wiki/Tools/", "Tools/index.html"},
+            {"/wiki/Tools", "Tools (2)"},
+        };
+    }
+    // The pages as rows of the tool, each with a compressed copy that holds its own path, and
+    // one more page without a copy.
+    void AddShrunkPages(TSiteToolPage &page, const QList<TPageFile> &pages, const QString &copies)
+    {
+        for (const TPageFile &p : pages) {
+            TXMLUrlItem *record = page.Manager->NewNode(site.url(p.path), page.Model->AddChild(nullptr, false));
+            QFile copy(QDir(copies).filePath(QString::number(page.Model->TopLevelCount())));
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(p.path.toUtf8());
+            record->SetCompressedFileName(copy.fileName());
+        }
+        page.Manager->NewNode(site.url("/wiki/missing.html"), page.Model->AddChild(nullptr, false));
+        page.Model->Flush();
+    }
+    // Each page's copy in its own file below folder, and no other file below root than those
+    // and `others`; returns the number of files found besides the others.
+    qsizetype ExpectEveryPageInItsOwnFile(const QString &root, const QString &folder, const QList<TPageFile> &pages,
+                                          qsizetype others = 0)
+    {
+        for (const TPageFile &p : pages) {
+            QFile saved(QDir(folder).filePath(p.name));
+            EXPECT_TRUE(saved.open(QIODevice::ReadOnly) && saved.readAll() == p.path.toUtf8()) << qPrintable(p.path) << " in " << qPrintable(p.name);
+        }
+        QStringList files;
+        for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            files << it.next();
+        EXPECT_EQ(files.size(), pages.size() + others) << qPrintable(files.join(u'\n'));
+        return files.size() - others;
     }
 
     TSiteCheckerSite site{true};
@@ -330,55 +405,106 @@ TEST_F(SiteCheckerWindow, SaveAllWarnsOnceForTheSkippedRows)
 
 // Catches "Save all" writing pages over one another: names cut at ":" or "\\" (escaped or not)
 // met the pages of the plain names, two addresses of one name shared a file, a page's file
-// stood where other pages needed their folder, and the summary counted every page as saved.
+// stood where other pages needed their folder, a name too long for the file system got no
+// file, and the summary counted every page as saved.
 TEST_F(SiteCheckerWindow, SaveAllGivesEveryPageItsOwnFile)
 {
-    const std::pair<const char *, const char *> pages[] = {
-        {"/wiki/Help:Contents.html", "Help:Contents.html"},
-        {"/wiki/Contents.html", "Contents.html"},
-        {"/wiki/p%3Aq.html", "p:q.html"},
-        {"/wiki/q.html", "q.html"},
-        {"/wiki/r%5Cs.html", "r\\s.html"},
-        {"/wiki/s.html", "s.html"},
-        {"/wiki/p:q.html", "p:q (2).html"},
-        {"/wiki/r\\s.html", "r\\s (2).html"},
-        {"/wiki/a%2Fb.html", "a%2Fb.html"},
-        {"/wiki/b.html", "b.html"},
-        {"/wiki/Help", "Help"},
-        {"/wiki/Help/", "Help (2)/index.html"},
-        {"/wiki/Help/Edit", "Help (2)/Edit"},
-        {"/wiki/Tools/", "Tools/index.html"},
-        {"/wiki/Tools", "Tools (2)"},
-    };
     TfrmSiteChecker &w = Window(8);
     TSiteToolPage &page = w.ActivePage();
     page.Manager->SetBaseURL(site.url("/wiki/"));
     QTemporaryDir copies;
     project.SetDefaultPage("index.html");
-    for (const auto &[path, name] : pages) {
-        TXMLUrlItem *record = page.Manager->NewNode(site.url(QString::fromLatin1(path)), page.Model->AddChild(nullptr, false));
-        QFile copy(copies.filePath(QString::number(page.Model->TopLevelCount())));
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(path);
-        record->SetCompressedFileName(copy.fileName());
-    }
-    page.Manager->NewNode(site.url("/wiki/missing.html"), page.Model->AddChild(nullptr, false));
-    page.Model->Flush();
+    const QList<TPageFile> pages = NameTable();
+    AddShrunkPages(page, pages, copies.path());
 
-    QTemporaryDir folder;
-    asked.clear();
-    w.SaveAllCompressed(folder.path());
-    for (const auto &[path, name] : pages) {
-        QFile saved(folder.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(saved.open(QIODevice::ReadOnly) && saved.readAll() == path) << path << " in " << name;
+    QTemporaryDir root;
+    const QString folder = root.filePath("saved");
+    // The second run replaces the files of the first.
+    for (const char *run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        asked.clear();
+        w.SaveAllCompressed(folder);
+        const qsizetype written = ExpectEveryPageInItsOwnFile(root.path(), folder, pages);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Saved %1 of %2 files.").arg(written).arg(pages.size() + 1)))
+            << qPrintable(asked[0]);
     }
-    QStringList files;
-    for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        files << it.next();
-    EXPECT_EQ(files.size(), qsizetype(std::size(pages))) << qPrintable(files.join(u'\n'));
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Saved %1 of %2 files.").arg(files.size()).arg(std::size(pages) + 1)))
-        << qPrintable(asked[0]);
+}
+
+// Catches "Upload all" to a local site folder deciding names by another rule than "Save all":
+// escaped "../" and "..\\" replaced the site's own files, "%00" cut the name, an escaped "\\"
+// aimed at a folder, two pages came to one file, a name too long for the file system failed,
+// and no summary said how many files were written and why the others were not.
+TEST_F(SiteCheckerWindow, UploadAllGivesEveryPageItsOwnFile)
+{
+    QTemporaryDir siteFolder;
+    project.SetLocationType(tlLocal);
+    project.SetLocalFolder(siteFolder.path());
+    project.SetDefaultPage("index.html");
+    const QStringList siteFiles = {siteFolder.filePath("out.html"), siteFolder.filePath("win.html")};
+    for (const QString &file : siteFiles) {
+        QFile own(file);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the site's own");
+    }
+    answerYes = true;
+    TfrmSiteChecker &w = Window(8);
+    QTemporaryDir copies;
+    const QList<TPageFile> pages = NameTable();
+    AddShrunkPages(w.ActivePage(), pages, copies.path());
+
+    // The second run replaces the files of the first.
+    for (const char *run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        asked.clear();
+        w.UploadCompressed(true);
+        const qsizetype written =
+            ExpectEveryPageInItsOwnFile(siteFolder.path(), siteFolder.filePath("wiki"), pages, siteFiles.size());
+        for (const QString &file : siteFiles) {
+            QFile own(file);
+            EXPECT_TRUE(own.open(QIODevice::ReadOnly) && own.readAll() == "the site's own") << qPrintable(file);
+        }
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(pages.size() + 1)))
+            << qPrintable(asked.join(u'\n'));
+        EXPECT_TRUE(asked.last().contains(site.url("/wiki/missing.html"))) << qPrintable(asked.last());
+    }
+}
+
+// Catches "Upload all" to an FTP server sending two pages to one name, or sending a "\\" that
+// the transfer reads as a separator ("..\\win.html" put over the folder's "win.html").
+TEST_F(SiteCheckerWindow, UploadAllToAServerGivesEveryPageItsOwnName)
+{
+    qv::test::FakeFtpServer server;
+    server.Start();
+    const QString hostFolder = QDir(server.root()).filePath("site");
+    ASSERT_TRUE(QDir().mkpath(hostFolder + "/wiki"));
+    QFile own(hostFolder + "/win.html");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the site's own");
+    own.close();
+    project.SetLocationType(tlFTP);
+    project.SetHostName(QStringLiteral("127.0.0.1"));
+    project.SetHostPort(server.port());
+    project.SetFTPUserName(server.user());
+    project.SetPassword(server.password());
+    project.SetHostDir(QStringLiteral("/site"));
+    answerYes = true;
+    TfrmSiteChecker &w = Window(8);
+    QTemporaryDir copies;
+    QList<TPageFile> pages = FlatNameTable();
+    AddShrunkPages(w.ActivePage(), pages, copies.path());
+
+    asked.clear();
+    w.UploadCompressed(true);
+    for (TPageFile &p : pages)
+        p.name.replace(u'\\', QLatin1String("%5C"));
+    const qsizetype written = ExpectEveryPageInItsOwnFile(server.root(), hostFolder + "/wiki", pages, 1);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("the site's own"));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(pages.size() + 1)))
+        << qPrintable(asked.join(u'\n'));
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.

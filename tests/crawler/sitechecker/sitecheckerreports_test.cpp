@@ -139,7 +139,8 @@ TEST(SiteCheckerFiles, SaveAllKeepsTheFoldersBelowTheStartFolder)
 // Catches a name cut at an escape decoded before the query was split off ("a%23b.html" saved
 // as "a", over the page "a" of the same folder), an escape decoded twice ("%2541" as "A"), a
 // name cut at ":" or "\" ("Help:Contents.html" saved as "Contents.html", over that page), and a
-// real query or fragment kept in the name; for "Save" and "Save all" alike.
+// real query or fragment kept in the name, and a name too long for the file system; for "Save"
+// and "Save all" alike.
 TEST(SiteCheckerFiles, EscapedNamesStayWhole)
 {
     const QString folder = "/data/out";
@@ -155,6 +156,9 @@ TEST(SiteCheckerFiles, EscapedNamesStayWhole)
         {"http://a.test/docs/r\\s.html", "r\\s.html"},
         {"http://a.test/docs/r%5Cs.html", "r\\s.html"},
         {"http://a.test/docs/a%2Fb.html", "a%2Fb.html"},
+        {"http://a.test/docs/%2E%2E%2Fout.html", "..%2Fout.html"},
+        {"http://a.test/docs/..%5Cwin.html", "..\\win.html"},
+        {"http://a.test/docs/nul%00x.html", "nul%00x.html"},
         {"http://a.test/docs/list.html?page=2&sort=name", "list.html"},
         {"http://a.test/docs/guide.html#install", "guide.html"},
         {"http://a.test/docs/?a=1", "index.html"},
@@ -162,6 +166,35 @@ TEST(SiteCheckerFiles, EscapedNamesStayWhole)
     for (const auto &[loc, name] : cases) {
         EXPECT_EQ(SiteFileName(folder, loc, "index.html"), folder + u'/' + name) << loc;
         EXPECT_EQ(SiteMirrorFileName(folder, base, loc, "index.html"), folder + u'/' + name) << loc;
+    }
+    // A name longer than a file name may be (255 bytes) is cut, keeping its extension.
+    const QString longLoc = base + QString(300, u'x') + ".html";
+    const QString longName = folder + u'/' + QString(250, u'x') + ".html";
+    EXPECT_EQ(SiteFileName(folder, longLoc, "index.html"), longName);
+    EXPECT_EQ(SiteMirrorFileName(folder, base, longLoc, "index.html"), longName);
+}
+
+// Catches an "Upload all" to a server that puts two pages on one name, a page's file where
+// another page needs its folder, names joined wrongly below the root or a folder relative to
+// the login folder, or local files asked about names that lie on the server.
+TEST(SiteCheckerFiles, ServerNamesOfOneUploadStayDistinct)
+{
+    const struct {
+        const char *folder;
+        QStringList claims;
+        QStringList names;
+    } cases[] = {
+        {"/public_html/", {"/public_html/a.html", "/public_html/a.html"}, {"/public_html/a.html", "/public_html/a (2).html"}},
+        {"/public_html/", {"/public_html/Help", "/public_html/Help/Edit"}, {"/public_html/Help", "/public_html/Help (2)/Edit"}},
+        {"/", {"/tmp", "/a.html"}, {"/tmp", "/a.html"}},
+        {"www/", {"www/x/y.html", "www/x/y.html"}, {"www/x/y.html", "www/x/y (2).html"}},
+    };
+    for (const auto &c : cases) {
+        TDistinctFileNames names(QString::fromLatin1(c.folder), TNameCheck::ClaimsOnly);
+        QStringList claimed;
+        for (const QString &name : c.claims)
+            claimed << names.Claim(name);
+        EXPECT_EQ(claimed, c.names) << c.folder;
     }
 }
 
