@@ -289,7 +289,10 @@ bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &t
         return false;
     }
     QString error;
-    return CopyCompressed(*record, target, error);
+    if (CopyCompressed(*record, target, error))
+        return true;
+    qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("SaveFailed"), {target, error}));
+    return false;
 }
 
 // Each page gets a file of its own, and the summary counts the files written.

@@ -358,7 +358,8 @@ TEST_F(SiteCheckerWindow, SaveAllKeepsThePagesBytesAndEncoding)
 }
 
 // Catches a save that removes the file it replaces before copying, so that a copy that fails
-// (here: the compressed copy is no file) loses the file that was there.
+// (here: the compressed copy is no file) loses the file that was there, and a failed save
+// that says nothing.
 TEST_F(SiteCheckerWindow, FailedSaveKeepsTheFileItWouldReplace)
 {
     TfrmSiteChecker &w = Window(8);
@@ -371,9 +372,12 @@ TEST_F(SiteCheckerWindow, FailedSaveKeepsTheFileItWouldReplace)
     TLinkCheckManager manager;
     TXMLUrlItem *record = manager.NewNode(site.url("/a.html"), nullptr);
     record->SetCompressedFileName(folder.path()); // exists, but cannot be read as a file
+    asked.clear();
     EXPECT_FALSE(w.SaveCompressed(record, target));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), "kept");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Could not save \"%1\": ").arg(target))) << qPrintable(asked[0]);
 }
 
 // Catches one modal warning per row without a compressed copy (pictures, style sheets, failed
