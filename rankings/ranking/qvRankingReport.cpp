@@ -69,39 +69,14 @@ QList<TQueryMatch> OwnPositions(const QList<TQueryMatch> &matches, const QString
     return own;
 }
 
-// A block per project address: the addresses the query found, each summed up over the table's
-// rows of the days before the query's and the query's own position. The table keeps one row a
-// day per address, so a later run of the same day has replaced the rows of this one: the
-// query's day is taken from the query alone.
-void AppendPositionRows(QStringList &lines, const TEngineQueryItem &item, const QStringList &userURLs,
-                        qv::TClientDataSet &table, double queryDate)
+void AppendPositionRows(QStringList &lines, const QList<TRunPosition> &rows)
 {
-    const int queryDay = int(std::floor(queryDate));
-    const QList<TQueryMatch> matches = QueryMatches(item);
-    TURLRankingItems summary;
-    for (const QString &address : userURLs) {
-        const qv::TRankingRowFilter site = qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword());
-        table.SetFilter([site, queryDay](const qv::TClientDataSet &t, int record) {
-            return t.Value(record, QStringLiteral("QDATE")).toInt() < queryDay && site(t, record);
-        });
-        qv::SummarizeRankings(table, summary);
-        QSet<QString> found;
-        for (const TQueryMatch &own : OwnPositions(matches, address)) {
-            qv::AddRankingRow(summary, own.URL, own.Position);
-            found.insert(own.URL.toLower());
-        }
-        int written = 0;
-        for (int i = 0; i < summary.Count(); ++i) {
-            const TURLRankingItem &row = *summary.GetItem(i);
-            if (!found.contains(row.GetURL().toLower()))
-                continue;
-            lines << (written++ % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
-                  << QStringLiteral("<td>%1</td>").arg(Link(row.GetURL())) << Cell(row.GetPosition())
-                  << Cell(row.GetPrevious()) << ChangeCell(row.GetChange()) << Cell(row.GetBest())
-                  << Cell(row.GetWorst()) << QStringLiteral("</tr>");
-        }
+    for (int i = 0; i < rows.size(); ++i) {
+        const TRunPosition &row = rows[i];
+        lines << (i % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
+              << QStringLiteral("<td>%1</td>").arg(Link(row.URL)) << Cell(row.Position) << Cell(row.Previous)
+              << ChangeCell(row.Change) << Cell(row.Best) << Cell(row.Worst) << QStringLiteral("</tr>");
     }
-    table.ClearFilter();
 }
 
 QString CSVLine(const QStringList &fields)
@@ -130,6 +105,33 @@ QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item)
 bool MatchesProjectAddress(const QString &address, const QString &url)
 {
     return SameHost(address, url) || SameHost(URLToASCII(address), url);
+}
+
+QList<TRunPosition> RunPositions(const TEngineQueryItem &item, const QString &address, qv::TClientDataSet &table,
+                                double queryDate)
+{
+    // The table keeps one row a day per address, so a later run of the same day has replaced
+    // the rows of this one: the query's day is taken from the query alone.
+    const int queryDay = int(std::floor(queryDate));
+    const qv::TRankingRowFilter site = qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword());
+    table.SetFilter([site, queryDay](const qv::TClientDataSet &t, int record) {
+        return t.Value(record, QStringLiteral("QDATE")).toInt() < queryDay && site(t, record);
+    });
+    TURLRankingItems summary;
+    qv::SummarizeRankings(table, summary);
+    table.ClearFilter();
+    QSet<QString> found;
+    for (const TQueryMatch &own : OwnPositions(QueryMatches(item), address)) {
+        qv::AddRankingRow(summary, own.URL, own.Position);
+        found.insert(own.URL.toLower());
+    }
+    QList<TRunPosition> rows;
+    for (int i = 0; i < summary.Count(); ++i) {
+        const TURLRankingItem &row = *summary.GetItem(i);
+        if (found.contains(row.GetURL().toLower()))
+            rows.append({row.GetURL(), row.GetPosition(), row.GetPrevious(), row.GetChange(), row.GetBest(), row.GetWorst()});
+    }
+    return rows;
 }
 
 QString RankingReportFile(const QString &folder, double queryDate)
@@ -186,7 +188,8 @@ QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &use
             lines << QStringLiteral("<h4>%1: %2</h4>").arg(HTMLEscape(texts.SearchEngine), HTMLEscape(lastEngine));
         }
         AppendTableHead(lines, texts.PositionHeaders);
-        AppendPositionRows(lines, item, userURLs, table, queryDate);
+        for (const QString &address : userURLs)
+            AppendPositionRows(lines, RunPositions(item, address, table, queryDate));
         lines << QStringLiteral("</tbody></table>");
     }
     lines << QStringLiteral("</div>");

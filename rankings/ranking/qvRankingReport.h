@@ -32,6 +32,19 @@ QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item);
 // taken in its ASCII form (an international domain name).
 bool MatchesProjectAddress(const QString &address, const QString &url);
 
+// One row of a query's position table: an address of the project's site the query found,
+// summed up over the ranking table's rows of the days before the run's and the position the
+// query found.
+struct TRunPosition {
+    QString URL;
+    int Position = 0, Previous = 0, Change = 0, Best = 0, Worst = 0;
+};
+// The rows of the query for one project address (its host's addresses), in the table's order:
+// the run's own results, never those of a later run of the day. queryDate is the run's date;
+// table is the project's ranking table, open; its filter is cleared again.
+QList<TRunPosition> RunPositions(const TEngineQueryItem &item, const QString &address, qv::TClientDataSet &table,
+                                 double queryDate);
+
 // The report file of the query date (a day number): "ranking_<whole minutes>.html" in folder.
 QString RankingReportFile(const QString &folder, double queryDate);
 

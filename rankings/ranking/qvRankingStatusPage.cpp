@@ -412,7 +412,7 @@ void TfrmRanking::UpdateMainView()
                                   item->GetWorst()};
             for (int c = 1; c <= 5; ++c) {
                 const int value = values[c - 1];
-                row->setText(c, c == 3 && value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value));
+                row->setText(c, c == 3 ? RankChangeText(value) : QString::number(value));
                 row->setData(c, Qt::UserRole, value);
                 row->setTextAlignment(c, Qt::AlignCenter);
             }

@@ -388,6 +388,43 @@ TEST_F(RankingViewTest, AnEarlierRunsReportIsShownAsItWasWritten)
     EXPECT_TRUE(generated.contains(fourth) && !generated.contains(second)) << generated.toStdString();
 }
 
+// Catches a workbook of an earlier run whose position rows are the day's last ones: the table
+// keeps one row a day per address, which the later run of the day rewrote (its position, an
+// address only it found under a query of the earlier run that found none).
+TEST_F(RankingViewTest, AnEarlierRunsWorkbookHoldsItsOwnPositions)
+{
+    std::atomic<int> alphaAt{4}, betaAt{0};
+    engine.SetResults([&](const QString &term, int position) -> QString {
+        if (term == "alpha" && position == alphaAt)
+            return QStringLiteral("http://mysite.test/alpha");
+        return term == "beta" && position == betaAt ? QStringLiteral("http://mysite.test/beta") : QString();
+    });
+    project.SetSelectedEngines({"FakeEngine"});
+    project.SetSelectedKeywords({"alpha", "beta"});
+    ASSERT_TRUE(view->Attach(1));
+    view->acStartQueryExecute();
+    alphaAt = 2;
+    betaAt = 5;
+    view->acStartQueryExecute();
+    ASSERT_EQ(project.GetRankHistoryItems()->Count(), 2);
+    ASSERT_EQ(view->QueryItems()->GetItem(1)->GetTopPosition(), 5) << view->QueryItems()->GetItem(1)->GetErrorText().toStdString();
+
+    view->ShowHistoryEntry(0);
+    ASSERT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 4);
+    const QString workbook = data.filePath("first.xlsx");
+    view->ExportWorkbook(workbook);
+    const QString rows = RunTool("/usr/bin/python3", {"-c", R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    for row in ws.iter_rows(values_only=True):
+        print("|".join(str(c) for c in row if c is not None))
+)", workbook});
+    EXPECT_TRUE(rows.contains("\nhttp://mysite.test/alpha|4|4|0|4|4\n")) << rows.toStdString();
+    EXPECT_FALSE(rows.contains("|2|")) << "the later run's position: " << rows.toStdString();
+    EXPECT_FALSE(rows.contains("mysite.test/beta")) << "found by the later run alone: " << rows.toStdString();
+}
+
 // Catches a stored column width that hides a column or runs off the window.
 TEST_F(RankingViewTest, StoredColumnWidthsOutsideTheirRangeFallBack)
 {
