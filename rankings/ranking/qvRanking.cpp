@@ -391,7 +391,9 @@ void TfrmRanking::acStartQueryExecute()
     const QStringList keywords = CheckedKeywords();
     const QList<TEngineInfo *> engines = CheckedEngines();
     const TEngineQueryItems *shownBefore = FQueryItems;
+    const QList<double> runsBefore = RunDates();
     FRun.Start(*FProject, keywords, engines, this);
+    FollowRunReports(FReport->Folder(), runsBefore, RunDates()); // the oldest run may have gone
     // The run has saved the project and closed its table.
     setEnabled(true);
     UpdateActions();
@@ -414,9 +416,9 @@ void TfrmRanking::ReportNewRun()
         GenerateRankingReport();
         return;
     }
-    // Runs within one minute share one report file: one written for an earlier run of this
-    // minute reports the new run from now on.
-    const QString file = RankingReportFile(FReport->Folder(), FQueryDate);
+    // A report at the new run's name belongs to no run of the history: a deleted run of this
+    // minute left it.
+    const QString file = RankingReportFile(FReport->Folder(), FQueryDate, ShownRunOfMinute());
     if (!FQueryItems || !QFileInfo::exists(file))
         return;
     try {

@@ -8,6 +8,8 @@
 #include "reports/qvReportViewTools.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -79,6 +81,8 @@ void AppendPositionRows(QStringList &lines, const QList<TRunPosition> &rows)
     }
 }
 
+qint64 RunMinutes(double queryDate) { return qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)); }
+
 QString CSVLine(const QStringList &fields)
 {
     QStringList quoted;
@@ -134,12 +138,51 @@ QList<TRunPosition> RunPositions(const TEngineQueryItem &item, const QString &ad
     return rows;
 }
 
-QString RankingReportFile(const QString &folder, double queryDate)
+QString RankingReportFile(const QString &folder, double queryDate, int nth)
 {
-    return qv::PrefixedReportFile(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)));
+    return qv::PrefixedReportFile(folder, kRankingReportPrefix, RunMinutes(queryDate), nth);
 }
 
-QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
+int RunOfMinute(const QList<double> &runDates, int run)
+{
+    const qint64 minutes = RunMinutes(runDates.value(run));
+    int nth = 1;
+    for (int other = 0; other < runDates.size(); ++other) {
+        const bool earlier = runDates[other] < runDates[run] || (runDates[other] == runDates[run] && other < run);
+        if (other != run && earlier && RunMinutes(runDates[other]) == minutes)
+            ++nth;
+    }
+    return nth;
+}
+
+int RunOfReportFile(const QString &folder, const QList<double> &runDates, const QString &file)
+{
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    for (int run = 0; run < runDates.size(); ++run)
+        if (QFileInfo(RankingReportFile(folder, runDates[run], RunOfMinute(runDates, run))).absoluteFilePath() == wanted)
+            return run;
+    return -1;
+}
+
+void FollowRunReports(const QString &folder, const QList<double> &before, const QList<double> &after)
+{
+    // In history order, so that a place is given up before the run behind it takes it.
+    int was = 0;
+    for (int run = 0; run < after.size(); ++run, ++was) {
+        while (was < before.size() && before[was] != after[run])
+            ++was;
+        if (was == before.size())
+            return; // the new runs behind the kept ones
+        const int from = RunOfMinute(before, was), to = RunOfMinute(after, run);
+        if (from == to)
+            continue;
+        const QString place = RankingReportFile(folder, after[run], to);
+        QFile::remove(place);
+        QFile::rename(RankingReportFile(folder, after[run], from), place);
+    }
+}
+
+QString WriteRankingReport(const QString &folder, double queryDate, int nth, bool replace, const QString &title,
                            const std::function<QString()> &content)
 {
     const auto tags = [&](const QString &tag, QByteArray &text) {
@@ -151,8 +194,8 @@ QString WriteRankingReport(const QString &folder, double queryDate, bool replace
             return false;
         return true;
     };
-    return qv::WriteReportOfMinute(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)),
-                                   true, kRankingReportTemplate, tags, replace);
+    return qv::WriteReportOfMinute(folder, kRankingReportPrefix, RunMinutes(queryDate), true, kRankingReportTemplate, tags,
+                                   replace, nth);
 }
 
 QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,

@@ -367,7 +367,7 @@ TWebBrowser2 *TReportPage::MakeWebBrowser()
 void TReportPage::ShowEntry(const QListWidgetItem *item)
 {
     if (item)
-        ShowReport(PrefixedReportFile(Folder(), FSetup.Prefix, item->data(Qt::UserRole).toLongLong()));
+        ShowReport(HistoryEntryFile(item, Folder(), FSetup.Prefix));
 }
 
 void TReportPage::Print(bool preview)
