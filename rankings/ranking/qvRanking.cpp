@@ -81,6 +81,7 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     FReport->SetGenerator([this] { GenerateRankingReport(); });
     FReport->SetOnPageShown([this] { GenerateRankingReport(false); });
     FReport->SetOnGenerated([this] { UpdateActions(); });
+    FReport->SetOnEntryShown([this](const QString &file) { ShowStoredReport(file); });
     ReportCommands() = FReport->ReportCommands();
     acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
                                      [this](const QString &file) { GeneratePDF(file); });

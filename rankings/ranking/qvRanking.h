@@ -137,6 +137,9 @@ private:
     // Writes the report of the run of items, queryDate and place in its minute, the same way as
     // GenerateRankingReport2; its file.
     QString WriteRunReport(const TEngineQueryItems *items, double queryDate, int nth, bool rewrite);
+    // "Display" of a report of the Report page's history: the report of a run is shown as the
+    // Rank Status history shows it (written again from the run's results when it is cut).
+    void ShowStoredReport(const QString &file);
     QTreeWidgetItem *QueryNode(TEngineQueryItem *item) const;
     void PaintQueryNode(QTreeWidgetItem *node);
     void AddMatchNode(TEngineQueryItem *item, int position, const QString &url);

@@ -503,6 +503,19 @@ QString TfrmRanking::WriteRunReport(const TEngineQueryItems *items, double query
     });
 }
 
+void TfrmRanking::ShowStoredReport(const QString &file)
+{
+    const QList<double> dates = RunDates();
+    const int run = RunOfReportFile(FReport->Folder(), dates, file);
+    if (run < 0) {
+        FReport->ShowReport(file); // no run left to write it from
+        return;
+    }
+    const TRankHistoryItem *entry = FProject->GetRankHistoryItems()->GetItem(run);
+    FReport->GenerateWith(
+        [&] { return WriteRunReport(entry->GetQueries(), entry->GetQueryDate(), RunOfMinute(dates, run), false); });
+}
+
 void TfrmRanking::GenerateRankingReport(bool rewrite)
 {
     if (PageControl->currentIndex() != pgReport)

@@ -398,8 +398,9 @@ TEST_F(RankingViewTest, AnEarlierRunsReportIsShownAsItWasWritten)
 }
 
 // Catches two runs within one minute that share one report (the earlier run's shown for the
-// later one, or the later one written over it), and a run shown the report of an earlier run
-// of its minute once that run is deleted.
+// later one, or the later one written over it), a report cut short that the Report page's
+// history shows cut while the Rank Status history writes it again, and a run shown the report
+// of an earlier run of its minute once that run is deleted.
 TEST_F(RankingViewTest, RunsOfOneMinuteKeepAReportEach)
 {
     std::atomic<int> alphaAt{4};
@@ -425,8 +426,19 @@ TEST_F(RankingViewTest, RunsOfOneMinuteKeepAReportEach)
     EXPECT_TRUE(ReadBytes(firstReport).contains(fourth) && !ReadBytes(firstReport).contains(twice))
         << ReadBytes(firstReport).toStdString();
 
+    // Cut short on disk, then displayed from the Report page's history.
+    const QByteArray whole = ReadBytes(firstReport);
+    ASSERT_TRUE(qv::test::WriteBytes(firstReport, whole.left(whole.size() / 2)));
+    QListWidget *reports = view->ReportPage()->History();
     view->ReportPage()->LoadHistory();
-    EXPECT_EQ(view->ReportPage()->History()->count(), 2);
+    ASSERT_EQ(reports->count(), 2);
+    for (int i = 0; i < reports->count(); ++i)
+        if (qv::HistoryEntryFile(reports->item(i), view->ReportPage()->Folder(), "ranking_") == firstReport)
+            reports->setCurrentRow(i);
+    view->ReportPage()->acOpenHistory->trigger();
+    EXPECT_EQ(view->ReportPage()->ShownFile(), firstReport);
+    const QByteArray rewritten = ReadBytes(firstReport);
+    EXPECT_TRUE(rewritten.contains(fourth) && rewritten.trimmed().endsWith("</html>")) << rewritten.toStdString();
 
     view->lvRankHistory->setCurrentRow(0);
     view->DeleteSelectedHistory();
