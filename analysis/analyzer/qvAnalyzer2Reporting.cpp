@@ -225,8 +225,7 @@ void TfrmAnalyzer2::acOpenHistoryExecute()
     QListWidgetItem *item = lvAnalysis->currentItem();
     if (!item)
         return;
-    wbAnalysis->Navigate(
-        QUrl::fromLocalFile(qv::PrefixedReportFile(ReportsFolder(), kHistoryPrefix, item->data(Qt::UserRole).toLongLong())));
+    wbAnalysis->Navigate(QUrl::fromLocalFile(qv::HistoryEntryFile(item, ReportsFolder(), kHistoryPrefix)));
     UpdateStatusLine();
 }
 

@@ -41,6 +41,11 @@ bool BuildRankStatus(qv::TClientDataSet &table, const QString &address, const QS
     return true;
 }
 
+QString RankChangeText(int change)
+{
+    return change > 0 ? QStringLiteral("+%1").arg(change) : QString::number(change);
+}
+
 TRankStatusFigures RankStatusFigures(const TEngineQueryItems &items)
 {
     TRankStatusFigures figures;

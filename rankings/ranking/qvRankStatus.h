@@ -28,6 +28,9 @@ struct TRankSeries {
 bool BuildRankStatus(qv::TClientDataSet &table, const QString &address, const QString &engine, const QString &keyword,
                      TURLRankingItems &summary, QList<TRankSeries> &series);
 
+// A change of position as the position table writes it: a rise with its "+".
+QString RankChangeText(int change);
+
 // The figures of "%d URLs with %d keywords in the Top-%d search results found".
 struct TRankStatusFigures {
     int URLs = 0;     // distinct matched addresses

@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -55,6 +56,18 @@ constexpr int kStatusPanel = 1;
 
 QString RankingText(const char *key) { return qv::qvText(kRankingUnit, QString::fromLatin1(key)); }
 
+// A row of the workbook's position rows, written as the Rank Status page writes them.
+void AppendPositionRow(QStandardItemModel &rows, const TRunPosition &position)
+{
+    QList<QStandardItem *> cells{new QStandardItem(position.URL)};
+    for (int value : {position.Position, position.Previous})
+        cells << new QStandardItem(QString::number(value));
+    cells << new QStandardItem(RankChangeText(position.Change));
+    for (int value : {position.Best, position.Worst})
+        cells << new QStandardItem(QString::number(value));
+    rows.appendRow(cells);
+}
+
 } // namespace
 
 TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
@@ -68,6 +81,7 @@ TfrmRanking::TfrmRanking(QWidget *parent) : TQVCustomForm(parent), FRun(this)
     FReport->SetGenerator([this] { GenerateRankingReport(); });
     FReport->SetOnPageShown([this] { GenerateRankingReport(false); });
     FReport->SetOnGenerated([this] { UpdateActions(); });
+    FReport->SetOnEntryShown([this](const QString &file) { ShowStoredReport(file); });
     ReportCommands() = FReport->ReportCommands();
     acExportPDF = FReport->AddExport("acExportPDF", "SavePDF", QStringLiteral("pdf"),
                                      [this](const QString &file) { GeneratePDF(file); });
@@ -378,7 +392,9 @@ void TfrmRanking::acStartQueryExecute()
     const QStringList keywords = CheckedKeywords();
     const QList<TEngineInfo *> engines = CheckedEngines();
     const TEngineQueryItems *shownBefore = FQueryItems;
+    const QList<double> runsBefore = RunDates();
     FRun.Start(*FProject, keywords, engines, this);
+    FollowRunReports(FReport->Folder(), runsBefore, RunDates()); // the oldest run may have gone
     // The run has saved the project and closed its table.
     setEnabled(true);
     UpdateActions();
@@ -401,9 +417,9 @@ void TfrmRanking::ReportNewRun()
         GenerateRankingReport();
         return;
     }
-    // Runs within one minute share one report file: one written for an earlier run of this
-    // minute reports the new run from now on.
-    const QString file = RankingReportFile(FReport->Folder(), FQueryDate);
+    // A report at the new run's name belongs to no run of the history: a deleted run of this
+    // minute left it.
+    const QString file = RankingReportFile(FReport->Folder(), FQueryDate, ShownRunOfMinute());
     if (!FQueryItems || !QFileInfo::exists(file))
         return;
     try {
@@ -415,12 +431,31 @@ void TfrmRanking::ReportNewRun()
 
 void TfrmRanking::ExportWorkbook(const QString &fileName)
 {
-    // Each query's rows come with the positions the Rank Status page shows for it.
-    qv::ExportTreesToWorkbook(*vtQuery->model(), *vtTransfer->model(), fileName, 0, RankingText("IDS_45"),
-                              [this](const QModelIndex &index) {
-                                  vtQuery->setCurrentIndex(index);
-                                  QueryRowChosen();
+    // Each query's rows come with the positions the shown run found for it, as its report
+    // gives them; the Rank Status page shows the day's last positions, which may be a later
+    // run's.
+    QStandardItemModel positions(0, vtTransfer->columnCount());
+    for (int c = 0; c < vtTransfer->columnCount(); ++c)
+        positions.setHeaderData(c, Qt::Horizontal, vtTransfer->headerItem()->text(c));
+    qv::TRankingTable table;
+    try {
+        if (FProject)
+            table.BeginUpdateRankingData(GetProjectDataFolder(FProject));
+    } catch (const std::exception &e) {
+        qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+        return;
+    }
+    const QStringList addresses = FProject ? FProject->GetUserURLs() : QStringList();
+    qv::ExportTreesToWorkbook(*vtQuery->model(), positions, fileName, 0, RankingText("IDS_45"),
+                              [&](const QModelIndex &index) {
+                                  positions.removeRows(0, positions.rowCount());
+                                  const auto *item = static_cast<const TEngineQueryItem *>(
+                                      index.siblingAtColumn(0).data(Qt::UserRole).value<void *>());
+                                  for (const QString &address : item ? addresses : QStringList())
+                                      for (const TRunPosition &row : RunPositions(*item, address, table.DataSet(), FQueryDate))
+                                          AppendPositionRow(positions, row);
                               });
+    table.Close();
 }
 
 bool TfrmRanking::AskYesNo(const QString &text) const

@@ -127,9 +127,19 @@ private:
     void LoadEngines();
     void LoadRankHistory();
     void ShowQueries(TEngineQueryItems *items);
-    // The report of the run just made: written when the Report page shows, and in place of an
-    // earlier run's report of the same minute.
+    // The report of the run just made: written when the Report page shows, and in place of a
+    // report left at its name (by a run of the same minute that was deleted).
     void ReportNewRun();
+    // The query dates of the project's rank history, in its order.
+    QList<double> RunDates() const;
+    // The shown run's place among the runs of its minute (1 for the first, or for none).
+    int ShownRunOfMinute() const;
+    // Writes the report of the run of items, queryDate and place in its minute, the same way as
+    // GenerateRankingReport2; its file.
+    QString WriteRunReport(const TEngineQueryItems *items, double queryDate, int nth, bool rewrite);
+    // "Display" of a report of the Report page's history: the report of a run is shown as the
+    // Rank Status history shows it (written again from the run's results when it is cut).
+    void ShowStoredReport(const QString &file);
     QTreeWidgetItem *QueryNode(TEngineQueryItem *item) const;
     void PaintQueryNode(QTreeWidgetItem *node);
     void AddMatchNode(TEngineQueryItem *item, int position, const QString &url);

@@ -8,6 +8,8 @@
 #include "reports/qvReportViewTools.h"
 #include "web/ThisAndThatURL.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -69,40 +71,17 @@ QList<TQueryMatch> OwnPositions(const QList<TQueryMatch> &matches, const QString
     return own;
 }
 
-// A block per project address: the addresses the query found, each summed up over the table's
-// rows of the days before the query's and the query's own position. The table keeps one row a
-// day per address, so a later run of the same day has replaced the rows of this one: the
-// query's day is taken from the query alone.
-void AppendPositionRows(QStringList &lines, const TEngineQueryItem &item, const QStringList &userURLs,
-                        qv::TClientDataSet &table, double queryDate)
+void AppendPositionRows(QStringList &lines, const QList<TRunPosition> &rows)
 {
-    const int queryDay = int(std::floor(queryDate));
-    const QList<TQueryMatch> matches = QueryMatches(item);
-    TURLRankingItems summary;
-    for (const QString &address : userURLs) {
-        const qv::TRankingRowFilter site = qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword());
-        table.SetFilter([site, queryDay](const qv::TClientDataSet &t, int record) {
-            return t.Value(record, QStringLiteral("QDATE")).toInt() < queryDay && site(t, record);
-        });
-        qv::SummarizeRankings(table, summary);
-        QSet<QString> found;
-        for (const TQueryMatch &own : OwnPositions(matches, address)) {
-            qv::AddRankingRow(summary, own.URL, own.Position);
-            found.insert(own.URL.toLower());
-        }
-        int written = 0;
-        for (int i = 0; i < summary.Count(); ++i) {
-            const TURLRankingItem &row = *summary.GetItem(i);
-            if (!found.contains(row.GetURL().toLower()))
-                continue;
-            lines << (written++ % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
-                  << QStringLiteral("<td>%1</td>").arg(Link(row.GetURL())) << Cell(row.GetPosition())
-                  << Cell(row.GetPrevious()) << ChangeCell(row.GetChange()) << Cell(row.GetBest())
-                  << Cell(row.GetWorst()) << QStringLiteral("</tr>");
-        }
+    for (int i = 0; i < rows.size(); ++i) {
+        const TRunPosition &row = rows[i];
+        lines << (i % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"))
+              << QStringLiteral("<td>%1</td>").arg(Link(row.URL)) << Cell(row.Position) << Cell(row.Previous)
+              << ChangeCell(row.Change) << Cell(row.Best) << Cell(row.Worst) << QStringLiteral("</tr>");
     }
-    table.ClearFilter();
 }
+
+qint64 RunMinutes(double queryDate) { return qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)); }
 
 QString CSVLine(const QStringList &fields)
 {
@@ -132,12 +111,78 @@ bool MatchesProjectAddress(const QString &address, const QString &url)
     return SameHost(address, url) || SameHost(URLToASCII(address), url);
 }
 
-QString RankingReportFile(const QString &folder, double queryDate)
+QList<TRunPosition> RunPositions(const TEngineQueryItem &item, const QString &address, qv::TClientDataSet &table,
+                                double queryDate)
 {
-    return qv::PrefixedReportFile(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)));
+    // The table keeps one row a day per address, so a later run of the same day has replaced
+    // the rows of this one: the query's day is taken from the query alone.
+    const int queryDay = int(std::floor(queryDate));
+    const qv::TRankingRowFilter site = qv::SiteRankingFilter(ExtractHost(address), item.GetEngine(), item.GetKeyword());
+    table.SetFilter([site, queryDay](const qv::TClientDataSet &t, int record) {
+        return t.Value(record, QStringLiteral("QDATE")).toInt() < queryDay && site(t, record);
+    });
+    TURLRankingItems summary;
+    qv::SummarizeRankings(table, summary);
+    table.ClearFilter();
+    QSet<QString> found;
+    for (const TQueryMatch &own : OwnPositions(QueryMatches(item), address)) {
+        qv::AddRankingRow(summary, own.URL, own.Position);
+        found.insert(own.URL.toLower());
+    }
+    QList<TRunPosition> rows;
+    for (int i = 0; i < summary.Count(); ++i) {
+        const TURLRankingItem &row = *summary.GetItem(i);
+        if (found.contains(row.GetURL().toLower()))
+            rows.append({row.GetURL(), row.GetPosition(), row.GetPrevious(), row.GetChange(), row.GetBest(), row.GetWorst()});
+    }
+    return rows;
 }
 
-QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
+QString RankingReportFile(const QString &folder, double queryDate, int nth)
+{
+    return qv::PrefixedReportFile(folder, kRankingReportPrefix, RunMinutes(queryDate), nth);
+}
+
+int RunOfMinute(const QList<double> &runDates, int run)
+{
+    const qint64 minutes = RunMinutes(runDates.value(run));
+    int nth = 1;
+    for (int other = 0; other < runDates.size(); ++other) {
+        const bool earlier = runDates[other] < runDates[run] || (runDates[other] == runDates[run] && other < run);
+        if (other != run && earlier && RunMinutes(runDates[other]) == minutes)
+            ++nth;
+    }
+    return nth;
+}
+
+int RunOfReportFile(const QString &folder, const QList<double> &runDates, const QString &file)
+{
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    for (int run = 0; run < runDates.size(); ++run)
+        if (QFileInfo(RankingReportFile(folder, runDates[run], RunOfMinute(runDates, run))).absoluteFilePath() == wanted)
+            return run;
+    return -1;
+}
+
+void FollowRunReports(const QString &folder, const QList<double> &before, const QList<double> &after)
+{
+    // In history order, so that a place is given up before the run behind it takes it.
+    int was = 0;
+    for (int run = 0; run < after.size(); ++run, ++was) {
+        while (was < before.size() && before[was] != after[run])
+            ++was;
+        if (was == before.size())
+            return; // the new runs behind the kept ones
+        const int from = RunOfMinute(before, was), to = RunOfMinute(after, run);
+        if (from == to)
+            continue;
+        const QString place = RankingReportFile(folder, after[run], to);
+        QFile::remove(place);
+        QFile::rename(RankingReportFile(folder, after[run], from), place);
+    }
+}
+
+QString WriteRankingReport(const QString &folder, double queryDate, int nth, bool replace, const QString &title,
                            const std::function<QString()> &content)
 {
     const auto tags = [&](const QString &tag, QByteArray &text) {
@@ -149,8 +194,8 @@ QString WriteRankingReport(const QString &folder, double queryDate, bool replace
             return false;
         return true;
     };
-    return qv::WriteReportOfMinute(folder, kRankingReportPrefix, qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)),
-                                   true, kRankingReportTemplate, tags, replace);
+    return qv::WriteReportOfMinute(folder, kRankingReportPrefix, RunMinutes(queryDate), true, kRankingReportTemplate, tags,
+                                   replace, nth);
 }
 
 QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,
@@ -186,7 +231,8 @@ QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &use
             lines << QStringLiteral("<h4>%1: %2</h4>").arg(HTMLEscape(texts.SearchEngine), HTMLEscape(lastEngine));
         }
         AppendTableHead(lines, texts.PositionHeaders);
-        AppendPositionRows(lines, item, userURLs, table, queryDate);
+        for (const QString &address : userURLs)
+            AppendPositionRows(lines, RunPositions(item, address, table, queryDate));
         lines << QStringLiteral("</tbody></table>");
     }
     lines << QStringLiteral("</div>");

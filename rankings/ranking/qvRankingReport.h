@@ -32,15 +32,41 @@ QList<TQueryMatch> QueryMatches(const TEngineQueryItem &item);
 // taken in its ASCII form (an international domain name).
 bool MatchesProjectAddress(const QString &address, const QString &url);
 
-// The report file of the query date (a day number): "ranking_<whole minutes>.html" in folder.
-QString RankingReportFile(const QString &folder, double queryDate);
+// One row of a query's position table: an address of the project's site the query found,
+// summed up over the ranking table's rows of the days before the run's and the position the
+// query found.
+struct TRunPosition {
+    QString URL;
+    int Position = 0, Previous = 0, Change = 0, Best = 0, Worst = 0;
+};
+// The rows of the query for one project address (its host's addresses), in the table's order:
+// the run's own results, never those of a later run of the day. queryDate is the run's date;
+// table is the project's ranking table, open; its filter is cleared again.
+QList<TRunPosition> RunPositions(const TEngineQueryItem &item, const QString &address, qv::TClientDataSet &table,
+                                 double queryDate);
 
-// Writes the report of the query date into folder (the project's "Reports") from the template
-// RANKING_REPORT, with the support files beside it, and returns its file. A whole existing
-// report stays as it is unless replace (a run's report is shown as it was written). content
-// gives the RANKINGCONTENT text; the tags are written as UTF-8, as the template declares.
-// Raises when the report cannot be written.
-QString WriteRankingReport(const QString &folder, double queryDate, bool replace, const QString &title,
+// The report file of the query date (a day number): "ranking_<whole minutes>.html" in folder
+// for the first run of the minute, the nth run's named apart ("ranking_<minutes>_<nth>.html").
+QString RankingReportFile(const QString &folder, double queryDate, int nth = 1);
+// The place of run among the runs of its minute, 1 for the first: runDates are the query dates
+// of the rank history, in its order, and run an index into them. Two runs within one minute
+// keep a report each.
+int RunOfMinute(const QList<double> &runDates, int run);
+// The index of the run in runDates whose report is file; -1 when it is no run's.
+int RunOfReportFile(const QString &folder, const QList<double> &runDates, const QString &file);
+// Runs have left the rank history (deleted, or the oldest dropped for a new one): before and
+// after are its query dates, after the runs kept in their order and any new ones behind them.
+// A run that now holds an earlier place in its minute takes its report along to that place,
+// in place of the report there (a report it cannot take is written when the run is shown):
+// no run is shown another's report.
+void FollowRunReports(const QString &folder, const QList<double> &before, const QList<double> &after);
+
+// Writes the nth report of the query date's minute into folder (the project's "Reports") from
+// the template RANKING_REPORT, with the support files beside it, and returns its file. A whole
+// existing report stays as it is unless replace (a run's report is shown as it was written).
+// content gives the RANKINGCONTENT text; the tags are written as UTF-8, as the template
+// declares. Raises when the report cannot be written.
+QString WriteRankingReport(const QString &folder, double queryDate, int nth, bool replace, const QString &title,
                            const std::function<QString()> &content);
 
 // The view's texts the report and the CSV export use.

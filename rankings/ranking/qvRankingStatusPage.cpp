@@ -274,6 +274,7 @@ void TfrmRanking::DeleteSelectedHistory()
     if (!FProject || FRun.IsRunning())
         return;
     TRankHistoryItems *history = FProject->GetRankHistoryItems();
+    const QList<double> before = RunDates();
     QList<int> rows;
     for (const QListWidgetItem *item : lvRankHistory->selectedItems())
         rows << lvRankHistory->row(item);
@@ -283,12 +284,31 @@ void TfrmRanking::DeleteSelectedHistory()
             ShowQueries(nullptr);
         history->Delete(row);
     }
+    FollowRunReports(FReport->Folder(), before, RunDates());
     FProject->SetModified(true);
     LoadRankHistory();
     UpdateActions();
 }
 
 double TfrmRanking::QueryDate() const { return FQueryDate; }
+
+QList<double> TfrmRanking::RunDates() const
+{
+    QList<double> dates;
+    if (FProject)
+        for (const TRankHistoryItem *run : *FProject->GetRankHistoryItems())
+            dates << run->GetQueryDate();
+    return dates;
+}
+
+int TfrmRanking::ShownRunOfMinute() const
+{
+    const TRankHistoryItems *history = FProject ? FProject->GetRankHistoryItems() : nullptr;
+    for (int i = 0; history && i < history->Count(); ++i)
+        if (history->GetItem(i)->GetQueries() == FQueryItems)
+            return RunOfMinute(RunDates(), i);
+    return 1;
+}
 
 void TfrmRanking::ShowQueries(TEngineQueryItems *items)
 {
@@ -412,7 +432,7 @@ void TfrmRanking::UpdateMainView()
                                   item->GetWorst()};
             for (int c = 1; c <= 5; ++c) {
                 const int value = values[c - 1];
-                row->setText(c, c == 3 && value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value));
+                row->setText(c, c == 3 ? RankChangeText(value) : QString::number(value));
                 row->setData(c, Qt::UserRole, value);
                 row->setTextAlignment(c, Qt::AlignCenter);
             }
@@ -461,21 +481,39 @@ void TfrmRanking::FillOpenWith()
 
 QString TfrmRanking::GenerateRankingReport2(bool rewrite)
 {
-    return WriteRankingReport(FReport->Folder(), FQueryDate, rewrite, RankingStatusPageText("IDS_45"), [this] {
+    return WriteRunReport(FQueryItems, FQueryDate, ShownRunOfMinute(), rewrite);
+}
+
+QString TfrmRanking::WriteRunReport(const TEngineQueryItems *items, double queryDate, int nth, bool rewrite)
+{
+    return WriteRankingReport(FReport->Folder(), queryDate, nth, rewrite, RankingStatusPageText("IDS_45"), [=, this] {
         try {
             qv::TRankingTable table;
             table.BeginUpdateRankingData(GetProjectDataFolder(FProject));
             const TEngineQueryItems none;
-            const QString html = BuildRankingTable(FQueryItems ? *FQueryItems : none,
+            const QString html = BuildRankingTable(items ? *items : none,
                                                    FProject ? FProject->GetUserURLs() : QStringList(), table.DataSet(),
                                                    ReportTexts(), QDateTime::currentDateTime().toString(DateTimeDisplayFormat),
-                                                   FQueryDate);
+                                                   queryDate);
             table.Close();
             return html;
         } catch (const std::exception &e) {
             return QString::fromUtf8(e.what());
         }
     });
+}
+
+void TfrmRanking::ShowStoredReport(const QString &file)
+{
+    const QList<double> dates = RunDates();
+    const int run = RunOfReportFile(FReport->Folder(), dates, file);
+    if (run < 0) {
+        FReport->ShowReport(file); // no run left to write it from
+        return;
+    }
+    const TRankHistoryItem *entry = FProject->GetRankHistoryItems()->GetItem(run);
+    FReport->GenerateWith(
+        [&] { return WriteRunReport(entry->GetQueries(), entry->GetQueryDate(), RunOfMinute(dates, run), false); });
 }
 
 void TfrmRanking::GenerateRankingReport(bool rewrite)

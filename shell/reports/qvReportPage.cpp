@@ -366,8 +366,13 @@ TWebBrowser2 *TReportPage::MakeWebBrowser()
 
 void TReportPage::ShowEntry(const QListWidgetItem *item)
 {
-    if (item)
-        ShowReport(PrefixedReportFile(Folder(), FSetup.Prefix, item->data(Qt::UserRole).toLongLong()));
+    if (!item)
+        return;
+    const QString file = HistoryEntryFile(item, Folder(), FSetup.Prefix);
+    if (FShowEntry)
+        FShowEntry(file);
+    else
+        ShowReport(file);
 }
 
 void TReportPage::Print(bool preview)

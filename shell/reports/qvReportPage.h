@@ -66,6 +66,10 @@ public:
     // What turning to the page runs instead of the generator: a view whose reports belong to
     // dated results shows the stored report rather than writing it again.
     void SetOnPageShown(std::function<void()> show) { FShow = std::move(show); }
+    // What "Display" (or a click) on a history entry runs with the entry's file instead of
+    // showing it as it is: a view whose reports belong to dated results writes a cut report
+    // again from them.
+    void SetOnEntryShown(std::function<void(const QString &file)> show) { FShowEntry = std::move(show); }
     // Runs once "Generate" has listed the new report.
     void SetOnGenerated(std::function<void()> generated) { FGenerated = std::move(generated); }
     // The view's layout: its command bar and the report tool bar above its tabs, this page the
@@ -152,6 +156,7 @@ private:
     TReportPageSetup FSetup;
     TQVProject *FProject = nullptr; // the main window's
     std::function<void()> FGenerate, FGenerated, FShow;
+    std::function<void(const QString &file)> FShowEntry;
     QTextBrowser *FText = nullptr;
     TWebBrowser2 *FWeb = nullptr;
     QString FShownFile;

@@ -45,6 +45,13 @@
 
 namespace qv {
 
+namespace {
+
+// The history list's item role of an entry's place in its minute (Qt::UserRole holds the minutes).
+constexpr int kHistoryNthRole = Qt::UserRole + 1;
+
+} // namespace
+
 qint64 ReportMinutes(const QDateTime &when)
 {
     // Counted in whole numbers: a day number times 1440 falls just short of many exact minutes.
@@ -61,18 +68,22 @@ QString ReportCaption(qint64 minutes)
 
 QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix)
 {
-    const QRegularExpression name(QStringLiteral("^%1(\\d+)\\.html$").arg(QRegularExpression::escape(prefix)),
+    const QRegularExpression name(QStringLiteral("^%1(\\d+)(?:_(\\d+))?\\.html$").arg(QRegularExpression::escape(prefix)),
                                   QRegularExpression::CaseInsensitiveOption);
     QList<THistoryEntry> entries;
     for (const QString &file : QDir(folder).entryList(QDir::Files)) {
         const QRegularExpressionMatch match = name.match(file);
         const qint64 minutes = match.hasMatch() ? match.captured(1).toLongLong() : 0;
-        if (minutes <= 0)
+        const int nth = match.hasCaptured(2) ? match.captured(2).toInt() : 1;
+        // "_1" would name the first report of the minute twice.
+        if (minutes <= 0 || (match.hasCaptured(2) && nth < 2))
             continue;
-        entries.append({minutes, ReportCaption(minutes)});
+        const QString caption = ReportCaption(minutes);
+        entries.append({minutes, nth > 1 ? QStringLiteral("%1 (%2)").arg(caption).arg(nth) : caption, nth});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const THistoryEntry &a, const THistoryEntry &b) { return a.Minutes > b.Minutes; });
+    std::sort(entries.begin(), entries.end(), [](const THistoryEntry &a, const THistoryEntry &b) {
+        return a.Minutes != b.Minutes ? a.Minutes > b.Minutes : a.Nth > b.Nth;
+    });
     return entries;
 }
 
@@ -269,12 +280,12 @@ bool IsWholeReport(const QString &file)
 }
 
 QString WriteReportOfMinute(const QString &folder, const QString &prefix, qint64 minutes, bool withSupportFiles,
-                            const QString &templateName, const TReportTags &tags, bool replace)
+                            const QString &templateName, const TReportTags &tags, bool replace, int nth)
 {
     QDir().mkpath(folder);
     if (withSupportFiles && DM)
         DM->PrepareReportFiles(folder);
-    const QString file = PrefixedReportFile(folder, prefix, minutes);
+    const QString file = PrefixedReportFile(folder, prefix, minutes, nth);
     if (!replace && IsWholeReport(file))
         return file;
     QFile::remove(file);
@@ -289,9 +300,10 @@ QString WriteDatedReport(const QString &folder, const QString &prefix, bool with
                             DefaultReportTags(title, content));
 }
 
-QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes)
+QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes, int nth)
 {
-    return QDir(folder).filePath(QStringLiteral("%1%2.html").arg(prefix).arg(minutes));
+    const QString apart = nth > 1 ? QStringLiteral("_%1").arg(nth) : QString();
+    return QDir(folder).filePath(QStringLiteral("%1%2%3.html").arg(prefix).arg(minutes).arg(apart));
 }
 
 void FillReportHistory(QListWidget *list, const QString &folder, const QString &prefix)
@@ -300,7 +312,13 @@ void FillReportHistory(QListWidget *list, const QString &folder, const QString &
     for (const THistoryEntry &entry : ReportHistory(folder, prefix)) {
         auto *item = new QListWidgetItem(entry.Caption, list);
         item->setData(Qt::UserRole, entry.Minutes);
+        item->setData(kHistoryNthRole, entry.Nth);
     }
+}
+
+QString HistoryEntryFile(const QListWidgetItem *item, const QString &folder, const QString &prefix)
+{
+    return PrefixedReportFile(folder, prefix, item->data(Qt::UserRole).toLongLong(), item->data(kHistoryNthRole).toInt());
 }
 
 void DeleteSelectedReports(QListWidget *list, const QString &folder, const QString &prefix, const QString &caption)
@@ -309,7 +327,7 @@ void DeleteSelectedReports(QListWidget *list, const QString &folder, const QStri
         !AskUser(TAskKind::Confirmation, caption, qvText(QStringLiteral("qvReports"), QStringLiteral("IDS_1"))))
         return;
     for (QListWidgetItem *item : list->selectedItems())
-        if (QFile::remove(PrefixedReportFile(folder, prefix, item->data(Qt::UserRole).toLongLong())))
+        if (QFile::remove(HistoryEntryFile(item, folder, prefix)))
             delete item;
 }
 

@@ -5,7 +5,10 @@
 // the "Template" button of report toolbars and the find dialog of a view's list.
 //
 // A dated report is prefix + whole minutes since the date origin + ".html" in the project's
-// "Reports" folder, so the general report finds every view's files the same way.
+// "Reports" folder, so the general report finds every view's files the same way. A view whose
+// reports are dated by its results (a ranking run) may have two results of one minute: the
+// first keeps that name, a later one is named apart with its place in the minute,
+// prefix + minutes + "_2.html" and so on.
 
 #include <QAction>
 #include <QDateTime>
@@ -15,6 +18,7 @@
 #include <functional>
 
 class QListWidget;
+class QListWidgetItem;
 class QTextBrowser;
 class QToolBar;
 class QWebEngineView;
@@ -27,19 +31,24 @@ namespace qv {
 qint64 ReportMinutes(const QDateTime &when);
 // The minute of a report as the locale's short date and time.
 QString ReportCaption(qint64 minutes);
-// prefix + minutes + ".html" in folder.
-QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes);
+// The nth report of prefix and the minute in folder: prefix + minutes + ".html" for the first,
+// prefix + minutes + "_<nth>.html" for a later one.
+QString PrefixedReportFile(const QString &folder, const QString &prefix, qint64 minutes, int nth = 1);
 // Where a view keeps its reports: the project's "Reports" folder, else the program's.
 QString ReportFolderOf(TQVProject *project);
 
 struct THistoryEntry {
     qint64 Minutes;
-    QString Caption; // ReportCaption
+    QString Caption; // ReportCaption, with " (<nth>)" for a later report of the minute
+    int Nth = 1;     // its place among the reports of its minute
 };
-// The reports of prefix in folder, one per file whose number is above 0, newest first.
+// The reports of prefix in folder, one per file whose number is above 0 (and whose place, when
+// it has one, is above 1), newest first.
 QList<THistoryEntry> ReportHistory(const QString &folder, const QString &prefix);
 // Lists the folder's reports of prefix, newest first, each item holding its minutes.
 void FillReportHistory(QListWidget *list, const QString &folder, const QString &prefix);
+// The report file of an item of that list.
+QString HistoryEntryFile(const QListWidgetItem *item, const QString &folder, const QString &prefix);
 // Asks, then deletes the files of the selected items and removes the items whose file went.
 void DeleteSelectedReports(QListWidget *list, const QString &folder, const QString &prefix, const QString &caption);
 
@@ -71,9 +80,9 @@ bool IsWholeReport(const QString &file);
 // as it is while it is whole. Raises when the report cannot be written.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles,
                          const QString &templateName, const TReportTags &tags, bool replace = true);
-// The same for the report of a given minute (a view whose reports are dated by its data).
+// The same for the nth report of a given minute (a view whose reports are dated by its data).
 QString WriteReportOfMinute(const QString &folder, const QString &prefix, qint64 minutes, bool withSupportFiles,
-                            const QString &templateName, const TReportTags &tags, bool replace = true);
+                            const QString &templateName, const TReportTags &tags, bool replace = true, int nth = 1);
 // The same with the program's "DEFAULT_REPORT", the title and the content.
 QString WriteDatedReport(const QString &folder, const QString &prefix, bool withSupportFiles, const QString &title,
                          const std::function<QString()> &content);

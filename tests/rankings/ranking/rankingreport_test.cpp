@@ -1,14 +1,18 @@
-// The ranking report's body and CSV lines, and the file name of a query date.
+// The ranking report's body and CSV lines, and the file name of a query date and of a run
+// among the runs of its minute.
 
 #include "ranking/qvRankingReport.h"
 
 #include "RankingFixtures.h"
+#include "TestFiles.h"
 
 #include "model/qvClassesCollections.h"
 #include "QStringPrinter.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -182,7 +186,7 @@ TEST(RankingReport, ReportIsUTF8AndKeptWithoutQueries)
 {
     QTemporaryDir dir;
     const double day = 46000.5;
-    const QString file = WriteRankingReport(dir.path(), day, true, "Ranking Report", [] { return QString("Straße €"); });
+    const QString file = WriteRankingReport(dir.path(), day, 1, true, "Ranking Report", [] { return QString("Straße €"); });
     EXPECT_EQ(file, RankingReportFile(dir.path(), day));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -192,7 +196,82 @@ TEST(RankingReport, ReportIsUTF8AndKeptWithoutQueries)
     EXPECT_TRUE(bytes.contains("charset=utf-8"));
     written.close();
 
-    WriteRankingReport(dir.path(), day, false, "Ranking Report", [] { return QString("changed"); });
+    WriteRankingReport(dir.path(), day, 1, false, "Ranking Report", [] { return QString("changed"); });
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), bytes);
+}
+
+namespace {
+
+// Runs of one minute (E, F, G, seconds apart), one of the next minute (H) and one of the minute
+// after it (N, new).
+const double kMinute = 46000.5;
+const double kSecond = 1.0 / 86400;
+const QMap<QString, double> kRuns{{"E", kMinute + 5 * kSecond},  {"F", kMinute + 20 * kSecond},
+                                  {"G", kMinute + 40 * kSecond}, {"H", kMinute + 70 * kSecond},
+                                  {"N", kMinute + 130 * kSecond}};
+
+QList<double> Dates(const QStringList &runs)
+{
+    QList<double> dates;
+    for (const QString &run : runs)
+        dates << kRuns[run];
+    return dates;
+}
+
+} // namespace
+
+// Catches two runs of one minute given one report file (the later run's report shown for the
+// earlier one), the first run of a minute not keeping the plain name, and a report file taken
+// for the wrong run.
+TEST(RankingReport, RunsOfOneMinuteKeepAReportEach)
+{
+    const QList<double> dates = Dates({"E", "F", "G", "H"});
+    const QString minute = RankingReportFile("/r/", kMinute).chopped(5);
+    const QStringList expected{minute + ".html", minute + "_2.html", minute + "_3.html",
+                               RankingReportFile("/r/", kRuns["H"])};
+    for (int run = 0; run < dates.size(); ++run) {
+        EXPECT_EQ(RankingReportFile("/r/", dates[run], RunOfMinute(dates, run)), expected[run]) << run;
+        EXPECT_EQ(RunOfReportFile("/r/", dates, expected[run]), run);
+    }
+    EXPECT_EQ(RunOfMinute({kRuns["F"], kRuns["E"]}, 0), 2) << "the place goes by the date";
+    EXPECT_EQ(RunOfReportFile("/r/", dates, minute + "_4.html"), -1);
+}
+
+// Catches a run that, once an earlier run of its minute has left the history, is shown the
+// report of the run that left (or of another run), and reports moved that did not have to.
+TEST(RankingReport, ARunKeepsItsReportWhenAnEarlierRunOfItsMinuteGoes)
+{
+    struct Case {
+        const char *name;
+        QStringList before, after;
+        QStringList missing; // runs whose report was never written
+    };
+    const Case cases[] = {
+        {"the first goes", {"E", "F", "G", "H"}, {"F", "G", "H"}, {}},
+        {"the middle one goes", {"E", "F", "G", "H"}, {"E", "G", "H"}, {}},
+        {"the first two go", {"E", "F", "G", "H"}, {"G", "H"}, {}},
+        {"a run of another minute goes", {"E", "F", "H"}, {"E", "F"}, {}},
+        {"the oldest dropped for a new run", {"E", "F", "H"}, {"F", "H", "N"}, {}},
+        {"the later run's report was never written", {"E", "F", "G"}, {"F", "G"}, {"F"}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QList<double> before = Dates(c.before), after = Dates(c.after);
+        for (int run = 0; run < before.size(); ++run)
+            if (!c.missing.contains(c.before[run]))
+                ASSERT_TRUE(qv::test::WriteBytes(RankingReportFile(dir.path(), before[run], RunOfMinute(before, run)),
+                                                 c.before[run].toUtf8()));
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+        FollowRunReports(dir.path(), before, after);
+        for (int run = 0; run < after.size(); ++run) {
+            const QString file = RankingReportFile(dir.path(), after[run], RunOfMinute(after, run));
+            if (c.after[run] == "N" || c.missing.contains(c.after[run]))
+                EXPECT_FALSE(QFile::exists(file)) << c.name << ": " << c.after[run].toStdString();
+            else
+                EXPECT_EQ(qv::test::ReadBytes(file), c.after[run].toUtf8()) << c.name;
+        }
+        if (QString(c.name) == "a run of another minute goes")
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore) << "nothing moved";
+    }
 }

@@ -10,6 +10,8 @@
 #include "ranking/qvRanking.h"
 #include "ranking/qvRankingLists.h"
 #include "ranking/qvRankingReport.h"
+#include "reports/qvReportPage.h"
+#include "reports/qvReportViewTools.h"
 #include "search/qvEnginePauses.h"
 
 #include "app/qvInteraction.h"
@@ -105,6 +107,19 @@ protected:
                     return country;
         }
         return nullptr;
+    }
+
+    // The fake engine puts the site's alpha page at the position alphaAt holds when asked; the
+    // view, shown on its Rank Status page with the fake engine alone, has made its first run.
+    void FirstRunWithAlphaAt(const std::atomic<int> &alphaAt)
+    {
+        engine.SetResults([&alphaAt](const QString &term, int position) -> QString {
+            return term == "alpha" && position == alphaAt ? QStringLiteral("http://mysite.test/alpha") : QString();
+        });
+        project.SetSelectedEngines({"FakeEngine"});
+        ASSERT_TRUE(view->Attach(1));
+        view->show();
+        view->acStartQueryExecute();
     }
 
     QTemporaryDir data, database;
@@ -348,13 +363,7 @@ print("|".join(str(c) for ws in wb.worksheets for row in ws.iter_rows(values_onl
 TEST_F(RankingViewTest, AnEarlierRunsReportIsShownAsItWasWritten)
 {
     std::atomic<int> alphaAt{4};
-    engine.SetResults([&alphaAt](const QString &term, int position) -> QString {
-        return term == "alpha" && position == alphaAt ? QStringLiteral("http://mysite.test/alpha") : QString();
-    });
-    project.SetSelectedEngines({"FakeEngine"});
-    ASSERT_TRUE(view->Attach(1));
-    view->show();
-    view->acStartQueryExecute();
+    ASSERT_NO_FATAL_FAILURE(FirstRunWithAlphaAt(alphaAt));
     ASSERT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 4) << view->QueryItems()->GetItem(0)->GetErrorText().toStdString();
     // The first run two minutes away from the second, on the same day: a report file each.
     TRankHistoryItem *first = project.GetRankHistoryItems()->GetItem(0);
@@ -386,6 +395,94 @@ TEST_F(RankingViewTest, AnEarlierRunsReportIsShownAsItWasWritten)
     view->ReportPage()->acNewReport->trigger();
     const QByteArray generated = ReadBytes(firstReport);
     EXPECT_TRUE(generated.contains(fourth) && !generated.contains(second)) << generated.toStdString();
+}
+
+// Catches two runs within one minute that share one report (the earlier run's shown for the
+// later one, or the later one written over it), a report cut short that the Report page's
+// history shows cut while the Rank Status history writes it again, and a run shown the report
+// of an earlier run of its minute once that run is deleted.
+TEST_F(RankingViewTest, RunsOfOneMinuteKeepAReportEach)
+{
+    std::atomic<int> alphaAt{4};
+    ASSERT_NO_FATAL_FAILURE(FirstRunWithAlphaAt(alphaAt));
+    TRankHistoryItem *first = project.GetRankHistoryItems()->GetItem(0);
+    const double minute = std::floor(first->GetQueryDate() * 1440) / 1440, second = 1.0 / 86400;
+    first->SetQueryDate(minute + 10 * second);
+    view->ShowHistoryEntry(0);
+    view->ShowPage(TfrmRanking::pgReport);
+    const QString firstReport = view->ReportPage()->ShownFile();
+    alphaAt = 2;
+    view->ShowPage(TfrmRanking::pgRankStatus);
+    view->acStartQueryExecute();
+    ASSERT_EQ(project.GetRankHistoryItems()->Count(), 2);
+    ASSERT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 2) << view->QueryItems()->GetItem(0)->GetErrorText().toStdString();
+    project.GetRankHistoryItems()->GetItem(1)->SetQueryDate(minute + 20 * second);
+    view->ShowHistoryEntry(1);
+    view->ShowPage(TfrmRanking::pgReport);
+    const QString secondReport = view->ReportPage()->ShownFile();
+    const QByteArray fourth = "<td align=\"center\">4</td>", twice = "<td align=\"center\">2</td>";
+    EXPECT_NE(secondReport, firstReport);
+    EXPECT_TRUE(ReadBytes(secondReport).contains(twice)) << ReadBytes(secondReport).toStdString();
+    EXPECT_TRUE(ReadBytes(firstReport).contains(fourth) && !ReadBytes(firstReport).contains(twice))
+        << ReadBytes(firstReport).toStdString();
+
+    // Cut short on disk, then displayed from the Report page's history.
+    const QByteArray whole = ReadBytes(firstReport);
+    ASSERT_TRUE(qv::test::WriteBytes(firstReport, whole.left(whole.size() / 2)));
+    QListWidget *reports = view->ReportPage()->History();
+    view->ReportPage()->LoadHistory();
+    ASSERT_EQ(reports->count(), 2);
+    for (int i = 0; i < reports->count(); ++i)
+        if (qv::HistoryEntryFile(reports->item(i), view->ReportPage()->Folder(), "ranking_") == firstReport)
+            reports->setCurrentRow(i);
+    view->ReportPage()->acOpenHistory->trigger();
+    EXPECT_EQ(view->ReportPage()->ShownFile(), firstReport);
+    const QByteArray rewritten = ReadBytes(firstReport);
+    EXPECT_TRUE(rewritten.contains(fourth) && rewritten.trimmed().endsWith("</html>")) << rewritten.toStdString();
+
+    view->lvRankHistory->setCurrentRow(0);
+    view->DeleteSelectedHistory();
+    ASSERT_EQ(project.GetRankHistoryItems()->Count(), 1);
+    view->ShowHistoryEntry(0);
+    const QByteArray shown = ReadBytes(view->ReportPage()->ShownFile());
+    EXPECT_TRUE(shown.contains(twice) && !shown.contains(fourth)) << shown.toStdString();
+}
+
+// Catches a workbook of an earlier run whose position rows are the day's last ones: the table
+// keeps one row a day per address, which the later run of the day rewrote (its position, an
+// address only it found under a query of the earlier run that found none).
+TEST_F(RankingViewTest, AnEarlierRunsWorkbookHoldsItsOwnPositions)
+{
+    std::atomic<int> alphaAt{4}, betaAt{0};
+    engine.SetResults([&](const QString &term, int position) -> QString {
+        if (term == "alpha" && position == alphaAt)
+            return QStringLiteral("http://mysite.test/alpha");
+        return term == "beta" && position == betaAt ? QStringLiteral("http://mysite.test/beta") : QString();
+    });
+    project.SetSelectedEngines({"FakeEngine"});
+    project.SetSelectedKeywords({"alpha", "beta"});
+    ASSERT_TRUE(view->Attach(1));
+    view->acStartQueryExecute();
+    alphaAt = 2;
+    betaAt = 5;
+    view->acStartQueryExecute();
+    ASSERT_EQ(project.GetRankHistoryItems()->Count(), 2);
+    ASSERT_EQ(view->QueryItems()->GetItem(1)->GetTopPosition(), 5) << view->QueryItems()->GetItem(1)->GetErrorText().toStdString();
+
+    view->ShowHistoryEntry(0);
+    ASSERT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 4);
+    const QString workbook = data.filePath("first.xlsx");
+    view->ExportWorkbook(workbook);
+    const QString rows = RunTool("/usr/bin/python3", {"-c", R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    for row in ws.iter_rows(values_only=True):
+        print("|".join(str(c) for c in row if c is not None))
+)", workbook});
+    EXPECT_TRUE(rows.contains("\nhttp://mysite.test/alpha|4|4|0|4|4\n")) << rows.toStdString();
+    EXPECT_FALSE(rows.contains("|2|")) << "the later run's position: " << rows.toStdString();
+    EXPECT_FALSE(rows.contains("mysite.test/beta")) << "found by the later run alone: " << rows.toStdString();
 }
 
 // Catches a stored column width that hides a column or runs off the window.
