@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -387,10 +388,12 @@ TEST_F(RatingView, TopListLinkOfTheReportOpensTheTopListTab)
     const QUrl report = QUrl::fromLocalFile(view->ReportFileName());
     ASSERT_TRUE(WaitFor([&] { return view->wbRating->url() == report && !view->wbRating->page()->isLoading(); }));
     // The report runs no scripts of its own; the click comes from a world of the test's.
+    QSignalSpy clickEnded(view->wbRating, &QWebEngineView::loadFinished);
     view->wbRating->page()->runJavaScript(QStringLiteral("document.querySelector('a').click();"),
                                           QWebEngineScript::ApplicationWorld);
     EXPECT_TRUE(WaitFor([&] { return view->PageControl->currentIndex() == TfrmRating::tabTop100; }));
-    PumpEventsFor(300);
+    // The link's navigation ends as refused, or else with the page it led to.
+    ASSERT_TRUE(WaitFor([&] { return clickEnded.count() > 0; }));
     EXPECT_EQ(view->wbRating->url(), report);
     EXPECT_TRUE(view->wbTop100->url().isEmpty()) << (view->wbTop100->url().toString()).toStdString();
     EXPECT_EQ(view->windowTitle(), "Analysis & Errors Recognition: Top 1000 Websites");

@@ -9,6 +9,7 @@
 #include "social/qvSelectAccount.h"
 #include "social/qvSocialBookmarks.h"
 #include "social/qvSocialClasses.h"
+#include "social/qvSocialPageScripts.h"
 #include "social/qvSocialSeal.h"
 
 #include "app/qvInteraction.h"
@@ -25,8 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineScript>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +90,8 @@ protected:
         view->resize(1000, 700);
         view->show();
         view->activateWindow();
+        capture = view->wbBrowser->page()->findChild<TLoginCaptureBridge *>();
+        ASSERT_NE(capture, nullptr);
     }
     void TearDown() override
     {
@@ -95,43 +100,62 @@ protected:
         TQVCustomForm::Free(view);
     }
 
-    // Loads a page of the site and waits until its login forms are hooked.
+    // Loads a login page of the site and waits until its login forms are hooked. The page a
+    // sent form led to is hooked too, and its report (no password inputs) may come only now.
     void Load(const QString &url)
     {
         QSignalSpy hooked(view, &TfrmSocialBookmarks::FormsHooked);
         view->Navigate(url);
-        ASSERT_TRUE(WaitFor([&] { return hooked.count() > 0; })) << url.toStdString();
+        const auto loginFormsHooked = [&] {
+            const bool reported = std::any_of(hooked.cbegin(), hooked.cend(),
+                                              [](const QList<QVariant> &report) { return report.at(0).toInt() > 0; });
+            return reported && view->wbBrowser->url() == QUrl(url);
+        };
+        ASSERT_TRUE(WaitFor(loginFormsHooked)) << url.toStdString();
     }
 
-    // The page's own script world, as the site sees it.
-    QVariant PageScript(const QString &script)
+    // The page's own script world, as the site sees it, or the view's world, whose scripts
+    // (hooking, filling) run in the order the view sent them.
+    QVariant PageScript(const QString &script, quint32 world = QWebEngineScript::MainWorld)
     {
         std::optional<QVariant> answer;
-        view->wbBrowser->page()->runJavaScript(script, [&answer](const QVariant &v) { answer = v; });
+        view->wbBrowser->page()->runJavaScript(script, world, [&answer](const QVariant &v) { answer = v; });
         WaitFor([&] { return answer.has_value(); });
         return answer.value_or(QVariant());
     }
+    // Returns once the scripts the view sent the page so far have run: a login it filled on
+    // hooking the forms is in the inputs then.
+    void AfterViewScripts() { ASSERT_EQ(PageScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld), 1); }
     QString Value(const char *selector)
     {
         return PageScript(QStringLiteral("document.querySelector('%1').value").arg(QString::fromLatin1(selector))).toString();
     }
 
     // Types the values into the page's inputs and sends the form with Enter in the password input
-    // (to the site's login, or to that of another server).
+    // (to the site's login, or to that of another server), as a user does: the capture sees the
+    // browser's own submit. Returns once the capture has been handled and the answer loaded.
     void Submit(const QList<std::pair<const char *, QString>> &values, FakeHttpServer *server = nullptr)
     {
         FakeHttpServer &to = server ? *server : site;
         for (const auto &[selector, value] : values)
-            PageScript(QStringLiteral("document.querySelector('%1').value = %2; 1")
-                           .arg(QString::fromLatin1(selector), QStringLiteral("'") + value + QStringLiteral("'")));
-        PageScript(QStringLiteral("document.querySelector('input[type=password]').focus(); 1"));
+            ASSERT_EQ(PageScript(QStringLiteral("document.querySelector('%1').value = %2; 1")
+                                     .arg(QString::fromLatin1(selector), QStringLiteral("'") + value + QStringLiteral("'"))),
+                      1)
+                << selector;
+        // Enter goes to the page's focused element: any other one, and the key sends nothing.
+        ASSERT_TRUE(PageScript(QStringLiteral("var p = document.querySelector('input[type=password]'); p.focus();"
+                                              " document.activeElement === p"))
+                        .toBool())
+            << "the password input did not take the focus";
         to.clearRequests();
         QSignalSpy loaded(view->wbBrowser, &QWebEngineView::loadFinished);
+        QSignalSpy captured(capture, &TLoginCaptureBridge::FormSubmitted);
         QWidget *input = view->wbBrowser->focusProxy() ? view->wbBrowser->focusProxy() : view->wbBrowser;
         QTest::keyClick(input, Qt::Key_Return);
         ASSERT_TRUE(WaitFor([&] { return !to.requestsTo("/done").empty(); })) << "the form was not sent";
         ASSERT_TRUE(WaitFor([&] { return loaded.count() > 0; }));
-        QTest::qWait(300); // the capture's message may trail the page
+        // The capture's message travels apart from the page and may come after it.
+        ASSERT_TRUE(WaitFor([&] { return captured.count() > 0; })) << "the submit was not captured";
     }
 
     bool CreateBarShown() const { return view->pnlCreatePassword->isVisibleTo(view); }
@@ -161,6 +185,7 @@ protected:
     QTemporaryDir dir;
     TSocialWebSiteStorage store;
     TfrmSocialBookmarks *view = nullptr;
+    TLoginCaptureBridge *capture = nullptr; // owned by the view's page
 };
 
 struct CaptureCase {
@@ -311,7 +336,7 @@ TEST_F(SocialBrowserTest, NeverForThisSiteStopsFillingOnTheHost)
     EXPECT_EQ(file->GetSocialAccounts()->Count(), 1);
 
     Load(login);
-    QTest::qWait(300);
+    AfterViewScripts();
     EXPECT_EQ(Value("[name=pass]"), "");
 }
 
@@ -323,7 +348,7 @@ TEST_F(SocialBrowserTest, ALoginOfOnePortIsNotFilledOnAnother)
     other.Start();
     Save(site.url(QStringLiteral("/login")), "anna", "s3cret");
     Load(other.url(QStringLiteral("/login")));
-    QTest::qWait(300);
+    AfterViewScripts();
     EXPECT_EQ(Value("[name=pass]"), "");
     EXPECT_EQ(Value("[name=user]"), "");
     EXPECT_EQ(CurrentSelectAccount(), nullptr);
@@ -355,12 +380,17 @@ TEST_F(SocialBrowserTest, ALoginOnAnotherPortIsANewAccount)
 // script's functions, or with a submit event of its own making.
 TEST_F(SocialBrowserTest, APageScriptCannotPostACapture)
 {
+    QSignalSpy captured(capture, &TLoginCaptureBridge::FormSubmitted);
     Load(site.url(QStringLiteral("/login-fake")));
     ASSERT_TRUE(WaitFor([&] { return PageScript(QStringLiteral("document.title")).toString() == "tried"; }));
-    QTest::qWait(500);
-    EXPECT_FALSE(CreateBarShown());
-    EXPECT_EQ(view->WaitingAccount(), nullptr);
     EXPECT_EQ(PageScript(QStringLiteral("typeof window.qvLogins + '/' + typeof qt")).toString(), "undefined/undefined");
+    // The capture's messages arrive in the order they were sent: once the user's own login is
+    // in, a forged one sent before it would be in too.
+    Submit({{"[name=user]", "anna"}, {"[name=pass]", "s3cret"}});
+    ASSERT_EQ(captured.count(), 1) << "first capture: " << captured.value(0).value(0).toString().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return CreateBarShown(); }));
+    ASSERT_NE(view->WaitingAccount(), nullptr);
+    EXPECT_EQ(view->WaitingAccount()->GetUserName(), "anna");
 }
 
 // Catches passwords that cannot be opened dropped without a word, a warning repeated at every

@@ -656,7 +656,12 @@ TEST_F(SignInTest, ALoginPageRedirectedElsewhereGetsNothing)
     TfrmKeywordTools tools;
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
     EXPECT_EQ(tools.wbKeys->url().host(), QStringLiteral("127.0.0.2"));
-    QTest::qWait(500);
+    // The form is filled and sent before SignIn returns, and its answer replaces the page only
+    // later: until then the inputs hold what was filled in.
+    EXPECT_EQ(qv::RunBrowserScript(*tools.wbKeys, QStringLiteral("var p = document.getElementById('Passwd');"
+                                                                 " p ? p.value : 'the page was left'"))
+                  .toString(),
+              "");
     std::lock_guard lock(mutex);
     EXPECT_TRUE(submitted.isEmpty());
 }
