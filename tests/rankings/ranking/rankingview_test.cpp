@@ -37,6 +37,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -407,7 +408,9 @@ TEST_F(RankingViewTest, RunsOfOneMinuteKeepAReportEach)
     ASSERT_NO_FATAL_FAILURE(FirstRunWithAlphaAt(alphaAt));
     TRankHistoryItem *first = project.GetRankHistoryItems()->GetItem(0);
     const double minute = std::floor(first->GetQueryDate() * 1440) / 1440, second = 1.0 / 86400;
-    first->SetQueryDate(minute + 10 * second);
+    // Never later than the run really was: the second run's own date, taken before it is moved
+    // into this minute, must stay behind the first's, as the dates of real runs do.
+    first->SetQueryDate(std::min(first->GetQueryDate(), minute + 10 * second));
     view->ShowHistoryEntry(0);
     view->ShowPage(TfrmRanking::pgReport);
     const QString firstReport = view->ReportPage()->ShownFile();
