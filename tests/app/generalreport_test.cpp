@@ -160,9 +160,6 @@ TEST(GeneralReportModel, CommandStateFollowsTheActiveSide)
     EXPECT_FALSE(none.Generate || none.AddNode || none.Display || none.ArrowEnabled);
 }
 
-// Catches the summary written per entry, entries out of list order, a report without the
-// division that still adds its heading, a missing file that ends the report, and raw
-// project values (the address and the engines included) in the summary.
 // Catches the project's texts written whole into the general report's summary.
 TEST(GeneralReportContent, SummaryCutsTheProjectsLongTexts)
 {
@@ -178,6 +175,9 @@ TEST(GeneralReportContent, SummaryCutsTheProjectsLongTexts)
     EXPECT_FALSE(html.contains(QString(kShownTextChars, u't')));
 }
 
+// Catches the summary written per entry, entries out of list order, a report without the
+// division that still adds its heading, a missing file that ends the report, and raw
+// project values (the address and the engines included) in the summary.
 TEST(GeneralReportContent, SummaryOnceThenEachEntryInListOrder)
 {
     LoadSharedTexts();
