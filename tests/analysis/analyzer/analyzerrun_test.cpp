@@ -1,8 +1,8 @@
 // The SEO analyzer's runs against the fixture site: a page analysis scored as pages complete,
 // its second start on the kept pages, the removal of failed pages, the saved state written only
-// for the project's own site (a cut one kept aside and saved at once), AnalyseURL, a NOINDEX
-// page, the document comparison (refused address, cancel) and the top-10 comparison from a
-// result page.
+// for the project's own site (a cut one kept aside and saved at once, a failed save told),
+// AnalyseURL, a NOINDEX page, the document comparison (refused address, cancel) and the top-10
+// comparison from a result page.
 
 #include "AnalysisFixtureSite.h"
 #include "EventWait.h"
@@ -22,6 +22,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankEngines_v7.h"
+#include "persist/zbSafeSave.h"
 #include "projects/qvFetchURL.h"
 
 #include <QCoreApplication>
@@ -295,6 +296,24 @@ TEST_F(AnalyzerRun, ThePartReadOfACutStateIsTheStateOnDiskAtOnce)
 
     EXPECT_EQ(PagesOnDisk(), read) << "read as after a crash, the view never left";
     EXPECT_EQ(messages.size(), 1) << "the state on disk is whole";
+}
+
+// Catches a failed save on leaving the view passed over in silence (a project folder that
+// cannot be written): the keywords typed were lost without a word.
+TEST_F(AnalyzerRun, AFailedSaveOnLeavingTheViewIsTold)
+{
+    AddPages(1);
+    run.SaveAnalysisData();
+    ReadTheStateAsAtAStart();
+    const QByteArray saved = FileBytes(StateFile());
+    run.SiteCheckManager->FindItemByURL(site.URL(QStringLiteral("/page0.html")))->OptimKeywords = {QStringLiteral("typed")};
+    const QString blocker = zb::TempFileNameFor(StateFile());
+    ASSERT_TRUE(QDir().mkpath(blocker)); // the save's temporary file cannot be made
+
+    EXPECT_FALSE(run.FormHide());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(blocker)) << messages[0].toStdString();
+    EXPECT_EQ(FileBytes(StateFile()), saved);
 }
 
 // Catches a NOINDEX page left unscored (the engine reports it skipped, not completed).
