@@ -408,6 +408,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The docked view is left while the window still shows: what it saves on leaving, and a
+    // warning when that fails, must not come after the window has gone.
+    if (FAttachedView)
+        FAttachedView->hide();
     QMainWindow::closeEvent(event);
 }
 

@@ -647,9 +647,11 @@ void TfrmAnalyzer2::showEvent(QShowEvent *event)
 
 void TfrmAnalyzer2::hideEvent(QHideEvent *event)
 {
-    FRun->FormHide();
+    // Pages that could not be saved stay in memory: read back from the file, they would lack
+    // what was typed since.
+    const bool saved = FRun->FormHide();
     TQVCustomForm::hideEvent(event);
-    if (FRun->FRunning || !CurrentProject() || FPagesPending)
+    if (!saved || FRun->FRunning || !CurrentProject() || FPagesPending)
         return;
     FReleaseTimer->start();
 }

@@ -34,12 +34,14 @@ void TAnalyzerRun::SaveAnalysisData()
     SiteCheckManager->SaveToFile(GetDataFolder() + kStateFile);
 }
 
-void TAnalyzerRun::SaveAnalysisDataOrWarn()
+bool TAnalyzerRun::SaveAnalysisDataOrWarn()
 {
     try {
         SaveAnalysisData();
+        return true;
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
@@ -112,18 +114,17 @@ void TAnalyzerRun::FormShow()
     FCurrentFileName = fileName;
 }
 
-void TAnalyzerRun::FormHide()
+bool TAnalyzerRun::FormHide()
 {
-    TQVProject *project = CurrentProject();
-    if (!project)
-        return;
+    if (!CurrentProject())
+        return true;
     try {
         Call(FHooks.StorePageKeywords);
-        if (HoldsProjectPages())
-            SaveAnalysisData();
     } catch (const std::exception &) {
-        // Leaving the view never fails.
+        // The panel's last edit is lost; the pages are still saved.
     }
+    // The user may leave all the same, but is told when what was typed is not on disk.
+    return !HoldsProjectPages() || SaveAnalysisDataOrWarn();
 }
 
 bool TAnalyzerRun::HoldsProjectPages() const

@@ -130,12 +130,14 @@ public:
     void LoadPageTree();
     void AssignProjectToRootPage();
     void FormShow();
-    void FormHide();
+    // Stores the keyword panel and saves the project's own pages as the view is left; false
+    // when that save failed (the user was warned), so that the pages must stay in memory.
+    bool FormHide();
     void CloseProject();
     // "analysis.dat" of the open project, written only for the project's own address.
     void SaveAnalysisData();
-    // The same; a failed save is shown as a warning.
-    void SaveAnalysisDataOrWarn();
+    // The same; a failed save is shown as a warning and gives false.
+    bool SaveAnalysisDataOrWarn();
     // The page engine's addresses in record order (the web robot view's list).
     QStringList PageAddresses() const;
 

@@ -89,18 +89,17 @@ qsizetype SkipBlanksAndComments(const QString &text, qsizetype from)
 }
 
 // Just behind the page's head start tag as the parser reads the page, so that a "<head>" in a
-// comment, a script or an attribute's value is no head; -1 when the page has no head tag or its
-// first one is written with attributes (a stray "<head>" further on is no head either).
+// comment, a script, an attribute's value or the text of another element is no head; -1 when
+// the page has no head tag or its head tag is written with attributes (a stray "<head>"
+// further on is no head either).
 int HeadTagEnd(const QString &text)
 {
     static const QString kHead = QStringLiteral("<head>");
     THTMLParser parser;
     parser.Parse(text);
-    TTagNodeList heads;
-    parser.GetTree()->GetTagsByType(QStringLiteral("head"), &heads, {ntElement});
-    if (heads.GetCount() == 0)
+    const TTagNode *head = parser.PageHead();
+    if (!head)
         return -1;
-    const TTagNode *head = heads.GetItem(0);
     const int from = head->GetTagPos();
     const int end = head->GetTagEndPos() - 1; // one-based, just behind the '>'
     const bool bare = QStringView(text).mid(from, end - from).compare(kHead, Qt::CaseInsensitive) == 0;

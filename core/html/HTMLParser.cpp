@@ -56,6 +56,22 @@ TTagNode *THTMLParser::FirstElement(const QString &tag) const
     return items.GetItem(0);
 }
 
+TTagNode *THTMLParser::PageHead() const
+{
+    const auto insideHTMLAlone = [this](const TTagNode *node) {
+        for (const TTagNode *outer = node->GetParent(); outer && outer != FTree; outer = outer->GetParent())
+            if (outer->GetCaption().compare(u"html", Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    };
+    TTagNodeList heads;
+    FTree->GetTagsByType(QStringLiteral("head"), &heads, {ntElement});
+    for (TTagNode *head : heads)
+        if (insideHTMLAlone(head))
+            return head;
+    return nullptr;
+}
+
 QString THTMLParser::GetTitle()
 {
     Parse(FHTML);
@@ -72,7 +88,7 @@ void THTMLParser::SetTitle(const QString &value)
         const int length = title->GetTagLength() > 0 ? title->GetTagLength() - 1
                                                      : title->GetTagEndPos() - 1 - title->GetTagPos();
         FHTML.replace(title->GetTagPos(), length, element);
-    } else if (const TTagNode *head = FirstElement(QStringLiteral("head"))) {
+    } else if (const TTagNode *head = PageHead()) {
         FHTML.insert(head->GetTagEndPos() - 1, u'\n' + element);
     }
 }

@@ -43,6 +43,10 @@ public:
     void Clear();
 
     TTagNode *GetTree() const { return FTree; }
+    // The page's own HEAD element in Tree: the first one inside nothing but HTML. A "<head>"
+    // inside another element (P, PRE, TEXTAREA, TITLE, a NOSCRIPT before the head) is that
+    // element's text or a stray tag, no head. nullptr when the page has none.
+    TTagNode *PageHead() const;
     bool GetParsing() const { return FParsing; }
     const QString &GetHTML() const { return FHTML; }
     void SetHTML(const QString &html) { FHTML = html; }

@@ -1,7 +1,8 @@
 // The SEO analyzer as the program builds it: the navigation's section 2 opens its four pages,
 // the keyword manager's "Analyse with Site Scanner" reaches AnalyseURL through the analyzer's
-// commands and the page is scored, the web robot view reads the analyzer's page addresses, and
-// the pages read from a cut state come back after a restart.
+// commands and the page is scored, the web robot view reads the analyzer's page addresses, the
+// pages read from a cut state come back after a restart, and a failed save is told on leaving
+// the view and on quitting.
 
 #include "AnalysisFixtureSite.h"
 #include "EventWait.h"
@@ -17,6 +18,7 @@
 #include "engines/qvSiteCheckerTypesManager.h"
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesTemplates.h"
+#include "persist/zbSafeSave.h"
 #include "webrobot/qvWebRobotAddresses.h"
 
 #include <QAction>
@@ -28,6 +30,31 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QString DocumentsFile(const QString &name)
+{
+    QDir projects(DefaultDocumentsPath());
+    projects.mkpath(QStringLiteral("."));
+    return projects.filePath(name);
+}
+
+// Saves a project of an address nothing answers on, and as its analyzer state the pages of
+// that site; gives the state's file name, empty when it could not be written.
+QString SaveProjectWithPages(const QString &file, int pageCount)
+{
+    TQVProject project;
+    project.SetURL(QStringLiteral("http://127.0.0.1:9/"));
+    const QString state = GetProjectDataFolder(&project) + QStringLiteral("Analysis/analysis.dat"); // gives the project its id
+    project.SaveToFile(file);
+    qvSiteCheckerTypes::TSiteCheckManager pages;
+    pages.SetBaseURL(project.GetURL());
+    for (int i = 0; i < pageCount; ++i)
+        pages.NewNode(QStringLiteral("http://127.0.0.1:9/page%1.html").arg(i), nullptr);
+    if (!QDir().mkpath(QFileInfo(state).path()))
+        return {};
+    pages.SaveToFile(state);
+    return state;
+}
 
 // Catches the placeholder docked for section 2, a view number that does not select its page,
 // the keyword manager not finding the analyzer, AnalyseURL not scoring the page, and the web
@@ -81,23 +108,10 @@ TEST(AnalyzerInProgram, NavigationOpensThePagesAndTheKeywordManagerAnalysesThrou
 // so the next start showed the start page alone.
 TEST(AnalyzerInProgram, PagesReadFromACutStateSurviveLeavingTheViewAndARestart)
 {
-    QDir projects(DefaultDocumentsPath());
-    ASSERT_TRUE(projects.mkpath(QStringLiteral(".")));
-    const QString file = projects.filePath(QStringLiteral("Cut.sit"));
-    QString state;
-    {
-        TQVProject project;
-        project.SetURL(QStringLiteral("http://127.0.0.1:9/"));
-        state = GetProjectDataFolder(&project) + QStringLiteral("Analysis/analysis.dat"); // gives the project its id
-        project.SaveToFile(file);
-        qvSiteCheckerTypes::TSiteCheckManager pages;
-        pages.SetBaseURL(project.GetURL());
-        for (int i = 0; i < 40; ++i)
-            pages.NewNode(QStringLiteral("http://127.0.0.1:9/page%1.html").arg(i), nullptr);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(state).path()));
-        pages.SaveToFile(state);
-        ASSERT_TRUE(QFile::resize(state, QFileInfo(state).size() / 2));
-    }
+    const QString file = DocumentsFile(QStringLiteral("Cut.sit"));
+    const QString state = SaveProjectWithPages(file, 40);
+    ASSERT_FALSE(state.isEmpty());
+    ASSERT_TRUE(QFile::resize(state, QFileInfo(state).size() / 2));
     QStringList told;
     const auto showAnalyzer = [&](TfrmMain *form) {
         qv::SetInteraction({[&told](qv::TAskKind, const QString &, const QString &text) {
@@ -127,6 +141,49 @@ TEST(AnalyzerInProgram, PagesReadFromACutStateSurviveLeavingTheViewAndARestart)
     ASSERT_NE(analyzer, nullptr);
     EXPECT_EQ(analyzer->PageCount(), read);
     EXPECT_EQ(told.size(), 1) << "the part read is whole now";
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches a failed save of the analyzer's pages passed over in silence as the view is left and
+// as the program quits (a project folder that cannot be written), leaving refused over it, and
+// the warning of the quit shown only once the main window had gone.
+TEST(AnalyzerInProgram, AFailedSaveIsToldOnLeavingTheViewAndBeforeTheWindowCloses)
+{
+    const QString file = DocumentsFile(QStringLiteral("Blocked.sit"));
+    const QString state = SaveProjectWithPages(file, 1);
+    ASSERT_FALSE(state.isEmpty());
+    auto program = StartWithProjectFile(file);
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    struct Told {
+        QString text;
+        bool windowShown;
+    };
+    QList<Told> told;
+    qv::SetInteraction({[&told, form](qv::TAskKind, const QString &, const QString &text) {
+                            told.append({text, form->isVisible()});
+                            return false;
+                        },
+                        {}});
+    form->ShowSection(2, 0);
+    auto *analyzer = dynamic_cast<qvAnalyzer::TfrmAnalyzer2 *>(form->AttachedView());
+    ASSERT_NE(analyzer, nullptr);
+    ASSERT_EQ(analyzer->PageCount(), 1);
+    const QString blocker = zb::TempFileNameFor(state);
+    ASSERT_TRUE(QDir().mkpath(blocker)); // the save's temporary file cannot be made
+
+    form->ShowSection(0, 0);
+    EXPECT_NE(form->AttachedView(), analyzer) << "the view is left all the same";
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].text.contains(blocker)) << told[0].text.toStdString();
+
+    form->ShowSection(2, 0);
+    ASSERT_EQ(form->AttachedView(), analyzer);
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].text.contains(blocker)) << told[1].text.toStdString();
+    EXPECT_TRUE(told[1].windowShown) << "told before the window went";
     program.reset();
     qv::SetInteraction({});
 }

@@ -236,7 +236,8 @@ TEST(HTMLParser, HandlesVeryDeepNesting)
 
 struct EditCase { const char *html; const char *value; const char *expected; };
 
-// Catches a title written in the wrong place or characters around it changed.
+// Catches a title written in the wrong place (into the text of an element that holds "<head>")
+// or characters around it changed.
 TEST(HTMLParser, WritesTheTitle)
 {
     const EditCase cases[] = {
@@ -245,6 +246,10 @@ TEST(HTMLParser, WritesTheTitle)
         {"<HEAD>\n<Title>old</Title>\n</HEAD>", "new", "<HEAD>\n<title>new</title>\n</HEAD>"},
         {"<head><title>open", "t", "<head><title>t</title>open"},
         {"<p>no head</p>", "t", "<p>no head</p>"},
+        // A "<head>" that is the text of another element is no head.
+        {"<html><textarea><head></textarea></html>", "t", "<html><textarea><head></textarea></html>"},
+        {"<html><noscript><head></noscript><head></head></html>", "t",
+         "<html><noscript><head></noscript><head>\n<title>t</title></head></html>"},
     };
     for (const auto &c : cases) {
         THTMLParser parser;

@@ -1,7 +1,8 @@
 // The SEO analyzer's runs against the fixture site: a page analysis scored as pages complete,
 // its second start on the kept pages, the removal of failed pages, the saved state written only
-// for the project's own site, AnalyseURL, a NOINDEX page, the document comparison (refused
-// address, cancel) and the top-10 comparison from a result page.
+// for the project's own site (a cut one kept aside and saved at once, a failed save told),
+// AnalyseURL, a NOINDEX page, the document comparison (refused address, cancel) and the top-10
+// comparison from a result page.
 
 #include "AnalysisFixtureSite.h"
 #include "EventWait.h"
@@ -21,6 +22,7 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 #include "model/qvRankEngines_v7.h"
+#include "persist/zbSafeSave.h"
 #include "projects/qvFetchURL.h"
 
 #include <QCoreApplication>
@@ -97,6 +99,35 @@ protected:
     bool Finish() { return WaitFor([&] { return !run.FRunning && !run.SiteCheckManager->Scanning; }); }
     TXMLUrlItem *Record(const QString &path) { return run.SiteCheckManager->FindItemByURL(site.URL(path)); }
     QString StateFile() { return run.GetDataFolder() + QStringLiteral("analysis.dat"); }
+    void AddPages(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            run.SiteCheckManager->NewNode(site.URL(QStringLiteral("/page%1.html").arg(i)), nullptr);
+    }
+    // Cuts the saved state in half, as a crash or a full disk may leave it; gives what is left.
+    QByteArray CutTheState()
+    {
+        const QByteArray whole = FileBytes(StateFile());
+        const QByteArray cut = whole.left(whole.size() / 2);
+        QFile file(StateFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(cut) != cut.size())
+            ADD_FAILURE() << "cannot cut " << StateFile().toStdString();
+        return cut;
+    }
+    // Reads the project's state again as a start does, before any crawl set the scan address.
+    void ReadTheStateAsAtAStart()
+    {
+        qvCustomScan::ScanSettings().ScanURL.clear();
+        run.CloseProject();
+        run.InitProject();
+    }
+    // The pages a fresh view reads from the state on disk, as the next start does.
+    qsizetype PagesOnDisk()
+    {
+        TAnalyzerRun fresh;
+        fresh.InitProject();
+        return fresh.SiteCheckManager->GetXMLUrlItems()->Count();
+    }
 
     AnalysisFixtureSite site;
     TQVProject project;
@@ -219,24 +250,15 @@ TEST_F(AnalyzerRun, EditsOfALoadedStateAreSavedWhenTheViewIsLeft)
 // scan address, empty at a start.
 TEST_F(AnalyzerRun, ACutStateIsToldAndKeptAside)
 {
-    for (int i = 0; i < 40; ++i)
-        run.SiteCheckManager->NewNode(site.URL(QStringLiteral("/page%1.html").arg(i)), nullptr);
+    AddPages(40);
     const int pages = int(run.SiteCheckManager->GetXMLUrlItems()->Count());
     run.SaveAnalysisData();
-    run.CloseProject();
-    run.InitProject();
+    ReadTheStateAsAtAStart();
     EXPECT_EQ(run.SiteCheckManager->GetXMLUrlItems()->Count(), pages);
     EXPECT_TRUE(messages.isEmpty()) << "a whole state says nothing";
 
-    const QByteArray whole = FileBytes(StateFile());
-    const QByteArray cut = whole.left(whole.size() / 2);
-    QFile file(StateFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(cut);
-    file.close();
-    qvCustomScan::ScanSettings().ScanURL.clear(); // as at a start, before any crawl set it
-    run.CloseProject();
-    run.InitProject();
+    const QByteArray cut = CutTheState();
+    ReadTheStateAsAtAStart();
 
     const int read = int(run.SiteCheckManager->GetXMLUrlItems()->Count());
     EXPECT_LT(read, pages);
@@ -256,10 +278,42 @@ TEST_F(AnalyzerRun, ACutStateIsToldAndKeptAside)
     EXPECT_EQ(FileBytes(QDir(run.GetDataFolder()).filePath(kept[0])), cut);
 
     // After leaving the view, in a fresh view as after a restart: the pages read are the state.
-    TAnalyzerRun restarted;
-    restarted.InitProject();
-    EXPECT_EQ(restarted.SiteCheckManager->GetXMLUrlItems()->Count(), read);
+    EXPECT_EQ(PagesOnDisk(), read);
     EXPECT_EQ(messages.size(), 1) << "the state saved is whole";
+}
+
+// Catches the part read of a cut state kept in memory alone until the view is left: a crash or
+// a kill before that left no state at all, as the cut file was moved aside.
+TEST_F(AnalyzerRun, ThePartReadOfACutStateIsTheStateOnDiskAtOnce)
+{
+    AddPages(40);
+    run.SaveAnalysisData();
+    CutTheState();
+    ReadTheStateAsAtAStart();
+    ASSERT_EQ(messages.size(), 1);
+    const qsizetype read = run.SiteCheckManager->GetXMLUrlItems()->Count();
+    ASSERT_GT(read, 1);
+
+    EXPECT_EQ(PagesOnDisk(), read) << "read as after a crash, the view never left";
+    EXPECT_EQ(messages.size(), 1) << "the state on disk is whole";
+}
+
+// Catches a failed save on leaving the view passed over in silence (a project folder that
+// cannot be written): the keywords typed were lost without a word.
+TEST_F(AnalyzerRun, AFailedSaveOnLeavingTheViewIsTold)
+{
+    AddPages(1);
+    run.SaveAnalysisData();
+    ReadTheStateAsAtAStart();
+    const QByteArray saved = FileBytes(StateFile());
+    run.SiteCheckManager->FindItemByURL(site.URL(QStringLiteral("/page0.html")))->OptimKeywords = {QStringLiteral("typed")};
+    const QString blocker = zb::TempFileNameFor(StateFile());
+    ASSERT_TRUE(QDir().mkpath(blocker)); // the save's temporary file cannot be made
+
+    EXPECT_FALSE(run.FormHide());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(blocker)) << messages[0].toStdString();
+    EXPECT_EQ(FileBytes(StateFile()), saved);
 }
 
 // Catches a NOINDEX page left unscored (the engine reports it skipped, not completed).

@@ -1,8 +1,8 @@
 // The SEO analyzer window offscreen over page records the test adds: sorting by header clicks,
 // stored column widths, the keyword panel (the project's keywords follow its own root page
 // only, Reset from the meta keywords), the address boxes with one page, Find URL, docking
-// without a project, the report history, the proposed export names, the page report's PDF
-// and the local names of Edit HTML.
+// without a project, the report history, the proposed export names, the page report's PDF,
+// the local names of Edit HTML, and the pages a hidden view keeps when they could not be saved.
 
 #include "EventWait.h"
 #include "QStringPrinter.h"
@@ -18,6 +18,8 @@
 #include "data/qvTextTable.h"
 #include "engines/qvCrawlViewTools.h"
 #include "model/qvClassesProject.h"
+#include "persist/zbSafeSave.h"
+#include "shared/qvViewMemory.h"
 #include "platform/qvRegistry.h"
 #include "reports/qvOpenWithMenu.h"
 
@@ -31,6 +33,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -173,6 +176,27 @@ TEST_F(AnalyzerWindow, AClosedViewGivesItsPagesBackAndReadsThemAgain)
     view->show();
     EXPECT_EQ(view->PageCount(), 2);
     EXPECT_NE(view->Run().SiteCheckManager->FindItemByURL(kSite + QStringLiteral("kept.html")), nullptr);
+}
+
+// Catches the pages of a failed save given back with the hidden view: read again from the file
+// that holds the earlier state, they came without what was typed since.
+TEST_F(AnalyzerWindow, PagesThatCouldNotBeSavedStayWithTheHiddenView)
+{
+    Open();
+    const TXMLUrlItem *typed = Add(kSite + QStringLiteral("typed.html"));
+    const QString blocker = zb::TempFileNameFor(view->Run().GetDataFolder() + QStringLiteral("analysis.dat"));
+    ASSERT_TRUE(QDir().mkpath(blocker)); // the save's temporary file cannot be made
+    told.clear();
+    view->hide();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(blocker)) << told[0].toStdString();
+
+    // Well past the moment the hidden view gives its pages back (the same event loop, a later
+    // deadline).
+    bool past = false;
+    QTimer::singleShot(2 * qvAnalysis::kFreedMemoryDelayMs, Qt::PreciseTimer, [&past] { past = true; });
+    ASSERT_TRUE(qv::test::WaitFor([&past] { return past; }));
+    EXPECT_EQ(view->Run().SiteCheckManager->FindItemByURL(kSite + QStringLiteral("typed.html")), typed);
 }
 
 // Catches stored widths out of range taken as they are.

@@ -41,9 +41,10 @@ TEST(MetaProjInsert, ReplacesGeneratedElementsAndKeepsTheRest)
 }
 
 // Catches the block written behind "</head>" when the head stands on one line or behind a
-// "<head>" that is no head tag (in a script of the body), the page's character set declaration
-// moved behind other elements, and bytes of the page changed that are no replaced element: the file must be the page with the old description taken out and
-// the new block put in behind the head tag and the declarations that open it.
+// "<head>" that is no head tag (in a script of the body, or the text of another element), the
+// page's character set declaration moved behind other elements, and bytes of the page changed
+// that are no replaced element: the file must be the page with the old description taken out
+// and the new block put in behind the head tag and the declarations that open it.
 TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
 {
     const QByteArray block = "<meta name=\"description\" content=\"New\" />";
@@ -85,6 +86,15 @@ TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
          "<html>\n<head>\n<title>x</title>\n</head>\n<body><a title=\"<head>\">a</a></body></html>\n",
          "<html>\n<head>\n" + block + "\n<title>x</title>\n</head>\n<body><a title=\"<head>\">a</a></body></html>\n"},
         {"stray head in the body", "<html><head lang=\"en\"><title>x</title></head><body><head>b</body></html>\n", ""},
+        // Nor is "<head>" the text of another element: such a page has no head, or its head
+        // comes after that text.
+        {"head in a paragraph", "<html><p>Write <head> first</p><title>x</title>" + old + "</html>\n", ""},
+        {"head in preformatted text", "<html><pre>\n<head>\n</pre>" + old + "</html>\n", ""},
+        {"head in a text area", "<html><textarea><head></textarea>" + old + "</html>\n", ""},
+        {"head in the title", "<html><title>About <head></title>" + old + "</html>\n", ""},
+        {"head in a noscript before the real head",
+         "<html><noscript><head></noscript><head><title>x</title>" + old + "</head></html>\n",
+         "<html><noscript><head></noscript><head>\n" + block + "\n<title>x</title></head></html>\n"},
     };
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");

@@ -45,6 +45,19 @@ void AnswerNextMessage(QMessageBox::StandardButton button, QString *text = nullp
     });
 }
 
+// Inserts the author "A" into the files of the insert list; gives the log shown.
+QString InsertAuthorAndReadTheLog(TfrmMetaTagGenerator &window)
+{
+    QTest::keyClicks(window.edAuthor, "A");
+    QString log;
+    qv::test::WhenShown<TfrmInsertLog>([&log](TfrmInsertLog *dialog) {
+        log = dialog->Memo->toPlainText();
+        dialog->accept();
+    });
+    window.InsertIntoList();
+    return log;
+}
+
 // Catches a first edit that yields more or fewer tags than author and its expiry, and expiry
 // buttons that do not write their value.
 TEST(MetaTagGenerator, FirstLetterGivesTheTagAndItsExpiry)
@@ -136,14 +149,7 @@ TEST(MetaTagGenerator, InsertListAndFolderInsert)
     window->AddFolder(folder.path() + "/");
     ASSERT_EQ(window->lvInsertList->topLevelItemCount(), 1);
 
-    QTest::keyClicks(window->edAuthor, "A");
-    QString log;
-    qv::test::WhenShown<TfrmInsertLog>([&log](TfrmInsertLog *dialog) {
-        log = dialog->Memo->toPlainText();
-        dialog->accept();
-    });
-    window->InsertIntoList();
-    EXPECT_EQ(log, QStringLiteral("%1: Successfully inserted.\n%2: Successfully inserted.")
+    EXPECT_EQ(InsertAuthorAndReadTheLog(*window), QStringLiteral("%1: Successfully inserted.\n%2: Successfully inserted.")
                        .arg(folder.filePath("a.htm"), folder.filePath("b.html")));
     EXPECT_TRUE(qv::test::ReadBytes(folder.filePath("b.html")).contains("content=\"A\""));
     EXPECT_EQ(qv::test::ReadBytes(folder.filePath("sub/d.html")), page);
@@ -153,6 +159,18 @@ TEST(MetaTagGenerator, InsertListAndFolderInsert)
     qv::test::WhenShown<TfrmInsertLog>([](TfrmInsertLog *dialog) { dialog->accept(); });
     window->InsertFromFile(tags);
     EXPECT_TRUE(qv::test::ReadBytes(folder.filePath("b.html")).contains("<meta name=\"author\" content=\"B\" />\n"));
+}
+
+// Catches a page whose "<head>" is only the text of an element logged as "Successfully
+// inserted." with the tags written into that text.
+TEST(MetaTagGenerator, APageWhoseHeadIsOnlyTextIsLoggedAsWithoutHead)
+{
+    const QByteArray page = "<html><textarea><head></textarea><p>x</p></html>\n";
+    const QString file = qv::test::WriteTestFile("text-head.html", page);
+    auto window = NewWindow();
+    window->AddFiles({file});
+    EXPECT_EQ(InsertAuthorAndReadTheLog(*window), file + QStringLiteral(": Head section not found."));
+    EXPECT_EQ(qv::test::ReadBytes(file), page);
 }
 
 } // namespace
