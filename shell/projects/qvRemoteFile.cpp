@@ -82,4 +82,20 @@ TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemot
     return missing ? TRemoteFileResult::Missing : TRemoteFileResult::Failed;
 }
 
+QString NoOwnFileReason(TFileNameFit fit)
+{
+    switch (fit) {
+    case TFileNameFit::Own:
+    case TFileNameFit::Alias:
+        return {};
+    case TFileNameFit::EscapedSeparator:
+        return RemoteFileText("NoOwnFileEscaped");
+    case TFileNameFit::Backslash:
+        return RemoteFileText("NoOwnFileBackslash");
+    case TFileNameFit::Cut:
+        return RemoteFileText("NoOwnFileCut");
+    }
+    return {};
+}
+
 } // namespace qv

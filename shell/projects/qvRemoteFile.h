@@ -4,6 +4,8 @@
 // folder, by FTP or SFTP otherwise. The site checker and every tool with "Open with..." use it;
 // it works whether or not the site checker window exists.
 
+#include "model/qvClassesServerPaths.h"
+
 #include <QString>
 
 namespace qv {
@@ -17,5 +19,9 @@ enum class TRemoteFileResult {
 // Copies the file; on failure shows "Could not open remote file "%s"." with the reason unless
 // ASilent. A failure keeps the local file as it was.
 TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemoteFile, bool ASilent);
+
+// Why a page whose file name had to be changed to fit (fit not IsPagesOwnFile) has no file on
+// the site: that name is another address's file or nobody's.
+QString NoOwnFileReason(TFileNameFit fit);
 
 } // namespace qv
