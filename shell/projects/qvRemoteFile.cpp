@@ -98,4 +98,19 @@ QString NoOwnFileReason(TFileNameFit fit)
     return {};
 }
 
+QString OwnFileOfPage(const TQVProject &project, const QString &loc)
+{
+    const TSiteFile file = project.GetFileOnServer(loc);
+    if (IsPagesOwnFile(file.Fit))
+        return file.Path;
+    qv::AskUser(qv::TAskKind::Warning, QString(),
+                qv::FormatText(RemoteFileText("NoOwnFile"), {loc, NoOwnFileReason(file.Fit)}));
+    return {};
+}
+
+QString RemoteFileOfPage(const TQVProject &project, const QString &loc)
+{
+    return project.GetNoAccess() ? loc : OwnFileOfPage(project, loc);
+}
+
 } // namespace qv

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class TQVProject;
+
 namespace qv {
 
 enum class TRemoteFileResult {
@@ -23,5 +25,11 @@ TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemot
 // Why a page whose file name had to be changed to fit (fit not IsPagesOwnFile) has no file on
 // the site: that name is another address's file or nobody's.
 QString NoOwnFileReason(TFileNameFit fit);
+// The page's own file on the project's site, which a tool may write back (the same rule as
+// "Upload all"); empty after a warning that says why when the page has none.
+QString OwnFileOfPage(const TQVProject &project, const QString &loc);
+// What GetRemoteFile fetches for a page that a tool edits: the address itself for a project
+// without file access, else OwnFileOfPage.
+QString RemoteFileOfPage(const TQVProject &project, const QString &loc);
 
 } // namespace qv
