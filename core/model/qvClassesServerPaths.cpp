@@ -134,8 +134,8 @@ TSiteFile FileOnServer(const TSiteLocation &site, const QString &url)
         // An address whose first steps name the host folder starts below it; the same name
         // deeper in the path is a folder of the site's own.
         const QStringList hostFolder = site.HostDir.split(u'/', Qt::SkipEmptyParts);
-        if (path.Steps.size() > hostFolder.size() && path.Steps.mid(0, hostFolder.size()) == hostFolder &&
-            !hostFolder.isEmpty()) {
+        if (!hostFolder.isEmpty() && path.Steps.size() > hostFolder.size() &&
+            path.Steps.mid(0, hostFolder.size()) == hostFolder) {
             path.Steps.remove(0, hostFolder.size());
             path.Fit = WorseFit(path.Fit, TFileNameFit::Alias);
         }
