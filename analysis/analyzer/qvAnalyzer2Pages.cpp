@@ -190,8 +190,8 @@ void TfrmAnalyzer2::acEditExecute()
     if (local.isEmpty())
         return;
     QDir().mkpath(QFileInfo(local).path());
-    const QString remote = project->GetNoAccess() ? record->Loc : project->GetFileNameOnServer(record->Loc);
-    if (qv::GetRemoteFile(local, remote, false) != qv::TRemoteFileResult::Copied)
+    const QString remote = qv::RemoteFileOfPage(*project, record->Loc);
+    if (remote.isEmpty() || qv::GetRemoteFile(local, remote, false) != qv::TRemoteFileResult::Copied)
         return;
     if (qv::EditHTMLFile(local, remote, nullptr, record->Loc, {}, 0, 0, 0, true))
         project->SetModified(true);

@@ -132,10 +132,8 @@ TWorkingCopy PageWorkingCopy(TQVProject &project, const TsviValueItem &item, boo
     const QString address = startPage ? project.GetURL() : item.GetTitle();
     TWorkingCopy copy;
     copy.Local = WorkingFileName(AnalysisWorkFolder(&project), address, project.GetDefaultPage());
-    if (project.GetNoAccess())
-        copy.Remote = address;
-    else
-        copy.Remote = startPage ? project.GetPathOnServer(QString()) : project.GetFileNameOnServer(address);
+    copy.Remote = startPage && !project.GetNoAccess() ? project.GetPathOnServer(QString())
+                                                      : qv::RemoteFileOfPage(project, address);
     return copy;
 }
 
@@ -328,7 +326,7 @@ void TfrmNoFixEditor::RunFix(TQVProject &project)
 void TfrmNoFixEditor::EditPage(TQVProject &project, bool startPage)
 {
     const TWorkingCopy copy = PageWorkingCopy(project, *FItem, startPage);
-    if (FetchWorkingCopy(copy.Local, copy.Remote, false) != qv::TRemoteFileResult::Copied)
+    if (copy.Remote.isEmpty() || FetchWorkingCopy(copy.Local, copy.Remote, false) != qv::TRemoteFileResult::Copied)
         return;
     if (FixTools().EditHTML(copy.Local, copy.Remote, FItem, FItem->GetFixAction()))
         MarkForReanalysis(project);

@@ -61,7 +61,8 @@ struct TWorkingCopy {
     QString Remote; // where it comes from and goes back to
 };
 // The working copy of the start page (startPage) or of the finding's page; without file access
-// the remote side is the page's address, else its place on the publishing location.
+// the remote side is the page's address, else its own file on the publishing location (empty,
+// after a warning, for a page that has none: qv::RemoteFileOfPage).
 TWorkingCopy PageWorkingCopy(TQVProject &project, const TsviValueItem &item, bool startPage);
 // robots.txt in the working folder and at the site's root or its publishing location.
 TWorkingCopy RobotsWorkingCopy(TQVProject &project);

@@ -102,7 +102,7 @@ static TSiteLocation LocationOf(const TQVProject &project)
     return {project.GetLocationType(), project.GetLocalFolder(), project.GetHostDir(), project.GetDefaultPage()};
 }
 
-QString TQVProject::GetFileNameOnServer(const QString &url) const { return FileNameOnServer(LocationOf(*this), url); }
+TSiteFile TQVProject::GetFileOnServer(const QString &url) const { return FileOnServer(LocationOf(*this), url); }
 
 QString TQVProject::GetFolderOnServer() const { return FolderOnServer(LocationOf(*this)); }
 

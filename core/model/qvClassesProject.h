@@ -297,8 +297,10 @@ public:
     void RemoveExcludedItem(const TsviValueItem *item);
     bool IsItemExcluded(const TsviValueItem *item) const;
 
-    // The file behind a page address of the site; never outside the site's folder.
-    QString GetFileNameOnServer(const QString &url) const;
+    // The file behind a page address of the site; never outside the site's folder. Whether it
+    // is the page's own file or a name changed to fit is in GetFileOnServer's Fit.
+    QString GetFileNameOnServer(const QString &url) const { return GetFileOnServer(url).Path; }
+    TSiteFile GetFileOnServer(const QString &url) const;
     // The folder those files lie below, with a trailing "/".
     QString GetFolderOnServer() const;
     QString GetPathOnServer(const QString &fileName) const;

@@ -48,16 +48,39 @@ void DropLocalFolderSteps(QStringList &steps, const QString &localFolder)
 
 } // namespace
 
-QStringList SafePathSteps(const QString &encodedPath)
+TSitePath SafePathSteps(const QString &encodedPath)
 {
-    QStringList steps;
-    for (const QString &encoded : encodedPath.split(u'/', Qt::SkipEmptyParts)) {
-        QString step = QUrl::fromPercentEncoding(encoded.toUtf8());
-        step.replace(u'/', QLatin1String("%2F")).replace(QChar(u'\0'), QLatin1String("%00"));
-        if (step != QLatin1String(".") && step != QLatin1String(".."))
-            steps << FittedFileName(step);
+    TSitePath path;
+    path.Folder = true;
+    const QStringList parts = encodedPath.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty()) {
+            // Only the leading and the closing "/" part nothing off; a server merges the others.
+            if (i != 0 && i + 1 != parts.size())
+                path.Fit = WorseFit(path.Fit, TFileNameFit::Alias);
+            continue;
+        }
+        QString step = QUrl::fromPercentEncoding(parts[i].toUtf8());
+        const bool dotSegment = step == QLatin1String(".") || step == QLatin1String("..");
+        path.Folder = dotSegment;
+        if (dotSegment) {
+            if (step.size() == 2 && !path.Steps.isEmpty())
+                path.Steps.removeLast();
+            path.Fit = WorseFit(path.Fit, TFileNameFit::Alias);
+            continue;
+        }
+        if (step.contains(u'/') || step.contains(QChar(u'\0'))) {
+            step.replace(u'/', QLatin1String("%2F")).replace(QChar(u'\0'), QLatin1String("%00"));
+            path.Fit = WorseFit(path.Fit, TFileNameFit::EscapedSeparator);
+        }
+        const QString fitted = FittedFileName(step);
+        if (fitted != step)
+            path.Fit = WorseFit(path.Fit, TFileNameFit::Cut);
+        path.Steps << fitted;
     }
-    return steps;
+    // A closing "/" names a folder too.
+    path.Folder = path.Folder || parts.last().isEmpty();
+    return path;
 }
 
 QString FittedFileName(const QString &name, const QString &insert)
@@ -76,33 +99,47 @@ QString FittedFolderName(const QString &name, const QString &suffix)
     return Utf8Prefix(name, kMaxFileNameBytes - Utf8Size(suffix)) + suffix;
 }
 
-QString FileNameOnServer(const TSiteLocation &site, const QString &url)
+TSiteFile FileOnServer(const TSiteLocation &site, const QString &url)
 {
     // Split into steps while still escaped: decoded first, an escaped "/" or "\" would part a
     // name into folders ("..%2Fout.html" put over the site's "out.html").
     const QUrl parsed(url);
-    QString path = parsed.isValid() ? parsed.path(QUrl::FullyEncoded) : QString();
-    const QString defaultPage = QString::fromLatin1(QUrl::toPercentEncoding(site.DefaultPage));
-    if (path.isEmpty() || path.endsWith(u'/'))
-        path += defaultPage;
-    QStringList steps = SafePathSteps(path);
+    TSitePath path = SafePathSteps(parsed.isValid() ? parsed.path(QUrl::FullyEncoded) : QString());
+    if (parsed.hasQuery())
+        path.Fit = WorseFit(path.Fit, TFileNameFit::Alias);
+    const TSitePath defaultPage = SafePathSteps(QString::fromLatin1(QUrl::toPercentEncoding(site.DefaultPage)));
+    const auto appendDefaultPage = [&] {
+        path.Steps += defaultPage.Steps;
+        path.Fit = WorseFit(path.Fit, WorseFit(TFileNameFit::Alias, defaultPage.Fit));
+    };
+    if (path.Folder)
+        appendDefaultPage();
     if (url.contains(QLatin1String("file://")))
-        DropLocalFolderSteps(steps, site.LocalFolder);
-    if (steps.isEmpty())
-        steps = SafePathSteps(defaultPage);
+        DropLocalFolderSteps(path.Steps, site.LocalFolder);
+    if (path.Steps.isEmpty())
+        appendDefaultPage();
 
     switch (site.LocationType) {
     case tlLocal:
-        return FolderOnServer(site) + steps.join(u'/');
+        return {FolderOnServer(site) + path.Steps.join(u'/'), path.Fit};
     case tlFTP:
     case tlSFTP: {
-        for (QString &step : steps)
-            step = FittedFileName(step.replace(u'\\', QLatin1String("%5C")));
-        // An address that names the host folder itself starts below it.
-        const QString rooted = u'/' + steps.join(u'/');
-        const QString base = CollapseSlashes(QLatin1Char('/') + site.HostDir + QLatin1Char('/'), 1);
-        const qsizetype at = rooted.indexOf(base);
-        return FolderOnServer(site) + (at >= 0 ? rooted.mid(at + base.size()) : rooted.mid(1));
+        for (QString &step : path.Steps) {
+            if (!step.contains(u'\\'))
+                continue;
+            const QString escaped = step.replace(u'\\', QLatin1String("%5C"));
+            step = FittedFileName(escaped);
+            path.Fit = WorseFit(path.Fit, step == escaped ? TFileNameFit::Backslash : TFileNameFit::Cut);
+        }
+        // An address whose first steps name the host folder starts below it; the same name
+        // deeper in the path is a folder of the site's own.
+        const QStringList hostFolder = site.HostDir.split(u'/', Qt::SkipEmptyParts);
+        if (!hostFolder.isEmpty() && path.Steps.size() > hostFolder.size() &&
+            path.Steps.mid(0, hostFolder.size()) == hostFolder) {
+            path.Steps.remove(0, hostFolder.size());
+            path.Fit = WorseFit(path.Fit, TFileNameFit::Alias);
+        }
+        return {FolderOnServer(site) + path.Steps.join(u'/'), path.Fit};
     }
     }
     return {};

@@ -17,6 +17,7 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
+#include "projects/qvRemoteFile.h"
 #include "reports/qvSaveDialog.h"
 #include "web/qvVerifyURL.h"
 #include "web/ThisAndThatSystem.h"
@@ -360,8 +361,8 @@ QString TfrmSiteChecker::FetchForEditing(const TXMLUrlItem &record)
         return {};
     const QString folder = QDir(GetProjectDataFolder(project)).filePath(QStringLiteral("Analysis"));
     const QString local = SiteFileName(folder, record.Loc, project->GetDefaultPage());
-    const QString remote = project->GetNoAccess() ? record.Loc : project->GetFileNameOnServer(record.Loc);
-    return GetRemoteFile(local, remote, false) ? local : QString();
+    const QString remote = qv::RemoteFileOfPage(*project, record.Loc);
+    return !remote.isEmpty() && GetRemoteFile(local, remote, false) ? local : QString();
 }
 
 void TfrmSiteChecker::EditHTML()
@@ -376,7 +377,7 @@ void TfrmSiteChecker::EditHTML()
     if (local.isEmpty())
         return;
     TQVProject *project = CurrentProject();
-    const QString remote = project->GetNoAccess() ? record->Loc : project->GetFileNameOnServer(record->Loc);
+    const QString remote = qv::RemoteFileOfPage(*project, record->Loc);
     QString base, extra;
     int line = 0, col = 0, mode = 0;
     if (page.Tool == stLinkValidator) {
@@ -451,8 +452,8 @@ void TfrmSiteChecker::OpenWith(const QString &program)
     TQVProject *project = CurrentProject();
     if (!record || !project || !tbEditWith->isEnabled() || !IsWebURL(record->Loc))
         return;
-    const QString file = project->GetLocationType() == tlLocal ? project->GetFileNameOnServer(record->Loc)
-                                                                : FetchForEditing(*record);
+    const QString file =
+        project->GetLocationType() == tlLocal ? qv::OwnFileOfPage(*project, record->Loc) : FetchForEditing(*record);
     if (!file.isEmpty())
         QProcess::startDetached(program, {file});
 }

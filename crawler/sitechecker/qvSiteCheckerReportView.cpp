@@ -1,5 +1,5 @@
 // The site checker's report pages: generating a tool's report, its history, printing, the
-// exports, the report template, and the Code Shrinker's copies and uploads.
+// exports and the report template.
 
 #include "qvSiteChecker.h"
 #include "engines/qvCrawlViewTools.h"
@@ -10,16 +10,13 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvSharedStores.h"
-#include "browser/qvInternetProgress.h"
 #include "browser/qvUtilsBrowser.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
-#include "web/ThisAndThatURL.h"
 #include "model/qvClassesTemplates.h"
-#include "platform/qvFileSystem.h"
 #include "reports/qvReports.h"
 #include "reports/qvSaveDialog.h"
 #include "templates/qvSelectTemplate.h"
@@ -243,178 +240,6 @@ void TfrmSiteChecker::SelectTemplate()
 {
     if (qv::ChooseProjectReportTemplate())
         GenerateReport();
-}
-
-namespace {
-
-bool HasCompressedCopy(const TXMLUrlItem &record)
-{
-    return !record.GetCompressedFileName().isEmpty() && QFile::exists(record.GetCompressedFileName());
-}
-
-bool CopyCompressed(const TXMLUrlItem &record, const QString &target, QString &error)
-{
-    // A page below the folder needs its folders on a fresh target.
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    // Through a temporary file and a rename: a failed copy keeps the file that was there.
-    return ReplaceFileWithCopy(record.GetCompressedFileName(), target, error);
-}
-
-// A page of a "Save all" or "Upload all" that got no file: its address, and why when the
-// summary's first line does not say it.
-QString NotWrittenLine(const QString &loc, const QString &error)
-{
-    return error.isEmpty() ? loc : loc + QStringLiteral(": ") + error;
-}
-
-// One summary at the end, with the first pages that got no file: a site's list holds many rows
-// (pictures, style sheets, failed pages) that have no compressed copy.
-void ShowNotWritten(const QString &summary, const QStringList &notWritten)
-{
-    constexpr int kNamed = 10;
-    QStringList named = notWritten.mid(0, kNamed);
-    if (notWritten.size() > kNamed)
-        named << QStringLiteral("\u2026");
-    qv::AskUser(qv::TAskKind::Warning, QString(), summary + u'\n' + named.join(u'\n'));
-}
-
-} // namespace
-
-bool TfrmSiteChecker::SaveCompressed(const TXMLUrlItem *record, const QString &target)
-{
-    if (!record)
-        return false;
-    if (!HasCompressedCopy(*record)) {
-        qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {record->Loc}));
-        return false;
-    }
-    QString error;
-    if (CopyCompressed(*record, target, error))
-        return true;
-    qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("SaveFailed"), {target, error}));
-    return false;
-}
-
-// Each page gets a file of its own, and the summary counts the files written.
-void TfrmSiteChecker::SaveAllCompressed(const QString &folder)
-{
-    TSiteToolPage &page = FPages[stShrinker];
-    const QString defaultPage = CurrentProject() ? CurrentProject()->GetDefaultPage() : QString();
-    const QString baseURL = page.Manager ? page.Manager->GetBaseURL() : QString();
-    TDistinctFileNames targets(folder);
-    int rows = 0, written = 0;
-    QStringList skipped;
-    for (int i = 0; i < page.Model->TopLevelCount(); ++i) {
-        const TXMLUrlItem *r = page.Model->TopLevel(i)->Record.data();
-        if (!r)
-            continue;
-        ++rows;
-        if (!HasCompressedCopy(*r)) {
-            skipped << r->Loc;
-            continue;
-        }
-        const QString target = targets.Claim(SiteMirrorFileName(folder, baseURL, r->Loc, defaultPage));
-        QString error;
-        if (!CopyCompressed(*r, target, error)) {
-            skipped << NotWrittenLine(r->Loc, error);
-            continue;
-        }
-        targets.Written(target);
-        ++written;
-    }
-    if (!skipped.isEmpty())
-        ShowNotWritten(qv::FormatText(Text("SaveAllSkipped"), {QString::number(written), QString::number(rows)}),
-                       skipped);
-}
-
-QList<const TXMLUrlItem *> TfrmSiteChecker::UploadablePages(const TQVProject &project, bool all,
-                                                            QStringList &withoutCopy)
-{
-    TSiteToolPage &page = FPages[stShrinker];
-    QList<const TXMLUrlItem *> records;
-    if (all) {
-        for (int i = 0; i < page.Model->TopLevelCount(); ++i)
-            records << page.Model->TopLevel(i)->Record.data();
-    } else if (TTreeNode *node = FirstSelected(page)) {
-        records << node->Record.data();
-    }
-    QList<const TXMLUrlItem *> pages;
-    for (const TXMLUrlItem *r : records) {
-        // Pages of a custom scan of another site are no files of this project's site.
-        if (!r || !IsProjectPage(project.GetURL(), r->Loc))
-            continue;
-        if (HasCompressedCopy(*r))
-            pages << r;
-        else
-            withoutCopy << r->Loc;
-    }
-    return pages;
-}
-
-// The compressed copies go where "Save" would put them, on the project's publishing location:
-// only pages of the project's own site, never on a project marked "No access" or a local site
-// without its folder, and only after the user agreed to replace the site's files. Within one
-// run no two pages go to one file: in a local folder as with "Save all", on a server at least
-// the names differ. "Upload all" ends with one summary, as "Save all" does.
-void TfrmSiteChecker::UploadCompressed(bool all)
-{
-    TQVProject *project = CurrentProject();
-    if (!project)
-        return;
-    if (project->GetNoAccess()) {
-        qv::AskUser(qv::TAskKind::Warning, QString(), Text("ID_UploadNoAccess"));
-        return;
-    }
-    const bool local = project->GetLocationType() == tlLocal;
-    if (local && project->GetLocalFolder().trimmed().isEmpty()) {
-        qv::AskUser(qv::TAskKind::Warning, QString(), Text("ID_UploadNoFolder"));
-        return;
-    }
-    QStringList notUploaded;
-    const QList<const TXMLUrlItem *> pages = UploadablePages(*project, all, notUploaded);
-    if (!all)
-        for (const QString &loc : notUploaded)
-            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("IDS_94"), {loc}));
-    if (pages.isEmpty() ||
-        !qv::AskUser(qv::TAskKind::Confirmation, QString(),
-                     qv::FormatText(Text("ID_UploadReplace"), {QString::number(pages.size())})))
-        return;
-    TDistinctFileNames targets(project->GetFolderOnServer(), local ? TNameCheck::OnDisk : TNameCheck::ClaimsOnly);
-    const qsizetype total = pages.size() + notUploaded.size();
-    int uploaded = 0;
-    for (const TXMLUrlItem *r : pages) {
-        const QString remote = targets.Claim(project->GetFileNameOnServer(r->Loc));
-        QString error;
-        bool done = false;
-        if (local) {
-            // A local page shrunk in place is already there.
-            done = QFileInfo(remote).absoluteFilePath() == QFileInfo(r->GetCompressedFileName()).absoluteFilePath() ||
-                   CopyCompressed(*r, remote, error);
-        } else {
-            done = FTPUploadFile(this, *project, remote, r->GetCompressedFileName(), error, false);
-        }
-        if (done) {
-            targets.Written(remote);
-            ++uploaded;
-        } else if (all) {
-            notUploaded << NotWrittenLine(r->Loc, error);
-        } else {
-            qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(Text("ID_UploadFailed"), {remote, error}));
-        }
-    }
-    if (all && !notUploaded.isEmpty())
-        ShowNotWritten(qv::FormatText(Text("UploadAllSkipped"), {QString::number(uploaded), QString::number(total)}),
-                       notUploaded);
-}
-
-bool IsProjectPage(const QString &projectURL, const QString &pageURL)
-{
-    TURLParts site, page;
-    if (!CrackURL(projectURL, site) || !CrackURL(pageURL, page) || site.SchemeNo != page.SchemeNo)
-        return false;
-    if (site.SchemeNo == TURLScheme::File)
-        return page.Path.startsWith(site.Path.left(site.Path.lastIndexOf(u'/') + 1));
-    return SameHost(projectURL, pageURL) && page.Path.startsWith(site.Path.left(site.Path.lastIndexOf(u'/') + 1));
 }
 
 } // namespace qvSiteChecker

@@ -92,38 +92,61 @@ void AddEmbeddedObjects(const TLinkCheckManager &manager)
     tree->Flush();
 }
 
-QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage)
+namespace {
+
+// A crawled address's path as a server reads it: its folders and the name of its file.
+struct TPageSteps {
+    QStringList Folders;
+    QString Name; // empty for a local folder, which has no default page
+    TFileNameFit Fit = TFileNameFit::Own;
+};
+
+TPageSteps PageSteps(const QUrl &url, const QString &defaultPage)
 {
     // Split from the query and fragment while still encoded: decoded first, an escaped "#",
     // "?" or "&" would cut the name ("a%23b.html" saved as "a", over the page "a").
-    const QUrl url(loc);
-    QString path = url.path(QUrl::FullyEncoded);
-    if (path.isEmpty() || (path.endsWith(u'/') && !url.isLocalFile()))
-        path += QString::fromLatin1(QUrl::toPercentEncoding(defaultPage));
-    const QStringList steps = SafePathSteps(path.mid(path.lastIndexOf(u'/') + 1));
-    return QDir(folder).filePath(steps.isEmpty() ? QStringLiteral("temp.htm") : steps.last());
+    const QString encoded = url.path(QUrl::FullyEncoded);
+    const TSitePath path = SafePathSteps(encoded);
+    TPageSteps page{path.Steps, QString(), url.hasQuery() ? WorseFit(path.Fit, TFileNameFit::Alias) : path.Fit};
+    if (!path.Folder) {
+        page.Name = page.Folders.takeLast();
+    } else if (encoded.isEmpty() || !url.isLocalFile()) {
+        const TSitePath file = SafePathSteps(QString::fromLatin1(QUrl::toPercentEncoding(defaultPage)));
+        page.Name = file.Steps.value(file.Steps.size() - 1);
+        page.Fit = WorseFit(page.Fit, WorseFit(TFileNameFit::Alias, file.Fit));
+    }
+    return page;
 }
 
-QString SiteMirrorFileName(const QString &folder, const QString &baseURL, const QString &loc,
-                           const QString &defaultPage)
+QString FileNameOrTemp(const QString &name) { return name.isEmpty() ? QStringLiteral("temp.htm") : name; }
+
+} // namespace
+
+QString SiteFileName(const QString &folder, const QString &loc, const QString &defaultPage)
 {
-    const QString flat = SiteFileName(folder, loc, defaultPage);
+    return QDir(folder).filePath(FileNameOrTemp(PageSteps(QUrl(loc), defaultPage).Name));
+}
+
+TSiteFile SiteMirrorFile(const QString &folder, const QString &baseURL, const QString &loc, const QString &defaultPage)
+{
     const QUrl base(baseURL);
     const QUrl page(loc);
-    const QString basePath = base.path(QUrl::FullyEncoded);
-    const QString baseFolder = basePath.left(basePath.lastIndexOf(u'/') + 1);
-    const QString pagePath = page.path(QUrl::FullyEncoded);
-    const bool inside = base.isValid() && page.isValid() && !baseFolder.isEmpty() &&
+    const TPageSteps steps = PageSteps(page, defaultPage);
+    const QString name = FileNameOrTemp(steps.Name);
+    // The start folder: the start address's steps without its file.
+    TSitePath baseFolder = SafePathSteps(base.path(QUrl::FullyEncoded));
+    if (!baseFolder.Folder)
+        baseFolder.Steps.removeLast();
+    const bool inside = base.isValid() && page.isValid() && !base.path().isEmpty() &&
                         base.scheme().compare(page.scheme(), Qt::CaseInsensitive) == 0 &&
-                        base.host().compare(page.host(), Qt::CaseInsensitive) == 0 &&
-                        base.port() == page.port() && pagePath.startsWith(baseFolder);
+                        base.host().compare(page.host(), Qt::CaseInsensitive) == 0 && base.port() == page.port() &&
+                        steps.Folders.mid(0, baseFolder.Steps.size()) == baseFolder.Steps;
+    // Outside the start folder only the file's name is left of its address.
     if (!inside)
-        return flat;
+        return {QDir(folder).filePath(name), WorseFit(steps.Fit, TFileNameFit::Alias)};
     // The folders between the start folder and the page, then the page's own file name.
-    const QString below = pagePath.mid(baseFolder.size());
-    QStringList steps = SafePathSteps(below.left(below.lastIndexOf(u'/') + 1));
-    steps << QFileInfo(flat).fileName();
-    return QDir(folder).filePath(steps.join(u'/'));
+    const QStringList below = steps.Folders.mid(baseFolder.Steps.size()) << name;
+    return {QDir(folder).filePath(below.join(u'/')), steps.Fit};
 }
 
 namespace {
@@ -155,13 +178,18 @@ QString NumberedFileName(const QString &fileName, int number)
 
 } // namespace
 
-QString TDistinctFileNames::Claim(const QString &fileName)
+QStringList TDistinctFileNames::StepsBelowFolder(const QString &fileName) const
 {
     // Joined as text: a server's folder may be relative to the login folder, or the root.
     const QString folder = IncludeTrailingPathDelimiter(FFolder);
-    const QStringList steps =
-        (fileName.startsWith(folder) ? fileName.mid(folder.size()) : QDir(FFolder).relativeFilePath(fileName)).split(u'/');
-    QString path = folder.chopped(1);
+    return (fileName.startsWith(folder) ? fileName.mid(folder.size()) : QDir(FFolder).relativeFilePath(fileName))
+        .split(u'/');
+}
+
+QString TDistinctFileNames::Claim(const QString &fileName)
+{
+    const QStringList steps = StepsBelowFolder(fileName);
+    QString path = IncludeTrailingPathDelimiter(FFolder).chopped(1);
     for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
         const QString parent = path + u'/';
         path = parent + steps[i];
@@ -170,29 +198,63 @@ QString TDistinctFileNames::Claim(const QString &fileName)
     }
     const QString file = path + u'/' + steps.last();
     QString name = file;
-    for (int number = 2; FileTaken(name); ++number)
+    for (int number = 2; FileClash(name) != TNameClash::None; ++number)
         name = NumberedFileName(file, number);
-    FClaimed.insert(name);
+    Take(name, {});
     return name;
 }
 
-void TDistinctFileNames::Written(const QString &fileName)
+TNameClash TDistinctFileNames::ClashOf(const QString &fileName, QString *owner) const
 {
+    const QStringList steps = StepsBelowFolder(fileName);
+    QString path = IncludeTrailingPathDelimiter(FFolder).chopped(1);
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        path += u'/' + steps[i];
+        if (FolderTaken(path))
+            return TNameClash::FileInTheWay;
+    }
+    return FileClash(path + u'/' + steps.last(), owner);
+}
+
+void TDistinctFileNames::Written(const QString &fileName, const QString &owner)
+{
+    Take(fileName, owner);
     if (FCheck == TNameCheck::ClaimsOnly)
         return;
     if (const TFileIdentity file = IdentityOf(fileName); file.Exists)
-        FWritten.insert(file.DeviceAndInode);
+        FWritten.insert(file.DeviceAndInode, owner);
+}
+
+void TDistinctFileNames::Take(const QString &fileName, const QString &owner)
+{
+    FClaimed.insert(fileName, owner);
+    for (qsizetype slash = fileName.lastIndexOf(u'/'); slash > 0; slash = fileName.lastIndexOf(u'/', slash - 1))
+        FClaimedFolders.insert(fileName.left(slash));
 }
 
 // A folder stands in a file's way too: nothing can be written in its place.
-bool TDistinctFileNames::FileTaken(const QString &fileName) const
+TNameClash TDistinctFileNames::FileClash(const QString &fileName, QString *owner) const
 {
-    if (FClaimed.contains(fileName))
-        return true;
+    if (const auto claimed = FClaimed.constFind(fileName); claimed != FClaimed.cend()) {
+        if (owner)
+            *owner = claimed.value();
+        return TNameClash::SameFile;
+    }
+    if (FClaimedFolders.contains(fileName))
+        return TNameClash::FolderInTheWay;
     if (FCheck == TNameCheck::ClaimsOnly)
-        return false;
+        return TNameClash::None;
     const TFileIdentity file = IdentityOf(fileName);
-    return file.Exists && (file.Folder || FWritten.contains(file.DeviceAndInode));
+    if (!file.Exists)
+        return TNameClash::None;
+    if (file.Folder)
+        return TNameClash::FolderInTheWay;
+    const auto written = FWritten.constFind(file.DeviceAndInode);
+    if (written == FWritten.cend())
+        return TNameClash::None;
+    if (owner)
+        *owner = written.value();
+    return TNameClash::SameFile;
 }
 
 bool TDistinctFileNames::FolderTaken(const QString &folderName) const

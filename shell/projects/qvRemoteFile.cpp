@@ -82,4 +82,35 @@ TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemot
     return missing ? TRemoteFileResult::Missing : TRemoteFileResult::Failed;
 }
 
+QString NoOwnFileReason(TFileNameFit fit)
+{
+    switch (fit) {
+    case TFileNameFit::Own:
+    case TFileNameFit::Alias:
+        return {};
+    case TFileNameFit::EscapedSeparator:
+        return RemoteFileText("NoOwnFileEscaped");
+    case TFileNameFit::Backslash:
+        return RemoteFileText("NoOwnFileBackslash");
+    case TFileNameFit::Cut:
+        return RemoteFileText("NoOwnFileCut");
+    }
+    return {};
+}
+
+QString OwnFileOfPage(const TQVProject &project, const QString &loc)
+{
+    const TSiteFile file = project.GetFileOnServer(loc);
+    if (IsPagesOwnFile(file.Fit))
+        return file.Path;
+    qv::AskUser(qv::TAskKind::Warning, QString(),
+                qv::FormatText(RemoteFileText("NoOwnFile"), {loc, NoOwnFileReason(file.Fit)}));
+    return {};
+}
+
+QString RemoteFileOfPage(const TQVProject &project, const QString &loc)
+{
+    return project.GetNoAccess() ? loc : OwnFileOfPage(project, loc);
+}
+
 } // namespace qv

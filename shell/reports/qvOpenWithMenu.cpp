@@ -41,14 +41,16 @@ void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
         QObject::connect(action, &QAction::triggered, menu, [project, loc, program] {
             QString file;
             if (project->GetLocationType() == tlLocal) {
-                file = project->GetFileNameOnServer(loc);
+                file = OwnFileOfPage(*project, loc);
+                if (file.isEmpty())
+                    return;
             } else {
                 file = OpenWithLocalCopy(project, loc);
                 if (file.isEmpty())
                     return;
                 QDir().mkpath(QFileInfo(file).path());
-                const QString remote = project->GetNoAccess() ? loc : project->GetFileNameOnServer(loc);
-                if (qv::GetRemoteFile(file, remote, false) != qv::TRemoteFileResult::Copied)
+                const QString remote = RemoteFileOfPage(*project, loc);
+                if (remote.isEmpty() || qv::GetRemoteFile(file, remote, false) != qv::TRemoteFileResult::Copied)
                     return;
             }
             // An argument list: the file name never reaches a shell.

@@ -1,5 +1,9 @@
 // The site checker as the program builds it: the navigation's four site checker entries reach
-// the one window and its tools, and its status line reaches the main window.
+// the one window and its tools, its status line reaches the main window, and the Code
+// Shrinker's "Upload all" writes a crawled site's pages into the project's folder.
+
+#include "EventWait.h"
+#include "FakeHttpServer.h"
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
@@ -11,11 +15,15 @@
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvUpdateCheck.h"
+#include "engines/qvLinkCheckManager.h"
 #include "sitechecker/qvSiteChecker.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QStackedWidget>
@@ -50,6 +58,80 @@ TEST(SiteCheckerInProgram, NavigationReachesTheFourTools)
             message = label;
     ASSERT_NE(message, nullptr);
     EXPECT_GE(message->contentsRect().width(), message->fontMetrics().horizontalAdvance(message->text()));
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches "Upload all" of the program's Code Shrinker writing a crawled page over another
+// page's real file in the project's folder: the dot-segment address over "mini/sub/dot.html",
+// the escaped "/" over the real "a%2Fb.html" (the file of "/a%252Fb.html").
+TEST(SiteCheckerInProgram, UploadAllWritesEachCrawledPageOnlyToItsOwnFile)
+{
+    qv::test::FakeHttpServer site;
+    site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><a href=\"/a%2Fb.html\">1</a> <a href=\"/a%252Fb.html\">2</a> "
+                        "<a href=\"/mini/sub/%2E%2E/dot.html\">3</a></body></html>",
+                        "text/html");
+    });
+    // Every other page says which address it was asked for.
+    site.server().Get(".+", [](const httplib::Request &req, httplib::Response &res) {
+        res.set_content("<html><body>page " + req.target + "</body></html>", "text/html");
+    });
+    site.Start();
+    QTemporaryDir siteFolder;
+    const QDir folder(siteFolder.path());
+    const QStringList realFiles = {"index.html", "a%2Fb.html", "mini/sub/dot.html", "mini/dot.html"};
+    for (const QString &name : realFiles) {
+        ASSERT_TRUE(folder.mkpath(QFileInfo(name).path()));
+        QFile real(folder.filePath(name));
+        ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+        real.write("real");
+    }
+    ASSERT_TRUE(QDir().mkpath(DefaultDocumentsPath()));
+    const QString projectFile = QDir(DefaultDocumentsPath()).filePath(QStringLiteral("Upload.sit"));
+    {
+        TQVProject project;
+        project.SetURL(site.url());
+        project.SetLocationType(tlLocal);
+        project.SetLocalFolder(siteFolder.path());
+        project.SetDefaultPage(QStringLiteral("index.html"));
+        project.SaveToFile(projectFile);
+    }
+    auto program = StartWithProjectFile(projectFile);
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(6, 8);
+    auto *checker = dynamic_cast<qvSiteChecker::TfrmSiteChecker *>(form->AttachedView());
+    ASSERT_NE(checker, nullptr);
+    checker->acStartScan->trigger();
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !checker->GetCheckManager()->Scanning; }));
+    ASSERT_NE(checker->GetCheckManager()->FindItemByURL(site.url("/mini/sub/%2E%2E/dot.html")), nullptr);
+
+    QStringList asked;
+    qv::SetInteraction({[&asked](qv::TAskKind kind, const QString &, const QString &text) {
+                            asked << text;
+                            return kind == qv::TAskKind::Confirmation;
+                        },
+                        {}});
+    checker->acShrinkerUploadAll->trigger();
+
+    const auto content = [&](const QString &name) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(content("index.html").contains("/mini/sub/%2E%2E/dot.html")) << qPrintable(content("index.html"));
+    EXPECT_TRUE(content("a%2Fb.html").contains("page /a%252Fb.html")) << qPrintable(content("a%2Fb.html"));
+    EXPECT_TRUE(content("mini/dot.html").contains("page /mini/sub/%2E%2E/dot.html")) << qPrintable(content("mini/dot.html"));
+    EXPECT_EQ(content("mini/sub/dot.html"), "real");
+    QStringList files;
+    for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << folder.relativeFilePath(it.next());
+    files.sort();
+    EXPECT_EQ(files, QStringList({"a%2Fb.html", "index.html", "mini/dot.html", "mini/sub/dot.html"}));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.last().contains(site.url("/a%2Fb.html") + ": its address escapes a \"/\" or NUL"))
+        << qPrintable(asked.last());
+    EXPECT_TRUE(asked.last().startsWith("Uploaded 3 of 4 files.")) << qPrintable(asked.last());
     program.reset();
     qv::SetInteraction({});
 }

@@ -137,6 +137,81 @@ TEST(ServerPaths, FileBehindAnAddress)
         EXPECT_EQ(FileNameOnServer(*c.site, QString::fromUtf8(c.url)), QString::fromUtf8(c.file)) << c.url;
 }
 
+// Catches a file name that is not the one a server serves the address from: a dot segment
+// (escaped or not) dropped instead of resolved ("sub/%2E%2E/dot.html" put on "sub/dot.html"),
+// and the host folder stripped wherever it occurs in the path ("/deep/www/foo.html" put on the
+// file of "/foo.html", "/manual/html/index.html" on the home page's).
+TEST(ServerPaths, ResolvesDotSegmentsAndStripsTheHostFolderOnlyInFront)
+{
+    const TSiteLocation local{tlLocal, QStringLiteral("/srv/site"), QString(), QStringLiteral("index.html")};
+    const TSiteLocation www{tlFTP, QString(), QStringLiteral("/www"), QStringLiteral("index.html")};
+    const TSiteLocation html{tlSFTP, QString(), QStringLiteral("html/"), QStringLiteral("index.html")};
+    struct Case { const TSiteLocation *site; const char *url; const char *file; };
+    const Case cases[] = {
+        {&local, "http://example.test/mini/sub/%2E%2E/dot.html", "/srv/site/mini/dot.html"},
+        {&local, "http://example.test/mini/sub/../dot.html", "/srv/site/mini/dot.html"},
+        {&local, "http://example.test/mini/./sub/%2e/dot.html", "/srv/site/mini/sub/dot.html"},
+        {&local, "http://example.test/mini/sub/..", "/srv/site/mini/index.html"},
+        {&local, "http://example.test/mini/%2E%2E/%2E%2E/%2E%2E/dot.html", "/srv/site/dot.html"},
+        {&local, "http://example.test/mini/%252E%252E/dot.html", "/srv/site/mini/%2E%2E/dot.html"},
+        {&www, "http://example.test/deep/www/foo.html", "/www/deep/www/foo.html"},
+        {&www, "http://example.test/www/foo.html", "/www/foo.html"},
+        {&www, "http://example.test/www/", "/www/index.html"},
+        {&www, "http://example.test/www", "/www/www"},
+        {&www, "http://example.test/sub/%2E%2E/www/foo.html", "/www/foo.html"},
+        {&html, "http://example.test/manual/html/index.html", "html/manual/html/index.html"},
+        {&html, "http://example.test/html/a.html", "html/a.html"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileNameOnServer(*c.site, QString::fromUtf8(c.url)), QString::fromUtf8(c.file)) << c.url;
+}
+
+// Catches a page taken for the owner of a file whose name had to be changed to fit: an escaped
+// "/" or NUL kept as text is the real file of the address that escapes the "%" ("a%2Fb.html"
+// is served at "/a%252Fb.html"), a "\" escaped for a server and a cut name are nobody's, while
+// the server's own reading of an address (dot segments, a folder's default page, a query, the
+// host folder in front) is still that page's file.
+TEST(ServerPaths, SaysWhetherTheNameIsThePagesOwnFile)
+{
+    using enum TFileNameFit;
+    const TSiteLocation local{tlLocal, QStringLiteral("/srv/site"), QString(), QStringLiteral("index.html")};
+    const TSiteLocation www{tlFTP, QString(), QStringLiteral("/www"), QStringLiteral("index.html")};
+    const QString tooLong(300, u'x');
+    struct Case { const TSiteLocation *site; QString url; const char *file; TFileNameFit fit; };
+    const Case cases[] = {
+        {&local, "http://example.test/a%252Fb.html", "/srv/site/a%2Fb.html", Own},
+        {&local, "http://example.test/a%2Fb.html", "/srv/site/a%2Fb.html", EscapedSeparator},
+        {&local, "http://example.test/nul%2500x.html", "/srv/site/nul%00x.html", Own},
+        {&local, "http://example.test/nul%00x.html", "/srv/site/nul%00x.html", EscapedSeparator},
+        {&local, "http://example.test/..%252Fout.html", "/srv/site/..%2Fout.html", Own},
+        {&local, "http://example.test/%2E%2E%2Fout.html", "/srv/site/..%2Fout.html", EscapedSeparator},
+        {&local, "http://example.test/wiki/p%3Aq.html", "/srv/site/wiki/p:q.html", Own},
+        {&local, "http://example.test/wiki/r%5Cs.html", "/srv/site/wiki/r\\s.html", Own},
+        {&www, "http://example.test/wiki/r%5Cs.html", "/www/wiki/r%5Cs.html", Backslash},
+        {&local, "http://example.test/" + tooLong + ".html", "", Cut},
+        {&www, "http://example.test/" + tooLong.left(250) + "%5C.html", "", Cut},
+        {&local, "http://example.test/index.html", "/srv/site/index.html", Own},
+        {&local, "http://example.test/", "/srv/site/index.html", Alias},
+        {&local, "http://example.test", "/srv/site/index.html", Alias},
+        {&local, "http://example.test/mini/sub/%2E%2E/dot.html", "/srv/site/mini/dot.html", Alias},
+        {&local, "http://example.test/a//b.html", "/srv/site/a/b.html", Alias},
+        {&local, "http://example.test/list.html?page=2", "/srv/site/list.html", Alias},
+        {&local, "file:///srv/site/docs/c.html", "/srv/site/docs/c.html", Own},
+        {&www, "http://example.test/foo.html", "/www/foo.html", Own},
+        {&www, "http://example.test/www/foo.html", "/www/foo.html", Alias},
+        {&www, "http://example.test/deep/www/foo.html", "/www/deep/www/foo.html", Own},
+        // The worst change decides.
+        {&local, "http://example.test/sub/%2E%2E/a%2Fb.html?x", "/srv/site/a%2Fb.html", EscapedSeparator},
+    };
+    for (const Case &c : cases) {
+        const TSiteFile file = FileOnServer(*c.site, c.url);
+        if (*c.file)
+            EXPECT_EQ(file.Path, QString::fromUtf8(c.file)) << qPrintable(c.url);
+        EXPECT_EQ(int(file.Fit), int(c.fit)) << qPrintable(c.url);
+        EXPECT_EQ(IsPagesOwnFile(file.Fit), c.fit == Own || c.fit == Alias);
+    }
+}
+
 // Catches a step longer than a file name may be (255 bytes in UTF-8), which no file system
 // takes: it is cut at a whole character and keeps its extension.
 TEST(ServerPaths, LongStepsAreCutToAFileName)

@@ -243,6 +243,41 @@ TEST_F(FixEditorTest, SavingMarksTheFindingForAnotherAnalysis)
     dialog.hide();
 }
 
+// Catches a fix that edits another page's file: the finding's page "/a%2Fb.html" keeps its
+// escaped "/" as text in the name, which is the real file of the page "/a%252Fb.html", so the
+// editor opened that file and saved over it. The server's reading of an address (dot segments)
+// is the page's own file.
+TEST_F(FixEditorTest, EditsOnlyThePagesOwnFile)
+{
+    const struct {
+        const char *page;
+        const char *file; // nullptr: none, with a warning
+    } rows[] = {
+        {"http://shop.example/a%2Fb.html", nullptr},
+        {"http://shop.example/a%252Fb.html", "a%2Fb.html"},
+        {"http://shop.example/mini/sub/%2E%2E/dot.html", "mini/dot.html"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.page);
+        item->SetTitle(QString::fromLatin1(row.page));
+        fetched.clear();
+        edited.clear();
+        warnings.clear();
+        Fix(9);
+        if (!row.file) {
+            EXPECT_TRUE(fetched.isEmpty());
+            EXPECT_TRUE(edited.isEmpty());
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("\"%1\" has no file of its own on the site: ").arg(row.page)))
+                << warnings[0].toStdString();
+            continue;
+        }
+        ASSERT_EQ(edited.size(), 1);
+        EXPECT_EQ(QDir::cleanPath(edited[0].Remote), QDir::cleanPath(site.filePath(QString::fromLatin1(row.file))));
+        EXPECT_TRUE(warnings.isEmpty());
+    }
+}
+
 // Catches an editor opened on a copy that could not be fetched.
 TEST_F(FixEditorTest, FailedFetchWarnsAndOpensNothing)
 {

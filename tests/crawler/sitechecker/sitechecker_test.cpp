@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QItemSelectionModel>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -137,8 +139,8 @@ protected:
             {"/wiki/Help", "Help"},
             {"/wiki/Help/", "Help (2)/index.html"},
             {"/wiki/Help/Edit", "Help (2)/Edit"},
-            {"/wiki/Tools/", "Tools/index.html"},
-            {"/wiki/Tools", "Tools (2)"},
+            {"/wiki/Tools/", "Tools (2)/index.html"},
+            {"/wiki/Tools", "Tools"},
         };
     }
     // The pages as rows of the tool, each with a compressed copy that holds its own path, and
@@ -169,6 +171,93 @@ protected:
             files << it.next();
         EXPECT_EQ(files.size(), pages.size() + others) << qPrintable(files.join(u'\n'));
         return files.size() - others;
+    }
+
+    // The project's FTP location: the server, below hostFolder.
+    void PublishTo(const qv::test::FakeFtpServer &server, const QString &hostFolder)
+    {
+        project.SetHostName(QStringLiteral("127.0.0.1"));
+        project.SetHostPort(server.port());
+        project.SetFTPUserName(server.user());
+        project.SetPassword(server.password());
+        project.SetHostDir(hostFolder);
+    }
+    // What "Upload all" does with a page: it writes the page's own file `name`, or no file and
+    // says why in the summary.
+    struct TUploadRow {
+        QString path;
+        QString name;
+        QString reason;
+    };
+    static QString Escaped() { return QStringLiteral("its address escapes a \"/\" or NUL, which no file name holds"); }
+    static QString Backslash() { return QStringLiteral("its name holds a \"\\\", which the server may take for a folder separator"); }
+    static QString Cut() { return QStringLiteral("its name is longer than a file name may be"); }
+    static QString FileInTheWay() { return QStringLiteral("a file stands where one of its folders would be"); }
+    QString SameFileAs(const QString &path) const { return "its file already holds the copy of " + site.url(path); }
+    // The name table's pages as "Upload all" must treat them: only a page's own file is written.
+    QList<TUploadRow> UploadTable(bool server) const
+    {
+        const QString tooLong(300, u'x');
+        // A "\" is a character of a local file's name; a server may read it as a separator.
+        const auto backslashed = [&](const char *path, const char *name, const QString &locally) {
+            return server ? TUploadRow{path, {}, Backslash()} : TUploadRow{path, name, locally};
+        };
+        QList<TUploadRow> rows = {
+            {"/wiki/Help:Contents.html", "Help:Contents.html", {}},
+            {"/wiki/Contents.html", "Contents.html", {}},
+            {"/wiki/p%3Aq.html", "p:q.html", {}},
+            {"/wiki/q.html", "q.html", {}},
+            backslashed("/wiki/r%5Cs.html", "r\\s.html", {}),
+            {"/wiki/s.html", "s.html", {}},
+            {"/wiki/p:q.html", {}, SameFileAs("/wiki/p%3Aq.html")},
+            backslashed("/wiki/r\\s.html", "", SameFileAs("/wiki/r%5Cs.html")),
+            {"/wiki/a%2Fb.html", {}, Escaped()},
+            {"/wiki/b.html", "b.html", {}},
+            {"/wiki/%2E%2E%2Fout.html", {}, Escaped()},
+            {"/wiki/out.html", "out.html", {}},
+            backslashed("/wiki/..%5Cwin.html", "..\\win.html", {}),
+            {"/wiki/win.html", "win.html", {}},
+            {"/wiki/nul%00x.html", {}, Escaped()},
+            {"/wiki/nul", "nul", {}},
+            {"/wiki/" + tooLong + ".html", {}, Cut()},
+            {"/wiki/" + tooLong + "y.html", {}, Cut()},
+        };
+        if (!server)
+            rows += QList<TUploadRow>{
+                {"/wiki/Help", "Help", {}},
+                {"/wiki/Help/", {}, FileInTheWay()},
+                {"/wiki/Help/Edit", {}, FileInTheWay()},
+                {"/wiki/Tools/", {}, FileInTheWay()},
+                {"/wiki/Tools", "Tools", {}},
+            };
+        return rows;
+    }
+    static QList<TPageFile> PagesOf(const QList<TUploadRow> &rows)
+    {
+        QList<TPageFile> pages;
+        for (const TUploadRow &row : rows)
+            pages << TPageFile{row.path, row.name};
+        return pages;
+    }
+    // Each written page in its own file and nothing else below root but `others`; every other
+    // page named in the summary with its reason, and the summary's count right (one more row:
+    // the page without a copy).
+    void ExpectUploaded(const QString &root, const QString &folder, const QList<TUploadRow> &rows, qsizetype others)
+    {
+        QList<TPageFile> written;
+        ASSERT_FALSE(asked.isEmpty());
+        const QString summary = asked.last();
+        for (const TUploadRow &row : rows) {
+            if (!row.name.isEmpty())
+                written << TPageFile{row.path, row.name};
+            else
+                EXPECT_TRUE(summary.contains(site.url(row.path) + ": " + row.reason + u'\n'))
+                    << qPrintable(row.path) << " not named with: " << qPrintable(row.reason) << "\n" << qPrintable(summary);
+        }
+        const qsizetype count = ExpectEveryPageInItsOwnFile(root, folder, written, others);
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(count).arg(rows.size() + 1)))
+            << qPrintable(summary);
+        EXPECT_TRUE(summary.contains(site.url("/wiki/missing.html"))) << qPrintable(summary);
     }
 
     TSiteCheckerSite site{true};
@@ -435,11 +524,38 @@ TEST_F(SiteCheckerWindow, SaveAllGivesEveryPageItsOwnFile)
     }
 }
 
-// Catches "Upload all" to a local site folder deciding names by another rule than "Save all":
-// escaped "../" and "..\\" replaced the site's own files, "%00" cut the name, an escaped "\\"
-// aimed at a folder, two pages came to one file, a name too long for the file system failed,
-// and no summary said how many files were written and why the others were not.
-TEST_F(SiteCheckerWindow, UploadAllGivesEveryPageItsOwnFile)
+// Catches "Save all" giving a name to the first page that comes to it, where the page whose
+// address is that name as it stands must keep it: the dot-segment page took "mini/sub/dot.html"
+// from the real one, an escaped "/" took "a%2Fb.html" from the page served under that name, and
+// "/" took "index.html" from "/index.html". The numbering of the others stays.
+TEST_F(SiteCheckerWindow, SaveAllGivesANameToThePageItNamesFirst)
+{
+    TfrmSiteChecker &w = Window(8);
+    TSiteToolPage &page = w.ActivePage();
+    page.Manager->SetBaseURL(site.url("/"));
+    project.SetDefaultPage("index.html");
+    QTemporaryDir copies;
+    const QList<TPageFile> pages = {
+        {"/mini/sub/%2E%2E/dot.html", "mini/dot (2).html"},
+        {"/mini/sub/dot.html", "mini/sub/dot.html"},
+        {"/mini/dot.html", "mini/dot.html"},
+        {"/a%2Fb.html", "a%2Fb (2).html"},
+        {"/a%252Fb.html", "a%2Fb.html"},
+        {"/", "index (2).html"},
+        {"/index.html", "index.html"},
+    };
+    AddShrunkPages(page, pages, copies.path());
+    QTemporaryDir folder;
+    w.SaveAllCompressed(folder.path());
+    ExpectEveryPageInItsOwnFile(folder.path(), folder.path(), pages);
+}
+
+// Catches "Upload all" to a local site folder writing a page anywhere but its own file: escaped
+// "../" and "..\\" replaced the site's own files, "%00" cut the name, an escaped "\\" aimed at a
+// folder, two addresses of one file or a file standing where a page needs its folder gave
+// "name (2)" files in the live folder, a name too long for the file system got a cut one, and
+// no summary said how many files were written and why the others were not.
+TEST_F(SiteCheckerWindow, UploadAllWritesOnlyThePagesOwnFiles)
 {
     QTemporaryDir siteFolder;
     project.SetLocationType(tlLocal);
@@ -454,30 +570,25 @@ TEST_F(SiteCheckerWindow, UploadAllGivesEveryPageItsOwnFile)
     answerYes = true;
     TfrmSiteChecker &w = Window(8);
     QTemporaryDir copies;
-    const QList<TPageFile> pages = NameTable();
-    AddShrunkPages(w.ActivePage(), pages, copies.path());
+    const QList<TUploadRow> rows = UploadTable(false);
+    AddShrunkPages(w.ActivePage(), PagesOf(rows), copies.path());
 
     // The second run replaces the files of the first.
     for (const char *run : {"first run", "second run"}) {
         SCOPED_TRACE(run);
         asked.clear();
         w.UploadCompressed(true);
-        const qsizetype written =
-            ExpectEveryPageInItsOwnFile(siteFolder.path(), siteFolder.filePath("wiki"), pages, siteFiles.size());
+        ExpectUploaded(siteFolder.path(), siteFolder.filePath("wiki"), rows, siteFiles.size());
         for (const QString &file : siteFiles) {
             QFile own(file);
             EXPECT_TRUE(own.open(QIODevice::ReadOnly) && own.readAll() == "the site's own") << qPrintable(file);
         }
-        ASSERT_FALSE(asked.isEmpty());
-        EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(pages.size() + 1)))
-            << qPrintable(asked.join(u'\n'));
-        EXPECT_TRUE(asked.last().contains(site.url("/wiki/missing.html"))) << qPrintable(asked.last());
     }
 }
 
 // Catches "Upload all" to an FTP server sending two pages to one name, or sending a "\\" that
 // the transfer reads as a separator ("..\\win.html" put over the folder's "win.html").
-TEST_F(SiteCheckerWindow, UploadAllToAServerGivesEveryPageItsOwnName)
+TEST_F(SiteCheckerWindow, UploadAllToAServerWritesOnlyThePagesOwnFiles)
 {
     qv::test::FakeFtpServer server;
     server.Start();
@@ -488,27 +599,119 @@ TEST_F(SiteCheckerWindow, UploadAllToAServerGivesEveryPageItsOwnName)
     own.write("the site's own");
     own.close();
     project.SetLocationType(tlFTP);
-    project.SetHostName(QStringLiteral("127.0.0.1"));
-    project.SetHostPort(server.port());
-    project.SetFTPUserName(server.user());
-    project.SetPassword(server.password());
-    project.SetHostDir(QStringLiteral("/site"));
+    PublishTo(server, QStringLiteral("/site"));
     answerYes = true;
     TfrmSiteChecker &w = Window(8);
     QTemporaryDir copies;
-    QList<TPageFile> pages = FlatNameTable();
-    AddShrunkPages(w.ActivePage(), pages, copies.path());
+    const QList<TUploadRow> rows = UploadTable(true);
+    AddShrunkPages(w.ActivePage(), PagesOf(rows), copies.path());
 
     asked.clear();
     w.UploadCompressed(true);
-    for (TPageFile &p : pages)
-        p.name.replace(u'\\', QLatin1String("%5C"));
-    const qsizetype written = ExpectEveryPageInItsOwnFile(server.root(), hostFolder + "/wiki", pages, 1);
+    ExpectUploaded(server.root(), hostFolder + "/wiki", rows, 1);
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_EQ(own.readAll(), QByteArray("the site's own"));
-    ASSERT_FALSE(asked.isEmpty());
-    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(pages.size() + 1)))
-        << qPrintable(asked.join(u'\n'));
+}
+
+// Catches "Upload all" writing a page over the real file of another one, in a site folder and
+// on an FTP server whose host folder is "/www": a dot segment dropped instead of resolved
+// ("/mini/sub/%2E%2E/dot.html", served from "mini/dot.html", put over "mini/sub/dot.html"), an
+// escaped "/" or NUL kept as text taking the real file of that name (served at
+// "/a%252Fb.html"), the host folder found deeper in the path ("/deep/www/foo.html" put over
+// the file of "/foo.html"), and "/" beside "/index.html" leaving "index (2).html" in the live
+// folder. Each real file holds its own page's copy or is untouched.
+TEST_F(SiteCheckerWindow, UploadAllLeavesTheRealFilesOfOtherPages)
+{
+    const QStringList realFiles = {"mini/sub/dot.html", "mini/dot.html", "a%2Fb.html", "nul%00x.html",
+                                   "..%2Fout.html",     "www/foo.html",  "foo.html",   "index.html"};
+    // In the list's order, the pages that took another's file first; the file each must get
+    // below the site's folder, or why it gets none.
+    struct TOutcome {
+        QString name;
+        QString reason;
+    };
+    struct TRow {
+        QString path;
+        TOutcome local;
+        TOutcome onServer;
+    };
+    const auto file = [](const char *name) { return TOutcome{name, {}}; };
+    const auto none = [](const QString &reason) { return TOutcome{{}, reason}; };
+    const QList<TRow> rows = {
+        {"/mini/sub/%2E%2E/dot.html", file("mini/dot.html"), file("mini/dot.html")},
+        {"/a%2Fb.html", none(Escaped()), none(Escaped())},
+        {"/a%252Fb.html", file("a%2Fb.html"), file("a%2Fb.html")},
+        {"/nul%00x.html", none(Escaped()), none(Escaped())},
+        {"/nul%2500x.html", file("nul%00x.html"), file("nul%00x.html")},
+        {"/%2E%2E%2Fout.html", none(Escaped()), none(Escaped())},
+        {"/deep/www/foo.html", file("deep/www/foo.html"), file("deep/www/foo.html")},
+        {"/www/foo.html", file("www/foo.html"), none(SameFileAs("/foo.html"))},
+        {"/foo.html", file("foo.html"), file("foo.html")},
+        {"/", none(SameFileAs("/index.html")), none(SameFileAs("/index.html"))},
+        {"/index.html", file("index.html"), file("index.html")},
+    };
+    qv::test::FakeFtpServer server;
+    server.Start();
+    project.SetDefaultPage("index.html");
+    PublishTo(server, QStringLiteral("/www"));
+    answerYes = true;
+    TfrmSiteChecker &w = Window(8);
+    QTemporaryDir copies, siteFolder;
+    QList<TPageFile> pages;
+    for (const TRow &row : rows)
+        pages << TPageFile{row.path, {}};
+    AddShrunkPages(w.ActivePage(), pages, copies.path());
+
+    for (const bool onServer : {false, true}) {
+        SCOPED_TRACE(onServer ? "FTP" : "local folder");
+        project.SetLocationType(onServer ? tlFTP : tlLocal);
+        project.SetLocalFolder(siteFolder.path());
+        const QDir folder(onServer ? QDir(server.root()).filePath("www") : siteFolder.path());
+        // The server gets no folders: the site already has them.
+        ASSERT_TRUE(folder.mkpath("deep/www"));
+        for (const QString &name : realFiles) {
+            ASSERT_TRUE(folder.mkpath(QFileInfo(name).path()));
+            QFile real(folder.filePath(name));
+            ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+            real.write("real " + name.toUtf8());
+        }
+        asked.clear();
+        w.UploadCompressed(true);
+
+        ASSERT_FALSE(asked.isEmpty());
+        const QString summary = asked.last();
+        // Every file below the folder as "name: content", the real ones first as they were.
+        QMap<QString, QByteArray> expected;
+        for (const QString &name : realFiles)
+            expected[name] = "real " + name.toUtf8();
+        int written = 0;
+        for (const TRow &row : rows) {
+            const TOutcome &outcome = onServer ? row.onServer : row.local;
+            if (outcome.name.isEmpty()) {
+                EXPECT_TRUE(summary.contains(site.url(row.path) + ": " + outcome.reason + u'\n'))
+                    << qPrintable(row.path) << " not named with: " << qPrintable(outcome.reason) << "\n"
+                    << qPrintable(summary);
+            } else {
+                expected[outcome.name] = row.path.toUtf8();
+                ++written;
+            }
+        }
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(written).arg(rows.size() + 1)))
+            << qPrintable(summary);
+        QMap<QString, QByteArray> found;
+        for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            found[folder.relativeFilePath(file.fileName())] = file.readAll();
+        }
+        const auto lines = [](const QMap<QString, QByteArray> &files) {
+            QStringList all;
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                all << it.key() + ": " + QString::fromUtf8(it.value());
+            return all.join(u'\n');
+        };
+        EXPECT_EQ(lines(found), lines(expected));
+    }
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.

@@ -109,7 +109,7 @@ TEST(SiteCheckerFiles, FileNamesOfAddressesStayInTheirFolder)
         {"http://a.test/..%2F..%2Fevil.html", "/data/Analysis/..%2F..%2Fevil.html"},
         {"http://a.test/..%5C..%5Cwin.ini", "/data/Analysis/..\\..\\win.ini"},
         {"http://a.test/x%00y.html", "/data/Analysis/x%00y.html"},
-        {"http://a.test/%2e%2e", "/data/Analysis/temp.htm"},
+        {"http://a.test/%2e%2e", "/data/Analysis/index.html"},
         {"file:///etc/shadow", "/data/Analysis/shadow"},
     };
     for (const auto &[loc, expected] : cases)
@@ -126,14 +126,15 @@ TEST(SiteCheckerFiles, SaveAllKeepsTheFoldersBelowTheStartFolder)
         {"http://a.test/docs/tutorial/index.html", "/data/out/tutorial/index.html"},
         {"http://a.test/docs/library/index.html?x=1", "/data/out/library/index.html"},
         {"http://a.test/docs/", "/data/out/index.html"},
-        {"http://a.test/docs/a/../../../etc/passwd", "/data/out/a/etc/passwd"},
+        {"http://a.test/docs/a/../../../etc/passwd", "/data/out/passwd"},
+        {"http://a.test/docs/a/%2E%2E/b/page.html", "/data/out/b/page.html"},
         {"http://a.test/docs/..%2F..%2Fevil.html", "/data/out/..%2F..%2Fevil.html"},
         {"http://a.test/docs/..%2F..%2F/evil.html", "/data/out/..%2F..%2F/evil.html"},
         {"http://a.test/other/page.html", "/data/out/page.html"},
         {"http://b.test/docs/x.html", "/data/out/x.html"},
     };
     for (const auto &[loc, expected] : cases)
-        EXPECT_EQ(SiteMirrorFileName(folder, base, loc, "index.html"), expected) << loc;
+        EXPECT_EQ(SiteMirrorFile(folder, base, loc, "index.html").Path, expected) << loc;
 }
 
 // Catches a name cut at an escape decoded before the query was split off ("a%23b.html" saved
@@ -165,36 +166,42 @@ TEST(SiteCheckerFiles, EscapedNamesStayWhole)
     };
     for (const auto &[loc, name] : cases) {
         EXPECT_EQ(SiteFileName(folder, loc, "index.html"), folder + u'/' + name) << loc;
-        EXPECT_EQ(SiteMirrorFileName(folder, base, loc, "index.html"), folder + u'/' + name) << loc;
+        EXPECT_EQ(SiteMirrorFile(folder, base, loc, "index.html").Path, folder + u'/' + name) << loc;
     }
     // A name longer than a file name may be (255 bytes) is cut, keeping its extension.
     const QString longLoc = base + QString(300, u'x') + ".html";
     const QString longName = folder + u'/' + QString(250, u'x') + ".html";
     EXPECT_EQ(SiteFileName(folder, longLoc, "index.html"), longName);
-    EXPECT_EQ(SiteMirrorFileName(folder, base, longLoc, "index.html"), longName);
+    EXPECT_EQ(SiteMirrorFile(folder, base, longLoc, "index.html").Path, longName);
 }
 
 // Catches an "Upload all" to a server that puts two pages on one name, a page's file where
-// another page needs its folder, names joined wrongly below the root or a folder relative to
-// the login folder, or local files asked about names that lie on the server.
+// another page needs its folder or a page's folder where another's file is, names joined
+// wrongly below the root or a folder relative to the login folder, or local files asked about
+// names that lie on the server.
 TEST(SiteCheckerFiles, ServerNamesOfOneUploadStayDistinct)
 {
     const struct {
         const char *folder;
-        QStringList claims;
-        QStringList names;
+        QStringList written;
+        const char *next;
+        TNameClash clash;
     } cases[] = {
-        {"/public_html/", {"/public_html/a.html", "/public_html/a.html"}, {"/public_html/a.html", "/public_html/a (2).html"}},
-        {"/public_html/", {"/public_html/Help", "/public_html/Help/Edit"}, {"/public_html/Help", "/public_html/Help (2)/Edit"}},
-        {"/", {"/tmp", "/a.html"}, {"/tmp", "/a.html"}},
-        {"www/", {"www/x/y.html", "www/x/y.html"}, {"www/x/y.html", "www/x/y (2).html"}},
+        {"/public_html/", {"/public_html/a.html"}, "/public_html/a.html", TNameClash::SameFile},
+        {"/public_html/", {"/public_html/Help"}, "/public_html/Help/Edit", TNameClash::FileInTheWay},
+        {"/public_html/", {"/public_html/Help/Edit"}, "/public_html/Help", TNameClash::FolderInTheWay},
+        {"/", {"/a.html"}, "/tmp", TNameClash::None},
+        {"www/", {"www/x/y.html"}, "www/x/y.html", TNameClash::SameFile},
+        {"www/", {"www/x/y.html"}, "www/x/z.html", TNameClash::None},
     };
     for (const auto &c : cases) {
         TDistinctFileNames names(QString::fromLatin1(c.folder), TNameCheck::ClaimsOnly);
-        QStringList claimed;
-        for (const QString &name : c.claims)
-            claimed << names.Claim(name);
-        EXPECT_EQ(claimed, c.names) << c.folder;
+        for (const QString &name : c.written)
+            names.Written(name, "page of " + name);
+        QString owner;
+        EXPECT_EQ(int(names.ClashOf(QString::fromLatin1(c.next), &owner)), int(c.clash)) << c.next;
+        if (c.clash == TNameClash::SameFile)
+            EXPECT_EQ(owner, "page of " + QString::fromLatin1(c.next));
     }
 }
 

@@ -152,4 +152,44 @@ TEST_F(RemoteFile, SftpLocationDownloadsFromTheServer)
     SetHostKeyDelegate({});
 }
 
+// Catches a tool that edits a page's file (Edit HTML, "Open with...", the fixes) taking
+// another page's file for it: a name whose escaped "/" or NUL is kept as text is the real file
+// of the address that escapes the "%", and a "\" escaped for a server names no page. The
+// server's own reading of an address is that page's file; without file access the address
+// itself is fetched.
+TEST_F(RemoteFile, ToolsEditOnlyThePagesOwnFile)
+{
+    const struct {
+        TLocationType location;
+        bool noAccess;
+        const char *loc;
+        const char *file; // below the site's folder; nullptr: none, with a warning
+        const char *reason;
+    } rows[] = {
+        {tlLocal, false, "http://a.test/a%252Fb.html", "a%2Fb.html", nullptr},
+        {tlLocal, false, "http://a.test/a%2Fb.html", nullptr, "its address escapes a \"/\" or NUL, which no file name holds"},
+        {tlLocal, false, "http://a.test/mini/sub/%2E%2E/dot.html", "mini/dot.html", nullptr},
+        {tlLocal, false, "http://a.test/r%5Cs.html", "r\\s.html", nullptr},
+        {tlFTP, false, "http://a.test/r%5Cs.html", nullptr, "its name holds a \"\\\", which the server may take for a folder separator"},
+        {tlFTP, false, "http://a.test/www/foo.html", "foo.html", nullptr},
+        {tlLocal, true, "http://a.test/a%2Fb.html", "", nullptr},
+    };
+    project.SetLocalFolder(dir.path());
+    project.SetHostDir("/www");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.loc);
+        project.SetLocationType(row.location);
+        project.SetNoAccess(row.noAccess);
+        shown.clear();
+        const QString folder = row.location == tlLocal ? dir.path() + u'/' : QStringLiteral("/www/");
+        const QString expected = !row.file ? QString() : row.noAccess ? QString::fromLatin1(row.loc) : folder + row.file;
+        EXPECT_EQ(qv::RemoteFileOfPage(project, QString::fromLatin1(row.loc)), expected);
+        if (row.reason)
+            EXPECT_EQ(shown, QStringList{QStringLiteral("\"%1\" has no file of its own on the site: %2")
+                                             .arg(QString::fromLatin1(row.loc), QString::fromLatin1(row.reason))});
+        else
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    }
+}
+
 } // namespace
