@@ -189,6 +189,8 @@ QWidget *TfrmSiteChecker::CreateToolPage(TSiteToolPage &page)
     connect(page.Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { ShowLinkMenu(at); });
     connect(page.Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, &page](const QModelIndex &current) { LoadSource(page, page.Sorter->NodeAt(current), false); });
+    // Save, Upload, Edit HTML and the link commands act on the selected rows.
+    connect(page.Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     connect(page.Tree, &QTreeView::doubleClicked, this, [this, &page](const QModelIndex &index) {
         if (page.Tool == stHTMLValidator)
             ValidatorDoubleClick(index);

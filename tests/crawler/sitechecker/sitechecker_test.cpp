@@ -350,7 +350,8 @@ TEST_F(SiteCheckerWindow, FindOfTextOnlyTheSelectedNodeHoldsIsNotFound)
     EXPECT_EQ(w.ActivePage().Sorter->NodeAt(w.GetActiveTree()->currentIndex()), TopLevelOf(w, "/missing.html"));
 }
 
-// Catches Edit HTML opening something else than the linking page's copy, or no rescan after a save.
+// Catches Edit HTML left disabled on a selected row, opening something else than the linking
+// page's copy, or no rescan after a save.
 TEST_F(SiteCheckerWindow, EditHTMLOnALinkingPageEditsItsCopyAndRescansAfterSave)
 {
     QTemporaryDir siteFolder;
@@ -367,11 +368,9 @@ TEST_F(SiteCheckerWindow, EditHTMLOnALinkingPageEditsItsCopyAndRescansAfterSave)
     TTreeNode *broken = TopLevelOf(w, "/missing.html");
     ASSERT_TRUE(broken && broken->Children.size() == 1);
     Select(w, broken);
-    w.UpdateActions();
     EXPECT_FALSE(w.acLinkEdit->isEnabled()) << "the broken link itself is not a page to edit";
     Select(w, broken->Children[0]);
-    w.UpdateActions();
-    ASSERT_TRUE(w.acLinkEdit->isEnabled());
+    ASSERT_TRUE(w.acLinkEdit->isEnabled()) << "a selected row enables the commands on it";
 
     const int before = site.Requests("/");
     QString editedFile, editedText;
