@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QLocale>
@@ -34,6 +35,23 @@ namespace {
 
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 400;
+
+// Drawn as nothing, and no place to break a line.
+constexpr QChar kInvisibleMark(0x2060);
+
+// One caption per bar, its date as shown. The category axis keeps one of equal captions, and
+// the bars behind it then part from their captions (two analyses within one minute, or an
+// older snapshot analysed again), so a caption that comes again gets invisible marks behind it.
+QStringList DateCaptions(const QList<TRatingBar> &bars)
+{
+    QStringList captions;
+    QHash<QString, int> seen;
+    for (const TRatingBar &bar : bars) {
+        const QString date = QLocale().toString(bar.Date, QLocale::ShortFormat);
+        captions << date + QString(seen[date]++, kInvisibleMark);
+    }
+    return captions;
+}
 
 } // namespace
 
@@ -104,16 +122,13 @@ void FillRatingChart(QChart *chart, const QList<TRatingBar> &bars, const QColor 
     }
     auto *set = new QBarSet(valueTitle);
     set->setColor(color);
-    QStringList dates;
-    for (const TRatingBar &bar : bars) {
+    for (const TRatingBar &bar : bars)
         set->append(bar.Rating);
-        dates << QLocale().toString(bar.Date, QLocale::ShortFormat);
-    }
     auto *series = new QBarSeries;
     series->append(set);
     chart->addSeries(series);
     auto *dateAxis = new QBarCategoryAxis;
-    dateAxis->append(dates);
+    dateAxis->append(DateCaptions(bars));
     dateAxis->setTitleText(dateTitle);
     auto *valueAxis = new QValueAxis;
     valueAxis->setRange(0, 100);

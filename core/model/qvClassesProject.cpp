@@ -180,7 +180,11 @@ void TQVProject::LoadFromFile(const QString &fileName)
         SetModified(true);
 }
 
-void TQVProject::SaveToFile(const QString &fileName) { SaveOwnerOnly(*this, fileName); }
+void TQVProject::SaveToFile(const QString &fileName)
+{
+    SaveOwnerOnly(*this, fileName);
+    emit Saved();
+}
 
 void TQVProject::SaveToStream(QIODevice &stream)
 {

@@ -329,6 +329,11 @@ public:
     void SaveToFile(const QString &fileName) override;
     void SaveToStream(QIODevice &stream) override;
 
+signals:
+    // SaveToFile has written the project: a later open finds it as it is now. Files kept
+    // beside the project that must match it follow it then, not before.
+    void Saved();
+
 protected:
     void Loaded() override;
     QList<QObject *> GetChildren() const override;

@@ -275,6 +275,8 @@ void TfrmRanking::CloseProject()
     FQueryItems = nullptr;
     FQueryDate = 0;
     FReport->SetProject(nullptr);
+    disconnect(FProjectSaved);
+    FSavedRuns.clear();
     FProject = nullptr;
     UpdateMainView();
     UpdateActions();
@@ -284,7 +286,12 @@ void TfrmRanking::InitProject(TQVProject *AProject)
 {
     if (FProject == AProject)
         return;
+    disconnect(FProjectSaved);
     FProject = AProject;
+    // As opened: the report files are named by the history its file holds.
+    FSavedRuns = RunDates();
+    if (AProject)
+        FProjectSaved = connect(AProject, &TQVProject::Saved, this, &TfrmRanking::FollowSavedHistory);
     FReport->SetProject(AProject);
     UpdateActions();
 }
@@ -392,10 +399,8 @@ void TfrmRanking::acStartQueryExecute()
     const QStringList keywords = CheckedKeywords();
     const QList<TEngineInfo *> engines = CheckedEngines();
     const TEngineQueryItems *shownBefore = FQueryItems;
-    const QList<double> runsBefore = RunDates();
     FRun.Start(*FProject, keywords, engines, this);
-    FollowRunReports(FReport->Folder(), runsBefore, RunDates()); // the oldest run may have gone
-    // The run has saved the project and closed its table.
+    // The run has saved the project (its reports followed the history) and closed its table.
     setEnabled(true);
     UpdateActions();
     qv::SetStatusText(kStatusPanel, StatusText());

@@ -34,6 +34,8 @@ class TURLRankingItems;
 
 namespace qvRanking {
 
+struct TFiledRuns;
+
 class TfrmRanking : public TQVCustomForm,
                     public qv::TReportCommands,
                     public qv::IRankingCommands,
@@ -132,8 +134,12 @@ private:
     void ReportNewRun();
     // The query dates of the project's rank history, in its order.
     QList<double> RunDates() const;
+    // The runs the report files are named by: those of the saved history, then the new ones.
+    TFiledRuns FiledRunsNow() const;
     // The shown run's place among the runs of its minute (1 for the first, or for none).
     int ShownRunOfMinute() const;
+    // The project was saved: the report files follow its history (runs deleted or dropped).
+    void FollowSavedHistory();
     // Writes the report of the run of items, queryDate and place in its minute, the same way as
     // GenerateRankingReport2; its file.
     QString WriteRunReport(const TEngineQueryItems *items, double queryDate, int nth, bool rewrite);
@@ -155,6 +161,10 @@ private:
     TQVProject *FProject = nullptr; // the main window's
     TEngineQueryItems *FQueryItems = nullptr; // the shown check's, owned by the project
     double FQueryDate = 0;
+    // The query dates of the rank history as the project file holds it, which the report files
+    // are named by; a deleted run keeps its report until the project is saved.
+    QList<double> FSavedRuns;
+    QMetaObject::Connection FProjectSaved;
     bool FLoading = false;
     TRankingRun FRun;
     QTabWidget *PageControl;

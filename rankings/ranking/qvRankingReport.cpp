@@ -83,6 +83,19 @@ void AppendPositionRows(QStringList &lines, const QList<TRunPosition> &rows)
 
 qint64 RunMinutes(double queryDate) { return qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)); }
 
+// For each run of after, its index in before; -1 for the runs after gained behind the kept ones.
+QList<int> KeptRuns(const QList<double> &before, const QList<double> &after)
+{
+    QList<int> kept;
+    int was = 0;
+    for (const double run : after) {
+        while (was < before.size() && before[was] != run)
+            ++was;
+        kept << (was < before.size() ? was++ : -1);
+    }
+    return kept;
+}
+
 QString CSVLine(const QStringList &fields)
 {
     QStringList quoted;
@@ -166,20 +179,27 @@ int RunOfReportFile(const QString &folder, const QList<double> &runDates, const 
 
 void FollowRunReports(const QString &folder, const QList<double> &before, const QList<double> &after)
 {
+    const QList<int> kept = KeptRuns(before, after);
     // In history order, so that a place is given up before the run behind it takes it.
-    int was = 0;
-    for (int run = 0; run < after.size(); ++run, ++was) {
-        while (was < before.size() && before[was] != after[run])
-            ++was;
-        if (was == before.size())
-            return; // the new runs behind the kept ones
-        const int from = RunOfMinute(before, was), to = RunOfMinute(after, run);
+    for (int run = 0; run < after.size() && kept[run] >= 0; ++run) {
+        const int from = RunOfMinute(before, kept[run]), to = RunOfMinute(after, run);
         if (from == to)
             continue;
         const QString place = RankingReportFile(folder, after[run], to);
         QFile::remove(place);
         QFile::rename(RankingReportFile(folder, after[run], from), place);
     }
+}
+
+TFiledRuns FiledRuns(const QList<double> &saved, const QList<double> &history)
+{
+    TFiledRuns filed{saved, KeptRuns(saved, history)};
+    for (int run = 0; run < history.size(); ++run)
+        if (filed.Index[run] < 0) {
+            filed.Index[run] = int(filed.Dates.size());
+            filed.Dates << history[run];
+        }
+    return filed;
 }
 
 QString WriteRankingReport(const QString &folder, double queryDate, int nth, bool replace, const QString &title,

@@ -60,6 +60,17 @@ int RunOfReportFile(const QString &folder, const QList<double> &runDates, const 
 // in place of the report there (a report it cannot take is written when the run is shown):
 // no run is shown another's report.
 void FollowRunReports(const QString &folder, const QList<double> &before, const QList<double> &after);
+// The runs the report files are named by while the rank history has changes that are not
+// saved: saved are the query dates of the history as the project file holds it, history the
+// ones of the history now. The files follow only a saved history (FollowRunReports from these
+// Dates to the history), since a project closed without saving gets its deleted runs back,
+// and each must find its own report; until then a deleted run keeps its place in its minute,
+// and the runs made since come behind the saved ones.
+struct TFiledRuns {
+    QList<double> Dates;
+    QList<int> Index; // for each run of the history, its index in Dates
+};
+TFiledRuns FiledRuns(const QList<double> &saved, const QList<double> &history);
 
 // Writes the nth report of the query date's minute into folder (the project's "Reports") from
 // the template RANKING_REPORT, with the support files beside it, and returns its file. A whole

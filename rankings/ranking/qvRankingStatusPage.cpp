@@ -274,7 +274,6 @@ void TfrmRanking::DeleteSelectedHistory()
     if (!FProject || FRun.IsRunning())
         return;
     TRankHistoryItems *history = FProject->GetRankHistoryItems();
-    const QList<double> before = RunDates();
     QList<int> rows;
     for (const QListWidgetItem *item : lvRankHistory->selectedItems())
         rows << lvRankHistory->row(item);
@@ -284,7 +283,7 @@ void TfrmRanking::DeleteSelectedHistory()
             ShowQueries(nullptr);
         history->Delete(row);
     }
-    FollowRunReports(FReport->Folder(), before, RunDates());
+    // The report files stay until the project is saved (FollowSavedHistory).
     FProject->SetModified(true);
     LoadRankHistory();
     UpdateActions();
@@ -301,13 +300,24 @@ QList<double> TfrmRanking::RunDates() const
     return dates;
 }
 
+TFiledRuns TfrmRanking::FiledRunsNow() const { return FiledRuns(FSavedRuns, RunDates()); }
+
 int TfrmRanking::ShownRunOfMinute() const
 {
     const TRankHistoryItems *history = FProject ? FProject->GetRankHistoryItems() : nullptr;
     for (int i = 0; history && i < history->Count(); ++i)
-        if (history->GetItem(i)->GetQueries() == FQueryItems)
-            return RunOfMinute(RunDates(), i);
+        if (history->GetItem(i)->GetQueries() == FQueryItems) {
+            const TFiledRuns filed = FiledRunsNow();
+            return RunOfMinute(filed.Dates, filed.Index[i]);
+        }
     return 1;
+}
+
+void TfrmRanking::FollowSavedHistory()
+{
+    const QList<double> history = RunDates();
+    FollowRunReports(FReport->Folder(), FiledRunsNow().Dates, history);
+    FSavedRuns = history;
 }
 
 void TfrmRanking::ShowQueries(TEngineQueryItems *items)
@@ -505,15 +515,16 @@ QString TfrmRanking::WriteRunReport(const TEngineQueryItems *items, double query
 
 void TfrmRanking::ShowStoredReport(const QString &file)
 {
-    const QList<double> dates = RunDates();
-    const int run = RunOfReportFile(FReport->Folder(), dates, file);
+    const TFiledRuns filed = FiledRunsNow();
+    const int at = RunOfReportFile(FReport->Folder(), filed.Dates, file);
+    const int run = at < 0 ? -1 : int(filed.Index.indexOf(at));
     if (run < 0) {
-        FReport->ShowReport(file); // no run left to write it from
+        FReport->ShowReport(file); // no run left to write it from (one deleted, not yet saved)
         return;
     }
     const TRankHistoryItem *entry = FProject->GetRankHistoryItems()->GetItem(run);
     FReport->GenerateWith(
-        [&] { return WriteRunReport(entry->GetQueries(), entry->GetQueryDate(), RunOfMinute(dates, run), false); });
+        [&] { return WriteRunReport(entry->GetQueries(), entry->GetQueryDate(), RunOfMinute(filed.Dates, at), false); });
 }
 
 void TfrmRanking::GenerateRankingReport(bool rewrite)

@@ -10,11 +10,18 @@
 #include "engines/qvCrawlTreeModel.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
+#include "model/qvClassesProject.h"
 #include "optimization/qvNoFixEditor.h"
 #include "optimization/qvOptimization.h"
 #include "reports/qvReportPage.h"
+#include "shared/qvAnalysisHistory.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QCommandLinkButton>
 #include <QFile>
 #include <QFileInfo>
@@ -63,8 +70,9 @@ TEST(OptimizationInProgram, TheViewDocksWithTheProjectsFindings)
 }
 
 // Catches a Fix command that does not reach the fix dialog, a submission fix that does not
-// bring up the program's submission view, a report tab that writes no report, and "History"
-// that leaves the history list 0 pixels wide.
+// bring up the program's submission view, a report tab that writes no report, "History"
+// that leaves the history list 0 pixels wide, and a rating chart that drops one of two
+// analyses of one minute.
 TEST(OptimizationInProgram, FixDialogAndReportTabRunInTheProgram)
 {
     auto program = StartWithLastProject(QStringLiteral("Optimized.sit"), "http://127.0.0.1:9/");
@@ -74,6 +82,10 @@ TEST(OptimizationInProgram, FixDialogAndReportTabRunInTheProgram)
     auto *view = dynamic_cast<qvOptimization::TfrmOptimization *>(form->AttachedView());
     ASSERT_NE(view, nullptr);
 
+    // One date twice, as an older snapshot analysed again gives it.
+    const double date = CurrentProject()->AnalysisItem()->GetDate();
+    CurrentProject()->RatingHistory = QStringList{qvAnalysis::RatingHistoryLine(date, 82.11),
+                                                  qvAnalysis::RatingHistoryLine(date, 85.42)};
     // As the analysis summary's "View Complete Report" asks it.
     auto *pages = qv::FindViewAs<qvAnalysis::IOptimizationPages>(qv::kViewOptimization);
     ASSERT_NE(pages, nullptr);
@@ -82,6 +94,12 @@ TEST(OptimizationInProgram, FixDialogAndReportTabRunInTheProgram)
     ASSERT_FALSE(view->ReportFileName().isEmpty());
     EXPECT_TRUE(QFileInfo(view->ReportFileName()).fileName().startsWith("analysis_"));
     EXPECT_TRUE(QFile::exists(view->ReportFileName()));
+    const auto *bars = qobject_cast<QBarSeries *>(view->Chart->chart()->series().value(0));
+    ASSERT_TRUE(bars && bars->barSets().size() == 1);
+    EXPECT_EQ(bars->barSets()[0]->count(), 2);
+    const auto *dates = qobject_cast<QBarCategoryAxis *>(view->Chart->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->count(), 2) << "a caption for each bar";
     view->ReportPage()->acViewHistory->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->ReportPage()->HistoryShown());

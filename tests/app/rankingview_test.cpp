@@ -1,14 +1,20 @@
 // The ranking view as the program builds it: the navigation's "Query Search Engines" docks it
 // on its query page with the open project's lists, "Ranking Status" on its results, its texts
-// reach the header and the status bar, and the report window finds its queries.
+// reach the header and the status bar, the report window finds its queries, and a run deleted
+// from the history keeps its report until the project is saved.
 
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
+#include "TestFiles.h"
+#include "qvGeneralReportContent.h"
 #include "ranking/qvRanking.h"
+#include "reports/qvReportPage.h"
 
 #include "app/qvReportSources.h"
 #include "host/qvShellHost.h"
+#include "model/qvClassesCollections.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -41,6 +47,58 @@ TEST(RankingViewInProgram, NavigationDocksTheQueryAndTheStatusPages)
     form->CloseProject();
     EXPECT_EQ(view->lvURLs->count(), 0);
     EXPECT_EQ(view->QueryItems(), nullptr);
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches a run deleted from the Rank Status history that, the project closed without saving,
+// comes back with the report of the later run of its minute: the delete moved that report into
+// the deleted run's place at once, and both the Report tab and the general report read it.
+TEST(RankingViewInProgram, ADeletedRunThatIsNotSavedKeepsItsReport)
+{
+    const QString file = QDir(DefaultDocumentsPath()).filePath(QStringLiteral("Runs.sit"));
+    const QDateTime minute(QDate(2026, 12, 16), QTime(9, 41));
+    const int number = qv::ReportNumberOf(minute);
+    {
+        TQVProject project;
+        project.SetURL(QStringLiteral("http://www.ranked.example/"));
+        for (int second : {10, 20})
+            project.GetRankHistoryItems()->Add()->SetQueryDate(qv::DateTimeToDayNumber(minute.addSecs(second)));
+        const QDir reports(qv::GetReportFolder(&project)); // gives the project its data folder
+        ASSERT_TRUE(QDir().mkpath(DefaultDocumentsPath()) && reports.mkpath(QStringLiteral(".")));
+        project.SaveToFile(file);
+        for (const auto &[name, run] : {std::pair{QStringLiteral("ranking_%1.html"), "first run"},
+                                        {QStringLiteral("ranking_%1_2.html"), "second run"}})
+            ASSERT_TRUE(qv::test::WriteBytes(reports.filePath(name.arg(number)),
+                                             QByteArray("<html><body><div id=report_content>") + run +
+                                                 "</div></body></html>"));
+    }
+    auto program = StartWithProjectFile(file);
+    ASSERT_NE(program, nullptr);
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; }, {}});
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(5, 1);
+    auto *view = dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lvRankHistory->count(), 2);
+    view->lvRankHistory->setCurrentRow(0);
+    view->acDelete->trigger();
+    ASSERT_EQ(view->lvRankHistory->count(), 1);
+
+    form->AskSaveChanges = [] { return TfrmMain::kAnswerDoNotSave; };
+    form->Action(QStringLiteral("acCloseProject"))->trigger();
+    ASSERT_FALSE(form->HasProject());
+    form->OpenProjectFile(file);
+    form->ShowSection(5, 1);
+    ASSERT_EQ(view->lvRankHistory->count(), 2);
+    view->ShowPage(qvRanking::TfrmRanking::pgReport);
+    view->ShowHistoryEntry(0);
+    const QByteArray shown = qv::test::ReadBytes(view->ReportPage()->ShownFile());
+    EXPECT_TRUE(shown.contains("first run")) << shown.toStdString();
+    const QByteArray general =
+        qv::BuildReportContent(form->CurrentProject(), qv::GetReportFolder(form->CurrentProject()), {{2, number}});
+    EXPECT_TRUE(general.contains("first run") && !general.contains("second run")) << general.toStdString();
+    form->CloseProject();
     program.reset();
     qv::SetInteraction({});
 }

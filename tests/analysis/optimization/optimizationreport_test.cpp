@@ -21,11 +21,15 @@
 #include "reports/qvReportViewTools.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -237,6 +241,64 @@ TEST(RatingChartTest, LinesBecomeBarsAtTheirDatesAndUnreadableOnesAreLeftOut)
     ASSERT_EQ(g_loggedLines.size(), 2) << g_loggedLines.join(u'\n').toStdString();
     EXPECT_TRUE(g_loggedLines[0].endsWith(QStringLiteral("no date at all=40"))) << g_loggedLines[0].toStdString();
     EXPECT_TRUE(g_loggedLines[1].endsWith(QStringLiteral("31.02.2025=10"))) << g_loggedLines[1].toStdString();
+}
+
+// The interface's locale for a test's lifetime.
+struct TDefaultLocale {
+    explicit TDefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~TDefaultLocale() { QLocale::setDefault(Previous); }
+    const QLocale Previous;
+};
+
+// The heights in pixels of the bars drawn in color along the picture's row y, left to right.
+QList<int> BarHeights(const QImage &picture, const QColor &color, int y)
+{
+    QList<int> heights;
+    const auto isBar = [&](int x, int row) { return row >= 0 && picture.pixelColor(x, row) == color; };
+    for (int x = 0; x < picture.width(); ++x) {
+        if (!isBar(x, y) || (x > 0 && isBar(x - 1, y)))
+            continue;
+        int top = y;
+        while (isBar(x + 2, top - 1))
+            --top;
+        heights << y - top + 1;
+    }
+    return heights;
+}
+
+// Catches bars that part from their captions when a date comes again (two analyses within one
+// minute, an older snapshot analysed anew): the date axis keeps one of equal captions while
+// the bar set keeps every value, so a bar was lost or drawn with another's value.
+TEST(RatingChartTest, EveryBarKeepsItsValueUnderItsOwnDate)
+{
+    const QDateTime minute(QDate(2026, 12, 16), QTime(9, 41, 10));
+    const QList<TRatingBar> bars = {{minute, 58.35}, {minute.addSecs(30), 65.63}, {minute.addDays(1), 85.42},
+                                    {minute.addSecs(20), 82.11}};
+    const TDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates)); // dates to the minute
+    QChart chart;
+    FillRatingChart(&chart, bars, Qt::blue, QStringLiteral("Date"), QStringLiteral("Value"));
+    auto *axis = qobject_cast<QBarCategoryAxis *>(chart.axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->count(), bars.size()) << axis->categories().join(u'|').toStdString();
+    QFontMetrics metrics(axis->labelsFont());
+    for (int i = 0; i < axis->count(); ++i) {
+        const QString date = QLocale().toString(bars[i].Date, QLocale::ShortFormat);
+        EXPECT_TRUE(axis->at(i).startsWith(date)) << i << ": " << axis->at(i).toStdString();
+        EXPECT_EQ(metrics.horizontalAdvance(axis->at(i)), metrics.horizontalAdvance(date)) << "shown as the date alone";
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chart.png"));
+    ASSERT_TRUE(SaveRatingChartPicture(bars, Qt::blue, QStringLiteral("Date"), QStringLiteral("Value"), file));
+    const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    // Just above the value axis' 0, where every bar is drawn.
+    int base = picture.height() - 1;
+    while (base > 0 && BarHeights(picture, Qt::blue, base).isEmpty())
+        --base;
+    const QList<int> heights = BarHeights(picture, Qt::blue, base);
+    ASSERT_EQ(heights.size(), bars.size());
+    for (int i = 0; i < bars.size(); ++i)
+        EXPECT_NEAR(heights[i] / double(heights[2]), bars[i].Rating / bars[2].Rating, 0.02) << "bar " << i;
 }
 
 } // namespace

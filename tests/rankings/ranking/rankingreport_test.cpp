@@ -275,3 +275,39 @@ TEST(RankingReport, ARunKeepsItsReportWhenAnEarlierRunOfItsMinuteGoes)
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore) << "nothing moved";
     }
 }
+
+// Catches reports named by a history that is not saved yet (a deleted run's place taken, so the
+// run, back after the project is closed without saving, was shown another run's report), and
+// a run made since the last save that keeps the place it was written at once the history is
+// saved.
+TEST(RankingReport, ReportsFollowTheHistoryOnlyWhenItIsSaved)
+{
+    struct Case {
+        const char *name;
+        QStringList saved, history, filed;
+    };
+    const Case cases[] = {
+        {"nothing changed", {"E", "F"}, {"E", "F"}, {"E", "F"}},
+        {"a deleted run keeps its place", {"E", "F", "G"}, {"F", "G"}, {"E", "F", "G"}},
+        {"a new run behind a deleted one", {"E", "F"}, {"F", "G"}, {"E", "F", "G"}},
+        {"the first run of a project", {}, {"E"}, {"E"}},
+    };
+    for (const Case &c : cases) {
+        const QList<double> history = Dates(c.history);
+        const TFiledRuns filed = FiledRuns(Dates(c.saved), history);
+        ASSERT_EQ(filed.Dates, Dates(c.filed)) << c.name;
+        ASSERT_EQ(filed.Index.size(), history.size()) << c.name;
+        QTemporaryDir dir;
+        for (int run = 0; run < history.size(); ++run) {
+            EXPECT_EQ(filed.Dates.value(filed.Index[run]), history[run]) << c.name << ": " << run;
+            const int nth = RunOfMinute(filed.Dates, filed.Index[run]);
+            ASSERT_TRUE(qv::test::WriteBytes(RankingReportFile(dir.path(), history[run], nth), c.history[run].toUtf8()));
+        }
+        // Saved: each run's report at the name the saved history gives it.
+        FollowRunReports(dir.path(), filed.Dates, history);
+        for (int run = 0; run < history.size(); ++run)
+            EXPECT_EQ(qv::test::ReadBytes(RankingReportFile(dir.path(), history[run], RunOfMinute(history, run))),
+                      c.history[run].toUtf8())
+                << c.name << ": " << run;
+    }
+}

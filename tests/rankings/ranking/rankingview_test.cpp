@@ -30,6 +30,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QListWidget>
 #include <QLocale>
 #include <QProcess>
@@ -123,10 +124,23 @@ protected:
         view->acStartQueryExecute();
     }
 
+    // File > Close without saving, and the project opened again from its file (reopened): the
+    // view docked on its Report page.
+    void Reopen()
+    {
+        view->CloseProject();
+        reopened = std::make_unique<TQVProject>();
+        reopened->LoadFromFile(project.GetFileName());
+        view->InitProject(reopened.get());
+        ASSERT_TRUE(view->Attach(1));
+        view->ShowPage(TfrmRanking::pgReport);
+    }
+
     QTemporaryDir data, database;
     FakeSearchEngine engine;
     TEngineInfo *fake = nullptr;
     TQVProject project;
+    std::unique_ptr<TQVProject> reopened; // project's file opened again, the view's project then
     std::unique_ptr<TfrmRanking> view;
     QStringList told, opened;
 };
@@ -449,6 +463,61 @@ TEST_F(RankingViewTest, RunsOfOneMinuteKeepAReportEach)
     view->ShowHistoryEntry(0);
     const QByteArray shown = ReadBytes(view->ReportPage()->ShownFile());
     EXPECT_TRUE(shown.contains(twice) && !shown.contains(fourth)) << shown.toStdString();
+}
+
+// Catches a deleted run that comes back with another run's report: the delete moved the report
+// of the later run of its minute into the deleted run's place at once, while the history
+// forgets the run only when the project is saved, so a project closed without saving listed
+// the run again with the later run's positions in its report (which the general report reads
+// too).
+TEST_F(RankingViewTest, ADeletedRunKeepsItsReportUntilTheProjectIsSaved)
+{
+    std::atomic<int> alphaAt{4};
+    ASSERT_NO_FATAL_FAILURE(FirstRunWithAlphaAt(alphaAt));
+    alphaAt = 2;
+    view->acStartQueryExecute();
+    TRankHistoryItems *history = project.GetRankHistoryItems();
+    ASSERT_EQ(history->Count(), 2);
+    ASSERT_EQ(view->QueryItems()->GetItem(0)->GetTopPosition(), 2) << view->QueryItems()->GetItem(0)->GetErrorText().toStdString();
+    const double minute = std::floor(history->GetItem(0)->GetQueryDate() * 1440) / 1440, second = 1.0 / 86400;
+    history->GetItem(0)->SetQueryDate(minute + 10 * second);
+    history->GetItem(1)->SetQueryDate(minute + 20 * second);
+    project.SaveToFile(project.GetFileName());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    view->ShowHistoryEntry(0);
+    const QString firstReport = view->ReportPage()->ShownFile();
+    view->ShowHistoryEntry(1);
+    const QString secondReport = view->ReportPage()->ShownFile();
+    ASSERT_NE(firstReport, secondReport);
+    const QByteArray fourth = "<td align=\"center\">4</td>", twice = "<td align=\"center\">2</td>";
+    const auto holds = [&](const QString &file, const QByteArray &own, const QByteArray &other) {
+        const QByteArray report = ReadBytes(file);
+        return report.contains(own) && !report.contains(other);
+    };
+    ASSERT_TRUE(holds(firstReport, fourth, twice)) << ReadBytes(firstReport).toStdString();
+    ASSERT_TRUE(holds(secondReport, twice, fourth)) << ReadBytes(secondReport).toStdString();
+
+    view->lvRankHistory->setCurrentRow(0);
+    view->DeleteSelectedHistory();
+    view->ShowHistoryEntry(0);
+    EXPECT_EQ(view->ReportPage()->ShownFile(), secondReport) << "the later run's report where it was";
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    ASSERT_EQ(reopened->GetRankHistoryItems()->Count(), 2);
+    view->ShowHistoryEntry(0);
+    EXPECT_EQ(view->ReportPage()->ShownFile(), firstReport);
+    EXPECT_TRUE(holds(firstReport, fourth, twice)) << ReadBytes(firstReport).toStdString();
+    view->ShowHistoryEntry(1);
+    EXPECT_EQ(view->ReportPage()->ShownFile(), secondReport);
+    EXPECT_TRUE(holds(secondReport, twice, fourth)) << ReadBytes(secondReport).toStdString();
+
+    // Deleted and saved: the later run takes the first name of its minute.
+    view->lvRankHistory->setCurrentRow(0);
+    view->DeleteSelectedHistory();
+    reopened->SaveToFile(reopened->GetFileName());
+    view->ShowHistoryEntry(0);
+    EXPECT_EQ(view->ReportPage()->ShownFile(), firstReport);
+    EXPECT_TRUE(holds(firstReport, twice, fourth)) << ReadBytes(firstReport).toStdString();
+    EXPECT_FALSE(QFile::exists(secondReport));
 }
 
 // Catches a workbook of an earlier run whose position rows are the day's last ones: the table
