@@ -553,6 +553,9 @@ bool TfrmAnalyzer2::Deattach() { return !FRun->FRunning; }
 
 void TfrmAnalyzer2::CloseProject()
 {
+    // The project closes while the view still shows: what was typed is saved as on leaving it.
+    if (isVisible())
+        FRun->FormHide();
     FReleaseTimer->stop();
     FPagesPending = false;
     FLastSelected = nullptr;

@@ -1,8 +1,8 @@
 // The SEO analyzer as the program builds it: the navigation's section 2 opens its four pages,
 // the keyword manager's "Analyse with Site Scanner" reaches AnalyseURL through the analyzer's
 // commands and the page is scored, the web robot view reads the analyzer's page addresses, the
-// pages read from a cut state come back after a restart, and a failed save is told on leaving
-// the view and on quitting.
+// pages read from a cut state come back after a restart, a failed save is told on leaving
+// the view and on quitting, and what was typed is saved when the project closes.
 
 #include "AnalysisFixtureSite.h"
 #include "EventWait.h"
@@ -186,6 +186,33 @@ TEST(AnalyzerInProgram, AFailedSaveIsToldOnLeavingTheViewAndBeforeTheWindowClose
     EXPECT_TRUE(told[1].windowShown) << "told before the window went";
     program.reset();
     qv::SetInteraction({});
+}
+
+// Catches keywords typed for a page lost when the project is closed while the analyzer is the
+// docked view: the pages were emptied before the view was left, so nothing was saved.
+TEST(AnalyzerInProgram, KeywordsTypedAreSavedWhenTheProjectClosesWithTheViewShown)
+{
+    const QString file = DocumentsFile(QStringLiteral("Typed.sit"));
+    const QString state = SaveProjectWithPages(file, 2);
+    ASSERT_FALSE(state.isEmpty());
+    auto program = StartWithProjectFile(file);
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(2, 0);
+    auto *analyzer = dynamic_cast<qvAnalyzer::TfrmAnalyzer2 *>(form->AttachedView());
+    ASSERT_NE(analyzer, nullptr);
+    qvSiteCheckerTypes::TXMLUrlItem *page = analyzer->Run().SiteCheckManager->FindItemByURL(QStringLiteral("http://127.0.0.1:9/page1.html"));
+    ASSERT_NE(page, nullptr);
+    page->OptimKeywords = QStringList{QStringLiteral("leather boots")};
+
+    form->Action(QStringLiteral("acCloseProject"))->trigger();
+    ASSERT_EQ(form->CurrentProject(), nullptr);
+    qvSiteCheckerTypes::TSiteCheckManager saved;
+    saved.LoadFromFile(state);
+    const qvSiteCheckerTypes::TXMLUrlItem *read = saved.FindItemByURL(QStringLiteral("http://127.0.0.1:9/page1.html"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->OptimKeywords, QStringList{QStringLiteral("leather boots")});
+    program.reset();
 }
 
 } // namespace
