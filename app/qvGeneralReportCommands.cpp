@@ -147,7 +147,7 @@ void TfrmGeneralReport::acPrintPreviewExecute()
     QPrinter printer;
     QPrintPreviewDialog dialog(&printer, this);
     // Nothing may be raised through the dialog's event loop: the failure is shown afterwards.
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *target) {
+    PaintPreviewWith(dialog, this, [&](QPrinter *target) {
         try {
             PrintTo(target);
         } catch (const std::exception &e) {

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -269,6 +270,16 @@ bool PrintWebView(QWebEngineView *AView, QPrinter *APrinter)
     return printed;
 }
 
+void PaintPreviewWith(QPrintPreviewDialog &ADialog, QObject *AContext, std::function<void(QPrinter *)> APrint)
+{
+    QObject::connect(&ADialog, &QPrintPreviewDialog::paintRequested, AContext,
+                     [&ADialog, print = std::move(APrint)](QPrinter *target) {
+                         ADialog.setEnabled(false);
+                         const auto enable = qScopeGuard([&ADialog] { ADialog.setEnabled(true); });
+                         print(target);
+                     });
+}
+
 bool TWebBrowser2::PrintTo(QPrinter *APrinter) { return PrintWebView(this, APrinter); }
 
 bool TWebBrowser2::Print(bool APrompt)
@@ -286,6 +297,6 @@ void TWebBrowser2::PrintPreview()
 {
     QPrinter printer;
     QPrintPreviewDialog dialog(&printer, window());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { PrintTo(target); });
+    PaintPreviewWith(dialog, this, [this](QPrinter *target) { PrintTo(target); });
     dialog.exec();
 }

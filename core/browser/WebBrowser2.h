@@ -18,6 +18,7 @@
 #include <memory>
 
 class QPrinter;
+class QPrintPreviewDialog;
 class QTimer;
 
 // The download-control flags; each value is the flag's bit in the flag word.
@@ -135,3 +136,10 @@ private:
 // Prints a web view's page on a printer and returns once it is printed (Chromium prints
 // asynchronously); false when printing failed.
 bool PrintWebView(QWebEngineView *AView, QPrinter *APrinter);
+
+// Has a print preview's paint requests drawn by print (in context). A print that waits for
+// Chromium runs an event loop, and a command of the preview given meanwhile (orientation, page
+// setup) would start a second paint request inside the first, which the preview cannot nest:
+// its page recorder then records into itself and recurses until the stack runs out. The
+// dialog takes no input while a request is drawn.
+void PaintPreviewWith(QPrintPreviewDialog &ADialog, QObject *AContext, std::function<void(QPrinter *)> APrint);

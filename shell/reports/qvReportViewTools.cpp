@@ -149,7 +149,7 @@ void RunPrintDialog(bool preview, QWidget *parent, const std::function<void(QPri
         QPrinter printer;
         if (preview) {
             QPrintPreviewDialog dialog(&printer, parent);
-            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent, paint);
+            PaintPreviewWith(dialog, parent, paint);
             dialog.exec();
         } else {
             QPrintDialog dialog(&printer, parent);

@@ -13,11 +13,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -127,9 +133,21 @@ TEST_F(ProjectsFolderTest, FailedMoveLosesAndChangesNothing)
     const QString oldFolder = g_DocumentsPath;
     const QString oldAppData = AppDataFolder;
     // A socket cannot be copied, not even by root: the copy fails after other files were copied.
-    QLocalServer socket;
-    QLocalServer::removeServer(oldFolder + QStringLiteral("zz.socket"));
-    ASSERT_TRUE(socket.listen(oldFolder + QStringLiteral("zz.socket")));
+    // It is bound by a name relative to the folder: a socket's full name is limited to 107
+    // bytes, which a long temporary folder exceeds.
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+    {
+        const QString current = QDir::currentPath();
+        const auto back = qScopeGuard([&current] { QDir::setCurrent(current); });
+        ASSERT_TRUE(QDir::setCurrent(oldFolder));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "zz.socket");
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0) << std::strerror(errno);
+    }
+    ASSERT_TRUE(QFileInfo(oldFolder + QStringLiteral("zz.socket")).exists());
     const QString existing = root.filePath(QStringLiteral("Existing/Quorvane 11/"));
     Write(existing + QStringLiteral("Shop.sit"), "theirs");
     replace = TReplaceAnswer::Yes;

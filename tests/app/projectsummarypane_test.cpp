@@ -102,8 +102,9 @@ TEST_F(SummaryPane, PagesAndStyleSheetsStayInThePrivateRuntimeFolder)
 }
 
 // Catches the full-size screenshot (1600 x 1200) in the pane's narrow column, which squeezed
-// the "Project Data" table to one letter a line.
-TEST_F(SummaryPane, PageAt800PixelsKeepsTheFileNameOnOneLine)
+// the "Project Data" table to one letter a line. The file name's column is measured, not its
+// lines: a long temporary folder makes the name itself wider than the pane.
+TEST_F(SummaryPane, PageAt800PixelsKeepsTheFileNameColumnWide)
 {
     QImage shot(1600, 1200, QImage::Format_RGB888);
     shot.fill(Qt::darkCyan);
@@ -123,7 +124,7 @@ TEST_F(SummaryPane, PageAt800PixelsKeepsTheFileNameOnOneLine)
             continue;
         found = true;
         ASSERT_NE(block.layout(), nullptr);
-        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+        EXPECT_GE(block.layout()->lineAt(0).width(), pane->width() / 3) << block.text().toStdString();
     }
     EXPECT_TRUE(found) << pane->toPlainText().toStdString();
 }

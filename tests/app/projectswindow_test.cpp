@@ -554,7 +554,9 @@ TEST_F(ProjectsWindowTest, FailedSaveOfANewProjectSaysSave)
     form->AddNewProject(project, QStringLiteral("www.new.example"));
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains(QLatin1String("save"))) << messages[0].text.toStdString();
-    EXPECT_FALSE(messages[0].text.contains(QLatin1String("load"))) << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.contains(root + QStringLiteral("www.new.example.sit"))) << "the name keeps its dots";
+    // The words of the message, not those of the folder it names (a temporary folder may hold "load").
+    const QString words = QString(messages[0].text).remove(root);
+    EXPECT_TRUE(words.contains(QLatin1String("save"))) << messages[0].text.toStdString();
+    EXPECT_FALSE(words.contains(QLatin1String("load"))) << messages[0].text.toStdString();
 }

@@ -118,12 +118,16 @@ TEST_F(BrowserChromium, ServerThatNeverAnswersTimesOutAndCancelPassesThrough)
 TEST_F(BrowserChromium, PageLargerThanTheLargestPageSizeFails)
 {
     g_MaxPageSizeMB = 1;
+    // The text over the limit is on screen, as its plain text has it: Chromium lays out its line
+    // of 1.2 million characters before the page has loaded, seconds alone and many times that
+    // on a loaded machine. The page that fits hides its text, which only its source is read for.
+    g_Timeout = 90;
     server.server().Get("/huge", [](const httplib::Request &, httplib::Response &res) {
         Html(res, "<html><body><p id=t></p><script>"
                   "document.getElementById('t').textContent = 'x'.repeat(1200000);</script></body></html>");
     });
     server.server().Get("/fits", [](const httplib::Request &, httplib::Response &res) {
-        Html(res, "<html><body><p id=t></p><script>"
+        Html(res, "<html><body><p id=t hidden></p><script>"
                   "document.getElementById('t').textContent = 'x'.repeat(1000000);</script></body></html>");
     });
     server.Start();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -151,7 +152,9 @@ TEST(OpenURL, ConfiguredBrowserGetsTheAddressAsOneArgument)
     WriteFile(dir.filePath("browser.sh"), ("#!/bin/sh\nprintf '%s|' \"$@\" > '" + log + "'\n").toUtf8(), QFile::ExeOwner);
     g_HTMLBrowser = " " + dir.filePath("browser.sh") + " ";
     OpenURL("http://example.test/?a=1&b=2; touch x");
-    for (int i = 0; i < 100 && !QFile::exists(log); ++i)
+    // The shell makes the file before printf fills it: the wait is for both arguments.
+    const QDeadlineTimer deadline(60000);
+    while (ReadAll(log).count('|') < 2 && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_EQ(ReadAll(log), "--|http://example.test/?a=1&b=2; touch x|");
     g_HTMLBrowser.clear();

@@ -11,12 +11,16 @@
 #include "browser/qvBrowserChromium.h"
 #include "browser/qvBrowserRuntime.h"
 
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
@@ -305,7 +309,18 @@ TEST_F(WebBrowser2Test, DocumentHtmlIsTheDocumentAsThePageHasItNow)
     EXPECT_FALSE(quiet.DocumentHTML().contains(QStringLiteral("<p id=\"added\">")));
 }
 
-// Catches a print that returns before the page is drawn (an empty file or preview).
+QToolButton *ToolButton(QPrintPreviewDialog *dialog, const char *text)
+{
+    for (QToolButton *button : dialog->findChildren<QToolButton *>())
+        if (button->defaultAction() && button->defaultAction()->text() == QLatin1String(text))
+            return button;
+    ADD_FAILURE() << "no button " << text;
+    return nullptr;
+}
+
+// Catches a print that returns before the page is drawn (an empty file or preview), and a
+// second paint request of the preview started inside the first by a click on its tool bar:
+// the preview nests its recording of the pages in itself, and recursed until the stack ran out.
 TEST_F(WebBrowser2Test, PrintsAndPreviewsTheDocument)
 {
     TWebBrowser2 browser;
@@ -322,15 +337,21 @@ TEST_F(WebBrowser2Test, PrintsAndPreviewsTheDocument)
     EXPECT_GT(pdf.size(), 500);
 
     int pages = -1;
-    qv::test::WhenShown<QPrintPreviewDialog>([&pages](QPrintPreviewDialog *dialog) {
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    qv::test::WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
         // The preview is filled once its first paint request has ended.
-        QTimer::singleShot(0, dialog, [dialog, &pages] {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            // The user turns the page, and turns it back while the turned page still prints.
+            QTimer::singleShot(0, dialog, [dialog] { QTest::mouseClick(ToolButton(dialog, "Portrait"), Qt::LeftButton); });
+            QTest::mouseClick(ToolButton(dialog, "Landscape"), Qt::LeftButton);
             pages = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
+            orientation = dialog->printer()->pageLayout().orientation();
             dialog->reject();
         });
     });
     browser.PrintPreview();
     EXPECT_GE(pages, 1);
+    EXPECT_EQ(orientation, QPageLayout::Landscape) << "the click made while the page printed waits for the print";
 }
 
 } // namespace

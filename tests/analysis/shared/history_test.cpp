@@ -9,11 +9,11 @@
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTime>
 #include <gtest/gtest.h>
 
 using namespace qvAnalysis;
@@ -179,15 +179,23 @@ TEST(AnalysisHistory, SnapshotThatRatedNothingIsListedWithoutARating)
 // the minute twice).
 TEST(AnalysisHistory, TwoSnapshotsInOneMinuteLeaveOneFile)
 {
-    if (QTime::currentTime().second() >= 57)
-        QThread::sleep(4); // both saves fall into one minute
     QTemporaryDir dir;
     TQVProject project;
     project.AnalysisItem()->FindItem(0x101)->SetStatus(visCompleted);
-    project.AnalysisItem()->SetRating(10);
-    project.SaveCurrentAnalysis(dir.path());
-    project.AnalysisItem()->SetRating(20);
-    project.SaveCurrentAnalysis(dir.path());
+    // Both saves fall in one minute: should the minute turn between them, they are made again
+    // in an empty folder.
+    const auto minuteNow = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")); };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const QString &saved : QDir(dir.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::remove(dir.filePath(saved)));
+        const QString minute = minuteNow();
+        project.AnalysisItem()->SetRating(10);
+        project.SaveCurrentAnalysis(dir.path());
+        project.AnalysisItem()->SetRating(20);
+        project.SaveCurrentAnalysis(dir.path());
+        if (minuteNow() == minute)
+            break;
+    }
     const QList<TSnapshotEntry> entries = LoadHistory(&project, dir.path());
     ASSERT_EQ(entries.size(), 1);
     ASSERT_EQ(project.RatingHistory.size(), 1);

@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -368,8 +369,10 @@ TEST_F(DuplicateFinderView, ChosenCellShowsBothPagesAndNothingElse)
     ASSERT_TRUE(WaitFor([&] { return original->url() == QUrl(site.url("/dup/a.html")) && !original->page()->isLoading(); }));
     ASSERT_TRUE(WaitFor([&] { return finder->SimilarBrowser()->url() == QUrl(site.url("/dup/c.html")); }));
 
+    // The navigation ends as refused, or else with the page it led to.
+    QSignalSpy ended(original, &QWebEngineView::loadFinished);
     original->load(QUrl(site.url("/dup/b.html")));
-    WaitFor([] { return false; }, 500);
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     EXPECT_EQ(original->url(), QUrl(site.url("/dup/a.html")));
     EXPECT_TRUE(original->Allows(QUrl("about:blank")));
     EXPECT_TRUE(original->Allows(QUrl(site.url("/dup/a.html#part"))));

@@ -11,6 +11,7 @@
 #include "ModalDriver.h"
 #include "qvCrawlerRegistration.h"
 #include "scanner/qvWebsiteScannerReport.h"
+#include "reports/qvReportViewTools.h"
 #include "templates/qvSelectTemplate.h"
 
 #include "app/qvInteraction.h"
@@ -30,14 +31,13 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QSet>
-#include <QThread>
-#include <QTime>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -193,13 +193,22 @@ TEST_F(PageRankCalc, StatusSortAndLinkPanes)
 TEST_F(PageRankCalc, TwoReportsInOneMinuteLeaveOneEntry)
 {
     ASSERT_TRUE(Scan("/esc/"));
-    if (QTime::currentTime().second() >= 55) // both reports must fall in one minute
-        QThread::sleep(6);
-    calc->acNewReport->trigger();
-    calc->acNewReport->trigger();
+    // Both reports fall in one minute: should the minute turn between them, the pair is
+    // written again from an empty folder.
+    const QDir folder(calc->ReportFolder());
+    qint64 minute = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const QString &report : folder.entryList({QStringLiteral("pagerank_*.html")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(folder.filePath(report)));
+        minute = qv::ReportMinutes(QDateTime::currentDateTime());
+        calc->acNewReport->trigger();
+        calc->acNewReport->trigger();
+        if (qv::ReportMinutes(QDateTime::currentDateTime()) == minute)
+            break;
+    }
     EXPECT_EQ(calc->History()->count(), 1);
     const QStringList files = QDir(calc->ReportFolder()).entryList({"pagerank_*.html"}, QDir::Files);
-    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(files, QStringList({QStringLiteral("pagerank_%1.html").arg(minute)}));
     QFile report(QDir(calc->ReportFolder()).filePath(files.first()));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(report.readAll());

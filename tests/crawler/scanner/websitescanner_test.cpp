@@ -38,8 +38,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
-#include <QThread>
-#include <QTime>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -246,12 +244,21 @@ TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
 {
     OpenProject();
     ASSERT_TRUE(Scan());
-    if (QTime::currentTime().second() >= 55) // both reports must fall in one minute
-        QThread::sleep(6);
-    scanner->acNewReport->trigger();
-    scanner->acNewReport->trigger();
+    // Both reports fall in one minute: should the minute turn between them, the pair is
+    // written again from an empty folder.
+    const QDir folder(scanner->ReportFolder());
+    qint64 minute = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const QString &report : folder.entryList({QStringLiteral("sitescanner_*.html")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(folder.filePath(report)));
+        minute = ReportMinutes(QDateTime::currentDateTime());
+        scanner->acNewReport->trigger();
+        scanner->acNewReport->trigger();
+        if (ReportMinutes(QDateTime::currentDateTime()) == minute)
+            break;
+    }
     ASSERT_EQ(scanner->History()->count(), 1);
-    QFile report(ReportFileName(scanner->ReportFolder(), QDateTime::currentDateTime()));
+    QFile report(ReportFileOfMinutes(scanner->ReportFolder(), minute));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(html.contains(QLatin1String("<div id=\"report_content\">")));

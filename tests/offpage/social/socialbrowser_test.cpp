@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <gtest/gtest.h>
@@ -131,9 +130,11 @@ protected:
         return PageScript(QStringLiteral("document.querySelector('%1').value").arg(QString::fromLatin1(selector))).toString();
     }
 
-    // Types the values into the page's inputs and sends the form with Enter in the password input
-    // (to the site's login, or to that of another server), as a user does: the capture sees the
-    // browser's own submit. Returns once the capture has been handled and the answer loaded.
+    // Types the values into the page's inputs and sends the form (to the site's login, or to
+    // that of another server) as a user's Enter or button does: requestSubmit fires the browser's
+    // own submit event, which the capture sees as it sees a user's, and unlike a synthetic key it
+    // cannot be dropped. It runs in a script world of the test's own, out of the page's reach.
+    // Returns once the capture has been handled and the answer loaded.
     void Submit(const QList<std::pair<const char *, QString>> &values, FakeHttpServer *server = nullptr)
     {
         FakeHttpServer &to = server ? *server : site;
@@ -142,16 +143,11 @@ protected:
                                      .arg(QString::fromLatin1(selector), QStringLiteral("'") + value + QStringLiteral("'"))),
                       1)
                 << selector;
-        // Enter goes to the page's focused element: any other one, and the key sends nothing.
-        ASSERT_TRUE(PageScript(QStringLiteral("var p = document.querySelector('input[type=password]'); p.focus();"
-                                              " document.activeElement === p"))
-                        .toBool())
-            << "the password input did not take the focus";
         to.clearRequests();
         QSignalSpy loaded(view->wbBrowser, &QWebEngineView::loadFinished);
         QSignalSpy captured(capture, &TLoginCaptureBridge::FormSubmitted);
-        QWidget *input = view->wbBrowser->focusProxy() ? view->wbBrowser->focusProxy() : view->wbBrowser;
-        QTest::keyClick(input, Qt::Key_Return);
+        view->wbBrowser->page()->runJavaScript(
+            QStringLiteral("document.querySelector('input[type=password]').form.requestSubmit()"), QWebEngineScript::UserWorld);
         ASSERT_TRUE(WaitFor([&] { return !to.requestsTo("/done").empty(); })) << "the form was not sent";
         ASSERT_TRUE(WaitFor([&] { return loaded.count() > 0; }));
         // The capture's message travels apart from the page and may come after it.

@@ -511,8 +511,9 @@ protected:
     void SetUp() override
     {
         KeywordToolsWindowTest::SetUp();
-        // Long enough for a loaded machine to parse the page; the Timeout case waits it out.
-        g_Timeout = 6;
+        // Long enough for a loaded machine to load and parse the page; the cases that wait the
+        // limit out set a short one of their own.
+        g_Timeout = 30;
         Serve(provider);
         provider.server().Get("/ServiceLogin", [this](const httplib::Request &req, httplib::Response &res) {
             {
@@ -622,6 +623,7 @@ TEST_F(SignInTest, FillsTheLoginFormAndEncodesTheServiceAddress)
 TEST_F(SignInTest, APageThatStaysBelowInteractiveReportsTimeout)
 {
     mode = Mode::NeverAnswers;
+    g_Timeout = 6;
     TfrmKeywordTools tools;
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
     EXPECT_EQ(asked, QStringList({"Timeout"}));
@@ -632,6 +634,7 @@ TEST_F(SignInTest, APageThatStaysBelowInteractiveReportsTimeout)
 TEST_F(SignInTest, APageThatReachesOnlyInteractiveIsStoppedAndFilled)
 {
     mode = Mode::OnlyInteractive;
+    g_Timeout = 10; // waited out: the page stays interactive
     TfrmKeywordTools tools;
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
@@ -655,6 +658,7 @@ TEST_F(SignInTest, ALoginPageRedirectedElsewhereGetsNothing)
     mode = Mode::Elsewhere;
     TfrmKeywordTools tools;
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    ASSERT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tools.wbKeys->url().host(), QStringLiteral("127.0.0.2"));
     // The form is filled and sent before SignIn returns, and its answer replaces the page only
     // later: until then the inputs hold what was filled in.

@@ -221,8 +221,8 @@ TEST_F(SubmissionManualTest, PageLoadsFillOnlyOnTheFocusedEnginesHost)
 
     const QString elsewhere = QStringLiteral("http://localhost:%1/form.html").arg(server.port());
     ASSERT_TRUE(Load(elsewhere));
-    // Give a fill after the load its chance to run.
-    WaitFor([] { return false; }, 500);
+    // The view fills as the load ends, before Load returns, and its scripts run ahead of the
+    // test's in the script world they share: the inputs are read after any fill.
     EXPECT_EQ(Value("email"), "");
     EXPECT_EQ(Value("mail"), "");
     EXPECT_EQ(view->cbAddress->itemText(0), elsewhere) << "the newest address heads the list";

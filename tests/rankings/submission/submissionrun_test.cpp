@@ -48,11 +48,13 @@ protected:
         g_Timeout = 20;
         // A reply page larger than the largest page size the tests set (1 MiB), of characters
         // that take three bytes each; the dot puts the browser's copy of it 1 MiB into one.
+        // They are hidden: laying out a line of 400,000 characters took a loaded machine longer
+        // than the time limit, and nothing here reads them on screen.
         server.http.server().Get("/large", [](const httplib::Request &, httplib::Response &res) {
             std::string euros;
             for (int i = 0; i < 400000; ++i)
                 euros += "\xe2\x82\xac"; // the euro sign
-            res.set_content("<html><body><p>reply-large</p><p>." + euros + "</p></body></html>",
+            res.set_content("<html><body><p>reply-large</p><p hidden>." + euros + "</p></body></html>",
                             "text/html; charset=utf-8");
         });
         server.Start();

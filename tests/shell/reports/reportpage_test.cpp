@@ -5,6 +5,7 @@
 #include "QStringPrinter.h"
 
 #include "reports/qvReportPage.h"
+#include "reports/qvReportViewTools.h"
 #include "reports/qvSaveDialog.h"
 
 #include "app/qvInteraction.h"
@@ -60,9 +61,19 @@ protected:
         view->setWindowTitle(QStringLiteral("Tool"));
         page = new TReportPage(view.get(), setup);
         page->SetProject(&project);
+        // Reports of a minute of the test's own: the reports one test writes share their file
+        // (the second replaces the first), whatever minute the clock turns to between them.
         page->SetGenerator([this] {
             ++generated;
-            page->GenerateDated(QStringLiteral("Tool Report"), [this] { return content; });
+            page->GenerateWith([this] {
+                return qv::WriteReportOfMinute(page->Folder(), QStringLiteral("tool_"), kReportMinute, false,
+                                               QStringLiteral("DEFAULT_REPORT"), [this](const QString &tag, QByteArray &text) {
+                                                   if (tag != QLatin1String("REPORTCONTENT"))
+                                                       return false;
+                                                   text = content.toUtf8();
+                                                   return true;
+                                               });
+            });
         });
         commands = new QToolBar(view.get());
         tabs = new QTabWidget(view.get());
@@ -70,6 +81,7 @@ protected:
         page->LayOutView(commands, tabs, QStringLiteral("Report"), [this] { ++changes; });
         return page;
     }
+    static constexpr qint64 kReportMinute = 66000000;
     QString Report(qint64 minutes) const { return QDir(page->Folder()).filePath(QStringLiteral("tool_%1.html").arg(minutes)); }
     void Write(const QString &file) const
     {
