@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
 
 namespace qv::platform {
@@ -30,9 +32,11 @@ signals:
     void ArgumentsReceived(const QStringList &arguments);
 
 private:
+    class SocketPath;
     void AcceptConnection();
 
     QString FSocketName;
+    std::unique_ptr<SocketPath> FSocketPath; // the path the socket is opened and reached by
     QLocalServer *FServer = nullptr; // owned (child)
 };
 
