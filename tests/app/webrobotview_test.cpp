@@ -7,6 +7,7 @@
 #include "qvMainForm.h"
 #include "qvProjectDialogs.h"
 #include "qvShellHooks.h"
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "webrobot/qvWebRobotAddresses.h"
 #include "webrobot/qvWebRobotView.h"
@@ -33,6 +34,7 @@
 #include <QWebEngineScript>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -40,6 +42,21 @@ using qv::test::FakeHttpServer;
 using qvWebRobot::TfrmWebRobotView;
 
 namespace {
+
+// The report tabs write fixed names into the temporary folder. A folder of this program's own
+// keeps another copy of it running beside (a Release and a sanitizer build) from replacing or
+// removing the reports it reads.
+class OwnTemporaryFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const QString folder = qv::test::TestHome() + QStringLiteral("/tmp");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        setenv("TMPDIR", folder.toLocal8Bit().constData(), 1);
+        ASSERT_EQ(GetTempDir(), folder + QLatin1Char('/')) << "asked for before the folder was set";
+    }
+};
+const ::testing::Environment *const kOwnTemporaryFolder = ::testing::AddGlobalTestEnvironment(new OwnTemporaryFolder);
 
 template <class F>
 bool WaitUntil(F done)
