@@ -8,7 +8,11 @@
 
 #include "app/qvReportSources.h"
 #include "host/qvShellHost.h"
+#include "web/qvUtilsText.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -41,6 +45,52 @@ TEST(RankingViewInProgram, NavigationDocksTheQueryAndTheStatusPages)
     form->CloseProject();
     EXPECT_EQ(view->lvURLs->count(), 0);
     EXPECT_EQ(view->QueryItems(), nullptr);
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches the view laying out the project's long texts whole (a primary keyword of 10 MiB held
+// the window for minutes): the lists, the Rank Status filters and the chart title show them
+// cut, and the view stores them whole.
+TEST(RankingViewInProgram, LongTextsAreShownCutAndStoredWhole)
+{
+    const QString address = QStringLiteral("http://www.ranked.example/") + QString(40000, u'a');
+    const QString keyword(40000, u'k');
+    QDir projects(DefaultDocumentsPath());
+    ASSERT_TRUE(projects.mkpath(QStringLiteral(".")));
+    const QString file = projects.filePath(QStringLiteral("Long.sit"));
+    {
+        TQVProject project;
+        project.SetURL(address);
+        project.SetPrimaryKeyword(keyword);
+        project.SetSelectedEngines({QStringLiteral("Google (US)")});
+        project.SaveToFile(file);
+    }
+    auto program = StartWithProjectFile(file);
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(5, 0);
+    auto *view = dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lvURLs->count(), 1);
+    ASSERT_EQ(view->lvKeywords->count(), 1);
+    EXPECT_EQ(view->lvURLs->item(0)->text().size(), kShownTextChars);
+    EXPECT_EQ(view->lvKeywords->item(0)->text().size(), kShownTextChars);
+
+    view->lvKeywords->item(0)->setCheckState(Qt::Checked); // stores the lists
+    const TQVProject *project = form->CurrentProject();
+    // Compared, not printed: a failure would print 40,000 letters.
+    EXPECT_TRUE(project->GetSelectedKeywords() == QStringList{keyword}) << "stored cut";
+    EXPECT_TRUE(project->GetUserURLs() == QStringList{address}) << "stored cut";
+
+    ASSERT_TRUE(qv::ExecuteMainAction("acRankingStatus"));
+    for (QComboBox *filter : {view->cbWebDomain, view->cbKeywordQuery}) {
+        ASSERT_EQ(filter->count(), 1);
+        EXPECT_EQ(filter->currentText().size(), kShownTextChars);
+    }
+    const QString title = view->Chart->chart()->title();
+    EXPECT_TRUE(title.contains(CutForDisplay(keyword))) << title.left(80).toStdString();
+    EXPECT_LT(title.size(), 2 * kShownTextChars);
     program.reset();
     qv::SetInteraction({});
 }
