@@ -27,19 +27,13 @@ TEST(ProjectPropertiesInProgram, OKKeepsTheTextsTheUserDidNotTouch)
         note += QStringLiteral("A line of the note, written on another system.\r\n");
     const QString address = QStringLiteral("http://127.0.0.1:9/") + QString(40000, u'a');
     const QString keyword(40000, u'k');
-    QDir projects(DefaultDocumentsPath());
-    ASSERT_TRUE(projects.mkpath(QStringLiteral(".")));
-    const QString file = projects.filePath(QStringLiteral("Noted.sit"));
-    {
-        TQVProject project;
+    auto program = StartWithSavedProject(QStringLiteral("Noted.sit"), [&](TQVProject &project) {
         project.SetTitle(QStringLiteral("Noted"));
         project.SetURL(address);
         project.SetDescriptionShort(QStringLiteral("Old"));
         project.SetComments(note);
         project.SetPrimaryKeyword(keyword);
-        project.SaveToFile(file);
-    }
-    auto program = StartWithProjectFile(file);
+    });
     ASSERT_NE(program, nullptr);
 
     bool confirmed = false;

@@ -56,17 +56,11 @@ TEST(RankingViewInProgram, LongTextsAreShownCutAndStoredWhole)
 {
     const QString address = QStringLiteral("http://www.ranked.example/") + QString(40000, u'a');
     const QString keyword(40000, u'k');
-    QDir projects(DefaultDocumentsPath());
-    ASSERT_TRUE(projects.mkpath(QStringLiteral(".")));
-    const QString file = projects.filePath(QStringLiteral("Long.sit"));
-    {
-        TQVProject project;
+    auto program = StartWithSavedProject(QStringLiteral("Long.sit"), [&](TQVProject &project) {
         project.SetURL(address);
         project.SetPrimaryKeyword(keyword);
         project.SetSelectedEngines({QStringLiteral("Google (US)")});
-        project.SaveToFile(file);
-    }
-    auto program = StartWithProjectFile(file);
+    });
     ASSERT_NE(program, nullptr);
     TfrmMain *form = program->MainForm();
     form->ShowSection(5, 0);
