@@ -5,9 +5,12 @@
 #include "engines/qvCrawlProgress.h"
 #include "engines/qvLinkCheckManager.h"
 #include "projects/qvFetchURL.h"
+#include "web/qvUtilsText.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace qvSiteMapTypes;
@@ -71,4 +74,25 @@ TEST(CrawlProgress, BarShowsThePagesDoneOfThePagesKnownNow)
     EXPECT_EQ(pageDone(100), 4);  // 4 of 100
     manager.OnScanCompleted(&manager);
     EXPECT_EQ(qv::SharedFetchWindow(), nullptr);
+}
+
+// Catches a window that grows with the address it names: a page address of a few thousand
+// characters made the site scanner's window 16,163 pixels wide, its Cancel beyond the screen.
+TEST(CrawlProgress, WindowKeepsItsWidthForALongAddress)
+{
+    TLinkCheckManager manager;
+    QWidget view;
+    qvCrawler::ShowCrawlProgress(manager, &view, QString(), [] {}, [] {});
+    manager.OnScanStarted(&manager);
+    qv::TfrmFetchURL *window = qv::SharedFetchWindow();
+    ASSERT_NE(window, nullptr);
+    window->layout()->activate();
+    const int width = window->width();
+
+    manager.OnURLProcessed(&manager, QStringLiteral("http://a.test/") + QString(3000, u'p'));
+    window->layout()->activate(); // as the next pump of events does
+    EXPECT_EQ(window->width(), width);
+    EXPECT_TRUE(window->rect().contains(window->btnCancel->geometry()));
+    EXPECT_EQ(window->lblStatus->text().size(), kShownTextChars);
+    manager.OnScanCompleted(&manager);
 }
