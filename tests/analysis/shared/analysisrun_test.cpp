@@ -24,6 +24,7 @@
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
 #include "reports/qvReportBuilders.h"
+#include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
 #include <QDir>
@@ -382,6 +383,30 @@ TEST_F(AnalysisRunTest, UnattendedRefusalsRaiseWithTheirCause)
         project.SetURL(address);
     }
     EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+// Catches a refusal that lays out the project's address whole (an address of 1 MiB held the
+// window for 18 s) or logs it cut: the message box shows it cut, an unattended run's error keeps
+// it whole.
+TEST_F(AnalysisRunTest, RefusedAddressIsShownCutAndLoggedWhole)
+{
+    const QString address = QStringLiteral("http://127.0.0.1:9/") + QString(40000, u'p');
+    project.SetURL(address);
+    EXPECT_THROW(run.acStartAnalysisExecute(), qv::EAbort);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(CutForDisplay(address))) << told[0].left(80).toStdString();
+    EXPECT_LT(told[0].size(), 2 * kShownTextChars);
+
+    qv::SetUnattended(true);
+    try {
+        run.acStartAnalysisExecute();
+        ADD_FAILURE() << "the run started";
+    } catch (const qv::EAbort &) {
+        ADD_FAILURE() << "a silent abort";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(address)) << std::string(e.what()).substr(0, 80);
+    }
     EXPECT_TRUE(ran.isEmpty());
 }
 
