@@ -5,6 +5,12 @@
 // is shown and painted (for the refusal: until its message box is up and closed again); a long
 // text should cost about what a plain one does.
 // Usage: longtexts_run [benchmark options]   (a private home in a temporary folder)
+// Figures on the 8-core development machine under load from other builds (load average 20-30),
+// before the views cut these texts and after:
+//   properties dialog, keyword of 1 MiB          36.3 s (plain 25 ms)   ->  30 ms (plain 26 ms)
+//   Query Search Engines, primary keyword 10 MiB 95.7 s (plain 209 ms)  -> 150 ms (plain 152 ms)
+//     and 500 keywords of 20,000 characters      102 s                   -> 622 ms
+//   Start Analysis refusal, address of 10 MiB    147 s (plain 30 ms)    -> 9.6 ms (plain 19 ms)
 
 #include "BenchTools.h"
 #include "ProgramWithLastProject.h"
