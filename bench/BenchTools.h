@@ -6,6 +6,7 @@
 #include "app/qvUtilsFolders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -51,6 +52,17 @@ inline QApplication &BenchApplication(const char *name)
     return *app;
 }
 
+// A program's private home in `home` (HOME and the XDG folders below it), headless unless
+// QT_QPA_PLATFORM says otherwise; set before the application exists.
+inline void UsePrivateHome(const QDir &home)
+{
+    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    home.mkpath(QStringLiteral("HOME"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // Waits for events as the program's own loop does until done() holds or ms have passed: a main
 // thread that polls without waiting takes a core from the workers. The wake timer bounds how
 // late the end is seen.
@@ -63,6 +75,18 @@ inline bool WaitUntil(const std::function<bool()> &done, int ms = 120000, int wa
     while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
+}
+
+// Runs events until none is left waiting (a zero timer posted now has fired twice).
+inline void Settle()
+{
+    for (int round = 0; round < 2; ++round) {
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        while (!fired)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
 }
 
 inline double ThreadCpuSeconds()

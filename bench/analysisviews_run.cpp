@@ -49,18 +49,6 @@ using namespace qv::bench;
 
 namespace {
 
-// Runs events until none is left waiting (a zero timer posted now has fired twice).
-void Settle()
-{
-    for (int round = 0; round < 2; ++round) {
-        bool fired = false;
-        QTimer::singleShot(0, [&fired] { fired = true; });
-        while (!fired)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::processEvents();
-}
-
 double MiB(qint64 kib) { return kib / 1024.0; }
 
 // Analyses the site with both tools and saves the project.
@@ -110,11 +98,7 @@ int main(int argc, char *argv[])
     const int pages = argc > 1 ? std::atoi(argv[1]) : 500;
     QTemporaryDir temporary;
     const QDir home(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
-    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.filePath(QString::fromLatin1(variable)).toLocal8Bit());
-    home.mkpath(QStringLiteral("HOME"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UsePrivateHome(home);
     PrepareBrowserRuntime();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane 11"));

@@ -13,6 +13,7 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatText.h"
+#include "web/qvUtilsText.h"
 
 #include <QHash>
 
@@ -131,7 +132,8 @@ void SetTexts(TsviValueItem *item, const TCatalogueEntry &entry, const TQVProjec
         const QString engine = PrimaryEngineName(project);
         const QString top = QString::number(project.GetMaxTop100());
         title = qv::FormatText(title, {top, engine});
-        description = qv::FormatText(description, {top, project.GetPrimaryKeyword(), engine});
+        // A text the views and reports show: the keyword in it is cut as they cut it.
+        description = qv::FormatText(description, {top, CutForDisplay(project.GetPrimaryKeyword()), engine});
     } else if (entry.TitleArgument) {
         const QString engine = QString::fromLatin1(entry.TitleArgument);
         title = qv::FormatText(title, {QString::number(project.GetMaxRankPages()), engine});

@@ -18,6 +18,7 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
+#include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
 
 #include <QCoreApplication>
@@ -126,8 +127,11 @@ void TAnalysisRun::acStartAnalysisExecute()
     if (!FProject)
         Refuse(AnalysisText("IDS_55"));
     QString address = FProject->GetURL();
-    if (!qv::VerifyURLOrFile(qv::MainWindow(), address))
-        Refuse(qv::FormatText(AnalysisText("IDS_WrongURL2"), {FProject->GetURL()}));
+    if (!qv::VerifyURLOrFile(qv::MainWindow(), address)) {
+        // A message box shows the address cut; an unattended run's error logs it whole.
+        const QString url = FProject->GetURL();
+        Refuse(qv::FormatText(AnalysisText("IDS_WrongURL2"), {qv::IsUnattended() ? url : CutForDisplay(url)}));
+    }
     if (!IsHTMLValidatorInstalled())
         RefuseMissingTidy();
 

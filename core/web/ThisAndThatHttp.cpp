@@ -311,8 +311,19 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
     return HttpGet(URL, Data, Status, StatusText, UserName, Password, GetSystemUserAgent(), Files);
 }
 
+bool IsBeyondRequestLength(const QString &URL)
+{
+    constexpr qsizetype kMaxRequestURLBytes = 8000000; // curl's CURL_MAX_INPUT_LENGTH
+    // Each UTF-16 unit is at least one byte of UTF-8.
+    return URL.size() > kMaxRequestURLBytes;
+}
+
 bool CheckURL(QString &URL, int &Status, QString &StatusText)
 {
+    if (IsBeyondRequestLength(URL)) {
+        StatusText = InternetErrorText(ieInvalidURL);
+        return false;
+    }
     QString address = URLToASCII(URL);
     TURLParts parts;
     if (!CrackURL(address, parts)) {

@@ -53,8 +53,12 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
 
 // True when the URL answers with an OK status (a file URL: when the file exists). URL is
 // replaced by the target of 301 and 303 redirects (at most five are followed); other
-// redirects are followed without changing URL, and Status keeps their first 3xx code.
+// redirects are followed without changing URL, and Status keeps their first 3xx code. An
+// address longer than a request carries fails at once as invalid.
 bool CheckURL(QString &URL, int &Status, QString &StatusText);
+// An address no request carries: curl takes at most 8,000,000 bytes of one. Checked before
+// any work on it, which for megabytes of address held the window for seconds.
+bool IsBeyondRequestLength(const QString &URL);
 
 // Status, Content-Type and Content-Length without reading the body; True when the server
 // answered, whatever the status. ContentLength is left alone when the header is missing.

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -336,9 +337,26 @@ QString CutForDisplay(const QString &Text, qsizetype MaxChars)
     return Text.left(kept) + QChar(0x2026);
 }
 
-QString EditedOrStored(const QString &Shown, const QString &Stored)
+QString EditedOrStored(const QString &Now, const QString &Filled, const QString &Stored)
 {
-    return Shown == CutForDisplay(Stored) ? Stored : Shown;
+    return Now == Filled ? Stored : Now;
+}
+
+QStringList EditedOrStoredLines(const QStringList &Now, const QStringList &Filled, const QStringList &Stored)
+{
+    if (Now == Filled)
+        return Stored;
+    // Line i of the filled field shows stored line i only while the field holds one line per
+    // stored one (a stored line break makes more).
+    QHash<QString, QString> storedOf;
+    if (Filled.size() == Stored.size())
+        for (qsizetype i = 0; i < Filled.size(); ++i)
+            storedOf.insert(Filled[i], Stored[i]); // a later twin shows the same: either will do
+    QStringList lines;
+    lines.reserve(Now.size());
+    for (const QString &line : Now)
+        lines << storedOf.value(line, line);
+    return lines;
 }
 
 QString StatusIconName(TOptimizationStatus OptimizationStatus, int Value)

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <bitset>
 #include <cstdint>
@@ -55,9 +56,13 @@ inline constexpr qsizetype kShownTextChars = 2000;
 // never between the halves of a surrogate pair; a shorter text stays as it is. The stored text
 // keeps every character.
 QString CutForDisplay(const QString &Text, qsizetype MaxChars = kShownTextChars);
-// What an edit field filled with CutForDisplay(Stored) gives back: the stored text while the
-// field still shows its cut form, so that confirming a dialog loses nothing; else what was typed.
-QString EditedOrStored(const QString &Shown, const QString &Stored);
+// What an edit field filled from Stored gives back: Stored while the field still holds Filled,
+// what it held right after filling (a cut form, line ends and blanks as the widget made them),
+// so that confirming a dialog loses nothing the user did not touch; else what the user made of it.
+QString EditedOrStored(const QString &Now, const QString &Filled, const QString &Stored);
+// The same for a field of lines (a keyword list): untouched, the stored lines; once edited, each
+// line still as it was filled gives back its stored line, the others are taken as they are.
+QStringList EditedOrStoredLines(const QStringList &Now, const QStringList &Filled, const QStringList &Stored);
 // Report image of a scored check: "ok.png" when optimised or excluded, else by its value
 // (below 50 "error.png", below 75 "warning.png", else "ok.png"). The names are those under
 // which the report folder holds the pictures: file names are case-sensitive here.

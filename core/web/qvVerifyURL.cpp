@@ -2,6 +2,7 @@
 
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 #include "app/qvInteraction.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
@@ -65,7 +66,7 @@ bool VerifyURL(QString &URL, bool check)
         }
     }
     if (!result) {
-        const QString question = FormatText(TextTable::Text(QStringLiteral("qvDataModule"), QStringLiteral("IDS_WrongURL")), {URL});
+        const QString question = FormatText(TextTable::Text(QStringLiteral("qvDataModule"), QStringLiteral("IDS_WrongURL")), {CutForDisplay(URL)});
         result = AskUser(TAskKind::Confirmation, QCoreApplication::applicationName(), question);
     }
     if (result)
@@ -75,6 +76,8 @@ bool VerifyURL(QString &URL, bool check)
 
 bool VerifyURLOrFile(QWidget *form, QString &URL)
 {
+    if (IsBeyondRequestLength(URL))
+        return false;
     BusyScope busy(form);
     QString address = URL;
     if (!IsWebURL(address) && !address.contains(QLatin1String("://")))

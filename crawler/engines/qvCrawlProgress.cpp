@@ -5,6 +5,7 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvUtilsSystem.h"
+#include "web/qvUtilsText.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -55,7 +56,7 @@ void TellUnreachableStart(const TLinkCheckManager &manager)
     const TXMLUrlItem *start = manager.RootItem();
     if (manager.Stopped || !start || start->Status != tsFailed)
         return;
-    QString text = qv::UnreachableAddressText(start->Loc);
+    QString text = qv::UnreachableAddressText(CutForDisplay(start->Loc));
     if (!start->StatusDesc.isEmpty())
         text += QStringLiteral("\n\n") + start->StatusDesc;
     qv::AskUser(qv::TAskKind::Warning, QCoreApplication::applicationName(), text);

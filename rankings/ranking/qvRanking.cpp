@@ -4,6 +4,7 @@
 
 #include "ranking/qvRankHistory.h"
 #include "ranking/qvRankStatus.h"
+#include "ranking/qvRankingEntries.h"
 #include "ranking/qvRankingLists.h"
 #include "ranking/qvRankingReport.h"
 
@@ -140,7 +141,7 @@ void TfrmRanking::MakeActions()
         if (!AskYesNo(RankingText("IDS_3")))
             return;
         lvURLs->clear();
-        lvURLs->addItem(ProjectURL());
+        AddEntry(lvURLs, ProjectURL());
         StoreLists();
     });
     acSelectAll = action("acSelectAll", [this] { lvURLs->selectAll(); });

@@ -3,6 +3,7 @@
 
 #include "qvRanking.h"
 
+#include "ranking/qvRankingEntries.h"
 #include "ranking/qvRankingLists.h"
 #include "search/qvKeywordAnalyzer.h"
 #include "search/qvSelectBox.h"
@@ -20,6 +21,7 @@
 #include "model/qvClassesProject.h"
 #include "model/qvRankEngines_v7.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
 
 #include <QAction>
@@ -128,11 +130,11 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
     acSaveURL = qv::MakeCommand(this, RankingQueryPageText("acSaveURL"), [this, saveLines] { saveLines(URLList()); });
     acCopyURL = qv::MakeCommand(this, RankingQueryPageText("acCopyURL"), [this] {
         if (lvURLs->currentItem())
-            QApplication::clipboard()->setText(lvURLs->currentItem()->text());
+            QApplication::clipboard()->setText(EntryText(lvURLs->currentItem()));
     });
     acOpenURL = qv::MakeCommand(this, RankingQueryPageText("acOpenURL"), [this] {
         if (lvURLs->currentItem())
-            qv::OpenURL(lvURLs->currentItem()->text());
+            qv::OpenURL(EntryText(lvURLs->currentItem()));
     });
     acKeywCilpboard = qv::MakeCommand(this, RankingQueryPageText("acKeywCilpboard"), [this] {
         QStringList keywords;
@@ -235,7 +237,7 @@ QStringList TfrmRanking::URLList() const
 {
     QStringList urls;
     for (int i = 0; i < lvURLs->count(); ++i)
-        urls << lvURLs->item(i)->text();
+        urls << EntryText(lvURLs->item(i));
     return urls;
 }
 
@@ -243,7 +245,7 @@ QStringList TfrmRanking::KeywordList() const
 {
     QStringList keywords;
     for (int i = 0; i < lvKeywords->count(); ++i)
-        keywords << lvKeywords->item(i)->text();
+        keywords << EntryText(lvKeywords->item(i));
     return keywords;
 }
 
@@ -252,7 +254,7 @@ QStringList TfrmRanking::CheckedKeywords() const
     QStringList keywords;
     for (int i = 0; i < lvKeywords->count(); ++i)
         if (lvKeywords->item(i)->checkState() == Qt::Checked)
-            keywords << lvKeywords->item(i)->text();
+            keywords << EntryText(lvKeywords->item(i));
     return keywords;
 }
 
@@ -273,7 +275,7 @@ bool TfrmRanking::AddURL(const QString &text)
     QString url = text.trimmed();
     if (!CanAddURL(URLList(), url) || !qv::VerifyURL(url, false) || !CanAddURL(URLList(), url))
         return false;
-    lvURLs->addItem(url);
+    AddEntry(lvURLs, url);
     StoreLists();
     const int recent = cbURL->findText(url, Qt::MatchFixedString);
     if (recent >= 0)
@@ -295,16 +297,16 @@ void TfrmRanking::DeleteSelectedURLs()
     bool ownKept = false;
     const QStringList left = DeleteURLs(URLList(), selected, ProjectURL(), ownKept);
     lvURLs->clear();
-    lvURLs->addItems(left);
+    AddEntries(lvURLs, left);
     StoreLists();
     if (ownKept)
-        Say(qv::FormatText(RankingQueryPageText("IDS_16"), {ProjectURL()}));
+        Say(qv::FormatText(RankingQueryPageText("IDS_16"), {CutForDisplay(ProjectURL())}));
 }
 
 int TfrmRanking::AddURLLines(const QStringList &lines)
 {
     const QStringList added = AddableURLLines(URLList(), lines);
-    lvURLs->addItems(added);
+    AddEntries(lvURLs, added);
     if (!added.isEmpty())
         StoreLists();
     return int(added.size());
@@ -322,11 +324,7 @@ bool TfrmRanking::AddKeyword(const QString &text, bool quiet)
     case TKeywordRoom::Fits:
         break;
     }
-    FLoading = true;
-    auto *item = new QListWidgetItem(text.trimmed(), lvKeywords);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    FLoading = false;
+    AddKeywordEntry(lvKeywords, text.trimmed(), true);
     StoreLists();
     cbKeyword->setEditText(QString());
     UpdateActions();
@@ -339,11 +337,8 @@ void TfrmRanking::LoadKeywordLines(const QStringList &lines)
     const QStringList keywords = KeywordLines(lines, full);
     FLoading = true;
     lvKeywords->clear();
-    for (const QString &keyword : keywords) {
-        auto *item = new QListWidgetItem(keyword, lvKeywords);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
+    for (const QString &keyword : keywords)
+        AddKeywordEntry(lvKeywords, keyword, true);
     FLoading = false;
     StoreLists();
     if (full)
@@ -356,7 +351,7 @@ void TfrmRanking::StoreLists()
         return;
     QList<TListedKeyword> keywords;
     for (int i = 0; i < lvKeywords->count(); ++i)
-        keywords.append({lvKeywords->item(i)->text(), lvKeywords->item(i)->checkState() == Qt::Checked});
+        keywords.append({EntryText(lvKeywords->item(i)), lvKeywords->item(i)->checkState() == Qt::Checked});
     StoreRankingLists(*FProject, URLList(), keywords);
     qv::SetStatusText(1, StatusText());
     UpdateActions();
@@ -432,13 +427,10 @@ void TfrmRanking::LoadLists()
     FRun.RandomizeProxies();
     LoadRankHistory();
     lvKeywords->clear();
-    for (const TListedKeyword &keyword : ListedKeywords(*FProject)) {
-        auto *item = new QListWidgetItem(keyword.Text, lvKeywords);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(keyword.Checked ? Qt::Checked : Qt::Unchecked);
-    }
+    for (const TListedKeyword &keyword : ListedKeywords(*FProject))
+        AddKeywordEntry(lvKeywords, keyword.Text, keyword.Checked);
     lvURLs->clear();
-    lvURLs->addItems(ListedURLs(*FProject));
+    AddEntries(lvURLs, ListedURLs(*FProject));
     FLoading = false;
     LoadEngines();
     FReport->LoadHistory();

@@ -5,6 +5,7 @@
 
 #include "ranking/qvRankChart.h"
 #include "ranking/qvRankStatus.h"
+#include "ranking/qvRankingEntries.h"
 #include "ranking/qvRankingReport.h"
 
 #include "host/qvShellHost.h"
@@ -23,6 +24,7 @@
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvGlobalLists.h"
+#include "web/qvUtilsText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,6 +109,8 @@ QComboBox *FilterBox(const QString &hint)
 {
     auto *box = new QComboBox;
     box->setPlaceholderText(hint);
+    // The box keeps its own width, however long the project's addresses and keywords are.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(20);
     return box;
 }
@@ -114,10 +118,10 @@ QComboBox *FilterBox(const QString &hint)
 // Fills a filter list and keeps the previous choice, else the preferred entry, else the first.
 void FillFilter(QComboBox *box, const QStringList &entries, const QString &preferred)
 {
-    const QString previous = box->currentText();
+    const QString previous = CurrentEntryText(box);
     const QSignalBlocker quiet(box);
     box->clear();
-    box->addItems(entries);
+    AddBoxEntries(box, entries);
     int index = previous.isEmpty() ? -1 : int(entries.indexOf(previous));
     if (index < 0)
         index = preferred.isEmpty() ? -1 : int(entries.indexOf(preferred));
@@ -364,7 +368,7 @@ void TfrmRanking::PaintQueryNode(QTreeWidgetItem *node)
     if (!item)
         return;
     node->setText(0, QString::number(item->Index() + 1));
-    node->setText(1, item->GetKeyword());
+    node->setText(1, CutForDisplay(item->GetKeyword()));
     node->setText(2, item->GetEngine());
     node->setText(3, StatusName(item->GetStatus()));
     node->setToolTip(3, item->GetErrorText());
@@ -393,8 +397,8 @@ void TfrmRanking::AddMatchNode(TEngineQueryItem *item, int position, const QStri
 void TfrmRanking::QueryRowChosen()
 {
     if (const TEngineQueryItem *item = ItemOf(vtQuery->currentItem())) {
-        const int keyword = cbKeywordQuery->findText(item->GetKeyword());
-        const int engine = cbEngine->findText(item->GetEngine());
+        const int keyword = cbKeywordQuery->findData(item->GetKeyword());
+        const int engine = cbEngine->findData(item->GetEngine());
         const QSignalBlocker a(cbKeywordQuery), b(cbEngine);
         if (keyword >= 0)
             cbKeywordQuery->setCurrentIndex(keyword);
@@ -424,15 +428,15 @@ void TfrmRanking::UpdateMainView()
         if (FProject) {
             qv::TRankingTable table;
             table.BeginUpdateRankingData(GetProjectDataFolder(FProject));
-            BuildRankStatus(table.DataSet(), cbWebDomain->currentText(), cbEngine->currentText(),
-                            cbKeywordQuery->currentText(), summary, series);
+            BuildRankStatus(table.DataSet(), CurrentEntryText(cbWebDomain), CurrentEntryText(cbEngine),
+                            CurrentEntryText(cbKeywordQuery), summary, series);
             table.Close();
         }
         vtTransfer->setSortingEnabled(false);
         vtTransfer->clear();
-        const bool filtered = !cbWebDomain->currentText().isEmpty() && !cbEngine->currentText().isEmpty() &&
-                              !cbKeywordQuery->currentText().isEmpty();
-        chart->setTitle(filtered ? RankChartTitle(RankingStatusPageText("IDS_17"), cbEngine->currentText(), cbKeywordQuery->currentText())
+        const QString engine = CurrentEntryText(cbEngine), keyword = CurrentEntryText(cbKeywordQuery);
+        const bool filtered = !CurrentEntryText(cbWebDomain).isEmpty() && !engine.isEmpty() && !keyword.isEmpty();
+        chart->setTitle(filtered ? RankChartTitle(RankingStatusPageText("IDS_17"), engine, CutForDisplay(keyword))
                                  : QString());
         for (int i = 0; i < summary.Count(); ++i) {
             const TURLRankingItem *item = summary.GetItem(i);

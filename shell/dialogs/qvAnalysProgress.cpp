@@ -4,6 +4,7 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "qvProgressBarRule.h"
+#include "qvStatusLine.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,15 +25,6 @@ QPointer<TfrmAnalysProgress> g_shared;
 
 QString AnalysProgressText(const char *key) { return qvText(kAnalysProgressUnit, QString::fromLatin1(key)); }
 
-QLabel *ElidedLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setMinimumWidth(1);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
-}
-
 } // namespace
 
 TfrmAnalysProgress::TfrmAnalysProgress(QWidget *parent) : QDialog(parent)
@@ -41,8 +33,8 @@ TfrmAnalysProgress::TfrmAnalysProgress(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     lblMainInstruction = new QLabel(AnalysProgressText("lblMainInstruction"), this);
     lblMainInstruction->setWordWrap(true);
-    lblStatus = ElidedLabel(this);
-    lblStatus2 = ElidedLabel(this);
+    lblStatus = NewStatusLine(this, false);
+    lblStatus2 = NewStatusLine(this, false);
     ProgressBar1 = new QProgressBar(this);
     Label1 = new QLabel(AnalysProgressText("Label1"), this);
     ProgressBar2 = new QProgressBar(this);
@@ -95,8 +87,8 @@ void ShowAnalysisProgress(QObject *owner, const QString &status1, const QString 
         if (!g_shared)
             g_shared = new TfrmAnalysProgress(MainWindow());
         g_shared->FParent = owner;
-        g_shared->lblStatus->setText(status1);
-        g_shared->lblStatus2->setText(status2);
+        SetStatusLine(g_shared->lblStatus, status1);
+        SetStatusLine(g_shared->lblStatus2, status2);
         g_shared->show();
         if (QWidget *main = MainWindow())
             main->setEnabled(false);
@@ -115,9 +107,9 @@ void UpdateAnalysisProgress(const QString &status1, const QString &status2, int 
     try {
         TfrmAnalysProgress *w = g_shared;
         if (!status1.isEmpty())
-            w->lblStatus->setText(status1);
+            SetStatusLine(w->lblStatus, status1);
         if (!status2.isEmpty())
-            w->lblStatus2->setText(status2); // a plain-text label shows "&" literally as it is
+            SetStatusLine(w->lblStatus2, status2); // a plain-text line shows "&" literally as it is
         if (pos1 != -1) {
             const int value = force1 ? BarPercent(pos1, max1)
                                      : AdvanceBar(w->ProgressBar1->value(), pos1, max1);

@@ -6,6 +6,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "dialogs/qvProgressBarRule.h"
+#include "dialogs/qvStatusLine.h"
 #include "host/qvShellHost.h"
 #include "qvFetchPageLoader.h"
 #include "web/qvVerifyURL.h"
@@ -82,7 +83,7 @@ public:
     TfrmFetchURL *window() const { return m_window; }
     void ShowOpening(const QString &url)
     {
-        m_window->lblStatus->setText(FetchURLText("IDS_5", {url}));
+        SetStatusLine(m_window->lblStatus, FetchURLText("IDS_5", {url}));
         Show();
     }
     // Modal on top of the dialog that called: a window beside a modal dialog takes no input,
@@ -121,9 +122,7 @@ TfrmFetchURL::TfrmFetchURL(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     lblMainInstruction = new QLabel(FetchURLText("lblMainInstruction"), this);
     lblMainInstruction->setWordWrap(true);
-    lblStatus = new QLabel(this);
-    lblStatus->setTextFormat(Qt::PlainText);
-    lblStatus->setWordWrap(true);
+    lblStatus = NewStatusLine(this, true);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -257,7 +256,7 @@ bool TfrmFetchURL::SiteFactsStep(const QString &url, TProjectFacts &facts)
         const QString host = ExtractHost(url);
         auto wait = [this] { WaitStep(); };
         const auto step = [this](int done) {
-            lblStatus->setText(FetchURLText("IDS_SiteFacts"));
+            SetStatusLine(lblStatus, FetchURLText("IDS_SiteFacts"));
             ShowStepsDone(4 + done, 8); // after the page's half of the bar
         };
         step(0);
@@ -325,7 +324,7 @@ bool ShowFetchProgress(QWidget *owner, const QString &caption, const QString &st
         w->btnCancel->setEnabled(true);
         w->FParent = owner;
         w->setWindowTitle(caption);
-        w->lblStatus->setText(status);
+        SetStatusLine(w->lblStatus, status);
         w->ProgressBar1->setMaximum(100);
         w->ProgressBar1->setValue(0);
         w->repaint();
@@ -354,7 +353,7 @@ void SetFetchProgress(const QString &status, const std::function<int(int current
         return;
     try {
         TfrmFetchURL *w = g_shared;
-        w->lblStatus->setText(status);
+        SetStatusLine(w->lblStatus, status);
         w->ProgressBar1->setMaximum(100);
         w->ProgressBar1->setValue(bar(w->ProgressBar1->value()));
         SetTaskbarProgress(w->ProgressBar1->value(), 100, TaskbarState::Normal);
@@ -467,7 +466,7 @@ bool FetchBulkProjectsData(QWidget *owner, QList<TBulkProjectFetch> &projects, Q
         if (w->FAborted)
             return false;
         QString url = project.url;
-        w->lblStatus->setText(FetchURLText("IDS_5", {url}));
+        SetStatusLine(w->lblStatus, FetchURLText("IDS_5", {url}));
         try {
             if (!g_services.verifyURLOrFile || !g_services.verifyURLOrFile(url))
                 throw std::runtime_error(UnreachableAddressText(url).toStdString());

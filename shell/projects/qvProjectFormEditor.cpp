@@ -72,6 +72,15 @@ QStringList Lines(const QPlainTextEdit *edit)
     return lines;
 }
 
+QString ShownLines(const QStringList &lines)
+{
+    QStringList shown;
+    shown.reserve(lines.size());
+    for (const QString &line : lines)
+        shown << CutForDisplay(line);
+    return shown.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 TProjectFormEditor::TProjectFormEditor(QWidget *parent, const TEditorTextKeys &keys, int maxRankResults)
@@ -136,6 +145,9 @@ void TProjectFormEditor::BuildKeywordsPage()
     cbPreferredEngine = new QComboBox(KeywordsPage);
     cbPrimaryKeyword = new QComboBox(KeywordsPage);
     cbPrimaryKeyword->setEditable(true);
+    // The list holds the keywords: the box keeps its own width, however long they are.
+    cbPrimaryKeyword->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbPrimaryKeyword->setMinimumContentsLength(20);
     memKeywords = new QPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
     seMaxTop100 = Spin(KeywordsPage, 10, 100, 10);
@@ -331,14 +343,14 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     m_form = form;
     // The project's own texts are shown cut to the display bound; Collect keeps them whole.
     edtTitle->setText(CutForDisplay(form.Title));
-    edtURL->setText(form.URL);
+    edtURL->setText(CutForDisplay(form.URL));
     SelectID(cbLanguage, form.Language);
     edtDescriptionShort->setText(CutForDisplay(form.DescriptionShort));
     SelectID(cbCountry, form.Country);
     reComments->setPlainText(CutForDisplay(form.Comments));
     cbPreferredEngine->setCurrentIndex(cbPreferredEngine->findText(form.PrimaryEngines));
-    memKeywords->setPlainText(form.Keywords.join(QLatin1Char('\n')));
-    cbPrimaryKeyword->setEditText(form.PrimaryKeyword);
+    memKeywords->setPlainText(ShownLines(form.Keywords));
+    cbPrimaryKeyword->setEditText(CutForDisplay(form.PrimaryKeyword));
     seMaxTop100->setValue(form.MaxTop100);
     cbLocationType->setCurrentIndex(int(form.Access.LocationType));
     edtLocalFolder->setText(form.Access.LocalFolder);
@@ -370,21 +382,38 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     UpdateLocationGroups();
     NoAccessChanged();
     UpdateVerifiedLabel();
+    RememberFilledTexts();
     m_loading = false;
+}
+
+void TProjectFormEditor::RememberFilledTexts()
+{
+    m_filled = {edtTitle->text(), edtURL->text(), edtDescriptionShort->text(), reComments->toPlainText(),
+                cbPrimaryKeyword->currentText(), Lines(memKeywords)};
+}
+
+void TProjectFormEditor::ShowURL(const QString &url)
+{
+    m_form.URL = url;
+    edtURL->setText(CutForDisplay(url));
+    m_filled.url = edtURL->text();
 }
 
 TProjectForm TProjectFormEditor::Collect() const
 {
     TProjectForm f = m_form;
-    f.Title = EditedOrStored(edtTitle->text(), m_form.Title);
-    f.URL = edtURL->text();
+    f.Title = EditedOrStored(edtTitle->text(), m_filled.title, m_form.Title);
+    f.URL = EditedOrStored(edtURL->text(), m_filled.url, m_form.URL);
     f.Language = SelectedID(cbLanguage);
-    f.DescriptionShort = EditedOrStored(edtDescriptionShort->text(), m_form.DescriptionShort);
+    f.DescriptionShort = EditedOrStored(edtDescriptionShort->text(), m_filled.description, m_form.DescriptionShort);
     f.Country = SelectedID(cbCountry);
-    f.Comments = EditedOrStored(reComments->toPlainText(), m_form.Comments);
+    f.Comments = EditedOrStored(reComments->toPlainText(), m_filled.comments, m_form.Comments);
     f.PrimaryEngines = cbPreferredEngine->currentText();
-    f.Keywords = LimitLines(Lines(memKeywords), kMaxKeywordLines);
-    f.PrimaryKeyword = cbPrimaryKeyword->currentText();
+    f.Keywords = LimitLines(EditedOrStoredLines(Lines(memKeywords), m_filled.keywords, m_form.Keywords), kMaxKeywordLines);
+    // A primary keyword chosen from the list is one of the keywords as they were shown.
+    f.PrimaryKeyword = EditedOrStored(cbPrimaryKeyword->currentText(), m_filled.primaryKeyword, m_form.PrimaryKeyword);
+    if (f.PrimaryKeyword != m_form.PrimaryKeyword)
+        f.PrimaryKeyword = EditedOrStoredLines({f.PrimaryKeyword}, m_filled.keywords, m_form.Keywords).value(0, f.PrimaryKeyword);
     f.MaxTop100 = seMaxTop100->value();
     f.Access.LocationType = TLocationType(qMax(0, cbLocationType->currentIndex()));
     f.Access.LocalFolder = edtLocalFolder->text();

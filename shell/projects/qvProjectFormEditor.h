@@ -122,8 +122,12 @@ public:
     void SetEngineNames(const QStringList &names);
     void SetTemplateNames(const QStringList &submission, const QStringList &customer, const QStringList &report);
 
+    // The project's own texts (title, address, descriptions, comments, keywords) are shown cut
+    // for display; a field the user leaves untouched gives back its text whole and as stored.
     void Fill(const TProjectForm &form);
     TProjectForm Collect() const;
+    // An address the window settled on (the canonical form of the typed one), kept as given.
+    void ShowURL(const QString &url);
     int LocationVerified() const { return m_form.LocationVerified; }
 
     // Runs the connection test with the current access data and shows the outcome.
@@ -151,8 +155,18 @@ private:
     QString T(const char *key, const QStringList &args = {}) const;
     static QString L(const char *key);
 
+    // What the text fields held right after they were filled: a field that still holds it was
+    // not edited, whatever the widget made of the text it was given.
+    struct TFilledTexts {
+        QString title, url, description, comments, primaryKeyword;
+        QStringList keywords;
+    };
+    void RememberFilledTexts();
+
     const TEditorTextKeys &m_keys;
-    mutable TProjectForm m_form; // values of fields without a control of their own
+    mutable TProjectForm m_form; // values of fields without a control of their own, and the
+                                 // stored texts the text fields show
+    TFilledTexts m_filled;
     bool m_loading = false;
     bool m_splitWhileTyping = false;
     bool m_appendCollection = false;

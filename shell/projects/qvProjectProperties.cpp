@@ -104,7 +104,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
     side->addStretch();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpContext(kPropertiesHelp); });
-    connect(btnOpenURL, &QPushButton::clicked, this, [this] { OpenURL(Editor->edtURL->text().trimmed()); });
+    connect(btnOpenURL, &QPushButton::clicked, this, [this] { OpenURL(EditedAddress()); });
     connect(btnLocalFile, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), ProjectPropertiesText("filterHTML"));
         if (!file.isEmpty())
@@ -128,7 +128,7 @@ TfrmProjectProperties::TfrmProjectProperties(TQVProject *project, const QString 
 
     connect(btnUpdateScreenshot, &QPushButton::clicked, this, [this] {
         QString error;
-        const QString url = Editor->edtURL->text().trimmed();
+        const QString url = EditedAddress();
         if (!FetchURLScreenshot(this, url, ScreenshotFile(), error))
             AskUser(TAskKind::Warning, windowTitle(), WithReason(ProjectPropertiesText("IDS_0"), error));
         Editor->ShowScreenshot(ScreenshotFile());
@@ -157,7 +157,7 @@ TfrmProjectProperties::~TfrmProjectProperties() = default;
 void TfrmProjectProperties::AddTemplateCommands()
 {
     Templates = new TProjectTemplateCommands(
-        Editor, kPropertiesTemplateRules, [this] { return Editor->edtURL->text().trimmed(); },
+        Editor, kPropertiesTemplateRules, [this] { return EditedAddress(); },
         [this] { return Editor->LocationVerified(); });
     PageControl->insertTab(PageControl->indexOf(Editor->KeywordsPage) + 1, Templates->SubmissionPage,
                            qvText(QStringLiteral("qvProjectTemplates"), QStringLiteral("tabSubmission")));
@@ -187,7 +187,7 @@ void TfrmProjectProperties::ImportFromWebsite()
         return;
     TProjectFacts fetched;
     QString error;
-    if (!FetchProjectMetaData(this, fetched, Editor->edtURL->text().trimmed(), error)) {
+    if (!FetchProjectMetaData(this, fetched, form.URL.trimmed(), error)) {
         AskUser(TAskKind::Warning, windowTitle(), WithReason(ProjectPropertiesText("IDS_1"), error));
         return;
     }
@@ -210,6 +210,8 @@ QString TfrmProjectProperties::ScreenshotFile() const
 {
     return ScratchScreenshotFile(*FProject);
 }
+
+QString TfrmProjectProperties::EditedAddress() const { return Editor->Collect().URL.trimmed(); }
 
 void TfrmProjectProperties::FillControls()
 {
@@ -281,9 +283,9 @@ QString TfrmProjectProperties::Validate()
         if (!services.verifyURLOrFile || !services.verifyURLOrFile(url) || !IsFetchableAddress(url)) {
             PageControl->setCurrentIndex(0);
             Editor->edtURL->setFocus();
-            return ProjectPropertiesText("IDS_WrongURL", {typed});
+            return ProjectPropertiesText("IDS_WrongURL", {CutForDisplay(typed)});
         }
-        Editor->edtURL->setText(url);
+        Editor->ShowURL(url);
     }
     if (f.CompetitorMode == TCompetitorModeValue::Manual) {
         QStringList lines = f.CompetitorURLs;

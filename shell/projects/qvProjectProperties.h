@@ -62,6 +62,8 @@ private:
     void UpdateScheduleLabels();
     void UpdateSiteAgeLabel();
     QString ScreenshotFile() const;
+    // The address as edited, whole while the field shows it cut.
+    QString EditedAddress() const;
     TTaskScheduler *m_scheduler;
 };
 

@@ -16,10 +16,10 @@ namespace qv {
 namespace {
 
 
-QStringList KeywordLines(const QPlainTextEdit *memo)
+QStringList KeywordLines(const QStringList &keywords)
 {
     QStringList lines;
-    for (const QString &line : memo->toPlainText().split(QLatin1Char('\n')))
+    for (const QString &line : keywords)
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
     return lines;
@@ -36,18 +36,21 @@ void TProjectTemplateCommands::StorePage(TTemplateKind kind, TBaseTemplateItem *
 {
     const TProjectFormEditor &e = *m_editor;
     switch (kind) {
+    // The editor's texts as collected: whole where the fields show them cut.
     case TTemplateKind::Website: {
         auto *t = qobject_cast<TWebsiteTemplateItem *>(item);
-        t->Title = e.edtTitle->text();
+        const TProjectForm form = e.Collect();
+        t->Title = form.Title;
         t->URL = m_address();
-        t->DescriptionShort = e.edtDescriptionShort->text();
+        t->DescriptionShort = form.DescriptionShort;
         t->Language = SelectedIDOr(e.cbLanguage, t->Language);
         t->Country = SelectedIDOr(e.cbCountry, t->Country);
         return;
     }
     case TTemplateKind::Keywords: {
-        QStringList lines = KeywordLines(e.memKeywords);
-        const QString primary = e.cbPrimaryKeyword->currentText().trimmed();
+        const TProjectForm form = e.Collect();
+        QStringList lines = KeywordLines(form.Keywords);
+        const QString primary = form.PrimaryKeyword.trimmed();
         if (!primary.isEmpty() && !Listed(lines, primary))
             lines << primary;
         qobject_cast<TKeywordsTemplateItem *>(item)->StringsToKeywordItems(lines);

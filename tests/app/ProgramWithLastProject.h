@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 // The settings of a returning user whose last project is file: no update check, and the project
@@ -48,7 +49,9 @@ inline std::unique_ptr<qv::TProgram> StartWithProjectFile(const QString &file)
     return form->CurrentFile() == file ? std::move(program) : nullptr;
 }
 
-inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileName, const QString &url)
+// Starts the program on a project saved first in the documents folder as `fill` makes it.
+inline std::unique_ptr<qv::TProgram> StartWithSavedProject(const QString &fileName,
+                                                           const std::function<void(TQVProject &)> &fill)
 {
     QDir projects(DefaultDocumentsPath());
     if (!projects.mkpath(QStringLiteral(".")))
@@ -56,8 +59,13 @@ inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileNam
     const QString file = projects.filePath(fileName);
     {
         TQVProject project;
-        project.SetURL(url);
+        fill(project);
         project.SaveToFile(file);
     }
     return StartWithProjectFile(file);
+}
+
+inline std::unique_ptr<qv::TProgram> StartWithLastProject(const QString &fileName, const QString &url)
+{
+    return StartWithSavedProject(fileName, [&url](TQVProject &project) { project.SetURL(url); });
 }

@@ -1,7 +1,7 @@
 // The ranking view as the program builds it: the navigation's "Query Search Engines" docks it
 // on its query page with the open project's lists, "Ranking Status" on its results, its texts
-// reach the header and the status bar, the report window finds its queries, and a run deleted
-// from the history keeps its report until the project is saved.
+// reach the header and the status bar, the report window finds its queries, a run deleted from
+// the history keeps its report until the project is saved, and long texts are shown cut.
 
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
@@ -13,8 +13,12 @@
 #include "app/qvReportSources.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesCollections.h"
+#include "web/qvUtilsText.h"
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -99,6 +103,46 @@ TEST(RankingViewInProgram, ADeletedRunThatIsNotSavedKeepsItsReport)
         qv::BuildReportContent(form->CurrentProject(), qv::GetReportFolder(form->CurrentProject()), {{2, number}});
     EXPECT_TRUE(general.contains("first run") && !general.contains("second run")) << general.toStdString();
     form->CloseProject();
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches the view laying out the project's long texts whole (a primary keyword of 10 MiB held
+// the window for minutes): the lists, the Rank Status filters and the chart title show them
+// cut, and the view stores them whole.
+TEST(RankingViewInProgram, LongTextsAreShownCutAndStoredWhole)
+{
+    const QString address = QStringLiteral("http://www.ranked.example/") + QString(40000, u'a');
+    const QString keyword(40000, u'k');
+    auto program = StartWithSavedProject(QStringLiteral("Long.sit"), [&](TQVProject &project) {
+        project.SetURL(address);
+        project.SetPrimaryKeyword(keyword);
+        project.SetSelectedEngines({QStringLiteral("Google (US)")});
+    });
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(5, 0);
+    auto *view = dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lvURLs->count(), 1);
+    ASSERT_EQ(view->lvKeywords->count(), 1);
+    EXPECT_EQ(view->lvURLs->item(0)->text().size(), kShownTextChars);
+    EXPECT_EQ(view->lvKeywords->item(0)->text().size(), kShownTextChars);
+
+    view->lvKeywords->item(0)->setCheckState(Qt::Checked); // stores the lists
+    const TQVProject *project = form->CurrentProject();
+    // Compared, not printed: a failure would print 40,000 letters.
+    EXPECT_TRUE(project->GetSelectedKeywords() == QStringList{keyword}) << "stored cut";
+    EXPECT_TRUE(project->GetUserURLs() == QStringList{address}) << "stored cut";
+
+    ASSERT_TRUE(qv::ExecuteMainAction("acRankingStatus"));
+    for (QComboBox *filter : {view->cbWebDomain, view->cbKeywordQuery}) {
+        ASSERT_EQ(filter->count(), 1);
+        EXPECT_EQ(filter->currentText().size(), kShownTextChars);
+    }
+    const QString title = view->Chart->chart()->title();
+    EXPECT_TRUE(title.contains(CutForDisplay(keyword))) << title.left(80).toStdString();
+    EXPECT_LT(title.size(), 2 * kShownTextChars);
     program.reset();
     qv::SetInteraction({});
 }

@@ -16,6 +16,7 @@
 #include "checklist/qvSEOCheckList.h"
 #include "model/qvProjectTasks.h"
 #include "qvProjects.h"
+#include "web/qvUtilsText.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -121,6 +122,43 @@ TEST(WebsiteAnalysisInProgram, SummaryLeadsToTheOptimisationViewAfterARun)
     EXPECT_EQ(CurrentProject()->AnalysisItem()->FindItem(0x701)->GetStatus(), visCompleted);
     EXPECT_EQ(form->AttachedView(), form->Views().Existing(QString::fromLatin1(qv::kViewOptimization)));
     clicker.stop();
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches the view laying out the project's long texts whole: a check's description holds the
+// primary keyword, and Start Analysis refused an unreachable address of 1 MiB after 18 s of
+// layout. The view and the refusal show them cut; the project keeps them whole.
+TEST(WebsiteAnalysisInProgram, LongTextsAreShownCut)
+{
+    const QString address = QStringLiteral("http://127.0.0.1:9/") + QString(40000, u'p');
+    const QString keyword(40000, u'k');
+    auto program = StartWithSavedProject(QStringLiteral("Long.sit"), [&](TQVProject &project) {
+        project.SetURL(address);
+        project.SetPrimaryKeyword(keyword);
+    });
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(1, 0);
+    auto *view = dynamic_cast<qvAnalysis::TfrmAnalysis *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    QTreeWidgetItem *ranking = view->NodeOf(CurrentProject()->AnalysisItem()->FindItem(0x601));
+    ASSERT_NE(ranking, nullptr);
+    const QString description = ranking->text(1);
+    EXPECT_TRUE(description.contains(CutForDisplay(keyword))) << description.left(80).toStdString();
+    EXPECT_LT(description.size(), 2 * kShownTextChars);
+
+    QStringList told;
+    qv::SetInteraction({[&told](qv::TAskKind, const QString &, const QString &text) {
+                            told << text;
+                            return false;
+                        },
+                        {}});
+    view->acStartAnalysis->trigger();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(CutForDisplay(address))) << told[0].left(80).toStdString();
+    EXPECT_LT(told[0].size(), 2 * kShownTextChars);
+    EXPECT_TRUE(CurrentProject()->GetURL() == address && CurrentProject()->GetPrimaryKeyword() == keyword);
     program.reset();
     qv::SetInteraction({});
 }

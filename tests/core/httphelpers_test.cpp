@@ -316,6 +316,11 @@ TEST_F(HttpHelpers, CheckURLFollowsRedirectsByKind)
     QString text;
     CheckURL(missing, status, text);
     EXPECT_EQ(text, QStringLiteral("Not Found"));
+
+    // An address longer than curl takes fails as invalid, as curl itself refuses it.
+    QString huge = url("/ok?") + QString(8000000, u'q');
+    EXPECT_FALSE(CheckURL(huge, status, text));
+    EXPECT_EQ(text, InternetErrorText(ieInvalidURL));
 }
 
 TEST_F(HttpHelpers, GetURLInfoReadsHeadersOnly)

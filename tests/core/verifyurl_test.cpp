@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "app/qvInteraction.h"
 #include "data/qvSharedTexts.h"
+#include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
 
 #include <QFile>
@@ -55,6 +56,16 @@ TEST_F(VerifyURLTest, FailingAddressNeedsConfirmation)
     EXPECT_TRUE(questions[0].startsWith("The application cannot validate the entered URL \"" + given + "\".")) << questions[0].toStdString();
     answerYes = true;
     EXPECT_TRUE(VerifyURL(url, true));
+
+    // A long address is asked about cut, as the views show it; its answer keeps it whole.
+    QString longURL = server.url("/missing/") + QString(40000, u'm');
+    const QString longGiven = longURL;
+    questions.clear();
+    EXPECT_TRUE(VerifyURL(longURL, true));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(CutForDisplay(longGiven))) << questions[0].left(80).toStdString();
+    EXPECT_LT(questions[0].size(), 2 * kShownTextChars);
+    EXPECT_TRUE(longURL == longGiven) << longURL.size() << " characters";
 }
 
 TEST_F(VerifyURLTest, PermanentRedirectReplacesTheAddress)

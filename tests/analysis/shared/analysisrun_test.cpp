@@ -24,6 +24,7 @@
 #include "model/qvClassesProject.h"
 #include "model/qvRankThread.h"
 #include "reports/qvReportBuilders.h"
+#include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
 #include <QDir>
@@ -348,20 +349,24 @@ TEST_F(AnalysisRunTest, StyleSheetsCannotReachTheProgramsFilesOrLeaveTheFolder)
 struct RefusalCase {
     const char *name;
     std::function<void(TQVProject &)> prepare;
-    const char *message; // the start of the run's error
+    QString message; // the start of the run's error
 };
 
 // Catches a refusal that an unattended run logs as "Operation aborted" (or as a success)
-// instead of its cause, and a missing HTML validator that lets the run start.
+// instead of its cause, a long address it logs cut as a message box shows it, and a missing
+// HTML validator that lets the run start.
 TEST_F(AnalysisRunTest, UnattendedRefusalsRaiseWithTheirCause)
 {
     qv::SetUnattended(true);
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir emptyPath;
+    const QString longAddress = QStringLiteral("http://127.0.0.1:9/") + QString(40000, u'p');
     const RefusalCase cases[] = {
         {"no project", nullptr, "No project loaded."},
         {"address", [](TQVProject &p) { p.SetURL(QStringLiteral("http://127.0.0.1:9/")); },
          "The application cannot validate the given URL \"http://127.0.0.1:9/\"."},
+        {"long address", [&](TQVProject &p) { p.SetURL(longAddress); },
+         "The application cannot validate the given URL \"" + longAddress + "\"."},
         {"validator", [&](TQVProject &) { qputenv("PATH", emptyPath.path().toLocal8Bit()); },
          "The HTML validation program \"tidy\" was not found."},
     };
@@ -376,12 +381,25 @@ TEST_F(AnalysisRunTest, UnattendedRefusalsRaiseWithTheirCause)
         } catch (const qv::EAbort &) {
             ADD_FAILURE() << c.name << ": a silent abort";
         } catch (const std::exception &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8(c.message))) << c.name << ": " << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(c.message)) << c.name << ": " << std::string(e.what()).substr(0, 120);
         }
         qputenv("PATH", path);
         project.SetURL(address);
     }
     EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+// Catches a refusal that lays out the project's address whole: an address of 1 MiB held the
+// window for 18 s. The message box shows it cut (the log keeps it whole, above).
+TEST_F(AnalysisRunTest, RefusedAddressIsShownCut)
+{
+    const QString address = QStringLiteral("http://127.0.0.1:9/") + QString(40000, u'p');
+    project.SetURL(address);
+    EXPECT_THROW(run.acStartAnalysisExecute(), qv::EAbort);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(CutForDisplay(address))) << told[0].left(80).toStdString();
+    EXPECT_LT(told[0].size(), 2 * kShownTextChars);
     EXPECT_TRUE(ran.isEmpty());
 }
 

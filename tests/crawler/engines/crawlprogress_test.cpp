@@ -5,9 +5,12 @@
 #include "engines/qvCrawlProgress.h"
 #include "engines/qvLinkCheckManager.h"
 #include "projects/qvFetchURL.h"
+#include "web/qvUtilsText.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace qvSiteMapTypes;
@@ -49,16 +52,29 @@ TEST(CrawlProgress, WindowFollowsTheCrawlOfItsView)
     EXPECT_FALSE(manager.OnScanStarted || manager.OnURLProcessed || manager.OnScanCompleted || manager.OnUpdateTreeNode);
 }
 
-// Catches a bar that sits at its first value while the crawl finds more pages than it has done
-// (one page of one known is half the bar; a bar that never moves back then waits for the end).
-TEST(CrawlProgress, BarShowsThePagesDoneOfThePagesKnownNow)
-{
+namespace {
+
+// A view's crawl whose window has opened with the crawl's start.
+class OpenCrawlWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qvCrawler::ShowCrawlProgress(manager, &view, QString(), [] {}, [] {});
+        manager.OnScanStarted(&manager);
+        window = qv::SharedFetchWindow();
+        ASSERT_NE(window, nullptr);
+    }
     TLinkCheckManager manager;
     QWidget view;
-    qvCrawler::ShowCrawlProgress(manager, &view, QString(), [] {}, [] {});
-    manager.OnScanStarted(&manager);
-    qv::TfrmFetchURL *window = qv::SharedFetchWindow();
-    ASSERT_NE(window, nullptr);
+    qv::TfrmFetchURL *window = nullptr;
+};
+
+} // namespace
+
+// Catches a bar that sits at its first value while the crawl finds more pages than it has done
+// (one page of one known is half the bar; a bar that never moves back then waits for the end).
+TEST_F(OpenCrawlWindow, BarShowsThePagesDoneOfThePagesKnownNow)
+{
     const auto pageDone = [&](int known) {
         while (manager.GetXMLUrlItems()->Count() < known)
             manager.NewNode(QStringLiteral("http://a.test/%1.html").arg(manager.GetXMLUrlItems()->Count()), nullptr);
@@ -71,4 +87,19 @@ TEST(CrawlProgress, BarShowsThePagesDoneOfThePagesKnownNow)
     EXPECT_EQ(pageDone(100), 4);  // 4 of 100
     manager.OnScanCompleted(&manager);
     EXPECT_EQ(qv::SharedFetchWindow(), nullptr);
+}
+
+// Catches a window that grows with the address it names: a page address of a few thousand
+// characters made the site scanner's window 16,163 pixels wide, its Cancel beyond the screen.
+TEST_F(OpenCrawlWindow, WindowKeepsItsWidthForALongAddress)
+{
+    window->layout()->activate();
+    const int width = window->width();
+
+    manager.OnURLProcessed(&manager, QStringLiteral("http://a.test/") + QString(3000, u'p'));
+    window->layout()->activate(); // as the next pump of events does
+    EXPECT_EQ(window->width(), width);
+    EXPECT_TRUE(window->rect().contains(window->btnCancel->geometry()));
+    EXPECT_EQ(window->lblStatus->text().size(), kShownTextChars);
+    manager.OnScanCompleted(&manager);
 }

@@ -22,6 +22,7 @@
 #include "browser/WebBrowser2.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
+#include "web/qvUtilsText.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -185,6 +186,15 @@ TEST_F(WebsiteScanner, StatusFollowsTheCrawlAndAnUnreachableSiteIsTold)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(refused)) << qPrintable(told[0]);
     EXPECT_TRUE(told[0].contains(QLatin1String("could not be established"))) << qPrintable(told[0]);
+
+    // A long address is told cut, as the views show it.
+    const QString longRefused = refused + QString(40000, u'p');
+    project.SetURL(longRefused);
+    told.clear();
+    ASSERT_TRUE(Scan());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(CutForDisplay(longRefused))) << qPrintable(told[0].left(80));
+    EXPECT_LT(told[0].size(), 2 * kShownTextChars);
 }
 
 // Catches an address column that stays about ten characters wide however wide the window grows.

@@ -22,7 +22,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace qv;
 
@@ -81,6 +84,115 @@ TEST(ProjectProperties, LongTextsAreShownCutAndKeptWholeUnlessEdited)
     EXPECT_TRUE(collected.Title == project.GetTitle());
     EXPECT_EQ(collected.Comments.size(), 3000);
     EXPECT_EQ(collected.DescriptionShort.toStdString(), "Typed");
+}
+
+namespace {
+
+// A note written on another system: lines of 60 characters with CR LF ends.
+QString NoteWithCRLF(qsizetype chars)
+{
+    QString note;
+    while (note.size() < chars)
+        note += QString(58, QChar(char16_t(u'a' + note.size() % 26))) + QStringLiteral("\r\n");
+    return note;
+}
+
+// The website page's boxes get an entry each: the lookup tables are not loaded here.
+void ChooseLanguageAndCountry(TfrmProjectProperties &dialog)
+{
+    for (QComboBox *box : {dialog.Editor->cbLanguage, dialog.Editor->cbCountry}) {
+        box->addItem(QStringLiteral("Somewhere"));
+        box->setCurrentIndex(0);
+    }
+}
+
+void PressOK(TfrmProjectProperties &dialog)
+{
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+struct UntouchedText {
+    const char *name;
+    const char *property;
+    QVariant stored;
+};
+
+} // namespace
+
+// Catches a field the user did not touch stored as its widget gave it back: a note of more
+// than 2,000 characters with CR LF line ends or a no-break space was stored in its cut display
+// form, a shorter one lost its CRs, and the address and primary keyword lost what their line
+// fields hold no more of (32,767 characters). Only the description is changed before OK.
+TEST(ProjectProperties, UntouchedTextsAreStoredAsTheyWereOnOK)
+{
+    const UntouchedText cases[] = {
+        {"long note with CR LF", "Comments", NoteWithCRLF(3600)},
+        {"short note with CR LF", "Comments", QStringLiteral("First line\r\nSecond line\r\n")},
+        {"long note with a no-break space", "Comments", QString(1500, u'n') + QChar(0xA0) + QString(1500, u'n')},
+        {"long address", "URL", QStringLiteral("http://site.test/") + QString(40000, u'a')},
+        {"long primary keyword", "PrimaryKeyword", QString(40000, u'k')},
+        {"long keyword", "Keywords", QStringList{QString(40000, u'k'), QStringLiteral("garden")}},
+    };
+    RecordedMessages messages;
+    for (const UntouchedText &c : cases) {
+        TQVProject project;
+        project.SetTitle(QStringLiteral("Site"));
+        project.SetURL(QStringLiteral("http://site.test/"));
+        project.SetDescriptionShort(QStringLiteral("Old"));
+        project.setProperty(c.property, c.stored);
+        TfrmProjectProperties dialog(&project, QStringLiteral("/docs/site.sit"), nullptr);
+        dialog.FillControls();
+        dialog.show();
+        ChooseLanguageAndCountry(dialog);
+        dialog.Editor->edtDescriptionShort->setText(QStringLiteral("Typed"));
+        PressOK(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << c.name << ": OK was refused";
+        EXPECT_EQ(project.GetDescriptionShort(), QStringLiteral("Typed")) << c.name;
+        // Compared, not printed: a failure would print 40,000 letters.
+        EXPECT_TRUE(project.property(c.property) == c.stored) << c.name << ": stored changed";
+    }
+    EXPECT_EQ(messages.texts.size(), 0) << "no field was refused";
+}
+
+// Catches the keyword list laid out whole (a keyword of 1 MiB held the dialog for 12 s) and a
+// primary keyword box as wide as its longest keyword (OK beyond the screen's edge); and, with
+// the keywords cut for display, an edit of another line or a choice from the primary keyword's
+// list that stores the long keyword cut.
+TEST(ProjectProperties, LongKeywordsAreShownCutWithinTheDialogsWidth)
+{
+    const QString longKeyword(40000, u'k');
+    const auto keywordsDialog = [](TQVProject &project) {
+        auto dialog = std::make_unique<TfrmProjectProperties>(&project, QStringLiteral("/docs/site.sit"), nullptr);
+        dialog->FillControls();
+        dialog->PageControl->setCurrentWidget(dialog->Editor->KeywordsPage);
+        dialog->show();
+        return dialog;
+    };
+    TQVProject plain;
+    plain.SetKeywords({QStringLiteral("garden"), QStringLiteral("tools")});
+    const int plainWidth = keywordsDialog(plain)->width();
+
+    TQVProject project;
+    project.SetTitle(QStringLiteral("Site"));
+    project.SetURL(QStringLiteral("http://site.test/"));
+    project.SetDescriptionShort(QStringLiteral("A site."));
+    project.SetKeywords({QStringLiteral("garden"), longKeyword});
+    project.SetPrimaryKeyword(QStringLiteral("garden"));
+    const auto dialog = keywordsDialog(project);
+    EXPECT_EQ(dialog->width(), plainWidth);
+    TProjectFormEditor &editor = *dialog->Editor;
+    EXPECT_TRUE(editor.memKeywords->toPlainText() == QStringLiteral("garden\n") + CutForDisplay(longKeyword))
+        << editor.memKeywords->toPlainText().size() << " characters shown";
+    ASSERT_EQ(editor.cbPrimaryKeyword->count(), 2);
+    EXPECT_EQ(editor.cbPrimaryKeyword->itemText(1).size(), kShownTextChars);
+
+    editor.memKeywords->appendPlainText(QStringLiteral("tools"));
+    editor.cbPrimaryKeyword->setCurrentIndex(1);
+    ChooseLanguageAndCountry(*dialog);
+    PressOK(*dialog);
+    EXPECT_TRUE(project.GetKeywords() == QStringList({QStringLiteral("garden"), longKeyword, QStringLiteral("tools")}))
+        << project.GetKeywords().size() << " keywords";
+    EXPECT_TRUE(project.GetPrimaryKeyword() == longKeyword) << project.GetPrimaryKeyword().size() << " characters";
 }
 
 TEST(ProjectProperties, CancelUndoesScheduleAndFieldEdits)
