@@ -197,8 +197,7 @@ void TfrmSiteChecker::UploadCompressed(bool all)
         else if (all)
             notUploaded << NotWrittenLine(r->Loc, qv::NoOwnFileReason(file.Fit));
         else
-            qv::AskUser(qv::TAskKind::Warning, QString(),
-                        qv::FormatText(Text("NoOwnFile"), {r->Loc, qv::NoOwnFileReason(file.Fit)}));
+            qv::WarnNoOwnFile(r->Loc, file.Fit);
     }
     OwnNamesFirst(uploads);
     if (!uploads.isEmpty() &&

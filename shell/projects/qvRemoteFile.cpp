@@ -98,13 +98,17 @@ QString NoOwnFileReason(TFileNameFit fit)
     return {};
 }
 
+void WarnNoOwnFile(const QString &loc, TFileNameFit fit)
+{
+    qv::AskUser(qv::TAskKind::Warning, QString(), qv::FormatText(RemoteFileText("NoOwnFile"), {loc, NoOwnFileReason(fit)}));
+}
+
 QString OwnFileOfPage(const TQVProject &project, const QString &loc)
 {
     const TSiteFile file = project.GetFileOnServer(loc);
     if (IsPagesOwnFile(file.Fit))
         return file.Path;
-    qv::AskUser(qv::TAskKind::Warning, QString(),
-                qv::FormatText(RemoteFileText("NoOwnFile"), {loc, NoOwnFileReason(file.Fit)}));
+    WarnNoOwnFile(loc, file.Fit);
     return {};
 }
 

@@ -25,6 +25,8 @@ TRemoteFileResult GetRemoteFile(const QString &ALocalFile, const QString &ARemot
 // Why a page whose file name had to be changed to fit (fit not IsPagesOwnFile) has no file on
 // the site: that name is another address's file or nobody's.
 QString NoOwnFileReason(TFileNameFit fit);
+// Tells the user that the page at loc has no file of its own, and why.
+void WarnNoOwnFile(const QString &loc, TFileNameFit fit);
 // The page's own file on the project's site, which a tool may write back (the same rule as
 // "Upload all"); empty after a warning that says why when the page has none.
 QString OwnFileOfPage(const TQVProject &project, const QString &loc);

@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "SiteCheckerSite.h"
+#include "TestFiles.h"
 
 #include "engines/qvCustomScan.h"
 #include "engines/qvLinkCheckManager.h"
@@ -670,9 +671,7 @@ TEST_F(SiteCheckerWindow, UploadAllLeavesTheRealFilesOfOtherPages)
         ASSERT_TRUE(folder.mkpath("deep/www"));
         for (const QString &name : realFiles) {
             ASSERT_TRUE(folder.mkpath(QFileInfo(name).path()));
-            QFile real(folder.filePath(name));
-            ASSERT_TRUE(real.open(QIODevice::WriteOnly));
-            real.write("real " + name.toUtf8());
+            ASSERT_TRUE(qv::test::WriteBytes(folder.filePath(name), "real " + name.toUtf8()));
         }
         asked.clear();
         w.UploadCompressed(true);
@@ -699,9 +698,8 @@ TEST_F(SiteCheckerWindow, UploadAllLeavesTheRealFilesOfOtherPages)
             << qPrintable(summary);
         QMap<QString, QByteArray> found;
         for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-            QFile file(it.next());
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            found[folder.relativeFilePath(file.fileName())] = file.readAll();
+            const QString file = it.next();
+            found[folder.relativeFilePath(file)] = qv::test::ReadBytes(file);
         }
         const auto lines = [](const QMap<QString, QByteArray> &files) {
             QStringList all;
@@ -711,6 +709,25 @@ TEST_F(SiteCheckerWindow, UploadAllLeavesTheRealFilesOfOtherPages)
         };
         EXPECT_EQ(lines(found), lines(expected));
     }
+}
+
+// Catches a single "Upload" of a page whose name had to be changed to fit writing that name,
+// the real file of another page ("a%2Fb.html" is served at "/a%252Fb.html"), or refusing
+// without a word.
+TEST_F(SiteCheckerWindow, UploadOfAPageWithoutItsOwnFileWarnsAndWritesNothing)
+{
+    QTemporaryDir siteFolder;
+    project.SetLocationType(tlLocal);
+    project.SetLocalFolder(siteFolder.path());
+    answerYes = true;
+    TfrmSiteChecker &w = Window(8);
+    QTemporaryDir copies;
+    AddShrunkPages(w.ActivePage(), {{"/a%2Fb.html", {}}}, copies.path());
+    Select(w, TopLevelOf(w, "/a%2Fb.html"));
+    asked.clear();
+    w.UploadCompressed(false);
+    EXPECT_EQ(asked, QStringList{"\"" + site.url("/a%2Fb.html") + "\" has no file of its own on the site: " + Escaped()});
+    EXPECT_TRUE(QDir(siteFolder.path()).isEmpty());
 }
 
 // Catches uploads that send the original page or write under another name than "Save" uses.
