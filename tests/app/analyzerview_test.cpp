@@ -38,6 +38,13 @@ QString DocumentsFile(const QString &name)
     return projects.filePath(name);
 }
 
+// Docks the analyzer's first page in the main window; the analyzer, or nullptr.
+qvAnalyzer::TfrmAnalyzer2 *ShowAnalyzer(TfrmMain *form)
+{
+    form->ShowSection(2, 0);
+    return dynamic_cast<qvAnalyzer::TfrmAnalyzer2 *>(form->AttachedView());
+}
+
 // Saves a project of an address nothing answers on, and as its analyzer state the pages of
 // that site; gives the state's file name, empty when it could not be written.
 QString SaveProjectWithPages(const QString &file, int pageCount)
@@ -119,8 +126,7 @@ TEST(AnalyzerInProgram, PagesReadFromACutStateSurviveLeavingTheViewAndARestart)
                                 return false;
                             },
                             {}});
-        form->ShowSection(2, 0);
-        return dynamic_cast<qvAnalyzer::TfrmAnalyzer2 *>(form->AttachedView());
+        return ShowAnalyzer(form);
     };
 
     auto program = StartWithProjectFile(file);
@@ -166,8 +172,7 @@ TEST(AnalyzerInProgram, AFailedSaveIsToldOnLeavingTheViewAndBeforeTheWindowClose
                             return false;
                         },
                         {}});
-    form->ShowSection(2, 0);
-    auto *analyzer = dynamic_cast<qvAnalyzer::TfrmAnalyzer2 *>(form->AttachedView());
+    auto *analyzer = ShowAnalyzer(form);
     ASSERT_NE(analyzer, nullptr);
     ASSERT_EQ(analyzer->PageCount(), 1);
     const QString blocker = zb::TempFileNameFor(state);
@@ -178,8 +183,7 @@ TEST(AnalyzerInProgram, AFailedSaveIsToldOnLeavingTheViewAndBeforeTheWindowClose
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].text.contains(blocker)) << told[0].text.toStdString();
 
-    form->ShowSection(2, 0);
-    ASSERT_EQ(form->AttachedView(), analyzer);
+    ASSERT_EQ(ShowAnalyzer(form), analyzer);
     EXPECT_TRUE(form->close());
     ASSERT_EQ(told.size(), 2);
     EXPECT_TRUE(told[1].text.contains(blocker)) << told[1].text.toStdString();
@@ -198,8 +202,7 @@ TEST(AnalyzerInProgram, KeywordsTypedAreSavedWhenTheProjectClosesWithTheViewShow
     auto program = StartWithProjectFile(file);
     ASSERT_NE(program, nullptr);
     TfrmMain *form = program->MainForm();
-    form->ShowSection(2, 0);
-    auto *analyzer = dynamic_cast<qvAnalyzer::TfrmAnalyzer2 *>(form->AttachedView());
+    auto *analyzer = ShowAnalyzer(form);
     ASSERT_NE(analyzer, nullptr);
     qvSiteCheckerTypes::TXMLUrlItem *page = analyzer->Run().SiteCheckManager->FindItemByURL(QStringLiteral("http://127.0.0.1:9/page1.html"));
     ASSERT_NE(page, nullptr);

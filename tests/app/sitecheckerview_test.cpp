@@ -12,6 +12,7 @@
 #include "platform/qvRegistry.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
+#include "TestFiles.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvUpdateCheck.h"
@@ -83,21 +84,14 @@ TEST(SiteCheckerInProgram, UploadAllWritesEachCrawledPageOnlyToItsOwnFile)
     const QStringList realFiles = {"index.html", "a%2Fb.html", "mini/sub/dot.html", "mini/dot.html"};
     for (const QString &name : realFiles) {
         ASSERT_TRUE(folder.mkpath(QFileInfo(name).path()));
-        QFile real(folder.filePath(name));
-        ASSERT_TRUE(real.open(QIODevice::WriteOnly));
-        real.write("real");
+        ASSERT_TRUE(qv::test::WriteBytes(folder.filePath(name), "real"));
     }
-    ASSERT_TRUE(QDir().mkpath(DefaultDocumentsPath()));
-    const QString projectFile = QDir(DefaultDocumentsPath()).filePath(QStringLiteral("Upload.sit"));
-    {
-        TQVProject project;
+    auto program = StartWithSavedProject(QStringLiteral("Upload.sit"), [&](TQVProject &project) {
         project.SetURL(site.url());
         project.SetLocationType(tlLocal);
         project.SetLocalFolder(siteFolder.path());
         project.SetDefaultPage(QStringLiteral("index.html"));
-        project.SaveToFile(projectFile);
-    }
-    auto program = StartWithProjectFile(projectFile);
+    });
     ASSERT_NE(program, nullptr);
     TfrmMain *form = program->MainForm();
     form->ShowSection(6, 8);
@@ -115,13 +109,10 @@ TEST(SiteCheckerInProgram, UploadAllWritesEachCrawledPageOnlyToItsOwnFile)
                         {}});
     checker->acShrinkerUploadAll->trigger();
 
-    const auto content = [&](const QString &name) {
-        QFile file(folder.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    EXPECT_TRUE(content("index.html").contains("/mini/sub/%2E%2E/dot.html")) << qPrintable(content("index.html"));
-    EXPECT_TRUE(content("a%2Fb.html").contains("page /a%252Fb.html")) << qPrintable(content("a%2Fb.html"));
-    EXPECT_TRUE(content("mini/dot.html").contains("page /mini/sub/%2E%2E/dot.html")) << qPrintable(content("mini/dot.html"));
+    const auto content = [&](const QString &name) { return qv::test::ReadBytes(folder.filePath(name)); };
+    EXPECT_TRUE(content("index.html").contains("/mini/sub/%2E%2E/dot.html")) << content("index.html").constData();
+    EXPECT_TRUE(content("a%2Fb.html").contains("page /a%252Fb.html")) << content("a%2Fb.html").constData();
+    EXPECT_TRUE(content("mini/dot.html").contains("page /mini/sub/%2E%2E/dot.html")) << content("mini/dot.html").constData();
     EXPECT_EQ(content("mini/sub/dot.html"), "real");
     QStringList files;
     for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)

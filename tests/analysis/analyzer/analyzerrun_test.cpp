@@ -9,6 +9,7 @@
 #include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include "analyzer/qvAnalyzer2Checks.h"
 #include "analyzer/qvAnalyzer2Reports.h"
@@ -109,8 +110,7 @@ protected:
     {
         const QByteArray whole = FileBytes(StateFile());
         const QByteArray cut = whole.left(whole.size() / 2);
-        QFile file(StateFile());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(cut) != cut.size())
+        if (!qv::test::WriteBytes(StateFile(), cut))
             ADD_FAILURE() << "cannot cut " << StateFile().toStdString();
         return cut;
     }
