@@ -89,7 +89,7 @@ void TfrmGeneralReport::acOpenHistoryExecute()
     if (!node || !node->parent())
         return;
     const TReportEntry entry = EntryOf(node);
-    wbReport->load(QUrl::fromLocalFile(ReportFileName(GetReportFolder(CurrentProject()), entry.Type, entry.Number)));
+    wbReport->load(QUrl::fromLocalFile(SavedReportFile(GetReportFolder(CurrentProject()), entry)));
 }
 
 void TfrmGeneralReport::acDeleteHistoryExecute()

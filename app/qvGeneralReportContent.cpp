@@ -1,9 +1,13 @@
 #include "qvGeneralReportContent.h"
 
+#include "app/qvBaseForm.h"
 #include "app/qvOptions.h"
+#include "app/qvReportSources.h"
+#include "app/qvViewRegistry.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "data/rprtr.h"
+#include "host/qvShellHost.h"
 #include "html/HTMLParser.h"
 #include "model/qvClassesProject.h"
 #include "reports/qvReportBuilders.h"
@@ -88,6 +92,15 @@ QString ReplaceDeclaration(const QString &text, const QString &selector, QLatin1
 
 } // namespace
 
+QString SavedReportFile(const QString &folder, const TReportEntry &entry)
+{
+    const QString file = ReportFileName(folder, entry.Type, entry.Number);
+    if (GetReportFilePrefix(entry.Type) == QLatin1String("ranking_"))
+        if (auto *ranking = OpenViewAs<IRankingReports>(kViewRanking))
+            ranking->MakeRunReportOwn(file);
+    return file;
+}
+
 QByteArray BuildReportContent(TQVProject *project, const QString &folder, const QList<TReportEntry> &entries)
 {
     const reports_p::TWaitCursor wait;
@@ -101,7 +114,7 @@ QByteArray BuildReportContent(TQVProject *project, const QString &folder, const 
     THTMLParser parser; // one for the run: its tree is rebuilt for each report
     for (const TReportEntry &entry : entries) {
         try {
-            const QString text = ReadUtf8(ReportFileName(folder, entry.Type, entry.Number));
+            const QString text = ReadUtf8(SavedReportFile(folder, entry));
             parser.Parse(text);
             TTagNodeList divisions;
             parser.GetTree()->GetTagsByParam(QStringLiteral("div"), &divisions, QStringLiteral("id"),

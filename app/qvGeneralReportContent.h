@@ -15,6 +15,11 @@ class TQVProject;
 
 namespace qv {
 
+// The file of a saved report as the general report reads it: a ranking run's report is first
+// made that run's own by the ranking view (project files saved with "Save As" share the
+// reports, and the one saved last names them by its history).
+QString SavedReportFile(const QString &folder, const TReportEntry &entry);
+
 // The summary and, per entry in order, "<h2>type - date</h2>" and the report's division. An
 // entry without the division adds nothing; one whose file cannot be read adds its error in a
 // paragraph. UTF-8, lines joined by CR LF.

@@ -1,8 +1,9 @@
 #pragma once
 // What the report builders read from the feature views that own the data: the analysis
 // catalogue, the optimisation list's filter and report file, the ranking view's current
-// query and the SEO analyzer's crawled pages. Each view implements its interface by also
-// deriving from it; the shell finds the view through its view lookup. None of them raises.
+// query and saved reports, and the SEO analyzer's crawled pages. Each view implements its
+// interface by also deriving from it; the shell finds the view through its view lookup. None
+// of them raises.
 
 #include <QString>
 
@@ -44,6 +45,16 @@ public:
     virtual ~IRankingQuery() = default;
     // nullptr when there is no query.
     virtual TEngineQueryItems *QueryItems() = 0;
+};
+
+// The ranking view's saved reports, as another window (the general report) reads them.
+class IRankingReports {
+public:
+    virtual ~IRankingReports() = default;
+    // Makes the report file of a run of the open project's history that run's own before it is
+    // read: written again from the run's results when it is cut or holds another run's report
+    // (project files saved with "Save As" share the reports). A file of no run stays as it is.
+    virtual void MakeRunReportOwn(const QString &file) = 0;
 };
 
 // One crawled page as the SEO analyzer report shows it.

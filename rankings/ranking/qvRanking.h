@@ -39,7 +39,8 @@ struct TFiledRuns;
 class TfrmRanking : public TQVCustomForm,
                     public qv::TReportCommands,
                     public qv::IRankingCommands,
-                    public qv::IRankingQuery
+                    public qv::IRankingQuery,
+                    public qv::IRankingReports
 {
     Q_OBJECT
 public:
@@ -59,6 +60,7 @@ public:
     // check whose queries all failed raises with the first failure.
     void acStartQueryExecute() override;
     TEngineQueryItems *QueryItems() override { return FQueryItems; }
+    void MakeRunReportOwn(const QString &file) override;
 
     void UpdateActions();
     // What showing the view loads: the lists, the engines, the checks and report history.
@@ -88,7 +90,7 @@ public:
 
     // The report of the shown run on the Report page. A run's report is kept as it was written:
     // it is written anew only when rewrite ("Generate", a template choice) or when it is
-    // missing or cut, and then from the run's own results.
+    // missing, cut or another run's, and then from the run's own results.
     void GenerateRankingReport(bool rewrite = true);
     // Writes that report, the same way, without showing it; its file.
     QString GenerateRankingReport2(bool rewrite = true);
@@ -144,8 +146,12 @@ private:
     // GenerateRankingReport2; its file.
     QString WriteRunReport(const TEngineQueryItems *items, double queryDate, int nth, bool rewrite);
     // "Display" of a report of the Report page's history: the report of a run is shown as the
-    // Rank Status history shows it (written again from the run's results when it is cut).
+    // Rank Status history shows it (written again from the run's results when it is cut or
+    // another run's).
     void ShowStoredReport(const QString &file);
+    // The run of the history whose report file is, as the files are named now, and its place in
+    // its minute; -1 for none (a run deleted and not saved yet).
+    int RunOfStoredReport(const QString &file, int &nth) const;
     QTreeWidgetItem *QueryNode(TEngineQueryItem *item) const;
     void PaintQueryNode(QTreeWidgetItem *node);
     void AddMatchNode(TEngineQueryItem *item, int position, const QString &url);

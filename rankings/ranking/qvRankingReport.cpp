@@ -83,6 +83,16 @@ void AppendPositionRows(QStringList &lines, const QList<TRunPosition> &rows)
 
 qint64 RunMinutes(double queryDate) { return qv::ReportMinutes(qv::DayNumberToDateTime(queryDate)); }
 
+// The run a report names: its query date as a day number, every digit kept, so that runs
+// seconds apart are told apart and the name reads back as the very date.
+const QByteArray kRunNameStart = "<!-- QueryDate ";
+const QByteArray kRunNameEnd = " -->";
+
+QByteArray RunName(double queryDate)
+{
+    return kRunNameStart + QByteArray::number(queryDate, 'g', 17) + kRunNameEnd;
+}
+
 // For each run of after, its index in before; -1 for the runs after gained behind the kept ones.
 QList<int> KeptRuns(const QList<double> &before, const QList<double> &after)
 {
@@ -202,6 +212,21 @@ TFiledRuns FiledRuns(const QList<double> &saved, const QList<double> &history)
     return filed;
 }
 
+bool IsRunReport(const QString &file, double queryDate)
+{
+    if (!qv::IsWholeReport(file))
+        return false;
+    QFile report(file);
+    if (!report.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = report.readAll();
+    const qsizetype start = text.indexOf(kRunNameStart);
+    if (start < 0)
+        return true; // written before reports named their run
+    const qsizetype end = text.indexOf(kRunNameEnd, start);
+    return end >= 0 && text.mid(start, end + kRunNameEnd.size() - start) == RunName(queryDate);
+}
+
 QString WriteRankingReport(const QString &folder, double queryDate, int nth, bool replace, const QString &title,
                            const std::function<QString()> &content)
 {
@@ -209,13 +234,15 @@ QString WriteRankingReport(const QString &folder, double queryDate, int nth, boo
         if (tag == QLatin1String("TITLE"))
             text = HTMLEscape(title).toUtf8();
         else if (tag == QLatin1String("RANKINGCONTENT"))
-            text = content().toUtf8();
+            text = RunName(queryDate) + '\n' + content().toUtf8();
         else
             return false;
         return true;
     };
+    // Another run's report is written over as a cut one is.
+    const bool own = !replace && IsRunReport(RankingReportFile(folder, queryDate, nth), queryDate);
     return qv::WriteReportOfMinute(folder, kRankingReportPrefix, RunMinutes(queryDate), true, kRankingReportTemplate, tags,
-                                   replace, nth);
+                                   !own, nth);
 }
 
 QString BuildRankingTable(const TEngineQueryItems &items, const QStringList &userURLs, qv::TClientDataSet &table,

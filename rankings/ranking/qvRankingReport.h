@@ -72,11 +72,18 @@ struct TFiledRuns {
 };
 TFiledRuns FiledRuns(const QList<double> &saved, const QList<double> &history);
 
+// The report file is the run's of queryDate: whole, and naming that run. A report names its
+// run by its query date at the start of its content; one written before reports named their
+// run is taken as its place's run's. Another run's report comes to a run's place where project
+// files share a data folder ("Save As" keeps the project's identifier) and one of them moves
+// the reports its saved history names.
+bool IsRunReport(const QString &file, double queryDate);
+
 // Writes the nth report of the query date's minute into folder (the project's "Reports") from
-// the template RANKING_REPORT, with the support files beside it, and returns its file. A whole
-// existing report stays as it is unless replace (a run's report is shown as it was written).
-// content gives the RANKINGCONTENT text; the tags are written as UTF-8, as the template
-// declares. Raises when the report cannot be written.
+// the template RANKING_REPORT, with the support files beside it, and returns its file. An
+// existing report that IsRunReport stays as it is unless replace (a run's report is shown as it
+// was written). content gives the RANKINGCONTENT text, behind the run's name; the tags are
+// written as UTF-8, as the template declares. Raises when the report cannot be written.
 QString WriteRankingReport(const QString &folder, double queryDate, int nth, bool replace, const QString &title,
                            const std::function<QString()> &content);
 

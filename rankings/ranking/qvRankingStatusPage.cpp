@@ -517,18 +517,43 @@ QString TfrmRanking::WriteRunReport(const TEngineQueryItems *items, double query
     });
 }
 
-void TfrmRanking::ShowStoredReport(const QString &file)
+int TfrmRanking::RunOfStoredReport(const QString &file, int &nth) const
 {
+    if (!FProject)
+        return -1;
     const TFiledRuns filed = FiledRunsNow();
     const int at = RunOfReportFile(FReport->Folder(), filed.Dates, file);
-    const int run = at < 0 ? -1 : int(filed.Index.indexOf(at));
+    if (at < 0)
+        return -1;
+    nth = RunOfMinute(filed.Dates, at);
+    return int(filed.Index.indexOf(at));
+}
+
+void TfrmRanking::ShowStoredReport(const QString &file)
+{
+    int nth = 1;
+    const int run = RunOfStoredReport(file, nth);
     if (run < 0) {
         FReport->ShowReport(file); // no run left to write it from (one deleted, not yet saved)
         return;
     }
     const TRankHistoryItem *entry = FProject->GetRankHistoryItems()->GetItem(run);
-    FReport->GenerateWith(
-        [&] { return WriteRunReport(entry->GetQueries(), entry->GetQueryDate(), RunOfMinute(filed.Dates, at), false); });
+    FReport->GenerateWith([&] { return WriteRunReport(entry->GetQueries(), entry->GetQueryDate(), nth, false); });
+}
+
+void TfrmRanking::MakeRunReportOwn(const QString &file)
+{
+    int nth = 1;
+    const int run = RunOfStoredReport(file, nth);
+    if (run < 0)
+        return;
+    const TRankHistoryItem *entry = FProject->GetRankHistoryItems()->GetItem(run);
+    try {
+        WriteRunReport(entry->GetQueries(), entry->GetQueryDate(), nth, false);
+    } catch (const std::exception &) {
+        // The reader tells that it cannot read the file; it never reads another run's report
+        // in its place, as writing removed that first.
+    }
 }
 
 void TfrmRanking::GenerateRankingReport(bool rewrite)

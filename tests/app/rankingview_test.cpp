@@ -1,7 +1,8 @@
 // The ranking view as the program builds it: the navigation's "Query Search Engines" docks it
 // on its query page with the open project's lists, "Ranking Status" on its results, its texts
 // reach the header and the status bar, the report window finds its queries, a run deleted from
-// the history keeps its report until the project is saved, and long texts are shown cut.
+// the history keeps its report until the project is saved, project files that share the
+// reports show each run its own, and long texts are shown cut.
 
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
@@ -24,6 +25,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The ranking view docked on its Rank Status page, questions answered Yes (a delete goes ahead).
+qvRanking::TfrmRanking *DockRankStatus(TfrmMain *form)
+{
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; }, {}});
+    form->ShowSection(5, 1);
+    return dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+}
 
 // Catches the placeholder docked for the ranking, a view that does not see the open project,
 // Rank Status that opens on the query page, and a view the report window cannot find.
@@ -79,10 +88,8 @@ TEST(RankingViewInProgram, ADeletedRunThatIsNotSavedKeepsItsReport)
     }
     auto program = StartWithProjectFile(file);
     ASSERT_NE(program, nullptr);
-    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; }, {}});
     TfrmMain *form = program->MainForm();
-    form->ShowSection(5, 1);
-    auto *view = dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+    qvRanking::TfrmRanking *view = DockRankStatus(form);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->lvRankHistory->count(), 2);
     view->lvRankHistory->setCurrentRow(0);
@@ -102,6 +109,86 @@ TEST(RankingViewInProgram, ADeletedRunThatIsNotSavedKeepsItsReport)
     const QByteArray general =
         qv::BuildReportContent(form->CurrentProject(), qv::GetReportFolder(form->CurrentProject()), {{2, number}});
     EXPECT_TRUE(general.contains("first run") && !general.contains("second run")) << general.toStdString();
+    form->CloseProject();
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches the reports of one data folder swapped between a project file and its copy saved
+// with "Save As" (which keeps the identifier, so both share the folder) after a run was deleted
+// without saving: the copy's save moved the later runs' reports forward, and the old file,
+// opened again, showed the deleted run the next run's report on the Report tab and in the
+// general report, and that run the one after it's.
+TEST(RankingViewInProgram, FilesSavedUnderAnotherNameShowEachRunItsOwnReport)
+{
+    const QDir documents(DefaultDocumentsPath());
+    const QString file = documents.filePath(QStringLiteral("Shared.sit"));
+    const QString copy = documents.filePath(QStringLiteral("Shared copy.sit"));
+    const QDateTime minute(QDate(2026, 12, 16), QTime(10, 5));
+    const QStringList keywords{QStringLiteral("hotel"), QStringLiteral("jacket"), QStringLiteral("kettle")};
+    {
+        TQVProject project;
+        project.SetURL(QStringLiteral("http://www.ranked.example/"));
+        for (int run = 0; run < keywords.size(); ++run) {
+            TRankHistoryItem *entry = project.GetRankHistoryItems()->Add();
+            entry->SetQueryDate(qv::DateTimeToDayNumber(minute.addSecs(10 * (run + 1))));
+            TEngineQueryItem *query = entry->GetQueries()->Add();
+            query->SetKeyword(keywords[run]);
+            query->SetEngine(QStringLiteral("Engine A"));
+            query->SetStatus(qvTypes::tsCompleted);
+            query->SetTopPosition(1);
+            query->SetURLs({QStringLiteral("1=http://www.ranked.example/ ")});
+        }
+        qv::GetReportFolder(&project); // gives the project its data folder, which the file names
+        ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+        project.SaveToFile(file);
+    }
+    auto program = StartWithProjectFile(file);
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    qvRanking::TfrmRanking *view = DockRankStatus(form);
+    ASSERT_NE(view, nullptr);
+    view->ShowPage(qvRanking::TfrmRanking::pgReport);
+    // Each run's Report tab shows its keyword and no other run's.
+    const auto expectOwnReports = [&](const QStringList &runs, const char *which) {
+        ASSERT_EQ(view->lvRankHistory->count(), runs.size()) << which;
+        for (int run = 0; run < runs.size(); ++run) {
+            view->ShowHistoryEntry(run);
+            const QByteArray shown = qv::test::ReadBytes(view->ReportPage()->ShownFile());
+            for (const QString &keyword : keywords)
+                EXPECT_EQ(shown.contains("Search Term: " + keyword.toUtf8()), keyword == runs[run])
+                    << which << ", run " << runs[run].toStdString() << ": " << keyword.toStdString();
+        }
+    };
+    // The general report's ranking report of the minute: the first run's.
+    const auto expectGeneralReport = [&](const QString &first, const char *which) {
+        const QByteArray general = qv::BuildReportContent(form->CurrentProject(), qv::GetReportFolder(form->CurrentProject()),
+                                                          {{2, qv::ReportNumberOf(minute)}});
+        for (const QString &keyword : keywords)
+            EXPECT_EQ(general.contains("Search Term: " + keyword.toUtf8()), keyword == first)
+                << which << ": " << keyword.toStdString();
+    };
+    expectOwnReports(keywords, "written");
+
+    view->lvRankHistory->setCurrentRow(0);
+    view->acDelete->trigger();
+    ASSERT_EQ(view->lvRankHistory->count(), 2);
+    form->SaveProjectAs(copy);
+    ASSERT_EQ(form->CurrentFile(), copy);
+
+    form->OpenProjectFile(file);
+    ASSERT_EQ(form->CurrentFile(), file);
+    expectGeneralReport(keywords[0], "the old file opened again");
+    form->ShowSection(5, 1);
+    view->ShowPage(qvRanking::TfrmRanking::pgReport);
+    expectOwnReports(keywords, "the old file opened again");
+
+    form->OpenProjectFile(copy);
+    ASSERT_EQ(form->CurrentFile(), copy);
+    expectGeneralReport(keywords[1], "the copy opened again");
+    form->ShowSection(5, 1);
+    view->ShowPage(qvRanking::TfrmRanking::pgReport);
+    expectOwnReports(keywords.mid(1), "the copy opened again");
     form->CloseProject();
     program.reset();
     qv::SetInteraction({});

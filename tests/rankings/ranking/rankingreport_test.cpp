@@ -311,3 +311,77 @@ TEST(RankingReport, ReportsFollowTheHistoryOnlyWhenItIsSaved)
                 << c.name << ": " << run;
     }
 }
+
+namespace {
+
+// Writes run's report at its place nth as the view does when it shows it (kept when it is the
+// run's own); the report's content names the run.
+QString ShowRun(const QString &folder, const QString &run, int nth)
+{
+    return WriteRankingReport(folder, kRuns[run], nth, false, "Ranking Report", [run] { return "report of " + run; });
+}
+
+// The run whose report the file holds.
+QString RunIn(const QString &file)
+{
+    static const QRegularExpression name("report of (\\w+)");
+    return name.match(QString::fromUtf8(qv::test::ReadBytes(file))).captured(1);
+}
+
+} // namespace
+
+// Catches another run's report, whole, taken for the run's own (kept as if it were), a cut one
+// of the run kept, and a report written before reports named their run written again.
+TEST(RankingReport, ARunsReportIsWholeAndNamesThatRun)
+{
+    QTemporaryDir dir;
+    const QString file = RankingReportFile(dir.path(), kRuns["E"]);
+    const QByteArray own = qv::test::ReadBytes(ShowRun(dir.path(), "E", 1));
+    ASSERT_TRUE(own.contains("report of E"));
+    QFile::remove(file);
+    const QByteArray other = qv::test::ReadBytes(ShowRun(dir.path(), "F", 1));
+    struct Case {
+        const char *name;
+        QByteArray bytes; // empty: no file
+        bool isRunReport;
+    };
+    const Case cases[] = {
+        {"the run's own", own, true},
+        {"a run seconds later in the minute", other, false},
+        {"the run's own, cut", own.left(own.size() / 2), false},
+        {"written before reports named their run", "<html><body>report of E</body></html>", true},
+        {"none", {}, false},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(file);
+        if (!c.bytes.isEmpty())
+            ASSERT_TRUE(qv::test::WriteBytes(file, c.bytes));
+        EXPECT_EQ(IsRunReport(file, kRuns["E"]), c.isRunReport) << c.name;
+        ShowRun(dir.path(), "E", 1);
+        EXPECT_EQ(RunIn(file), "E") << c.name << ": shown";
+        if (c.isRunReport)
+            EXPECT_EQ(qv::test::ReadBytes(file), c.bytes) << c.name << ": kept as it was written";
+    }
+}
+
+// Catches the reports of one data folder swapped between two project files: a run deleted, not
+// saved, and the project saved under another name ("Save As" keeps the identifier, so the copy
+// shares the folder), the copy's save moved the later runs' reports forward; the old file, opened
+// again, showed the deleted run the next run's report, and that run the one after it's.
+TEST(RankingReport, ProjectFilesSharingAFolderShowEachRunItsOwnReport)
+{
+    QTemporaryDir dir;
+    const QStringList old{"E", "F", "G"}, copy{"F", "G"};
+    const auto showAll = [&](const QStringList &runs, const char *file) {
+        const QList<double> dates = Dates(runs);
+        for (int run = 0; run < runs.size(); ++run)
+            EXPECT_EQ(RunIn(ShowRun(dir.path(), runs[run], RunOfMinute(dates, run))), runs[run])
+                << file << ": run " << runs[run].toStdString();
+    };
+    showAll(old, "the old file");
+    const TFiledRuns filed = FiledRuns(Dates(old), Dates(copy)); // E deleted, not saved
+    FollowRunReports(dir.path(), filed.Dates, Dates(copy));     // saved as the copy
+    showAll(copy, "the copy");
+    showAll(old, "the old file opened again");
+    showAll(copy, "the copy opened again");
+}
