@@ -2,6 +2,7 @@
 // Small files for test fixtures.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -22,6 +23,17 @@ inline bool WriteBytes(const QString &path, const QByteArray &data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Removes the files of `folder` whose names match `nameFilter` (wildcards as in QDir's name
+// filters); false when one of them stays.
+inline bool RemoveFiles(const QString &folder, const QString &nameFilter)
+{
+    const QDir dir(folder);
+    bool removed = true;
+    for (const QString &name : dir.entryList({nameFilter}, QDir::Files))
+        removed = QFile::remove(dir.filePath(name)) && removed;
+    return removed;
 }
 
 } // namespace qv::test

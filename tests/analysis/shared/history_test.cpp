@@ -1,6 +1,7 @@
 // The analysis history: which snapshot files are listed and with what date, the rating history
 // they feed, opening one as the current analysis, and deleting them.
 
+#include "OneMinute.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 #include "shared/qvAnalysisHistory.h"
@@ -184,18 +185,13 @@ TEST(AnalysisHistory, TwoSnapshotsInOneMinuteLeaveOneFile)
     project.AnalysisItem()->FindItem(0x101)->SetStatus(visCompleted);
     // Both saves fall in one minute: should the minute turn between them, they are made again
     // in an empty folder.
-    const auto minuteNow = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")); };
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const QString &saved : QDir(dir.path()).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::remove(dir.filePath(saved)));
-        const QString minute = minuteNow();
+    ASSERT_TRUE(qv::test::InOneMinute([&] {
+        EXPECT_TRUE(qv::test::RemoveFiles(dir.path(), QStringLiteral("*")));
         project.AnalysisItem()->SetRating(10);
         project.SaveCurrentAnalysis(dir.path());
         project.AnalysisItem()->SetRating(20);
         project.SaveCurrentAnalysis(dir.path());
-        if (minuteNow() == minute)
-            break;
-    }
+    })) << "every try saw the minute turn";
     const QList<TSnapshotEntry> entries = LoadHistory(&project, dir.path());
     ASSERT_EQ(entries.size(), 1);
     ASSERT_EQ(project.RatingHistory.size(), 1);

@@ -4,7 +4,9 @@
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "OneMinute.h"
 #include "QStringPrinter.h"
+#include "TestFiles.h"
 
 #include "engines/qvCustomScan.h"
 #include "linkrank/qvPageRankCalculator.h"
@@ -43,6 +45,8 @@
 #include <QUrl>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace qvPageRankCalculator;
 using qv::test::FakeHttpServer;
@@ -195,20 +199,15 @@ TEST_F(PageRankCalc, TwoReportsInOneMinuteLeaveOneEntry)
     ASSERT_TRUE(Scan("/esc/"));
     // Both reports fall in one minute: should the minute turn between them, the pair is
     // written again from an empty folder.
-    const QDir folder(calc->ReportFolder());
-    qint64 minute = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const QString &report : folder.entryList({QStringLiteral("pagerank_*.html")}, QDir::Files))
-            ASSERT_TRUE(QFile::remove(folder.filePath(report)));
-        minute = qv::ReportMinutes(QDateTime::currentDateTime());
+    const std::optional<QDateTime> began = qv::test::InOneMinute([&] {
+        EXPECT_TRUE(qv::test::RemoveFiles(calc->ReportFolder(), QStringLiteral("pagerank_*.html")));
         calc->acNewReport->trigger();
         calc->acNewReport->trigger();
-        if (qv::ReportMinutes(QDateTime::currentDateTime()) == minute)
-            break;
-    }
+    });
+    ASSERT_TRUE(began) << "every try saw the minute turn";
     EXPECT_EQ(calc->History()->count(), 1);
     const QStringList files = QDir(calc->ReportFolder()).entryList({"pagerank_*.html"}, QDir::Files);
-    ASSERT_EQ(files, QStringList({QStringLiteral("pagerank_%1.html").arg(minute)}));
+    ASSERT_EQ(files, QStringList({QStringLiteral("pagerank_%1.html").arg(qv::ReportMinutes(*began))}));
     QFile report(QDir(calc->ReportFolder()).filePath(files.first()));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(report.readAll());

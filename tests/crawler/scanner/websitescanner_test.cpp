@@ -4,7 +4,9 @@
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "OneMinute.h"
 #include "QStringPrinter.h"
+#include "TestFiles.h"
 
 #include "engines/qvCustomScan.h"
 #include "qvCrawlerRegistration.h"
@@ -41,6 +43,8 @@
 #include <QTextDocumentFragment>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace qvWebsiteScanner;
 using qv::BreakLongAddress;
@@ -256,19 +260,14 @@ TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
     ASSERT_TRUE(Scan());
     // Both reports fall in one minute: should the minute turn between them, the pair is
     // written again from an empty folder.
-    const QDir folder(scanner->ReportFolder());
-    qint64 minute = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const QString &report : folder.entryList({QStringLiteral("sitescanner_*.html")}, QDir::Files))
-            ASSERT_TRUE(QFile::remove(folder.filePath(report)));
-        minute = ReportMinutes(QDateTime::currentDateTime());
+    const std::optional<QDateTime> began = qv::test::InOneMinute([&] {
+        EXPECT_TRUE(qv::test::RemoveFiles(scanner->ReportFolder(), QStringLiteral("sitescanner_*.html")));
         scanner->acNewReport->trigger();
         scanner->acNewReport->trigger();
-        if (ReportMinutes(QDateTime::currentDateTime()) == minute)
-            break;
-    }
+    });
+    ASSERT_TRUE(began) << "every try saw the minute turn";
     ASSERT_EQ(scanner->History()->count(), 1);
-    QFile report(ReportFileOfMinutes(scanner->ReportFolder(), minute));
+    QFile report(ReportFileOfMinutes(scanner->ReportFolder(), ReportMinutes(*began)));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(html.contains(QLatin1String("<div id=\"report_content\">")));

@@ -2,8 +2,10 @@
 // crawled addresses, the report history, and the four reports of a crawled local site (one
 // "report_content" element each, escaped page texts, the shown report opened by "Open...").
 
+#include "OneMinute.h"
 #include "QStringPrinter.h"
 #include "SiteCheckerSite.h"
+#include "TestFiles.h"
 
 #include "engines/qvCustomScan.h"
 #include "engines/qvLinkCheckManager.h"
@@ -338,15 +340,16 @@ TEST(LoadTimeColumns, EachSpeedIsTheBitsItsNameSays)
 // Catches two reports of one minute listed twice, and "Open..." opening another file than the shown one.
 TEST_F(SiteCheckerReports, OneEntryPerMinuteAndOpenActsOnTheShownReport)
 {
+    const QString folder = QFileInfo(CrawlAndReport(0)).absolutePath();
+    // Both reports fall in one minute: should the minute turn between them, the pair is
+    // written again from an empty folder.
     QString first, second;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        first = CrawlAndReport(0);
+    ASSERT_TRUE(qv::test::InOneMinute([&] {
+        EXPECT_TRUE(qv::test::RemoveFiles(folder, "linkchecker_*.html"));
+        first = window->GenerateReport();
         second = window->GenerateReport();
-        if (first == second)
-            break; // else the minute turned between them: try again
-    }
+    })) << "every try saw the minute turn";
     ASSERT_EQ(first, second);
-    const QString folder = QFileInfo(first).absolutePath();
     EXPECT_EQ(ReportHistory(folder, stLinkValidator).size(), 1);
 
     const QString older = QDir(folder).filePath("linkchecker_1000.html");

@@ -1,6 +1,7 @@
 // The back-link report: its body from the summary rows and the grid rows, and the dated file
 // with its same-minute rule.
 
+#include "OneMinute.h"
 #include "QStringPrinter.h"
 
 #include "backlinks/qvBackLinkReport.h"
@@ -83,16 +84,13 @@ TEST_F(BackLinkReport, OneReportPerMinute)
     const QString folder = dir.path();
     QString first, second;
     int bodies = 0;
-    // Written twice in one minute (tried again should the minute turn in between).
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const qint64 minute = qv::ReportMinutes(QDateTime::currentDateTime());
-        first = WriteBacklinksReport(folder, false, false, [&] { ++bodies; return QStringLiteral("<p>one</p>"); });
-        second = WriteBacklinksReport(folder, false, false, [&] { ++bodies; return QStringLiteral("<p>two</p>"); });
-        if (minute == qv::ReportMinutes(QDateTime::currentDateTime()))
-            break;
+    // Written twice in one minute (again from an empty folder should the minute turn in between).
+    ASSERT_TRUE(qv::test::InOneMinute([&] {
         for (const qv::THistoryEntry &entry : qv::ReportHistory(folder, "backlinks_"))
             QFile::remove(qv::PrefixedReportFile(folder, "backlinks_", entry.Minutes));
-    }
+        first = WriteBacklinksReport(folder, false, false, [&] { ++bodies; return QStringLiteral("<p>one</p>"); });
+        second = WriteBacklinksReport(folder, false, false, [&] { ++bodies; return QStringLiteral("<p>two</p>"); });
+    })) << "every try saw the minute turn";
     EXPECT_EQ(first, second);
     EXPECT_TRUE(QFileInfo(first).fileName().startsWith("backlinks_"));
     EXPECT_EQ(qv::ReportHistory(folder, "backlinks_").size(), 1);

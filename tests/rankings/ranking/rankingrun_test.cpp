@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -64,6 +65,15 @@ QStringList Statuses(const TEngineQueryItems &items)
     for (const TEngineQueryItem *item : items)
         statuses << QString::fromLatin1(QMetaEnum::fromType<TThreadStatus>().valueToKey(item->GetStatus()));
     return statuses;
+}
+
+// True once the pause policy has drawn since `before` was copied from it: a run draws each
+// pause just before it waits it out, so the run is in that pause now.
+bool PauseDrawnSince(qvRankings::TEnginePauses before)
+{
+    qvRankings::TEnginePauses now = qvRankings::EnginePauses();
+    constexpr int kRange = std::numeric_limits<int>::max();
+    return now.Bounded(kRange) != before.Bounded(kRange);
 }
 
 class RankingRunTest : public ::testing::Test {
@@ -238,16 +248,17 @@ TEST_F(RankingRunTest, FailedPagesFailTheirQueryAndTheRunGoesOn)
 TEST_F(RankingRunTest, StopLetsTheCurrentQueryCompleteAndRecordsItEverywhere)
 {
     project.SetMaxRankPages(10);
-    g_MinDelayQuery = g_MaxDelayQuery = 20000; // the pause after the first page
+    constexpr int kPauseMs = 60000; // after the first page; Stop ends it
+    g_MinDelayQuery = g_MaxDelayQuery = kPauseMs;
+    g_VisitHomePage = false; // no pause after the home page: the first one drawn is this one
     qvRankings::EnginePauses().Scale = 1;
+    const qvRankings::TEnginePauses beforeRun = qvRankings::EnginePauses();
     bool startedInside = true;
-    QElapsedTimer sinceRequest, sinceStop;
+    QElapsedTimer sinceStop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!sinceRequest.isValid() && engine.Requests().contains("/search?q=alpha&start=0"))
-            sinceRequest.start();
-        if (!sinceRequest.isValid() || sinceRequest.elapsed() < 4000)
-            return; // the page has loaded well before: the run is in its pause
+        if (!PauseDrawnSince(beforeRun))
+            return; // the first result page is still loading or being read
         watch.stop();
         sinceStop.start();
         run.Stop();
@@ -256,7 +267,7 @@ TEST_F(RankingRunTest, StopLetsTheCurrentQueryCompleteAndRecordsItEverywhere)
     watch.start(20);
     ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake}));
     ASSERT_TRUE(sinceStop.isValid());
-    EXPECT_LT(sinceStop.elapsed(), 5000);
+    EXPECT_LT(sinceStop.elapsed(), kPauseMs / 2) << "the pause outlived Stop";
     EXPECT_FALSE(startedInside);
     EXPECT_FALSE(run.IsRunning());
     EXPECT_EQ(Statuses(*run.QueryItems()), QStringList({"tsCompleted", "tsAborted"}));

@@ -1,6 +1,7 @@
 // The submission results as CSV, workbook (read back by openpyxl) and RTF, and the Report page:
 // the dated report files with their history, deleting them, and the PDF.
 
+#include "OneMinute.h"
 #include "submission/qvSubmission.h"
 #include "submission/qvSubmissionExport.h"
 
@@ -28,6 +29,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace qvSubmission;
 
@@ -225,16 +228,13 @@ protected:
 // is not a minute listed.
 TEST_F(SubmissionReportTest, ReportsOfOneMinuteLeaveOneFileAndOneEntry)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::optional<QDateTime> began = qv::test::InOneMinute([&] {
         QDir(folder).removeRecursively();
-        const qint64 minute = qv::ReportMinutes(QDateTime::currentDateTime());
         view->GenerateSubmissionReport();
         view->GenerateSubmissionReport();
-        if (qv::ReportMinutes(QDateTime::currentDateTime()) != minute)
-            continue; // the minute turned: try again
-        EXPECT_EQ(ReportFiles(), QStringList({QStringLiteral("submission_%1.html").arg(minute)}));
-        break;
-    }
+    });
+    ASSERT_TRUE(began) << "every try saw the minute turn";
+    EXPECT_EQ(ReportFiles(), QStringList({QStringLiteral("submission_%1.html").arg(qv::ReportMinutes(*began))}));
     const QByteArray html = ReadAll(QDir(folder).filePath(ReportFiles().value(0)));
     EXPECT_TRUE(html.contains("Reported Engine"));
     EXPECT_TRUE(html.contains("<title>Submission Report</title>"));

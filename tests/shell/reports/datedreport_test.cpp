@@ -1,6 +1,7 @@
 // Dated reports from any report template: a view's own tags beside the tags every report
 // shares, the file of the minute kept when there is nothing new, and a missing template.
 
+#include "OneMinute.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 
@@ -33,14 +34,12 @@ qv::TReportTags RankingTags(const QByteArray &table)
     };
 }
 
-// Writes twice within one minute (a minute that ends in between is tried once more).
+// Writes twice within one minute (both again should the minute turn in between).
 std::pair<QString, QString> WriteTwice(const std::function<QString()> &first, const std::function<QString()> &second)
 {
-    for (int attempt = 0;; ++attempt) {
-        const QString a = first(), b = second();
-        if (a == b || attempt == 1)
-            return {a, b};
-    }
+    std::pair<QString, QString> files;
+    EXPECT_TRUE(qv::test::InOneMinute([&] { files = {first(), second()}; })) << "every try saw the minute turn";
+    return files;
 }
 
 } // namespace
