@@ -89,7 +89,8 @@ qsizetype SkipBlanksAndComments(const QString &text, qsizetype from)
 }
 
 // Just behind the page's head start tag as the parser reads the page, so that a "<head>" in a
-// comment, a script, an attribute's value or the text of another element is no head; -1 when
+// comment, a script, an attribute's value, the text of another element or the page's body is
+// no head, while a server directive or an element left open before it hides nothing; -1 when
 // the page has no head tag or its head tag is written with attributes (a stray "<head>"
 // further on is no head either).
 int HeadTagEnd(const QString &text)

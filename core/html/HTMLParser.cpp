@@ -1,5 +1,6 @@
 #include "html/HTMLParser.h"
 
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParseMachine_p.h"
 #include "html/htmlmisc.h"
 
@@ -49,33 +50,15 @@ void THTMLParser::NotifySyntax(TErrorType errorType, const QString &text, int ro
         FOnError(this, errorType, text, row, col);
 }
 
-TTagNode *THTMLParser::FirstElement(const QString &tag) const
-{
-    TTagNodeList items;
-    FTree->GetTagsByType(tag, &items, {ntElement});
-    return items.GetItem(0);
-}
-
 TTagNode *THTMLParser::PageHead() const
 {
-    const auto insideHTMLAlone = [this](const TTagNode *node) {
-        for (const TTagNode *outer = node->GetParent(); outer && outer != FTree; outer = outer->GetParent())
-            if (outer->GetCaption().compare(u"html", Qt::CaseInsensitive) != 0)
-                return false;
-        return true;
-    };
-    TTagNodeList heads;
-    FTree->GetTagsByType(QStringLiteral("head"), &heads, {ntElement});
-    for (TTagNode *head : heads)
-        if (insideHTMLAlone(head))
-            return head;
-    return nullptr;
+    return FindPageHead(FTree);
 }
 
 QString THTMLParser::GetTitle()
 {
     Parse(FHTML);
-    const TTagNode *title = FirstElement(QStringLiteral("title"));
+    const TTagNode *title = FindPageTitle(FTree);
     return title ? HTMLUnescape(title->GetPCData()) : QString();
 }
 
@@ -83,7 +66,7 @@ void THTMLParser::SetTitle(const QString &value)
 {
     Parse(FHTML);
     const QString element = QStringLiteral("<title>%1</title>").arg(HTMLEscape(value));
-    if (const TTagNode *title = FirstElement(QStringLiteral("title"))) {
+    if (const TTagNode *title = FindPageTitle(FTree)) {
         // Without an end tag (TagLength 0) only the start tag is replaced.
         const int length = title->GetTagLength() > 0 ? title->GetTagLength() - 1
                                                      : title->GetTagEndPos() - 1 - title->GetTagPos();
@@ -121,7 +104,7 @@ void THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEq
                                  HTMLEscapeAttribute(name), HTMLEscapeAttribute(value));
     if (const TTagNode *meta = FindMeta(name)) {
         FHTML.replace(meta->GetTagPos(), meta->GetTagLength() - 1, tag);
-    } else if (const TTagNode *title = FirstElement(QStringLiteral("title"))) {
+    } else if (const TTagNode *title = FindPageTitle(FTree)) {
         if (title->GetTagLength() > 0)
             FHTML.insert(title->GetTagPos() + title->GetTagLength() - 1, u'\n' + tag);
         else  // a TITLE without end tag: in front of it, not inside its text

@@ -6,7 +6,8 @@
 // The editors and extractors rely on its positions (TagPos, TagEndPos, TagLength) and quirks.
 // Unlike older versions, a quoted attribute value may hold "<" and ">".
 //
-// The parser also reads and rewrites TITLE and META of the document held in HTML.
+// The parser also reads and rewrites TITLE and META of the document held in HTML. The title
+// is the page's own, the one of its head (an inline SVG's title is not).
 // Nodes and query results belong to the parser and die with the next Parse or Clear.
 
 #include "html/HTMLTree.h"
@@ -43,9 +44,7 @@ public:
     void Clear();
 
     TTagNode *GetTree() const { return FTree; }
-    // The page's own HEAD element in Tree: the first one inside nothing but HTML. A "<head>"
-    // inside another element (P, PRE, TEXTAREA, TITLE, a NOSCRIPT before the head) is that
-    // element's text or a stray tag, no head. nullptr when the page has none.
+    // The page's own HEAD element in Tree (see FindPageHead); nullptr when the page has none.
     TTagNode *PageHead() const;
     bool GetParsing() const { return FParsing; }
     const QString &GetHTML() const { return FHTML; }
@@ -69,7 +68,6 @@ private:
     friend class THTMLParseMachine;
     void NotifyTag(TTagNode *node);
     void NotifySyntax(TErrorType errorType, const QString &text, int row, int col);
-    TTagNode *FirstElement(const QString &tag) const;
     // The first META whose NAME or HTTP-EQUIV equals name, letter case ignored.
     TTagNode *FindMeta(const QString &name) const;
 

@@ -1,6 +1,7 @@
 // The lenient HTML parser: tree shape, events, warnings with positions, title and meta editing.
 
 #include "html/HTMLParser.h"
+#include "HeadRulePages.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,36 @@ TEST(HTMLParser, WritesTheTitle)
         parser.SetTitle(QString::fromUtf8(c.value));
         EXPECT_EQ(parser.GetHTML(), c.expected) << c.html;
     }
+}
+
+// Catches a title refused by the head of a server page or of a page with an element left open
+// before "<html>", written into the text of a page whose body has begun, or put in place of an
+// inline SVG's title.
+TEST(HTMLParser, WritesTheTitleIntoThePageHead)
+{
+    for (const auto &row : qv::test::kHeadRulePages) {
+        const QByteArray page = qv::test::HeadRulePageText(row);
+        QByteArray expected = qv::test::HeadRulePageWith(row, "\n<title>t</title>");
+        if (expected.isEmpty()) // without head only the page's own title changes
+            expected = QByteArray(page).replace("<title>Minimal</title>", "<title>t</title>");
+        THTMLParser parser;
+        parser.SetHTML(QString::fromUtf8(page));
+        parser.SetTitle("t");
+        EXPECT_EQ(parser.GetHTML(), QString::fromUtf8(expected)) << row.what;
+    }
+}
+
+// Catches an inline SVG's title read as the page's, and META tags written behind it.
+TEST(HTMLParser, ADrawingsTitleIsNotThePagesTitle)
+{
+    const QString page = "<html><head></head><body><svg><title>Icon</title></svg></body></html>";
+    THTMLParser parser;
+    parser.SetHTML(page);
+    EXPECT_EQ(parser.GetTitle(), "");
+    parser.SetMeta("Keywords", "", false);
+    EXPECT_EQ(parser.GetHTML(), page);
+    parser.SetHTML("<svg><title>Icon</title></svg><html><head><title>Page</title></head></html>");
+    EXPECT_EQ(parser.GetTitle(), "Page");
 }
 
 // Catches titles that do not read back as written (entities, apostrophes).

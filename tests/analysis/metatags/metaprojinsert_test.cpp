@@ -3,6 +3,7 @@
 
 #include "metatags/MetaProj.h"
 
+#include "HeadRulePages.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 
@@ -105,6 +106,25 @@ TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
         project.AddTag("description", "New", {}, {});
         EXPECT_EQ(project.InsertInHTMLFile(file), c.written.isEmpty() ? 1 : 0);
         EXPECT_EQ(qv::test::ReadBytes(file), c.written.isEmpty() ? c.page : c.written);
+    }
+}
+
+// Catches the tags refused by the head of a server page or of a page with an element left open
+// before "<html>", and written into the text of a page whose body has begun.
+TEST(MetaProjInsert, BlockGoesBehindThePageHeadWhateverStandsBeforeIt)
+{
+    const QByteArray block = "<meta name=\"description\" content=\"New\" />";
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    for (const auto &row : qv::test::kHeadRulePages) {
+        SCOPED_TRACE(row.what);
+        const QByteArray page = qv::test::HeadRulePageText(row);
+        const QByteArray written = qv::test::HeadRulePageWith(row, "\n" + block);
+        ASSERT_TRUE(qv::test::WriteBytes(file, page));
+        TMetaProj project;
+        project.AddTag("description", "New", {}, {});
+        EXPECT_EQ(project.InsertInHTMLFile(file), written.isEmpty() ? 1 : 0);
+        EXPECT_EQ(qv::test::ReadBytes(file), written.isEmpty() ? page : written);
     }
 }
 

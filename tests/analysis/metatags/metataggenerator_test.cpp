@@ -161,16 +161,21 @@ TEST(MetaTagGenerator, InsertListAndFolderInsert)
     EXPECT_TRUE(qv::test::ReadBytes(folder.filePath("b.html")).contains("<meta name=\"author\" content=\"B\" />\n"));
 }
 
-// Catches a page whose "<head>" is only the text of an element logged as "Successfully
-// inserted." with the tags written into that text.
+// Catches a page whose "<head>" is only the text of an element, or stands in the text of a page
+// without html, head and body tags, logged as "Successfully inserted." with the tags written
+// into that text.
 TEST(MetaTagGenerator, APageWhoseHeadIsOnlyTextIsLoggedAsWithoutHead)
 {
-    const QByteArray page = "<html><textarea><head></textarea><p>x</p></html>\n";
-    const QString file = qv::test::WriteTestFile("text-head.html", page);
+    const QByteArray inTextArea = "<html><textarea><head></textarea><p>x</p></html>\n";
+    const QByteArray inSentence = "<title>Minimal</title>\nWrite the <head> first...\n";
+    const QString first = qv::test::WriteTestFile("text-head.html", inTextArea);
+    const QString second = qv::test::WriteTestFile("sentence-head.html", inSentence);
     auto window = NewWindow();
-    window->AddFiles({file});
-    EXPECT_EQ(InsertAuthorAndReadTheLog(*window), file + QStringLiteral(": Head section not found."));
-    EXPECT_EQ(qv::test::ReadBytes(file), page);
+    window->AddFiles({first, second});
+    EXPECT_EQ(InsertAuthorAndReadTheLog(*window),
+              QStringLiteral("%1: Head section not found.\n%2: Head section not found.").arg(first, second));
+    EXPECT_EQ(qv::test::ReadBytes(first), inTextArea);
+    EXPECT_EQ(qv::test::ReadBytes(second), inSentence);
 }
 
 } // namespace

@@ -193,6 +193,22 @@ TEST_F(HTMLEditorWindow, MetatagsModeShowsValuesAndSaveKeepsTheRest)
     EXPECT_TRUE(saved.contains("content=\"About us\"")) << saved.toStdString();
 }
 
+// Catches the form's title written in place of an inline SVG's title, with the empty Keywords
+// and Description tags behind it inside the drawing, while the page's head got no title.
+TEST_F(HTMLEditorWindow, MetatagsGoIntoTheHeadNotIntoAnInlineDrawing)
+{
+    const QByteArray body = "<body><svg><title>Icon</title></svg></body></html>\n";
+    const QString page = File("icon.html", "<html><head>\n</head>" + body);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(5);
+    EXPECT_EQ(form.edtTitle->text(), "");
+    form.edtTitle->setText("Page");
+    form.SaveFile();
+    EXPECT_EQ(ReadBytes(page), "<html><head>\n<title>Page</title>\n<meta name=\"Keywords\" content=\"\" />\n"
+                               "<meta name=\"Description\" content=\"\" />\n</head>" + body);
+}
+
 // Catches a blank UTF-8 file kept as UTF-8, and a byte-order mark shown or dropped.
 TEST_F(HTMLEditorWindow, SavesInTheEncodingItWasRead)
 {

@@ -1,0 +1,97 @@
+#include "html/HTMLPageHead.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Elements whose content a browser shows or keeps as text: a tag inside is not markup.
+constexpr std::array<QStringView, 7> kTextContentTags = {u"title", u"textarea", u"pre", u"p",
+                                                         u"noscript", u"script", u"style"};
+// Elements of the head whose text is no body text.
+constexpr std::array<QStringView, 5> kHeadTextTags = {u"head", u"title", u"noscript", u"script", u"style"};
+// Drawings embedded in the page: their TITLE names the drawing, not the page.
+constexpr std::array<QStringView, 2> kForeignTags = {u"svg", u"math"};
+
+template <size_t N>
+bool IsOneOf(const TTagNode *node, const std::array<QStringView, N> &names)
+{
+    return node->GetNodeType() == ntElement
+        && std::any_of(names.begin(), names.end(), [node](QStringView name) {
+               return node->GetCaption().compare(name, Qt::CaseInsensitive) == 0;
+           });
+}
+
+bool IsElement(const TTagNode *node, QStringView name)
+{
+    return node->GetNodeType() == ntElement && node->GetCaption().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// What the elements around a node make of it; handed down the walk, so that no node looks
+// up its ancestors (a page of deeply nested elements would make that quadratic).
+struct TSurroundings {
+    bool asText = false;     // inside an element whose content is text
+    bool inHeadText = false; // inside an element of the head
+    bool inDrawing = false;  // inside SVG or MathML
+};
+
+TSurroundings Inside(const TTagNode *element, TSurroundings outer)
+{
+    outer.asText = outer.asText || IsOneOf(element, kTextContentTags);
+    outer.inHeadText = outer.inHeadText || IsOneOf(element, kHeadTextTags);
+    outer.inDrawing = outer.inDrawing || IsOneOf(element, kForeignTags);
+    return outer;
+}
+
+bool HasBodyTag(const TTagNode *tree)
+{
+    TTagNodeList bodies;
+    tree->GetTagsByType(QStringLiteral("body"), &bodies, {ntElement});
+    return bodies.GetCount() > 0;
+}
+
+// The first node in document order before the page's body begins that wanted accepts, as
+// markup of the head (a node standing as text is never offered); nullptr when there is none.
+template <typename Wanted>
+TTagNode *FirstInHead(const TTagNode *tree, const Wanted &wanted)
+{
+    const bool hasBodyTag = HasBodyTag(tree);
+    std::vector<std::pair<const TTagNode *, TSurroundings>> pending;
+    const auto pushChildren = [&pending](const TTagNode *node, TSurroundings surroundings) {
+        const auto &children = node->GetChildren();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending.emplace_back(static_cast<const TTagNode *>(*child), surroundings);
+    };
+    pushChildren(tree, {});
+    while (!pending.empty()) {
+        const auto [node, surroundings] = pending.back();
+        pending.pop_back();
+        if (IsElement(node, u"body"))
+            return nullptr;
+        if (!hasBodyTag && node->GetNodeType() == ntText && !surroundings.inHeadText
+            && !node->TextView().trimmed().isEmpty())
+            return nullptr;
+        if (!surroundings.asText && wanted(node, surroundings))
+            return const_cast<TTagNode *>(node);
+        pushChildren(node, Inside(node, surroundings));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TTagNode *FindPageHead(const TTagNode *tree)
+{
+    return FirstInHead(tree, [](const TTagNode *node, TSurroundings) { return IsElement(node, u"head"); });
+}
+
+TTagNode *FindPageTitle(const TTagNode *tree)
+{
+    return FirstInHead(tree, [](const TTagNode *node, TSurroundings surroundings) {
+        return !surroundings.inDrawing && IsElement(node, u"title");
+    });
+}

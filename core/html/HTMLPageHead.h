@@ -1,0 +1,18 @@
+#pragma once
+// Where a parsed page's head is, for the writers that put a title or META tags into it.
+//
+// A HEAD or TITLE start tag is markup of the head unless it stands as text: inside an element
+// whose content is text (TITLE, TEXTAREA, PRE, P, NOSCRIPT, SCRIPT, STYLE), or after the page's
+// body has begun, at its BODY tag or, on a page without one, at the first text outside the
+// head. Whatever comes before the head otherwise (a server page's directive "<%@ ... %>", an
+// XML or DOCTYPE declaration, comments, an element left open before HTML) hides nothing.
+
+#include "html/HTMLTree.h"
+
+// The page's own HEAD element: the first one that is markup of the head; nullptr when the
+// page has none.
+TTagNode *FindPageHead(const TTagNode *tree);
+
+// The page's title: the first TITLE that is markup of the head, with or without a HEAD
+// element, and not the title of an inline SVG or MathML drawing; nullptr when there is none.
+TTagNode *FindPageTitle(const TTagNode *tree);

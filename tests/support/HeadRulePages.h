@@ -1,0 +1,48 @@
+#pragma once
+// Pages whose head is hard to tell, shared by the tests of every writer into a page's head (the
+// meta-tag insert, the HTML editor's title): "|" marks where the page's head start tag ends,
+// which is where a writer puts what it adds; a page without "|" has no head that takes
+// anything. No head below holds a title; the one title outside a head is "Minimal".
+
+#include <QByteArray>
+
+namespace qv::test {
+
+struct THeadRulePage {
+    const char *what;
+    const char *page;
+};
+
+inline constexpr THeadRulePage kHeadRulePages[] = {
+    // What stands before "<html>" hides no head.
+    {"ASP.NET page", "<%@ Page Language=\"C#\" AutoEventWireup=\"true\" %>\n<!DOCTYPE html>\n<html>\n<head>|\n"
+                     "</head>\n<body><p>Hi</p></body>\n</html>\n"},
+    {"JSP page", "<%@ page contentType=\"text/html; charset=UTF-8\" %>\n<html><head>|\n</head><body>x</body></html>\n"},
+    {"font left open before html", "<font face=\"Arial\">\n<html><head>|\n</head><body>x</body></html>\n"},
+    {"div left open before html", "<div>\n<html><head>|\n</head>\n<body>x</body></html>\n"},
+    {"XML prolog, doctype and comment",
+     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<!-- saved -->\n"
+     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>|\n</head><body>x</body></html>\n"},
+    // An inline drawing's title is not the page's.
+    {"SVG icon with a title", "<html><head>|\n</head><body><svg><title>Icon</title></svg></body></html>\n"},
+    // Once the body has begun, "<head>" is text.
+    {"page without html, head and body tags", "<title>Minimal</title>\nWrite the <head> first...\n"},
+    {"sentence naming the head tag", "Write the <head> first.\n"},
+    {"head in a paragraph", "<html>\n<p>Write the <head> first.</p>\n</html>\n"},
+    {"head after the body tag", "<html><body>\n<head>\n</body></html>\n"},
+};
+
+// The page without the mark.
+inline QByteArray HeadRulePageText(const THeadRulePage &page)
+{
+    return QByteArray(page.page).replace('|', QByteArray());
+}
+
+// The page with `added` put where the mark is; empty for a page without head.
+inline QByteArray HeadRulePageWith(const THeadRulePage &page, const QByteArray &added)
+{
+    const QByteArray text(page.page);
+    return text.contains('|') ? QByteArray(text).replace('|', added) : QByteArray();
+}
+
+} // namespace qv::test
