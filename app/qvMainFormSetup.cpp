@@ -7,6 +7,7 @@
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
+#include "app/qvViewCommands.h"
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "engines/qvSiteMapWorker.h"
@@ -409,7 +410,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     // The docked view is left while the window still shows: what it saves on leaving, and a
-    // warning when that fails, must not come after the window has gone.
+    // warning when that fails, must not come after the window has gone. Hidden views that kept
+    // work after a failed save try again first; the docked one has not failed yet.
+    for (TQVCustomForm *view : FViews.Views())
+        if (auto *unsaved = dynamic_cast<qv::IUnsavedWorkView *>(view))
+            unsaved->SaveUnsavedWork();
     if (FAttachedView)
         FAttachedView->hide();
     QMainWindow::closeEvent(event);

@@ -553,9 +553,11 @@ bool TfrmAnalyzer2::Deattach() { return !FRun->FRunning; }
 
 void TfrmAnalyzer2::CloseProject()
 {
-    // The project closes while the view still shows: what was typed is saved as on leaving it.
-    if (isVisible())
+    // The project closes while the view still shows, or after the hidden view kept pages a save
+    // refused: what was typed is saved as on leaving the view, or the user is told it was not.
+    if (isVisible() || FPagesUnsaved)
         FRun->FormHide();
+    FPagesUnsaved = false;
     FReleaseTimer->stop();
     FPagesPending = false;
     FLastSelected = nullptr;
@@ -633,10 +635,17 @@ qv::TAnalyzerPageFacts TfrmAnalyzer2::Page(int AIndex) const
     return facts;
 }
 
+void TfrmAnalyzer2::SaveUnsavedWork()
+{
+    if (FPagesUnsaved && !isVisible())
+        FPagesUnsaved = !FRun->FormHide();
+}
+
 void TfrmAnalyzer2::showEvent(QShowEvent *event)
 {
     TQVCustomForm::showEvent(event);
     FReleaseTimer->stop(); // the pages are still here when the view shows again soon
+    FPagesUnsaved = false; // leaving the view saves them again
     RunCommand([this] {
         FPagesPending = false;
         FRun->FormShow();
@@ -653,6 +662,7 @@ void TfrmAnalyzer2::hideEvent(QHideEvent *event)
     // Pages that could not be saved stay in memory: read back from the file, they would lack
     // what was typed since.
     const bool saved = FRun->FormHide();
+    FPagesUnsaved = !saved;
     TQVCustomForm::hideEvent(event);
     if (!saved || FRun->FRunning || !CurrentProject() || FPagesPending)
         return;

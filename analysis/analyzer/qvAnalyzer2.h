@@ -37,7 +37,10 @@ namespace qvAnalyzer {
 
 class TReportBrowser;
 
-class TfrmAnalyzer2 : public TQVCustomForm, public qv::IAnalyzerCommands, public qv::IAnalyzerPages {
+class TfrmAnalyzer2 : public TQVCustomForm,
+                      public qv::IAnalyzerCommands,
+                      public qv::IAnalyzerPages,
+                      public qv::IUnsavedWorkView {
     Q_OBJECT
 public:
     explicit TfrmAnalyzer2(QWidget *parent = nullptr);
@@ -51,6 +54,7 @@ public:
     bool Attach(int AView) override;
     // Refuses while a page run is under way.
     bool Deattach() override;
+    // Saves the pages while the view shows, or when the hidden view kept them after a failed save.
     void CloseProject() override;
     // Reads the project's pages at once while the view shows; a hidden view reads them when it
     // shows, or when the reports ask for them.
@@ -61,6 +65,8 @@ public:
     // IAnalyzerPages
     int PageCount() const override;
     qv::TAnalyzerPageFacts Page(int AIndex) const override;
+    // IUnsavedWorkView
+    void SaveUnsavedWork() override;
 
     TAnalyzerRun &Run() { return *FRun; }
     void UpdateActions();
@@ -204,6 +210,7 @@ private:
     bool FLoading = true;
     int FTop10Column = 0; // the grid column whose header menu is open
     mutable bool FPagesPending = false; // the open project's pages are still to be read
+    bool FPagesUnsaved = false;         // the hidden view keeps pages a save refused
     QTimer *FReleaseTimer; // owned (child): frees the pages of the hidden view
 };
 

@@ -23,12 +23,10 @@
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "model/qvRankEngines_v7.h"
-#include "projects/qvRemoteFile.h"
 #include "reports/qvOpenWithMenu.h"
 #include "templates/qvSelectTemplate.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
-#include "web/qvSiteCopyPath.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -185,15 +183,12 @@ void TfrmAnalyzer2::acEditExecute()
     TXMLUrlItem *record = RecordOf(SelectedNode());
     if (!project || !record || !IsWebURL(record->Loc))
         return;
-    // The name comes from the site: it stays inside the analyzer's folder and off its own files.
-    const QString local = SiteCopyPath(FRun->GetDataFolder(), record->Loc, project->GetDefaultPage());
-    if (local.isEmpty())
+    // The copy's name comes from the site: it stays inside the analyzer's folder and off its own
+    // files, and a refusal is told.
+    const qv::TPageCopy copy = qv::FetchPageCopy(project, record->Loc);
+    if (copy.Local.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(local).path());
-    const QString remote = qv::RemoteFileOfPage(*project, record->Loc);
-    if (remote.isEmpty() || qv::GetRemoteFile(local, remote, false) != qv::TRemoteFileResult::Copied)
-        return;
-    if (qv::EditHTMLFile(local, remote, nullptr, record->Loc, {}, 0, 0, 0, true))
+    if (qv::EditHTMLFile(copy.Local, copy.Remote, nullptr, record->Loc, {}, 0, 0, 0, true))
         project->SetModified(true);
 }
 

@@ -82,6 +82,16 @@ public:
     virtual void SaveProject() = 0;
 };
 
+// Views that a failed save may leave holding work only in memory once they are hidden (the SEO
+// analyzer's pages). The main window has them save it before the program quits, while its
+// window still shows, so that a failure again is told before the work goes.
+class IUnsavedWorkView {
+public:
+    virtual ~IUnsavedWorkView() = default;
+    // Saves what a hidden view kept after a failed save, telling the user when this fails too.
+    virtual void SaveUnsavedWork() = 0;
+};
+
 // The project list view.
 class IProjectsView {
 public:

@@ -2,12 +2,14 @@
 
 #include "projects/qvRemoteFile.h"
 
+#include "app/qvInteraction.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatSystem.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvSiteCopyPath.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -27,6 +29,23 @@ QString OpenWithLocalCopy(TQVProject *project, const QString &loc)
     return SiteCopyPath(GetProjectDataFolder(project) + QStringLiteral("Analysis/"), loc, project->GetDefaultPage());
 }
 
+TPageCopy FetchPageCopy(TQVProject *project, const QString &loc)
+{
+    // The site's file first: a page without one of its own is told so, and no folder is made.
+    const QString remote = RemoteFileOfPage(*project, loc);
+    if (remote.isEmpty())
+        return {};
+    const QString local = OpenWithLocalCopy(project, loc);
+    if (local.isEmpty()) {
+        qv::AskUser(qv::TAskKind::Warning, QString(),
+                    qv::FormatText(qv::qvText(QStringLiteral("qvSiteChecker"), QStringLiteral("NoLocalCopy")), {loc}));
+        return {};
+    }
+    if (GetRemoteFile(local, remote, false) != TRemoteFileResult::Copied)
+        return {};
+    return {local, remote};
+}
+
 void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
 {
     menu->clear();
@@ -39,22 +58,11 @@ void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc)
         QAction *action = menu->addAction(line.section(u'=', 1));
         action->setToolTip(program);
         QObject::connect(action, &QAction::triggered, menu, [project, loc, program] {
-            QString file;
-            if (project->GetLocationType() == tlLocal) {
-                file = OwnFileOfPage(*project, loc);
-                if (file.isEmpty())
-                    return;
-            } else {
-                file = OpenWithLocalCopy(project, loc);
-                if (file.isEmpty())
-                    return;
-                QDir().mkpath(QFileInfo(file).path());
-                const QString remote = RemoteFileOfPage(*project, loc);
-                if (remote.isEmpty() || qv::GetRemoteFile(file, remote, false) != qv::TRemoteFileResult::Copied)
-                    return;
-            }
+            const QString file =
+                project->GetLocationType() == tlLocal ? OwnFileOfPage(*project, loc) : FetchPageCopy(project, loc).Local;
             // An argument list: the file name never reaches a shell.
-            QProcess::startDetached(program, {file});
+            if (!file.isEmpty())
+                QProcess::startDetached(program, {file});
         });
     }
 }

@@ -18,6 +18,16 @@ QString OpenWithExtension(const QString &loc, const QString &defaultPage);
 // the analyses keep there.
 QString OpenWithLocalCopy(TQVProject *project, const QString &loc);
 
+// A page's file copied to its local copy (OpenWithLocalCopy) for a tool to edit or open, and the
+// file on the site it came from (RemoteFileOfPage). Both empty after the user was told why: the
+// page has no file of its own on the site, its path gives no name in the folder, or the copy
+// failed. A page refused before the copy leaves no folder behind.
+struct TPageCopy {
+    QString Local;
+    QString Remote;
+};
+TPageCopy FetchPageCopy(TQVProject *project, const QString &loc);
+
 // Fills menu with the programs for loc; each opens the page's file (none for an address that
 // is no web address).
 void FillOpenWithMenu(QMenu *menu, TQVProject *project, const QString &loc);

@@ -2,7 +2,8 @@
 // the keyword manager's "Analyse with Site Scanner" reaches AnalyseURL through the analyzer's
 // commands and the page is scored, the web robot view reads the analyzer's page addresses, the
 // pages read from a cut state come back after a restart, a failed save is told on leaving
-// the view and on quitting, and what was typed is saved when the project closes.
+// the view and on quitting, and what was typed is saved when the project closes, also when a
+// failed save left it with the hidden view.
 
 #include "AnalysisFixtureSite.h"
 #include "EventWait.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -43,6 +45,22 @@ qvAnalyzer::TfrmAnalyzer2 *ShowAnalyzer(TfrmMain *form)
 {
     form->ShowSection(2, 0);
     return dynamic_cast<qvAnalyzer::TfrmAnalyzer2 *>(form->AttachedView());
+}
+
+// What the program told, and whether its main window still showed then.
+struct TTold {
+    QString text;
+    bool windowShown;
+};
+
+// Records in told what the program tells from now on, answering No.
+void RecordTold(QList<TTold> &told, TfrmMain *form)
+{
+    qv::SetInteraction({[&told, form](qv::TAskKind, const QString &, const QString &text) {
+                            told.append({text, form->isVisible()});
+                            return false;
+                        },
+                        {}});
 }
 
 // Saves a project of an address nothing answers on, and as its analyzer state the pages of
@@ -162,16 +180,8 @@ TEST(AnalyzerInProgram, AFailedSaveIsToldOnLeavingTheViewAndBeforeTheWindowClose
     auto program = StartWithProjectFile(file);
     ASSERT_NE(program, nullptr);
     TfrmMain *form = program->MainForm();
-    struct Told {
-        QString text;
-        bool windowShown;
-    };
-    QList<Told> told;
-    qv::SetInteraction({[&told, form](qv::TAskKind, const QString &, const QString &text) {
-                            told.append({text, form->isVisible()});
-                            return false;
-                        },
-                        {}});
+    QList<TTold> told;
+    RecordTold(told, form);
     auto *analyzer = ShowAnalyzer(form);
     ASSERT_NE(analyzer, nullptr);
     ASSERT_EQ(analyzer->PageCount(), 1);
@@ -216,6 +226,66 @@ TEST(AnalyzerInProgram, KeywordsTypedAreSavedWhenTheProjectClosesWithTheViewShow
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->OptimKeywords, QStringList{QStringLiteral("leather boots")});
     program.reset();
+}
+
+// Catches keywords typed into the analyzer lost after a save failed on leaving the view and the
+// folder was made writable again: quitting, or File > Close, without showing the view again
+// saved nothing and said nothing, since only a view still shown saved its pages. A save that
+// fails once more is told while the window still shows.
+TEST(AnalyzerInProgram, PagesKeptAfterAFailedSaveAreSavedWhenTheProjectClosesOrTheProgramQuits)
+{
+    enum class TEnd { Quit, CloseProject };
+    const struct {
+        TEnd end;
+        bool writable; // the folder is mended before the end
+    } cases[] = {{TEnd::Quit, true}, {TEnd::CloseProject, true}, {TEnd::Quit, false}, {TEnd::CloseProject, false}};
+    const QString typedPage = QStringLiteral("http://127.0.0.1:9/page1.html");
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << run << (c.end == TEnd::Quit ? " quit" : " close project")
+                                        << (c.writable ? " writable" : " still blocked"));
+        const QString file = DocumentsFile(QStringLiteral("Kept%1.sit").arg(run++));
+        const QString state = SaveProjectWithPages(file, 2);
+        ASSERT_FALSE(state.isEmpty());
+        auto program = StartWithProjectFile(file);
+        ASSERT_NE(program, nullptr);
+        TfrmMain *form = program->MainForm();
+        QList<TTold> told;
+        RecordTold(told, form);
+        auto *analyzer = ShowAnalyzer(form);
+        ASSERT_NE(analyzer, nullptr);
+        qvSiteCheckerTypes::TXMLUrlItem *page = analyzer->Run().SiteCheckManager->FindItemByURL(typedPage);
+        ASSERT_NE(page, nullptr);
+        analyzer->SelectNode(analyzer->Run().SiteCheckManager->NodeOf(page));
+        analyzer->memKeywords->setPlainText(QStringLiteral("leather boots"));
+        const QString blocker = zb::TempFileNameFor(state);
+        ASSERT_TRUE(QDir().mkpath(blocker)); // the save's temporary file cannot be made
+        form->ShowSection(0, 0);
+        ASSERT_EQ(told.size(), 1) << "the failed save on leaving is told";
+        if (c.writable)
+            ASSERT_TRUE(QDir(blocker).removeRecursively());
+
+        if (c.end == TEnd::Quit) {
+            EXPECT_TRUE(form->close());
+        } else {
+            form->Action(QStringLiteral("acCloseProject"))->trigger();
+            EXPECT_EQ(form->CurrentProject(), nullptr);
+        }
+        if (c.writable) {
+            EXPECT_EQ(told.size(), 1);
+            qvSiteCheckerTypes::TSiteCheckManager saved;
+            saved.LoadFromFile(state);
+            const qvSiteCheckerTypes::TXMLUrlItem *read = saved.FindItemByURL(typedPage);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->OptimKeywords, QStringList{QStringLiteral("leather boots")});
+        } else {
+            ASSERT_EQ(told.size(), 2) << "the pages are not dropped in silence";
+            EXPECT_TRUE(told[1].text.contains(blocker)) << told[1].text.toStdString();
+            EXPECT_TRUE(told[1].windowShown) << "told before the window went";
+        }
+        program.reset();
+    }
+    qv::SetInteraction({});
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // stored column widths, the keyword panel (the project's keywords follow its own root page
 // only, Reset from the meta keywords), the address boxes with one page, Find URL, docking
 // without a project, the report history, the proposed export names, the page report's PDF,
-// the local names of Edit HTML, and the pages a hidden view keeps when they could not be saved.
+// the refusals of Edit HTML, and the pages a hidden view keeps when they could not be saved.
 
 #include "EventWait.h"
 #include "QStringPrinter.h"
@@ -21,7 +21,6 @@
 #include "persist/zbSafeSave.h"
 #include "shared/qvViewMemory.h"
 #include "platform/qvRegistry.h"
-#include "reports/qvOpenWithMenu.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -362,23 +361,39 @@ TEST_F(AnalyzerWindow, PageReportPdfIsLandscapeA4)
     qv::FreeDataModule();
 }
 
-// Catches Edit HTML or "Open with..." fetching a page named like the analyzer's state over
-// that state, or a page whose encoded name climbs out of the analyzer's folder.
-TEST_F(AnalyzerWindow, LocalCopiesCannotOverwriteTheStateOrLeaveTheFolder)
+// Catches Edit HTML fetching a page named like the analyzer's state over that state, or a page
+// whose encoded name climbs out of the analyzer's folder; a refusal that said nothing (a NUL or
+// a climbing path gave no local name and the edit just ended); and the empty folder a refused
+// "a%2Fb.html" left behind.
+TEST_F(AnalyzerWindow, RefusedEditsAreToldAndLeaveTheFolderAsItWas)
 {
     Open();
-    const QString state = view->Run().GetDataFolder() + QStringLiteral("analysis.dat");
-    QDir().mkpath(view->Run().GetDataFolder());
+    const QString folder = view->Run().GetDataFolder();
+    const QString state = folder + QStringLiteral("analysis.dat");
+    QDir().mkpath(folder);
     WriteFile(state);
-    for (const QString &name : {QStringLiteral("analysis.dat"), QStringLiteral("..%2f..%2fx")}) {
-        TXMLUrlItem *page = Add(kSite + name);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString noOwnFile = QStringLiteral("has no file of its own on the site");
+    const struct {
+        const char *name;
+        QString told;
+    } rows[] = {{"analysis.dat", QStringLiteral("cannot be copied to the project's data folder")},
+                {"..%2f..%2fx", noOwnFile},
+                {"nul%00x.html", noOwnFile},
+                {"%2E%2E%2Fout.html", noOwnFile},
+                {"a%2Fb.html", noOwnFile}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TXMLUrlItem *page = Add(kSite + QString::fromLatin1(row.name));
         Select(page);
+        told.clear();
         view->acEditExecute();
-        EXPECT_EQ(qv::OpenWithLocalCopy(&project, page->Loc), "") << name.toStdString();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(u'"' + page->Loc + u'"') && told[0].contains(row.told)) << told[0].toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
     }
-    EXPECT_TRUE(told.isEmpty()) << "nothing was fetched";
     QFile file(state);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "<html></html>");
-    EXPECT_FALSE(QFile::exists(QDir(view->Run().GetDataFolder()).filePath(QStringLiteral("../../x"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("../../x"))));
 }
