@@ -696,8 +696,13 @@ void TfrmKeywordTools::SignIn(const QString &name, const QString &password, cons
         // The account goes only to the provider's own login page, not to wherever a redirect led.
         const QUrl provider(loginServer), loaded = wbKeys->url();
         if (loaded.scheme().compare(provider.scheme(), Qt::CaseInsensitive) != 0 ||
-            loaded.host().compare(provider.host(), Qt::CaseInsensitive) != 0 || loaded.port() != provider.port())
-            return;
+            loaded.host().compare(provider.host(), Qt::CaseInsensitive) != 0 || loaded.port() != provider.port()) {
+            const QString where = loaded.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                                  QUrl::RemoveFragment)
+                                      .toDisplayString();
+            throw std::runtime_error(
+                KeywordToolsText("strLoginPageElsewhere").replace(QStringLiteral("%s"), where).toStdString());
+        }
         qv::FillAndSubmitForm(*wbKeys, QStringLiteral("loginform"),
                               {{QStringLiteral("Email"), name}, {QStringLiteral("Passwd"), password}});
     } catch (const qv::EAbort &) {

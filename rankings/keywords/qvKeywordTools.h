@@ -88,7 +88,8 @@ public:
     void cbWebServiceChange();
     void acSignInExecute();
     // Loads the provider's login page for the service and, when it is the provider's page,
-    // fills in the account and submits it. Errors are shown, never raised.
+    // fills in the account and submits it; a page of another host is named to the user. Errors
+    // are shown, never raised.
     void SignIn(const QString &name, const QString &password, const QString &serviceURL);
     // Loads the address and waits for it; raises "Timeout" when it stays below interactive.
     void NavigateServicePage(const QString &url);

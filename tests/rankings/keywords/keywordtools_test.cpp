@@ -577,6 +577,13 @@ protected:
         tools.SetActivePage(kpServices);
         tools.SignIn(name, password, kService);
     }
+    // What the login page's password input holds; a page without it says so.
+    static QString PasswordOnPage(TfrmKeywordTools &tools)
+    {
+        return qv::RunBrowserScript(*tools.wbKeys, QStringLiteral("var p = document.getElementById('Passwd');"
+                                                                  " p ? p.value : 'no login page'"))
+            .toString();
+    }
     // Keeps a request open until the test ends (at most 20 s).
     void Hold()
     {
@@ -652,20 +659,19 @@ TEST_F(SignInTest, APageWithoutADocumentSaysSo)
     EXPECT_TRUE(asked.first().contains("no HTML document")) << asked.first().toStdString();
 }
 
-// Catches the password handed to whatever host a redirect leads to.
-TEST_F(SignInTest, ALoginPageRedirectedElsewhereGetsNothing)
+// Catches the password handed to whatever host a redirect leads to, and the user left on that
+// host's page without a word of why nothing was filled in.
+TEST_F(SignInTest, ALoginPageRedirectedElsewhereIsNamedAndGetsNothing)
 {
     mode = Mode::Elsewhere;
     TfrmKeywordTools tools;
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
-    ASSERT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(elsewhere.url(QString()))) << asked.first().toStdString();
     EXPECT_EQ(tools.wbKeys->url().host(), QStringLiteral("127.0.0.2"));
     // The form is filled and sent before SignIn returns, and its answer replaces the page only
     // later: until then the inputs hold what was filled in.
-    EXPECT_EQ(qv::RunBrowserScript(*tools.wbKeys, QStringLiteral("var p = document.getElementById('Passwd');"
-                                                                 " p ? p.value : 'the page was left'"))
-                  .toString(),
-              "");
+    EXPECT_EQ(PasswordOnPage(tools), "");
     std::lock_guard lock(mutex);
     EXPECT_TRUE(submitted.isEmpty());
 }
