@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -156,6 +157,7 @@ TEST(KeywordToolsInProgram, SignInRunsOneAtATime)
                             return false;
                         },
                         {}});
+    const auto forget = qScopeGuard([] { qv::SetInteraction({}); }); // before `asked` goes
     g_Timeout = 120; // a safety net only: the test goes on when the server sees the request
 
     qvKeywords::TfrmKeywordTools *tools = nullptr;
@@ -221,7 +223,6 @@ TEST(KeywordToolsInProgram, SignInRunsOneAtATime)
         EXPECT_EQ(submitted, QStringList({"me@example.com:pw"}));
     }
     program.reset();
-    qv::SetInteraction({});
 }
 
 } // namespace
