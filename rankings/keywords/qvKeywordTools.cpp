@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -174,6 +175,8 @@ TfrmKeywordTools::TfrmKeywordTools(QWidget *parent) : QDialog(parent)
     btnCancel = buttons->button(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // OK, Cancel, Escape and the window's close box all end here.
+    connect(this, &QDialog::finished, this, [this] { FClosed = true; });
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { qv::ShowHelpContext(kHelpContexts[ActivePage()]); });
 
     auto *layout = new QVBoxLayout(this);
@@ -563,7 +566,7 @@ void TfrmKeywordTools::UpdateActions()
     const bool account = cbAccounts->currentIndex() >= 0;
     acEditAccount->setEnabled(account);
     acDeleteAccount->setEnabled(account);
-    acSignIn->setEnabled(account && cbWebService->currentIndex() > 0);
+    acSignIn->setEnabled(!FSigningIn && account && cbWebService->currentIndex() > 0);
     bool selection = false;
     if (wbKeys && ActivePage() == kpServices && wbKeys->ReadyState() == READYSTATE_COMPLETE)
         selection = wbKeys->hasSelection();
@@ -688,16 +691,32 @@ QString ServiceLoginURL(const QString &loginServer, const QString &serviceURL)
 
 void TfrmKeywordTools::SignIn(const QString &name, const QString &password, const QString &serviceURL)
 {
+    // One sign-in at a time: a second one would navigate away under the first one's wait.
+    if (FSigningIn)
+        return;
+    FSigningIn = true;
+    UpdateActions();
+    const auto ended = qScopeGuard([this] {
+        FSigningIn = false;
+        UpdateActions();
+    });
     try {
         const QString loginServer = AccountLoginServer();
         NavigateServicePage(ServiceLoginURL(loginServer, serviceURL));
-        if (!qv::HasHTMLDocument(*wbKeys))
+        const bool document = qv::HasHTMLDocument(*wbKeys);
+        EndIfClosed(); // the question to the page let the user close the window
+        if (!document)
             throw std::runtime_error(KeywordToolsText("strNoLoginPage").toStdString());
         // The account goes only to the provider's own login page, not to wherever a redirect led.
         const QUrl provider(loginServer), loaded = wbKeys->url();
         if (loaded.scheme().compare(provider.scheme(), Qt::CaseInsensitive) != 0 ||
-            loaded.host().compare(provider.host(), Qt::CaseInsensitive) != 0 || loaded.port() != provider.port())
-            return;
+            loaded.host().compare(provider.host(), Qt::CaseInsensitive) != 0 || loaded.port() != provider.port()) {
+            const QString where = loaded.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                                  QUrl::RemoveFragment)
+                                      .toDisplayString();
+            throw std::runtime_error(
+                KeywordToolsText("strLoginPageElsewhere").replace(QStringLiteral("%s"), where).toStdString());
+        }
         qv::FillAndSubmitForm(*wbKeys, QStringLiteral("loginform"),
                               {{QStringLiteral("Email"), name}, {QStringLiteral("Passwd"), password}});
     } catch (const qv::EAbort &) {
@@ -728,6 +747,14 @@ void TfrmKeywordTools::BrowserWaitStep()
     update();
     QCoreApplication::processEvents();
     if (QCoreApplication::closingDown())
+        throw qv::EAbort();
+    EndIfClosed();
+}
+
+void TfrmKeywordTools::EndIfClosed() const
+{
+    // A closed window's wait ends at once and silently: nobody is left to read its answer.
+    if (FClosed)
         throw qv::EAbort();
 }
 
@@ -912,6 +939,7 @@ bool TfrmKeywordTools::eventFilter(QObject *watched, QEvent *event)
 void TfrmKeywordTools::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    FClosed = false;
     if (ActivePage() == kpServices && wbKeys->url().isEmpty())
         wbKeys->Navigate(QStringLiteral("about:blank"));
 }

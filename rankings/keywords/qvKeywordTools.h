@@ -88,9 +88,12 @@ public:
     void cbWebServiceChange();
     void acSignInExecute();
     // Loads the provider's login page for the service and, when it is the provider's page,
-    // fills in the account and submits it. Errors are shown, never raised.
+    // fills in the account and submits it; a page of another host is named to the user. Errors
+    // are shown, never raised. Does nothing while a sign-in runs; closing the window ends it
+    // silently.
     void SignIn(const QString &name, const QString &password, const QString &serviceURL);
-    // Loads the address and waits for it; raises "Timeout" when it stays below interactive.
+    // Loads the address and waits for it; raises "Timeout" when it stays below interactive,
+    // the silent abort when the window closes.
     void NavigateServicePage(const QString &url);
     void BrowserWaitStep();
     void acExtractKeywordsExecute();
@@ -138,7 +141,11 @@ private:
     void ApplyStoredPanes();
     QList<TStoredPane> FStoredPanes;
 
+    void EndIfClosed() const;
+
     QList<QVBoxLayout *> FResultHosts; // where each page holds the result tree
+    bool FSigningIn = false; // a sign-in waits for its page
+    bool FClosed = false;    // closed since it was last shown: a wait in progress ends
     int FSortColumn = 0;
     bool FSortDescending = false;
 };

@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -530,6 +531,11 @@ protected:
                 Hold();
                 res.set_content("<html></html>", "text/html");
                 break;
+            case Mode::Held: // the login page, once the test released it
+                QMetaObject::invokeMethod(qApp, [this] { whileHeld(); }, Qt::QueuedConnection);
+                Hold();
+                res.set_content(QString::fromLatin1(kLoginPage).arg(QString()).toStdString(), "text/html");
+                break;
             case Mode::OnlyInteractive:
                 res.set_content(QString::fromLatin1(kLoginPage).arg(QStringLiteral("<img src=\"/slow.png\">")).toStdString(), "text/html");
                 break;
@@ -577,10 +583,17 @@ protected:
         tools.SetActivePage(kpServices);
         tools.SignIn(name, password, kService);
     }
-    // Keeps a request open until the test ends (at most 20 s).
+    // What the login page's password input holds; a page without it says so.
+    static QString PasswordOnPage(TfrmKeywordTools &tools)
+    {
+        return qv::RunBrowserScript(*tools.wbKeys, QStringLiteral("var p = document.getElementById('Passwd');"
+                                                                  " p ? p.value : 'no login page'"))
+            .toString();
+    }
+    // Keeps a request open until the test ends (at most 60 s, past any wait of the window).
     void Hold()
     {
-        for (int i = 0; i < 200 && !released; ++i)
+        for (int i = 0; i < 600 && !released; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     QStringList Submitted()
@@ -594,8 +607,9 @@ protected:
         return submitted;
     }
 
-    enum class Mode { Normal, NeverAnswers, OnlyInteractive, Elsewhere, NoDocument };
+    enum class Mode { Normal, NeverAnswers, Held, OnlyInteractive, Elsewhere, NoDocument };
     std::atomic<Mode> mode{Mode::Normal};
+    std::function<void()> whileHeld; // runs in the main thread while Mode::Held holds the request
     std::atomic<bool> released{false};
     FakeHttpServer provider, elsewhere;
     std::mutex mutex;
@@ -652,20 +666,40 @@ TEST_F(SignInTest, APageWithoutADocumentSaysSo)
     EXPECT_TRUE(asked.first().contains("no HTML document")) << asked.first().toStdString();
 }
 
-// Catches the password handed to whatever host a redirect leads to.
-TEST_F(SignInTest, ALoginPageRedirectedElsewhereGetsNothing)
+// Catches the password handed to whatever host a redirect leads to, and the user left on that
+// host's page without a word of why nothing was filled in.
+TEST_F(SignInTest, ALoginPageRedirectedElsewhereIsNamedAndGetsNothing)
 {
     mode = Mode::Elsewhere;
     TfrmKeywordTools tools;
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
-    ASSERT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(elsewhere.url(QString()))) << asked.first().toStdString();
     EXPECT_EQ(tools.wbKeys->url().host(), QStringLiteral("127.0.0.2"));
     // The form is filled and sent before SignIn returns, and its answer replaces the page only
     // later: until then the inputs hold what was filled in.
-    EXPECT_EQ(qv::RunBrowserScript(*tools.wbKeys, QStringLiteral("var p = document.getElementById('Passwd');"
-                                                                 " p ? p.value : 'the page was left'"))
-                  .toString(),
-              "");
+    EXPECT_EQ(PasswordOnPage(tools), "");
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(submitted.isEmpty());
+}
+
+// Catches a closed window that goes on waiting for its page (and says "Timeout" long after it
+// went), and an account filled into the page that arrives once it was closed.
+TEST_F(SignInTest, ClosingTheWindowEndsTheWaitSilently)
+{
+    mode = Mode::Held;
+    TfrmKeywordTools tools;
+    whileHeld = [&tools] { tools.close(); };
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    EXPECT_FALSE(tools.isVisible());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+
+    // The login page that comes now stays as it came.
+    released = true;
+    ASSERT_TRUE(qv::test::WaitFor([&] {
+        return tools.wbKeys->ReadyState() == READYSTATE_COMPLETE && tools.wbKeys->url().path() == "/ServiceLogin";
+    }));
+    EXPECT_EQ(PasswordOnPage(tools), "");
     std::lock_guard lock(mutex);
     EXPECT_TRUE(submitted.isEmpty());
 }
