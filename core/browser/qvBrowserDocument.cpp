@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -19,6 +20,19 @@ QString JsonLiteral(const QJsonValue &value)
     // A one-element array keeps a bare string a valid JSON document; the brackets are cut off.
     const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     return array.mid(1, array.size() - 2);
+}
+
+// The origin a page of url reports as location.origin: the host in its ASCII form, the
+// scheme's default port left out; empty for an invalid address.
+QString PageOrigin(const QUrl &url)
+{
+    if (!url.isValid())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    const int port = url.port(defaultPort);
+    return scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower() +
+           (port == defaultPort ? QString() : u':' + QString::number(port));
 }
 } // namespace
 
@@ -37,12 +51,13 @@ bool HasHTMLDocument(TWebBrowser2 &browser)
 }
 
 bool FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
-                       const QList<QPair<QString, QString>> &valuesById)
+                       const QList<QPair<QString, QString>> &valuesById, const QUrl &onlyFor)
 {
     QJsonObject values;
     for (const auto &entry : valuesById)
         values.insert(entry.first.toLower(), entry.second);
-    const QString script = QStringLiteral(R"((function(part, values) {
+    const QString script = QStringLiteral(R"((function(part, values, origin) {
+  if (origin && location.origin !== origin) return false;
   part = part.toLowerCase();
   var form = null;
   for (var i = 0; i < document.forms.length && !form; ++i)
@@ -55,8 +70,8 @@ bool FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
   }
   HTMLFormElement.prototype.submit.call(form);
   return true;
-})(%1, %2))")
-                               .arg(JsonLiteral(formIdPart), JsonLiteral(values));
+})(%1, %2, %3))")
+                               .arg(JsonLiteral(formIdPart), JsonLiteral(values), JsonLiteral(PageOrigin(onlyFor)));
     return RunBrowserScript(browser, script).toBool();
 }
 

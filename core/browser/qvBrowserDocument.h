@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPoint>
 #include <QString>
+#include <QUrl>
 
 #include <QVariant>
 
@@ -25,9 +26,11 @@ bool HasHTMLDocument(TWebBrowser2 &browser);
 
 // In the first form whose id contains formIdPart (letter case ignored), every input whose id
 // equals one of the given ids (letter case ignored) takes its value; then the form is
-// submitted. False when there is no such form (nothing is filled).
+// submitted. False when there is no such form (nothing is filled). With onlyFor valid, the
+// page fills nothing unless it is still of that address's origin when the script runs: a page
+// that navigated elsewhere after its caller checked it gets no account.
 bool FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
-                       const QList<QPair<QString, QString>> &valuesById);
+                       const QList<QPair<QString, QString>> &valuesById, const QUrl &onlyFor = QUrl());
 
 // The kind of the current selection as the platform control named it: "Text" for selected
 // text, "None" otherwise.

@@ -718,7 +718,7 @@ void TfrmKeywordTools::SignIn(const QString &name, const QString &password, cons
                 KeywordToolsText("strLoginPageElsewhere").replace(QStringLiteral("%s"), where).toStdString());
         }
         qv::FillAndSubmitForm(*wbKeys, QStringLiteral("loginform"),
-                              {{QStringLiteral("Email"), name}, {QStringLiteral("Passwd"), password}});
+                              {{QStringLiteral("Email"), name}, {QStringLiteral("Passwd"), password}}, provider);
     } catch (const qv::EAbort &) {
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));

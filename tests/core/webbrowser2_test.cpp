@@ -9,6 +9,7 @@
 
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserChromium.h"
+#include "browser/qvBrowserDocument.h"
 #include "browser/qvBrowserRuntime.h"
 
 #include <QAction>
@@ -307,6 +308,30 @@ TEST_F(WebBrowser2Test, DocumentHtmlIsTheDocumentAsThePageHasItNow)
     TWebBrowser2 quiet;  // scripts off by default
     Load(quiet, server.url("/changing"));
     EXPECT_FALSE(quiet.DocumentHTML().contains(QStringLiteral("<p id=\"added\">")));
+}
+
+// Catches an account typed into a page that is no longer the one its caller checked: a page
+// that navigated to another origin after the check would get the form filled and sent.
+TEST_F(WebBrowser2Test, FormIsFilledOnlyOnThePageOfTheOriginItIsMeantFor)
+{
+    server.server().Get("/login", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<form id=\"LoginForm\" action=\"/sent\"><input id=\"Email\" name=\"Email\"></form>",
+                        "text/html");
+    });
+    server.server().Get("/sent", [this](const httplib::Request &req, httplib::Response &res) {
+        Seen("sent " + req.get_param_value("Email"));
+        res.set_content("<p>sent</p>", "text/html");
+    });
+    TWebBrowser2 browser;
+    Load(browser, server.url("/login"));
+    const QList<QPair<QString, QString>> account{{QStringLiteral("email"), QStringLiteral("me@site.test")}};
+
+    EXPECT_FALSE(qv::FillAndSubmitForm(browser, QStringLiteral("login"), account, QUrl(QStringLiteral("http://other.test/login"))));
+    EXPECT_EQ(qv::RunBrowserScript(browser, QStringLiteral("document.getElementById('Email').value")).toString(), QString());
+
+    EXPECT_TRUE(qv::FillAndSubmitForm(browser, QStringLiteral("login"), account, QUrl(server.url("/login"))));
+    EXPECT_TRUE(qv::test::WaitFor([&] { return WasSeen("sent me@site.test"); }));
+    EXPECT_FALSE(WasSeen("sent "));
 }
 
 QToolButton *ToolButton(QPrintPreviewDialog *dialog, const char *text)
