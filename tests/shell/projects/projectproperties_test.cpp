@@ -214,7 +214,10 @@ TEST(ProjectProperties, EachUntouchedKeywordIsKeptWholeWhenAnotherLineIsEdited)
         auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
         QPlainTextEdit *keywords = dialog->Editor->memKeywords;
         QStringList lines = keywords->toPlainText().split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), c.stored.size()) << c.name << ": one line per keyword";
+        if (lines.size() != c.stored.size()) {
+            ADD_FAILURE() << c.name << ": " << lines.size() << " lines shown, not one per keyword";
+            continue;
+        }
         if (c.line < lines.size())
             lines[c.line] = c.typed;
         else
@@ -257,6 +260,14 @@ TEST(ProjectProperties, CompetitorsTooLongToShowAreShownCutAndKept)
     EXPECT_FALSE(dialog->isVisible()) << "OK was refused";
     EXPECT_TRUE(project.GetCompetitorURLs() == competitors) << project.GetCompetitorURLs().value(0).size() << " characters";
     EXPECT_EQ(messages.texts.size(), 0) << messages.texts.join('|').toStdString();
+
+    // The wizard's pages are the same.
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    EXPECT_TRUE(wizard.Editor->memCompetitors->isReadOnly());
+    EXPECT_TRUE(wizard.Editor->CompetitorsKeptAsStored());
+    wizard.StoreControls();
+    EXPECT_TRUE(project.GetCompetitorURLs() == competitors) << project.GetCompetitorURLs().value(0).size() << " characters";
 }
 
 // Catches a field the user did not touch stored as its widget gave it back: a note of more
