@@ -1,13 +1,15 @@
 // Views of a project whose own texts are long, in the program as main() builds it: the project
-// properties dialog with a long keyword, Ranking > Query Search Engines with a long primary
-// keyword (and 500 long keywords), and Website Analysis > Start Analysis refusing a long
-// address that cannot be reached. Each figure is the time from the command until the window
+// properties dialog with a long keyword and on its Competitors page with a long address,
+// Ranking > Query Search Engines with a long primary keyword (and 500 long keywords), and
+// Website Analysis > Start Analysis refusing a long address that cannot be reached. Each figure is the time from the command until the window
 // is shown and painted (for the refusal: until its message box is up and closed again); a long
 // text should cost about what a plain one does.
 // Usage: longtexts_run [benchmark options]   (a private home in a temporary folder)
 // Figures on the 8-core development machine under load from other builds (load average 20-30),
 // before the views cut these texts and after:
 //   properties dialog, keyword of 1 MiB          36.3 s (plain 25 ms)   ->  30 ms (plain 26 ms)
+//   Competitors page, address of 1 MiB           80.0 s (plain 27 ms)   ->  45 ms (plain 30 ms)
+//     (measured beside 16 busy loops of another run)
 //   Query Search Engines, primary keyword 10 MiB 95.7 s (plain 209 ms)  -> 150 ms (plain 152 ms)
 //     and 500 keywords of 20,000 characters      102 s                   -> 622 ms
 //   Start Analysis refusal, address of 10 MiB    147 s (plain 30 ms)    -> 9.6 ms (plain 19 ms)
@@ -82,6 +84,25 @@ void BM_PropertiesDialog(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PropertiesDialog)->ArgName("keyword_chars")->Arg(8)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Properties > Competitors with one manual competitor address of range(0) characters.
+void BM_PropertiesCompetitors(benchmark::State &state)
+{
+    TQVProject project;
+    project.SetTitle(QStringLiteral("Long texts"));
+    project.SetURL(QStringLiteral("http://www.example.test/"));
+    project.SetCompetitorMode(QvModel::cmManual);
+    project.SetCompetitorURLs({QStringLiteral("http://rival.test/") + QString(state.range(0), u'c')});
+    for (auto _ : state) {
+        qv::TfrmProjectProperties dialog(&project, g_documents + QStringLiteral("/Long.sit"), nullptr);
+        dialog.FillControls();
+        dialog.PageControl->setCurrentWidget(dialog.Editor->CompetitorsPage);
+        dialog.show();
+        Settle();
+        benchmark::DoNotOptimize(dialog.grab().size());
+    }
+}
+BENCHMARK(BM_PropertiesCompetitors)->ArgName("address_chars")->Arg(8)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // range(0): the primary keyword's characters; range(1): keywords of 20,000 characters beside it.
 void BM_QuerySearchEngines(benchmark::State &state)

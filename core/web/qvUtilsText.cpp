@@ -26,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -342,21 +343,63 @@ QString EditedOrStored(const QString &Now, const QString &Filled, const QString 
     return Now == Filled ? Stored : Now;
 }
 
+QList<qsizetype> FilledLineIndexes(const QStringList &Now, const QStringList &Filled)
+{
+    // Lines the same at both ends are matched one to one; between them, the longest common
+    // subsequence, so that an edit of one line leaves every other line matched to its own.
+    const qsizetype n = Now.size(), m = Filled.size();
+    QList<qsizetype> indexes(n, -1);
+    qsizetype head = 0;
+    while (head < n && head < m && Now[head] == Filled[head]) {
+        indexes[head] = head;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < n - head && tail < m - head && Now[n - 1 - tail] == Filled[m - 1 - tail]) {
+        indexes[n - 1 - tail] = m - 1 - tail;
+        ++tail;
+    }
+    const qsizetype rows = n - head - tail, cols = m - head - tail;
+    if (rows == 0 || cols == 0)
+        return indexes;
+    // common[i][j]: the longest common subsequence of Now[head+i..] and Filled[head+j..].
+    std::vector<int> common(size_t((rows + 1) * (cols + 1)), 0);
+    const auto at = [cols, &common](qsizetype i, qsizetype j) -> int & { return common[size_t(i * (cols + 1) + j)]; };
+    for (qsizetype i = rows - 1; i >= 0; --i)
+        for (qsizetype j = cols - 1; j >= 0; --j)
+            at(i, j) = Now[head + i] == Filled[head + j] ? at(i + 1, j + 1) + 1 : qMax(at(i + 1, j), at(i, j + 1));
+    for (qsizetype i = 0, j = 0; i < rows && j < cols;) {
+        if (Now[head + i] == Filled[head + j]) {
+            indexes[head + i] = head + j;
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return indexes;
+}
+
 QStringList EditedOrStoredLines(const QStringList &Now, const QStringList &Filled, const QStringList &Stored)
 {
     if (Now == Filled)
         return Stored;
     // Line i of the filled field shows stored line i only while the field holds one line per
-    // stored one (a stored line break makes more).
-    QHash<QString, QString> storedOf;
-    if (Filled.size() == Stored.size())
-        for (qsizetype i = 0; i < Filled.size(); ++i)
-            storedOf.insert(Filled[i], Stored[i]); // a later twin shows the same: either will do
+    // stored one.
+    const bool oneLineEach = Filled.size() == Stored.size();
+    const QList<qsizetype> filledIndex = FilledLineIndexes(Now, Filled);
     QStringList lines;
     lines.reserve(Now.size());
-    for (const QString &line : Now)
-        lines << storedOf.value(line, line);
-    return lines;
+    qsizetype lastKept = -1; // after it, empty lines the user left at the end are no lines
+    for (qsizetype i = 0; i < Now.size(); ++i) {
+        const bool kept = oneLineEach && filledIndex[i] >= 0;
+        lines << (kept ? Stored[filledIndex[i]] : Now[i]);
+        if (kept || !Now[i].isEmpty())
+            lastKept = i;
+    }
+    return lines.mid(0, lastKept + 1);
 }
 
 QString StatusIconName(TOptimizationStatus OptimizationStatus, int Value)

@@ -60,9 +60,14 @@ QString CutForDisplay(const QString &Text, qsizetype MaxChars = kShownTextChars)
 // what it held right after filling (a cut form, line ends and blanks as the widget made them),
 // so that confirming a dialog loses nothing the user did not touch; else what the user made of it.
 QString EditedOrStored(const QString &Now, const QString &Filled, const QString &Stored);
-// The same for a field of lines (a keyword list): untouched, the stored lines; once edited, each
-// line still as it was filled gives back its stored line, the others are taken as they are.
+// The same for a field of one line per stored line (a keyword list): each line the user left
+// as it was filled gives back its stored line, whatever other lines were changed, added or
+// removed, and whatever it shows (a cut form, a twin of another line); the others are taken as
+// they are, but for empty ones the user left at the end.
 QStringList EditedOrStoredLines(const QStringList &Now, const QStringList &Filled, const QStringList &Stored);
+// For each line of Now, the index of the line of Filled it still is, -1 for a line changed or
+// added: lines are matched in order, as many as can be (their longest common subsequence).
+QList<qsizetype> FilledLineIndexes(const QStringList &Now, const QStringList &Filled);
 // Report image of a scored check: "ok.png" when optimised or excluded, else by its value
 // (below 50 "error.png", below 75 "warning.png", else "ok.png"). The names are those under
 // which the report folder holds the pictures: file names are case-sensitive here.

@@ -290,7 +290,7 @@ void TfrmNewProjectWizard::SelectPreferredEngine()
 
 bool TfrmNewProjectWizard::CompetitorsStep()
 {
-    if (!Editor->rbCompetManual->isChecked())
+    if (!Editor->rbCompetManual->isChecked() || Editor->CompetitorsKeptAsStored())
         return true;
     QStringList lines = Editor->Collect().CompetitorURLs;
     const bool ok = CheckCompetitors(lines, VerifyCompetitorURL, false);

@@ -61,7 +61,9 @@ TProjectForm ReadProjectForm(const QObject &p)
 void WriteProjectForm(const TProjectForm &f, QObject &p)
 {
     Set(p, "Title", f.Title);
-    Set(p, "URL", CanonicalizeURL(f.URL, ICU_NO_ENCODE));
+    // An address left as the project holds it stays byte for byte; a new one is stored canonical.
+    if (f.URL != Get(p, "URL").toString())
+        Set(p, "URL", CanonicalizeURL(f.URL, ICU_NO_ENCODE));
     Set(p, "DescriptionShort", f.DescriptionShort);
     if (f.Language >= 0)
         Set(p, "Language", f.Language);

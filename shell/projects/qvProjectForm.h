@@ -51,7 +51,7 @@ struct TProjectForm {
 };
 
 TProjectForm ReadProjectForm(const QObject &project);
-// Writes the form into the project; the URL is stored canonicalised, the keywords cut to 500
+// Writes the form into the project; a changed URL is stored canonicalised, the keywords cut to 500
 // lines, the scan level 65535 when unlimited, the competitors kept only in manual mode.
 void WriteProjectForm(const TProjectForm &form, QObject &project);
 

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -72,13 +73,67 @@ QStringList Lines(const QPlainTextEdit *edit)
     return lines;
 }
 
-QString ShownLines(const QStringList &lines)
+// Every line of the field, an empty last one too (a stored list may end in an empty entry);
+// none for an empty field.
+QStringList AllLines(const QPlainTextEdit *edit)
+{
+    const QString text = edit->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+// Characters a text field takes as a line break when it is given or gives back its text.
+bool BreaksLine(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator
+           || c == QChar(0xFDD0) || c == QChar(0xFDD1); // the document's frame marks
+}
+
+bool TooLongToShow(const QStringList &entries)
+{
+    qsizetype chars = 0;
+    for (const QString &entry : entries)
+        chars += entry.size() + 1;
+    return chars > kShownMemoChars + 1;
+}
+
+// A list as its field shows it: one line per entry (its line breaks as blanks; an untouched
+// line gives its entry back as stored), each entry cut when the list is too long to show whole.
+QString ShownEntries(const QStringList &entries, bool cut)
 {
     QStringList shown;
-    shown.reserve(lines.size());
-    for (const QString &line : lines)
-        shown << CutForDisplay(line);
+    shown.reserve(entries.size());
+    for (QString entry : entries) {
+        for (QChar &c : entry)
+            if (BreaksLine(c))
+                c = QLatin1Char(' ');
+        shown << (cut ? CutForDisplay(entry) : entry);
+    }
     return shown.join(QLatin1Char('\n'));
+}
+
+// The note as its field holds it, with the stored note's line ends (a note written on another
+// system keeps its CR LF when edited) and its no-break spaces.
+QString NoteText(const QPlainTextEdit *edit, const QString &stored)
+{
+    const QString lineEnd = stored.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return edit->document()->toRawText().replace(QChar::ParagraphSeparator, lineEnd).replace(QChar::LineSeparator, lineEnd);
+}
+
+// A field shown cut is read only and says why; true when it is.
+template <class Field>
+bool ShowCut(Field *field, bool cut, const QString &why)
+{
+    field->setReadOnly(cut);
+    field->setToolTip(cut ? why : QString());
+    return cut;
+}
+
+QLabel *KeptNote(QWidget *page, const QString &text)
+{
+    auto *note = new QLabel(text, page);
+    note->setWordWrap(true);
+    note->hide();
+    return note;
 }
 
 } // namespace
@@ -121,6 +176,8 @@ void TProjectFormEditor::BuildWebsitePage()
     edtDescriptionShort = new QLineEdit(WebsitePage);
     cbCountry = new QComboBox(WebsitePage);
     reComments = new QPlainTextEdit(WebsitePage);
+    reComments->setWordWrapMode(QTextOption::WordWrap); // wrapping anywhere slows long words down
+    m_websiteKept = KeptNote(WebsitePage, L("lblKeptAsStored"));
     imgScreenshot = new QLabel(WebsitePage);
     imgScreenshot->setFixedSize(200, 150);
     imgScreenshot->setAlignment(Qt::AlignCenter);
@@ -134,6 +191,7 @@ void TProjectFormEditor::BuildWebsitePage()
     form->addRow(L("lblDescription"), edtDescriptionShort);
     form->addRow(L("lblCountry"), cbCountry);
     form->addRow(L("lblComments"), reComments);
+    form->addRow(m_websiteKept);
     auto *layout = new QHBoxLayout(WebsitePage);
     layout->addLayout(form, 1);
     layout->addWidget(imgScreenshot, 0, Qt::AlignTop);
@@ -150,6 +208,8 @@ void TProjectFormEditor::BuildKeywordsPage()
     cbPrimaryKeyword->setMinimumContentsLength(20);
     memKeywords = new QPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
+    memKeywords->setWordWrapMode(QTextOption::WordWrap);
+    m_keywordsKept = KeptNote(KeywordsPage, L("lblKeptAsStored"));
     seMaxTop100 = Spin(KeywordsPage, 10, 100, 10);
     btnAddKeywords = new QPushButton(L("btnAddKeywords"), KeywordsPage);
     btnLoadFromFile = new QPushButton(L("btnLoadFromFile"), KeywordsPage);
@@ -166,8 +226,10 @@ void TProjectFormEditor::BuildKeywordsPage()
     form->addRow(L("lblKeywords"), memKeywords);
     form->addRow(QString(), buttons);
     form->addRow(L("lblMaxTop100"), seMaxTop100);
+    form->addRow(m_keywordsKept);
 
     connect(memKeywords, &QPlainTextEdit::textChanged, this, &TProjectFormEditor::KeywordsChanged);
+    connect(cbPrimaryKeyword, &QComboBox::activated, this, &TProjectFormEditor::ShowPrimaryKeywordChoice);
     connect(btnAddKeywords, &QPushButton::clicked, this, [this] {
         QStringList keywords;
         for (const QString &line : Lines(memKeywords))
@@ -305,8 +367,10 @@ void TProjectFormEditor::BuildCompetitorsPage()
     rbCompetManual = new QRadioButton(L("rbCompetManual"), CompetitorsPage);
     rbCompetNone = new QRadioButton(L("rbCompetNone"), CompetitorsPage);
     memCompetitors = new QPlainTextEdit(CompetitorsPage);
+    memCompetitors->setWordWrapMode(QTextOption::WordWrap);
+    m_competitorsKept = KeptNote(CompetitorsPage, L("lblKeptAsStored"));
     auto *layout = new QVBoxLayout(CompetitorsPage);
-    for (QWidget *w : std::initializer_list<QWidget *>{rbCompetAuto, rbCompetManual, memCompetitors, rbCompetNone})
+    for (QWidget *w : std::initializer_list<QWidget *>{rbCompetAuto, rbCompetManual, memCompetitors, m_competitorsKept, rbCompetNone})
         layout->addWidget(w);
     connect(rbCompetManual, &QRadioButton::toggled, memCompetitors, &QWidget::setEnabled);
     connect(memCompetitors, &QPlainTextEdit::textChanged, this, [this] {
@@ -341,16 +405,32 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
 {
     m_loading = true;
     m_form = form;
-    // The project's own texts are shown cut to the display bound; Collect keeps them whole.
-    edtTitle->setText(CutForDisplay(form.Title));
-    edtURL->setText(CutForDisplay(form.URL));
+    // Only the lines the fields hold: more are not stored.
+    m_form.Keywords = LimitLines(form.Keywords, kMaxKeywordLines);
+    m_form.CompetitorURLs = LimitLines(form.CompetitorURLs, kMaxCompetitorLines);
+    // A text over its field's bound is shown cut, read only; Collect gives it back whole.
+    const QString why = L("lblKeptAsStored");
+    const auto line = [&why](QLineEdit *edit, const QString &text) {
+        edit->setText(CutForDisplay(text));
+        return ShowCut(edit, text.size() > kShownTextChars, why);
+    };
+    bool websiteCut = line(edtTitle, form.Title);
+    websiteCut |= line(edtURL, form.URL);
     SelectID(cbLanguage, form.Language);
-    edtDescriptionShort->setText(CutForDisplay(form.DescriptionShort));
+    websiteCut |= line(edtDescriptionShort, form.DescriptionShort);
     SelectID(cbCountry, form.Country);
-    reComments->setPlainText(CutForDisplay(form.Comments));
+    const bool noteCut = form.Comments.size() > kShownMemoChars;
+    reComments->setPlainText(noteCut ? CutForDisplay(form.Comments, kShownMemoChars) : form.Comments);
+    websiteCut |= ShowCut(reComments, noteCut, why);
+    m_websiteKept->setVisible(websiteCut);
     cbPreferredEngine->setCurrentIndex(cbPreferredEngine->findText(form.PrimaryEngines));
-    memKeywords->setPlainText(ShownLines(form.Keywords));
+    const bool keywordsCut = TooLongToShow(m_form.Keywords);
+    memKeywords->setPlainText(ShownEntries(m_form.Keywords, keywordsCut));
+    ShowCut(memKeywords, keywordsCut, why);
+    btnAddKeywords->setEnabled(!keywordsCut); // the assistant would take the keywords as shown
     cbPrimaryKeyword->setEditText(CutForDisplay(form.PrimaryKeyword));
+    const bool primaryCut = ShowCut(cbPrimaryKeyword->lineEdit(), form.PrimaryKeyword.size() > kShownTextChars, why);
+    m_keywordsKept->setVisible(keywordsCut || primaryCut);
     seMaxTop100->setValue(form.MaxTop100);
     cbLocationType->setCurrentIndex(int(form.Access.LocationType));
     edtLocalFolder->setText(form.Access.LocalFolder);
@@ -378,18 +458,27 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     rbCompetManual->setChecked(form.CompetitorMode == TCompetitorModeValue::Manual);
     rbCompetNone->setChecked(form.CompetitorMode == TCompetitorModeValue::None);
     rbCompetAuto->setChecked(form.CompetitorMode == TCompetitorModeValue::Auto);
-    memCompetitors->setPlainText(form.CompetitorURLs.join(QLatin1Char('\n')));
+    m_competitorsCut = TooLongToShow(m_form.CompetitorURLs);
+    memCompetitors->setPlainText(ShownEntries(m_form.CompetitorURLs, m_competitorsCut));
+    ShowCut(memCompetitors, m_competitorsCut, why);
+    m_competitorsKept->setVisible(m_competitorsCut);
     UpdateLocationGroups();
     NoAccessChanged();
     UpdateVerifiedLabel();
     RememberFilledTexts();
+    UpdatePrimaryKeywordList();
     m_loading = false;
 }
 
 void TProjectFormEditor::RememberFilledTexts()
 {
-    m_filled = {edtTitle->text(), edtURL->text(), edtDescriptionShort->text(), reComments->toPlainText(),
-                cbPrimaryKeyword->currentText(), Lines(memKeywords)};
+    m_filled = {edtTitle->text(), edtURL->text(), edtDescriptionShort->text(), NoteText(reComments, m_form.Comments),
+                cbPrimaryKeyword->currentText(), AllLines(memKeywords), AllLines(memCompetitors)};
+}
+
+bool TProjectFormEditor::CompetitorsKeptAsStored() const
+{
+    return m_competitorsCut && AllLines(memCompetitors) == m_filled.competitors;
 }
 
 void TProjectFormEditor::ShowURL(const QString &url)
@@ -407,13 +496,18 @@ TProjectForm TProjectFormEditor::Collect() const
     f.Language = SelectedID(cbLanguage);
     f.DescriptionShort = EditedOrStored(edtDescriptionShort->text(), m_filled.description, m_form.DescriptionShort);
     f.Country = SelectedID(cbCountry);
-    f.Comments = EditedOrStored(reComments->toPlainText(), m_filled.comments, m_form.Comments);
+    f.Comments = EditedOrStored(NoteText(reComments, m_form.Comments), m_filled.comments, m_form.Comments);
     f.PrimaryEngines = cbPreferredEngine->currentText();
-    f.Keywords = LimitLines(EditedOrStoredLines(Lines(memKeywords), m_filled.keywords, m_form.Keywords), kMaxKeywordLines);
-    // A primary keyword chosen from the list is one of the keywords as they were shown.
-    f.PrimaryKeyword = EditedOrStored(cbPrimaryKeyword->currentText(), m_filled.primaryKeyword, m_form.PrimaryKeyword);
-    if (f.PrimaryKeyword != m_form.PrimaryKeyword)
-        f.PrimaryKeyword = EditedOrStoredLines({f.PrimaryKeyword}, m_filled.keywords, m_form.Keywords).value(0, f.PrimaryKeyword);
+    f.Keywords = LimitLines(EditedOrStoredLines(AllLines(memKeywords), m_filled.keywords, m_form.Keywords), kMaxKeywordLines);
+    // A primary keyword chosen from the list is that keyword whole, as stored.
+    const QString primary = cbPrimaryKeyword->currentText();
+    const int chosen = cbPrimaryKeyword->currentIndex();
+    if (primary == m_filled.primaryKeyword)
+        f.PrimaryKeyword = m_form.PrimaryKeyword;
+    else if (chosen >= 0 && cbPrimaryKeyword->itemText(chosen) == primary)
+        f.PrimaryKeyword = cbPrimaryKeyword->itemData(chosen).toString();
+    else
+        f.PrimaryKeyword = primary;
     f.MaxTop100 = seMaxTop100->value();
     f.Access.LocationType = TLocationType(qMax(0, cbLocationType->currentIndex()));
     f.Access.LocalFolder = edtLocalFolder->text();
@@ -439,7 +533,7 @@ TProjectForm TProjectFormEditor::Collect() const
     f.LogActive = chkLogActive->isChecked();
     f.CompetitorMode = rbCompetManual->isChecked() ? TCompetitorModeValue::Manual
                        : rbCompetNone->isChecked() ? TCompetitorModeValue::None : TCompetitorModeValue::Auto;
-    f.CompetitorURLs = Lines(memCompetitors);
+    f.CompetitorURLs = EditedOrStoredLines(AllLines(memCompetitors), m_filled.competitors, m_form.CompetitorURLs);
     return f;
 }
 
@@ -481,7 +575,8 @@ void TProjectFormEditor::NoAccessChanged()
 
 void TProjectFormEditor::KeywordsChanged()
 {
-    if (m_splitWhileTyping) {
+    // Splitting is for typing: a filled or read-only list stays as stored.
+    if (m_splitWhileTyping && !m_loading && !memKeywords->isReadOnly()) {
         const QString text = memKeywords->toPlainText();
         if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';'))) {
             QString split = text;
@@ -496,12 +591,31 @@ void TProjectFormEditor::KeywordsChanged()
         memKeywords->setPlainText(LimitLines(lines, kMaxKeywordLines).join(QLatin1Char('\n')));
         return;
     }
+    if (!m_loading)
+        UpdatePrimaryKeywordList();
+}
+
+void TProjectFormEditor::UpdatePrimaryKeywordList()
+{
+    // Each entry holds its keyword whole: the stored one while its line is untouched.
+    const QStringList lines = AllLines(memKeywords);
+    const QList<qsizetype> stored = m_filled.keywords.size() == m_form.Keywords.size()
+                                        ? FilledLineIndexes(lines, m_filled.keywords)
+                                        : QList<qsizetype>(lines.size(), -1);
     const QString primary = cbPrimaryKeyword->currentText();
     cbPrimaryKeyword->clear();
-    for (const QString &line : lines)
-        if (!line.trimmed().isEmpty())
-            cbPrimaryKeyword->addItem(line.trimmed());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString keyword = lines[i].trimmed();
+        if (!keyword.isEmpty())
+            cbPrimaryKeyword->addItem(CutForDisplay(keyword), stored[i] >= 0 ? m_form.Keywords[stored[i]] : keyword);
+    }
     cbPrimaryKeyword->setEditText(primary);
+}
+
+void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)
+{
+    const bool cut = cbPrimaryKeyword->itemData(index).toString().trimmed() != cbPrimaryKeyword->itemText(index);
+    ShowCut(cbPrimaryKeyword->lineEdit(), cut, L("lblKeptAsStored"));
 }
 
 void TProjectFormEditor::UpdateVerifiedLabel()

@@ -55,6 +55,12 @@ using KeywordCollectionHook = std::function<bool(QStringList &keywords)>;
 void SetKeywordCollectionHook(KeywordCollectionHook hook);
 bool HasKeywordCollectionHook();
 
+// The most characters a multi-line field (comments, keywords, competitors) shows whole and
+// editable. Measured with the fields' wrapping at word boundaries: 100,000 characters open and
+// take a keystroke in about 150 ms even as one unbroken line (wrapping anywhere took 1.3 s, and
+// 200,000 characters in words 0.3 s a keystroke). A longer text is shown cut and kept as stored.
+inline constexpr qsizetype kShownMemoChars = 100000;
+
 extern const TEditorTextKeys kPropertiesTextKeys;
 extern const TEditorTextKeys kWizardTextKeys;
 
@@ -122,13 +128,17 @@ public:
     void SetEngineNames(const QStringList &names);
     void SetTemplateNames(const QStringList &submission, const QStringList &customer, const QStringList &report);
 
-    // The project's own texts (title, address, descriptions, comments, keywords) are shown cut
-    // for display; a field the user leaves untouched gives back its text whole and as stored.
+    // The project's own texts (title, address, descriptions, comments, keywords, competitors)
+    // are shown whole up to their field's bound; a field over it is shown cut and read only, and
+    // its page says that it is kept as stored. A field or keyword line the user leaves untouched
+    // gives back its text whole and as stored.
     void Fill(const TProjectForm &form);
     TProjectForm Collect() const;
     // An address the window settled on (the canonical form of the typed one), kept as given.
     void ShowURL(const QString &url);
     int LocationVerified() const { return m_form.LocationVerified; }
+    // The competitors are shown cut and untouched: they are kept, not checked again.
+    bool CompetitorsKeptAsStored() const;
 
     // Runs the connection test with the current access data and shows the outcome.
     void TestConnectionClick();
@@ -150,6 +160,8 @@ private:
     void LocationTypeChanged(int index);
     void NoAccessChanged();
     void KeywordsChanged();
+    void UpdatePrimaryKeywordList();
+    void ShowPrimaryKeywordChoice(int index);
     void UpdateVerifiedLabel();
     void UpdateLocationGroups();
     QString T(const char *key, const QStringList &args = {}) const;
@@ -159,7 +171,7 @@ private:
     // not edited, whatever the widget made of the text it was given.
     struct TFilledTexts {
         QString title, url, description, comments, primaryKeyword;
-        QStringList keywords;
+        QStringList keywords, competitors;
     };
     void RememberFilledTexts();
 
@@ -172,6 +184,11 @@ private:
     bool m_appendCollection = false;
     QWidget *m_localGroup = nullptr;
     QWidget *m_serverGroup = nullptr;
+    // "Kept as stored" notes of the pages with a field shown cut.
+    QLabel *m_websiteKept = nullptr;
+    QLabel *m_keywordsKept = nullptr;
+    QLabel *m_competitorsKept = nullptr;
+    bool m_competitorsCut = false;
 };
 
 } // namespace qv

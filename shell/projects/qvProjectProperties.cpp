@@ -276,8 +276,9 @@ QString TfrmProjectProperties::Validate()
     }
     // A changed address is checked as the wizard checks it: reachable, or an existing local
     // file; anything else ("javascript:...") would later be loaded by the fetch commands.
+    // An untouched address is the stored one as it was stored, blanks and all.
     const QString typed = f.URL.trimmed();
-    if (typed.compare(FProject->GetURL(), Qt::CaseInsensitive) != 0) {
+    if (f.URL != FProject->GetURL() && typed.compare(FProject->GetURL(), Qt::CaseInsensitive) != 0) {
         QString url = typed;
         const TSiteFactServices services = CurrentSiteFactServices();
         if (!services.verifyURLOrFile || !services.verifyURLOrFile(url) || !IsFetchableAddress(url)) {
@@ -287,7 +288,7 @@ QString TfrmProjectProperties::Validate()
         }
         Editor->ShowURL(url);
     }
-    if (f.CompetitorMode == TCompetitorModeValue::Manual) {
+    if (f.CompetitorMode == TCompetitorModeValue::Manual && !Editor->CompetitorsKeptAsStored()) {
         QStringList lines = f.CompetitorURLs;
         CheckCompetitors(lines, VerifyCompetitorURL, true);
         Editor->memCompetitors->setPlainText(lines.join(QLatin1Char('\n')));

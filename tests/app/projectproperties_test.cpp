@@ -1,5 +1,6 @@
 // The project properties dialog as the program opens it (File > Project Properties on the open
-// project): OK stores what the user changed and leaves the other texts as they were stored.
+// project): OK stores what the user changed, never a text it showed cut, and leaves the other
+// texts as they were stored.
 
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
@@ -12,10 +13,29 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Opens File > Project Properties, makes the edit and presses OK; true when OK closed the dialog.
+bool EditPropertiesAndConfirm(qv::TProgram &program, const std::function<void(qv::TProjectFormEditor &)> &edit)
+{
+    bool confirmed = false;
+    qv::test::WhenShown<qv::TfrmProjectProperties>([&](qv::TfrmProjectProperties *dialog) {
+        for (QComboBox *box : {dialog->Editor->cbLanguage, dialog->Editor->cbCountry})
+            if (box->currentIndex() < 0)
+                box->setCurrentIndex(0);
+        edit(*dialog->Editor);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        confirmed = !dialog->isVisible();
+        if (!confirmed)
+            dialog->reject(); // a refused field keeps it open
+    });
+    program.MainForm()->Action(QStringLiteral("acProjectProperties"))->trigger();
+    return confirmed;
+}
 
 // Catches untouched texts stored as the dialog's widgets gave them back: a note written with
 // CR LF line ends lost its CRs (and past 2,000 characters was stored in its cut display form),
@@ -36,19 +56,9 @@ TEST(ProjectPropertiesInProgram, OKKeepsTheTextsTheUserDidNotTouch)
     });
     ASSERT_NE(program, nullptr);
 
-    bool confirmed = false;
-    qv::test::WhenShown<qv::TfrmProjectProperties>([&confirmed](qv::TfrmProjectProperties *dialog) {
-        for (QComboBox *box : {dialog->Editor->cbLanguage, dialog->Editor->cbCountry})
-            if (box->currentIndex() < 0)
-                box->setCurrentIndex(0);
-        dialog->Editor->edtDescriptionShort->setText(QStringLiteral("Typed"));
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        confirmed = !dialog->isVisible();
-        if (!confirmed)
-            dialog->reject(); // a refused field keeps it open
-    });
-    program->MainForm()->Action(QStringLiteral("acProjectProperties"))->trigger();
-    ASSERT_TRUE(confirmed);
+    ASSERT_TRUE(EditPropertiesAndConfirm(*program, [](qv::TProjectFormEditor &editor) {
+        editor.edtDescriptionShort->setText(QStringLiteral("Typed"));
+    }));
 
     const TQVProject *project = program->MainForm()->CurrentProject();
     ASSERT_NE(project, nullptr);
@@ -57,6 +67,41 @@ TEST(ProjectPropertiesInProgram, OKKeepsTheTextsTheUserDidNotTouch)
     EXPECT_TRUE(project->GetComments() == note) << project->GetComments().size() << " characters";
     EXPECT_TRUE(project->GetURL() == address) << project->GetURL().size() << " characters";
     EXPECT_TRUE(project->GetPrimaryKeyword() == keyword) << project->GetPrimaryKeyword().size() << " characters";
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches, as the program opens the dialog, an edited note stored as the cut form it showed plus
+// the typing (a note of 3,600 characters from another system lost its last lines), two long
+// keywords shown alike stored both as the second when a line was added, and an untouched address
+// with blanks checked again (the site being down, OK was refused).
+TEST(ProjectPropertiesInProgram, OKStoresEditsWithoutCuttingWhatWasShown)
+{
+    QString note;
+    while (note.size() < 3600)
+        note += QStringLiteral("A line of the note, written on another system.\r\n");
+    const QString address = QStringLiteral(" http://127.0.0.1:9/ "); // nothing answers there
+    const QStringList twins = {QString(2500, u'k') + QLatin1Char('a'), QString(2500, u'k') + QLatin1Char('b')};
+    auto program = StartWithSavedProject(QStringLiteral("Edited.sit"), [&](TQVProject &project) {
+        project.SetTitle(QStringLiteral("Edited"));
+        project.SetURL(address);
+        project.SetDescriptionShort(QStringLiteral("A site."));
+        project.SetComments(note);
+        project.SetKeywords(twins);
+    });
+    ASSERT_NE(program, nullptr);
+
+    ASSERT_TRUE(EditPropertiesAndConfirm(*program, [](qv::TProjectFormEditor &editor) {
+        editor.reComments->moveCursor(QTextCursor::End);
+        editor.reComments->insertPlainText(QStringLiteral(" edited"));
+        editor.memKeywords->appendPlainText(QStringLiteral("tools"));
+    }));
+
+    const TQVProject *project = program->MainForm()->CurrentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetURL(), address);
+    EXPECT_TRUE(project->GetComments() == note + QStringLiteral(" edited")) << project->GetComments().size() << " characters";
+    EXPECT_TRUE(project->GetKeywords() == twins + QStringList{QStringLiteral("tools")}) << project->GetKeywords().size() << " keywords";
     program.reset();
     qv::SetInteraction({});
 }

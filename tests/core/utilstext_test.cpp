@@ -223,6 +223,35 @@ TEST(UtilsText, DisplayForms)
     EXPECT_EQ(UTF8ToText(QStringLiteral("gr\u00C3\u00BC")), QStringLiteral("gr\u00C3\u00BC"));
 }
 
+// Catches a field of lines mapped back to its stored lines by their shown text: twins shown
+// alike (two long keywords cut to the same 2,000 characters) were both stored as the second, and
+// a field not holding one line per stored line as Lines() read it (an empty last keyword) kept no
+// stored line at all.
+TEST(UtilsText, EditedOrStoredLinesKeepsEachUntouchedLineAsStored)
+{
+    const QStringList filled = {"k…", "k…", "garden", ""};
+    const QStringList stored = {"kA", "kB", "garden", ""};
+    struct Case {
+        const char *name;
+        QStringList now, expected;
+    };
+    const Case cases[] = {
+        {"untouched", filled, stored},
+        {"line added", {"k…", "k…", "garden", "", "tools"}, {"kA", "kB", "garden", "", "tools"}},
+        {"line inserted first", {"tools", "k…", "k…", "garden", ""}, {"tools", "kA", "kB", "garden", ""}},
+        {"other line edited", {"k…", "k…", "gardens", ""}, {"kA", "kB", "gardens", ""}},
+        {"twin edited", {"k…", "k… x", "garden", ""}, {"kA", "k… x", "garden", ""}},
+        {"a twin removed", {"k…", "garden", ""}, {"kA", "garden", ""}}, // either is whole
+        {"empty last line typed over", {"k…", "k…", "garden", "tools"}, {"kA", "kB", "garden", "tools"}},
+        {"empty lines typed at the end", {"k…", "k…", "garden", "", "", ""}, {"kA", "kB", "garden", ""}},
+        {"all removed", {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EditedOrStoredLines(c.now, filled, stored), c.expected) << c.name;
+    // Without one line per stored line nothing can be matched: the lines are taken as they are.
+    EXPECT_EQ(EditedOrStoredLines({"a", "c", ""}, {"a", "b"}, {"A"}), QStringList({"a", "c"}));
+}
+
 TEST(UtilsText, SmallComparisonsAndSlashes)
 {
     EXPECT_EQ(CompareFloats(1.0, 1.0000001), 0);

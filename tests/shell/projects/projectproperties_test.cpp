@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,29 +64,6 @@ TEST(ProjectProperties, EmptyTitleKeepsTheDialogOpenOnTheFirstPage)
     EXPECT_EQ(messages.texts[0], QStringLiteral("Please enter Website title."));
 }
 
-// Catches the dialog laying out a project's long texts whole, and confirming it storing the
-// cut form it shows (a line field took at most 32,767 characters and dropped the rest unsaid):
-// only a field the user changed gives its new text.
-TEST(ProjectProperties, LongTextsAreShownCutAndKeptWholeUnlessEdited)
-{
-    TQVProject project;
-    project.SetTitle(QString(40000, u't'));
-    project.SetDescriptionShort(QString(3000, u'd'));
-    project.SetComments(QString(3000, u'c'));
-    TfrmProjectProperties dialog(&project, QStringLiteral("/docs/site.sit"), nullptr);
-    dialog.FillControls();
-    // Sizes rather than texts, so that a failure prints a number, not 40,000 letters.
-    EXPECT_EQ(dialog.Editor->edtTitle->text().size(), kShownTextChars);
-    EXPECT_TRUE(dialog.Editor->edtTitle->text() == CutForDisplay(project.GetTitle()));
-    EXPECT_EQ(dialog.Editor->reComments->toPlainText().size(), kShownTextChars);
-    dialog.Editor->edtDescriptionShort->setText(QStringLiteral("Typed"));
-    const TProjectForm collected = dialog.Editor->Collect();
-    EXPECT_EQ(collected.Title.size(), 40000);
-    EXPECT_TRUE(collected.Title == project.GetTitle());
-    EXPECT_EQ(collected.Comments.size(), 3000);
-    EXPECT_EQ(collected.DescriptionShort.toStdString(), "Typed");
-}
-
 namespace {
 
 // A note written on another system: lines of 60 characters with CR LF ends.
@@ -111,6 +89,34 @@ void PressOK(TfrmProjectProperties &dialog)
     dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
 }
 
+// The page says that a text shown cut is kept as stored.
+bool SaysKeptAsStored(const QWidget *page)
+{
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        if (label->isVisible() && label->text().startsWith(QLatin1String("A text ending in")))
+            return true;
+    return false;
+}
+
+// A dialog on the project, shown on the page given, the lookup boxes chosen.
+std::unique_ptr<TfrmProjectProperties> OpenDialog(TQVProject &project, QWidget *TProjectFormEditor::*page)
+{
+    auto dialog = std::make_unique<TfrmProjectProperties>(&project, QStringLiteral("/docs/site.sit"), nullptr);
+    dialog->FillControls();
+    dialog->PageControl->setCurrentWidget(dialog->Editor->*page);
+    dialog->show();
+    ChooseLanguageAndCountry(*dialog);
+    return dialog;
+}
+
+TQVProject &Filled(TQVProject &project)
+{
+    project.SetTitle(QStringLiteral("Site"));
+    project.SetURL(QStringLiteral("http://site.test/"));
+    project.SetDescriptionShort(QStringLiteral("A site."));
+    return project;
+}
+
 struct UntouchedText {
     const char *name;
     const char *property;
@@ -119,10 +125,157 @@ struct UntouchedText {
 
 } // namespace
 
+// Catches a field shown cut that the user could edit (the cut text and the typing were stored)
+// and a note shown cut long before its widget slows down (at 2,000 characters): a text within
+// its field's bound is shown whole and editable; one over it is shown cut and read only, its
+// page says that it is kept as stored, and it is kept whole.
+TEST(ProjectProperties, TextsOverTheirFieldsBoundAreShownCutReadOnlyAndKept)
+{
+    TQVProject whole;
+    whole.SetTitle(QStringLiteral("Site"));
+    whole.SetComments(QString(kShownMemoChars, u'c'));
+    auto dialog = OpenDialog(whole, &TProjectFormEditor::WebsitePage);
+    EXPECT_EQ(dialog->Editor->reComments->toPlainText().size(), kShownMemoChars) << "a note of 100,000 characters is whole";
+    EXPECT_FALSE(dialog->Editor->reComments->isReadOnly());
+    EXPECT_FALSE(dialog->Editor->edtTitle->isReadOnly());
+    EXPECT_FALSE(SaysKeptAsStored(dialog->Editor->WebsitePage));
+
+    TQVProject project;
+    project.SetTitle(QString(40000, u't'));
+    project.SetDescriptionShort(QString(kShownTextChars + 1, u'd'));
+    project.SetComments(QString(kShownMemoChars + 1, u'c'));
+    dialog = OpenDialog(project, &TProjectFormEditor::WebsitePage);
+    const TProjectFormEditor &editor = *dialog->Editor;
+    // Sizes rather than texts, so that a failure prints a number, not 40,000 letters.
+    EXPECT_EQ(editor.edtTitle->text().size(), kShownTextChars);
+    EXPECT_TRUE(editor.edtTitle->text() == CutForDisplay(project.GetTitle()));
+    EXPECT_EQ(editor.reComments->toPlainText().size(), kShownMemoChars);
+    for (const QWidget *field : std::initializer_list<const QWidget *>{editor.edtTitle, editor.edtDescriptionShort, editor.reComments})
+        EXPECT_FALSE(field->toolTip().isEmpty()) << field->metaObject()->className();
+    EXPECT_TRUE(editor.edtTitle->isReadOnly());
+    EXPECT_TRUE(editor.edtDescriptionShort->isReadOnly());
+    EXPECT_TRUE(editor.reComments->isReadOnly());
+    EXPECT_FALSE(editor.edtURL->isReadOnly());
+    EXPECT_TRUE(SaysKeptAsStored(editor.WebsitePage));
+    const TProjectForm collected = editor.Collect();
+    EXPECT_TRUE(collected.Title == project.GetTitle()) << collected.Title.size() << " characters";
+    EXPECT_TRUE(collected.DescriptionShort == project.GetDescriptionShort()) << collected.DescriptionShort.size() << " characters";
+    EXPECT_TRUE(collected.Comments == project.GetComments()) << collected.Comments.size() << " characters";
+}
+
+// Catches an edited note stored as the cut form it showed plus the typing (a note of 3,600
+// characters lost its last 27 lines) or without the line ends and no-break spaces it was stored
+// with: a note shown whole is stored whole with the user's edit.
+TEST(ProjectProperties, EditedNoteIsStoredWholeWithItsEdit)
+{
+    const struct {
+        const char *name;
+        QString note;
+    } cases[] = {
+        {"3,600 characters with CR LF", NoteWithCRLF(3600)},
+        {"one line of nearly 100,000 characters", QString(kShownMemoChars - 7, u'n')},
+        {"a no-break space and a CR LF", QStringLiteral("a\u00A0b\r\nc")},
+    };
+    for (const auto &c : cases) {
+        TQVProject project;
+        Filled(project).SetComments(c.note);
+        auto dialog = OpenDialog(project, &TProjectFormEditor::WebsitePage);
+        dialog->Editor->reComments->moveCursor(QTextCursor::End);
+        dialog->Editor->reComments->insertPlainText(QStringLiteral(" edited"));
+        PressOK(*dialog);
+        EXPECT_FALSE(dialog->isVisible()) << c.name << ": OK was refused";
+        EXPECT_TRUE(project.GetComments() == c.note + QStringLiteral(" edited"))
+            << c.name << ": " << project.GetComments().size() << " characters stored";
+    }
+}
+
+// Catches keywords mapped back to the stored ones by their shown text: two long keywords cut
+// alike were both stored as the second, and a list ending in an empty keyword or holding one
+// with a line break (not one shown line per keyword) stored its long keyword cut after any edit.
+TEST(ProjectProperties, EachUntouchedKeywordIsKeptWholeWhenAnotherLineIsEdited)
+{
+    const auto twin = [](qsizetype chars, char16_t last) { return QString(chars - 1, u'k') + QChar(last); };
+    const QString longKeyword(40000, u'l');
+    const struct {
+        const char *name;
+        QStringList stored;
+        int line; // the line the user types on
+        QString typed;
+        QStringList expected;
+    } cases[] = {
+        {"twins shown whole", {twin(2500, u'a'), twin(2500, u'b'), "garden"}, 3, "tools", {twin(2500, u'a'), twin(2500, u'b'), "garden", "tools"}},
+        {"twins shown cut", {twin(60000, u'a'), twin(60000, u'b')}, 2, "tools", {twin(60000, u'a'), twin(60000, u'b'), "tools"}},
+        {"an empty last keyword", {"garden", longKeyword, ""}, 0, "gardens", {"gardens", longKeyword, ""}},
+        {"a keyword with a line break", {"two\nlines", longKeyword, "garden"}, 2, "tools", {"two\nlines", longKeyword, "tools"}},
+    };
+    for (const auto &c : cases) {
+        TQVProject project;
+        Filled(project).SetKeywords(c.stored);
+        auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
+        QPlainTextEdit *keywords = dialog->Editor->memKeywords;
+        QStringList lines = keywords->toPlainText().split(QLatin1Char('\n'));
+        if (lines.size() != c.stored.size()) {
+            ADD_FAILURE() << c.name << ": " << lines.size() << " lines shown, not one per keyword";
+            continue;
+        }
+        if (c.line < lines.size())
+            lines[c.line] = c.typed;
+        else
+            lines << c.typed;
+        keywords->setPlainText(lines.join(QLatin1Char('\n')));
+        PressOK(*dialog);
+        EXPECT_FALSE(dialog->isVisible()) << c.name << ": OK was refused";
+        // Compared, not printed: a failure would print 40,000 letters.
+        EXPECT_TRUE(project.GetKeywords() == c.expected) << c.name << ": " << project.GetKeywords().size() << " keywords";
+    }
+
+    // A long keyword chosen in the primary keyword box is stored whole, as stored.
+    const QString spaced = QStringLiteral(" ") + QString(3000, u's');
+    TQVProject project;
+    Filled(project).SetKeywords({QStringLiteral("garden"), spaced});
+    project.SetPrimaryKeyword(QStringLiteral("garden"));
+    auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
+    ASSERT_EQ(dialog->Editor->cbPrimaryKeyword->count(), 2);
+    dialog->Editor->cbPrimaryKeyword->setCurrentIndex(1);
+    PressOK(*dialog);
+    EXPECT_TRUE(project.GetPrimaryKeyword() == spaced) << project.GetPrimaryKeyword().size() << " characters";
+}
+
+// Catches a competitor address of 1 MiB laid out whole (the tab took 33 s) and, shown cut, stored
+// cut: competitors too long to show are shown cut and read only, and kept, not checked again.
+TEST(ProjectProperties, CompetitorsTooLongToShowAreShownCutAndKept)
+{
+    RecordedMessages messages;
+    const QStringList competitors = {QStringLiteral("http://rival.test/") + QString(kShownMemoChars, u'c'),
+                                     QStringLiteral("http://other.test/")};
+    TQVProject project;
+    Filled(project).SetCompetitorMode(cmManual);
+    project.SetCompetitorURLs(competitors);
+    auto dialog = OpenDialog(project, &TProjectFormEditor::CompetitorsPage);
+    const QPlainTextEdit *shown = dialog->Editor->memCompetitors;
+    EXPECT_LE(shown->toPlainText().size(), kShownTextChars + 20);
+    EXPECT_TRUE(shown->isReadOnly());
+    EXPECT_TRUE(SaysKeptAsStored(dialog->Editor->CompetitorsPage));
+    PressOK(*dialog);
+    EXPECT_FALSE(dialog->isVisible()) << "OK was refused";
+    EXPECT_TRUE(project.GetCompetitorURLs() == competitors) << project.GetCompetitorURLs().value(0).size() << " characters";
+    EXPECT_EQ(messages.texts.size(), 0) << messages.texts.join('|').toStdString();
+
+    // The wizard's pages are the same.
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    EXPECT_TRUE(wizard.Editor->memCompetitors->isReadOnly());
+    EXPECT_TRUE(wizard.Editor->CompetitorsKeptAsStored());
+    wizard.StoreControls();
+    EXPECT_TRUE(project.GetCompetitorURLs() == competitors) << project.GetCompetitorURLs().value(0).size() << " characters";
+}
+
 // Catches a field the user did not touch stored as its widget gave it back: a note of more
 // than 2,000 characters with CR LF line ends or a no-break space was stored in its cut display
 // form, a shorter one lost its CRs, and the address and primary keyword lost what their line
-// fields hold no more of (32,767 characters). Only the description is changed before OK.
+// fields hold no more of (32,767 characters), and an address with blanks counted as changed (it
+// was checked again, and stored trimmed, or refused with the site down). Only the description is
+// changed before OK.
 TEST(ProjectProperties, UntouchedTextsAreStoredAsTheyWereOnOK)
 {
     const UntouchedText cases[] = {
@@ -132,7 +285,11 @@ TEST(ProjectProperties, UntouchedTextsAreStoredAsTheyWereOnOK)
         {"long address", "URL", QStringLiteral("http://site.test/") + QString(40000, u'a')},
         {"long primary keyword", "PrimaryKeyword", QString(40000, u'k')},
         {"long keyword", "Keywords", QStringList{QString(40000, u'k'), QStringLiteral("garden")}},
+        {"address with blanks", "URL", QStringLiteral(" http://site.test/ ")},
     };
+    TSiteFactServices siteDown;
+    siteDown.verifyURLOrFile = [](QString &) { return false; };
+    SetSiteFactServices(siteDown);
     RecordedMessages messages;
     for (const UntouchedText &c : cases) {
         TQVProject project;
@@ -151,7 +308,8 @@ TEST(ProjectProperties, UntouchedTextsAreStoredAsTheyWereOnOK)
         // Compared, not printed: a failure would print 40,000 letters.
         EXPECT_TRUE(project.property(c.property) == c.stored) << c.name << ": stored changed";
     }
-    EXPECT_EQ(messages.texts.size(), 0) << "no field was refused";
+    EXPECT_EQ(messages.texts.size(), 0) << messages.texts.join('|').toStdString();
+    SetSiteFactServices({});
 }
 
 // Catches the keyword list laid out whole (a keyword of 1 MiB held the dialog for 12 s) and a
@@ -160,7 +318,7 @@ TEST(ProjectProperties, UntouchedTextsAreStoredAsTheyWereOnOK)
 // list that stores the long keyword cut.
 TEST(ProjectProperties, LongKeywordsAreShownCutWithinTheDialogsWidth)
 {
-    const QString longKeyword(40000, u'k');
+    const QString longKeyword(kShownMemoChars + 1, u'k');
     const auto keywordsDialog = [](TQVProject &project) {
         auto dialog = std::make_unique<TfrmProjectProperties>(&project, QStringLiteral("/docs/site.sit"), nullptr);
         dialog->FillControls();
@@ -183,6 +341,9 @@ TEST(ProjectProperties, LongKeywordsAreShownCutWithinTheDialogsWidth)
     TProjectFormEditor &editor = *dialog->Editor;
     EXPECT_TRUE(editor.memKeywords->toPlainText() == QStringLiteral("garden\n") + CutForDisplay(longKeyword))
         << editor.memKeywords->toPlainText().size() << " characters shown";
+    EXPECT_TRUE(editor.memKeywords->isReadOnly());
+    EXPECT_TRUE(SaysKeptAsStored(editor.KeywordsPage));
+    EXPECT_FALSE(editor.btnAddKeywords->isEnabled()) << "the assistant would take the keywords as shown";
     ASSERT_EQ(editor.cbPrimaryKeyword->count(), 2);
     EXPECT_EQ(editor.cbPrimaryKeyword->itemText(1).size(), kShownTextChars);
 
