@@ -18,6 +18,7 @@
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
 #include "projects/qvRemoteFile.h"
+#include "reports/qvOpenWithMenu.h"
 #include "reports/qvSaveDialog.h"
 #include "web/qvVerifyURL.h"
 #include "web/ThisAndThatSystem.h"
@@ -29,7 +30,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QCheckBox>
 #include <QDialog>
@@ -356,13 +356,10 @@ void TfrmSiteChecker::FindURL(const QString &text, bool matchCase, bool down)
 
 QString TfrmSiteChecker::FetchForEditing(const TXMLUrlItem &record)
 {
+    // The copy goes where the analyses keep theirs, by the rule that keeps a page's name off
+    // their own files ("analysis.dat", snapshots) and inside the folder; a refusal is told.
     TQVProject *project = CurrentProject();
-    if (!project)
-        return {};
-    const QString folder = QDir(GetProjectDataFolder(project)).filePath(QStringLiteral("Analysis"));
-    const QString local = SiteFileName(folder, record.Loc, project->GetDefaultPage());
-    const QString remote = qv::RemoteFileOfPage(*project, record.Loc);
-    return !remote.isEmpty() && GetRemoteFile(local, remote, false) ? local : QString();
+    return project ? qv::FetchPageCopy(project, record.Loc).Local : QString();
 }
 
 void TfrmSiteChecker::EditHTML()

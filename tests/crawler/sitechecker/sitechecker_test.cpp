@@ -24,6 +24,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -84,11 +86,12 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !w.GetCheckManager()->Scanning; }));
         w.ActivePage().Model->Flush();
     }
-    TTreeNode *TopLevelOf(TfrmSiteChecker &w, const QString &path)
+    TTreeNode *TopLevelOf(TfrmSiteChecker &w, const QString &path) { return TopLevelAt(w, site.url(path)); }
+    static TTreeNode *TopLevelAt(TfrmSiteChecker &w, const QString &url)
     {
         TSiteTreeModel &model = *w.ActivePage().Model;
         for (int i = 0; i < model.TopLevelCount(); ++i)
-            if (model.TopLevel(i)->Record && model.TopLevel(i)->Record->Loc == site.url(path))
+            if (model.TopLevel(i)->Record && model.TopLevel(i)->Record->Loc == url)
                 return model.TopLevel(i);
         return nullptr;
     }
@@ -387,6 +390,51 @@ TEST_F(SiteCheckerWindow, EditHTMLOnALinkingPageEditsItsCopyAndRescansAfterSave)
     EXPECT_EQ(editedText, "<html><body>local home</body></html>");
     EXPECT_TRUE(QFile(siteFolder.filePath("index.html")).open(QIODevice::ReadOnly));
     EXPECT_GT(site.Requests("/"), before) << "the saved page is fetched again";
+}
+
+// Catches Edit HTML copying a page whose name is one of the analyses' own files over that
+// file: a page "/analysis.dat" replaced the SEO analyzer's saved pages in the data folder.
+TEST_F(SiteCheckerWindow, EditHTMLLeavesTheAnalysesOwnFilesAlone)
+{
+    qv::test::FakeHttpServer named;
+    named.server().set_keep_alive_max_count(1);
+    named.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><a href=\"/analysis.dat\">state</a></body></html>", "text/html");
+    });
+    named.server().Get("/analysis.dat", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><a href=\"/missing.html\">gone</a></body></html>", "text/html");
+    });
+    named.Start();
+    QTemporaryDir siteFolder;
+    project.SetURL(named.url());
+    project.SetLocationType(tlLocal);
+    project.SetLocalFolder(siteFolder.path());
+    qv::test::WriteBytes(siteFolder.filePath("analysis.dat"), "<html><body>a page named like the state</body></html>");
+    const QString state = QDir(GetProjectDataFolder(&project)).filePath("Analysis/analysis.dat");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(state).path()));
+    qv::test::WriteBytes(state, "saved pages");
+
+    TfrmSiteChecker &w = Window(0);
+    Crawl(w);
+    const TTreeNode *broken = TopLevelAt(w, named.url("/missing.html"));
+    ASSERT_TRUE(broken && broken->Children.size() == 1);
+    const TTreeNode *page = broken->Children[0]; // the page that links to it: "/analysis.dat"
+    Select(w, page);
+    ASSERT_TRUE(w.acLinkEdit->isEnabled());
+    bool edited = false;
+    QTimer editorWatch; // ends with the test, unlike a poll that waits for a dialog never shown
+    QObject::connect(&editorWatch, &QTimer::timeout, [&] {
+        if (auto *editor = qobject_cast<qv::TfrmHTMLEditor *>(QApplication::activeModalWidget())) {
+            edited = true;
+            editor->close();
+        }
+    });
+    editorWatch.start(5);
+    w.acLinkEdit->trigger();
+    EXPECT_FALSE(edited);
+    EXPECT_EQ(qv::test::ReadBytes(state), QByteArray("saved pages"));
+    ASSERT_EQ(asked.size(), 1) << "the refusal is told";
+    EXPECT_TRUE(asked.first().contains(named.url("/analysis.dat"))) << asked.first().toStdString();
 }
 
 // Catches results of a finished crawl dropped without the question, and the question asked
