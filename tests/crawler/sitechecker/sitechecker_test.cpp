@@ -258,6 +258,10 @@ protected:
         const qsizetype count = ExpectEveryPageInItsOwnFile(root, folder, written, others);
         EXPECT_TRUE(summary.startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(count).arg(rows.size() + 1)))
             << qPrintable(summary);
+        // The confirmation counts the files to be written, not the pages.
+        const QStringList confirmations = asked.filter(QStringLiteral(" will be replaced "));
+        ASSERT_EQ(confirmations.size(), 1) << qPrintable(asked.join(u'\n'));
+        EXPECT_TRUE(confirmations[0].startsWith(QStringLiteral("%1 file(s) ").arg(count))) << qPrintable(confirmations[0]);
         EXPECT_TRUE(summary.contains(site.url("/wiki/missing.html"))) << qPrintable(summary);
     }
 
