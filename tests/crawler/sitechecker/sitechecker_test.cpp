@@ -21,6 +21,7 @@
 #include "platform/qvRegistry.h"
 #include "reports/qvReportViewTools.h"
 #include "reports/qvSaveDialog.h"
+#include "web/qvUtilsText.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
@@ -321,6 +322,22 @@ TEST_F(SiteCheckerWindow, BrokenLinkShowsLinkingPagesAndOnlyTheLinkValidatorRead
     Crawl(v);
     EXPECT_NE(v.GetCheckManager()->FindItemByURL(site.url("/a.html")), nullptr);
     EXPECT_EQ(v.GetCheckManager()->FindItemByURL(site.url("/style.css")), nullptr);
+}
+
+// Catches the Link Validator crawling a start address that no request carries (72 s of a 10 MiB
+// one before it told that the site could not be reached).
+TEST_F(SiteCheckerWindow, StartAddressTooLongForARequestIsRefused)
+{
+    TfrmSiteChecker &w = Window(0);
+    const QString tooLong = site.url("/") + QString(8000000, u'p');
+    qvCustomScan::ScanSettings().ScanURL = tooLong;
+    asked.clear();
+    w.sbGoClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long"))
+        << qPrintable(asked[0].left(80));
+    EXPECT_FALSE(w.GetCheckManager()->Scanning);
+    EXPECT_EQ(w.GetCheckManager()->GetXMLUrlItems()->Count(), 0);
 }
 
 // Catches stored widths that make a column vanish or fill the screen.
