@@ -14,6 +14,7 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "data/qvUtilsExport.h"
 #include "editor/qvHTMLEditor.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
@@ -338,6 +339,19 @@ TEST_F(SiteCheckerWindow, StartAddressTooLongForARequestIsRefused)
         << qPrintable(asked[0].left(80));
     EXPECT_FALSE(w.GetCheckManager()->Scanning);
     EXPECT_EQ(w.GetCheckManager()->GetXMLUrlItems()->Count(), 0);
+}
+
+// Catches the Link Validator's list laying out a long address whole (a 1 MiB one held the
+// window for seconds), and its export taking the cut form the list shows.
+TEST_F(SiteCheckerWindow, LongAddressShowsCutInTheListAndWholeInItsExport)
+{
+    TfrmSiteChecker &w = Window(0);
+    const QString longMissing = site.url("/missing/") + QString(40000, u'm');
+    qvCustomScan::ScanSettings().ScanURL = longMissing;
+    Crawl(w, true);
+    const QModelIndex start = w.ActivePage().Sorter->index(0, 0);
+    EXPECT_TRUE(start.data().toString() == CutForDisplay(longMissing)) << start.data().toString().size() << " characters";
+    EXPECT_TRUE(qv::CollectTree(*w.ActivePage().Sorter, 0).Rows.value(0).Cells.value(0) == longMissing);
 }
 
 // Catches stored widths that make a column vanish or fill the screen.
