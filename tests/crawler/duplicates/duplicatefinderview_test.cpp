@@ -426,6 +426,24 @@ TEST(DuplicateFinderRegistration, TheCrawlerRegistersTheView)
     registry.FreeAll();
 }
 
+// Catches a crawl started on a project address that no request carries (a 10 MiB one took a
+// minute to fail), and the last results cleared by a start that does not happen.
+TEST_F(DuplicateFinderView, AnAddressTooLongForARequestIsRefused)
+{
+    Start("/dup/");
+    ASSERT_TRUE(Finished());
+    const int pages = finder->Grid()->PageCount();
+    ASSERT_GT(pages, 0);
+    const QString tooLong = site.url("/dup/") + QString(8000000, u'p');
+    project.SetURL(tooLong);
+    told.clear();
+    finder->acStartScan->trigger();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long")) << qPrintable(told[0].left(80));
+    EXPECT_FALSE(finder->LinkCheckManager()->Scanning);
+    EXPECT_EQ(finder->Grid()->PageCount(), pages);
+}
+
 // Catches a grid header that lays a page's path and address of megabytes out whole to size and
 // paint itself, while the other crawl lists show them cut.
 TEST(DuplicateGrid, LongPageHeadersShowCut)
