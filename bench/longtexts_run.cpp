@@ -19,6 +19,8 @@
 
 #include "projects/qvProjectProperties.h"
 #include "ranking/qvRanking.h"
+#include "scanner/qvWebsiteScanner.h"
+#include "sitechecker/qvSiteChecker.h"
 #include "website/qvAnalysis.h"
 
 #include "app/qvInteraction.h"
@@ -26,6 +28,7 @@
 #include "browser/qvBrowserRuntime.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -187,6 +190,72 @@ BENCHMARK(BM_StartAnalysisRefusal)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// Start Scan of the Site Scanner (range(0) 0) and the Link Validator (1) on a project whose
+// address cannot be reached, of range(1) characters: from the command until the crawl has
+// ended and its message box (the unreachable site, or the refusal of an address too long for
+// a request) is up and closed again.
+// Figures (load average 7-20; a plain crawl of the one unreachable page takes about a second),
+// before the lists cut the address and the crawl tools refused one too long for a request, and
+// after:
+//   Site Scanner, address of 1 MiB               3.5 s (plain 1.05 s)   -> 1.18 s (plain 1.02 s)
+//   Site Scanner, address of 10 MiB              36.2 s                  -> 14 ms (refused)
+//   Link Validator, address of 1 MiB             4.6 s (plain 1.04 s)   -> 1.20 s (plain 1.03 s)
+//   Link Validator, address of 10 MiB            47.5 s                  -> 14 ms (refused)
+void BM_CrawlStartUnreachable(benchmark::State &state)
+{
+    const bool opened = OpenProject([&](TQVProject &project) {
+        project.SetURL(kUnreachable + QString(state.range(1), u'p'));
+    });
+    if (!opened) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    TfrmMain &form = *g_program->MainForm();
+    form.ShowSection(6, state.range(0) == 0 ? 2 : 0);
+    Settle();
+    QAction *start = nullptr;
+    std::function<bool()> scanning;
+    if (auto *scanner = dynamic_cast<qvWebsiteScanner::TfrmWebsiteScanner *>(form.AttachedView())) {
+        start = scanner->acStartScan;
+        scanning = [scanner] { return scanner->LinkCheckManager()->Scanning; };
+    } else if (auto *checker = dynamic_cast<qvSiteChecker::TfrmSiteChecker *>(form.AttachedView())) {
+        start = checker->acStartScan;
+        scanning = [checker] { return checker->GetCheckManager()->Scanning; };
+    }
+    if (!start) {
+        state.SkipWithError("no crawl view docked");
+        return;
+    }
+    qv::InstallWindowInteraction();
+    int messages = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&messages] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++messages;
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(1);
+    for (auto _ : state) {
+        const int before = messages;
+        start->trigger();
+        const QDeadlineTimer deadline(std::chrono::minutes(10));
+        while ((scanning() || messages == before) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Settle();
+    }
+    closer.stop();
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return false; }, {}});
+    state.counters["messages"] = messages;
+    form.CloseProject();
+}
+BENCHMARK(BM_CrawlStartUnreachable)
+    ->ArgNames({"link_validator", "address_chars"})
+    ->ArgsProduct({{0, 1}, {8, 1 << 20, 10 << 20}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace
 

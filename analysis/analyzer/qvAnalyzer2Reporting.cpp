@@ -184,7 +184,7 @@ bool TfrmAnalyzer2::SaveTreeAsCSV(const QString &fileName)
         for (const QModelIndex &row : rows) {
             QStringList cells;
             for (int c = 0; c < model.columnCount(); ++c)
-                cells << model.index(row.row(), c, row.parent()).data().toString();
+                cells << qv::WholeText(model.index(row.row(), c, row.parent()));
             if (pages)
                 if (const TTreeNode *node = Sorter->NodeAt(row))
                     if (const auto *record = node->Record.As<TXMLUrlItem>())

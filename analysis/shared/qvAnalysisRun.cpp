@@ -18,6 +18,7 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
 
@@ -126,12 +127,14 @@ void TAnalysisRun::acStartAnalysisExecute()
         return;
     if (!FProject)
         Refuse(AnalysisText("IDS_55"));
-    QString address = FProject->GetURL();
-    if (!qv::VerifyURLOrFile(qv::MainWindow(), address)) {
-        // A message box shows the address cut; an unattended run's error logs it whole.
-        const QString url = FProject->GetURL();
-        Refuse(qv::FormatText(AnalysisText("IDS_WrongURL2"), {qv::IsUnattended() ? url : CutForDisplay(url)}));
-    }
+    // A message box shows the address cut; an unattended run's error logs it whole.
+    const QString url = FProject->GetURL();
+    const QString shownURL = qv::IsUnattended() ? url : CutForDisplay(url);
+    if (IsBeyondRequestLength(url))
+        Refuse(qv::TooLongAddressText(shownURL));
+    QString address = url;
+    if (!qv::VerifyURLOrFile(qv::MainWindow(), address))
+        Refuse(qv::FormatText(AnalysisText("IDS_WrongURL2"), {shownURL}));
     if (!IsHTMLValidatorInstalled())
         RefuseMissingTidy();
 

@@ -17,6 +17,26 @@ TInteraction &Current()
     return interaction;
 }
 
+QMessageBox::Icon IconOf(TAskKind kind)
+{
+    switch (kind) {
+    case TAskKind::Information:
+        return QMessageBox::Information;
+    case TAskKind::Warning:
+        return QMessageBox::Warning;
+    case TAskKind::Error:
+        return QMessageBox::Critical;
+    case TAskKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString WithDetails(const QString &text, const QString &details)
+{
+    return details.isEmpty() ? text : text + QStringLiteral("\n\n") + details;
+}
+
 } // namespace
 
 void SetInteraction(TInteraction interaction) { Current() = std::move(interaction); }
@@ -43,6 +63,18 @@ void InstallWindowInteraction()
         }
         return false;
     };
+    // The details field scrolls and can be copied from: a list of any length keeps the box,
+    // and its buttons, on the screen.
+    interaction.AskWithDetails = [](TAskKind kind, const QString &caption, const QString &text, const QString &details) {
+        const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
+        const bool question = kind == TAskKind::Confirmation;
+        QMessageBox box(IconOf(kind), title, body, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        QApplication::activeWindow());
+        if (question)
+            box.setDefaultButton(QMessageBox::No);
+        box.setDetailedText(details);
+        return box.exec() == QMessageBox::Yes || !question;
+    };
     interaction.OpenDocument = [](const QString &fileName) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     };
@@ -62,6 +94,13 @@ bool AskUser(TAskKind kind, const QString &caption, const QString &text)
         return Current().Ask(kind, caption, text);
     qWarning().noquote() << caption << ":" << text;
     return kind != TAskKind::Confirmation;
+}
+
+bool AskUser(TAskKind kind, const QString &caption, const QString &text, const QString &details)
+{
+    if (details.isEmpty() || !Current().AskWithDetails || IsUnattended())
+        return AskUser(kind, caption, WithDetails(text, details));
+    return Current().AskWithDetails(kind, caption, text, details);
 }
 
 void OpenDocument(const QString &fileName)

@@ -22,6 +22,9 @@ enum class TAskKind { Information, Warning, Error, Confirmation };
 struct TInteraction {
     std::function<bool(TAskKind kind, const QString &caption, const QString &text)> Ask;
     std::function<void(const QString &fileName)> OpenDocument;
+    // A message with a long list beside it: the window shows the list in a field that scrolls.
+    // Without this handler Ask gets the text and the list one after the other.
+    std::function<bool(TAskKind kind, const QString &caption, const QString &text, const QString &details)> AskWithDetails;
 };
 
 void SetInteraction(TInteraction interaction);
@@ -40,6 +43,9 @@ struct TMessageBoxTexts {
 TMessageBoxTexts MessageBoxTexts(const QString &caption, const QString &text, const QString &programName);
 // True for Yes of a confirmation; true for the other kinds once shown.
 bool AskUser(TAskKind kind, const QString &caption, const QString &text);
+// The same with details (the whole of a list the text names only the start of), which a
+// message box keeps apart so that it never grows beyond the screen.
+bool AskUser(TAskKind kind, const QString &caption, const QString &text, const QString &details);
 void OpenDocument(const QString &fileName);
 
 } // namespace qv

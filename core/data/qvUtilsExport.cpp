@@ -36,7 +36,7 @@ QStringList Cells(const QAbstractItemModel &tree, const QModelIndex &node)
 {
     QStringList cells;
     for (int c = 0; c < tree.columnCount(node.parent()); ++c)
-        cells << tree.index(node.row(), c, node.parent()).data(Qt::DisplayRole).toString();
+        cells << WholeText(tree.index(node.row(), c, node.parent()));
     return cells;
 }
 
@@ -64,6 +64,12 @@ QList<int> ColumnWidths(const TExportTable &table)
 }
 
 } // namespace
+
+QString WholeText(const QModelIndex &cell)
+{
+    const QVariant whole = cell.data(kWholeTextRole);
+    return (whole.isValid() ? whole : cell.data(Qt::DisplayRole)).toString();
+}
 
 QString CsvField(const QString &text)
 {
@@ -133,7 +139,7 @@ QStringList CollectTreeTextList(const QAbstractItemModel &tree, int level)
     QStringList lines;
     Walk(tree, {}, 0, [&](const QModelIndex &node, int depth) {
         if (level == -1 || depth == level)
-            lines << node.data(Qt::DisplayRole).toString();
+            lines << WholeText(node);
     });
     return lines;
 }

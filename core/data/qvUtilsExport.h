@@ -1,7 +1,8 @@
 #pragma once
 // Exports of the result trees: workbook (xlsx), RTF document, ";"-separated file and a
 // plain list. A tree is any item model: the horizontal header gives the column captions,
-// the display text of each node its cells; nodes are walked in tree order. A node that
+// the display text of each node its cells (its whole text where a cell shows it cut, see
+// kWholeTextRole); nodes are walked in tree order. A node that
 // answers false to kNodeHasDataRole (folder and host nodes) is left out of the tables.
 //
 // The Write* functions only write the file and raise std::runtime_error on failure; the
@@ -9,17 +10,22 @@
 // open the result and show failures to the user.
 
 #include <QList>
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class QAbstractItemModel;
-class QModelIndex;
 
 namespace qv {
 
 constexpr int kNodeHasDataRole = 0x0100 + 0x7f00; // Qt::UserRole + 0x7f00
+// A model whose cells show long texts cut gives each cell's whole text under this role: the
+// exports and reports write what the cell holds, never the cut.
+constexpr int kWholeTextRole = kNodeHasDataRole + 1;
+// The whole text of a cell: kWholeTextRole where the model answers it, else its display text.
+QString WholeText(const QModelIndex &cell);
 
 struct TExportRow {
     QStringList Cells;

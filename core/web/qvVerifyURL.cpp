@@ -51,8 +51,23 @@ bool Check(QString &address)
 
 } // namespace
 
+bool RefuseTooLongAddress(const QString &URL)
+{
+    if (!IsBeyondRequestLength(URL))
+        return false;
+    AskUser(TAskKind::Warning, QCoreApplication::applicationName(), TooLongAddressText(CutForDisplay(URL)));
+    return true;
+}
+
+QString TooLongAddressText(const QString &shownURL)
+{
+    return FormatText(TextTable::Text(QStringLiteral("qvDataModule"), QStringLiteral("IDS_URLTooLong")), {shownURL});
+}
+
 bool VerifyURL(QString &URL, bool check)
 {
+    if (RefuseTooLongAddress(URL))
+        return false;
     bool result = false;
     QString address;
     {

@@ -1,5 +1,7 @@
 #include "qvDuplicateFinderViewGrid.h"
 
+#include "web/qvUtilsText.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -110,8 +112,9 @@ QVariant TDuplicateGridModel::headerData(int section, Qt::Orientation, int role)
     if (section < 0 || section >= PageCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole: return FPages[section].Path;
-    case Qt::ToolTipRole: return FPages[section].Address;
+    // Cut as every view shows a long text: the header lays its caption out in full to size it.
+    case Qt::DisplayRole: return CutForDisplay(FPages[section].Path);
+    case Qt::ToolTipRole: return CutForDisplay(FPages[section].Address);
     default: return {};
     }
 }

@@ -130,9 +130,11 @@ void TfrmDuplicateFinder::StartScan(bool fromCustomScan)
     }
     if (FManager->Scanning || FComparing)
         return;
-    ClearResults();
     if (!fromCustomScan)
         qvCrawler::CopyProjectScanSettings(FProject);
+    if (!qvCrawler::ScanAddressFits())
+        return;
+    ClearResults();
     FAborted = false;
     FPaused = false;
     qvCrawler::ApplyScanSettings(*FManager);

@@ -5,6 +5,7 @@
 #include "qvSiteMapTypes.h"
 
 #include "data/qvUtilsExport.h"
+#include "web/qvUtilsText.h"
 
 #include <QTimer>
 
@@ -339,11 +340,15 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == qv::kNodeHasDataRole) // folder and host nodes stay out of the exported tables
         return !node->Record.isNull();
+    if (role == qv::kWholeTextRole)
+        return WholeCell(node, index.column());
+    if (role == Qt::DisplayRole)
+        return ShownCell(WholeCell(node, index.column()));
+    if (FCell && role == Qt::ToolTipRole)
+        return ShownCell(FCell(node, index.column(), role));
     if (FCell && (role != Qt::CheckStateRole || index.column() > 0))
         return FCell(node, index.column(), role);
     switch (role) {
-    case Qt::DisplayRole:
-        return node->Record ? node->Record->Loc : node->Caption.Text();
     case Qt::CheckStateRole:
         return node->HasCheckBox ? QVariant(int(node->Check)) : QVariant();
     case Qt::UserRole:
@@ -351,6 +356,21 @@ QVariant TCrawlTreeModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QVariant TCrawlTreeModel::WholeCell(const TTreeNode *node, int column) const
+{
+    if (FCell)
+        return FCell(node, column, Qt::DisplayRole);
+    return node->Record ? node->Record->Loc : node->Caption.Text();
+}
+
+QVariant ShownCell(const QVariant &cell)
+{
+    if (cell.typeId() != QMetaType::QString)
+        return cell;
+    const QString text = cell.toString();
+    return text.size() > kShownTextChars ? QVariant(CutForDisplay(text)) : cell;
 }
 
 bool TCrawlTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -112,6 +112,10 @@ struct TTreeNode {
     static void operator delete(void *block) noexcept;
 };
 
+// A cell's text as a crawl list lays it out: a page address or title of megabytes is cut
+// (CutForDisplay), as every view shows a long text; other values stay as they are.
+QVariant ShownCell(const QVariant &cell);
+
 class TCrawlTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -144,7 +148,9 @@ public:
     void SortTree(const TNodeLess &less);
 
     // A view that shows more than the address gives its column headers and the cells' data
-    // (any role but the check box of column 0); without them the model has one column.
+    // (any role but the check box of column 0); without them the model has one column. Texts
+    // (display and tooltip) are shown cut for display; kWholeTextRole gives them whole, the
+    // display text the cell gives, for the exports and reports.
     using TCellData = std::function<QVariant(const TTreeNode *node, int column, int role)>;
     void SetColumns(const QStringList &headers, TCellData cell);
 
@@ -159,6 +165,7 @@ public:
 
 private:
     TTreeNode *NodeOrRoot(TTreeNode *node) { return node ? node : &FRoot; }
+    QVariant WholeCell(const TTreeNode *node, int column) const;
     int RowOf(const TTreeNode *node) const;
     // Whether the views were told of the node: on its way up, each node is within the rows
     // its parent has shown.

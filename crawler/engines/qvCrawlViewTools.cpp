@@ -8,6 +8,7 @@
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvVerifyURL.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +49,12 @@ bool BeginScan(TQVProject *project, const TLinkCheckManager &manager, bool fromC
         return false;
     if (!fromCustomScan)
         CopyProjectScanSettings(project);
-    return true;
+    return ScanAddressFits();
+}
+
+bool ScanAddressFits()
+{
+    return !qv::RefuseTooLongAddress(qvCustomScan::ScanSettings().ScanURL);
 }
 
 void CopyProjectScanSettings(TQVProject *project)

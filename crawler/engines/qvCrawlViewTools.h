@@ -30,9 +30,13 @@ std::pair<QAction *, QAction *> MakeScanActions(QWidget *view, const QString &st
 void CopyProjectScanSettings(TQVProject *project);
 // The start of a crawl view's scan: false, after telling the user noProject, without a
 // project; false while the crawl runs; else the project's settings become the scan settings
-// unless a custom scan has set them.
+// unless a custom scan has set them; false again, after telling the user, when their start
+// address is too long for any request (ScanAddressFits).
 bool BeginScan(TQVProject *project, const qvSiteMapTypes::TLinkCheckManager &manager, bool fromCustomScan,
                const QString &noProject);
+// False, after telling the user that it is too long, for a scan start address beyond what a
+// request carries: a crawl of it only fails, after minutes spent on the address.
+bool ScanAddressFits();
 // The crawl engine takes the scan settings: start address, thread, depth and page limits,
 // skipped folders and texts, default page, sub-domains and session names.
 void ApplyScanSettings(qvSiteMapTypes::TLinkCheckManager &manager);

@@ -237,6 +237,10 @@ void TfrmWebsiteScanner::StartScan(bool fromCustomScan)
     }
     if (!fromCustomScan)
         qvCrawler::CopyProjectScanSettings(FProject);
+    if (!qvCrawler::ScanAddressFits()) {
+        UpdateActions();
+        return;
+    }
     vtLinkChecker->ResetSort();
     qvCrawler::ApplyScanSettings(*FManager);
     FManager->CheckExternalLinks = qvCustomScan::ScanSettings().ExternalLinks;

@@ -3,6 +3,7 @@
 #include "engines/qvCrawlViewTools.h"
 #include "engines/qvSiteMapTypes.h"
 
+#include "data/qvUtilsExport.h"
 #include "web/ThisAndThatHttp.h"
 
 #include <QIcon>
@@ -71,6 +72,8 @@ QVariant TSiteTreeModel::data(const QModelIndex &index, int role) const
     try {
         switch (role) {
         case Qt::DisplayRole:
+            return qvSiteMapTypes::ShownCell(CellText(FTool, node, index.column()));
+        case qv::kWholeTextRole:
             return CellText(FTool, node, index.column());
         case Qt::DecorationRole:
             return index.column() == 0 && node->Record ? QVariant(StatusIcon(*node->Record)) : QVariant();

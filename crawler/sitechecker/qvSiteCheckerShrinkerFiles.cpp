@@ -12,6 +12,7 @@
 #include "platform/qvFileSystem.h"
 #include "projects/qvRemoteFile.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,16 +46,21 @@ QString NotWrittenLine(const QString &loc, const QString &error)
     return error.isEmpty() ? loc : loc + QStringLiteral(": ") + error;
 }
 
-// One summary at the end. Every page that got no file for its name or a failed copy is named
-// with the reason; of the rows without a compressed copy, which a site's list holds many of
-// (pictures, style sheets, failed pages), only the first.
+// One summary at the end that names every page that got no file with the reason, and every
+// row without a compressed copy. The box itself shows the first lines, each cut to a line or
+// two, and the whole list in its details, which scroll: a section of hundreds of pages that
+// could not be written made a box taller than the screen, its OK out of reach.
 void ShowNotWritten(const QString &summary, const QStringList &notWritten, const QStringList &withoutCopy)
 {
     constexpr int kNamed = 10;
-    QStringList named = notWritten + withoutCopy.mid(0, kNamed);
-    if (withoutCopy.size() > kNamed)
-        named << QStringLiteral("\u2026");
-    qv::AskUser(qv::TAskKind::Warning, QString(), summary + u'\n' + named.join(u'\n'));
+    constexpr qsizetype kNamedChars = 160;
+    const QStringList all = notWritten + withoutCopy;
+    QStringList named;
+    for (const QString &line : all.mid(0, kNamed))
+        named << CutForDisplay(line, kNamedChars);
+    if (all.size() > kNamed)
+        named << qv::FormatText(Text("NamedMore"), {QString::number(all.size() - kNamed)});
+    qv::AskUser(qv::TAskKind::Warning, QString(), summary + u'\n' + named.join(u'\n'), all.join(u'\n'));
 }
 
 struct TPageFile {
@@ -68,6 +74,21 @@ void OwnNamesFirst(QList<TPageFile> &files)
 {
     std::stable_sort(files.begin(), files.end(),
                      [](const TPageFile &a, const TPageFile &b) { return a.File.Fit < b.File.Fit; });
+}
+
+// The files an "Upload all" is to write, by the rule it writes them: of two pages of one file
+// only the first, and none where a folder or file stands in the way. The confirmation counts
+// these, not the pages.
+int FilesToWrite(const QList<TPageFile> &uploads, const QString &folder, TNameCheck check)
+{
+    TDistinctFileNames names(folder, check);
+    int files = 0;
+    for (const TPageFile &upload : uploads)
+        if (names.ClashOf(upload.File.Path) == TNameClash::None) {
+            names.Written(upload.File.Path);
+            ++files;
+        }
+    return files;
 }
 
 // Why a page's own file name cannot be had, for the summary.
@@ -200,11 +221,12 @@ void TfrmSiteChecker::UploadCompressed(bool all)
             qv::WarnNoOwnFile(r->Loc, file.Fit);
     }
     OwnNamesFirst(uploads);
-    if (!uploads.isEmpty() &&
-        !qv::AskUser(qv::TAskKind::Confirmation, QString(),
-                     qv::FormatText(Text("ID_UploadReplace"), {QString::number(uploads.size())})))
+    const TNameCheck check = local ? TNameCheck::OnDisk : TNameCheck::ClaimsOnly;
+    const int files = FilesToWrite(uploads, project->GetFolderOnServer(), check);
+    if (files > 0 && !qv::AskUser(qv::TAskKind::Confirmation, QString(),
+                                  qv::FormatText(Text("ID_UploadReplace"), {QString::number(files)})))
         return;
-    TDistinctFileNames targets(project->GetFolderOnServer(), local ? TNameCheck::OnDisk : TNameCheck::ClaimsOnly);
+    TDistinctFileNames targets(project->GetFolderOnServer(), check);
     int uploaded = 0;
     for (const TPageFile &upload : uploads) {
         const TXMLUrlItem &r = *upload.Record;

@@ -197,7 +197,8 @@ void TfrmWebRobotView::FormShow()
         cbUserAgent->setCurrentIndex(1);
     }
     cbUserAgentChange();
-    if (FProject) {
+    // A project address no request carries is told, not laid out in the address box and loaded.
+    if (FProject && !qv::RefuseTooLongAddress(FProject->GetURL())) {
         const QString projectURL = FProject->GetURL();
         if (cbURL->findText(projectURL) < 0) {
             if (HasPageAddressesProvider()) {

@@ -69,7 +69,7 @@ QString TfrmBackLinks::BuildBacklinksTable() const
     for (int r = 0; r < Model->rowCount(); ++r) {
         QStringList row;
         for (int c = 0; c < kReportColumns; ++c)
-            row << Model->data(Model->index(r, c), Qt::DisplayRole).toString();
+            row << qv::WholeText(Model->index(r, c));
         data.Rows << row;
     }
     return qvBackLinks::BuildBacklinksTable(data);

@@ -1,6 +1,7 @@
 #include "qvTreeReport.h"
 
 #include "data/qvTextTable.h"
+#include "data/qvUtilsExport.h"
 #include "web/ThisAndThatText.h"
 
 #include <QAbstractItemModel>
@@ -19,7 +20,7 @@ void AddRows(const QAbstractItemModel &tree, const QModelIndex &parent, bool bre
         ++row;
         lines << (row % 2 == 1 ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"odd\">"));
         for (int c = 0; c < tree.columnCount(parent); ++c) {
-            const QString text = tree.index(r, c, parent).data(Qt::DisplayRole).toString();
+            const QString text = WholeText(tree.index(r, c, parent));
             lines << QStringLiteral("<td>%1</td>").arg(c == 0 && breakAddresses ? BreakLongAddress(text) : HTMLEncode(text));
         }
         lines << QStringLiteral("</tr>");

@@ -1,6 +1,7 @@
 // The site checker as the program builds it: the navigation's four site checker entries reach
 // the one window and its tools, its status line reaches the main window, and the Code
-// Shrinker's "Upload all" writes a crawled site's pages into the project's folder.
+// Shrinker's "Upload all" writes a crawled site's pages into the project's folder and sums up
+// in a box that fits the screen.
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
@@ -17,8 +18,10 @@
 #include "qvProgram.h"
 #include "qvUpdateCheck.h"
 #include "engines/qvLinkCheckManager.h"
+#include "engines/qvPageEngine.h"
 #include "sitechecker/qvSiteChecker.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,6 +29,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
 #include <QStatusBar>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -123,6 +131,83 @@ TEST(SiteCheckerInProgram, UploadAllWritesEachCrawledPageOnlyToItsOwnFile)
     EXPECT_TRUE(asked.last().contains(site.url("/a%2Fb.html") + ": its address escapes a \"/\" or NUL"))
         << qPrintable(asked.last());
     EXPECT_TRUE(asked.last().startsWith("Uploaded 3 of 4 files.")) << qPrintable(asked.last());
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches the summary of an "Upload all" that left out a section of 337 pages naming each in
+// the box itself, 4,930 pixels tall with its OK out of reach, and a confirmation that counted
+// the pages instead of the files: the box keeps to the screen and its details hold every page.
+TEST(SiteCheckerInProgram, UploadAllSummaryOfHundredsOfPagesFitsTheScreen)
+{
+    constexpr int kSectionPages = 337;
+    qv::test::FakeHttpServer site;
+    site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
+        std::string links;
+        for (int i = 1; i <= kSectionPages; ++i)
+            links += "<a href=\"/section/p" + std::to_string(i) + ".html\">" + std::to_string(i) + "</a> ";
+        res.set_content("<html><body>" + links + "</body></html>", "text/html");
+    });
+    site.server().Get(".+", [](const httplib::Request &req, httplib::Response &res) {
+        res.set_content("<html><body>page " + req.target + "</body></html>", "text/html");
+    });
+    site.Start();
+    // A file where the section's folder should be: none of its pages can be written.
+    QTemporaryDir siteFolder;
+    ASSERT_TRUE(qv::test::WriteBytes(QDir(siteFolder.path()).filePath("section"), "a file"));
+    auto program = StartWithSavedProject(QStringLiteral("Section.sit"), [&](TQVProject &project) {
+        project.SetURL(site.url());
+        project.SetLocationType(tlLocal);
+        project.SetLocalFolder(siteFolder.path());
+        project.SetDefaultPage(QStringLiteral("index.html"));
+        project.SetMaxScanPages(1000);
+    });
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(6, 8);
+    auto *checker = dynamic_cast<qvSiteChecker::TfrmSiteChecker *>(form->AttachedView());
+    ASSERT_NE(checker, nullptr);
+    // No pause between one worker's pages: the crawl of a polite second each takes minutes.
+    qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(0);
+    const auto politeAgain = qScopeGuard([] { qvSiteMapTypes::TPageEngine::Default()->SetSlotHoldMs(1000); });
+    checker->acStartScan->trigger();
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !checker->GetCheckManager()->Scanning; }));
+    ASSERT_EQ(checker->GetCheckManager()->GetXMLUrlItems()->Count(), kSectionPages + 1);
+
+    // The program's own message boxes, answered as soon as they are up.
+    qv::InstallWindowInteraction();
+    QStringList confirmations;
+    QString summary, details;
+    QRect box, screen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!shown || !shown->isVisible())
+            return;
+        if (QAbstractButton *yes = shown->button(QMessageBox::Yes)) {
+            confirmations << shown->text();
+            yes->click();
+            return;
+        }
+        summary = shown->text();
+        details = shown->detailedText();
+        box = shown->frameGeometry();
+        screen = shown->screen()->availableGeometry();
+        shown->button(QMessageBox::Ok)->click();
+    });
+    answer.start(10);
+    checker->acShrinkerUploadAll->trigger();
+    answer.stop();
+
+    EXPECT_EQ(confirmations, QStringList{"1 file(s) of the site will be replaced by their compressed copies. Continue?"});
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Uploaded 1 of %1 files.").arg(kSectionPages + 1))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("and %1 more").arg(kSectionPages - 10))) << qPrintable(summary);
+    EXPECT_TRUE(screen.contains(box)) << "box " << box.width() << "x" << box.height() << " on a screen of "
+                                      << screen.width() << "x" << screen.height();
+    for (int i = 1; i <= kSectionPages; ++i)
+        ASSERT_TRUE(details.contains(site.url(QStringLiteral("/section/p%1.html").arg(i)) + QStringLiteral(": ")))
+            << "page " << i << " missing from the details";
+    EXPECT_EQ(qv::test::ReadBytes(QDir(siteFolder.path()).filePath("section")), "a file");
     program.reset();
     qv::SetInteraction({});
 }

@@ -12,11 +12,13 @@
 #include "webrobot/qvWebRobotAddresses.h"
 #include "webrobot/qvWebRobotView.h"
 
+#include "app/qvInteraction.h"
 #include "browser/qvBrowserRuntime.h"
 #include "browser/qvUtilsBrowser.h"
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatSystem.h"
+#include "web/qvUtilsText.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -261,6 +263,29 @@ TEST_F(WebRobotView, ProjectAddressesAndSettings)
     view->LoadSettings();
     EXPECT_FALSE(view->acDetails->isChecked());
     EXPECT_FALSE(view->dpDetails->isVisible());
+}
+
+// Catches the view putting a project address that no request carries into its address box and
+// loading it, without a word that it is too long.
+TEST_F(WebRobotView, AProjectAddressTooLongForARequestIsRefused)
+{
+    QStringList told;
+    qv::SetInteraction({[&](qv::TAskKind, const QString &, const QString &text) {
+                            told << text;
+                            return false;
+                        },
+                        {}});
+    const QString tooLong = site.site.url(QStringLiteral("/page")) + QString(8000000, u'p');
+    TQVProject project;
+    project.SetURL(tooLong);
+    view->InitProject(&project);
+    view->hide();
+    view->show();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long")) << qPrintable(told[0].left(80));
+    EXPECT_TRUE(view->cbURL->currentText().isEmpty()) << view->cbURL->currentText().size() << " characters";
+    view->CloseProject();
+    qv::SetInteraction({});
 }
 
 // Catches Enter in the address box doing nothing, a local page listed without its scheme, the

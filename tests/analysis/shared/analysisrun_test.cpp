@@ -353,20 +353,24 @@ struct RefusalCase {
 };
 
 // Catches a refusal that an unattended run logs as "Operation aborted" (or as a success)
-// instead of its cause, a long address it logs cut as a message box shows it, and a missing
-// HTML validator that lets the run start.
+// instead of its cause, a long address it logs cut as a message box shows it, an address too
+// long for any request refused as one that could not be validated, and a missing HTML
+// validator that lets the run start.
 TEST_F(AnalysisRunTest, UnattendedRefusalsRaiseWithTheirCause)
 {
     qv::SetUnattended(true);
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir emptyPath;
     const QString longAddress = QStringLiteral("http://127.0.0.1:9/") + QString(40000, u'p');
+    const QString tooLong = QStringLiteral("http://127.0.0.1:9/") + QString(8000000, u'p');
     const RefusalCase cases[] = {
         {"no project", nullptr, "No project loaded."},
         {"address", [](TQVProject &p) { p.SetURL(QStringLiteral("http://127.0.0.1:9/")); },
          "The application cannot validate the given URL \"http://127.0.0.1:9/\"."},
         {"long address", [&](TQVProject &p) { p.SetURL(longAddress); },
          "The application cannot validate the given URL \"" + longAddress + "\"."},
+        {"address too long for a request", [&](TQVProject &p) { p.SetURL(tooLong); },
+         "The address \"" + tooLong + "\" is too long"},
         {"validator", [&](TQVProject &) { qputenv("PATH", emptyPath.path().toLocal8Bit()); },
          "The HTML validation program \"tidy\" was not found."},
     };

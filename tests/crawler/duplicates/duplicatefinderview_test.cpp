@@ -19,6 +19,7 @@
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
 #include "model/qvClassesProject.h"
+#include "web/qvUtilsText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -423,4 +424,34 @@ TEST(DuplicateFinderRegistration, TheCrawlerRegistersTheView)
     qvCrawler::RegisterCrawler(registry);
     EXPECT_NE(dynamic_cast<TfrmDuplicateFinder *>(registry.View(QString::fromLatin1(qv::kViewDuplicateFinder))), nullptr);
     registry.FreeAll();
+}
+
+// Catches a crawl started on a project address that no request carries (a 10 MiB one took a
+// minute to fail), and the last results cleared by a start that does not happen.
+TEST_F(DuplicateFinderView, AnAddressTooLongForARequestIsRefused)
+{
+    Start("/dup/");
+    ASSERT_TRUE(Finished());
+    const int pages = finder->Grid()->PageCount();
+    ASSERT_GT(pages, 0);
+    const QString tooLong = site.url("/dup/") + QString(8000000, u'p');
+    project.SetURL(tooLong);
+    told.clear();
+    finder->acStartScan->trigger();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long")) << qPrintable(told[0].left(80));
+    EXPECT_FALSE(finder->LinkCheckManager()->Scanning);
+    EXPECT_EQ(finder->Grid()->PageCount(), pages);
+}
+
+// Catches a grid header that lays a page's path and address of megabytes out whole to size and
+// paint itself, while the other crawl lists show them cut.
+TEST(DuplicateGrid, LongPageHeadersShowCut)
+{
+    const QString path = QStringLiteral("/") + QString(100000, u'p');
+    const QString address = QStringLiteral("http://127.0.0.1:9") + path;
+    qvDuplicateFinder::TDuplicateGridModel grid;
+    grid.SetPages({{address, path}});
+    EXPECT_TRUE(grid.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString() == CutForDisplay(path));
+    EXPECT_TRUE(grid.headerData(0, Qt::Vertical, Qt::ToolTipRole).toString() == CutForDisplay(address));
 }

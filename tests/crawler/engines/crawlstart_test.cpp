@@ -9,6 +9,7 @@
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "model/qvClassesProject.h"
+#include "web/qvUtilsText.h"
 
 #include <gtest/gtest.h>
 
@@ -48,5 +49,32 @@ TEST(CrawlStart, OnlyAProjectsIdleViewStartsWithTheRightSettings)
         EXPECT_EQ(told, row.withProject ? QStringList() : QStringList({"No project"}));
     }
     manager.Scanning = false;
+    qv::SetInteraction({});
+}
+
+// Catches the sitemaps and link rank views crawling a start address that no request carries
+// (a 10 MiB one took a minute to fail), from the project or from a custom scan.
+TEST(CrawlStart, AnAddressTooLongForARequestIsRefused)
+{
+    QStringList told;
+    qv::SetInteraction({[&](qv::TAskKind, const QString &, const QString &text) {
+                            told << text;
+                            return false;
+                        },
+                        {}});
+    const QString tooLong = QStringLiteral("http://project.test/") + QString(8000000, u'p');
+    TQVProject project;
+    project.SetURL(tooLong);
+    qvSiteMapTypes::TLinkCheckManager manager;
+    for (const bool custom : {false, true}) {
+        SCOPED_TRACE(custom ? "custom scan" : "project");
+        qvCustomScan::ScanSettings().ScanURL = tooLong;
+        told.clear();
+        EXPECT_FALSE(qvCrawler::BeginScan(&project, manager, custom, "No project"));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long"))
+            << qPrintable(told[0].left(80));
+    }
+    qvCustomScan::ScanSettings().ScanURL.clear();
     qv::SetInteraction({});
 }

@@ -1,8 +1,12 @@
 // The crawl tree model announces the nodes it gathers to its views in a way a view can follow:
-// a row is inserted only under a parent the view already knows.
+// a row is inserted only under a parent the view already knows; it shows long texts cut and
+// gives them whole to the exports.
 
 #include "engines/qvCrawlTreeModel.h"
 #include "engines/qvHeapTrim.h"
+#include "data/qvUtilsExport.h"
+#include "reports/qvTreeReport.h"
+#include "web/qvUtilsText.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -145,4 +149,38 @@ TEST(CrawlTreeModel, ChildListsKeepOrderRowsAndChecks)
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, 0).data().toString(), "again");
     qvSiteMapTypes::WaitForHeapTrim(); // the cleared nodes go on the trim thread
+}
+
+// Catches a crawl list that lays out a page address or title of megabytes whole (a 10 MiB
+// start address kept the Site Scanner busy for a minute), and exports or reports that write
+// the cut form a list shows instead of the whole text.
+TEST(CrawlTreeModel, LongTextsShowCutAndExportWhole)
+{
+    const QString address = QStringLiteral("http://127.0.0.1:9/") + QString(100000, u'p');
+    const QString title(3 * kShownTextChars, u't');
+    TCrawlTreeModel plain;
+    plain.AddChild(nullptr)->Caption = address;
+    plain.Flush();
+    EXPECT_TRUE(plain.index(0, 0).data().toString() == CutForDisplay(address));
+    EXPECT_FALSE(plain.index(0, 0).data(Qt::ToolTipRole).isValid());
+    EXPECT_TRUE(qv::CollectTreeTextList(plain, -1) == QStringList{address});
+
+    TCrawlTreeModel columns;
+    columns.SetColumns({"URL", "Title", "Size"}, [&](const TTreeNode *node, int column, int role) -> QVariant {
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return {};
+        return column == 0 ? QVariant(node->Caption.Text()) : column == 1 ? QVariant(title) : QVariant(42);
+    });
+    columns.AddChild(nullptr)->Caption = address;
+    columns.Flush();
+    for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)}) {
+        EXPECT_TRUE(columns.index(0, 0).data(role).toString() == CutForDisplay(address)) << role;
+        EXPECT_TRUE(columns.index(0, 1).data(role).toString() == CutForDisplay(title)) << role;
+        EXPECT_EQ(columns.index(0, 2).data(role), QVariant(42)) << role;
+    }
+    EXPECT_TRUE(qv::WholeText(columns.index(0, 0)) == address);
+    EXPECT_TRUE(qv::WholeText(columns.index(0, 1)) == title);
+    EXPECT_EQ(qv::WholeText(columns.index(0, 2)), "42");
+    const QString report = qv::BuildLinksTable(columns, {.BreakAddresses = false});
+    EXPECT_TRUE(report.contains(address) && report.contains(title)) << report.size() << " characters";
 }

@@ -201,6 +201,21 @@ TEST_F(WebsiteScanner, StatusFollowsTheCrawlAndAnUnreachableSiteIsTold)
     EXPECT_LT(told[0].size(), 2 * kShownTextChars);
 }
 
+// Catches a crawl started on an address that no request carries: the scanner worked through a
+// 10 MiB one for a minute before it told that the site could not be reached.
+TEST_F(WebsiteScanner, AnAddressTooLongForARequestIsRefusedBeforeTheCrawl)
+{
+    OpenProject();
+    const QString tooLong = site.url("/") + QString(8000000, u'p');
+    project.SetURL(tooLong);
+    scanner->acStartScan->trigger();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long"))
+        << qPrintable(told[0].left(80));
+    EXPECT_FALSE(scanner->LinkCheckManager()->Scanning);
+    EXPECT_EQ(scanner->LinkCheckManager()->GetXMLUrlItems()->Count(), 0);
+}
+
 // Catches an address column that stays about ten characters wide however wide the window grows.
 TEST_F(WebsiteScanner, AddressColumnGrowsWithTheWindow)
 {

@@ -14,6 +14,7 @@
 
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "data/qvUtilsExport.h"
 #include "editor/qvHTMLEditor.h"
 #include "model/qvClassesAnalysis.h"
 #include "model/qvClassesProject.h"
@@ -21,6 +22,7 @@
 #include "platform/qvRegistry.h"
 #include "reports/qvReportViewTools.h"
 #include "reports/qvSaveDialog.h"
+#include "web/qvUtilsText.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
@@ -261,6 +263,10 @@ protected:
         const qsizetype count = ExpectEveryPageInItsOwnFile(root, folder, written, others);
         EXPECT_TRUE(summary.startsWith(QStringLiteral("Uploaded %1 of %2 files.").arg(count).arg(rows.size() + 1)))
             << qPrintable(summary);
+        // The confirmation counts the files to be written, not the pages.
+        const QStringList confirmations = asked.filter(QStringLiteral(" will be replaced "));
+        ASSERT_EQ(confirmations.size(), 1) << qPrintable(asked.join(u'\n'));
+        EXPECT_TRUE(confirmations[0].startsWith(QStringLiteral("%1 file(s) ").arg(count))) << qPrintable(confirmations[0]);
         EXPECT_TRUE(summary.contains(site.url("/wiki/missing.html"))) << qPrintable(summary);
     }
 
@@ -320,6 +326,35 @@ TEST_F(SiteCheckerWindow, BrokenLinkShowsLinkingPagesAndOnlyTheLinkValidatorRead
     Crawl(v);
     EXPECT_NE(v.GetCheckManager()->FindItemByURL(site.url("/a.html")), nullptr);
     EXPECT_EQ(v.GetCheckManager()->FindItemByURL(site.url("/style.css")), nullptr);
+}
+
+// Catches the Link Validator crawling a start address that no request carries (72 s of a 10 MiB
+// one before it told that the site could not be reached).
+TEST_F(SiteCheckerWindow, StartAddressTooLongForARequestIsRefused)
+{
+    TfrmSiteChecker &w = Window(0);
+    const QString tooLong = site.url("/") + QString(8000000, u'p');
+    qvCustomScan::ScanSettings().ScanURL = tooLong;
+    asked.clear();
+    w.sbGoClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long"))
+        << qPrintable(asked[0].left(80));
+    EXPECT_FALSE(w.GetCheckManager()->Scanning);
+    EXPECT_EQ(w.GetCheckManager()->GetXMLUrlItems()->Count(), 0);
+}
+
+// Catches the Link Validator's list laying out a long address whole (a 1 MiB one held the
+// window for seconds), and its export taking the cut form the list shows.
+TEST_F(SiteCheckerWindow, LongAddressShowsCutInTheListAndWholeInItsExport)
+{
+    TfrmSiteChecker &w = Window(0);
+    const QString longMissing = site.url("/missing/") + QString(40000, u'm');
+    qvCustomScan::ScanSettings().ScanURL = longMissing;
+    Crawl(w, true);
+    const QModelIndex start = w.ActivePage().Sorter->index(0, 0);
+    EXPECT_TRUE(start.data().toString() == CutForDisplay(longMissing)) << start.data().toString().size() << " characters";
+    EXPECT_TRUE(qv::CollectTree(*w.ActivePage().Sorter, 0).Rows.value(0).Cells.value(0) == longMissing);
 }
 
 // Catches stored widths that make a column vanish or fill the screen.
