@@ -22,6 +22,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -362,6 +363,24 @@ QList<qsizetype> FilledLineIndexes(const QStringList &Now, const QStringList &Fi
     const qsizetype rows = n - head - tail, cols = m - head - tail;
     if (rows == 0 || cols == 0)
         return indexes;
+    // A table of rows x cols numbers for a pasted list of tens of thousands of lines would take
+    // gigabytes: there each line is matched to the next filled line of its text instead.
+    constexpr qsizetype kMostTableCells = 4'000'000;
+    if (rows > kMostTableCells / cols) {
+        QHash<QString, QList<qsizetype>> filledAt;
+        for (qsizetype j = head; j < m - tail; ++j)
+            filledAt[Filled[j]] << j;
+        qsizetype last = head - 1;
+        for (qsizetype i = head; i < n - tail; ++i) {
+            const auto found = filledAt.constFind(Now[i]);
+            if (found == filledAt.cend())
+                continue;
+            const auto next = std::upper_bound(found->cbegin(), found->cend(), last);
+            if (next != found->cend())
+                indexes[i] = last = *next;
+        }
+        return indexes;
+    }
     // common[i][j]: the longest common subsequence of Now[head+i..] and Filled[head+j..].
     std::vector<int> common(size_t((rows + 1) * (cols + 1)), 0);
     const auto at = [cols, &common](qsizetype i, qsizetype j) -> int & { return common[size_t(i * (cols + 1) + j)]; };

@@ -252,6 +252,22 @@ TEST(UtilsText, EditedOrStoredLinesKeepsEachUntouchedLineAsStored)
     EXPECT_EQ(EditedOrStoredLines({"a", "c", ""}, {"a", "b"}, {"A"}), QStringList({"a", "c"}));
 }
 
+// Catches a wrong match where a list is pasted over a long one: past a table of both lengths
+// multiplied (gigabytes for tens of thousands of lines) lines are matched in order by their text,
+// and the lines left as they were must still come back as their own.
+TEST(UtilsText, LongListsPastedOverKeepTheirUntouchedLines)
+{
+    QStringList filled, now;
+    for (int i = 0; i < 5000; ++i) {
+        filled << QStringLiteral("k%1").arg(i);
+        now << (i % 10 == 5 ? filled.last() : QStringLiteral("new %1").arg(i));
+    }
+    const QList<qsizetype> indexes = FilledLineIndexes(now, filled);
+    ASSERT_EQ(indexes.size(), now.size());
+    for (qsizetype i = 0; i < now.size(); ++i)
+        ASSERT_EQ(indexes[i], i % 10 == 5 ? i : -1) << now[i].toStdString();
+}
+
 TEST(UtilsText, SmallComparisonsAndSlashes)
 {
     EXPECT_EQ(CompareFloats(1.0, 1.0000001), 0);
