@@ -891,7 +891,10 @@ TEST_F(SiteCheckerWindow, LoadTimeProgressStaysUntilThePagesAreWeighedWithTheirO
     TSiteToolPage &page = w.ActivePage();
     int objectRows = 0;
     int objectRowsWithoutProgress = 0;
-    QObject::connect(page.Model, &QAbstractItemModel::rowsInserted, &w, [&](const QModelIndex &parent) {
+    // The counting ends with the test: the window stops its crawls when the fixture frees it,
+    // and rows it adds then must not reach the counters of a test that has returned.
+    QObject counting;
+    QObject::connect(page.Model, &QAbstractItemModel::rowsInserted, &counting, [&](const QModelIndex &parent) {
         if (!parent.isValid() || w.GetCheckManager()->Scanning)
             return; // pages, or rows of the crawl itself
         ++objectRows;
