@@ -60,6 +60,10 @@ TfrmSocialBookmarks::~TfrmSocialBookmarks()
     // The browser outlives the timers and bars among the children: it must not call back.
     wbBrowser->disconnect(this);
     wbBrowser->page()->disconnect(this);
+    // A page answers its pending scripts as it goes; it goes here, while this is still the
+    // window the answers expect, not later among the children of a half destroyed widget.
+    delete wbBrowser;
+    wbBrowser = nullptr;
 }
 
 void TfrmSocialBookmarks::FormCreate()

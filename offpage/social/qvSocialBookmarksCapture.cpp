@@ -35,7 +35,8 @@ void TfrmSocialBookmarks::HookLoginForms()
     const QString url = wbBrowser->url().toString();
     wbBrowser->page()->runJavaScript(HookLoginFormsCall(), QWebEngineScript::ApplicationWorld,
                                      [self, url](const QVariant &passwordInputs) {
-                                         if (!self)
+                                         // No answer: the page went with its window.
+                                         if (!self || self->FDestroying)
                                              return;
                                          if (passwordInputs.toInt() > 0)
                                              self->AutoFillAccount(url);
