@@ -35,8 +35,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -162,9 +162,17 @@ TEST(KeywordToolsInProgram, SignInRunsOneAtATime)
 
     qvKeywords::TfrmKeywordTools *tools = nullptr;
     bool enabledWhileWaiting = true;
-    std::atomic<bool> released{false};
     std::atomic<int> logins{0};
     std::mutex mutex;
+    std::condition_variable releasedChanged;
+    bool released = false; // guarded by mutex
+    const auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        releasedChanged.notify_all();
+    };
     QStringList submitted; // guarded by mutex
     qv::test::FakeHttpServer provider;
     provider.server().Get("/ServiceLogin", [&](const httplib::Request &, httplib::Response &res) {
@@ -173,11 +181,11 @@ TEST(KeywordToolsInProgram, SignInRunsOneAtATime)
             QMetaObject::invokeMethod(qApp, [&] {
                 QToolButton *button = SignInButton(tools);
                 enabledWhileWaiting = button->isEnabled();
-                released = true;
+                release();
                 button->click();
             }, Qt::QueuedConnection);
-            for (int i = 0; i < 6000 && !released; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::unique_lock lock(mutex); // a bound only as a safety net
+            releasedChanged.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
         }
         res.set_content(R"(<html><body><form id="gaia_loginform" action="/submit" method="post">
 <input id="Email" name="Email"><input id="Passwd" name="Passwd" type="password"></form></body></html>)",
@@ -211,7 +219,7 @@ TEST(KeywordToolsInProgram, SignInRunsOneAtATime)
         tools->reject();
     });
     manager->acWebServices->trigger();
-    released = true;
+    release();
     QFile::remove(qvKeywords::TServiceAccounts::DefaultFileName());
 
     ASSERT_TRUE(enabledBefore);
