@@ -32,6 +32,21 @@ QMessageBox::Icon IconOf(TAskKind kind)
     return QMessageBox::NoIcon;
 }
 
+// The box of every question and message. A details field scrolls and can be copied from: a
+// list of any length keeps the box, and its buttons, on the screen.
+bool ShowMessageBox(TAskKind kind, const QString &caption, const QString &text, const QString &details)
+{
+    const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
+    const bool question = kind == TAskKind::Confirmation;
+    QMessageBox box(IconOf(kind), title, body, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    if (question)
+        box.setDefaultButton(QMessageBox::No);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    return box.exec() == QMessageBox::Yes || !question;
+}
+
 QString WithDetails(const QString &text, const QString &details)
 {
     return details.isEmpty() ? text : text + QStringLiteral("\n\n") + details;
@@ -45,36 +60,9 @@ void InstallWindowInteraction()
 {
     TInteraction interaction;
     interaction.Ask = [](TAskKind kind, const QString &caption, const QString &text) {
-        QWidget *parent = QApplication::activeWindow();
-        const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
-        switch (kind) {
-        case TAskKind::Information:
-            QMessageBox::information(parent, title, body);
-            return true;
-        case TAskKind::Warning:
-            QMessageBox::warning(parent, title, body);
-            return true;
-        case TAskKind::Error:
-            QMessageBox::critical(parent, title, body);
-            return true;
-        case TAskKind::Confirmation:
-            return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No) == QMessageBox::Yes;
-        }
-        return false;
+        return ShowMessageBox(kind, caption, text, QString());
     };
-    // The details field scrolls and can be copied from: a list of any length keeps the box,
-    // and its buttons, on the screen.
-    interaction.AskWithDetails = [](TAskKind kind, const QString &caption, const QString &text, const QString &details) {
-        const auto [title, body] = MessageBoxTexts(caption, text, QApplication::applicationDisplayName());
-        const bool question = kind == TAskKind::Confirmation;
-        QMessageBox box(IconOf(kind), title, body, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                        QApplication::activeWindow());
-        if (question)
-            box.setDefaultButton(QMessageBox::No);
-        box.setDetailedText(details);
-        return box.exec() == QMessageBox::Yes || !question;
-    };
+    interaction.AskWithDetails = ShowMessageBox;
     interaction.OpenDocument = [](const QString &fileName) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     };
