@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -206,6 +207,10 @@ void TProjectFormEditor::BuildKeywordsPage()
     // The list holds the keywords: the box keeps its own width, however long they are.
     cbPrimaryKeyword->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPrimaryKeyword->setMinimumContentsLength(20);
+    // A typed keyword stays text: inserted as an entry it would carry no stored keyword, and
+    // completed or matched without regard to case it would take another keyword's letters.
+    cbPrimaryKeyword->setInsertPolicy(QComboBox::NoInsert);
+    cbPrimaryKeyword->completer()->setCaseSensitivity(Qt::CaseSensitive);
     memKeywords = new QPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
     memKeywords->setWordWrapMode(QTextOption::WordWrap);
@@ -470,6 +475,13 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     m_loading = false;
 }
 
+void TProjectFormEditor::Refill(const std::function<void(TProjectForm &)> &load)
+{
+    TProjectForm form = Collect();
+    load(form);
+    Fill(form);
+}
+
 void TProjectFormEditor::RememberFilledTexts()
 {
     m_filled = {edtTitle->text(), edtURL->text(), edtDescriptionShort->text(), NoteText(reComments, m_form.Comments),
@@ -499,13 +511,15 @@ TProjectForm TProjectFormEditor::Collect() const
     f.Comments = EditedOrStored(NoteText(reComments, m_form.Comments), m_filled.comments, m_form.Comments);
     f.PrimaryEngines = cbPreferredEngine->currentText();
     f.Keywords = LimitLines(EditedOrStoredLines(AllLines(memKeywords), m_filled.keywords, m_form.Keywords), kMaxKeywordLines);
-    // A primary keyword chosen from the list is that keyword whole, as stored.
+    // A primary keyword chosen from the list is that keyword whole, as stored; a typed one is
+    // stored as typed.
     const QString primary = cbPrimaryKeyword->currentText();
     const int chosen = cbPrimaryKeyword->currentIndex();
+    const QVariant chosenKeyword = chosen >= 0 ? cbPrimaryKeyword->itemData(chosen) : QVariant();
     if (primary == m_filled.primaryKeyword)
         f.PrimaryKeyword = m_form.PrimaryKeyword;
-    else if (chosen >= 0 && cbPrimaryKeyword->itemText(chosen) == primary)
-        f.PrimaryKeyword = cbPrimaryKeyword->itemData(chosen).toString();
+    else if (chosenKeyword.isValid() && cbPrimaryKeyword->itemText(chosen) == primary)
+        f.PrimaryKeyword = chosenKeyword.toString();
     else
         f.PrimaryKeyword = primary;
     f.MaxTop100 = seMaxTop100->value();
@@ -614,7 +628,8 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
 
 void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)
 {
-    const bool cut = cbPrimaryKeyword->itemData(index).toString().trimmed() != cbPrimaryKeyword->itemText(index);
+    const QVariant keyword = cbPrimaryKeyword->itemData(index);
+    const bool cut = keyword.isValid() && keyword.toString().trimmed() != cbPrimaryKeyword->itemText(index);
     ShowCut(cbPrimaryKeyword->lineEdit(), cut, L("lblKeptAsStored"));
 }
 

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +104,44 @@ TEST(ProjectPropertiesInProgram, OKStoresEditsWithoutCuttingWhatWasShown)
     EXPECT_EQ(project->GetURL(), address);
     EXPECT_TRUE(project->GetComments() == note + QStringLiteral(" edited")) << project->GetComments().size() << " characters";
     EXPECT_TRUE(project->GetKeywords() == twins + QStringList{QStringLiteral("tools")}) << project->GetKeywords().size() << " keywords";
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches a primary keyword typed and confirmed with Return stored empty (and the stored one
+// lost): Return in the box closes the dialog with the keyword as typed.
+TEST(ProjectPropertiesInProgram, APrimaryKeywordTypedAndConfirmedWithReturnIsStored)
+{
+    auto program = StartWithSavedProject(QStringLiteral("Keyed.sit"), [](TQVProject &project) {
+        project.SetTitle(QStringLiteral("Keyed"));
+        project.SetURL(QStringLiteral("http://127.0.0.1:9/"));
+        project.SetDescriptionShort(QStringLiteral("A site."));
+        project.SetKeywords({QStringLiteral("garden"), QStringLiteral("garden tools")});
+        project.SetPrimaryKeyword(QStringLiteral("garden"));
+    });
+    ASSERT_NE(program, nullptr);
+
+    bool closed = false;
+    qv::test::WhenShown<qv::TfrmProjectProperties>([&](qv::TfrmProjectProperties *dialog) {
+        for (QComboBox *box : {dialog->Editor->cbLanguage, dialog->Editor->cbCountry})
+            if (box->currentIndex() < 0)
+                box->setCurrentIndex(0);
+        dialog->PageControl->setCurrentWidget(dialog->Editor->KeywordsPage);
+        QLineEdit *line = dialog->Editor->cbPrimaryKeyword->lineEdit();
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, QStringLiteral("boots"));
+        QTest::keyClick(line, Qt::Key_Return);
+        closed = !dialog->isVisible();
+        if (!closed)
+            dialog->reject();
+    });
+    program->MainForm()->Action(QStringLiteral("acProjectProperties"))->trigger();
+    ASSERT_TRUE(closed) << "Return did not close the dialog";
+    const TQVProject *project = program->MainForm()->CurrentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetPrimaryKeyword(), QStringLiteral("boots"));
+    EXPECT_EQ(project->GetKeywords(), QStringList({QStringLiteral("garden"), QStringLiteral("garden tools")}));
     program.reset();
     qv::SetInteraction({});
 }

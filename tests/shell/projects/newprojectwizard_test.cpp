@@ -8,6 +8,7 @@
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
 #include "projects/qvNewProjectWizard.h"
+#include "QStringPrinter.h"
 #include "web/qvHostMapping.h"
 #include "web/qvWebSettings.h"
 
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -322,4 +324,25 @@ TEST(NewProjectWizard, NextNamesTheMissingField)
     wizard.UpdateActions();
     EXPECT_TRUE(wizard.btnNext->isEnabled());
     EXPECT_TRUE(wizard.lblMissing->text().isEmpty());
+}
+
+// Catches a primary keyword typed and confirmed with Return stored empty and its box left read
+// only, so that the user could not correct it: the box took the typed text in as an entry of
+// its list without the keyword its entries carry, and read that entry as a keyword shown cut.
+TEST(NewProjectWizard, ATypedPrimaryKeywordConfirmedWithReturnIsKeptAndStaysEditable)
+{
+    TQVProject project;
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    wizard.show();
+    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
+    wizard.Editor->memKeywords->setPlainText(QStringLiteral("garden\ngarden tools"));
+    QLineEdit *line = wizard.Editor->cbPrimaryKeyword->lineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("boots"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_FALSE(line->isReadOnly());
+    EXPECT_EQ(line->text(), QStringLiteral("boots"));
+    wizard.StoreControls();
+    EXPECT_EQ(project.GetPrimaryKeyword(), QStringLiteral("boots"));
 }

@@ -12,8 +12,10 @@
 #include "projects/qvProjectProperties.h"
 #include "projects/qvProjectSchedules.h"
 #include "projects/saDialogs.h"
+#include "QStringPrinter.h"
 #include "web/qvUtilsText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -354,6 +356,81 @@ TEST(ProjectProperties, LongKeywordsAreShownCutWithinTheDialogsWidth)
     EXPECT_TRUE(project.GetKeywords() == QStringList({QStringLiteral("garden"), longKeyword, QStringLiteral("tools")}))
         << project.GetKeywords().size() << " keywords";
     EXPECT_TRUE(project.GetPrimaryKeyword() == longKeyword) << project.GetPrimaryKeyword().size() << " characters";
+}
+
+namespace {
+
+// Types into the primary keyword box as a user does: select its text, type, and confirm with
+// Return or with a click on OK.
+void TypePrimaryKeyword(TfrmProjectProperties &dialog, const QString &typed, bool byReturn)
+{
+    QLineEdit *line = dialog.Editor->cbPrimaryKeyword->lineEdit();
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, typed);
+    if (byReturn)
+        QTest::keyClick(line, Qt::Key_Return);
+    else
+        PressOK(dialog);
+}
+
+// Picks the entry with the text given from the box's open list by a click, as a user does.
+bool PickPrimaryKeyword(QComboBox *box, const QString &shown)
+{
+    const int row = box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (row < 0)
+        return false;
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    const QRect entry = list->visualRect(box->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    return box->currentIndex() == row;
+}
+
+} // namespace
+
+// Catches a typed primary keyword stored empty when Return confirmed it (the box took the
+// typed text in as an entry of its list, without the stored keyword its entries carry), and a
+// typed keyword that took the letters of a listed one: a typed keyword is stored as typed,
+// however it is confirmed; one picked from the list is stored as stored.
+TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
+{
+    struct Case {
+        const char *name;
+        QString typed;
+        bool byReturn;
+        bool editKeywords;
+    };
+    const Case cases[] = {
+        {"typed, Return", QStringLiteral("boots"), true, false},
+        {"typed, OK", QStringLiteral("boots"), false, false},
+        {"typed after editing the list, Return", QStringLiteral("boots"), true, true},
+        {"typed in other letter case, Return", QStringLiteral("Garden"), true, false},
+        {"typed beginning a listed keyword, Return", QStringLiteral("gard"), true, false},
+    };
+    for (const Case &c : cases) {
+        TQVProject project;
+        Filled(project).SetKeywords({QStringLiteral("garden"), QStringLiteral("garden tools")});
+        project.SetPrimaryKeyword(QStringLiteral("garden"));
+        auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
+        if (c.editKeywords)
+            dialog->Editor->memKeywords->appendPlainText(QStringLiteral("tools"));
+        TypePrimaryKeyword(*dialog, c.typed, c.byReturn);
+        EXPECT_FALSE(dialog->isVisible()) << c.name << ": the dialog stayed open";
+        EXPECT_EQ(project.GetPrimaryKeyword(), c.typed) << c.name;
+    }
+
+    // Picked from the list: the keyword as stored, its leading blank too, the box still editable.
+    const QString spaced = QStringLiteral(" garden tools");
+    TQVProject project;
+    Filled(project).SetKeywords({QStringLiteral("garden"), spaced});
+    project.SetPrimaryKeyword(QStringLiteral("garden"));
+    auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
+    ASSERT_TRUE(PickPrimaryKeyword(dialog->Editor->cbPrimaryKeyword, QStringLiteral("garden tools")));
+    EXPECT_FALSE(dialog->Editor->cbPrimaryKeyword->lineEdit()->isReadOnly());
+    QTest::keyClick(dialog->Editor->cbPrimaryKeyword->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(project.GetPrimaryKeyword(), spaced);
 }
 
 TEST(ProjectProperties, CancelUndoesScheduleAndFieldEdits)
