@@ -101,17 +101,21 @@ void TProjectTemplateCommands::LoadPage(TTemplateKind kind, const TBaseTemplateI
     switch (kind) {
     case TTemplateKind::Website: {
         auto *t = qobject_cast<const TWebsiteTemplateItem *>(item);
-        e.edtTitle->setText(t->Title);
-        if (m_rules.loadsAddress)
-            e.edtURL->setText(t->URL);
-        e.edtDescriptionShort->setText(t->DescriptionShort);
+        e.Refill([&](TProjectForm &form) {
+            form.Title = t->Title;
+            if (m_rules.loadsAddress)
+                form.URL = t->URL;
+            form.DescriptionShort = t->DescriptionShort;
+        });
         SelectByID(e.cbLanguage, t->Language);
         SelectByID(e.cbCountry, t->Country);
         return;
     }
-    case TTemplateKind::Keywords:
-        e.memKeywords->setPlainText(qobject_cast<const TKeywordsTemplateItem *>(item)->GetKeywords().join(QLatin1Char('\n')));
+    case TTemplateKind::Keywords: {
+        const QStringList keywords = qobject_cast<const TKeywordsTemplateItem *>(item)->GetKeywords();
+        e.Refill([&](TProjectForm &form) { form.Keywords = keywords; });
         return;
+    }
     case TTemplateKind::Submission: {
         auto *t = qobject_cast<const TSubmissionTemplateItem *>(item);
         edtFirstName->setText(t->FirstName);

@@ -9,14 +9,17 @@
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "projects/qvNewProjectWizard.h"
+#include "projects/qvProjectFormEditor.h"
 #include "projects/qvProjectProperties.h"
 #include "projects/qvProjectTemplates.h"
+#include "QStringPrinter.h"
 #include "templates/qvSelectTemplate.h"
 #include "templates/qvTemplateProperties.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -175,6 +178,62 @@ TEST_F(ProjectTemplatesTest, EachWindowAsksItsOwnQuestions)
     ASSERT_TRUE(t->SaveAsTemplate(TTemplateKind::Keywords));
     auto *keywords = static_cast<TKeywordsTemplateItem *>(SharedTemplateStore(TTemplateKind::Keywords)->GetTemplates()->GetItem(0));
     EXPECT_EQ(keywords->GetKeywords(), QStringList({"seo", "links", "ranking"}));
+}
+
+// Catches fields left read only after "Load from Template", under the note that they show their
+// texts cut, although they then held the template's short texts whole: loaded values refill
+// each field's state as filling the dialog does.
+TEST_F(ProjectTemplatesTest, LoadedTemplateValuesDecideWhetherAFieldIsShownCut)
+{
+    TQVProject source;
+    source.SetURL(QStringLiteral("http://www.shop.test/"));
+    source.SetTitle(QStringLiteral("Shop"));
+    source.SetDescriptionShort(QStringLiteral("A shop."));
+    source.SetKeywords({QStringLiteral("boots"), QStringLiteral("shoes")});
+    const TTemplateKind kinds[] = {TTemplateKind::Website, TTemplateKind::Keywords};
+    {
+        TfrmProjectProperties dialog(&source, QStringLiteral("/docs/shop.sit"), nullptr);
+        AddLanguages(dialog.Editor);
+        dialog.FillControls();
+        dialog.Editor->cbLanguage->setCurrentIndex(0);
+        for (TTemplateKind kind : kinds) {
+            WhenShown<TfrmSelectTemplate>([](TfrmSelectTemplate *chooser) { chooser->btnOK->click(); });
+            ASSERT_TRUE(dialog.Templates->SaveAsTemplate(kind));
+        }
+    }
+
+    TQVProject project;
+    project.SetTitle(QString(40000, u't'));
+    project.SetKeywords({QString(kShownMemoChars + 1, u'k')});
+    TfrmProjectProperties dialog(&project, QStringLiteral("/docs/long.sit"), nullptr);
+    AddLanguages(dialog.Editor);
+    dialog.FillControls();
+    dialog.show();
+    const auto saysShownCut = [](const QWidget *page) {
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().startsWith(QLatin1String("A text ending in")))
+                return true;
+        return false;
+    };
+    TProjectFormEditor &editor = *dialog.Editor;
+    ASSERT_TRUE(editor.edtTitle->isReadOnly() && editor.memKeywords->isReadOnly());
+    for (TTemplateKind kind : kinds) {
+        WhenShown<TfrmSelectTemplate>([](TfrmSelectTemplate *chooser) {
+            chooser->cbTemplate->setCurrentIndex(0);
+            chooser->btnOK->click();
+        });
+        ASSERT_TRUE(dialog.Templates->LoadFromTemplate(kind));
+    }
+    EXPECT_EQ(editor.edtTitle->text(), QStringLiteral("Shop"));
+    EXPECT_FALSE(editor.edtTitle->isReadOnly());
+    EXPECT_FALSE(saysShownCut(editor.WebsitePage));
+    EXPECT_EQ(editor.memKeywords->toPlainText(), QStringLiteral("boots\nshoes"));
+    EXPECT_FALSE(editor.memKeywords->isReadOnly());
+    EXPECT_TRUE(editor.btnAddKeywords->isEnabled());
+    EXPECT_FALSE(saysShownCut(editor.KeywordsPage));
+    const TProjectForm form = editor.Collect();
+    EXPECT_EQ(form.Title, QStringLiteral("Shop"));
+    EXPECT_EQ(form.Keywords, QStringList({QStringLiteral("boots"), QStringLiteral("shoes")}));
 }
 
 // Catches "New Template..." that forgets to select or save the new template, keeps a cancelled
