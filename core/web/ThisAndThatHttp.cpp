@@ -313,7 +313,6 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
 
 bool IsBeyondRequestLength(const QString &URL)
 {
-    constexpr qsizetype kMaxRequestURLBytes = 8000000; // curl's CURL_MAX_INPUT_LENGTH
     // Each UTF-16 unit is at least one byte of UTF-8.
     return URL.size() > kMaxRequestURLBytes;
 }

@@ -58,6 +58,7 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
 bool CheckURL(QString &URL, int &Status, QString &StatusText);
 // An address no request carries: curl takes at most 8,000,000 bytes of one. Checked before
 // any work on it, which for megabytes of address held the window for seconds.
+inline constexpr qsizetype kMaxRequestURLBytes = 8000000; // curl's CURL_MAX_INPUT_LENGTH
 bool IsBeyondRequestLength(const QString &URL);
 
 // Status, Content-Type and Content-Length without reading the body; True when the server

@@ -5,6 +5,7 @@
 #include "app/qvOptions.h"
 #include "data/qvTextTable.h"
 #include "platform/qvRegistry.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QApplication>
@@ -54,6 +55,9 @@ TfrmCustomScan::TfrmCustomScan(QWidget *parent) : QDialog(parent)
     setWindowTitle(CustomScanText("Caption"));
     auto *urlGroup = new QGroupBox(CustomScanText("grURL"), this);
     edtURL = EditableCombo(urlGroup);
+    // Any address a request carries fits, the project's too: a line field keeps 32,767
+    // characters, and the crawl would start from the address cut there.
+    edtURL->lineEdit()->setMaxLength(int(kMaxRequestURLBytes));
     edtURL->setMinimumWidth(360);
     edtURL->setToolTip(CustomScanText("edtURLHint"));
     Button1 = new QPushButton(CustomScanText("Button1"), urlGroup);

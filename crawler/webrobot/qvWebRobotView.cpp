@@ -7,6 +7,7 @@
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
 #include "platform/qvRegistry.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/qvVerifyURL.h"
 #include "web/ThisAndThatURL.h"
 
@@ -72,6 +73,9 @@ void TfrmWebRobotView::FormCreate()
 
     cbURL = new QComboBox;
     cbURL->setEditable(true);
+    // Any address a request carries fits: a line field keeps 32,767 characters, and the page
+    // loaded would be the address cut there.
+    cbURL->lineEdit()->setMaxLength(int(kMaxRequestURLBytes));
     cbURL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The combo box hands its keys to the line edit directly, past any event filter of it.
     connect(cbURL->lineEdit(), &QLineEdit::returnPressed, this, &TfrmWebRobotView::acNavigateExecute);

@@ -288,6 +288,21 @@ TEST_F(WebRobotView, AProjectAddressTooLongForARequestIsRefused)
     qv::SetInteraction({});
 }
 
+// Catches a long project address cut to what a line field keeps (32,767 characters) in the
+// address box, and the page of the cut address loaded: an address a request carries is held
+// whole.
+TEST_F(WebRobotView, ALongProjectAddressIsHeldWholeInTheAddressBox)
+{
+    const QString address = site.site.url(QStringLiteral("/page?q=")) + QString(40000, u'q');
+    TQVProject project;
+    project.SetURL(address);
+    view->InitProject(&project);
+    view->hide();
+    view->show();
+    EXPECT_TRUE(view->cbURL->currentText() == address) << view->cbURL->currentText().size() << " characters";
+    view->CloseProject();
+}
+
 // Catches Enter in the address box doing nothing, a local page listed without its scheme, the
 // source pane's edit popup missing, and CloseProject leaving the page behind.
 TEST_F(WebRobotView, LocalFileSourceAndClosing)

@@ -136,6 +136,18 @@ TEST_F(CustomScan, OKOnlyForWebOrFileAddresses)
     EXPECT_TRUE(dialog.edtURL->currentText().startsWith(QLatin1String("file://")));
 }
 
+// Catches a long scan address cut to what a line field keeps (32,767 characters) and the crawl
+// started from the cut address: an address a request carries goes through the dialog whole.
+TEST_F(CustomScan, ALongAddressIsKeptWhole)
+{
+    const QString address = QStringLiteral("http://example.test/?q=") + QString(40000, u'q');
+    ScanSettings().ScanURL = address;
+    TfrmCustomScan dialog;
+    dialog.Fill();
+    dialog.Store();
+    EXPECT_TRUE(ScanSettings().ScanURL == address) << ScanSettings().ScanURL.size() << " characters";
+}
+
 // Catches a priority shown as the wrong choice, or changed by OK without a change
 // (0.3 * 10 is not exactly 3).
 TEST(URLProperties, PriorityShownAndKept)
