@@ -809,7 +809,7 @@ TEST_F(SiteCheckerWindow, UploadOfAPageWithoutItsOwnFileWarnsAndWritesNothing)
     Select(w, TopLevelOf(w, "/a%2Fb.html"));
     asked.clear();
     w.UploadCompressed(false);
-    EXPECT_EQ(asked, QStringList{"\"" + site.url("/a%2Fb.html") + "\" has no file of its own on the site: " + Escaped()});
+    EXPECT_EQ(asked, QStringList{"\"" + site.url("/a%2Fb.html") + "\" has no file of its own on the site: " + Escaped() + "."});
     EXPECT_TRUE(QDir(siteFolder.path()).isEmpty());
 }
 

@@ -185,7 +185,7 @@ TEST_F(RemoteFile, ToolsEditOnlyThePagesOwnFile)
         const QString expected = !row.file ? QString() : row.noAccess ? QString::fromLatin1(row.loc) : folder + row.file;
         EXPECT_EQ(qv::RemoteFileOfPage(project, QString::fromLatin1(row.loc)), expected);
         if (row.reason)
-            EXPECT_EQ(shown, QStringList{QStringLiteral("\"%1\" has no file of its own on the site: %2")
+            EXPECT_EQ(shown, QStringList{QStringLiteral("\"%1\" has no file of its own on the site: %2.")
                                              .arg(QString::fromLatin1(row.loc), QString::fromLatin1(row.reason))});
         else
             EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
