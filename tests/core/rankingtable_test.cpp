@@ -3,6 +3,7 @@
 
 #include "data/qvRankingTable.h"
 #include "model/qvClassesCollections.h"
+#include "OneDay.h"
 #include "QStringPrinter.h"
 
 #include <QDateTime>
@@ -11,13 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 using namespace qv;
 
 namespace {
-
-int Today() { return int(std::trunc(DateTimeToDayNumber(QDateTime::currentDateTime()))); }
 
 struct Row {
     int day;
@@ -70,9 +68,13 @@ protected:
 TEST_F(RankingTable, RunsOfOneDayReplaceTheirRows)
 {
     const QString longURL = "http://site.example/" + QString(120, u'x');
-    RunOfTheDay(folder(), {{3, "http://site.example/a"}, {12, "http://site.example/b"}, {30, longURL}});
-    RunOfTheDay(folder(), {{5, "http://SITE.example/a"}, {14, longURL}}, "SEO Tools");
-    const int today = Today();
+    const std::optional<qv::test::TRunDays> day = qv::test::InOneDay([&] {
+        QFile::remove(RankingTableFileName(folder()));
+        RunOfTheDay(folder(), {{3, "http://site.example/a"}, {12, "http://site.example/b"}, {30, longURL}});
+        RunOfTheDay(folder(), {{5, "http://SITE.example/a"}, {14, longURL}}, "SEO Tools");
+    });
+    ASSERT_TRUE(day);
+    const int today = day->first;
     const QList<Row> expected = {
         {today, 5, "http://SITE.example/a", "site.example", "SEO Tools", "Google"},
         {today, 12, "http://site.example/b", "site.example", "seo tools", "Google"},
@@ -85,24 +87,27 @@ TEST_F(RankingTable, RunsOfOneDayReplaceTheirRows)
 // Catches a lookup that ignores the day, and one address found twice in a run kept twice.
 TEST_F(RankingTable, RowsOfEarlierDaysStayAndTheLaterPositionWins)
 {
-    {
+    const std::optional<qv::test::TRunDays> day = qv::test::InOneDay([&] {
+        QFile::remove(RankingTableFileName(folder()));
         TRankingTable table;
         table.BeginUpdateRankingData(folder());
         TClientDataSet &t = table.DataSet();
         t.Append();
-        t.SetField("QDATE", Today() - 1);
+        t.SetField("QDATE", qv::test::DayNumberOf(QDateTime::currentDateTime()) - 1);
         t.SetField("POS", 7);
         t.SetField("URL", "http://site.example/a");
         t.SetField("KEYWORD", "seo tools");
         t.SetField("ENGINE", "Google");
         t.Post();
         table.EndUpdateRankingData();
-    }
-    RunOfTheDay(folder(), {{3, "http://site.example/a"}, {12, "http://site.example/a"}});
+        RunOfTheDay(folder(), {{3, "http://site.example/a"}, {12, "http://site.example/a"}});
+    });
+    ASSERT_TRUE(day);
     const QList<Row> rows = FileRows(folder());
     ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].day, day->first - 1);
     EXPECT_EQ(rows[0].pos, 7);
-    EXPECT_EQ(rows[1].day, Today());
+    EXPECT_EQ(rows[1].day, day->first);
     EXPECT_EQ(rows[1].pos, 12);
 }
 

@@ -11,20 +11,25 @@
 
 namespace qv::test {
 
-// Runs `step` until a run of it begins and ends in one minute of the local clock, and returns
-// the time that run began. A step first clears what an earlier run of it left. Empty when every
-// try saw the minute turn, which takes a step of over 40 seconds.
-inline std::optional<QDateTime> InOneMinute(const std::function<void()> &step)
+// Runs `step` until a run of it begins and ends in one period of the local clock (one text of
+// the clock by `format`), and returns the time that run began. A step first clears what an
+// earlier run of it left. Empty when every try saw the period turn.
+inline std::optional<QDateTime> InOnePeriod(const QString &format, const std::function<void()> &step)
 {
     constexpr int kTries = 3;
-    const auto minuteOf = [](const QDateTime &when) { return when.toString(QStringLiteral("yyyyMMddhhmm")); };
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const QDateTime began = QDateTime::currentDateTime();
         step();
-        if (minuteOf(QDateTime::currentDateTime()) == minuteOf(began))
+        if (QDateTime::currentDateTime().toString(format) == began.toString(format))
             return began;
     }
     return std::nullopt;
+}
+
+// One minute: empty only when every try took over 40 seconds.
+inline std::optional<QDateTime> InOneMinute(const std::function<void()> &step)
+{
+    return InOnePeriod(QStringLiteral("yyyyMMddhhmm"), step);
 }
 
 } // namespace qv::test

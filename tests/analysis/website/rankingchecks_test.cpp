@@ -4,6 +4,7 @@
 // which submission engines are asked.
 
 #include "FakeSearchEngine.h"
+#include "OneDay.h"
 #include "QStringPrinter.h"
 #include "website/qvRankingChecks.h"
 #include "website/qvSiteRankChecks.h"
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 using namespace qvAnalysis;
 using qv::test::FakeSearchEngine;
@@ -35,8 +35,6 @@ using qv::test::FakeSearchEngine;
 namespace {
 
 const QString kSite = QStringLiteral("http://www.mysite.test/");
-
-int Today() { return int(std::trunc(qv::DateTimeToDayNumber(QDateTime::currentDateTime()))); }
 
 class RankingChecksTest : public ::testing::Test {
 protected:
@@ -72,8 +70,9 @@ protected:
         run.cdUserPositions.EndUpdateRankingData();
         return item;
     }
-    // "day POS URL KEYWORD ENGINE DOMAIN" of every row of the project's ranking table.
-    QStringList TableRows()
+    // "day POS URL KEYWORD ENGINE DOMAIN" of every row of the project's ranking table; the day
+    // is "run" when the check that wrote the row ran on it.
+    QStringList TableRows(qv::test::TRunDays days)
     {
         qv::TRankingTable table;
         table.BeginUpdateRankingData(GetProjectDataFolder(&project));
@@ -81,7 +80,7 @@ protected:
         QStringList rows;
         for (int r = 0; r < t.StoredCount(); ++r)
             rows << QStringLiteral("%1 %2 [%3] %4 %5 %6")
-                        .arg(t.Value(r, "QDATE").toInt() == Today() ? "today" : "other")
+                        .arg(days.Holds(t.Value(r, "QDATE").toInt()) ? "run" : "other")
                         .arg(t.Value(r, "POS").toInt())
                         .arg(t.Value(r, "URL").toString(), t.Value(r, "KEYWORD").toString(),
                              t.Value(r, "ENGINE").toString(), t.Value(r, "DOMAIN").toString());
@@ -111,14 +110,14 @@ TEST_F(RankingChecksTest, TopRankingScoresThePositionAndKeepsOneRowADay)
 {
     own["alpha"] = 37;
     g_VisitHomePage = true;
-    Run(kCheckTopRanking);
+    const qv::test::TRunDays days = qv::test::DaysOf([&] { Run(kCheckTopRanking); });
     EXPECT_EQ(engine.Requests().value(0), QStringLiteral("/")) << "the engine's home page first";
     for (const QString &request : engine.Requests())
         EXPECT_FALSE(request.contains(u'$')) << "a placeholder left in " << request.toStdString();
     EXPECT_EQ(item.StoredValue(), 64);
     EXPECT_EQ(item.GetData(), QStringLiteral("The top position is 37 (http://www.mysite.test/page-37)"));
     EXPECT_EQ(item.GetRecCase(), 1);
-    EXPECT_EQ(TableRows(), QStringList{"today 37 [http://www.mysite.test/page-37] alpha Google mysite.test"});
+    EXPECT_EQ(TableRows(days), QStringList{"run 37 [http://www.mysite.test/page-37] alpha Google mysite.test"});
     QFile top100(run.GetDataFolder() + "top100.txt");
     ASSERT_TRUE(top100.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(top100.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -129,11 +128,18 @@ TEST_F(RankingChecksTest, TopRankingScoresThePositionAndKeepsOneRowADay)
     EXPECT_EQ(project.GetSummary()->Top10.size(), 10);
     EXPECT_EQ(project.GetSummary()->Keyword, QStringLiteral("alpha"));
 
-    own.clear();
-    Run(kCheckTopRanking);
+    // A second check of the day replaces the day's row.
+    const std::optional<qv::test::TRunDays> day = qv::test::InOneDay([&] {
+        QFile::remove(qv::RankingTableFileName(GetProjectDataFolder(&project)));
+        own["alpha"] = 37;
+        Run(kCheckTopRanking);
+        own.clear();
+        Run(kCheckTopRanking);
+    });
+    ASSERT_TRUE(day);
     EXPECT_EQ(item.StoredValue(), 0);
     EXPECT_EQ(item.GetData(), QStringLiteral("No user URL found in the top 100 results"));
-    EXPECT_EQ(TableRows(), QStringList{"today 65535 [] alpha Google mysite.test"});
+    EXPECT_EQ(TableRows(*day), QStringList{"run 65535 [] alpha Google mysite.test"});
     EXPECT_EQ(project.GetTop10Items()->Count(), 11) << "the list is replaced, not added to";
 }
 
@@ -185,7 +191,7 @@ TEST_F(RankingChecksTest, EngineRankingsAskTheFirstFiveKeywords)
     own["k1"] = 1;
     own["k3"] = 4;
     own["k7"] = 2;
-    Run(kCheckGoogle);
+    const qv::test::TRunDays days = qv::test::DaysOf([&] { Run(kCheckGoogle); });
     EXPECT_EQ(SearchRequests(), 5);
     const TsviValueItems *findings = item.GetSubItems();
     ASSERT_EQ(findings->Count(), 5);
@@ -198,8 +204,8 @@ TEST_F(RankingChecksTest, EngineRankingsAskTheFirstFiveKeywords)
     EXPECT_EQ(findings->GetItem(0)->GetDescription(),
               QStringLiteral("Retrieves top 10 results for \"k1\" from Google search."));
     EXPECT_EQ(item.GetData(), QStringLiteral("Total 2 user URLs found in the search results"));
-    EXPECT_EQ(TableRows().size(), 5);
-    EXPECT_EQ(TableRows().value(2), QStringLiteral("today 4 [http://www.mysite.test/page-4] k3 Google mysite.test"));
+    EXPECT_EQ(TableRows(days).size(), 5);
+    EXPECT_EQ(TableRows(days).value(2), QStringLiteral("run 4 [http://www.mysite.test/page-4] k3 Google mysite.test"));
 }
 
 // Catches an engine check that asks the first engine of its family in the table (another

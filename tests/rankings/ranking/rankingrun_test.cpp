@@ -3,6 +3,7 @@
 // and the proxy rotation.
 
 #include "FakeSearchEngine.h"
+#include "OneDay.h"
 #include "QStringPrinter.h"
 #include "RankingFixtures.h"
 
@@ -23,6 +24,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,7 +32,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -42,10 +43,9 @@ namespace {
 
 const QString kSite = QStringLiteral("http://www.mysite.test/");
 
-int Today() { return int(std::trunc(qv::DateTimeToDayNumber(QDateTime::currentDateTime()))); }
-
-// (day, position, address, keyword) of every row of the project's ranking table.
-QStringList TableRows(TQVProject &project)
+// (day, position, address, keyword) of every row of the project's ranking table; the day is
+// "run" when the run that wrote the rows ran on it.
+QStringList TableRows(TQVProject &project, qv::test::TRunDays days)
 {
     qv::TRankingTable table;
     table.BeginUpdateRankingData(GetProjectDataFolder(&project));
@@ -53,7 +53,7 @@ QStringList TableRows(TQVProject &project)
     QStringList rows;
     for (int r = 0; r < t.StoredCount(); ++r)
         rows << QStringLiteral("%1 %2 %3 %4 %5")
-                    .arg(t.Value(r, "QDATE").toInt() == Today() ? "today" : "other")
+                    .arg(days.Holds(t.Value(r, "QDATE").toInt()) ? "run" : "other")
                     .arg(t.Value(r, "POS").toInt())
                     .arg(t.Value(r, "URL").toString(), t.Value(r, "KEYWORD").toString(), t.Value(r, "DOMAIN").toString());
     return rows;
@@ -139,7 +139,7 @@ TEST_F(RankingRunTest, RunRecordsThePositionsOfTheSiteAndSavesThem)
     QObject::connect(&run, &TRankingRun::MatchFound, [&](TEngineQueryItem *item, int position, const QString &url) {
         changed << QStringLiteral("%1 %2 %3").arg(item->GetKeyword()).arg(position).arg(url);
     });
-    ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake}));
+    const qv::test::TRunDays days = qv::test::DaysOf([&] { ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake})); });
     EXPECT_FALSE(run.IsRunning());
     EXPECT_EQ(engine.Requests(), PagesOf("alpha", 2) + PagesOf("beta+gamma", 2));
 
@@ -152,10 +152,10 @@ TEST_F(RankingRunTest, RunRecordsThePositionsOfTheSiteAndSavesThem)
     EXPECT_EQ(alpha->GetTopPosition(), 3);
     EXPECT_EQ(alpha->GetURLs(), QStringList({"3=http://mysite.test/alpha ", "12=http://www.mysite.test/alpha/2 "}));
     EXPECT_EQ(changed.size(), 3) << changed.join(" | ").toStdString();
-    const QStringList rows = {"today 3 http://mysite.test/alpha alpha mysite.test",
-                              "today 12 http://www.mysite.test/alpha/2 alpha mysite.test",
-                              "today 7 http://www.mysite.test/ beta gamma mysite.test"};
-    EXPECT_EQ(TableRows(project), rows);
+    const QStringList rows = {"run 3 http://mysite.test/alpha alpha mysite.test",
+                              "run 12 http://www.mysite.test/alpha/2 alpha mysite.test",
+                              "run 7 http://www.mysite.test/ beta gamma mysite.test"};
+    EXPECT_EQ(TableRows(project, days), rows);
     EXPECT_EQ(project.GetSummary()->TopRanks,
               QStringList({"#3. \"alpha\" FakeEngine", "#7. \"beta gamma\" FakeEngine"}));
     EXPECT_EQ(project.GetMaxRankThreads(), g_MaxThreads);
@@ -165,9 +165,17 @@ TEST_F(RankingRunTest, RunRecordsThePositionsOfTheSiteAndSavesThem)
     EXPECT_EQ(saved.GetSummary()->TopRanks, project.GetSummary()->TopRanks);
     EXPECT_EQ(saved.QueryItems()->GetItem(0)->GetURLs(), alpha->GetURLs());
 
-    ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake}));
-    EXPECT_EQ(TableRows(project), rows);
-    EXPECT_EQ(project.GetRankHistoryItems()->Count(), 2);
+    // Two runs of one day: the second replaces the first one's rows and adds a history entry.
+    int historyBefore = 0;
+    const std::optional<qv::test::TRunDays> day = qv::test::InOneDay([&] {
+        QFile::remove(qv::RankingTableFileName(GetProjectDataFolder(&project)));
+        historyBefore = project.GetRankHistoryItems()->Count();
+        ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake}));
+        ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake}));
+    });
+    ASSERT_TRUE(day);
+    EXPECT_EQ(TableRows(project, *day), rows);
+    EXPECT_EQ(project.GetRankHistoryItems()->Count(), historyBefore + 2);
 }
 
 // Catches the page counter and the count of results: MaxRankPages is a number of results.
@@ -196,14 +204,14 @@ TEST_F(RankingRunTest, ResultPageFailingTwiceFailsTheQueryAndKeepsEarlierPositio
         ++refused;
         return FakeSearchEngine::Reply{503, "<html><body>Service unavailable</body></html>"};
     });
-    ASSERT_TRUE(run.Start(project, {"alpha"}, {fake}));
+    const qv::test::TRunDays days = qv::test::DaysOf([&] { ASSERT_TRUE(run.Start(project, {"alpha"}, {fake})); });
     const TEngineQueryItem *item = run.QueryItems()->GetItem(0);
     EXPECT_EQ(refused.load(), 2);
     EXPECT_EQ(item->GetStatus(), tsFailed);
     EXPECT_TRUE(item->GetErrorText().contains("HTTP 503")) << item->GetErrorText().toStdString();
     EXPECT_EQ(item->GetTopPosition(), 3);
     EXPECT_EQ(item->GetTotalFound(), 10);
-    EXPECT_EQ(TableRows(project), QStringList({"today 3 http://mysite.test/alpha alpha mysite.test"}));
+    EXPECT_EQ(TableRows(project, days), QStringList({"run 3 http://mysite.test/alpha alpha mysite.test"}));
 }
 
 // Catches a captcha page taken for a home page (an unattended run gets it back unsolved),
@@ -265,14 +273,14 @@ TEST_F(RankingRunTest, StopLetsTheCurrentQueryCompleteAndRecordsItEverywhere)
         startedInside = run.Start(project, {"beta gamma"}, {fake});
     });
     watch.start(20);
-    ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake}));
+    const qv::test::TRunDays days = qv::test::DaysOf([&] { ASSERT_TRUE(run.Start(project, {"alpha", "beta gamma"}, {fake})); });
     ASSERT_TRUE(sinceStop.isValid());
     EXPECT_LT(sinceStop.elapsed(), kPauseMs / 2) << "the pause outlived Stop";
     EXPECT_FALSE(startedInside);
     EXPECT_FALSE(run.IsRunning());
     EXPECT_EQ(Statuses(*run.QueryItems()), QStringList({"tsCompleted", "tsAborted"}));
     EXPECT_EQ(run.QueryItems()->GetItem(0)->GetTopPosition(), 3);
-    EXPECT_EQ(TableRows(project), QStringList({"today 3 http://mysite.test/alpha alpha mysite.test"}));
+    EXPECT_EQ(TableRows(project, days), QStringList({"run 3 http://mysite.test/alpha alpha mysite.test"}));
     EXPECT_EQ(engine.Requests(), PagesOf("alpha", 1));
 }
 
