@@ -9,6 +9,7 @@
 #include "data/qvUtilsExport.h"
 #include "app/qvUtilsFolders.h"
 #include "web/qvUtilsText.h"
+#include "QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "data/qvUtilsExport.h"
 #include "data/qvWorkbookParts.h"
 #include "WorkbookReader.h"
+#include "QStringPrinter.h"
 
 #include <QFile>
 #include <QJsonObject>

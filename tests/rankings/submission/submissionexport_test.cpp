@@ -2,6 +2,7 @@
 // the dated report files with their history, deleting them, and the PDF.
 
 #include "OneMinute.h"
+#include "QStringPrinter.h"
 #include "submission/qvSubmission.h"
 #include "submission/qvSubmissionExport.h"
 
