@@ -144,12 +144,12 @@ QStringList CollectTreeTextList(const QAbstractItemModel &tree, int level)
     return lines;
 }
 
-void WriteWorkbookFile(const QString &fileName, const QString &title, const TExportTable &table,
-                       const TExportDecoration &decoration)
+QStringList WriteWorkbookFile(const QString &fileName, const QString &title, const TExportTable &table,
+                              const TExportDecoration &decoration)
 {
     TWorkbook wb(fileName);
     lxw_workbook *book = wb.Book();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName(title).constData());
+    lxw_worksheet *sheet = wb.AddSheet(title);
     const int n = int(table.Captions.size());
 
     lxw_format *left = workbook_add_format(book);
@@ -165,16 +165,16 @@ void WriteWorkbookFile(const QString &fileName, const QString &title, const TExp
 
     // Row 1: logo at B1, left half merged around it, report header in the right half.
     InsertLogo(sheet, decoration.LogoFile);
-    MergeCells(sheet, 0, 1, n / 2, QString(), left);
-    MergeCells(sheet, 0, std::max(1, n / 2 + 1), n, HTMLToPCData(decoration.HeaderHtml), right);
-    MergeCells(sheet, 2, 1, n, title, titleFormat);
+    wb.MergeCells(sheet, 0, 1, n / 2, QString(), left);
+    wb.MergeCells(sheet, 0, std::max(1, n / 2 + 1), n, HTMLToPCData(decoration.HeaderHtml), right);
+    wb.MergeCells(sheet, 2, 1, n, title, titleFormat);
 
     for (int c = 0; c < n; ++c)
-        WriteCellText(sheet, 4, c + 1, table.Captions[c], captionFormat);
+        wb.WriteText(sheet, 4, c + 1, table.Captions[c], captionFormat);
     int row = 5;
     auto writeRow = [&](const QStringList &cells, lxw_format *format) {
         for (int c = 0; c < cells.size(); ++c)
-            WriteCellText(sheet, row, c + 1, cells[c], format);
+            wb.WriteText(sheet, row, c + 1, cells[c], format);
         ++row;
     };
     for (const TExportRow &r : table.Rows) {
@@ -192,8 +192,9 @@ void WriteWorkbookFile(const QString &fileName, const QString &title, const TExp
     const QList<int> widths = ColumnWidths(table);
     for (int c = 0; c < n; ++c)
         worksheet_set_column(sheet, c + 1, c + 1, widths[c], nullptr);
-    MergeCells(sheet, row + 1, 1, n, HTMLToText(decoration.FooterHtml), left);
+    wb.MergeCells(sheet, row + 1, 1, n, HTMLToText(decoration.FooterHtml), left);
     wb.Close();
+    return wb.CutCells();
 }
 
 void WriteRtfFile(const QString &fileName, const QString &title, const TExportTable &table,

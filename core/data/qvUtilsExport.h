@@ -53,8 +53,9 @@ TExportTable CollectTrees(const QAbstractItemModel &tree, const QAbstractItemMod
 // First-column text of every node at the level, nodes without data included.
 QStringList CollectTreeTextList(const QAbstractItemModel &tree, int level);
 
-void WriteWorkbookFile(const QString &fileName, const QString &title, const TExportTable &table,
-                       const TExportDecoration &decoration);
+// Returns the cells written cut, by name ("C7"): a workbook cell holds at most 32,767 characters.
+QStringList WriteWorkbookFile(const QString &fileName, const QString &title, const TExportTable &table,
+                              const TExportDecoration &decoration);
 void WriteRtfFile(const QString &fileName, const QString &title, const TExportTable &table,
                   const TExportDecoration &decoration);
 void WriteCsvFile(const QString &fileName, const TExportTable &table);
@@ -69,6 +70,10 @@ void ExportTreesToWorkbook(const QAbstractItemModel &tree, const QAbstractItemMo
                            int level, const QString &title, const std::function<void(const QModelIndex &)> &masterChanged);
 void ExportTreeToCSV(const QAbstractItemModel &tree, const QString &fileName, int level);
 void ExportTreeToTextList(const QAbstractItemModel &tree, const QString &fileName, int level);
+// Tells the user, once after an export, which workbook cells were written cut (the names
+// the workbook writers return): the first ten in the message, all of them in its details.
+// Nothing when none was.
+void TellCutCells(const QStringList &cells);
 // The report decoration of the data module (support files written to the temporary folder).
 TExportDecoration ReportDecoration();
 

@@ -1,9 +1,11 @@
 // The export commands of the result views: the Write* functions of qvUtilsExport with the
-// report decoration, opening the result and showing failures.
+// report decoration, opening the result and showing failures and cut workbook cells.
 
 #include "data/qvUtilsExport.h"
 
 #include "data/qvDataModule.h"
+#include "data/qvSharedTexts.h"
+#include "data/qvTextTable.h"
 #include "app/qvInteraction.h"
 #include "app/qvUtilsFolders.h"
 
@@ -25,7 +27,25 @@ void RunExport(const QString &fileName, Write write)
     }
 }
 
+QString ExportText(const char *key)
+{
+    return TextTable::Text(QStringLiteral("qvDataModule"), QString::fromLatin1(key));
+}
+
 } // namespace
+
+void TellCutCells(const QStringList &cells)
+{
+    if (cells.isEmpty())
+        return;
+    // A list of thousands of cells would make a box taller than the screen: its details scroll.
+    constexpr qsizetype kNamed = 10;
+    QString text = FormatText(ExportText("WorkbookCellsCut"), {QString::number(cells.size())}) + u'\n'
+                   + cells.mid(0, kNamed).join(QStringLiteral(", "));
+    if (cells.size() > kNamed)
+        text += u' ' + FormatText(ExportText("WorkbookCellsMore"), {QString::number(cells.size() - kNamed)});
+    AskUser(TAskKind::Warning, QString(), text, cells.size() > kNamed ? cells.join(u'\n') : QString());
+}
 
 TExportDecoration ReportDecoration()
 {
@@ -37,7 +57,7 @@ TExportDecoration ReportDecoration()
 
 void ExportTreeToWorkbook(const QAbstractItemModel &tree, const QString &fileName, const QString &title, int level)
 {
-    RunExport(fileName, [&] { WriteWorkbookFile(fileName, title, CollectTree(tree, level), ReportDecoration()); });
+    RunExport(fileName, [&] { TellCutCells(WriteWorkbookFile(fileName, title, CollectTree(tree, level), ReportDecoration())); });
 }
 
 void ExportTreeToWorkbookFormat(const QAbstractItemModel &tree, const QString &fileName, const QString &title, int level)
@@ -49,7 +69,7 @@ void ExportTreesToWorkbook(const QAbstractItemModel &tree, const QAbstractItemMo
                            int level, const QString &title, const std::function<void(const QModelIndex &)> &masterChanged)
 {
     RunExport(fileName, [&] {
-        WriteWorkbookFile(fileName, title, CollectTrees(tree, detailTree, level, masterChanged), ReportDecoration());
+        TellCutCells(WriteWorkbookFile(fileName, title, CollectTrees(tree, detailTree, level, masterChanged), ReportDecoration()));
     });
 }
 

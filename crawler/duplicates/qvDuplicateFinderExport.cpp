@@ -14,9 +14,10 @@ constexpr int kMaxColumnWidth = 20; // characters, for grid columns of any real 
 constexpr int kNarrowGridColumn = 20; // pixels: narrower grid columns keep their fitted width
 
 // The header above the grid: logo at B1 beside the report header, the title in B3.
-void WriteHeader(lxw_workbook *book, lxw_worksheet *sheet, const QString &title,
+void WriteHeader(qv::TWorkbook &wb, lxw_worksheet *sheet, const QString &title,
                  const qv::TExportDecoration &decoration)
 {
+    lxw_workbook *book = wb.Book();
     lxw_format *left = workbook_add_format(book);
     format_set_align(left, LXW_ALIGN_LEFT);
     lxw_format *right = workbook_add_format(book);
@@ -24,21 +25,21 @@ void WriteHeader(lxw_workbook *book, lxw_worksheet *sheet, const QString &title,
     lxw_format *titleFormat = qv::AddTitleFormat(book);
 
     qv::InsertLogo(sheet, decoration.LogoFile);
-    qv::MergeCells(sheet, 0, 1, 2, QString(), left);
-    qv::MergeCells(sheet, 0, 3, 5, HTMLToPCData(decoration.HeaderHtml), right);
-    qv::MergeCells(sheet, 2, 1, 5, title, titleFormat);
+    wb.MergeCells(sheet, 0, 1, 2, QString(), left);
+    wb.MergeCells(sheet, 0, 3, 5, HTMLToPCData(decoration.HeaderHtml), right);
+    wb.MergeCells(sheet, 2, 1, 5, title, titleFormat);
 }
 
 } // namespace
 
-void WriteGridWorkbook(const QString &fileName, const QString &title, const QList<QStringList> &rows,
-                       const QList<int> &columnWidths, const qv::TExportDecoration &decoration)
+QStringList WriteGridWorkbook(const QString &fileName, const QString &title, const QList<QStringList> &rows,
+                              const QList<int> &columnWidths, const qv::TExportDecoration &decoration)
 {
     qv::TWorkbook wb(fileName);
     lxw_workbook *book = wb.Book();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, qv::SheetName(title).constData());
+    lxw_worksheet *sheet = wb.AddSheet(title);
     worksheet_set_selection(sheet, 0, 1, 0, 1);
-    WriteHeader(book, sheet, title, decoration);
+    WriteHeader(wb, sheet, title, decoration);
 
     // Transposed: grid row r becomes worksheet column B + r, grid column c worksheet row 5 + c.
     // Every cell of the rectangle is written so the borders close even round ragged rows.
@@ -49,8 +50,8 @@ void WriteGridWorkbook(const QString &fileName, const QString &title, const QLis
     lxw_format *cellFormat = qv::AddTableFormat(book, false);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < gridColumns; ++c)
-            qv::WriteCellText(sheet, kFirstGridRow + c, kFirstGridColumn + r, rows[r].value(c),
-                              c == 0 ? headerFormat : cellFormat);
+            wb.WriteText(sheet, kFirstGridRow + c, kFirstGridColumn + r, rows[r].value(c),
+                         c == 0 ? headerFormat : cellFormat);
 
     // The grid is square, so grid column r stands beside worksheet column B + r.
     for (int r = 0; r < rows.size(); ++r) {
@@ -60,6 +61,7 @@ void WriteGridWorkbook(const QString &fileName, const QString &title, const QLis
         worksheet_set_column(sheet, lxw_col_t(kFirstGridColumn + r), lxw_col_t(kFirstGridColumn + r), width, nullptr);
     }
     wb.Close();
+    return wb.CutCells();
 }
 
 } // namespace qvDuplicateFinder

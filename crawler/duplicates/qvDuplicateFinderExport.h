@@ -12,8 +12,9 @@
 namespace qvDuplicateFinder {
 
 // rows: the grid's rows, row 0 the header row; columnWidths: the grid's column widths in
-// pixels. Replaces fileName; raises std::runtime_error on failure.
-void WriteGridWorkbook(const QString &fileName, const QString &title, const QList<QStringList> &rows,
-                       const QList<int> &columnWidths, const qv::TExportDecoration &decoration);
+// pixels. Replaces fileName; raises std::runtime_error on failure. Returns the cells written cut
+// (a workbook cell holds at most 32,767 characters).
+QStringList WriteGridWorkbook(const QString &fileName, const QString &title, const QList<QStringList> &rows,
+                              const QList<int> &columnWidths, const qv::TExportDecoration &decoration);
 
 } // namespace qvDuplicateFinder

@@ -106,7 +106,8 @@ void TfrmDuplicateFinder::ExportGrid2Excel(const QString &fileName)
         QList<int> widths{vtGrid->verticalHeader()->width()};
         for (int c = 0; c < FGrid->PageCount(); ++c)
             widths << vtGrid->columnWidth(c);
-        WriteGridWorkbook(fileName, DuplicateFinderViewReportText("IDS_4"), FGrid->Rows(DuplicateFinderViewReportText("IDS_12")), widths, qv::ReportDecoration());
+        qv::TellCutCells(WriteGridWorkbook(fileName, DuplicateFinderViewReportText("IDS_4"),
+                                           FGrid->Rows(DuplicateFinderViewReportText("IDS_12")), widths, qv::ReportDecoration()));
     });
 }
 

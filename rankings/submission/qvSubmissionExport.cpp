@@ -63,12 +63,12 @@ QString CellName(int ARow, int AColumn)
     return QChar(64 + AColumn) + QString::number(ARow);
 }
 
-void BuildSubmissionWorkbook(const QString &AFileName, const QString &ATitle, const qv::TExportTable &ATable,
-                             const qv::TExportDecoration &ADecoration)
+QStringList BuildSubmissionWorkbook(const QString &AFileName, const QString &ATitle, const qv::TExportTable &ATable,
+                                    const qv::TExportDecoration &ADecoration)
 {
     qv::TWorkbook wb(AFileName);
     lxw_workbook *book = wb.Book();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, qv::SheetName(ATitle).constData());
+    lxw_worksheet *sheet = wb.AddSheet(ATitle);
     lxw_format *left = workbook_add_format(book);
     format_set_align(left, LXW_ALIGN_LEFT);
     lxw_format *right = workbook_add_format(book);
@@ -77,15 +77,15 @@ void BuildSubmissionWorkbook(const QString &AFileName, const QString &ATitle, co
     lxw_format *cellFormat = qv::AddTableFormat(book, false);
     const int lastColumn = kFirstColumn + int(ATable.Captions.size()) - 1;
     // Cells by name, 1-based as the sheet shows them.
-    const auto text = [sheet](int row, int column, const QString &value, lxw_format *format) {
+    const auto text = [&wb, sheet](int row, int column, const QString &value, lxw_format *format) {
         const QByteArray name = CellName(row, column).toLatin1();
-        qv::WriteCellText(sheet, lxw_name_to_row(name.constData()), lxw_name_to_col(name.constData()), value, format);
+        wb.WriteText(sheet, lxw_name_to_row(name.constData()), lxw_name_to_col(name.constData()), value, format);
     };
 
     qv::InsertLogo(sheet, ADecoration.LogoFile);
-    qv::MergeCells(sheet, 0, kFirstColumn - 1, kFirstColumn, QString(), left);
-    qv::MergeCells(sheet, 0, kFirstColumn + 1, lastColumn - 1, HTMLToPCData(ADecoration.HeaderHtml), right);
-    qv::MergeCells(sheet, kTitleRow - 1, kFirstColumn - 1, lastColumn - 1, ATitle, qv::AddTitleFormat(book));
+    wb.MergeCells(sheet, 0, kFirstColumn - 1, kFirstColumn, QString(), left);
+    wb.MergeCells(sheet, 0, kFirstColumn + 1, lastColumn - 1, HTMLToPCData(ADecoration.HeaderHtml), right);
+    wb.MergeCells(sheet, kTitleRow - 1, kFirstColumn - 1, lastColumn - 1, ATitle, qv::AddTitleFormat(book));
 
     for (int c = 0; c < ATable.Captions.size(); ++c)
         text(kCaptionRow, kFirstColumn + c, ATable.Captions[c], captionFormat);
@@ -96,7 +96,7 @@ void BuildSubmissionWorkbook(const QString &AFileName, const QString &ATitle, co
             bool isNumber = false;
             const double number = r.Cells[c].toDouble(&isNumber);
             if (c == r.Cells.size() - 1 && isNumber)
-                worksheet_write_number(sheet, row - 1, kFirstColumn - 1 + c, number, cellFormat);
+                wb.WriteNumber(sheet, row - 1, kFirstColumn - 1 + c, number, cellFormat);
             else
                 text(row, kFirstColumn + c, r.Cells[c], cellFormat);
         }
@@ -108,8 +108,9 @@ void BuildSubmissionWorkbook(const QString &AFileName, const QString &ATitle, co
         const lxw_col_t column = lxw_col_t(kFirstColumn - 1 + c);
         worksheet_set_column(sheet, column, column, qv::FittedColumnWidth(texts, kMaxColumnWidth), nullptr);
     }
-    qv::MergeCells(sheet, row + 1, kFirstColumn - 1, lastColumn - 1, HTMLToText(ADecoration.FooterHtml), left);
+    wb.MergeCells(sheet, row + 1, kFirstColumn - 1, lastColumn - 1, HTMLToText(ADecoration.FooterHtml), left);
     wb.Close();
+    return wb.CutCells();
 }
 
 void ExportSubmissionRTF(const QString &AFileName, const QString &ATitle, const qv::TExportTable &ATable,

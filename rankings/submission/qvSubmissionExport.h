@@ -27,9 +27,10 @@ qv::TExportTable SubmissionResultTable(const TEngineSubmissionItems &AItems, con
 // ";"-separated, quoted where a field holds a blank, a quote or ";"; UTF-8. Raises on failure.
 void ExportSubmissionCSV(const QString &AFileName, const qv::TExportTable &ATable);
 // The workbook: logo at B1 with the report header in D1:F1, the title in B3:F3, the titles in
-// row 5, the rows from row 6 (the code as a number), the footer two rows below. Raises on failure.
-void BuildSubmissionWorkbook(const QString &AFileName, const QString &ATitle, const qv::TExportTable &ATable,
-                             const qv::TExportDecoration &ADecoration);
+// row 5, the rows from row 6 (the code as a number), the footer two rows below. Raises on failure;
+// returns the cells written cut (a workbook cell holds at most 32,767 characters).
+QStringList BuildSubmissionWorkbook(const QString &AFileName, const QString &ATitle, const qv::TExportTable &ATable,
+                                    const qv::TExportDecoration &ADecoration);
 // The same content as an RTF document. Raises on failure.
 void ExportSubmissionRTF(const QString &AFileName, const QString &ATitle, const qv::TExportTable &ATable,
                          const qv::TExportDecoration &ADecoration);

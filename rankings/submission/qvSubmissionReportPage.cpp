@@ -99,7 +99,9 @@ void TfrmSubmission::ExportSubmissionCSV(const QString &AFileName)
 
 void TfrmSubmission::ExportSubmissionWorkbook(const QString &AFileName, const QString &ATitle)
 {
-    RunOpenedExport(AFileName, [&] { BuildSubmissionWorkbook(AFileName, ATitle, ResultTable(FProject), qv::ReportDecoration()); });
+    RunOpenedExport(AFileName, [&] {
+        qv::TellCutCells(BuildSubmissionWorkbook(AFileName, ATitle, ResultTable(FProject), qv::ReportDecoration()));
+    });
 }
 
 void TfrmSubmission::ExportSubmissionRTF(const QString &AFileName, const QString &ATitle)

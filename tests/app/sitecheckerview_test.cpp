@@ -14,6 +14,8 @@
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
+#include "WorkbookReader.h"
+#include "reports/qvSaveDialog.h"
 #include "qvMainForm.h"
 #include "qvProgram.h"
 #include "qvUpdateCheck.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -210,6 +213,60 @@ TEST(SiteCheckerInProgram, UploadAllSummaryOfHundredsOfPagesFitsTheScreen)
     EXPECT_EQ(qv::test::ReadBytes(QDir(siteFolder.path()).filePath("section")), "a file");
     program.reset();
     qv::SetInteraction({});
+}
+
+// Catches the program's crawl list exported to a workbook with a page title longer than a
+// workbook cell holds: the cell stayed empty without a word. It is written cut, and one message
+// names its cell.
+TEST(SiteCheckerInProgram, WorkbookExportCutsALongTitleAndSaysWhichCell)
+{
+    const std::string title(40000, 'T');
+    qv::test::FakeHttpServer site;
+    site.server().Get("/", [&title](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><head><title>" + title + "</title></head><body>long</body></html>", "text/html");
+    });
+    site.Start();
+    auto program = StartWithLastProject(QStringLiteral("LongTitle.sit"), site.url());
+    ASSERT_NE(program, nullptr);
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(6, 0);
+    auto *checker = dynamic_cast<qvSiteChecker::TfrmSiteChecker *>(form->AttachedView());
+    ASSERT_NE(checker, nullptr);
+    checker->acStartScan->trigger();
+    ASSERT_TRUE(qv::test::WaitFor([&] { return !checker->GetCheckManager()->Scanning; }));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("links.xlsx");
+    qv::SetSaveDialogDelegate([&file](qv::TSaveDialog &dialog) {
+        dialog.FileName = file;
+        return true;
+    });
+    QStringList told;
+    qv::SetInteraction({[&told](qv::TAskKind, const QString &, const QString &text) {
+                            told << text;
+                            return true;
+                        },
+                        {}});
+    checker->acExportExcel->trigger();
+    qv::SetSaveDialogDelegate({});
+    qv::SetInteraction({});
+
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'|'));
+    EXPECT_TRUE(told[0].startsWith("1 cell(s) were longer than a workbook cell holds (32,767 characters) and were "
+                                   "written cut:\n"))
+        << qPrintable(told[0]);
+    if (!qv::test::HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    const QJsonObject cells = qv::test::ReadWorkbook(file)["cells"].toObject();
+    QString titleCell;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.value().toString().startsWith(QStringLiteral("TTTT")))
+            titleCell = it.key();
+    ASSERT_FALSE(titleCell.isEmpty()) << "the title's cell is empty";
+    EXPECT_EQ(cells[titleCell].toString().size(), 32767);
+    EXPECT_EQ(cells[titleCell].toString().count(u'T'), 32767);
+    EXPECT_TRUE(told[0].endsWith(u'\n' + titleCell)) << qPrintable(titleCell);
+    program.reset();
 }
 
 } // namespace

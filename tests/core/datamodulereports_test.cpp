@@ -9,6 +9,7 @@
 #include "data/qvUtilsExport.h"
 #include "app/qvUtilsFolders.h"
 #include "web/qvUtilsText.h"
+#include "QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,53 @@ TEST_F(ReportSupportTest, ExportsCarryTheReportDecoration)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_THROW(ExportTreeToTextList(tree, dir.filePath("no/such/folder/x.txt"), -1), std::runtime_error);
+}
+
+// Catches a workbook export that cuts long cells without a word, tells of each cell in a box
+// of its own, or names thousands of cells in a box taller than the screen: one message after
+// the export and before the file opens, the first ten cells in it, every one in its details.
+TEST_F(ReportSupportTest, WorkbookExportTellsOnceWhichCellsWereCut)
+{
+    QStringList events;
+    QString details;
+    SetInteraction({[&](TAskKind kind, const QString &, const QString &text) {
+                        events << QStringLiteral("%1 %2").arg(int(kind)).arg(text);
+                        return true;
+                    },
+                    [&](const QString &file) { events << QStringLiteral("open ") + file; },
+                    [&](TAskKind kind, const QString &, const QString &text, const QString &more) {
+                        events << QStringLiteral("%1 %2").arg(int(kind)).arg(text);
+                        details = more;
+                        return true;
+                    }});
+    const auto exportRows = [&](int longRows) {
+        QStandardItemModel tree;
+        tree.setHorizontalHeaderLabels({"Address", "Title"});
+        tree.appendRow({new QStandardItem("http://example.test/"), new QStandardItem("Home")});
+        for (int r = 0; r < longRows; ++r)
+            tree.appendRow({new QStandardItem(QStringLiteral("http://example.test/%1").arg(r)),
+                            new QStandardItem(QString(40000, u'x'))});
+        events.clear();
+        details.clear();
+        ExportTreeToWorkbook(tree, dir.filePath("long.xlsx"), "Links", -1);
+    };
+    const QString warning = QString::number(int(TAskKind::Warning)) + u' ';
+    const QString opened = QStringLiteral("open ") + dir.filePath("long.xlsx");
+
+    exportRows(1);
+    EXPECT_EQ(events, QStringList({warning + "1 cell(s) were longer than a workbook cell holds (32,767 characters) "
+                                             "and were written cut:\nC7",
+                                   opened}));
+    EXPECT_TRUE(details.isEmpty());
+
+    exportRows(12);
+    EXPECT_EQ(events, QStringList({warning + "12 cell(s) were longer than a workbook cell holds (32,767 characters) "
+                                             "and were written cut:\nC7, C8, C9, C10, C11, C12, C13, C14, C15, C16 and 2 more",
+                                   opened}));
+    EXPECT_EQ(details, "C7\nC8\nC9\nC10\nC11\nC12\nC13\nC14\nC15\nC16\nC17\nC18");
+
+    exportRows(0);
+    EXPECT_EQ(events, QStringList{opened}) << "nothing cut, nothing told";
 }
 
 // Catches a custom style sheet whose pictures stay behind (also quoted references), and a

@@ -1,8 +1,12 @@
 // Tree exports: which nodes are written, the workbook layout, CSV quoting and RTF text.
 
 #include "data/qvUtilsExport.h"
+#include "data/qvWorkbookParts.h"
+#include "WorkbookReader.h"
+#include "QStringPrinter.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -157,6 +161,8 @@ TEST(TreeExport, WorkbookCellsKeepTheirTextAndTheXmlWellFormed)
         {QStringLiteral("_x0041_ and _X0041_"), QStringLiteral("_x0041_ and _X0041_")},
         {QStringLiteral("tab\tline\ncontrol\x01"), QStringLiteral("tab\tline\ncontrol\x01")},
         {QStringLiteral("\U0001F600 stays"), QStringLiteral("\U0001F600 stays")},
+        // Overlapping runs: the second "_x0042_" begins with the first one's closing "_".
+        {QStringLiteral("_x0041_x0042_"), QStringLiteral("_x0041_x0042_")},
     };
     TExportTable table;
     table.Captions = {QStringLiteral("Text")};
@@ -168,6 +174,123 @@ TEST(TreeExport, WorkbookCellsKeepTheirTextAndTheXmlWellFormed)
     const QStringList texts = SharedTexts(ZipEntry(file, "xl/sharedStrings.xml"));
     for (const auto &[text, shown] : cases)
         EXPECT_TRUE(texts.contains(shown)) << text.toStdString() << "\n" << texts.join(u'|').toStdString();
+}
+
+namespace {
+
+// Where a cut text and the text it was cut from part; -1 when the cut is a prefix of it.
+qsizetype PartsFrom(const QString &cut, const QString &whole)
+{
+    for (qsizetype i = 0; i < cut.size(); ++i)
+        if (i >= whole.size() || cut[i] != whole[i])
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// Catches cells longer than a workbook holds written empty (the library refuses them without a
+// word) or cut where a spreadsheet or the library still counts too many characters, a surrogate
+// pair split at the cut, and cut cells the export does not name.
+TEST(TreeExport, WorkbookCellsLongerThanACellHoldsAreCutAndNamed)
+{
+    if (!test::HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    const QString smile = QStringLiteral("\U0001F600");
+    const struct { const char *name; QString text; qsizetype kept; } cases[] = {
+        {"ASCII 40,000", QString(40000, u'a'), 32767},
+        {"exactly 32,767", QString(32767, u'b'), 32767},
+        {"32,768", QString(32768, u'c'), 32767},
+        {"pair across the limit", QString(32766, u'd') + smile + "tail", 32766},
+        {"pair just inside", QString(32765, u'e') + smile + "tail", 32767},
+        {"CJK 40,000", QString(40000, QChar(0x4E2D)), 32767},
+        {"a million", QString(1000000, u'f'), 32767},
+    };
+    TExportTable table;
+    table.Captions = {QStringLiteral("Text"), QStringLiteral("Note")};
+    for (const auto &c : cases)
+        table.Rows.append(TExportRow{{c.text, QString::fromLatin1(c.name)}, {}, {}});
+    QTemporaryDir dir;
+    const QString file = dir.filePath("long.xlsx");
+    // The title goes into cells merged over B3:C3.
+    const QStringList cut = WriteWorkbookFile(file, QString(40000, u'T'), table, {});
+
+    EXPECT_EQ(cut, QStringList({"B3", "B6", "B8", "B9", "B10", "B11", "B12"}));
+    const QJsonObject cells = test::ReadWorkbook(file)["cells"].toObject();
+    EXPECT_TRUE(cells["B3"].toString() == QString(32767, u'T')) << cells["B3"].toString().size();
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const QString name = QStringLiteral("B%1").arg(r + 6);
+        const QString written = cells[name].toString();
+        EXPECT_EQ(written.size(), cases[r].kept) << cases[r].name;
+        EXPECT_EQ(PartsFrom(written, cases[r].text), -1) << cases[r].name;
+        EXPECT_EQ(cells[QStringLiteral("C%1").arg(r + 6)].toString(), cases[r].name) << "the row goes on";
+    }
+}
+
+// Catches a cut that counts the characters a spreadsheet shows but not the escapes the file
+// needs for "_xHHHH_" texts, which the library then refuses: the cell stays empty.
+TEST(TreeExport, WorkbookCellOfEscapeLikeTextsIsCutToWhatTheLibraryTakes)
+{
+    QString text;
+    while (text.size() < 35000)
+        text += QStringLiteral("_x0041_");
+    TExportTable table;
+    table.Captions = {QStringLiteral("Text")};
+    table.Rows.append(TExportRow{{text}, {}, {}});
+    QTemporaryDir dir;
+    const QString file = dir.filePath("escapes.xlsx");
+    EXPECT_EQ(WriteWorkbookFile(file, "Escapes", table, {}), QStringList{"B6"});
+    QString written;
+    for (const QString &t : SharedTexts(ZipEntry(file, "xl/sharedStrings.xml")))
+        if (t.startsWith(QStringLiteral("_x0041_")))
+            written = t;
+    // Each run of seven takes thirteen characters of the file.
+    EXPECT_GT(written.size(), 17000);
+    EXPECT_EQ(PartsFrom(written, text), -1);
+}
+
+// Catches a sheet the library refuses (a name that starts or ends with an apostrophe, as a file
+// name the user gives may), which left the export without a sheet to write to, and a name cut
+// inside a surrogate pair or past the 31 characters a spreadsheet counts.
+TEST(TreeExport, SheetNamesTheFormatAccepts)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("'Report'"), QStringLiteral("Report")},
+        {QStringLiteral(" ' x ' "), QStringLiteral("x")},
+        {QStringLiteral("it's"), QStringLiteral("it's")},
+        {QStringLiteral("a[b]:c*d?e/f\\g\x01h"), QStringLiteral("a_b__c_d_e_f_g_h")},
+        {QStringLiteral("x\uFFFEy"), QStringLiteral("xy")},
+        {smile.repeated(20), smile.repeated(15)},
+        {QString(40, u'n'), QString(31, u'n')},
+        {QStringLiteral("'"), QStringLiteral("Sheet1")},
+    };
+    for (const auto &[title, name] : cases)
+        EXPECT_EQ(QString::fromUtf8(SheetName(title)), name) << title.toStdString();
+
+    QTemporaryDir dir;
+    TExportTable table;
+    table.Captions = {QStringLiteral("Text")};
+    EXPECT_NO_THROW(WriteWorkbookFile(dir.filePath("quoted.xlsx"), "'Report'", table, {}));
+    EXPECT_TRUE(ZipEntry(dir.filePath("quoted.xlsx"), "xl/workbook.xml").contains("name=\"Report\""));
+}
+
+// Catches a cell the library refuses passing as written, and the half-written workbook of a
+// failed export left behind as if it were the export.
+TEST(TreeExport, CellTheLibraryRefusesFailsTheExport)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("refused.xlsx");
+    {
+        TWorkbook wb(file);
+        lxw_worksheet *sheet = wb.AddSheet(QStringLiteral("T"));
+        wb.WriteText(sheet, 0, 1, QStringLiteral("kept"), nullptr);
+        // One row past the last a sheet has.
+        EXPECT_THROW(wb.WriteText(sheet, 1048576, 1, QStringLiteral("x"), nullptr), std::runtime_error);
+        EXPECT_THROW(wb.WriteNumber(sheet, 1048576, 1, 1.0, nullptr), std::runtime_error);
+        EXPECT_THROW(wb.MergeCells(sheet, 1048576, 1, 2, QStringLiteral("x"), nullptr), std::runtime_error);
+    }
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // Catches fields that break the ";" columns (or the "," ones of a spreadsheet that reads the

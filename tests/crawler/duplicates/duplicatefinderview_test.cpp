@@ -320,6 +320,22 @@ TEST_F(DuplicateFinderView, ExportsReadBackOrWarn)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// Catches a workbook export of the grid that writes a path longer than a workbook cell holds
+// without a word (the library leaves such a cell empty): it is cut, and one message names its
+// two cells, the header and the first column.
+TEST_F(DuplicateFinderView, WorkbookExportTellsWhichCellsWereCut)
+{
+    Open("/dup/");
+    const QString longPath = QStringLiteral("/") + QString(40000, u'p');
+    finder->Grid()->SetPages({{site.url(longPath), longPath}, {site.url("/dup/b.html"), QStringLiteral("/dup/b.html")}});
+    QTemporaryDir dir;
+    const QString file = dir.filePath("grid.xlsx");
+    finder->ExportGrid2Excel(file);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].endsWith(":\nC5, B6")) << qPrintable(told[0]);
+    EXPECT_EQ(opened, QStringList{file});
+}
+
 // Catches the project's address joined with the shown path (wrong host and port, query lost)
 // instead of the page's own address.
 TEST_F(DuplicateFinderView, OpenAndCopyURLUseThePagesOwnAddress)

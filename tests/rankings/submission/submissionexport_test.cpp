@@ -2,6 +2,7 @@
 // the dated report files with their history, deleting them, and the PDF.
 
 #include "OneMinute.h"
+#include "QStringPrinter.h"
 #include "submission/qvSubmission.h"
 #include "submission/qvSubmissionExport.h"
 
@@ -159,6 +160,19 @@ TEST_F(SubmissionExportTest, WorkbookOfThreeEnginesHasItsRowsInPlace)
     EXPECT_EQ(value("B10").toString(), "The footer");
     EXPECT_EQ(book["lastRow"].toInt(), 10);
     EXPECT_NEAR(book["widths"].toObject()["C"].toDouble(), 20.7, 0.1) << "capped at 20";
+}
+
+// Catches an engine name or a report header longer than a workbook cell holds written empty (the
+// library refuses the cell, and merges the header's cells without its text) and not named.
+TEST_F(SubmissionExportTest, WorkbookCutsTextsLongerThanACellHolds)
+{
+    Add(QString(40000, u'n'), 45000, tsCompleted, 200);
+    const QString file = dir.filePath("Submission Report.xlsx");
+    const QStringList cut = BuildSubmissionWorkbook(file, "Submission Report", Table(), {QString(), QString(40000, u'h'), QString()});
+    EXPECT_EQ(cut, QStringList({"D1", "C6"}));
+    const QJsonObject cells = ReadBack(file)["cells"].toObject();
+    EXPECT_TRUE(cells["D1"].toObject()["value"].toString() == QString(32767, u'h'));
+    EXPECT_TRUE(cells["C6"].toObject()["value"].toString() == QString(32767, u'n'));
 }
 
 // Catches an RTF export that leaves out titles or rows.

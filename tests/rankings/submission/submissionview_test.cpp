@@ -5,6 +5,7 @@
 #include "submission/qvSubmission.h"
 #include "submission/qvSubmissionNodes.h"
 
+#include "app/qvInteraction.h"
 #include "app/qvOptions.h"
 #include "data/qvSharedTexts.h"
 #include "model/qvClassesCollections.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -315,5 +317,29 @@ TEST_F(SubmissionViewTest, ExportsFollowThePageAndTheEngineList)
     EXPECT_FALSE(view->ReportPage()->acExportHTML->isEnabled()) << "manual page";
     view->pcMain->setCurrentIndex(1);
     EXPECT_TRUE(view->ReportPage()->acExportHTML->isEnabled()) << "Report page";
+    TQVCustomForm::Free(view);
+}
+
+// Catches the workbook export of the submission results cutting an engine name longer than a
+// workbook cell holds without a word: one message names the cell before the file opens.
+TEST_F(SubmissionViewTest, WorkbookExportTellsWhichCellsWereCut)
+{
+    Add(1, QString(40000, u'n'), false, 45000);
+    Add(2, "Two", false, 45001);
+    auto *view = TQVCustomForm::Create<TfrmSubmission>();
+    view->InitProject(&project);
+    QStringList events;
+    qv::SetInteraction({[&](qv::TAskKind, const QString &, const QString &text) {
+                            events << text;
+                            return true;
+                        },
+                        [&](const QString &file) { events << QStringLiteral("open ") + file; }});
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Submission Report.xlsx");
+    view->ExportSubmissionWorkbook(file, "Submission Report");
+    qv::SetInteraction({});
+    ASSERT_EQ(events.size(), 2) << qPrintable(events.join(u'|'));
+    EXPECT_TRUE(events[0].endsWith(":\nC6")) << qPrintable(events[0]);
+    EXPECT_EQ(events[1], QStringLiteral("open ") + file);
     TQVCustomForm::Free(view);
 }
