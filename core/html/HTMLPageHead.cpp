@@ -47,19 +47,21 @@ TSurroundings Inside(const TTagNode *element, TSurroundings outer)
     return outer;
 }
 
-bool HasBodyTag(const TTagNode *tree)
+bool HasElement(const TTagNode *tree, const QString &name)
 {
-    TTagNodeList bodies;
-    tree->GetTagsByType(QStringLiteral("body"), &bodies, {ntElement});
-    return bodies.GetCount() > 0;
+    TTagNodeList found;
+    tree->GetTagsByType(name, &found, {ntElement});
+    return found.GetCount() > 0;
 }
 
-// The first node in document order before the page's body begins that wanted accepts, as
-// markup of the head (a node standing as text is never offered); nullptr when there is none.
-template <typename Wanted>
-TTagNode *FirstInHead(const TTagNode *tree, const Wanted &wanted)
+// Visits the page's nodes in document order with what surrounds them, until visit returns
+// true or, with untilBody, the page's body begins.
+template <typename Visit>
+void WalkPage(const TTagNode *tree, bool untilBody, const Visit &visit)
 {
-    const bool hasBodyTag = HasBodyTag(tree);
+    const bool hasBodyTag = HasElement(tree, QStringLiteral("body"));
+    // Text before the HTML tag is a server page's code, no body text.
+    bool beforeHtml = HasElement(tree, QStringLiteral("html"));
     std::vector<std::pair<const TTagNode *, TSurroundings>> pending;
     const auto pushChildren = [&pending](const TTagNode *node, TSurroundings surroundings) {
         const auto &children = node->GetChildren();
@@ -70,16 +72,30 @@ TTagNode *FirstInHead(const TTagNode *tree, const Wanted &wanted)
     while (!pending.empty()) {
         const auto [node, surroundings] = pending.back();
         pending.pop_back();
-        if (IsElement(node, u"body"))
-            return nullptr;
-        if (!hasBodyTag && node->GetNodeType() == ntText && !surroundings.inHeadText
+        beforeHtml = beforeHtml && !IsElement(node, u"html");
+        if (untilBody && IsElement(node, u"body"))
+            return;
+        if (untilBody && !hasBodyTag && !beforeHtml && node->GetNodeType() == ntText && !surroundings.inHeadText
             && !node->TextView().trimmed().isEmpty())
-            return nullptr;
-        if (!surroundings.asText && wanted(node, surroundings))
-            return const_cast<TTagNode *>(node);
+            return;
+        if (visit(node, surroundings))
+            return;
         pushChildren(node, Inside(node, surroundings));
     }
-    return nullptr;
+}
+
+// The first node before the page's body begins that wanted accepts, as markup of the head (a
+// node standing as text is never offered); nullptr when there is none.
+template <typename Wanted>
+TTagNode *FirstInHead(const TTagNode *tree, const Wanted &wanted)
+{
+    const TTagNode *found = nullptr;
+    WalkPage(tree, true, [&](const TTagNode *node, TSurroundings surroundings) {
+        if (!surroundings.asText && wanted(node, surroundings))
+            found = node;
+        return found != nullptr;
+    });
+    return const_cast<TTagNode *>(found);
 }
 
 } // namespace

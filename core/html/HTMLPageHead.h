@@ -2,10 +2,12 @@
 // Where a parsed page's head is, for the writers that put a title or META tags into it.
 //
 // A HEAD or TITLE start tag is markup of the head unless it stands as text: inside an element
-// whose content is text (TITLE, TEXTAREA, PRE, P, NOSCRIPT, SCRIPT, STYLE), or after the page's
-// body has begun, at its BODY tag or, on a page without one, at the first text outside the
-// head. Whatever comes before the head otherwise (a server page's directive "<%@ ... %>", an
-// XML or DOCTYPE declaration, comments, an element left open before HTML) hides nothing.
+// whose content is text (TITLE, TEXTAREA, PRE, P, NOSCRIPT, SCRIPT, STYLE), or after the
+// page's body has begun, at its BODY tag or, on a page without one, at the first
+// text outside the head. Text before the HTML tag (a server page's code such as
+// "<?php ... ?>" or "@{ ... }", which the parser partly keeps as text) does not begin the body.
+// Whatever comes before the head otherwise (a server page's directive "<%@ ... %>", an XML or
+// DOCTYPE declaration, comments, an element left open before HTML) hides nothing.
 
 #include "html/HTMLTree.h"
 

@@ -20,6 +20,9 @@ inline constexpr THeadRulePage kHeadRulePages[] = {
     {"JSP page", "<%@ page contentType=\"text/html; charset=UTF-8\" %>\n<html><head>|\n</head><body>x</body></html>\n"},
     {"font left open before html", "<font face=\"Arial\">\n<html><head>|\n</head><body>x</body></html>\n"},
     {"div left open before html", "<div>\n<html><head>|\n</head>\n<body>x</body></html>\n"},
+    {"PHP page without body tag",
+     "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
+    {"Razor page without body tag", "@{ Layout = null; }\n<!DOCTYPE html>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
     {"XML prolog, doctype and comment",
      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<!-- saved -->\n"
      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>|\n</head><body>x</body></html>\n"},
