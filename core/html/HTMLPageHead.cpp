@@ -9,13 +9,18 @@
 
 namespace {
 
-// Elements whose content a browser shows or keeps as text: a tag inside is not markup.
-constexpr std::array<QStringView, 7> kTextContentTags = {u"title", u"textarea", u"pre", u"p",
-                                                         u"noscript", u"script", u"style"};
+// Elements whose content a browser shows or keeps as text, or keeps inert: a tag inside is not
+// markup of the head.
+constexpr std::array<QStringView, 8> kTextContentTags = {u"title", u"textarea", u"pre", u"p",
+                                                         u"noscript", u"script", u"style", u"template"};
 // Elements of the head whose text is no body text.
-constexpr std::array<QStringView, 5> kHeadTextTags = {u"head", u"title", u"noscript", u"script", u"style"};
-// Drawings embedded in the page: their TITLE names the drawing, not the page.
+constexpr std::array<QStringView, 6> kHeadTextTags = {u"head",   u"title", u"noscript",
+                                                      u"script", u"style", u"template"};
+// Drawings embedded in the page: their TITLE names the drawing, their META is not the page's.
 constexpr std::array<QStringView, 2> kForeignTags = {u"svg", u"math"};
+// Elements whose META no browser takes as the page's, wherever they stand.
+constexpr std::array<QStringView, 8> kMetaHidingTags = {u"title", u"textarea", u"noscript", u"script",
+                                                        u"style", u"template", u"svg",     u"math"};
 
 template <size_t N>
 bool IsOneOf(const TTagNode *node, const std::array<QStringView, N> &names)
@@ -34,9 +39,10 @@ bool IsElement(const TTagNode *node, QStringView name)
 // What the elements around a node make of it; handed down the walk, so that no node looks
 // up its ancestors (a page of deeply nested elements would make that quadratic).
 struct TSurroundings {
-    bool asText = false;     // inside an element whose content is text
+    bool asText = false;     // inside an element whose content is text or inert
     bool inHeadText = false; // inside an element of the head
     bool inDrawing = false;  // inside SVG or MathML
+    bool hidesMeta = false;  // inside an element whose META is not the page's
 };
 
 TSurroundings Inside(const TTagNode *element, TSurroundings outer)
@@ -44,6 +50,7 @@ TSurroundings Inside(const TTagNode *element, TSurroundings outer)
     outer.asText = outer.asText || IsOneOf(element, kTextContentTags);
     outer.inHeadText = outer.inHeadText || IsOneOf(element, kHeadTextTags);
     outer.inDrawing = outer.inDrawing || IsOneOf(element, kForeignTags);
+    outer.hidesMeta = outer.hidesMeta || IsOneOf(element, kMetaHidingTags);
     return outer;
 }
 
@@ -110,4 +117,17 @@ TTagNode *FindPageTitle(const TTagNode *tree)
     return FirstInHead(tree, [](const TTagNode *node, TSurroundings surroundings) {
         return !surroundings.inDrawing && IsElement(node, u"title");
     });
+}
+
+TTagNodeList FindPageMetas(const TTagNode *tree)
+{
+    TTagNodeList metas;
+    const bool hasHead = FindPageHead(tree) != nullptr;
+    WalkPage(tree, hasHead, [&](const TTagNode *node, TSurroundings surroundings) {
+        const bool hidden = surroundings.hidesMeta || (hasHead && surroundings.asText);
+        if (!hidden && IsElement(node, u"meta"))
+            metas.Add(const_cast<TTagNode *>(node));
+        return false;
+    });
+    return metas;
 }

@@ -78,9 +78,7 @@ void THTMLParser::SetTitle(const QString &value)
 
 TTagNode *THTMLParser::FindMeta(const QString &name) const
 {
-    TTagNodeList metas;
-    FTree->GetTagsByType(QStringLiteral("meta"), &metas, {ntElement});
-    for (TTagNode *meta : metas) {
+    for (TTagNode *meta : FindPageMetas(FTree)) {
         if (meta->GetParam(u"name").compare(name, Qt::CaseInsensitive) == 0
             || meta->GetParam(u"http-equiv").compare(name, Qt::CaseInsensitive) == 0)
             return meta;

@@ -6,8 +6,9 @@
 // The editors and extractors rely on its positions (TagPos, TagEndPos, TagLength) and quirks.
 // Unlike older versions, a quoted attribute value may hold "<" and ">".
 //
-// The parser also reads and rewrites TITLE and META of the document held in HTML. The title
-// is the page's own, the one of its head (an inline SVG's title is not).
+// The parser also reads and rewrites TITLE and META of the document held in HTML: the page's
+// own, those of its head (see HTMLPageHead.h); an inline SVG's title, a META inside NOSCRIPT,
+// TEMPLATE or a drawing, or, on a page with a head, one of the body is not read or touched.
 // Nodes and query results belong to the parser and die with the next Parse or Clear.
 
 #include "html/HTMLTree.h"
@@ -68,7 +69,8 @@ private:
     friend class THTMLParseMachine;
     void NotifyTag(TTagNode *node);
     void NotifySyntax(TErrorType errorType, const QString &text, int row, int col);
-    // The first META whose NAME or HTTP-EQUIV equals name, letter case ignored.
+    // The first of the head's own META whose NAME or HTTP-EQUIV equals name, letter case
+    // ignored.
     TTagNode *FindMeta(const QString &name) const;
 
     bool FParsing = false;

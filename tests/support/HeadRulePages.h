@@ -35,6 +35,26 @@ inline constexpr THeadRulePage kHeadRulePages[] = {
     {"head after the body tag", "<html><body>\n<head>\n</body></html>\n"},
 };
 
+// Pages with META elements that are not the head's own, which a writer must neither read, replace
+// nor move: each has a head marked as above, and no title and no META of the head's own.
+inline constexpr THeadRulePage kForeignMetaPages[] = {
+    {"refresh in a noscript of the head",
+     "<html><head>|\n<noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\"></noscript>\n</head>\n"
+     "<body>x</body></html>\n"},
+    {"description in a template of the body",
+     "<html><head>|\n</head>\n<body><template><meta name=\"description\" content=\"Card\"></template></body></html>\n"},
+    {"keywords in a template of the head",
+     "<html><head>|\n<template><meta name=\"keywords\" content=\"card\"></template>\n</head><body>x</body></html>\n"},
+    {"description in an inline SVG",
+     "<html><head>|\n</head>\n<body><svg><metadata><meta name=\"description\" content=\"Icon\"></metadata></svg></body>"
+     "</html>\n"},
+    {"keywords in MathML", "<html><head>|\n</head>\n<body><math><meta name=\"keywords\" content=\"x\"></math></body></html>\n"},
+    {"description in the body", "<html><head>|\n</head>\n<body><p>x</p><meta name=\"description\" content=\"Body\"></body></html>\n"},
+    {"PHP page with a noscript refresh, without body tag",
+     "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n<noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\">"
+     "</noscript>\n</head>\n<p>Hi</p>\n</html>\n"},
+};
+
 // The page without the mark.
 inline QByteArray HeadRulePageText(const THeadRulePage &page)
 {
