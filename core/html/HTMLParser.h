@@ -52,11 +52,12 @@ public:
     void SetHTML(const QString &html) { FHTML = html; }
 
     // These parse HTML (replacing Tree) and read or rewrite it; the tree is not rebuilt
-    // after a change.
+    // after a change. The writers give false when the page has no place for the value (no
+    // head and no title, and for a META no such META either): HTML is then unchanged.
     QString GetTitle();
-    void SetTitle(const QString &value);
+    bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);
-    void SetMeta(const QString &name, const QString &value, bool httpEquiv);
+    bool SetMeta(const QString &name, const QString &value, bool httpEquiv);
 
     const THTMLTagNotifyEvent &GetOnHTMLTag() const { return FOnHTMLTag; }
     void SetOnHTMLTag(THTMLTagNotifyEvent handler) { FOnHTMLTag = std::move(handler); }

@@ -334,7 +334,8 @@ TEST(HTMLParser, ReadsAndWritesMetaTags)
     EXPECT_EQ(parser.GetHTML(), "<meta http-equiv=\"content-type\" content=\"text/html\" />\n<title>t");
 
     parser.SetHTML("<p>x</p>");
-    parser.SetMeta("robots", "none", false);
+    EXPECT_FALSE(parser.SetMeta("robots", "none", false));
+    EXPECT_FALSE(parser.SetTitle("t")) << "no head and no title: a title typed has no place";
     EXPECT_EQ(parser.GetHTML(), "<p>x</p>");
 }
 
@@ -348,9 +349,9 @@ TEST(HTMLParser, ReadsAndWritesOnlyTheHeadsOwnMeta)
         parser.SetHTML(QString::fromUtf8(qv::test::HeadRulePageText(row)));
         for (const char *name : {"description", "keywords", "refresh"})
             EXPECT_EQ(parser.GetMeta(name), "") << row.what << ": " << name;
-        parser.SetTitle("t");
-        parser.SetMeta("Description", "New", false);
-        parser.SetMeta("Refresh", "5", true);
+        EXPECT_TRUE(parser.SetTitle("t")) << row.what;
+        EXPECT_TRUE(parser.SetMeta("Description", "New", false)) << row.what;
+        EXPECT_TRUE(parser.SetMeta("Refresh", "5", true)) << row.what;
         const QByteArray added = "\n<title>t</title>\n<meta http-equiv=\"Refresh\" content=\"5\" />"
                                  "\n<meta name=\"Description\" content=\"New\" />";
         EXPECT_EQ(parser.GetHTML(), QString::fromUtf8(qv::test::HeadRulePageWith(row, added))) << row.what;
