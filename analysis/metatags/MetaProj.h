@@ -12,7 +12,9 @@
 // its own empty lines and its character set declarations (META with neither NAME nor
 // HTTP-EQUIV, or the content type) where they stand, puts the new block just behind the head
 // tag and those declarations (a head on one line is split there, every other byte stays), and
-// replaces a nameless element only by a generated one of the same HTTP-EQUIV.
+// replaces a nameless element only by a generated one of the same HTTP-EQUIV. Only the head's
+// own META elements are read, replaced or moved (FindPageMetas): one inside NOSCRIPT,
+// TEMPLATE or an inline drawing, or in the body of a page with a head, stays as it is.
 
 #include <QObject>
 #include <QString>

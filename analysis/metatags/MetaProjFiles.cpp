@@ -7,6 +7,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "html/HTMLCharset.h"
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "persist/zbSafeSave.h"
 #include "persist/zbStorageError.h"
@@ -32,14 +33,14 @@ struct TFoundMeta {
     int To = 0;      // one past its closing ">"
 };
 
+// The head's own META elements of a text (see FindPageMetas): one inside NOSCRIPT, TEMPLATE or
+// a drawing, or in the body of a page with a head, is neither read, replaced nor moved.
 QList<TFoundMeta> FindMetas(const QString &text)
 {
     THTMLParser parser;
     parser.Parse(text);
-    TTagNodeList metas;
-    parser.GetTree()->GetTagsByType(QStringLiteral("meta"), &metas, {ntElement});
     QList<TFoundMeta> found;
-    for (const TTagNode *meta : metas) {
+    for (const TTagNode *meta : FindPageMetas(parser.GetTree())) {
         const int from = meta->GetTagPos();
         const int length = meta->GetTagLength() > 0 ? meta->GetTagLength() - 1 : meta->GetTagEndPos() - 1 - from;
         if (length <= 0)

@@ -62,7 +62,7 @@ QString THTMLParser::GetTitle()
     return title ? HTMLUnescape(title->GetPCData()) : QString();
 }
 
-void THTMLParser::SetTitle(const QString &value)
+bool THTMLParser::SetTitle(const QString &value)
 {
     Parse(FHTML);
     const QString element = QStringLiteral("<title>%1</title>").arg(HTMLEscape(value));
@@ -73,14 +73,15 @@ void THTMLParser::SetTitle(const QString &value)
         FHTML.replace(title->GetTagPos(), length, element);
     } else if (const TTagNode *head = PageHead()) {
         FHTML.insert(head->GetTagEndPos() - 1, u'\n' + element);
+    } else {
+        return false;
     }
+    return true;
 }
 
 TTagNode *THTMLParser::FindMeta(const QString &name) const
 {
-    TTagNodeList metas;
-    FTree->GetTagsByType(QStringLiteral("meta"), &metas, {ntElement});
-    for (TTagNode *meta : metas) {
+    for (TTagNode *meta : FindPageMetas(FTree)) {
         if (meta->GetParam(u"name").compare(name, Qt::CaseInsensitive) == 0
             || meta->GetParam(u"http-equiv").compare(name, Qt::CaseInsensitive) == 0)
             return meta;
@@ -95,7 +96,7 @@ QString THTMLParser::GetMeta(const QString &name)
     return meta ? HTMLUnescape(meta->GetParam(u"content")) : QString();
 }
 
-void THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
+bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
 {
     Parse(FHTML);
     // Both values are escaped: a quote or "&" in them must not break the attribute.
@@ -109,5 +110,8 @@ void THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEq
             FHTML.insert(title->GetTagPos() + title->GetTagLength() - 1, u'\n' + tag);
         else  // a TITLE without end tag: in front of it, not inside its text
             FHTML.insert(title->GetTagPos(), tag + u'\n');
+    } else {
+        return false;
     }
+    return true;
 }

@@ -6,8 +6,9 @@
 // The editors and extractors rely on its positions (TagPos, TagEndPos, TagLength) and quirks.
 // Unlike older versions, a quoted attribute value may hold "<" and ">".
 //
-// The parser also reads and rewrites TITLE and META of the document held in HTML. The title
-// is the page's own, the one of its head (an inline SVG's title is not).
+// The parser also reads and rewrites TITLE and META of the document held in HTML: the page's
+// own, those of its head (see HTMLPageHead.h); an inline SVG's title, a META inside NOSCRIPT,
+// TEMPLATE or a drawing, or, on a page with a head, one of the body is not read or touched.
 // Nodes and query results belong to the parser and die with the next Parse or Clear.
 
 #include "html/HTMLTree.h"
@@ -51,11 +52,12 @@ public:
     void SetHTML(const QString &html) { FHTML = html; }
 
     // These parse HTML (replacing Tree) and read or rewrite it; the tree is not rebuilt
-    // after a change.
+    // after a change. The writers give false when the page has no place for the value (no
+    // head and no title, and for a META no such META either): HTML is then unchanged.
     QString GetTitle();
-    void SetTitle(const QString &value);
+    bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);
-    void SetMeta(const QString &name, const QString &value, bool httpEquiv);
+    bool SetMeta(const QString &name, const QString &value, bool httpEquiv);
 
     const THTMLTagNotifyEvent &GetOnHTMLTag() const { return FOnHTMLTag; }
     void SetOnHTMLTag(THTMLTagNotifyEvent handler) { FOnHTMLTag = std::move(handler); }
@@ -68,7 +70,8 @@ private:
     friend class THTMLParseMachine;
     void NotifyTag(TTagNode *node);
     void NotifySyntax(TErrorType errorType, const QString &text, int row, int col);
-    // The first META whose NAME or HTTP-EQUIV equals name, letter case ignored.
+    // The first of the head's own META whose NAME or HTTP-EQUIV equals name, letter case
+    // ignored.
     TTagNode *FindMeta(const QString &name) const;
 
     bool FParsing = false;

@@ -124,7 +124,9 @@ private:
     QAction *MakeAction(const QString &name, const QString &shortcut = {});
     void ApplyLexer();
     void PageChanged(int index);
-    void MetatagsToSource();
+    // False when the page has no place for a title or META value typed (the source then
+    // lacks it; the user is not told here).
+    bool MetatagsToSource();
     void SourceToMetatags();
     void FillToolLists();
     void RunValidator();

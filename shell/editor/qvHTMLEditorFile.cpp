@@ -141,8 +141,12 @@ void TfrmHTMLEditor::SaveFile()
 bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
 {
     try {
-        if (PageControl->currentIndex() == 1)
-            MetatagsToSource();
+        // What the user typed and the page has no place for is told, and the file stays as it
+        // was, so that nothing typed is lost without a word.
+        if (PageControl->currentIndex() == 1 && !MetatagsToSource()) {
+            Warn(this, EditorText("IDS_4") + u'\n' + EditorText("IDS_HeadNotFound"));
+            return false;
+        }
         BufferToDisk(fileName);
         if (FUpload || FItem) {
             TQVProject *project = CurrentProject();

@@ -12,11 +12,13 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -309,8 +311,8 @@ void TfrmHTMLEditor::PageChanged(int index)
     FLoading = true;
     if (left == 0)
         FSource = meFile->text();
-    else
-        MetatagsToSource();
+    else if (!MetatagsToSource())
+        QMessageBox::warning(this, QApplication::applicationName(), EditorText("IDS_HeadNotFound"));
     if (index == 0) {
         if (meFile->text() != FSource)
             meFile->setText(FSource);
@@ -322,23 +324,28 @@ void TfrmHTMLEditor::PageChanged(int index)
     FLoading = false;
 }
 
-void TfrmHTMLEditor::MetatagsToSource()
+bool TfrmHTMLEditor::MetatagsToSource()
 {
     const bool wasLoading = FLoading;
     FLoading = true;
     FParser.SetHTML(FSource);
-    FParser.SetTitle(edtTitle->text());
-    FParser.SetMeta(QStringLiteral("Description"), memDescription->toPlainText(), false);
-    FParser.SetMeta(QStringLiteral("Keywords"), memKeywords->toPlainText(), false);
+    // An empty field that finds no place loses nothing.
+    bool placed = FParser.SetTitle(edtTitle->text()) || edtTitle->text().isEmpty();
+    const auto setMeta = [&](const QString &name, const QString &value, bool httpEquiv) {
+        placed = (FParser.SetMeta(name, value, httpEquiv) || value.isEmpty()) && placed;
+    };
+    setMeta(QStringLiteral("Description"), memDescription->toPlainText(), false);
+    setMeta(QStringLiteral("Keywords"), memKeywords->toPlainText(), false);
     if (cbRobots->currentIndex() >= 0)
-        FParser.SetMeta(QStringLiteral("Robots"), cbRobots->currentText(), false);
+        setMeta(QStringLiteral("Robots"), cbRobots->currentText(), false);
     if (seRefreshDelay->value() > 0)
-        FParser.SetMeta(QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), edtRefreshURL->text()), true);
+        setMeta(QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), edtRefreshURL->text()), true);
     FSource = FParser.GetHTML();
     // Saving from this page writes the editor's text.
     if (meFile->text() != FSource)
         meFile->setText(FSource);
     FLoading = wasLoading;
+    return placed;
 }
 
 void TfrmHTMLEditor::SourceToMetatags()

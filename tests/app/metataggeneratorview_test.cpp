@@ -1,8 +1,10 @@
 // The meta-tag generator as the program builds it: the navigation's entry docks it with its
 // lookup boxes filled from the program's tables, it takes the open project's details over,
-// its count reaches the status bar, it inserts into a page, and closing the project empties it.
+// its count reaches the status bar, it inserts into a page, its "Edit HTML" opens the HTML
+// editor on a listed page, and closing the project empties it.
 
 #include "data/qvDataModule.h"
+#include "editor/qvHTMLEditor.h"
 #include "metatags/qvLogInsert.h"
 #include "metatags/qvMetaTagGenerator.h"
 #include "model/qvClassesProject.h"
@@ -11,12 +13,25 @@
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The generator as the navigation's entry docks it; nullptr when something else is docked.
+qvMetaTags::TfrmMetaTagGenerator *DockGenerator(TfrmMain *form)
+{
+    form->ShowSection(6, 9);
+    return dynamic_cast<qvMetaTags::TfrmMetaTagGenerator *>(form->AttachedView());
+}
 
 // Catches the placeholder still docked for the generator, empty lookup boxes, an import that
 // misses the project's details, a server page's head refused by Insert, and a generator that
@@ -26,8 +41,7 @@ TEST(MetaTagGeneratorInProgram, NavigationDocksTheGeneratorWhichTakesTheProjectO
     auto program = StartWithLastProject(QStringLiteral("Meta.sit"), "http://127.0.0.1:9/");
     ASSERT_NE(program, nullptr);
     TfrmMain *form = program->MainForm();
-    form->ShowSection(6, 9);
-    auto *generator = dynamic_cast<qvMetaTags::TfrmMetaTagGenerator *>(form->AttachedView());
+    auto *generator = DockGenerator(form);
     ASSERT_NE(generator, nullptr);
     EXPECT_EQ(generator->windowTitle(), "Meta Tag Generator");
     EXPECT_EQ(form->StatusText(1), "Metatags: 0");
@@ -72,6 +86,89 @@ TEST(MetaTagGeneratorInProgram, NavigationDocksTheGeneratorWhichTakesTheProjectO
 
     form->CloseProject();
     EXPECT_EQ(generator->MetaProject->Count(), 0);
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches, in the program as composed, a META that is not the head's own taken by Insert or by
+// the HTML editor that "Edit HTML" opens (a noscript's refresh moved into the new block sent
+// every visitor to /nojs.html; a template's description read and written back into the
+// template), a PHP page without body tag logged as without head, and a title typed in the
+// editor on a page without head dropped without a word on Save.
+TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
+{
+    auto program = StartWithLastProject(QStringLiteral("MetaHead.sit"), "http://127.0.0.1:9/");
+    ASSERT_NE(program, nullptr);
+    auto *generator = DockGenerator(program->MainForm());
+    ASSERT_NE(generator, nullptr);
+
+    const QByteArray php = "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>\n"
+                           "<noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\"></noscript>\n</head>\n"
+                           "<p>Hi</p><template><meta name=\"description\" content=\"Card\"></template>\n</html>\n";
+    const auto phpWith = [&php](const QByteArray &added) {
+        return QByteArray(php).replace("<head>", "<head>" + added);
+    };
+    const QByteArray fragment = "<p>Hello</p>\n";
+    const QString page = qv::test::WriteTestFile(QStringLiteral("index.php"), php);
+    const QString part = qv::test::WriteTestFile(QStringLiteral("part.html"), fragment);
+    generator->AddFiles({page, part});
+    ASSERT_EQ(generator->lvInsertList->topLevelItemCount(), 2);
+
+    const auto editRow = [&](int row, const std::function<void(qv::TfrmHTMLEditor *)> &use) {
+        generator->lvInsertList->setCurrentItem(generator->lvInsertList->topLevelItem(row));
+        bool shown = false;
+        qv::test::WhenShown<qv::TfrmHTMLEditor>([&](qv::TfrmHTMLEditor *editor) {
+            shown = true;
+            use(editor);
+        });
+        generator->Action(QStringLiteral("acEditHTML"))->trigger();
+        EXPECT_TRUE(shown);
+    };
+    const auto answerMessage = [](QMessageBox::StandardButton button, QString *text) {
+        qv::test::WhenShown<QMessageBox>([button, text](QMessageBox *box) {
+            *text = box->text();
+            box->button(button)->click();
+        });
+    };
+
+    QString description = "<unread>";
+    int refreshDelay = -1;
+    editRow(0, [&](qv::TfrmHTMLEditor *editor) {
+        description = editor->memDescription->toPlainText();
+        refreshDelay = editor->seRefreshDelay->value();
+        QTest::keyClicks(editor->edtTitle, "Shop");
+        editor->memDescription->setPlainText("New");
+        editor->Action(QStringLiteral("acSaveUpload"))->trigger();
+        editor->close();
+    });
+    EXPECT_EQ(description, "");
+    EXPECT_EQ(refreshDelay, 0);
+    EXPECT_EQ(qv::test::ReadBytes(page), phpWith("\n<title>Shop</title>\n<meta name=\"Keywords\" content=\"\" />\n"
+                                                "<meta name=\"Description\" content=\"New\" />"));
+
+    QString told, closing;
+    editRow(1, [&](qv::TfrmHTMLEditor *editor) {
+        QTest::keyClicks(editor->edtTitle, "Part");
+        answerMessage(QMessageBox::Ok, &told);
+        editor->Action(QStringLiteral("acSaveUpload"))->trigger();
+        answerMessage(QMessageBox::No, &closing);
+        editor->close();
+    });
+    EXPECT_TRUE(told.contains("Head section not found")) << told.toStdString();
+    EXPECT_FALSE(closing.isEmpty()) << "the title typed is still an unsaved change";
+    EXPECT_EQ(qv::test::ReadBytes(part), fragment);
+
+    ASSERT_TRUE(qv::test::WriteBytes(page, php));
+    QTest::keyClicks(generator->edAuthor, "A");
+    QString log;
+    qv::test::WhenShown<qvMetaTags::TfrmInsertLog>([&log](qvMetaTags::TfrmInsertLog *dialog) {
+        log = dialog->Memo->toPlainText();
+        dialog->accept();
+    });
+    generator->InsertIntoList();
+    EXPECT_EQ(log, page + QStringLiteral(": Successfully inserted.\n") + part + QStringLiteral(": Head section not found."));
+    EXPECT_EQ(qv::test::ReadBytes(page), phpWith("\n<meta name=\"author\" content=\"A\" />\n"
+                                                "<meta http-equiv=\"expires\" content=\"never\" />"));
     program.reset();
     qv::SetInteraction({});
 }

@@ -277,8 +277,9 @@ TEST(HTMLParser, WritesTheTitleIntoThePageHead)
     }
 }
 
-// Catches an inline SVG's title read as the page's, and META tags written behind it.
-TEST(HTMLParser, ADrawingsTitleIsNotThePagesTitle)
+// Catches an inline SVG's or a template's title read as the page's, and META tags written
+// behind it.
+TEST(HTMLParser, ADrawingsOrATemplatesTitleIsNotThePagesTitle)
 {
     const QString page = "<html><head></head><body><svg><title>Icon</title></svg></body></html>";
     THTMLParser parser;
@@ -288,6 +289,10 @@ TEST(HTMLParser, ADrawingsTitleIsNotThePagesTitle)
     EXPECT_EQ(parser.GetHTML(), page);
     parser.SetHTML("<svg><title>Icon</title></svg><html><head><title>Page</title></head></html>");
     EXPECT_EQ(parser.GetTitle(), "Page");
+    parser.SetHTML("<html><head><template><title>Card</title></template></head></html>");
+    EXPECT_EQ(parser.GetTitle(), "");
+    parser.SetTitle("Page");
+    EXPECT_EQ(parser.GetHTML(), "<html><head>\n<title>Page</title><template><title>Card</title></template></head></html>");
 }
 
 // Catches titles that do not read back as written (entities, apostrophes).
@@ -329,6 +334,35 @@ TEST(HTMLParser, ReadsAndWritesMetaTags)
     EXPECT_EQ(parser.GetHTML(), "<meta http-equiv=\"content-type\" content=\"text/html\" />\n<title>t");
 
     parser.SetHTML("<p>x</p>");
-    parser.SetMeta("robots", "none", false);
+    EXPECT_FALSE(parser.SetMeta("robots", "none", false));
+    EXPECT_FALSE(parser.SetTitle("t")) << "no head and no title: a title typed has no place";
     EXPECT_EQ(parser.GetHTML(), "<p>x</p>");
+}
+
+// Catches a META inside a noscript, a template, an inline drawing or the body taken as the
+// page's: read into the form, or replaced by the value written (a noscript's refresh to
+// /nojs.html then sent every visitor there). The page must only gain the new tags.
+TEST(HTMLParser, ReadsAndWritesOnlyTheHeadsOwnMeta)
+{
+    for (const auto &row : qv::test::kForeignMetaPages) {
+        THTMLParser parser;
+        parser.SetHTML(QString::fromUtf8(qv::test::HeadRulePageText(row)));
+        for (const char *name : {"description", "keywords", "refresh"})
+            EXPECT_EQ(parser.GetMeta(name), "") << row.what << ": " << name;
+        EXPECT_TRUE(parser.SetTitle("t")) << row.what;
+        EXPECT_TRUE(parser.SetMeta("Description", "New", false)) << row.what;
+        EXPECT_TRUE(parser.SetMeta("Refresh", "5", true)) << row.what;
+        const QByteArray added = "\n<title>t</title>\n<meta http-equiv=\"Refresh\" content=\"5\" />"
+                                 "\n<meta name=\"Description\" content=\"New\" />";
+        EXPECT_EQ(parser.GetHTML(), QString::fromUtf8(qv::test::HeadRulePageWith(row, added))) << row.what;
+    }
+    // Without a head every META is the page's, except those a browser never takes as such.
+    THTMLParser parser;
+    parser.SetHTML("<meta name=\"description\" content=\"a\"><noscript><meta http-equiv=\"refresh\" content=\"0\">"
+                   "</noscript><template><meta name=\"keywords\" content=\"k\"></template><p><meta name=\"robots\" "
+                   "content=\"none\"></p>");
+    EXPECT_EQ(parser.GetMeta("description"), "a");
+    EXPECT_EQ(parser.GetMeta("robots"), "none");
+    EXPECT_EQ(parser.GetMeta("refresh"), "");
+    EXPECT_EQ(parser.GetMeta("keywords"), "");
 }

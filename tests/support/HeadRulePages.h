@@ -20,6 +20,9 @@ inline constexpr THeadRulePage kHeadRulePages[] = {
     {"JSP page", "<%@ page contentType=\"text/html; charset=UTF-8\" %>\n<html><head>|\n</head><body>x</body></html>\n"},
     {"font left open before html", "<font face=\"Arial\">\n<html><head>|\n</head><body>x</body></html>\n"},
     {"div left open before html", "<div>\n<html><head>|\n</head>\n<body>x</body></html>\n"},
+    {"PHP page without body tag",
+     "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
+    {"Razor page without body tag", "@{ Layout = null; }\n<!DOCTYPE html>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
     {"XML prolog, doctype and comment",
      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<!-- saved -->\n"
      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>|\n</head><body>x</body></html>\n"},
@@ -30,6 +33,26 @@ inline constexpr THeadRulePage kHeadRulePages[] = {
     {"sentence naming the head tag", "Write the <head> first.\n"},
     {"head in a paragraph", "<html>\n<p>Write the <head> first.</p>\n</html>\n"},
     {"head after the body tag", "<html><body>\n<head>\n</body></html>\n"},
+};
+
+// Pages with META elements that are not the head's own, which a writer must neither read, replace
+// nor move: each has a head marked as above, and no title and no META of the head's own.
+inline constexpr THeadRulePage kForeignMetaPages[] = {
+    {"refresh in a noscript of the head",
+     "<html><head>|\n<noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\"></noscript>\n</head>\n"
+     "<body>x</body></html>\n"},
+    {"description in a template of the body",
+     "<html><head>|\n</head>\n<body><template><meta name=\"description\" content=\"Card\"></template></body></html>\n"},
+    {"keywords in a template of the head",
+     "<html><head>|\n<template><meta name=\"keywords\" content=\"card\"></template>\n</head><body>x</body></html>\n"},
+    {"description in an inline SVG",
+     "<html><head>|\n</head>\n<body><svg><metadata><meta name=\"description\" content=\"Icon\"></metadata></svg></body>"
+     "</html>\n"},
+    {"keywords in MathML", "<html><head>|\n</head>\n<body><math><meta name=\"keywords\" content=\"x\"></math></body></html>\n"},
+    {"description in the body", "<html><head>|\n</head>\n<body><p>x</p><meta name=\"description\" content=\"Body\"></body></html>\n"},
+    {"PHP page with a noscript refresh, without body tag",
+     "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n<noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\">"
+     "</noscript>\n</head>\n<p>Hi</p>\n</html>\n"},
 };
 
 // The page without the mark.

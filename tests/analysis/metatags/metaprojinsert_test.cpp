@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 using namespace qvMetaTags;
 
 namespace {
@@ -79,10 +82,12 @@ TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
          "<html>\n<head>\n  <!-- a\n  b -->\n<meta http-equiv=\"content-type\" content=\"text/html\">\n" + block
              + "\n<title>x</title>\n"},
         // Only the page's head start tag is its head: "<head>" in a script, an attribute or
-        // a stray tag of the body behind a head with attributes is none.
+        // a stray tag of the body behind a head with attributes is none. (A META of the body
+        // is not the head's and stays.)
         {"head in a script of the body",
          "<html><head><title>x</title></head><body><script>var s = \"<head>\";</script>" + old + "</body></html>\n",
-         "<html><head>\n" + block + "\n<title>x</title></head><body><script>var s = \"<head>\";</script></body></html>\n"},
+         "<html><head>\n" + block + "\n<title>x</title></head><body><script>var s = \"<head>\";</script>" + old
+             + "</body></html>\n"},
         {"head in an attribute",
          "<html>\n<head>\n<title>x</title>\n</head>\n<body><a title=\"<head>\">a</a></body></html>\n",
          "<html>\n<head>\n" + block + "\n<title>x</title>\n</head>\n<body><a title=\"<head>\">a</a></body></html>\n"},
@@ -109,20 +114,30 @@ TEST(MetaProjInsert, BlockGoesInsideTheHeadOfEveryShapeAndNothingElseChanges)
     }
 }
 
-// Catches the tags refused by the head of a server page or of a page with an element left open
-// before "<html>", and written into the text of a page whose body has begun.
-TEST(MetaProjInsert, BlockGoesBehindThePageHeadWhateverStandsBeforeIt)
+// Catches the tags refused by the head of a server page (a PHP or Razor page without body tag
+// among them) or of a page with an element left open before "<html>", and written into the
+// text of a page whose body has begun; and a META that is not the head's own (in a noscript, a
+// template, an inline drawing, the body) read by "Insert from file...", or removed and moved
+// into the new block: a noscript's refresh moved so sent every visitor away. The file must be
+// the page with the block put in, or unchanged.
+TEST(MetaProjInsert, BlockGoesBehindThePageHeadAndLeavesMetaThatIsNotTheHeadsOwn)
 {
-    const QByteArray block = "<meta name=\"description\" content=\"New\" />";
+    const QByteArray block = "\n<meta name=\"description\" content=\"New\" />\n<meta http-equiv=\"refresh\" content=\"0\" />";
+    std::vector<qv::test::THeadRulePage> pages(std::begin(qv::test::kHeadRulePages), std::end(qv::test::kHeadRulePages));
+    pages.insert(pages.end(), std::begin(qv::test::kForeignMetaPages), std::end(qv::test::kForeignMetaPages));
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");
-    for (const auto &row : qv::test::kHeadRulePages) {
+    for (const auto &row : pages) {
         SCOPED_TRACE(row.what);
         const QByteArray page = qv::test::HeadRulePageText(row);
-        const QByteArray written = qv::test::HeadRulePageWith(row, "\n" + block);
+        const QByteArray written = qv::test::HeadRulePageWith(row, block);
         ASSERT_TRUE(qv::test::WriteBytes(file, page));
+        TMetaProj read;
+        read.LoadFromFile(file);
+        EXPECT_EQ(read.Count(), 0);
         TMetaProj project;
         project.AddTag("description", "New", {}, {});
+        project.AddTag({}, "0", "refresh", {});
         EXPECT_EQ(project.InsertInHTMLFile(file), written.isEmpty() ? 1 : 0);
         EXPECT_EQ(qv::test::ReadBytes(file), written.isEmpty() ? page : written);
     }

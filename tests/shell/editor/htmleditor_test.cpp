@@ -209,6 +209,38 @@ TEST_F(HTMLEditorWindow, MetatagsGoIntoTheHeadNotIntoAnInlineDrawing)
                                "<meta name=\"Description\" content=\"\" />\n</head>" + body);
 }
 
+const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
+                              "so they cannot be written into it. Add a head section on the HTML tab, or empty those fields.";
+
+// Catches a title typed on a page without head and title dropped without a word on Save (the
+// file written without it and the edit counted as saved) or on the switch to the source.
+TEST_F(HTMLEditorWindow, ATitleThatHasNoPlaceIsTold)
+{
+    const QByteArray fragment = "<p>Hello</p>\n";
+    const QString page = File("fragment.html", fragment);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(5);
+    form.edtTitle->setText("Page");
+    MessageAnswer onSave(QMessageBox::Ok);
+    form.SaveFile();
+    EXPECT_EQ(onSave.text, "Error saving the file.\n" + kHeadNotFound);
+    EXPECT_EQ(ReadBytes(page), fragment);
+    EXPECT_TRUE(form.FModified);
+    EXPECT_EQ(form.edtTitle->text(), "Page");
+
+    MessageAnswer onSwitch(QMessageBox::Ok);
+    form.PageControl->setCurrentIndex(0);
+    EXPECT_EQ(onSwitch.text, kHeadNotFound);
+
+    // With nothing typed that lacks a place, the page saves without a word.
+    form.PageControl->setCurrentIndex(1);
+    EXPECT_EQ(form.edtTitle->text(), "");
+    form.SaveFile();
+    EXPECT_FALSE(form.FModified);
+    EXPECT_EQ(ReadBytes(page), fragment);
+}
+
 // Catches a blank UTF-8 file kept as UTF-8, and a byte-order mark shown or dropped.
 TEST_F(HTMLEditorWindow, SavesInTheEncodingItWasRead)
 {
