@@ -97,7 +97,7 @@ public:
     // service or page ends it with a message that says so.
     void SignIn(const QString &name, const QString &password, const QString &serviceURL);
     // Loads the address and waits for it; raises "Timeout" when it stays below interactive,
-    // the silent abort when the window closes.
+    // the silent abort when the window closes, the sign-in's end when the user leaves it.
     void NavigateServicePage(const QString &url);
     void BrowserWaitStep();
     void acExtractKeywordsExecute();
