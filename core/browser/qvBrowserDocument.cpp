@@ -2,6 +2,7 @@
 
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserAnswer.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,19 +22,6 @@ QString JsonLiteral(const QJsonValue &value)
     const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     return array.mid(1, array.size() - 2);
 }
-
-// The origin a page of url reports as location.origin: the host in its ASCII form, the
-// scheme's default port left out; empty for an invalid address.
-QString PageOrigin(const QUrl &url)
-{
-    if (!url.isValid())
-        return {};
-    const QString scheme = url.scheme().toLower();
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
-    const int port = url.port(defaultPort);
-    return scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower() +
-           (port == defaultPort ? QString() : u':' + QString::number(port));
-}
 } // namespace
 
 QVariant RunBrowserScript(TWebBrowser2 &browser, const QString &script, int timeoutMs)
@@ -50,29 +38,43 @@ bool HasHTMLDocument(TWebBrowser2 &browser)
     return RunBrowserScript(browser, QStringLiteral("!!(document && document.documentElement)")).toBool();
 }
 
-bool FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
-                       const QList<QPair<QString, QString>> &valuesById, const QUrl &onlyFor)
+TFormFill FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
+                            const QList<QPair<QString, QString>> &valuesById, const QUrl &onlyFor)
 {
     QJsonObject values;
     for (const auto &entry : valuesById)
         values.insert(entry.first.toLower(), entry.second);
-    const QString script = QStringLiteral(R"((function(part, values, origin) {
-  if (origin && location.origin !== origin) return false;
+    // The origin check runs in the page itself: only there is the document the one filled.
+    // location.origin is the serialised origin, the form OriginOf gives.
+    const QString origin = onlyFor.isEmpty() ? QString() : OriginOf(onlyFor.toString(QUrl::FullyEncoded));
+    const QString script = QStringLiteral(R"((function(part, values, checked, origin) {
+  var answer = {fill: 'submitted', origin: location.origin, url: location.href};
+  if (checked && location.origin !== origin) { answer.fill = 'origin'; return answer; }
   part = part.toLowerCase();
   var form = null;
   for (var i = 0; i < document.forms.length && !form; ++i)
     if ((document.forms[i].id || '').toLowerCase().indexOf(part) >= 0) form = document.forms[i];
-  if (!form) return false;
+  if (!form) { answer.fill = 'noform'; return answer; }
   for (var j = 0; j < form.elements.length; ++j) {
     var e = form.elements[j];
     var id = (e.id || '').toLowerCase();
     if (e.tagName === 'INPUT' && Object.prototype.hasOwnProperty.call(values, id)) e.value = values[id];
   }
   HTMLFormElement.prototype.submit.call(form);
-  return true;
-})(%1, %2, %3))")
-                               .arg(JsonLiteral(formIdPart), JsonLiteral(values), JsonLiteral(PageOrigin(onlyFor)));
-    return RunBrowserScript(browser, script).toBool();
+  return answer;
+})(%1, %2, %3, %4))")
+                               .arg(JsonLiteral(formIdPart), JsonLiteral(values),
+                                    JsonLiteral(!onlyFor.isEmpty()), JsonLiteral(origin));
+    const QVariantMap answer = RunBrowserScript(browser, script).toMap();
+    const QString fill = answer.value(QStringLiteral("fill")).toString();
+    TFormFill result;
+    result.Outcome = fill == QLatin1String("submitted") ? TFormFillOutcome::Submitted
+                     : fill == QLatin1String("noform")  ? TFormFillOutcome::NoForm
+                     : fill == QLatin1String("origin")  ? TFormFillOutcome::OtherOrigin
+                                                        : TFormFillOutcome::NoAnswer;
+    result.PageOrigin = answer.value(QStringLiteral("origin")).toString();
+    result.PageURL = answer.value(QStringLiteral("url")).toString();
+    return result;
 }
 
 QString SelectionType(TWebBrowser2 &browser)

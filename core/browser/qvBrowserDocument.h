@@ -24,13 +24,25 @@ QVariant RunBrowserScript(TWebBrowser2 &browser, const QString &script, int time
 // True when the control holds an HTML document.
 bool HasHTMLDocument(TWebBrowser2 &browser);
 
+enum class TFormFillOutcome {
+    Submitted,
+    NoForm,      // no form of that id: nothing filled
+    OtherOrigin, // the page was not of the origin asked for: nothing filled
+    NoAnswer,    // the page did not run the script in time
+};
+struct TFormFill {
+    TFormFillOutcome Outcome = TFormFillOutcome::NoAnswer;
+    QString PageOrigin; // location.origin of the page the script ran on ("null" for an opaque one)
+    QString PageURL;    // its address
+};
+
 // In the first form whose id contains formIdPart (letter case ignored), every input whose id
 // equals one of the given ids (letter case ignored) takes its value; then the form is
-// submitted. False when there is no such form (nothing is filled). With onlyFor valid, the
-// page fills nothing unless it is still of that address's origin when the script runs: a page
-// that navigated elsewhere after its caller checked it gets no account.
-bool FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
-                       const QList<QPair<QString, QString>> &valuesById, const QUrl &onlyFor = QUrl());
+// submitted. With onlyFor given, the page fills nothing unless it is still of that address's
+// origin (OriginOf) when the script runs: a page that navigated elsewhere after its caller
+// checked it gets no account. An onlyFor without a web origin fills nothing anywhere.
+TFormFill FillAndSubmitForm(TWebBrowser2 &browser, const QString &formIdPart,
+                            const QList<QPair<QString, QString>> &valuesById, const QUrl &onlyFor = QUrl());
 
 // The kind of the current selection as the platform control named it: "Text" for selected
 // text, "None" otherwise.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QStringList>
+#include <QUrl>
 
 #include <netdb.h>
 #include <arpa/inet.h>
@@ -264,13 +265,72 @@ bool SameHost(const QString &URL1, const QString &URL2)
     return !cracked2 || EffectivePort(p1) == EffectivePort(p2);
 }
 
+namespace {
+
+// An IPv6 address as browsers write it: lower-case hexadecimal groups without leading zeros,
+// the first longest run of two or more zero groups shortened to "::", no dotted IPv4 tail (Qt
+// writes "::ffff:127.0.0.1" where a page's origin says "::ffff:7f00:1").
+QString SerialisedIPv6(const Q_IPV6ADDR &address)
+{
+    constexpr int kGroups = 8;
+    quint16 groups[kGroups];
+    for (int i = 0; i < kGroups; ++i)
+        groups[i] = quint16(address[2 * i] << 8 | address[2 * i + 1]);
+    int zeroStart = -1, zeroLength = 1; // a single zero group is written out
+    for (int i = 0; i < kGroups;) {
+        int end = i;
+        while (end < kGroups && groups[end] == 0)
+            ++end;
+        if (end - i > zeroLength) {
+            zeroStart = i;
+            zeroLength = end - i;
+        }
+        i = end > i ? end : i + 1;
+    }
+    QString text;
+    for (int i = 0; i < kGroups; ++i) {
+        if (i == zeroStart) {
+            text += i == 0 ? QStringLiteral("::") : QStringLiteral(":");
+            i += zeroLength - 1;
+            continue;
+        }
+        text += QString::number(groups[i], 16);
+        if (i < kGroups - 1)
+            text += u':';
+    }
+    return text;
+}
+
+// The host as a page's origin names it: a name in lower case and in its ASCII form, an IPv4
+// address in dotted decimal, an IPv6 address in brackets; empty when it is none of these.
+QString OriginHost(const QString &host)
+{
+    QUrl probe;
+    probe.setScheme(QStringLiteral("http"));
+    probe.setHost(host); // Qt's host parser: IDNA to ASCII, IPv4 forms to dotted, brackets optional
+    const QString parsed = probe.host(QUrl::FullyEncoded);
+    if (!probe.isValid() || parsed.isEmpty())
+        return QString();
+    if (!parsed.contains(u':'))
+        return parsed.toLower();
+    const QHostAddress address(parsed);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol || !address.scopeId().isEmpty())
+        return QString(); // a zone index names no host a page can be of
+    return u'[' + SerialisedIPv6(address.toIPv6Address()) + u']';
+}
+
+} // namespace
+
 QString OriginOf(const QString &URL)
 {
     TURLParts parts;
     if (!CrackURL(URL.trimmed(), parts) || parts.Host.isEmpty()
         || (parts.SchemeNo != TURLScheme::HTTP && parts.SchemeNo != TURLScheme::HTTPS))
         return QString();
-    QString origin = parts.Scheme + QStringLiteral("://") + parts.Host.toLower();
+    const QString host = OriginHost(parts.Host);
+    if (host.isEmpty())
+        return QString();
+    QString origin = parts.Scheme.toLower() + QStringLiteral("://") + host;
     if (parts.Port != DefaultPort(parts.SchemeNo))
         origin += QLatin1Char(':') + QString::number(parts.Port);
     return origin;

@@ -54,8 +54,11 @@ QString ResolveLink(const QString &BaseURL, const QString &Link);
 QString SiteRoot(const QString &URL);
 QString ExtractHost(const QString &URL);
 bool SameHost(const QString &URL1, const QString &URL2);
-// The origin of a web address as a page's script sees it ("https://host" or "http://host:8080"),
-// host in lower case, the scheme's default port left out; empty for anything but http and https.
+// The origin of a web address in the form a page's script reads as location.origin
+// ("https://host", "http://host:8080", "http://[::1]:8080", "http://xn--bcher-kva.test"): scheme
+// and host in lower case, an international name in its ASCII form, an IPv6 address in brackets,
+// the scheme's default port left out. Every comparison of origins goes through this form, so
+// two ways of writing one origin compare equal. Empty for anything but http and https.
 QString OriginOf(const QString &URL);
 // Both addresses have the same non-empty origin: scheme, host and port. Saved logins and
 // personal data are filled only into pages of their own origin.

@@ -191,8 +191,16 @@ TfrmKeywordTools::TfrmKeywordTools(QWidget *parent) : QDialog(parent)
     connect(acEditAccount, &QAction::triggered, this, &TfrmKeywordTools::acEditAccountExecute);
     connect(acDeleteAccount, &QAction::triggered, this, &TfrmKeywordTools::acDeleteAccountExecute);
     connect(acSignIn, &QAction::triggered, this, &TfrmKeywordTools::acSignInExecute);
-    connect(actGoBack, &QAction::triggered, this, [this] { if (wbKeys) wbKeys->back(); });
-    connect(actGoForward, &QAction::triggered, this, [this] { if (wbKeys) wbKeys->forward(); });
+    connect(actGoBack, &QAction::triggered, this, [this] {
+        LeaveSignIn("strSignInLeftForPage");
+        if (wbKeys)
+            wbKeys->back();
+    });
+    connect(actGoForward, &QAction::triggered, this, [this] {
+        LeaveSignIn("strSignInLeftForPage");
+        if (wbKeys)
+            wbKeys->forward();
+    });
     connect(acAddURL, &QAction::triggered, this, &TfrmKeywordTools::acAddURLExecute);
     connect(acCheckURL, &QAction::triggered, this, [this] { qv::OpenURL(cbURL->currentText().trimmed()); });
     connect(acDeleteURL, &QAction::triggered, this, &TfrmKeywordTools::acDeleteURLExecute);
@@ -658,6 +666,7 @@ void TfrmKeywordTools::cbWebServiceChange()
         return;
     const QVariant id = cbWebService->currentData(kServiceIdRole);
     const QString url = qv::DM->cdKeywordTools.Lookup(QStringLiteral("ID"), id, QStringLiteral("URL")).toString();
+    LeaveSignIn("strSignInLeftForService");
     EnsureBrowser();
     qv::SetStatusProgress(0, 100);
     wbKeys->Navigate(url);
@@ -689,12 +698,51 @@ QString ServiceLoginURL(const QString &loginServer, const QString &serviceURL)
     return login.toString(QUrl::FullyEncoded);
 }
 
+namespace {
+
+// The user took the browser elsewhere while a sign-in waited: told as what happened, not as a
+// failure.
+class ESignInLeft : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where a page is, as a sign-in message names it: its origin, the part the account check
+// compares; the address without user, query and fragment when it has no origin of its own.
+QString ShownPlace(const QString &origin, const QString &url)
+{
+    if (!origin.isEmpty() && origin != QLatin1String("null")) // "null": an opaque origin
+        return origin;
+    return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString();
+}
+
+QString SignInText(const char *key, const QString &place)
+{
+    return KeywordToolsText(key).replace(QStringLiteral("%s"), place);
+}
+
+} // namespace
+
+QString SignInFillMessage(const qv::TFormFill &fill)
+{
+    switch (fill.Outcome) {
+    case qv::TFormFillOutcome::OtherOrigin:
+        return SignInText("strLoginFillRefused", ShownPlace(fill.PageOrigin, fill.PageURL));
+    case qv::TFormFillOutcome::Submitted:
+    case qv::TFormFillOutcome::NoForm:  // a page without the form gets nothing, as always
+    case qv::TFormFillOutcome::NoAnswer:
+        return QString();
+    }
+    return QString();
+}
+
 void TfrmKeywordTools::SignIn(const QString &name, const QString &password, const QString &serviceURL)
 {
     // One sign-in at a time: a second one would navigate away under the first one's wait.
     if (FSigningIn)
         return;
     FSigningIn = true;
+    FSignInLeft.clear();
     UpdateActions();
     const auto ended = qScopeGuard([this] {
         FSigningIn = false;
@@ -702,24 +750,29 @@ void TfrmKeywordTools::SignIn(const QString &name, const QString &password, cons
     });
     try {
         const QString loginServer = AccountLoginServer();
+        if (OriginOf(loginServer).isEmpty())
+            throw std::runtime_error(SignInText("strBadLoginServer", loginServer).toStdString());
         NavigateServicePage(ServiceLoginURL(loginServer, serviceURL));
         const bool document = qv::HasHTMLDocument(*wbKeys);
-        EndIfClosed(); // the question to the page let the user close the window
+        EndIfInterrupted(); // the question to the page let the user close the window or go elsewhere
         if (!document)
             throw std::runtime_error(KeywordToolsText("strNoLoginPage").toStdString());
         // The account goes only to the provider's own login page, not to wherever a redirect led.
-        const QUrl provider(loginServer), loaded = wbKeys->url();
-        if (loaded.scheme().compare(provider.scheme(), Qt::CaseInsensitive) != 0 ||
-            loaded.host().compare(provider.host(), Qt::CaseInsensitive) != 0 || loaded.port() != provider.port()) {
-            const QString where = loaded.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
-                                                  QUrl::RemoveFragment)
-                                      .toDisplayString();
-            throw std::runtime_error(
-                KeywordToolsText("strLoginPageElsewhere").replace(QStringLiteral("%s"), where).toStdString());
-        }
-        qv::FillAndSubmitForm(*wbKeys, QStringLiteral("loginform"),
-                              {{QStringLiteral("Email"), name}, {QStringLiteral("Passwd"), password}}, provider);
+        const QString loaded = wbKeys->url().toString(QUrl::FullyEncoded);
+        if (!SameOrigin(loaded, loginServer))
+            throw std::runtime_error(SignInText("strLoginPageElsewhere", ShownPlace(OriginOf(loaded), loaded)).toStdString());
+        // The page checks its origin once more itself: it may have moved on since.
+        const qv::TFormFill fill =
+            qv::FillAndSubmitForm(*wbKeys, QStringLiteral("loginform"),
+                                  {{QStringLiteral("Email"), name}, {QStringLiteral("Passwd"), password}}, QUrl(loginServer));
+        if (fill.Outcome != qv::TFormFillOutcome::Submitted)
+            EndIfInterrupted(); // a page the user opened meanwhile is told as such
+        const QString refused = SignInFillMessage(fill);
+        if (!refused.isEmpty())
+            throw std::runtime_error(refused.toStdString());
     } catch (const qv::EAbort &) {
+    } catch (const ESignInLeft &e) {
+        qv::AskUser(qv::TAskKind::Information, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         qv::AskUser(qv::TAskKind::Warning, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));
     }
@@ -748,14 +801,24 @@ void TfrmKeywordTools::BrowserWaitStep()
     QCoreApplication::processEvents();
     if (QCoreApplication::closingDown())
         throw qv::EAbort();
-    EndIfClosed();
+    EndIfInterrupted();
 }
 
-void TfrmKeywordTools::EndIfClosed() const
+void TfrmKeywordTools::LeaveSignIn(const char *reasonKey)
+{
+    if (FSigningIn)
+        FSignInLeft = KeywordToolsText(reasonKey);
+}
+
+void TfrmKeywordTools::EndIfInterrupted() const
 {
     // A closed window's wait ends at once and silently: nobody is left to read its answer.
     if (FClosed)
         throw qv::EAbort();
+    // The browser now loads the page the user asked for, not the login page: the sign-in ends
+    // and says so, so that nobody takes the service page for a signed-in one.
+    if (!FSignInLeft.isEmpty())
+        throw ESignInLeft(FSignInLeft.toStdString());
 }
 
 void TfrmKeywordTools::acExtractKeywordsExecute()

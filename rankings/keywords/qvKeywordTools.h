@@ -21,6 +21,9 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class QsciScintilla;
 class TWebBrowser2;
+namespace qv {
+struct TFormFill;
+}
 
 namespace qvKeywords {
 
@@ -87,13 +90,14 @@ public:
     void acDeleteAccountExecute();
     void cbWebServiceChange();
     void acSignInExecute();
-    // Loads the provider's login page for the service and, when it is the provider's page,
-    // fills in the account and submits it; a page of another host is named to the user. Errors
-    // are shown, never raised. Does nothing while a sign-in runs; closing the window ends it
-    // silently.
+    // Loads the provider's login page for the service and, when it is of the provider's
+    // origin, fills in the account and submits it; a page of another origin is named to the
+    // user, before the fill or when the page refused it. Errors are shown, never raised. Does
+    // nothing while a sign-in runs; closing the window ends it silently, opening another
+    // service or page ends it with a message that says so.
     void SignIn(const QString &name, const QString &password, const QString &serviceURL);
     // Loads the address and waits for it; raises "Timeout" when it stays below interactive,
-    // the silent abort when the window closes.
+    // the silent abort when the window closes, the sign-in's end when the user leaves it.
     void NavigateServicePage(const QString &url);
     void BrowserWaitStep();
     void acExtractKeywordsExecute();
@@ -141,20 +145,28 @@ private:
     void ApplyStoredPanes();
     QList<TStoredPane> FStoredPanes;
 
-    void EndIfClosed() const;
+    // Ends a running sign-in for the reason (a text key) when the user opens another page.
+    void LeaveSignIn(const char *reasonKey);
+    // Raises the silent abort once the window closed, and the sign-in's end once it was left.
+    void EndIfInterrupted() const;
 
     QList<QVBoxLayout *> FResultHosts; // where each page holds the result tree
     bool FSigningIn = false; // a sign-in waits for its page
+    QString FSignInLeft;     // why the user left the running sign-in; empty while it goes on
     bool FClosed = false;    // closed since it was last shown: a wait in progress ends
     int FSortColumn = 0;
     bool FSortDescending = false;
 };
 
 // Scheme and host of the keyword services' account provider: the setting "AccountLoginServer"
-// of the section "Settings". Accounts are filled in only on pages of this address.
+// of the section "Settings". Accounts are filled in only on pages of this address's origin.
 QString AccountLoginServer();
 // The provider's login page that continues to the service after signing in.
 QString ServiceLoginURL(const QString &loginServer, const QString &serviceURL);
+// What the user is told of the sign-in form's fill: nothing when it was sent or the page has no
+// such form; when the page refused it for being of another origin, that origin (or, for a page
+// without one, its address).
+QString SignInFillMessage(const qv::TFormFill &fill);
 
 // Opens the tools on a page (0 Suggest, 1 Services, 2 Competitors, 3 Combinations); on OK the
 // list takes the checked keywords in tree order.

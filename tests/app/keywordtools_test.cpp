@@ -13,6 +13,8 @@
 #include "app/qvOptions.h"
 #include "app/qvSharedStores.h"
 #include "app/qvUtilsFolders.h"
+#include "browser/WebBrowser2.h"
+#include "data/qvDataModule.h"
 #include "keywords/qvKeywordManager.h"
 #include "keywords/qvKeywordResults.h"
 #include "keywords/qvKeywordTools.h"
@@ -35,6 +37,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 
@@ -145,92 +148,250 @@ QToolButton *SignInButton(qvKeywords::TfrmKeywordTools *tools)
     return nullptr;
 }
 
+// A request held in a server's thread until the main thread lets it go (60 s at most, a safety
+// net only).
+class Gate {
+public:
+    void Open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false; // guarded by mutex_
+};
+
+// The account provider's login server: its login page (sent with `headers`, after `beforeAnswer`
+// ran in the server's thread) and the accounts sent to it, as "name:password".
+class LoginServer {
+public:
+    explicit LoginServer(std::function<void()> beforeAnswer = {}, httplib::Headers headers = {})
+    {
+        http.server().Get("/ServiceLogin", [=](const httplib::Request &, httplib::Response &res) {
+            if (beforeAnswer)
+                beforeAnswer();
+            for (const auto &[name, value] : headers)
+                res.set_header(name, value);
+            res.set_content(R"(<html><body><form id="gaia_loginform" action="/submit" method="post">
+<input id="Email" name="Email"><input id="Passwd" name="Passwd" type="password"></form></body></html>)",
+                            "text/html");
+        });
+        http.server().Post("/submit", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard lock(mutex_);
+            submitted_ << QString::fromStdString(req.get_param_value("Email") + ":" + req.get_param_value("Passwd"));
+            res.set_content("<html><body>signed in</body></html>", "text/html");
+        });
+    }
+    QStringList Submitted()
+    {
+        std::lock_guard lock(mutex_);
+        return submitted_;
+    }
+    void ClearSubmitted()
+    {
+        std::lock_guard lock(mutex_);
+        submitted_.clear();
+    }
+    // Waits for an account to arrive: it is sent after the sign-in returned.
+    QStringList WaitForSubmitted()
+    {
+        qv::test::WaitFor([this] { return !Submitted().isEmpty(); });
+        return Submitted();
+    }
+
+    qv::test::FakeHttpServer http;
+
+private:
+    std::mutex mutex_;
+    QStringList submitted_; // guarded by mutex_
+};
+
+// The program's keyword manager opens the keyword tools on a list, with the account
+// "me@example.com" (password "pw") in "google.bin" and the account provider at loginServer;
+// `use` works the tools, which are closed after it. What the program tells the user goes to
+// `told`.
+void WithTheProgramsKeywordTools(const QString &loginServer, QStringList &told,
+                                 const std::function<void(qvKeywords::TfrmKeywordTools *)> &use,
+                                 const std::function<void()> &beforeOpening = {})
+{
+    auto program = StartWithLastProject(QStringLiteral("Keys.sit"), "http://127.0.0.1:9/");
+    ASSERT_NE(program, nullptr);
+    qv::SetInteraction({[&told](qv::TAskKind, const QString &, const QString &text) {
+                            told << text;
+                            return false;
+                        },
+                        {}});
+    const auto forget = qScopeGuard([] { qv::SetInteraction({}); }); // before `told` goes
+    g_Timeout = 120; // a safety net only: the tests go on when the servers see the requests
+    TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("AccountLoginServer"), loginServer);
+    qvKeywords::TServiceAccounts accounts;
+    accounts.Add(QStringLiteral("me@example.com"), QStringLiteral("pw"));
+    ASSERT_TRUE(accounts.Save(qvKeywords::TServiceAccounts::DefaultFileName()));
+    const auto removeAccounts = qScopeGuard([] { QFile::remove(qvKeywords::TServiceAccounts::DefaultFileName()); });
+    if (beforeOpening)
+        beforeOpening();
+    qvKeywords::TfrmKeywordManager *manager = ShowKeywordManagerOnAList(*program);
+    ASSERT_NE(manager, nullptr);
+    qv::test::WhenShown<qvKeywords::TfrmKeywordTools>([&](qvKeywords::TfrmKeywordTools *tools) {
+        use(tools);
+        tools->reject();
+    });
+    manager->acWebServices->trigger();
+    program.reset();
+}
+
+// Chooses a service of the program's table and clicks Sign In, which returns once the account
+// was sent or the sign-in told why not; false when Sign In could not be clicked.
+bool SignInOnAService(qvKeywords::TfrmKeywordTools *tools)
+{
+    tools->cbWebService->setCurrentIndex(1);
+    QToolButton *button = SignInButton(tools);
+    if (!button || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
 // Catches Sign In left clickable while it waits for the login page, and a second click that
 // starts a sign-in inside the first (which then says "Timeout" or sends the account again).
 TEST(KeywordToolsInProgram, SignInRunsOneAtATime)
 {
-    auto program = StartWithLastProject(QStringLiteral("Keys.sit"), "http://127.0.0.1:9/");
-    ASSERT_NE(program, nullptr);
-    QStringList asked;
-    qv::SetInteraction({[&asked](qv::TAskKind, const QString &, const QString &text) {
-                            asked << text;
-                            return false;
-                        },
-                        {}});
-    const auto forget = qScopeGuard([] { qv::SetInteraction({}); }); // before `asked` goes
-    g_Timeout = 120; // a safety net only: the test goes on when the server sees the request
-
     qvKeywords::TfrmKeywordTools *tools = nullptr;
     bool enabledWhileWaiting = true;
     std::atomic<int> logins{0};
-    std::mutex mutex;
-    std::condition_variable releasedChanged;
-    bool released = false; // guarded by mutex
-    const auto release = [&] {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        releasedChanged.notify_all();
-    };
-    QStringList submitted; // guarded by mutex
-    qv::test::FakeHttpServer provider;
-    provider.server().Get("/ServiceLogin", [&](const httplib::Request &, httplib::Response &res) {
-        if (logins++ == 0) {
-            // The first request is held while the user clicks Sign In again.
-            QMetaObject::invokeMethod(qApp, [&] {
-                QToolButton *button = SignInButton(tools);
-                enabledWhileWaiting = button->isEnabled();
-                release();
-                button->click();
-            }, Qt::QueuedConnection);
-            std::unique_lock lock(mutex); // a bound only as a safety net
-            releasedChanged.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
-        }
-        res.set_content(R"(<html><body><form id="gaia_loginform" action="/submit" method="post">
-<input id="Email" name="Email"><input id="Passwd" name="Passwd" type="password"></form></body></html>)",
-                        "text/html");
+    Gate secondClick;
+    LoginServer provider([&] {
+        if (logins++ > 0)
+            return;
+        // The first request is held while the user clicks Sign In again.
+        QMetaObject::invokeMethod(qApp, [&] {
+            QToolButton *button = SignInButton(tools);
+            enabledWhileWaiting = button->isEnabled();
+            secondClick.Open();
+            button->click();
+        }, Qt::QueuedConnection);
+        secondClick.Wait();
     });
-    provider.server().Post("/submit", [&](const httplib::Request &req, httplib::Response &res) {
-        std::lock_guard lock(mutex);
-        submitted << QString::fromStdString(req.get_param_value("Email") + ":" + req.get_param_value("Passwd"));
-        res.set_content("<html><body>signed in</body></html>", "text/html");
-    });
-    provider.Start();
-    TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("AccountLoginServer"), provider.url(QString()));
-    qvKeywords::TServiceAccounts accounts;
-    accounts.Add(QStringLiteral("me@example.com"), QStringLiteral("pw"));
-    ASSERT_TRUE(accounts.Save(qvKeywords::TServiceAccounts::DefaultFileName()));
-    qvKeywords::TfrmKeywordManager *manager = ShowKeywordManagerOnAList(*program);
-    ASSERT_NE(manager, nullptr);
-
-    bool enabledBefore = false;
-    qv::test::WhenShown<qvKeywords::TfrmKeywordTools>([&](qvKeywords::TfrmKeywordTools *shown) {
+    provider.http.Start();
+    QStringList told;
+    bool clicked = false;
+    WithTheProgramsKeywordTools(provider.http.url(QString()), told, [&](qvKeywords::TfrmKeywordTools *shown) {
         tools = shown;
-        tools->cbWebService->setCurrentIndex(1); // a service of the program's table
-        enabledBefore = SignInButton(tools)->isEnabled();
-        if (enabledBefore) {
-            SignInButton(tools)->click(); // returns once the account was sent
-            qv::test::WaitFor([&] {
-                std::lock_guard lock(mutex);
-                return !submitted.isEmpty();
-            });
-        }
-        tools->reject();
+        clicked = SignInOnAService(tools);
+        if (clicked)
+            provider.WaitForSubmitted();
     });
-    manager->acWebServices->trigger();
-    release();
-    QFile::remove(qvKeywords::TServiceAccounts::DefaultFileName());
+    secondClick.Open();
 
-    ASSERT_TRUE(enabledBefore);
+    ASSERT_TRUE(clicked);
     EXPECT_FALSE(enabledWhileWaiting);
-    EXPECT_EQ(provider.requestsTo("/ServiceLogin").size(), 1u);
-    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(submitted, QStringList({"me@example.com:pw"}));
+    EXPECT_EQ(provider.http.requestsTo("/ServiceLogin").size(), 1u);
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(provider.Submitted(), QStringList({"me@example.com:pw"}));
+}
+
+// Signs in through the program at the provider written each way in turn; the provider is to
+// get the account every time, and the user no word.
+void ExpectEveryWritingFilled(LoginServer &provider, const QStringList &writings)
+{
+    for (const QString &writing : writings) {
+        const QString written = writing.arg(provider.http.port());
+        SCOPED_TRACE(written.toStdString());
+        QStringList told;
+        bool clicked = false;
+        WithTheProgramsKeywordTools(written, told, [&](qvKeywords::TfrmKeywordTools *tools) {
+            clicked = SignInOnAService(tools);
+            if (clicked)
+                provider.WaitForSubmitted();
+        });
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(provider.Submitted(), QStringList({"me@example.com:pw"}));
+        provider.ClearSubmitted();
     }
-    program.reset();
+}
+
+// Catches a login server at an IPv6 address never filled in: its origin was compared without
+// the brackets its page reports.
+TEST(KeywordToolsInProgram, SignInFillsAProviderAtAnIPv6Address)
+{
+    LoginServer provider;
+    try {
+        provider.http.Start("::1", 0);
+    } catch (const std::exception &e) {
+        GTEST_SKIP() << "no IPv6 loopback here: " << e.what();
+    }
+    ExpectEveryWritingFilled(provider, {QStringLiteral("http://[::1]:%1"), QStringLiteral("http://[0:0:0:0:0:0:0:1]:%1/")});
+}
+
+// Catches a provider written with its scheme's default port taken for a redirect elsewhere:
+// its page's address leaves the port out.
+TEST(KeywordToolsInProgram, SignInFillsAProviderWrittenWithItsDefaultPort)
+{
+    LoginServer provider;
+    try {
+        provider.http.Start("127.0.0.81", 80);
+    } catch (const std::exception &e) {
+        GTEST_SKIP() << "port 80 is not to be had here: " << e.what();
+    }
+    ExpectEveryWritingFilled(provider, {QStringLiteral("HTTP://127.0.0.81:80")});
+}
+
+// Catches another service chosen while a sign-in waits for its page ending in the warning that
+// the sign-in page was redirected: the user went elsewhere, and is told that the sign-in was
+// left for it.
+TEST(KeywordToolsInProgram, ChoosingAnotherServiceDuringASignInLeavesItAndSaysSo)
+{
+    qv::test::FakeHttpServer service;
+    service.server().Get("/tool", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body>a keyword service</body></html>", "text/html");
+    });
+    service.Start();
+    qvKeywords::TfrmKeywordTools *tools = nullptr;
+    Gate chosen;
+    LoginServer provider([&] {
+        QMetaObject::invokeMethod(qApp, [&] {
+            const int local = tools->cbWebService->findText(QStringLiteral("Local keyword service"));
+            tools->cbWebService->setCurrentIndex(local);
+            emit tools->cbWebService->activated(local);
+            chosen.Open();
+        }, Qt::QueuedConnection);
+        chosen.Wait();
+    });
+    provider.http.Start();
+    QStringList told;
+    QString shownAfter;
+    WithTheProgramsKeywordTools(
+        provider.http.url(QString()), told,
+        [&](qvKeywords::TfrmKeywordTools *shown) {
+            tools = shown;
+            ASSERT_TRUE(SignInOnAService(tools));
+            qv::test::WaitFor([&] { return tools->wbKeys->url().path() == QLatin1String("/tool"); });
+            shownAfter = tools->wbKeys->url().toString();
+        },
+        [&] {
+            auto &table = qv::DM->cdKeywordTools;
+            table.Append();
+            table.SetField(QStringLiteral("Name"), QStringLiteral("Local keyword service"));
+            table.SetField(QStringLiteral("URL"), service.url("/tool"));
+            table.Post();
+        });
+    chosen.Open();
+
+    EXPECT_EQ(told, QStringList({"The sign-in was left because another service was opened: the account was not filled in."}));
+    EXPECT_EQ(shownAfter, service.url("/tool"));
+    EXPECT_TRUE(provider.Submitted().isEmpty());
 }
 
 } // namespace

@@ -118,6 +118,43 @@ TEST(URLHelpers, SiteRootAndSameHostKeepNonDefaultPorts)
     EXPECT_FALSE(SameHost(QStringLiteral("example.com"), QStringLiteral("example.com")));
 }
 
+// Catches one origin written two ways compared as two (an IPv6 address, a default port written
+// out, letter case, an international name) and two origins compared as one: the sign-ins fill
+// accounts only where the page's location.origin equals this form of the provider's address.
+TEST(URLHelpers, OriginsTakeTheFormAPageReports)
+{
+    ExpectEach("OriginOf", OriginOf,
+               {{"http://[::1]:30601/login", "http://[::1]:30601"},
+                {"http://[0:0:0:0:0:0:0:1]:30601", "http://[::1]:30601"},
+                {"http://[2001:DB8:0:0:1:0:0:1]/", "http://[2001:db8::1:0:0:1]"},
+                {"http://[::ffff:127.0.0.1]/", "http://[::ffff:7f00:1]"},
+                {"http://HOST:80", "http://host"},
+                {"https://h:443/", "https://h"},
+                {"HTTPS://Shop.Example:8443/a", "https://shop.example:8443"},
+                {"http://b\u00FCcher.test/", "http://xn--bcher-kva.test"},
+                {"HTTP://B\u00DCCHER.Test:8080/", "http://xn--bcher-kva.test:8080"},
+                {"http://[fe80::1%25lo]/", ""},
+                {"http://a..b/", ""},
+                {"ftp://h/", ""},
+                {"", ""}});
+    struct Pair {
+        const char *a, *b;
+        bool same;
+    };
+    const Pair pairs[] = {
+        {"http://[::1]:30601/login", "http://[0::1]:30601", true},
+        {"http://127.0.0.1:80/", "http://127.0.0.1", true},
+        {"https://h:443", "https://H/", true},
+        {"http://b\u00FCcher.test/", "http://xn--bcher-kva.test/", true},
+        {"http://[::1]:30601", "http://[::2]:30601", false},
+        {"http://[::1]:30601", "http://[::1]:30602", false},
+        {"https://[::1]:30601", "http://[::1]:30601", false},
+        {"http://b\u00FCcher.test/", "http://bucher.test/", false},
+    };
+    for (const Pair &p : pairs)
+        EXPECT_EQ(SameOrigin(QString::fromUtf8(p.a), QString::fromUtf8(p.b)), p.same) << p.a << " / " << p.b;
+}
+
 TEST(URLHelpers, HostPathAndFileNameParts)
 {
     ExpectEach("ExtractHost", ExtractHost,

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -310,28 +311,65 @@ TEST_F(WebBrowser2Test, DocumentHtmlIsTheDocumentAsThePageHasItNow)
     EXPECT_FALSE(quiet.DocumentHTML().contains(QStringLiteral("<p id=\"added\">")));
 }
 
-// Catches an account typed into a page that is no longer the one its caller checked: a page
-// that navigated to another origin after the check would get the form filled and sent.
-TEST_F(WebBrowser2Test, FormIsFilledOnlyOnThePageOfTheOriginItIsMeantFor)
+// A login form whose submission the server records as "sent <Email>".
+void ServeLoginForm(FakeHttpServer &site, const std::function<void(const std::string &)> &seen)
 {
-    server.server().Get("/login", [](const httplib::Request &, httplib::Response &res) {
-        res.set_content("<form id=\"LoginForm\" action=\"/sent\"><input id=\"Email\" name=\"Email\"></form>",
-                        "text/html");
+    site.server().Get("/login", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<form id=\"LoginForm\" action=\"/sent\"><input id=\"Email\" name=\"Email\"></form>", "text/html");
     });
-    server.server().Get("/sent", [this](const httplib::Request &req, httplib::Response &res) {
-        Seen("sent " + req.get_param_value("Email"));
+    site.server().Get("/sent", [seen](const httplib::Request &req, httplib::Response &res) {
+        seen("sent " + req.get_param_value("Email"));
         res.set_content("<p>sent</p>", "text/html");
     });
+}
+
+const QList<QPair<QString, QString>> kAccount{{QStringLiteral("email"), QStringLiteral("me@site.test")}};
+
+// Catches an account typed into a page that is no longer the one its caller checked (a page
+// that navigated to another origin after the check would get the form filled and sent), and a
+// refusal its caller cannot tell from a missing form.
+TEST_F(WebBrowser2Test, FormIsFilledOnlyOnThePageOfTheOriginItIsMeantFor)
+{
+    ServeLoginForm(server, [this](const std::string &what) { Seen(what); });
     TWebBrowser2 browser;
     Load(browser, server.url("/login"));
-    const QList<QPair<QString, QString>> account{{QStringLiteral("email"), QStringLiteral("me@site.test")}};
+    using Outcome = qv::TFormFillOutcome;
 
-    EXPECT_FALSE(qv::FillAndSubmitForm(browser, QStringLiteral("login"), account, QUrl(QStringLiteral("http://other.test/login"))));
+    const qv::TFormFill refused =
+        qv::FillAndSubmitForm(browser, QStringLiteral("login"), kAccount, QUrl(QStringLiteral("http://other.test/login")));
+    EXPECT_EQ(refused.Outcome, Outcome::OtherOrigin);
+    EXPECT_EQ(refused.PageOrigin, server.url(QString()));
+    EXPECT_EQ(refused.PageURL, server.url("/login"));
+    // An address without a web origin is no licence to fill anywhere.
+    EXPECT_EQ(qv::FillAndSubmitForm(browser, QStringLiteral("login"), kAccount, QUrl(QStringLiteral("ftp://127.0.0.1/"))).Outcome,
+              Outcome::OtherOrigin);
+    EXPECT_EQ(qv::FillAndSubmitForm(browser, QStringLiteral("register"), kAccount, QUrl(server.url("/login"))).Outcome,
+              Outcome::NoForm);
     EXPECT_EQ(qv::RunBrowserScript(browser, QStringLiteral("document.getElementById('Email').value")).toString(), QString());
 
-    EXPECT_TRUE(qv::FillAndSubmitForm(browser, QStringLiteral("login"), account, QUrl(server.url("/login"))));
+    EXPECT_EQ(qv::FillAndSubmitForm(browser, QStringLiteral("login"), kAccount, QUrl(server.url("/login"))).Outcome,
+              Outcome::Submitted);
     EXPECT_TRUE(qv::test::WaitFor([&] { return WasSeen("sent me@site.test"); }));
     EXPECT_FALSE(WasSeen("sent "));
+}
+
+// Catches the page of an IPv6 address refused: its origin was compared without the brackets
+// the page writes it with.
+TEST_F(WebBrowser2Test, FormOfAnIPv6PageIsFilled)
+{
+    FakeHttpServer ipv6;
+    ServeLoginForm(ipv6, [this](const std::string &what) { Seen(what); });
+    try {
+        ipv6.Start("::1", 0);
+    } catch (const std::exception &e) {
+        GTEST_SKIP() << "no IPv6 loopback here: " << e.what();
+    }
+    const QString login = ipv6.url("/login"); // "http://[::1]:port/login"
+    TWebBrowser2 browser;
+    Load(browser, login);
+    const qv::TFormFill filled = qv::FillAndSubmitForm(browser, QStringLiteral("login"), kAccount, QUrl(login));
+    EXPECT_EQ(filled.Outcome, qv::TFormFillOutcome::Submitted) << login.toStdString() << " / " << filled.PageOrigin.toStdString();
+    EXPECT_TRUE(qv::test::WaitFor([&] { return WasSeen("sent me@site.test"); }));
 }
 
 QToolButton *ToolButton(QPrintPreviewDialog *dialog, const char *text)

@@ -33,8 +33,8 @@ void FakeHttpServer::Start()
 void FakeHttpServer::Start(const std::string &address, int port)
 {
     address_ = address;
-    port_ = port;
-    if (!server_.bind_to_port(address_.c_str(), port_))
+    port_ = port == 0 ? server_.bind_to_any_port(address_.c_str()) : port;
+    if (port_ <= 0 || (port != 0 && !server_.bind_to_port(address_.c_str(), port_)))
         throw std::runtime_error("FakeHttpServer: port " + std::to_string(port) + " is taken on " + address);
     Serve();
 }
@@ -56,14 +56,12 @@ void FakeHttpServer::Stop()
     }
 }
 
-QString FakeHttpServer::url(const QString &path) const
-{
-    return QStringLiteral("http://%1:%2%3").arg(QString::fromStdString(address_)).arg(port_).arg(path);
-}
+QString FakeHttpServer::url(const QString &path) const { return QString::fromStdString(urlStd(path.toStdString())); }
 
 std::string FakeHttpServer::urlStd(const std::string &path) const
 {
-    return "http://" + address_ + ":" + std::to_string(port_) + path;
+    const bool ipv6 = address_.find(':') != std::string::npos;
+    return "http://" + (ipv6 ? "[" + address_ + "]" : address_) + ":" + std::to_string(port_) + path;
 }
 
 void FakeHttpServer::ServeEndlessBodies(const std::string &declaredPath, const std::string &chunkedPath)

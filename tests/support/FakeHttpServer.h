@@ -37,13 +37,14 @@ public:
 
     // Binds to a free loopback port and serves in a background thread.
     void Start();
-    // The same on another loopback address (127.0.0.2, ...) and a given port, so that several
-    // hosts answer on one port; throws when the port is taken there.
+    // The same on another loopback address (127.0.0.2, ..., or "::1") and a given port, so that
+    // several hosts answer on one port, or any free port for 0; throws when the address or the
+    // port cannot be had there.
     void Start(const std::string &address, int port);
     void Stop();
 
     int port() const { return port_; }
-    // "http://<address>:<port>" + path.
+    // "http://<address>:<port>" + path, an IPv6 address in brackets.
     QString url(const QString &path = QStringLiteral("/")) const;
     std::string urlStd(const std::string &path = "/") const;
 

@@ -703,3 +703,70 @@ TEST_F(SignInTest, ClosingTheWindowEndsTheWaitSilently)
     std::lock_guard lock(mutex);
     EXPECT_TRUE(submitted.isEmpty());
 }
+
+// Catches Back during a sign-in's wait ending in the warning that the sign-in page was
+// redirected: the user went to another page, and is told that the sign-in was left for it.
+TEST_F(SignInTest, GoingBackDuringTheWaitLeavesTheSignInAndSaysSo)
+{
+    mode = Mode::Held;
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    for (const char *page : {"/login", "/login?again"}) {
+        tools.wbKeys->Navigate(elsewhere.url(QString::fromLatin1(page)));
+        ASSERT_TRUE(qv::test::WaitFor([&] { return tools.wbKeys->ReadyState() == READYSTATE_COMPLETE; }));
+    }
+    ASSERT_TRUE(qv::test::WaitFor([&] { return tools.actGoBack->isEnabled(); }));
+    whileHeld = [&tools] { tools.actGoBack->trigger(); };
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_EQ(asked, QStringList({"The sign-in was left because another page was opened in the browser: the account "
+                                  "was not filled in."}));
+    released = true;
+    ASSERT_TRUE(qv::test::WaitFor([&] { return tools.wbKeys->url() == QUrl(elsewhere.url("/login")); }));
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(submitted.isEmpty());
+}
+
+// Catches a provider setting that is no web address sending the user to a page named as a
+// redirect, instead of saying what is wrong with the setting.
+TEST_F(SignInTest, AProviderThatIsNoWebAddressIsNamedAndNothingIsLoaded)
+{
+    TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("AccountLoginServer"), QStringLiteral("accounts.example"));
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    EXPECT_EQ(asked, QStringList({"The account provider's address \"accounts.example\" is not an http or https address: "
+                                  "nothing was filled in."}));
+    EXPECT_TRUE(provider.requestsTo("/ServiceLogin").empty());
+}
+
+// Catches a fill the page refused told without the page's place, or with its query, user or
+// fragment (which may carry tokens), and a sent or formless fill told at all. A page refuses
+// when it is no longer of the provider's origin at the moment of filling, after the window
+// checked it: the page's own check in the form filling shows the refusal, this the telling.
+TEST(KeywordToolsSignIn, ARefusedFillIsToldWithThePagesPlace)
+{
+    using Outcome = qv::TFormFillOutcome;
+    struct Row {
+        Outcome outcome;
+        const char *origin, *url;
+        const char *named; // nullptr: nothing is told
+    };
+    const Row rows[] = {
+        {Outcome::OtherOrigin, "http://127.0.0.2:81", "http://127.0.0.2:81/login?token=1", "http://127.0.0.2:81"},
+        {Outcome::OtherOrigin, "null", "http://me:pw@127.0.0.1:81/ServiceLogin?token=1#f", "http://127.0.0.1:81/ServiceLogin"},
+        {Outcome::Submitted, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", nullptr},
+        {Outcome::NoForm, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", nullptr},
+        {Outcome::NoAnswer, "", "", nullptr},
+    };
+    for (const Row &row : rows) {
+        const QString told = SignInFillMessage({row.outcome, QString::fromLatin1(row.origin), QString::fromLatin1(row.url)});
+        SCOPED_TRACE(row.url);
+        if (!row.named) {
+            EXPECT_EQ(told, QString());
+            continue;
+        }
+        EXPECT_EQ(told, QStringLiteral("The sign-in form was not filled in because the page no longer belongs to the "
+                                       "account provider: it is now at %1.")
+                            .arg(QString::fromLatin1(row.named)));
+    }
+}
