@@ -90,9 +90,9 @@ inline bool PasteInto(QAbstractScrollArea *box, PasteWay way, const QString &tex
         for (QAction *action : menu ? menu->actions() : QList<QAction *>{})
             if (action->objectName() == QLatin1String("edit-paste"))
                 paste = action;
+        SetClipboard(text);
         if (!paste || !paste->isEnabled())
             return false;
-        SetClipboard(text);
         paste->trigger();
         return true;
     }
