@@ -11,6 +11,7 @@
 #include "app/qvBaseForm.h"
 #include "dialogs/qvClipImport.h"
 #include "keywords/qvAddKeywords.h"
+#include "metatags/qvLogInsert.h"
 #include "optimization/qvNoFixEditor.h"
 #include "projects/qvProjectFormEditor.h"
 #include "projects/qvProjectProperties.h"
@@ -184,7 +185,8 @@ TEST_F(PasteInTheProgramOnX11, CommandDialogsPasteOnlyText)
     }
 }
 
-// Catches the crash in the boxes of the views the navigation docks: the SEO analyzer's keywords.
+// Catches the crash in the boxes of the views the navigation docks: the SEO analyzer's keywords
+// and the meta-tag generator's keywords, description and result.
 TEST_F(PasteInTheProgramOnX11, ViewsPasteOnlyText)
 {
     const struct Row {
@@ -192,6 +194,7 @@ TEST_F(PasteInTheProgramOnX11, ViewsPasteOnlyText)
         int section, index, boxes;
     } rows[] = {
         {"SEO analyzer", 2, 0, 1},
+        {"meta-tag generator", 6, 9, 3},
     };
     TfrmMain *form = program->MainForm();
     for (const Row &row : rows) {
@@ -203,8 +206,8 @@ TEST_F(PasteInTheProgramOnX11, ViewsPasteOnlyText)
 }
 
 // Catches the crash in the boxes of the dialogs the views open, each made while the program
-// runs: add keywords, the clipboard import, the no-fix editor, the template editor and the
-// social account.
+// runs: add keywords, the clipboard import, the no-fix editor, the template editor, the social
+// account and the insert log.
 TEST_F(PasteInTheProgramOnX11, ViewDialogsPasteOnlyText)
 {
     const struct Row {
@@ -217,6 +220,7 @@ TEST_F(PasteInTheProgramOnX11, ViewDialogsPasteOnlyText)
         {"no-fix editor", [] { return new qvOptimization::TfrmNoFixEditor; }, 2},
         {"template editor", [] { return new qv::TfrmTemplateEditor; }, 1},
         {"social account", [] { return new qvSocial::TfrmSocialAccount; }, 1},
+        {"insert log", [] { return new qvMetaTags::TfrmInsertLog; }, 1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.window);
