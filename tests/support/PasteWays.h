@@ -69,9 +69,10 @@ inline std::unique_ptr<QMenu> StandardContextMenu(QAbstractScrollArea *box)
     return {};
 }
 
-// Pastes what the clipboard holds at the time, text or (empty text) nothing, into box. The
-// context menu is opened while the clipboard holds a text, as Qt offers Paste only then, and
-// the clipboard changes before Paste is clicked. False when the box offers no Paste to click.
+// Gives the clipboard text (an empty one: no owner, see SetClipboard) and pastes it into box the
+// way given. The context menu is opened while the clipboard holds another text, as Qt offers
+// Paste only then, and the clipboard changes before Paste is clicked, as when the program that
+// copied closes meanwhile. False when the box offers no Paste to click.
 inline bool PasteInto(QAbstractScrollArea *box, PasteWay way, const QString &text)
 {
     switch (way) {
