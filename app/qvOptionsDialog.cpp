@@ -4,6 +4,7 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
 #include "web/qvGlobalLists.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -293,7 +294,7 @@ QWidget *TfrmOptions::CreateProxyServersPage()
     lblMaxProxies = new QLabel(OptionsDialogText("lblMaxProxies"), page);
     lblProxies = new QLabel(OptionsDialogText("lblProxies"), page);
     lblProxies->setTextFormat(Qt::PlainText); // "<address>:<port>" is no markup
-    memProxies = new QPlainTextEdit(page);
+    memProxies = new TQVPlainTextEdit(page);
     memProxies->setLineWrapMode(QPlainTextEdit::NoWrap);
     btnSaveProxy = new QPushButton(OptionsDialogText("btnSaveProxy"), page);
     btnLadProxy = new QPushButton(OptionsDialogText("btnLadProxy"), page);

@@ -21,6 +21,7 @@
 #include "reports/qvReportViewTools.h"
 #include "web/ThisAndThatURL.h"
 #include "webrobot/qvWebRobotAddresses.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
@@ -251,7 +252,7 @@ QWidget *TfrmAnalyzer2::CreateWebsitePage()
     auto *keywords = new QGroupBox(Analyzer2Text("gbKeywords"));
     auto *keywordLayout = new QVBoxLayout(keywords);
     cbPrimaryKeyword = Combo(true);
-    memKeywords = new QPlainTextEdit;
+    memKeywords = new qv::TQVPlainTextEdit;
     btnReset = new QPushButton(Analyzer2Text("btnReset"));
     btnLOadKeyword = new QPushButton(Analyzer2Text("btnLOadKeyword"));
     btnSaveKeywords = new QPushButton(Analyzer2Text("btnSaveKeywords"));

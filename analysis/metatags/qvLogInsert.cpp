@@ -1,6 +1,7 @@
 #include "qvLogInsert.h"
 
 #include "data/qvTextTable.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,7 +17,7 @@ TfrmInsertLog::TfrmInsertLog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInsertLog"));
     setWindowTitle(qv::qvText(QStringLiteral("qvLogInsert"), QStringLiteral("Caption")));
-    Memo = new QPlainTextEdit;
+    Memo = new qv::TQVPlainTextEdit;
     Memo->setReadOnly(true);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);

@@ -6,6 +6,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -131,7 +132,7 @@ QWidget *TfrmMetaTagGenerator::CreateStandardPage()
         return edit;
     };
     const auto memo = [](const char *name) {
-        auto *edit = new QPlainTextEdit;
+        auto *edit = new qv::TQVPlainTextEdit;
         edit->setObjectName(QString::fromLatin1(name));
         edit->setTabChangesFocus(true);
         edit->setMaximumHeight(72);
@@ -207,7 +208,7 @@ QWidget *TfrmMetaTagGenerator::CreateGeneratePage()
     GenerateList->header()->resizeSection(1, 160);
     GenerateList->header()->resizeSection(2, 360);
     auto *results = new QTabWidget;
-    ResultMemo = new QPlainTextEdit;
+    ResultMemo = new qv::TQVPlainTextEdit;
     ResultMemo->setObjectName(QStringLiteral("ResultMemo"));
     ResultMemo->setReadOnly(true);
     ResultMemo->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -16,6 +16,7 @@
 #include "robots/qvRobotsEditorModal.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvSiteCopyPath.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QCheckBox>
 #include <QCommandLinkButton>
@@ -73,7 +74,7 @@ bool IsHttpAddress(const QString &text)
 
 QPlainTextEdit *ReadOnlyMemo(QWidget *parent)
 {
-    auto *memo = new QPlainTextEdit(parent);
+    auto *memo = new qv::TQVPlainTextEdit(parent);
     memo->setReadOnly(true);
     return memo;
 }

@@ -7,6 +7,7 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -79,7 +80,7 @@ QWidget *TfrmSocialAccount::CreateGeneralPage()
     edtUserName = new QLineEdit;
     edtPassword = new QLineEdit;
     edtPassword->setEchoMode(QLineEdit::Password);
-    reComments = new QPlainTextEdit;
+    reComments = new qv::TQVPlainTextEdit;
     reComments->setTabChangesFocus(true);
     Image1 = new QLabel;
     Image1->setFixedSize(TSocialAccount::kIconSize, TSocialAccount::kIconSize);

@@ -1,6 +1,7 @@
 #include "qvAddKeywords.h"
 
 #include "data/qvTextTable.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,7 +22,7 @@ TfrmAddKeywords::TfrmAddKeywords(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAddKeywords"));
     setWindowTitle(AddKeywordsText("Caption"));
-    SynEdit1 = new QPlainTextEdit(this);
+    SynEdit1 = new qv::TQVPlainTextEdit(this);
     SynEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     SynEdit1->installEventFilter(this);
     btnOK = new QPushButton(AddKeywordsText("btnOK"), this);

@@ -4,6 +4,7 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "qvKeywordLists.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,7 @@ QString ClipImportText(const char *key) { return qvText(kClipImportUnit, QString
 TfrmClipImport::TfrmClipImport(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(ClipImportText("Caption"));
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TQVPlainTextEdit(this);
     Memo1->setReadOnly(true);
     rbComma = new QRadioButton(ClipImportText("rbComma"), this);
     rbSpace = new QRadioButton(ClipImportText("rbSpace"), this);

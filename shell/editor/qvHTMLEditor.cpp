@@ -11,6 +11,7 @@
 #include "qvHTMLEditorText.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -256,8 +257,8 @@ void TfrmHTMLEditor::CreateMetatagsPage()
     auto *page = new QWidget(PageControl);
     page->setObjectName(QStringLiteral("TabSheet3"));
     edtTitle = new QLineEdit(page);
-    memKeywords = new QPlainTextEdit(page);
-    memDescription = new QPlainTextEdit(page);
+    memKeywords = new TQVPlainTextEdit(page);
+    memDescription = new TQVPlainTextEdit(page);
     cbRobots = new QComboBox(page);
     cbRobots->addItems({QStringLiteral("INDEX,FOLLOW"), QStringLiteral("NOINDEX,FOLLOW"), QStringLiteral("INDEX,NOFOLLOW"),
                         QStringLiteral("NOINDEX,NOFOLLOW"), QStringLiteral("ALL"), QStringLiteral("NONE")});

@@ -7,6 +7,7 @@
 #include "dialogs/qvKeywordAssist.h"
 #include "dialogs/qvMultiLineEdit.h"
 #include "web/qvUtilsText.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,7 +177,7 @@ void TProjectFormEditor::BuildWebsitePage()
     cbLanguage = new QComboBox(WebsitePage);
     edtDescriptionShort = new QLineEdit(WebsitePage);
     cbCountry = new QComboBox(WebsitePage);
-    reComments = new QPlainTextEdit(WebsitePage);
+    reComments = new TQVPlainTextEdit(WebsitePage);
     reComments->setWordWrapMode(QTextOption::WordWrap); // wrapping anywhere slows long words down
     m_websiteKept = KeptNote(WebsitePage, L("lblKeptAsStored"));
     imgScreenshot = new QLabel(WebsitePage);
@@ -211,7 +212,7 @@ void TProjectFormEditor::BuildKeywordsPage()
     // completed or matched without regard to case it would take another keyword's letters.
     cbPrimaryKeyword->setInsertPolicy(QComboBox::NoInsert);
     cbPrimaryKeyword->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    memKeywords = new QPlainTextEdit(KeywordsPage);
+    memKeywords = new TQVPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
     memKeywords->setWordWrapMode(QTextOption::WordWrap);
     m_keywordsKept = KeptNote(KeywordsPage, L("lblKeptAsStored"));
@@ -371,7 +372,7 @@ void TProjectFormEditor::BuildCompetitorsPage()
     rbCompetAuto = new QRadioButton(L("rbCompetAuto"), CompetitorsPage);
     rbCompetManual = new QRadioButton(L("rbCompetManual"), CompetitorsPage);
     rbCompetNone = new QRadioButton(L("rbCompetNone"), CompetitorsPage);
-    memCompetitors = new QPlainTextEdit(CompetitorsPage);
+    memCompetitors = new TQVPlainTextEdit(CompetitorsPage);
     memCompetitors->setWordWrapMode(QTextOption::WordWrap);
     m_competitorsKept = KeptNote(CompetitorsPage, L("lblKeptAsStored"));
     auto *layout = new QVBoxLayout(CompetitorsPage);

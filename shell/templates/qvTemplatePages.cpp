@@ -7,6 +7,7 @@
 #include "data/qvTextTable.h"
 #include "dialogs/qvComboValues.h"
 #include "model/qvClassesTypes.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +74,7 @@ QWidget *TfrmTemplateEditor::BuildWebsitePage()
     edtWebsiteName = AddEdit(form, "lblName");
     edtTitle = AddEdit(form, "lblTitle");
     edtURL = AddEdit(form, "lblURL");
-    edtDescriptionShort = new QPlainTextEdit;
+    edtDescriptionShort = new TQVPlainTextEdit;
     form->addRow(TemplatePagesText("lblDescriptionShort"), edtDescriptionShort);
     cbLanguage = AddLookup(form, "lblLanguage", &TLookupTables::cdLanguages);
     cbCountry = AddLookup(form, "lblCountry", &TLookupTables::cdCountries);

@@ -13,6 +13,7 @@
 #include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,7 +96,7 @@ TfrmBulkProjectsWizard::TfrmBulkProjectsWizard(QWidget *parent) : TfrmWizardTemp
     Headed(AddPage(), BulkProjectsWizardText("pgWelcome"), BuildWelcomePage());
     Headed(AddPage(), BulkProjectsWizardText("pgAdvanced"), BuildAdvancedPage());
     auto *completed = new QVBoxLayout;
-    reLog = new QPlainTextEdit(this);
+    reLog = new TQVPlainTextEdit(this);
     reLog->setReadOnly(true);
     completed->addWidget(new QLabel(BulkProjectsWizardText("lblCompleted"), this));
     completed->addWidget(reLog, 1);
@@ -112,7 +113,7 @@ TfrmBulkProjectsWizard::~TfrmBulkProjectsWizard() = default;
 
 QLayout *TfrmBulkProjectsWizard::BuildWelcomePage()
 {
-    synURLs = new QPlainTextEdit(this);
+    synURLs = new TQVPlainTextEdit(this);
     synURLs->setLineWrapMode(QPlainTextEdit::NoWrap);
     synURLs->setPlaceholderText(BulkProjectsWizardText("hintURLs"));
     btnLoadFromFile = new QPushButton(BulkProjectsWizardText("btnLoadFromFile"), this);

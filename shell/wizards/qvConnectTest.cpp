@@ -7,6 +7,7 @@
 #include "qvMailWizardParts.h"
 #include "qvSendMail.h"
 #include "web/qvWebSettings.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,7 @@ TfrmConnectTest::TfrmConnectTest(QWidget *parent) : QDialog(parent)
     resultLayout->addWidget(NewPageTitle(ConnectTestText("tsResult"), result));
     lblReview = WrappedLabel(ConnectTestText("lblReview"), result);
     resultLayout->addWidget(lblReview);
-    memLog = new QPlainTextEdit(result);
+    memLog = new TQVPlainTextEdit(result);
     memLog->setReadOnly(true);
     resultLayout->addWidget(memLog, 1);
     lblSend = WrappedLabel(ConnectTestText("lblSend"), result);

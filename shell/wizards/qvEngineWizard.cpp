@@ -7,6 +7,7 @@
 #include "qvSendMail.h"
 #include "web/qvWebSettings.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,7 +88,7 @@ TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
     form->addRow(EngineWizardText("lblType"), combo(cbType));
     form->addRow(EngineWizardText("lblLanguage"), combo(cbLanguage));
     form->addRow(EngineWizardText("lblCountry"), combo(cbCountry));
-    memCommnets = new QPlainTextEdit(data);
+    memCommnets = new TQVPlainTextEdit(data);
     memCommnets->setMaximumHeight(60);
     form->addRow(EngineWizardText("lblComments"), memCommnets);
     dataLayout->addLayout(form);
@@ -110,7 +111,7 @@ TfrmEngineWizard::TfrmEngineWizard(QWidget *parent) : QDialog(parent)
     auto *report = new QWidget(pcWizard);
     auto *reportLayout = new QVBoxLayout(report);
     reportLayout->addWidget(NewPageTitle(EngineWizardText("tsReport"), report));
-    memLog = new QPlainTextEdit(report);
+    memLog = new TQVPlainTextEdit(report);
     memLog->setReadOnly(true);
     reportLayout->addWidget(memLog, 1);
     lblClipboard = NewClipboardLink(EngineWizardText("lblClipboard"), memLog, report);

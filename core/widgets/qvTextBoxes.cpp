@@ -1,0 +1,26 @@
+#include "qvTextBoxes.h"
+
+#include <QMimeData>
+
+namespace qv {
+
+bool HasPasteableFormat(const QMimeData *source)
+{
+    return source && !source->formats().isEmpty();
+}
+
+// Every paste reaches the box here; Qt asks canInsertFromMimeData only for the Paste entry of
+// the context menu and for drops, and its answer there is already false for data of no format.
+void TQVPlainTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (HasPasteableFormat(source))
+        QPlainTextEdit::insertFromMimeData(source);
+}
+
+void TQVTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (HasPasteableFormat(source))
+        QTextEdit::insertFromMimeData(source);
+}
+
+} // namespace qv

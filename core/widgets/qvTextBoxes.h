@@ -1,0 +1,37 @@
+#pragma once
+// The multi-line text boxes of every window. Qt 6.4 reads the first format of pasted data
+// without asking whether there is one, and the X11 clipboard answers with data of no format
+// when nobody owns it (after a fresh log-in, or once the program that copied has closed): a
+// paste (Ctrl+V, Shift+Insert, the context menu's Paste, a middle click) then ends the program.
+// These boxes paste nothing from such data and everything else as Qt does. Make every
+// multi-line box as one of them, never as a bare QPlainTextEdit or QTextEdit.
+
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+class QMimeData;
+
+namespace qv {
+
+// False for data that is missing or has no format: nothing can be pasted from it.
+bool HasPasteableFormat(const QMimeData *source);
+
+class TQVPlainTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
+class TQVTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
+} // namespace qv

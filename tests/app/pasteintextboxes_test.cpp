@@ -1,0 +1,232 @@
+// Pasting into the program's multi-line text boxes on a real X server (run by
+// tests/support/run-on-xvfb), in the program as main() builds it: a clipboard nobody owns (after a
+// fresh log-in, or once the program that copied has closed) gives nothing to paste, and every way
+// of pasting leaves the box as it was instead of ending the program with the open work.
+
+#include "ModalDriver.h"
+#include "PasteWays.h"
+#include "ProgramWithLastProject.h"
+#include "QStringPrinter.h"
+
+#include "app/qvBaseForm.h"
+#include "dialogs/qvClipImport.h"
+#include "keywords/qvAddKeywords.h"
+#include "metatags/qvLogInsert.h"
+#include "optimization/qvNoFixEditor.h"
+#include "projects/qvProjectFormEditor.h"
+#include "projects/qvProjectProperties.h"
+#include "social/qvSocialAccount.h"
+#include "templates/qvTemplateProperties.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using qv::test::kPasteWays;
+using qv::test::PasteWay;
+
+// Every multi-line text box of the window, on its hidden pages too.
+QList<QAbstractScrollArea *> TextBoxesOf(const QWidget *window)
+{
+    QList<QAbstractScrollArea *> boxes;
+    for (QAbstractScrollArea *area : window->findChildren<QAbstractScrollArea *>())
+        if (qobject_cast<QPlainTextEdit *>(area) || qobject_cast<QTextEdit *>(area))
+            boxes << area;
+    return boxes;
+}
+
+bool IsReadOnly(const QAbstractScrollArea *box)
+{
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(box))
+        return plain->isReadOnly();
+    return qobject_cast<const QTextEdit *>(box)->isReadOnly();
+}
+
+std::string BoxName(const QAbstractScrollArea *box)
+{
+    return box->objectName().isEmpty() ? std::string(box->metaObject()->className()) : box->objectName().toStdString();
+}
+
+// Pastes from a clipboard nobody owns into box each way: the box stays as it was.
+void ExpectNothingPasted(QAbstractScrollArea *box)
+{
+    SCOPED_TRACE(BoxName(box));
+    EXPECT_TRUE(box->inherits("qv::TQVPlainTextEdit") || box->inherits("qv::TQVTextEdit"))
+        << box->metaObject()->className() << " is no box of core/widgets";
+    // A box that waits for a choice elsewhere (the competitor list, the proxy list) takes a
+    // paste once that choice is made.
+    box->setEnabled(true);
+    ASSERT_TRUE(box->isEnabled());
+    const QString before = qv::test::BoxText(box);
+    for (const auto &way : kPasteWays) {
+        SCOPED_TRACE(way.name);
+        // A read-only box offers no Paste in its menu.
+        EXPECT_TRUE(qv::test::PasteInto(box, way.way, QString()) || IsReadOnly(box));
+        EXPECT_EQ(qv::test::ClipboardFormatCount(QClipboard::Clipboard), 0) << "the clipboard is to be empty";
+        EXPECT_EQ(qv::test::BoxText(box), before);
+    }
+}
+
+// Pastes a text with Ctrl+V at the end of box, which takes it unless it is read-only.
+void ExpectTextPastedAtTheEnd(QAbstractScrollArea *box)
+{
+    SCOPED_TRACE(BoxName(box));
+    const QString before = qv::test::BoxText(box);
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+        plain->moveCursor(QTextCursor::End);
+    else
+        qobject_cast<QTextEdit *>(box)->moveCursor(QTextCursor::End);
+    qv::test::PasteInto(box, PasteWay::CtrlV, QStringLiteral(" pasted"));
+    EXPECT_EQ(qv::test::BoxText(box), IsReadOnly(box) ? before : before + QStringLiteral(" pasted"));
+}
+
+// The window has `count` boxes, and each pastes nothing from a clipboard nobody owns and a text
+// from one that holds it.
+void ExpectBoxesPasteOnlyText(QWidget *window, int count)
+{
+    const QList<QAbstractScrollArea *> boxes = TextBoxesOf(window);
+    EXPECT_EQ(boxes.size(), count);
+    for (QAbstractScrollArea *box : boxes) {
+        ExpectNothingPasted(box);
+        ExpectTextPastedAtTheEnd(box);
+    }
+}
+
+class PasteInTheProgramOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "needs an X server: run it through tests/support/run-on-xvfb";
+        program = StartWithSavedProject(QStringLiteral("Pasted.sit"), [](TQVProject &project) {
+            project.SetTitle(QStringLiteral("Pasted"));
+            project.SetURL(QStringLiteral("http://127.0.0.1:9/"));
+            project.SetDescriptionShort(QStringLiteral("A site."));
+            project.SetComments(QStringLiteral("Notes"));
+            project.SetKeywords({QStringLiteral("seo tools")});
+        });
+        ASSERT_NE(program, nullptr);
+        qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
+                                told << text;
+                                return false;
+                            },
+                            {}});
+    }
+    void TearDown() override
+    {
+        program.reset();
+        qv::SetInteraction({});
+        qv::test::SetClipboard({});
+    }
+
+    std::unique_ptr<qv::TProgram> program;
+    QStringList told;
+};
+
+} // namespace
+
+// Catches the crash in the properties' Comments note, keyword list and competitor list as the
+// program opens the dialog (File > Project Properties), and a paste that lost the note's text:
+// OK then stores the note with only the pasted text added.
+TEST_F(PasteInTheProgramOnX11, PropertiesBoxesPasteOnlyText)
+{
+    int boxes = 0;
+    bool confirmed = false;
+    qv::test::WhenShown<qv::TfrmProjectProperties>([&](qv::TfrmProjectProperties *dialog) {
+        const QList<QAbstractScrollArea *> found = TextBoxesOf(dialog);
+        boxes = int(found.size());
+        for (QAbstractScrollArea *box : found)
+            ExpectNothingPasted(box);
+        ExpectTextPastedAtTheEnd(dialog->Editor->reComments);
+        for (QComboBox *box : {dialog->Editor->cbLanguage, dialog->Editor->cbCountry})
+            if (box->currentIndex() < 0)
+                box->setCurrentIndex(0);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        confirmed = !dialog->isVisible();
+        if (!confirmed)
+            dialog->reject();
+    });
+    program->MainForm()->Action(QStringLiteral("acProjectProperties"))->trigger();
+    EXPECT_EQ(boxes, 3) << "Comments, keywords, competitors";
+    ASSERT_TRUE(confirmed) << "OK closes the dialog: " << told.join(QLatin1Char('|')).toStdString();
+    const TQVProject *project = program->MainForm()->CurrentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetComments(), QStringLiteral("Notes pasted"));
+}
+
+// Catches the crash in the boxes of the dialogs the main window's commands open: the new project,
+// bulk projects and engine wizards, the connection test, the HTML editor and the options.
+TEST_F(PasteInTheProgramOnX11, CommandDialogsPasteOnlyText)
+{
+    const struct Row {
+        const char *action;
+        int boxes;
+    } rows[] = {
+        {"acNewProject", 3}, {"acBulkProjects", 2}, {"acEngineWizard", 2},
+        {"acTestConnect", 1}, {"acHTMLEditor", 2},  {"acOptions", 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.action);
+        bool shown = false;
+        qv::test::WhenShown<QDialog>([&](QDialog *dialog) {
+            shown = true;
+            ExpectBoxesPasteOnlyText(dialog, row.boxes);
+            dialog->QDialog::done(QDialog::Rejected); // no question about the pasted text
+        });
+        program->MainForm()->Action(QString::fromLatin1(row.action))->trigger();
+        EXPECT_TRUE(shown) << "the command opens its dialog";
+    }
+}
+
+// Catches the crash in the boxes of the views the navigation docks: the SEO analyzer's keywords
+// and the meta-tag generator's keywords, description and result.
+TEST_F(PasteInTheProgramOnX11, ViewsPasteOnlyText)
+{
+    const struct Row {
+        const char *view;
+        int section, index, boxes;
+    } rows[] = {
+        {"SEO analyzer", 2, 0, 1},
+        {"meta-tag generator", 6, 9, 3},
+    };
+    TfrmMain *form = program->MainForm();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.view);
+        form->ShowSection(row.section, row.index);
+        ASSERT_NE(form->AttachedView(), nullptr);
+        ExpectBoxesPasteOnlyText(form->AttachedView(), row.boxes);
+    }
+}
+
+// Catches the crash in the boxes of the dialogs the views open, each made while the program
+// runs: add keywords, the clipboard import, the no-fix editor, the template editor, the social
+// account and the insert log.
+TEST_F(PasteInTheProgramOnX11, ViewDialogsPasteOnlyText)
+{
+    const struct Row {
+        const char *window;
+        std::function<QWidget *()> make;
+        int boxes;
+    } rows[] = {
+        {"add keywords", [] { return new qvKeywords::TfrmAddKeywords; }, 1},
+        {"clipboard import", [] { return new qv::TfrmClipImport; }, 1},
+        {"no-fix editor", [] { return new qvOptimization::TfrmNoFixEditor; }, 2},
+        {"template editor", [] { return new qv::TfrmTemplateEditor; }, 1},
+        {"social account", [] { return new qvSocial::TfrmSocialAccount; }, 1},
+        {"insert log", [] { return new qvMetaTags::TfrmInsertLog; }, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.window);
+        const std::unique_ptr<QWidget> window(row.make());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ExpectBoxesPasteOnlyText(window.get(), row.boxes);
+    }
+}
