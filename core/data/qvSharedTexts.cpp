@@ -148,6 +148,15 @@ void LoadSharedTexts()
     strSReportFooter = FormatText(strSReportFooter, {QString::number(QDate::currentDate().year()), MakerSiteAddress({}), MakerSiteName()});
 }
 
+TNamedStart NamedStart(const QStringList &entries)
+{
+    constexpr qsizetype kNamed = 10;
+    if (entries.size() <= kNamed)
+        return {entries, {}};
+    return {entries.mid(0, kNamed), FormatText(TextTable::Text(QStringLiteral("qvDataModule"), QStringLiteral("NamedMore")),
+                                               {QString::number(entries.size() - kNamed)})};
+}
+
 QString FormatText(const QString &pattern, const QStringList &args)
 {
     QVarLengthArray<QStringView, 8> views;

@@ -86,4 +86,13 @@ QString FormatText(const QString &pattern, const QStringList &args);
 QString FormatTextWith(QStringView pattern, std::initializer_list<QStringView> args);
 QString FormatTextWith(QStringView pattern, const QStringView *args, qsizetype count);
 
+// The start of a list that a message names, the whole list standing in the message's details
+// (a box of hundreds of lines would grow beyond the screen): its first ten entries, and "and N
+// more" for the rest (empty when every entry is named).
+struct TNamedStart {
+    QStringList Named;
+    QString More;
+};
+TNamedStart NamedStart(const QStringList &entries);
+
 } // namespace qv

@@ -38,13 +38,12 @@ void TellCutCells(const QStringList &cells)
 {
     if (cells.isEmpty())
         return;
-    // A list of thousands of cells would make a box taller than the screen: its details scroll.
-    constexpr qsizetype kNamed = 10;
+    const TNamedStart named = NamedStart(cells);
     QString text = FormatText(ExportText("WorkbookCellsCut"), {QString::number(cells.size())}) + u'\n'
-                   + cells.mid(0, kNamed).join(QStringLiteral(", "));
-    if (cells.size() > kNamed)
-        text += u' ' + FormatText(ExportText("WorkbookCellsMore"), {QString::number(cells.size() - kNamed)});
-    AskUser(TAskKind::Warning, QString(), text, cells.size() > kNamed ? cells.join(u'\n') : QString());
+                   + named.Named.join(QStringLiteral(", "));
+    if (!named.More.isEmpty())
+        text += u' ' + named.More;
+    AskUser(TAskKind::Warning, QString(), text, named.More.isEmpty() ? QString() : cells.join(u'\n'));
 }
 
 TExportDecoration ReportDecoration()

@@ -13,9 +13,6 @@ class QMimeData;
 
 namespace qv {
 
-// False for data that is missing or has no format: nothing can be pasted from it.
-bool HasPasteableFormat(const QMimeData *source);
-
 class TQVPlainTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -52,14 +52,14 @@ QString NotWrittenLine(const QString &loc, const QString &error)
 // could not be written made a box taller than the screen, its OK out of reach.
 void ShowNotWritten(const QString &summary, const QStringList &notWritten, const QStringList &withoutCopy)
 {
-    constexpr int kNamed = 10;
     constexpr qsizetype kNamedChars = 160;
     const QStringList all = notWritten + withoutCopy;
+    const qv::TNamedStart start = qv::NamedStart(all);
     QStringList named;
-    for (const QString &line : all.mid(0, kNamed))
+    for (const QString &line : start.Named)
         named << CutForDisplay(line, kNamedChars);
-    if (all.size() > kNamed)
-        named << qv::FormatText(Text("NamedMore"), {QString::number(all.size() - kNamed)});
+    if (!start.More.isEmpty())
+        named << start.More;
     qv::AskUser(qv::TAskKind::Warning, QString(), summary + u'\n' + named.join(u'\n'), all.join(u'\n'));
 }
 

@@ -15,6 +15,7 @@
 #include "browser/qvBrowserChromium.h"
 #include "browser/qvBrowserDocument.h"
 #include "data/qvDataModule.h"
+#include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "persist/qvSecretSeal.h"
 #include "platform/qvRegistry.h"
@@ -718,7 +719,7 @@ QString ShownPlace(const QString &origin, const QString &url)
 
 QString SignInText(const char *key, const QString &place)
 {
-    return KeywordToolsText(key).replace(QStringLiteral("%s"), place);
+    return qv::FormatText(KeywordToolsText(key), {place});
 }
 
 } // namespace

@@ -41,11 +41,6 @@ namespace qv {
 namespace {
 const QString kFileFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
-void Warn(QWidget *parent, const QString &text)
-{
-    QMessageBox::warning(parent, QApplication::applicationName(), text);
-}
-
 QString ExistingOrEmpty(const QString &fileName) { return QFileInfo::exists(fileName) ? fileName : QString(); }
 } // namespace
 
@@ -79,7 +74,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         PageControl->setCurrentIndex(0);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        Warn(this, QString::fromStdString(e.what()));
+        EditorWarning(this, QString::fromStdString(e.what()));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         FBytes.clear();
         FSource.clear();
@@ -144,7 +139,7 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
         // What the user typed and the page has no place for is told, and the file stays as it
         // was, so that nothing typed is lost without a word.
         if (PageControl->currentIndex() == 1 && !MetatagsToSource()) {
-            Warn(this, EditorText("IDS_4") + u'\n' + EditorText("IDS_HeadNotFound"));
+            EditorWarning(this, EditorText("IDS_4") + u'\n' + EditorText("IDS_HeadNotFound"));
             return false;
         }
         BufferToDisk(fileName);
@@ -153,7 +148,7 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
             if (project && (project->GetLocationType() == tlFTP || project->GetLocationType() == tlSFTP)) {
                 QString error;
                 if (!FTPUploadFile(this, *project, FRemoteFile, fileName, error, false)) {
-                    Warn(this, EditorText("IDS_1") + u'\n' + error + u'\n');
+                    EditorWarning(this, EditorText("IDS_1") + u'\n' + error + u'\n');
                     return false;
                 }
             } else if (!FRemoteFile.isEmpty()
@@ -165,7 +160,7 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
             }
         }
     } catch (const std::exception &e) {
-        Warn(this, EditorText("IDS_4") + u'\n' + QString::fromStdString(e.what()));
+        EditorWarning(this, EditorText("IDS_4") + u'\n' + QString::fromStdString(e.what()));
         return false;
     }
     FModified = false;

@@ -12,13 +12,11 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -312,7 +310,7 @@ void TfrmHTMLEditor::PageChanged(int index)
     if (left == 0)
         FSource = meFile->text();
     else if (!MetatagsToSource())
-        QMessageBox::warning(this, QApplication::applicationName(), EditorText("IDS_HeadNotFound"));
+        EditorWarning(this, EditorText("IDS_HeadNotFound"));
     if (index == 0) {
         if (meFile->text() != FSource)
             meFile->setText(FSource);

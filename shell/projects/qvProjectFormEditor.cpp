@@ -516,11 +516,10 @@ TProjectForm TProjectFormEditor::Collect() const
     // stored as typed.
     const QString primary = cbPrimaryKeyword->currentText();
     const int chosen = cbPrimaryKeyword->currentIndex();
-    const QVariant chosenKeyword = chosen >= 0 ? cbPrimaryKeyword->itemData(chosen) : QVariant();
     if (primary == m_filled.primaryKeyword)
         f.PrimaryKeyword = m_form.PrimaryKeyword;
-    else if (chosenKeyword.isValid() && cbPrimaryKeyword->itemText(chosen) == primary)
-        f.PrimaryKeyword = chosenKeyword.toString();
+    else if (chosen >= 0 && cbPrimaryKeyword->itemText(chosen) == primary)
+        f.PrimaryKeyword = cbPrimaryKeyword->itemData(chosen).toString();
     else
         f.PrimaryKeyword = primary;
     f.MaxTop100 = seMaxTop100->value();
@@ -629,8 +628,7 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
 
 void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)
 {
-    const QVariant keyword = cbPrimaryKeyword->itemData(index);
-    const bool cut = keyword.isValid() && keyword.toString().trimmed() != cbPrimaryKeyword->itemText(index);
+    const bool cut = cbPrimaryKeyword->itemData(index).toString().trimmed() != cbPrimaryKeyword->itemText(index);
     ShowCut(cbPrimaryKeyword->lineEdit(), cut, L("lblKeptAsStored"));
 }
 

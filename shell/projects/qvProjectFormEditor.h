@@ -134,8 +134,8 @@ public:
     // gives back its text whole and as stored.
     void Fill(const TProjectForm &form);
     TProjectForm Collect() const;
-    // Fills the fields again with their values as collected and changed by load (values of a
-    // template): a field is shown whole or cut, read only or editable, by its new value.
+    // Fills the fields again with their values as collected and changed by load (a template's
+    // values, the site's): a field is shown whole or cut, read only or editable, by its new value.
     void Refill(const std::function<void(TProjectForm &)> &load);
     // An address the window settled on (the canonical form of the typed one), kept as given.
     void ShowURL(const QString &url);

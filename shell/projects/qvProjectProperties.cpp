@@ -192,18 +192,18 @@ void TfrmProjectProperties::ImportFromWebsite()
         return;
     }
     // Only the page's own values change (what was found); the rest stays as edited.
-    TProjectForm updated = form;
-    if (website) {
-        updated.Title = fetched.title.value_or(form.Title);
-        updated.DescriptionShort = fetched.descriptionShort.value_or(form.DescriptionShort);
-        updated.Language = fetched.language.value_or(form.Language);
-        updated.Country = fetched.country.value_or(form.Country);
-    } else if (fetched.keywords) {
-        updated.Keywords.clear();
-        for (const QString &keyword : *fetched.keywords)
-            updated.Keywords << keyword.trimmed();
-    }
-    Editor->Fill(updated);
+    Editor->Refill([&](TProjectForm &updated) {
+        if (website) {
+            updated.Title = fetched.title.value_or(updated.Title);
+            updated.DescriptionShort = fetched.descriptionShort.value_or(updated.DescriptionShort);
+            updated.Language = fetched.language.value_or(updated.Language);
+            updated.Country = fetched.country.value_or(updated.Country);
+        } else if (fetched.keywords) {
+            updated.Keywords.clear();
+            for (const QString &keyword : *fetched.keywords)
+                updated.Keywords << keyword.trimmed();
+        }
+    });
 }
 
 QString TfrmProjectProperties::ScreenshotFile() const

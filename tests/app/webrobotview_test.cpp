@@ -144,6 +144,14 @@ protected:
             << site.Agents().join(QLatin1Char('|')).toStdString();
     }
 
+    // Opens the project in the view; showing the view again takes up its address.
+    void OpenProject(TQVProject &project)
+    {
+        view->InitProject(&project);
+        view->hide();
+        view->show();
+    }
+
     RobotSite site;
     std::unique_ptr<TfrmMain> form;
     TfrmWebRobotView *view = nullptr;
@@ -247,9 +255,7 @@ TEST_F(WebRobotView, ProjectAddressesAndSettings)
     qvWebRobot::SetPageAddressesProvider([&] { return QStringList{home, other}; });
     TQVProject project;
     project.SetURL(home);
-    view->InitProject(&project);
-    view->hide();
-    view->show();
+    OpenProject(project);
     qvWebRobot::SetPageAddressesProvider({});
     ASSERT_EQ(view->cbURL->count(), 2);
     EXPECT_EQ(view->cbURL->itemText(1), other);
@@ -278,9 +284,7 @@ TEST_F(WebRobotView, AProjectAddressTooLongForARequestIsRefused)
     const QString tooLong = site.site.url(QStringLiteral("/page")) + QString(8000000, u'p');
     TQVProject project;
     project.SetURL(tooLong);
-    view->InitProject(&project);
-    view->hide();
-    view->show();
+    OpenProject(project);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith("The address \"" + CutForDisplay(tooLong) + "\" is too long")) << qPrintable(told[0].left(80));
     EXPECT_TRUE(view->cbURL->currentText().isEmpty()) << view->cbURL->currentText().size() << " characters";
@@ -296,9 +300,7 @@ TEST_F(WebRobotView, ALongProjectAddressIsHeldWholeInTheAddressBox)
     const QString address = site.site.url(QStringLiteral("/page?q=")) + QString(40000, u'q');
     TQVProject project;
     project.SetURL(address);
-    view->InitProject(&project);
-    view->hide();
-    view->show();
+    OpenProject(project);
     EXPECT_TRUE(view->cbURL->currentText() == address) << view->cbURL->currentText().size() << " characters";
     view->CloseProject();
 }
