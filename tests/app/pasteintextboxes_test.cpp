@@ -87,6 +87,23 @@ void ExpectTextPastedAtTheEnd(QAbstractScrollArea *box)
     EXPECT_EQ(qv::test::BoxText(box), IsReadOnly(box) ? before : before + QStringLiteral(" pasted"));
 }
 
+// Pastes each way from an owner that answers the first question for its formats and then leaves:
+// the box takes what that answer held, or nothing where the window asked first (the options
+// watch the clipboard to offer their own Paste).
+void ExpectFadingPasteTakesTheFirstAnswer(QAbstractScrollArea *box)
+{
+    SCOPED_TRACE(BoxName(box));
+    const QString faded = QStringLiteral(" faded");
+    for (const auto &way : kPasteWays) {
+        SCOPED_TRACE(way.name);
+        const QString before = qv::test::BoxText(box);
+        qv::test::PasteInto(box, way.way, [&faded] { qv::test::OfferFadingText(faded, 1); });
+        const QString after = qv::test::BoxText(box);
+        const bool tookTheAnswer = !IsReadOnly(box) && after.size() == before.size() + faded.size();
+        EXPECT_TRUE(after == before || tookTheAnswer) << after.toStdString();
+    }
+}
+
 // The window has `count` boxes, and each pastes nothing from a clipboard nobody owns and a text
 // from one that holds it.
 void ExpectBoxesPasteOnlyText(QWidget *window, int count)
@@ -96,6 +113,7 @@ void ExpectBoxesPasteOnlyText(QWidget *window, int count)
     for (QAbstractScrollArea *box : boxes) {
         ExpectNothingPasted(box);
         ExpectTextPastedAtTheEnd(box);
+        ExpectFadingPasteTakesTheFirstAnswer(box);
     }
 }
 
@@ -134,7 +152,8 @@ protected:
 
 // Catches the crash in the properties' Comments note, keyword list and competitor list as the
 // program opens the dialog (File > Project Properties), and a paste that lost the note's text:
-// OK then stores the note with only the pasted text added.
+// OK then stores the note with only the pasted texts added (the second from an owner that left
+// after its first answer).
 TEST_F(PasteInTheProgramOnX11, PropertiesBoxesPasteOnlyText)
 {
     int boxes = 0;
@@ -145,6 +164,9 @@ TEST_F(PasteInTheProgramOnX11, PropertiesBoxesPasteOnlyText)
         for (QAbstractScrollArea *box : found)
             ExpectNothingPasted(box);
         ExpectTextPastedAtTheEnd(dialog->Editor->reComments);
+        dialog->Editor->reComments->moveCursor(QTextCursor::End);
+        qv::test::PasteInto(dialog->Editor->reComments, PasteWay::CtrlV,
+                            [] { qv::test::OfferFadingText(QStringLiteral(" faded"), 1); });
         for (QComboBox *box : {dialog->Editor->cbLanguage, dialog->Editor->cbCountry})
             if (box->currentIndex() < 0)
                 box->setCurrentIndex(0);
@@ -158,7 +180,7 @@ TEST_F(PasteInTheProgramOnX11, PropertiesBoxesPasteOnlyText)
     ASSERT_TRUE(confirmed) << "OK closes the dialog: " << told.join(QLatin1Char('|')).toStdString();
     const TQVProject *project = program->MainForm()->CurrentProject();
     ASSERT_NE(project, nullptr);
-    EXPECT_EQ(project->GetComments(), QStringLiteral("Notes pasted"));
+    EXPECT_EQ(project->GetComments(), QStringLiteral("Notes pasted faded"));
 }
 
 // Catches the crash in the boxes of the dialogs the main window's commands open: the new project,

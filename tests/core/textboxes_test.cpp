@@ -36,9 +36,9 @@ protected:
     void TearDown() override { qv::test::SetClipboard({}); }
 };
 
-// Pastes the clipboard text (none: a clipboard nobody owns) into a new box of each kind, each
-// way, and checks that the box then holds that text.
-void ExpectEachPasteInsertsExactly(const QString &text)
+// Pastes what offer gives into a new box of each kind, each way, and checks that the box then
+// holds text.
+void ExpectEachPasteInserts(const QString &text, const qv::test::ClipboardOffer &offer)
 {
     for (const BoxKind &kind : kBoxKinds)
         for (const auto &way : kPasteWays) {
@@ -46,13 +46,21 @@ void ExpectEachPasteInsertsExactly(const QString &text)
             const auto box = kind.make();
             box->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-            ASSERT_TRUE(qv::test::PasteInto(box.get(), way.way, text));
-            if (text.isEmpty()) {
-                ASSERT_EQ(qv::test::ClipboardFormatCount(QClipboard::Clipboard), 0) << "the clipboard is to be empty";
-                ASSERT_EQ(qv::test::ClipboardFormatCount(QClipboard::Selection), 0) << "the selection is to be empty";
-            }
+            ASSERT_TRUE(qv::test::PasteInto(box.get(), way.way, offer));
             EXPECT_EQ(qv::test::BoxText(box.get()), text);
         }
+}
+
+// Pastes the clipboard text (none: a clipboard nobody owns) and checks that it arrives whole.
+void ExpectEachPasteInsertsExactly(const QString &text)
+{
+    ExpectEachPasteInserts(text, [&text] {
+        qv::test::SetClipboard(text);
+        if (text.isEmpty()) {
+            ASSERT_EQ(qv::test::ClipboardFormatCount(QClipboard::Clipboard), 0) << "the clipboard is to be empty";
+            ASSERT_EQ(qv::test::ClipboardFormatCount(QClipboard::Selection), 0) << "the selection is to be empty";
+        }
+    });
 }
 
 // Catches the crash inside Qt 6.4 (it reads the first format of data that has none) when the
@@ -66,6 +74,18 @@ TEST_F(TextBoxesOnX11, PasteFromAClipboardNobodyOwnsInsertsNothing)
 TEST_F(TextBoxesOnX11, PasteOfTextInsertsIt)
 {
     ExpectEachPasteInsertsExactly(QStringLiteral("pasted words"));
+}
+
+// Catches the crash when the owner answers the box's first question for the formats and leaves
+// before Qt asks again: Qt 6.4 then read the first of no formats. The box pastes what the first
+// answer held.
+TEST_F(TextBoxesOnX11, PasteWhoseOwnerLeavesAfterItsFirstAnswersInsertsWhatTheyHeld)
+{
+    const QString text = QStringLiteral("pasted words");
+    for (int answers : {1, 2}) {
+        SCOPED_TRACE(std::to_string(answers) + " answer(s)");
+        ExpectEachPasteInserts(text, [&] { qv::test::OfferFadingText(text, answers); });
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 namespace qv::test {
@@ -44,6 +45,33 @@ inline void SetClipboard(const QString &text)
     }
 }
 
+// Text whose owner answers the question for its formats `answers` times and then gives the
+// clipboard up, as a one-shot clipboard tool or a program that copies and quits at once does:
+// every later question finds no format.
+class FadingClipboardText : public QMimeData {
+public:
+    FadingClipboardText(const QString &text, int answers) : m_answersLeft(answers) { setText(text); }
+
+    QStringList formats() const override
+    {
+        if (m_answersLeft <= 0)
+            return {};
+        --m_answersLeft;
+        return QMimeData::formats();
+    }
+    bool hasFormat(const QString &format) const override { return formats().contains(format); }
+
+private:
+    mutable int m_answersLeft;
+};
+
+// Offers text on the clipboard and the selection by owners that answer `answers` times.
+inline void OfferFadingText(const QString &text, int answers)
+{
+    for (QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection})
+        QApplication::clipboard()->setMimeData(new FadingClipboardText(text, answers), mode);
+}
+
 // The number of formats the clipboard answers with; -1 for no answer at all.
 inline int ClipboardFormatCount(QClipboard::Mode mode)
 {
@@ -69,19 +97,22 @@ inline std::unique_ptr<QMenu> StandardContextMenu(QAbstractScrollArea *box)
     return {};
 }
 
-// Gives the clipboard text (an empty one: no owner, see SetClipboard) and pastes it into box the
-// way given. The context menu is opened while the clipboard holds another text, as Qt offers
-// Paste only then, and the clipboard changes before Paste is clicked, as when the program that
-// copied closes meanwhile. False when the box offers no Paste to click.
-inline bool PasteInto(QAbstractScrollArea *box, PasteWay way, const QString &text)
+// Offers what a paste is to find on the clipboard and the selection.
+using ClipboardOffer = std::function<void()>;
+
+// Makes the offer (see ClipboardOffer) and pastes into box the way given. The context menu is
+// opened while the clipboard holds another text, as Qt offers Paste only then, and the offer is
+// made before Paste is clicked, as when the program that copied closes meanwhile. False when the
+// box offers no Paste to click.
+inline bool PasteInto(QAbstractScrollArea *box, PasteWay way, const ClipboardOffer &offer)
 {
     switch (way) {
     case PasteWay::CtrlV:
-        SetClipboard(text);
+        offer();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         return true;
     case PasteWay::ShiftInsert:
-        SetClipboard(text);
+        offer();
         QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
         return true;
     case PasteWay::ContextMenu: {
@@ -91,18 +122,24 @@ inline bool PasteInto(QAbstractScrollArea *box, PasteWay way, const QString &tex
         for (QAction *action : menu ? menu->actions() : QList<QAction *>{})
             if (action->objectName() == QLatin1String("edit-paste"))
                 paste = action;
-        SetClipboard(text);
+        offer();
         if (!paste || !paste->isEnabled())
             return false;
         paste->trigger();
         return true;
     }
     case PasteWay::MiddleClick:
-        SetClipboard(text);
+        offer();
         QTest::mouseClick(box->viewport(), Qt::MiddleButton, {}, QPoint(4, 4));
         return true;
     }
     return false;
+}
+
+// Gives the clipboard text (an empty one: no owner, see SetClipboard) and pastes it.
+inline bool PasteInto(QAbstractScrollArea *box, PasteWay way, const QString &text)
+{
+    return PasteInto(box, way, [&text] { SetClipboard(text); });
 }
 
 } // namespace qv::test
