@@ -124,9 +124,14 @@ private:
     QAction *MakeAction(const QString &name, const QString &shortcut = {});
     void ApplyLexer();
     void PageChanged(int index);
-    // False when the page has no place for a title or META value typed (the source then
-    // lacks it; the user is not told here).
-    bool MetatagsToSource();
+    // The fields of the Metatags page, as bits.
+    enum TMetatagField { mfTitle = 1, mfDescription = 2, mfKeywords = 4, mfRobots = 8, mfRefresh = 16, mfAll = 31 };
+    // Writes the given fields into the source; false when the page has no place for a value
+    // typed in one of them (the source then lacks it; the user is not told here).
+    bool MetatagsToSource(int fields = mfAll);
+    // Writes the fields a save needs into the source: all of them on the Metatags page, on the
+    // HTML page those typed that had no place (the user may have added a head since).
+    bool PlaceMetatagsForSave();
     void SourceToMetatags();
     void FillToolLists();
     void RunValidator();
@@ -155,6 +160,9 @@ private:
     QWidget *FDetailsPanel = nullptr;
     bool FLoading = true;
     int FLeavingPage = 0;
+    // Metatags fields whose typed value the source has no place for: the page keeps showing
+    // them, and every save and switch tries to place them again.
+    int FUnplaced = 0;
     QByteArray FBytes;
     QString FSource;
     THTMLParser FParser;

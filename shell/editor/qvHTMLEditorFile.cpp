@@ -57,6 +57,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
     cbRobots->setCurrentIndex(-1);
     seRefreshDelay->setValue(0);
     edtRefreshURL->clear();
+    FUnplaced = 0;
     try {
         if (!fileName.isEmpty()) {
             FLocalFile = fileName;
@@ -138,7 +139,7 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
     try {
         // What the user typed and the page has no place for is told, and the file stays as it
         // was, so that nothing typed is lost without a word.
-        if (PageControl->currentIndex() == 1 && !MetatagsToSource()) {
+        if (!PlaceMetatagsForSave()) {
             EditorWarning(this, EditorText("IDS_4") + u'\n' + EditorText("IDS_HeadNotFound"));
             return false;
         }
