@@ -60,10 +60,12 @@ public:
 
     void InitializeFile(const QString &fileName);
     void BufferToDisk(const QString &fileName);
-    void SaveFile();
+    // False when the file was not saved: the save failed (the user was told) or no name was
+    // chosen.
+    bool SaveFile();
     // False when the file was not written or not uploaded (the user was told).
     bool IntSaveFile(const QString &fileName);
-    void SaveFileAs();
+    bool SaveFileAs();
     void SetMode(int mode);
     void UpdateTool();
     void RunTool();

@@ -126,12 +126,11 @@ void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
         throw std::runtime_error(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
 }
 
-void TfrmHTMLEditor::SaveFile()
+bool TfrmHTMLEditor::SaveFile()
 {
     if (FLocalFile.isEmpty())
-        SaveFileAs();
-    else
-        IntSaveFile(FLocalFile);
+        return SaveFileAs();
+    return IntSaveFile(FLocalFile);
 }
 
 bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
@@ -169,16 +168,15 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
     return true;
 }
 
-void TfrmHTMLEditor::SaveFileAs()
+bool TfrmHTMLEditor::SaveFileAs()
 {
     const QString chosen = QFileDialog::getSaveFileName(this, QString(), ExistingOrEmpty(FLocalFile), kFileFilter,
                                                         nullptr, QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty())
-        return;
-    if (IntSaveFile(chosen)) {
-        FLocalFile = chosen;
-        ApplyLexer();
-    }
+    if (chosen.isEmpty() || !IntSaveFile(chosen))
+        return false;
+    FLocalFile = chosen;
+    ApplyLexer();
+    return true;
 }
 
 void TfrmHTMLEditor::OpenFile()
@@ -199,9 +197,8 @@ bool TfrmHTMLEditor::CanCloseFile()
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel)
         return false;
-    if (answer == QMessageBox::Yes)
-        SaveFile();
-    return true;
+    // A save that failed or found no name keeps the window, so that the edits are not lost.
+    return answer == QMessageBox::No || SaveFile();
 }
 
 QString TfrmHTMLEditor::PreviewFile()

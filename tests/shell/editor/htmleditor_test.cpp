@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -33,14 +34,23 @@ using qv::test::ReadBytes;
 using qv::test::WhenShown;
 using qv::test::WriteBytes;
 
-// Presses a button of the next message box and keeps its text.
+// Presses a button of each of the next message boxes in turn and keeps their texts.
 struct MessageAnswer {
-    QString text;
-    explicit MessageAnswer(QMessageBox::StandardButton button)
+    QStringList texts;
+    QString text; // the last box's
+    explicit MessageAnswer(QMessageBox::StandardButton button) : MessageAnswer(QList{button}) {}
+    explicit MessageAnswer(QList<QMessageBox::StandardButton> buttons) { Answer(std::move(buttons)); }
+
+private:
+    void Answer(QList<QMessageBox::StandardButton> buttons)
     {
-        WhenShown<QMessageBox>([this, button](QMessageBox *box) {
+        WhenShown<QMessageBox>([this, buttons](QMessageBox *box) {
             text = box->text();
-            box->button(button)->click();
+            texts << text;
+            // The next box is awaited before this one closes, as it may open as this one does.
+            if (buttons.size() > 1)
+                Answer(buttons.mid(1));
+            box->button(buttons.first())->click();
         });
     }
 };
@@ -272,6 +282,48 @@ TEST_F(HTMLEditorWindow, ATitleThatHasNoPlaceIsTold)
     form.SaveFile();
     EXPECT_FALSE(form.FModified);
     EXPECT_EQ(ReadBytes(other), fragment);
+}
+
+// Catches a close whose save failed closing all the same: the title typed was lost, as was an
+// unnamed page whose Save As was cancelled.
+TEST_F(HTMLEditorWindow, ACloseWhoseSaveFailedKeepsTheWindow)
+{
+    const QByteArray fragment = "<div class=\"card\"><p>Hello</p></div>\n";
+    const QString page = File("fragment.html", fragment);
+    QStringList told;
+    bool stayedOpen = false;
+    QString kept;
+    WhenShown<TfrmHTMLEditor>([&](TfrmHTMLEditor *form) {
+        QTest::keyClicks(form->edtTitle, "Page");
+        MessageAnswer yes({QMessageBox::Yes, QMessageBox::Ok});
+        form->close();
+        told = yes.texts;
+        stayedOpen = form->isVisible();
+        kept = form->edtTitle->text();
+        MessageAnswer no(QMessageBox::No);
+        form->close();
+    });
+    EXPECT_FALSE(EditHTMLFile(page, page, nullptr, QString(), QString(), 0, 0, 5, false));
+    EXPECT_EQ(told, QStringList({"The file has been modified. Do you want to save changes?",
+                                 "Error saving the file.\n" + kHeadNotFound}));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, "Page");
+    EXPECT_EQ(ReadBytes(page), fragment);
+
+    stayedOpen = false;
+    WhenShown<TfrmHTMLEditor>([&](TfrmHTMLEditor *form) {
+        form->meFile->setText("<p>new</p>");
+        WhenShown<QFileDialog>([](QFileDialog *dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+        MessageAnswer yes(QMessageBox::Yes);
+        form->close();
+        stayedOpen = form->isVisible();
+        kept = form->meFile->text();
+        MessageAnswer no(QMessageBox::No);
+        form->close();
+    });
+    EXPECT_FALSE(EditHTMLFile(QString(), QString(), nullptr, QString(), QString(), 0, 0, 0, false));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, "<p>new</p>");
 }
 
 // Catches a blank UTF-8 file kept as UTF-8, and a byte-order mark shown or dropped.
