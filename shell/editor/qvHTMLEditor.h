@@ -60,10 +60,12 @@ public:
 
     void InitializeFile(const QString &fileName);
     void BufferToDisk(const QString &fileName);
-    void SaveFile();
+    // False when the file was not saved: the save failed (the user was told) or no name was
+    // chosen.
+    bool SaveFile();
     // False when the file was not written or not uploaded (the user was told).
     bool IntSaveFile(const QString &fileName);
-    void SaveFileAs();
+    bool SaveFileAs();
     void SetMode(int mode);
     void UpdateTool();
     void RunTool();
@@ -124,9 +126,14 @@ private:
     QAction *MakeAction(const QString &name, const QString &shortcut = {});
     void ApplyLexer();
     void PageChanged(int index);
-    // False when the page has no place for a title or META value typed (the source then
-    // lacks it; the user is not told here).
-    bool MetatagsToSource();
+    // The fields of the Metatags page, as bits.
+    enum TMetatagField { mfTitle = 1, mfDescription = 2, mfKeywords = 4, mfRobots = 8, mfRefresh = 16, mfAll = 31 };
+    // Writes the given fields into the source; false when the page has no place for a value
+    // typed in one of them (the source then lacks it; the user is not told here).
+    bool MetatagsToSource(int fields = mfAll);
+    // Writes the fields a save needs into the source: all of them on the Metatags page, on the
+    // HTML page those typed that had no place (the user may have added a head since).
+    bool PlaceMetatagsForSave();
     void SourceToMetatags();
     void FillToolLists();
     void RunValidator();
@@ -155,6 +162,9 @@ private:
     QWidget *FDetailsPanel = nullptr;
     bool FLoading = true;
     int FLeavingPage = 0;
+    // Metatags fields whose typed value the source has no place for: the page keeps showing
+    // them, and every save and switch tries to place them again.
+    int FUnplaced = 0;
     QByteArray FBytes;
     QString FSource;
     THTMLParser FParser;

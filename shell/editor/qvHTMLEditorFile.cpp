@@ -57,6 +57,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
     cbRobots->setCurrentIndex(-1);
     seRefreshDelay->setValue(0);
     edtRefreshURL->clear();
+    FUnplaced = 0;
     try {
         if (!fileName.isEmpty()) {
             FLocalFile = fileName;
@@ -125,12 +126,11 @@ void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
         throw std::runtime_error(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
 }
 
-void TfrmHTMLEditor::SaveFile()
+bool TfrmHTMLEditor::SaveFile()
 {
     if (FLocalFile.isEmpty())
-        SaveFileAs();
-    else
-        IntSaveFile(FLocalFile);
+        return SaveFileAs();
+    return IntSaveFile(FLocalFile);
 }
 
 bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
@@ -138,7 +138,7 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
     try {
         // What the user typed and the page has no place for is told, and the file stays as it
         // was, so that nothing typed is lost without a word.
-        if (PageControl->currentIndex() == 1 && !MetatagsToSource()) {
+        if (!PlaceMetatagsForSave()) {
             EditorWarning(this, EditorText("IDS_4") + u'\n' + EditorText("IDS_HeadNotFound"));
             return false;
         }
@@ -168,16 +168,15 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
     return true;
 }
 
-void TfrmHTMLEditor::SaveFileAs()
+bool TfrmHTMLEditor::SaveFileAs()
 {
     const QString chosen = QFileDialog::getSaveFileName(this, QString(), ExistingOrEmpty(FLocalFile), kFileFilter,
                                                         nullptr, QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty())
-        return;
-    if (IntSaveFile(chosen)) {
-        FLocalFile = chosen;
-        ApplyLexer();
-    }
+    if (chosen.isEmpty() || !IntSaveFile(chosen))
+        return false;
+    FLocalFile = chosen;
+    ApplyLexer();
+    return true;
 }
 
 void TfrmHTMLEditor::OpenFile()
@@ -198,9 +197,8 @@ bool TfrmHTMLEditor::CanCloseFile()
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel)
         return false;
-    if (answer == QMessageBox::Yes)
-        SaveFile();
-    return true;
+    // A save that failed or found no name keeps the window, so that the edits are not lost.
+    return answer == QMessageBox::No || SaveFile();
 }
 
 QString TfrmHTMLEditor::PreviewFile()

@@ -322,41 +322,72 @@ void TfrmHTMLEditor::PageChanged(int index)
     FLoading = false;
 }
 
-bool TfrmHTMLEditor::MetatagsToSource()
+bool TfrmHTMLEditor::MetatagsToSource(int fields)
 {
     const bool wasLoading = FLoading;
     FLoading = true;
     FParser.SetHTML(FSource);
+    FUnplaced &= ~fields;
     // An empty field that finds no place loses nothing.
-    bool placed = FParser.SetTitle(edtTitle->text()) || edtTitle->text().isEmpty();
-    const auto setMeta = [&](const QString &name, const QString &value, bool httpEquiv) {
-        placed = (FParser.SetMeta(name, value, httpEquiv) || value.isEmpty()) && placed;
+    const auto place = [this](int field, bool placed, const QString &value) {
+        if (!placed && !value.isEmpty())
+            FUnplaced |= field;
     };
-    setMeta(QStringLiteral("Description"), memDescription->toPlainText(), false);
-    setMeta(QStringLiteral("Keywords"), memKeywords->toPlainText(), false);
+    const auto setMeta = [&](int field, const QString &name, const QString &value, bool httpEquiv) {
+        if (fields & field)
+            place(field, FParser.SetMeta(name, value, httpEquiv), value);
+    };
+    if (fields & mfTitle)
+        place(mfTitle, FParser.SetTitle(edtTitle->text()), edtTitle->text());
+    setMeta(mfDescription, QStringLiteral("Description"), memDescription->toPlainText(), false);
+    setMeta(mfKeywords, QStringLiteral("Keywords"), memKeywords->toPlainText(), false);
     if (cbRobots->currentIndex() >= 0)
-        setMeta(QStringLiteral("Robots"), cbRobots->currentText(), false);
+        setMeta(mfRobots, QStringLiteral("Robots"), cbRobots->currentText(), false);
     if (seRefreshDelay->value() > 0)
-        setMeta(QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), edtRefreshURL->text()), true);
+        setMeta(mfRefresh, QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), edtRefreshURL->text()), true);
     FSource = FParser.GetHTML();
     // Saving from this page writes the editor's text.
     if (meFile->text() != FSource)
         meFile->setText(FSource);
     FLoading = wasLoading;
-    return placed;
+    return FUnplaced == 0;
+}
+
+bool TfrmHTMLEditor::PlaceMetatagsForSave()
+{
+    if (PageControl->currentIndex() == 1)
+        return MetatagsToSource();
+    if (FUnplaced == 0)
+        return true;
+    FSource = meFile->text();
+    FParser.SetHTML(FSource);
+    int fields = FUnplaced;
+    // A new META goes behind the title: an empty title field gives a head without one its
+    // empty title, as a save from the Metatags page does.
+    if (edtTitle->text().isEmpty() && FParser.GetTitle().isEmpty())
+        fields |= mfTitle;
+    return MetatagsToSource(fields);
 }
 
 void TfrmHTMLEditor::SourceToMetatags()
 {
     FParser.SetHTML(FSource);
-    edtTitle->setText(FParser.GetTitle());
-    memDescription->setPlainText(FParser.GetMeta(QStringLiteral("DESCRIPTION")));
-    memKeywords->setPlainText(FParser.GetMeta(QStringLiteral("KEYWORDS")));
-    cbRobots->setCurrentIndex(cbRobots->findText(FParser.GetMeta(QStringLiteral("ROBOTS")).trimmed(), Qt::MatchFixedString));
-    const TRefreshContent refresh = ParseRefreshContent(FParser.GetMeta(QStringLiteral("REFRESH")));
-    seRefreshDelay->setValue(refresh.Delay);
-    edtRefreshURL->setText(refresh.URL);
-    edtRefreshURL->setEnabled(refresh.Delay > 0);
+    // A typed value the page had no place for stays until the user changes it.
+    const auto fromSource = [this](int field) { return (FUnplaced & field) == 0; };
+    if (fromSource(mfTitle))
+        edtTitle->setText(FParser.GetTitle());
+    if (fromSource(mfDescription))
+        memDescription->setPlainText(FParser.GetMeta(QStringLiteral("DESCRIPTION")));
+    if (fromSource(mfKeywords))
+        memKeywords->setPlainText(FParser.GetMeta(QStringLiteral("KEYWORDS")));
+    if (fromSource(mfRobots))
+        cbRobots->setCurrentIndex(cbRobots->findText(FParser.GetMeta(QStringLiteral("ROBOTS")).trimmed(), Qt::MatchFixedString));
+    if (fromSource(mfRefresh)) {
+        const TRefreshContent refresh = ParseRefreshContent(FParser.GetMeta(QStringLiteral("REFRESH")));
+        seRefreshDelay->setValue(refresh.Delay);
+        edtRefreshURL->setText(refresh.URL);
+    }
+    edtRefreshURL->setEnabled(seRefreshDelay->value() > 0);
 }
 
 } // namespace qv

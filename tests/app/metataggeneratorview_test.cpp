@@ -94,7 +94,8 @@ TEST(MetaTagGeneratorInProgram, NavigationDocksTheGeneratorWhichTakesTheProjectO
 // the HTML editor that "Edit HTML" opens (a noscript's refresh moved into the new block sent
 // every visitor to /nojs.html; a template's description read and written back into the
 // template), a PHP page without body tag logged as without head, and a title typed in the
-// editor on a page without head dropped without a word on Save.
+// editor on a page without head dropped without a word, emptied on the way back from the
+// source, or lost by a close whose save failed.
 TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
 {
     auto program = StartWithLastProject(QStringLiteral("MetaHead.sit"), "http://127.0.0.1:9/");
@@ -146,15 +147,28 @@ TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
     EXPECT_EQ(qv::test::ReadBytes(page), phpWith("\n<title>Shop</title>\n<meta name=\"Keywords\" content=\"\" />\n"
                                                 "<meta name=\"Description\" content=\"New\" />"));
 
-    QString told, closing;
+    QString told, toldOnClose, kept, closing;
+    bool stayedOpen = false;
     editRow(1, [&](qv::TfrmHTMLEditor *editor) {
         QTest::keyClicks(editor->edtTitle, "Part");
         answerMessage(QMessageBox::Ok, &told);
-        editor->Action(QStringLiteral("acSaveUpload"))->trigger();
+        editor->PageControl->setCurrentIndex(0);
+        editor->PageControl->setCurrentIndex(1);
+        kept = editor->edtTitle->text();
+        // Yes to saving on close, then OK to the message of the save that failed.
+        qv::test::WhenShown<QMessageBox>([&](QMessageBox *box) {
+            answerMessage(QMessageBox::Ok, &toldOnClose);
+            box->button(QMessageBox::Yes)->click();
+        });
+        editor->close();
+        stayedOpen = editor->isVisible();
         answerMessage(QMessageBox::No, &closing);
         editor->close();
     });
     EXPECT_TRUE(told.contains("Head section not found")) << told.toStdString();
+    EXPECT_EQ(kept, "Part") << "the title typed stays on the Metatags page";
+    EXPECT_TRUE(toldOnClose.contains("Head section not found")) << toldOnClose.toStdString();
+    EXPECT_TRUE(stayedOpen) << "a close whose save failed keeps the window";
     EXPECT_FALSE(closing.isEmpty()) << "the title typed is still an unsaved change";
     EXPECT_EQ(qv::test::ReadBytes(part), fragment);
 

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -33,14 +34,23 @@ using qv::test::ReadBytes;
 using qv::test::WhenShown;
 using qv::test::WriteBytes;
 
-// Presses a button of the next message box and keeps its text.
+// Presses a button of each of the next message boxes in turn and keeps their texts.
 struct MessageAnswer {
-    QString text;
-    explicit MessageAnswer(QMessageBox::StandardButton button)
+    QStringList texts;
+    QString text; // the last box's
+    explicit MessageAnswer(QMessageBox::StandardButton button) : MessageAnswer(QList{button}) {}
+    explicit MessageAnswer(QList<QMessageBox::StandardButton> buttons) { Answer(std::move(buttons)); }
+
+private:
+    void Answer(QList<QMessageBox::StandardButton> buttons)
     {
-        WhenShown<QMessageBox>([this, button](QMessageBox *box) {
+        WhenShown<QMessageBox>([this, buttons](QMessageBox *box) {
             text = box->text();
-            box->button(button)->click();
+            texts << text;
+            // The next box is awaited before this one closes, as it may open as this one does.
+            if (buttons.size() > 1)
+                Answer(buttons.mid(1));
+            box->button(buttons.first())->click();
         });
     }
 };
@@ -133,6 +143,17 @@ const QByteArray kMetaPage =
     "<meta http-equiv=\"refresh\" content=\"5; URL=http://site.test/new.html\">\n"
     "</head>\n<body>\n<script>var x = \"<b>\";</script>\n<p>Body &amp; text</p>\n</body></html>\n";
 
+// What the Metatags page shows: title, description, keywords, robots, refresh delay and address.
+QStringList MetatagFields(const TfrmHTMLEditor &form)
+{
+    return {form.edtTitle->text(),
+            form.memDescription->toPlainText(),
+            form.memKeywords->toPlainText(),
+            form.cbRobots->currentText(),
+            QString::number(form.seRefreshDelay->value()),
+            form.edtRefreshURL->text()};
+}
+
 // Catches a mode that shows the wrong page, tab or tool.
 TEST_F(HTMLEditorWindow, ModesShowTheirPageAndTool)
 {
@@ -173,12 +194,8 @@ TEST_F(HTMLEditorWindow, MetatagsModeShowsValuesAndSaveKeepsTheRest)
     TfrmHTMLEditor form;
     form.InitializeFile(page);
     form.SetMode(5);
-    EXPECT_EQ(form.edtTitle->text(), "Old title");
-    EXPECT_EQ(form.memDescription->toPlainText(), "About us");
-    EXPECT_EQ(form.memKeywords->toPlainText(), "a, b");
-    EXPECT_EQ(form.cbRobots->currentText(), "NOINDEX,FOLLOW");
-    EXPECT_EQ(form.seRefreshDelay->value(), 5);
-    EXPECT_EQ(form.edtRefreshURL->text(), "http://site.test/new.html");
+    EXPECT_EQ(MetatagFields(form),
+              QStringList({"Old title", "About us", "a, b", "NOINDEX,FOLLOW", "5", "http://site.test/new.html"}));
     EXPECT_FALSE(form.FModified);
 
     form.edtTitle->setText("New title");
@@ -212,33 +229,101 @@ TEST_F(HTMLEditorWindow, MetatagsGoIntoTheHeadNotIntoAnInlineDrawing)
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
                               "so they cannot be written into it. Add a head section on the HTML tab, or empty those fields.";
 
-// Catches a title typed on a page without head and title dropped without a word on Save (the
-// file written without it and the edit counted as saved) or on the switch to the source.
+// Catches typed values the page has no head for dropped without a word on Save (the file
+// written without them and the edit counted as saved), on the switch to the source, or on the
+// switch back (the fields emptied, so that the user who adds a head as told types them again),
+// and a save from the source after the head was added that writes the page without them.
 TEST_F(HTMLEditorWindow, ATitleThatHasNoPlaceIsTold)
 {
-    const QByteArray fragment = "<p>Hello</p>\n";
+    const QByteArray fragment = "<div class=\"card\"><p>Hello</p></div>\n";
     const QString page = File("fragment.html", fragment);
     TfrmHTMLEditor form;
     form.InitializeFile(page);
     form.SetMode(5);
     form.edtTitle->setText("Page");
+    form.memDescription->setPlainText("About");
+    form.memKeywords->setPlainText("a, b");
+    form.cbRobots->setCurrentIndex(form.cbRobots->findText("NOINDEX,FOLLOW"));
+    form.seRefreshDelay->setValue(5);
+    form.edtRefreshURL->setText("http://site.test/");
     MessageAnswer onSave(QMessageBox::Ok);
     form.SaveFile();
     EXPECT_EQ(onSave.text, "Error saving the file.\n" + kHeadNotFound);
     EXPECT_EQ(ReadBytes(page), fragment);
     EXPECT_TRUE(form.FModified);
-    EXPECT_EQ(form.edtTitle->text(), "Page");
 
     MessageAnswer onSwitch(QMessageBox::Ok);
     form.PageControl->setCurrentIndex(0);
     EXPECT_EQ(onSwitch.text, kHeadNotFound);
-
-    // With nothing typed that lacks a place, the page saves without a word.
+    EXPECT_EQ(form.meFile->text(), QString::fromUtf8(fragment));
     form.PageControl->setCurrentIndex(1);
-    EXPECT_EQ(form.edtTitle->text(), "");
+    EXPECT_EQ(MetatagFields(form), QStringList({"Page", "About", "a, b", "NOINDEX,FOLLOW", "5", "http://site.test/"}));
+
+    // The user adds a head as told and saves from the source: the typed values go into it.
+    form.edtTitle->clear();
+    form.cbRobots->setCurrentIndex(-1);
+    form.seRefreshDelay->setValue(0);
+    MessageAnswer again(QMessageBox::Ok);
+    form.PageControl->setCurrentIndex(0);
+    EXPECT_EQ(again.text, kHeadNotFound);
+    form.meFile->setText("<html><head></head><body>" + fragment + "</body></html>");
     form.SaveFile();
     EXPECT_FALSE(form.FModified);
+    EXPECT_EQ(ReadBytes(page), "<html><head>\n<title></title>\n<meta name=\"Keywords\" content=\"a, b\" />\n"
+                               "<meta name=\"Description\" content=\"About\" /></head><body>"
+                                   + fragment + "</body></html>");
+
+    // Emptied fields that have no place lose nothing: the page saves without a word.
+    const QString other = File("other.html", fragment);
+    form.InitializeFile(other);
+    form.PageControl->setCurrentIndex(1);
+    form.edtTitle->setText("Page");
+    form.edtTitle->clear();
+    form.SaveFile();
+    EXPECT_FALSE(form.FModified);
+    EXPECT_EQ(ReadBytes(other), fragment);
+}
+
+// Catches a close whose save failed closing all the same: the title typed was lost, as was an
+// unnamed page whose Save As was cancelled.
+TEST_F(HTMLEditorWindow, ACloseWhoseSaveFailedKeepsTheWindow)
+{
+    const QByteArray fragment = "<div class=\"card\"><p>Hello</p></div>\n";
+    const QString page = File("fragment.html", fragment);
+    QStringList told;
+    bool stayedOpen = false;
+    QString kept;
+    WhenShown<TfrmHTMLEditor>([&](TfrmHTMLEditor *form) {
+        QTest::keyClicks(form->edtTitle, "Page");
+        MessageAnswer yes({QMessageBox::Yes, QMessageBox::Ok});
+        form->close();
+        told = yes.texts;
+        stayedOpen = form->isVisible();
+        kept = form->edtTitle->text();
+        MessageAnswer no(QMessageBox::No);
+        form->close();
+    });
+    EXPECT_FALSE(EditHTMLFile(page, page, nullptr, QString(), QString(), 0, 0, 5, false));
+    EXPECT_EQ(told, QStringList({"The file has been modified. Do you want to save changes?",
+                                 "Error saving the file.\n" + kHeadNotFound}));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, "Page");
     EXPECT_EQ(ReadBytes(page), fragment);
+
+    stayedOpen = false;
+    WhenShown<TfrmHTMLEditor>([&](TfrmHTMLEditor *form) {
+        form->meFile->setText("<p>new</p>");
+        WhenShown<QFileDialog>([](QFileDialog *dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+        MessageAnswer yes(QMessageBox::Yes);
+        form->close();
+        stayedOpen = form->isVisible();
+        kept = form->meFile->text();
+        MessageAnswer no(QMessageBox::No);
+        form->close();
+    });
+    EXPECT_FALSE(EditHTMLFile(QString(), QString(), nullptr, QString(), QString(), 0, 0, 0, false));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, "<p>new</p>");
 }
 
 // Catches a blank UTF-8 file kept as UTF-8, and a byte-order mark shown or dropped.
