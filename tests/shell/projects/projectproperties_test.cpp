@@ -127,6 +127,20 @@ struct UntouchedText {
 
 } // namespace
 
+// Catches a message that put the country box's hint, a sentence, into "Please enter %s.":
+// it names the field.
+TEST(ProjectProperties, MissingCountryIsNamed)
+{
+    RecordedMessages messages;
+    TQVProject project;
+    auto dialog = OpenDialog(Filled(project), &TProjectFormEditor::KeywordsPage);
+    dialog->Editor->cbCountry->setCurrentIndex(-1);
+    PressOK(*dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->PageControl->currentIndex(), 0);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Please enter the country.")});
+}
+
 // Catches a field shown cut that the user could edit (the cut text and the typing were stored)
 // and a note shown cut long before its widget slows down (at 2,000 characters): a text within
 // its field's bound is shown whole and editable; one over it is shown cut and read only, its
