@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -209,9 +208,11 @@ void TProjectFormEditor::BuildKeywordsPage()
     cbPrimaryKeyword->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPrimaryKeyword->setMinimumContentsLength(20);
     // A typed keyword stays text: inserted as an entry it would carry no stored keyword, and
-    // completed or matched without regard to case it would take another keyword's letters.
+    // completed (the box completes what is typed to the first keyword it begins) or matched
+    // without regard to case it would take another keyword's letters. Without a completer the
+    // box matches a typed text to an entry by its exact letters only.
     cbPrimaryKeyword->setInsertPolicy(QComboBox::NoInsert);
-    cbPrimaryKeyword->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    cbPrimaryKeyword->setCompleter(nullptr);
     memKeywords = new TQVPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
     memKeywords->setWordWrapMode(QTextOption::WordWrap);
@@ -434,6 +435,8 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     memKeywords->setPlainText(ShownEntries(m_form.Keywords, keywordsCut));
     ShowCut(memKeywords, keywordsCut, why);
     btnAddKeywords->setEnabled(!keywordsCut); // the assistant would take the keywords as shown
+    m_picked.reset();
+    cbPrimaryKeyword->setCurrentIndex(-1);
     cbPrimaryKeyword->setEditText(CutForDisplay(form.PrimaryKeyword));
     const bool primaryCut = ShowCut(cbPrimaryKeyword->lineEdit(), form.PrimaryKeyword.size() > kShownTextChars, why);
     m_keywordsKept->setVisible(keywordsCut || primaryCut);
@@ -515,13 +518,10 @@ TProjectForm TProjectFormEditor::Collect() const
     // A primary keyword chosen from the list is that keyword whole, as stored; a typed one is
     // stored as typed.
     const QString primary = cbPrimaryKeyword->currentText();
-    const int chosen = cbPrimaryKeyword->currentIndex();
     if (primary == m_filled.primaryKeyword)
         f.PrimaryKeyword = m_form.PrimaryKeyword;
-    else if (chosen >= 0 && cbPrimaryKeyword->itemText(chosen) == primary)
-        f.PrimaryKeyword = cbPrimaryKeyword->itemData(chosen).toString();
     else
-        f.PrimaryKeyword = primary;
+        f.PrimaryKeyword = PickedPrimaryKeyword().value_or(primary);
     f.MaxTop100 = seMaxTop100->value();
     f.Access.LocationType = TLocationType(qMax(0, cbLocationType->currentIndex()));
     f.Access.LocalFolder = edtLocalFolder->text();
@@ -616,14 +616,38 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
     const QList<qsizetype> stored = m_filled.keywords.size() == m_form.Keywords.size()
                                         ? FilledLineIndexes(lines, m_filled.keywords)
                                         : QList<qsizetype>(lines.size(), -1);
+    // A keyword picked from the list stays picked, as stored, while the box shows it, even when
+    // its line is gone; without a pick no entry is current, so that none is taken for the text.
     const QString primary = cbPrimaryKeyword->currentText();
+    const std::optional<QString> picked = PickedPrimaryKeyword();
+    m_picked.reset();
+    if (picked)
+        m_picked = TPickedKeyword{primary, *picked};
     cbPrimaryKeyword->clear();
+    int pickedRow = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString keyword = lines[i].trimmed();
-        if (!keyword.isEmpty())
-            cbPrimaryKeyword->addItem(CutForDisplay(keyword), stored[i] >= 0 ? m_form.Keywords[stored[i]] : keyword);
+        if (keyword.isEmpty())
+            continue;
+        const QString shown = CutForDisplay(keyword);
+        const QString entry = stored[i] >= 0 ? m_form.Keywords[stored[i]] : keyword;
+        cbPrimaryKeyword->addItem(shown, entry);
+        if (pickedRow < 0 && m_picked && shown == m_picked->shown && entry == m_picked->stored)
+            pickedRow = cbPrimaryKeyword->count() - 1;
     }
+    cbPrimaryKeyword->setCurrentIndex(pickedRow);
     cbPrimaryKeyword->setEditText(primary);
+}
+
+std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
+{
+    const QString shown = cbPrimaryKeyword->currentText();
+    const int current = cbPrimaryKeyword->currentIndex();
+    if (current >= 0 && cbPrimaryKeyword->itemText(current) == shown)
+        return cbPrimaryKeyword->itemData(current).toString();
+    if (m_picked && m_picked->shown == shown)
+        return m_picked->stored;
+    return std::nullopt;
 }
 
 void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -164,6 +165,9 @@ private:
     void NoAccessChanged();
     void KeywordsChanged();
     void UpdatePrimaryKeywordList();
+    // The stored keyword of the entry picked from the primary keyword list, while the box shows
+    // that entry's text; none for a typed keyword.
+    std::optional<QString> PickedPrimaryKeyword() const;
     void ShowPrimaryKeywordChoice(int index);
     void UpdateVerifiedLabel();
     void UpdateLocationGroups();
@@ -182,6 +186,11 @@ private:
     mutable TProjectForm m_form; // values of fields without a control of their own, and the
                                  // stored texts the text fields show
     TFilledTexts m_filled;
+    // The last pick from the primary keyword list, kept across the list's refills.
+    struct TPickedKeyword {
+        QString shown, stored;
+    };
+    std::optional<TPickedKeyword> m_picked;
     bool m_loading = false;
     bool m_splitWhileTyping = false;
     bool m_appendCollection = false;

@@ -8,8 +8,11 @@
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
 #include "projects/qvNewProjectWizard.h"
+#include "projects/qvProjectFormEditor.h"
 #include "QStringPrinter.h"
+#include "TypingInBox.h"
 #include "web/qvHostMapping.h"
+#include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
 #include <QCheckBox>
@@ -328,21 +331,47 @@ TEST(NewProjectWizard, NextNamesTheMissingField)
 
 // Catches a primary keyword typed and confirmed with Return stored empty and its box left read
 // only, so that the user could not correct it: the box took the typed text in as an entry of
-// its list without the keyword its entries carry, and read that entry as a keyword shown cut.
+// its list without the keyword its entries carry, and read that entry as a keyword shown cut;
+// and, after a click in the box, one completed to a listed keyword it begins ("ok" beside
+// "okone" was stored "okone").
 TEST(NewProjectWizard, ATypedPrimaryKeywordConfirmedWithReturnIsKeptAndStaysEditable)
 {
-    TQVProject project;
-    TfrmNewProjectWizard wizard(&project);
-    wizard.FillControls();
-    wizard.show();
-    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
-    wizard.Editor->memKeywords->setPlainText(QStringLiteral("garden\ngarden tools"));
-    QLineEdit *line = wizard.Editor->cbPrimaryKeyword->lineEdit();
-    line->setFocus();
-    QTest::keyClicks(line, QStringLiteral("boots"));
-    QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_FALSE(line->isReadOnly());
-    EXPECT_EQ(line->text(), QStringLiteral("boots"));
-    wizard.StoreControls();
-    EXPECT_EQ(project.GetPrimaryKeyword(), QStringLiteral("boots"));
+    for (const QString &typed : {QStringLiteral("boots"), QStringLiteral("ok")}) {
+        TQVProject project;
+        TfrmNewProjectWizard wizard(&project);
+        wizard.FillControls();
+        wizard.show();
+        wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
+        wizard.Editor->memKeywords->setPlainText(QStringLiteral("garden\ngarden tools\nokone"));
+        test::TypeInBox(wizard.Editor->cbPrimaryKeyword, typed, true);
+        QLineEdit *line = wizard.Editor->cbPrimaryKeyword->lineEdit();
+        EXPECT_FALSE(line->isReadOnly()) << typed.toStdString();
+        EXPECT_EQ(line->text(), typed);
+        wizard.StoreControls();
+        EXPECT_EQ(project.GetPrimaryKeyword(), typed);
+    }
+}
+
+// Catches a keyword picked from the primary keyword list stored as the box showed it once a
+// keyword line was typed after the pick (the list is refilled on every change): cut to 2,000
+// characters, or without its leading blank.
+TEST(NewProjectWizard, APickedPrimaryKeywordIsStoredAsStoredAfterTheKeywordsAreEdited)
+{
+    for (const QString &stored : {QStringLiteral(" garden tools"), QStringLiteral(" ") + QString(5000, u'k')}) {
+        TQVProject project;
+        project.SetKeywords({QStringLiteral("garden"), stored});
+        TfrmNewProjectWizard wizard(&project);
+        wizard.FillControls();
+        wizard.show();
+        wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
+        ASSERT_TRUE(test::PickFromBox(wizard.Editor->cbPrimaryKeyword, CutForDisplay(stored.trimmed())));
+        QPlainTextEdit *keywords = wizard.Editor->memKeywords;
+        keywords->setFocus();
+        keywords->moveCursor(QTextCursor::End);
+        QTest::keyClick(keywords, Qt::Key_Return);
+        QTest::keyClicks(keywords, QStringLiteral("boots"));
+        wizard.StoreControls();
+        EXPECT_TRUE(project.GetPrimaryKeyword() == stored) << project.GetPrimaryKeyword().size() << " characters";
+        EXPECT_EQ(project.GetKeywords().value(2), QStringLiteral("boots"));
+    }
 }
