@@ -24,9 +24,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qv {
 
@@ -235,6 +239,10 @@ void TProjectFormEditor::BuildKeywordsPage()
     form->addRow(L("lblMaxTop100"), seMaxTop100);
     form->addRow(m_keywordsKept);
 
+    // What the user enters (types, pastes, drops) is told before textChanged, which splits it.
+    connect(memKeywords->document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        m_enteredKeywords = m_placingKeywords ? TTextSpan{} : TTextSpan{from, added};
+    });
     connect(memKeywords, &QPlainTextEdit::textChanged, this, &TProjectFormEditor::KeywordsChanged);
     connect(cbPrimaryKeyword, &QComboBox::activated, this, &TProjectFormEditor::ShowPrimaryKeywordChoice);
     connect(btnAddKeywords, &QPushButton::clicked, this, [this] {
@@ -243,14 +251,14 @@ void TProjectFormEditor::BuildKeywordsPage()
             if (!line.trimmed().isEmpty())
                 keywords << line.trimmed();
         if (ShowKeywordAssist(keywords))
-            memKeywords->setPlainText(keywords.join(QLatin1Char('\n')));
+            ShowKeywords(keywords.join(QLatin1Char('\n')));
     });
     connect(btnAddCollection, &QPushButton::clicked, this, &TProjectFormEditor::AddCollectionClick);
     connect(btnLoadFromFile, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(KeywordsPage, QString(), QString(), L("filterKeywords"));
         QFile f(file);
         if (!file.isEmpty() && f.open(QIODevice::ReadOnly))
-            memKeywords->setPlainText(KeywordsFromFileText(QString::fromUtf8(f.readAll())).join(QLatin1Char('\n')));
+            ShowKeywords(KeywordsFromFileText(QString::fromUtf8(f.readAll())).join(QLatin1Char('\n')));
     });
 }
 
@@ -262,7 +270,7 @@ void TProjectFormEditor::AddCollectionClick()
     QStringList keywords = m_appendCollection ? Lines(memKeywords) : QStringList();
     for (const QString &keyword : chosen)
         keywords << keyword.trimmed();
-    memKeywords->setPlainText(keywords.join(QLatin1Char('\n')));
+    ShowKeywords(keywords.join(QLatin1Char('\n')));
 }
 
 void TProjectFormEditor::BuildAccessPage()
@@ -589,24 +597,50 @@ void TProjectFormEditor::NoAccessChanged()
 
 void TProjectFormEditor::KeywordsChanged()
 {
-    // Splitting is for typing: a filled or read-only list stays as stored.
-    if (m_splitWhileTyping && !m_loading && !memKeywords->isReadOnly()) {
-        const QString text = memKeywords->toPlainText();
-        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';'))) {
-            QString split = text;
-            split.replace(QLatin1Char(','), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
-            memKeywords->setPlainText(split);
-            memKeywords->moveCursor(QTextCursor::End);
-            return; // the change above runs this again
-        }
-    }
+    const TTextSpan entered = std::exchange(m_enteredKeywords, {});
+    // Splitting is for typing: filled, loaded or chosen keywords and a read-only list stay as
+    // they are, and so do the keywords around what is typed.
+    if (m_splitWhileTyping && !m_loading && !memKeywords->isReadOnly() && SplitEnteredKeywords(entered))
+        return; // the split runs this again
     QStringList lines = Lines(memKeywords);
     if (lines.size() > kMaxKeywordLines) {
-        memKeywords->setPlainText(LimitLines(lines, kMaxKeywordLines).join(QLatin1Char('\n')));
+        ShowKeywords(LimitLines(lines, kMaxKeywordLines).join(QLatin1Char('\n')));
         return;
     }
     if (!m_loading)
         UpdatePrimaryKeywordList();
+}
+
+bool TProjectFormEditor::SplitEnteredKeywords(TTextSpan entered)
+{
+    QTextDocument *document = memKeywords->document();
+    // Undo takes back a split first, then the typing; what an undo or redo brings back stays
+    // as it was (split again, it could not be undone). Only an undo or redo leaves steps to redo.
+    if (document->availableRedoSteps() > 0)
+        return false;
+    const int end = qMin(entered.from + entered.chars, document->characterCount());
+    QTextCursor cursor(document);
+    bool split = false;
+    for (int at = entered.from; at < end; ++at) {
+        const QChar c = document->characterAt(at);
+        if (c != QLatin1Char(',') && c != QLatin1Char(';'))
+            continue;
+        if (!split)
+            cursor.beginEditBlock(); // one undo step for the whole split
+        split = true;
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("\n"));
+    }
+    if (split)
+        cursor.endEditBlock();
+    return split;
+}
+
+void TProjectFormEditor::ShowKeywords(const QString &text)
+{
+    const QScopedValueRollback<bool> placing(m_placingKeywords, true);
+    memKeywords->setPlainText(text);
 }
 
 void TProjectFormEditor::UpdatePrimaryKeywordList()

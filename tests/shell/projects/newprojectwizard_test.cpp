@@ -375,3 +375,43 @@ TEST(NewProjectWizard, APickedPrimaryKeywordIsStoredAsStoredAfterTheKeywordsAreE
         EXPECT_EQ(project.GetKeywords().value(2), QStringLiteral("boots"));
     }
 }
+
+// Catches the wizard splitting keywords it filled in itself: with stored keywords holding a
+// comma or a semicolon, one letter typed on a new line broke them all into lines. Only the
+// commas and semicolons the user types break lines; keywords taken from a collection are not
+// typed either. Undo and redo step through the typing and its line breaks.
+TEST(NewProjectWizard, OnlyTypedCommasAndSemicolonsBreakKeywordLines)
+{
+    SetKeywordCollectionHook([](QStringList &chosen) {
+        chosen = {QStringLiteral("pink, red")};
+        return true;
+    });
+    TQVProject project;
+    project.SetKeywords({QStringLiteral("red, blue shoes"), QStringLiteral("green;yellow")});
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    wizard.show();
+    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
+    QPlainTextEdit *keywords = wizard.Editor->memKeywords;
+    keywords->setFocus();
+    keywords->moveCursor(QTextCursor::End);
+    QTest::keyClick(keywords, Qt::Key_Return);
+    QTest::keyClicks(keywords, QStringLiteral("b"));
+    EXPECT_EQ(keywords->toPlainText(), QStringLiteral("red, blue shoes\ngreen;yellow\nb"));
+    QTest::keyClicks(keywords, QStringLiteral("oots,sandals;clogs"));
+    const QString typed = QStringLiteral("red, blue shoes\ngreen;yellow\nboots\nsandals\nclogs");
+    EXPECT_EQ(keywords->toPlainText(), typed);
+    const auto pressUntil = [keywords](QKeyCombination keys, const QString &text) {
+        for (int step = 0; step < 20 && keywords->toPlainText() != text; ++step)
+            QTest::keyClick(keywords, keys.key(), keys.keyboardModifiers());
+        return keywords->toPlainText();
+    };
+    EXPECT_EQ(pressUntil(Qt::ControlModifier | Qt::Key_Z, QStringLiteral("red, blue shoes\ngreen;yellow")),
+              QStringLiteral("red, blue shoes\ngreen;yellow"));
+    EXPECT_EQ(pressUntil(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, typed), typed);
+    wizard.Editor->btnAddCollection->click();
+    wizard.StoreControls();
+    EXPECT_EQ(project.GetKeywords(), QStringList({QStringLiteral("red, blue shoes"), QStringLiteral("green;yellow"), QStringLiteral("boots"),
+                                                  QStringLiteral("sandals"), QStringLiteral("clogs"), QStringLiteral("pink, red")}));
+    SetKeywordCollectionHook({});
+}
