@@ -252,6 +252,9 @@ QWidget *TfrmAnalyzer2::CreateWebsitePage()
     auto *keywords = new QGroupBox(Analyzer2Text("gbKeywords"));
     auto *keywordLayout = new QVBoxLayout(keywords);
     cbPrimaryKeyword = Combo(true);
+    // A typed keyword is stored as typed: the box's completer would complete it to the first
+    // listed keyword it begins ("garden" to "garden tools").
+    cbPrimaryKeyword->setCompleter(nullptr);
     memKeywords = new qv::TQVPlainTextEdit;
     btnReset = new QPushButton(Analyzer2Text("btnReset"));
     btnLOadKeyword = new QPushButton(Analyzer2Text("btnLOadKeyword"));

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -25,9 +24,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qv {
 
@@ -209,9 +212,11 @@ void TProjectFormEditor::BuildKeywordsPage()
     cbPrimaryKeyword->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPrimaryKeyword->setMinimumContentsLength(20);
     // A typed keyword stays text: inserted as an entry it would carry no stored keyword, and
-    // completed or matched without regard to case it would take another keyword's letters.
+    // completed (the box completes what is typed to the first keyword it begins) or matched
+    // without regard to case it would take another keyword's letters. Without a completer the
+    // box matches a typed text to an entry by its exact letters only.
     cbPrimaryKeyword->setInsertPolicy(QComboBox::NoInsert);
-    cbPrimaryKeyword->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    cbPrimaryKeyword->setCompleter(nullptr);
     memKeywords = new TQVPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
     memKeywords->setWordWrapMode(QTextOption::WordWrap);
@@ -234,6 +239,10 @@ void TProjectFormEditor::BuildKeywordsPage()
     form->addRow(L("lblMaxTop100"), seMaxTop100);
     form->addRow(m_keywordsKept);
 
+    // What the user enters (types, pastes, drops) is told before textChanged, which splits it.
+    connect(memKeywords->document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        m_enteredKeywords = m_placingKeywords ? TTextSpan{} : TTextSpan{from, added};
+    });
     connect(memKeywords, &QPlainTextEdit::textChanged, this, &TProjectFormEditor::KeywordsChanged);
     connect(cbPrimaryKeyword, &QComboBox::activated, this, &TProjectFormEditor::ShowPrimaryKeywordChoice);
     connect(btnAddKeywords, &QPushButton::clicked, this, [this] {
@@ -242,14 +251,14 @@ void TProjectFormEditor::BuildKeywordsPage()
             if (!line.trimmed().isEmpty())
                 keywords << line.trimmed();
         if (ShowKeywordAssist(keywords))
-            memKeywords->setPlainText(keywords.join(QLatin1Char('\n')));
+            ShowKeywords(keywords.join(QLatin1Char('\n')));
     });
     connect(btnAddCollection, &QPushButton::clicked, this, &TProjectFormEditor::AddCollectionClick);
     connect(btnLoadFromFile, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(KeywordsPage, QString(), QString(), L("filterKeywords"));
         QFile f(file);
         if (!file.isEmpty() && f.open(QIODevice::ReadOnly))
-            memKeywords->setPlainText(KeywordsFromFileText(QString::fromUtf8(f.readAll())).join(QLatin1Char('\n')));
+            ShowKeywords(KeywordsFromFileText(QString::fromUtf8(f.readAll())).join(QLatin1Char('\n')));
     });
 }
 
@@ -261,7 +270,7 @@ void TProjectFormEditor::AddCollectionClick()
     QStringList keywords = m_appendCollection ? Lines(memKeywords) : QStringList();
     for (const QString &keyword : chosen)
         keywords << keyword.trimmed();
-    memKeywords->setPlainText(keywords.join(QLatin1Char('\n')));
+    ShowKeywords(keywords.join(QLatin1Char('\n')));
 }
 
 void TProjectFormEditor::BuildAccessPage()
@@ -434,6 +443,8 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     memKeywords->setPlainText(ShownEntries(m_form.Keywords, keywordsCut));
     ShowCut(memKeywords, keywordsCut, why);
     btnAddKeywords->setEnabled(!keywordsCut); // the assistant would take the keywords as shown
+    m_picked.reset();
+    cbPrimaryKeyword->setCurrentIndex(-1);
     cbPrimaryKeyword->setEditText(CutForDisplay(form.PrimaryKeyword));
     const bool primaryCut = ShowCut(cbPrimaryKeyword->lineEdit(), form.PrimaryKeyword.size() > kShownTextChars, why);
     m_keywordsKept->setVisible(keywordsCut || primaryCut);
@@ -515,13 +526,10 @@ TProjectForm TProjectFormEditor::Collect() const
     // A primary keyword chosen from the list is that keyword whole, as stored; a typed one is
     // stored as typed.
     const QString primary = cbPrimaryKeyword->currentText();
-    const int chosen = cbPrimaryKeyword->currentIndex();
     if (primary == m_filled.primaryKeyword)
         f.PrimaryKeyword = m_form.PrimaryKeyword;
-    else if (chosen >= 0 && cbPrimaryKeyword->itemText(chosen) == primary)
-        f.PrimaryKeyword = cbPrimaryKeyword->itemData(chosen).toString();
     else
-        f.PrimaryKeyword = primary;
+        f.PrimaryKeyword = PickedPrimaryKeyword().value_or(primary);
     f.MaxTop100 = seMaxTop100->value();
     f.Access.LocationType = TLocationType(qMax(0, cbLocationType->currentIndex()));
     f.Access.LocalFolder = edtLocalFolder->text();
@@ -589,24 +597,50 @@ void TProjectFormEditor::NoAccessChanged()
 
 void TProjectFormEditor::KeywordsChanged()
 {
-    // Splitting is for typing: a filled or read-only list stays as stored.
-    if (m_splitWhileTyping && !m_loading && !memKeywords->isReadOnly()) {
-        const QString text = memKeywords->toPlainText();
-        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';'))) {
-            QString split = text;
-            split.replace(QLatin1Char(','), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
-            memKeywords->setPlainText(split);
-            memKeywords->moveCursor(QTextCursor::End);
-            return; // the change above runs this again
-        }
-    }
+    const TTextSpan entered = std::exchange(m_enteredKeywords, {});
+    // Splitting is for typing: filled, loaded or chosen keywords and a read-only list stay as
+    // they are, and so do the keywords around what is typed.
+    if (m_splitWhileTyping && !m_loading && !memKeywords->isReadOnly() && SplitEnteredKeywords(entered))
+        return; // the split runs this again
     QStringList lines = Lines(memKeywords);
     if (lines.size() > kMaxKeywordLines) {
-        memKeywords->setPlainText(LimitLines(lines, kMaxKeywordLines).join(QLatin1Char('\n')));
+        ShowKeywords(LimitLines(lines, kMaxKeywordLines).join(QLatin1Char('\n')));
         return;
     }
     if (!m_loading)
         UpdatePrimaryKeywordList();
+}
+
+bool TProjectFormEditor::SplitEnteredKeywords(TTextSpan entered)
+{
+    QTextDocument *document = memKeywords->document();
+    // Undo takes back a split first, then the typing; what an undo or redo brings back stays
+    // as it was (split again, it could not be undone). Only an undo or redo leaves steps to redo.
+    if (document->availableRedoSteps() > 0)
+        return false;
+    const int end = qMin(entered.from + entered.chars, document->characterCount());
+    QTextCursor cursor(document);
+    bool split = false;
+    for (int at = entered.from; at < end; ++at) {
+        const QChar c = document->characterAt(at);
+        if (c != QLatin1Char(',') && c != QLatin1Char(';'))
+            continue;
+        if (!split)
+            cursor.beginEditBlock(); // one undo step for the whole split
+        split = true;
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("\n"));
+    }
+    if (split)
+        cursor.endEditBlock();
+    return split;
+}
+
+void TProjectFormEditor::ShowKeywords(const QString &text)
+{
+    const QScopedValueRollback<bool> placing(m_placingKeywords, true);
+    memKeywords->setPlainText(text);
 }
 
 void TProjectFormEditor::UpdatePrimaryKeywordList()
@@ -616,14 +650,38 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
     const QList<qsizetype> stored = m_filled.keywords.size() == m_form.Keywords.size()
                                         ? FilledLineIndexes(lines, m_filled.keywords)
                                         : QList<qsizetype>(lines.size(), -1);
+    // A keyword picked from the list stays picked, as stored, while the box shows it, even when
+    // its line is gone; without a pick no entry is current, so that none is taken for the text.
     const QString primary = cbPrimaryKeyword->currentText();
+    const std::optional<QString> picked = PickedPrimaryKeyword();
+    m_picked.reset();
+    if (picked)
+        m_picked = TPickedKeyword{primary, *picked};
     cbPrimaryKeyword->clear();
+    int pickedRow = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString keyword = lines[i].trimmed();
-        if (!keyword.isEmpty())
-            cbPrimaryKeyword->addItem(CutForDisplay(keyword), stored[i] >= 0 ? m_form.Keywords[stored[i]] : keyword);
+        if (keyword.isEmpty())
+            continue;
+        const QString shown = CutForDisplay(keyword);
+        const QString entry = stored[i] >= 0 ? m_form.Keywords[stored[i]] : keyword;
+        cbPrimaryKeyword->addItem(shown, entry);
+        if (pickedRow < 0 && m_picked && shown == m_picked->shown && entry == m_picked->stored)
+            pickedRow = cbPrimaryKeyword->count() - 1;
     }
+    cbPrimaryKeyword->setCurrentIndex(pickedRow);
     cbPrimaryKeyword->setEditText(primary);
+}
+
+std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
+{
+    const QString shown = cbPrimaryKeyword->currentText();
+    const int current = cbPrimaryKeyword->currentIndex();
+    if (current >= 0 && cbPrimaryKeyword->itemText(current) == shown)
+        return cbPrimaryKeyword->itemData(current).toString();
+    if (m_picked && m_picked->shown == shown)
+        return m_picked->stored;
+    return std::nullopt;
 }
 
 void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -163,7 +164,18 @@ private:
     void LocationTypeChanged(int index);
     void NoAccessChanged();
     void KeywordsChanged();
+    // Characters of the keyword editor's text, from a position on.
+    struct TTextSpan {
+        int from = 0, chars = 0;
+    };
+    // Turns the "," and ";" of the entered span into line breaks; true when there were any.
+    bool SplitEnteredKeywords(TTextSpan entered);
+    // Replaces the keywords with ones the window places (loaded, chosen): nothing of them is split.
+    void ShowKeywords(const QString &text);
     void UpdatePrimaryKeywordList();
+    // The stored keyword of the entry picked from the primary keyword list, while the box shows
+    // that entry's text; none for a typed keyword.
+    std::optional<QString> PickedPrimaryKeyword() const;
     void ShowPrimaryKeywordChoice(int index);
     void UpdateVerifiedLabel();
     void UpdateLocationGroups();
@@ -182,8 +194,15 @@ private:
     mutable TProjectForm m_form; // values of fields without a control of their own, and the
                                  // stored texts the text fields show
     TFilledTexts m_filled;
+    // The last pick from the primary keyword list, kept across the list's refills.
+    struct TPickedKeyword {
+        QString shown, stored;
+    };
+    std::optional<TPickedKeyword> m_picked;
     bool m_loading = false;
     bool m_splitWhileTyping = false;
+    bool m_placingKeywords = false;
+    TTextSpan m_enteredKeywords; // the keyword editor's last change, until it is handled
     bool m_appendCollection = false;
     QWidget *m_localGroup = nullptr;
     QWidget *m_serverGroup = nullptr;

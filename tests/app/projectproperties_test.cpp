@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
+#include "TypingInBox.h"
 
 #include "projects/qvProjectFormEditor.h"
 #include "projects/qvProjectProperties.h"
@@ -109,15 +110,17 @@ TEST(ProjectPropertiesInProgram, OKStoresEditsWithoutCuttingWhatWasShown)
 }
 
 // Catches a primary keyword typed and confirmed with Return stored empty (and the stored one
-// lost): Return in the box closes the dialog with the keyword as typed.
+// lost), and one completed to a listed keyword it begins after a click in the box ("garden"
+// beside "garden tools" was stored "garden tools"): Return in the box closes the dialog with the
+// keyword as typed.
 TEST(ProjectPropertiesInProgram, APrimaryKeywordTypedAndConfirmedWithReturnIsStored)
 {
     auto program = StartWithSavedProject(QStringLiteral("Keyed.sit"), [](TQVProject &project) {
         project.SetTitle(QStringLiteral("Keyed"));
         project.SetURL(QStringLiteral("http://127.0.0.1:9/"));
         project.SetDescriptionShort(QStringLiteral("A site."));
-        project.SetKeywords({QStringLiteral("garden"), QStringLiteral("garden tools")});
-        project.SetPrimaryKeyword(QStringLiteral("garden"));
+        project.SetKeywords({QStringLiteral("garden tools"), QStringLiteral("boots")});
+        project.SetPrimaryKeyword(QStringLiteral("boots"));
     });
     ASSERT_NE(program, nullptr);
 
@@ -127,11 +130,7 @@ TEST(ProjectPropertiesInProgram, APrimaryKeywordTypedAndConfirmedWithReturnIsSto
             if (box->currentIndex() < 0)
                 box->setCurrentIndex(0);
         dialog->PageControl->setCurrentWidget(dialog->Editor->KeywordsPage);
-        QLineEdit *line = dialog->Editor->cbPrimaryKeyword->lineEdit();
-        line->setFocus();
-        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(line, QStringLiteral("boots"));
-        QTest::keyClick(line, Qt::Key_Return);
+        qv::test::TypeInBox(dialog->Editor->cbPrimaryKeyword, QStringLiteral("garden"), true);
         closed = !dialog->isVisible();
         if (!closed)
             dialog->reject();
@@ -140,8 +139,8 @@ TEST(ProjectPropertiesInProgram, APrimaryKeywordTypedAndConfirmedWithReturnIsSto
     ASSERT_TRUE(closed) << "Return did not close the dialog";
     const TQVProject *project = program->MainForm()->CurrentProject();
     ASSERT_NE(project, nullptr);
-    EXPECT_EQ(project->GetPrimaryKeyword(), QStringLiteral("boots"));
-    EXPECT_EQ(project->GetKeywords(), QStringList({QStringLiteral("garden"), QStringLiteral("garden tools")}));
+    EXPECT_EQ(project->GetPrimaryKeyword(), QStringLiteral("garden"));
+    EXPECT_EQ(project->GetKeywords(), QStringList({QStringLiteral("garden tools"), QStringLiteral("boots")}));
     program.reset();
     qv::SetInteraction({});
 }

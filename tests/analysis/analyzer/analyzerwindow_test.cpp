@@ -7,6 +7,7 @@
 #include "EventWait.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
+#include "TypingInBox.h"
 
 #include "analyzer/qvAnalyzer2.h"
 #include "analyzer/qvAnalyzer2Browser.h"
@@ -240,6 +241,20 @@ TEST_F(AnalyzerWindow, RootPageKeywordsAreTheProjectsKeywords)
     EXPECT_EQ(other->OptimKeywords, QStringList({"sandals"}));
     EXPECT_EQ(other->PrimaryKeyword, "sandals");
     EXPECT_EQ(project.GetKeywords(), QStringList({"shoes", "boots"}));
+}
+
+// Catches a primary keyword typed after a click in the box completed to a listed keyword it
+// begins: "garden" typed beside "garden tools" was stored "garden tools".
+TEST_F(AnalyzerWindow, ATypedPrimaryKeywordIsStoredAsTyped)
+{
+    Open();
+    TXMLUrlItem *page = Add(kSite + QStringLiteral("page.html"));
+    page->OptimKeywords = QStringList{QStringLiteral("garden tools")};
+    TXMLUrlItem *other = Add(kSite + QStringLiteral("other.html"));
+    Select(page);
+    qv::test::TypeInBox(view->cbPrimaryKeyword, QStringLiteral("garden"), true);
+    Select(other);
+    EXPECT_EQ(page->PrimaryKeyword, "garden");
 }
 
 // Catches Reset keeping blanks or the empty entry between two commas.

@@ -8,8 +8,11 @@
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
 #include "projects/qvNewProjectWizard.h"
+#include "projects/qvProjectFormEditor.h"
 #include "QStringPrinter.h"
+#include "TypingInBox.h"
 #include "web/qvHostMapping.h"
+#include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
 #include <QCheckBox>
@@ -328,21 +331,87 @@ TEST(NewProjectWizard, NextNamesTheMissingField)
 
 // Catches a primary keyword typed and confirmed with Return stored empty and its box left read
 // only, so that the user could not correct it: the box took the typed text in as an entry of
-// its list without the keyword its entries carry, and read that entry as a keyword shown cut.
+// its list without the keyword its entries carry, and read that entry as a keyword shown cut;
+// and, after a click in the box, one completed to a listed keyword it begins ("ok" beside
+// "okone" was stored "okone").
 TEST(NewProjectWizard, ATypedPrimaryKeywordConfirmedWithReturnIsKeptAndStaysEditable)
 {
+    for (const QString &typed : {QStringLiteral("boots"), QStringLiteral("ok")}) {
+        TQVProject project;
+        TfrmNewProjectWizard wizard(&project);
+        wizard.FillControls();
+        wizard.show();
+        wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
+        wizard.Editor->memKeywords->setPlainText(QStringLiteral("garden\ngarden tools\nokone"));
+        test::TypeInBox(wizard.Editor->cbPrimaryKeyword, typed, true);
+        QLineEdit *line = wizard.Editor->cbPrimaryKeyword->lineEdit();
+        EXPECT_FALSE(line->isReadOnly()) << typed.toStdString();
+        EXPECT_EQ(line->text(), typed);
+        wizard.StoreControls();
+        EXPECT_EQ(project.GetPrimaryKeyword(), typed);
+    }
+}
+
+// Catches a keyword picked from the primary keyword list stored as the box showed it once a
+// keyword line was typed after the pick (the list is refilled on every change): cut to 2,000
+// characters, or without its leading blank.
+TEST(NewProjectWizard, APickedPrimaryKeywordIsStoredAsStoredAfterTheKeywordsAreEdited)
+{
+    for (const QString &stored : {QStringLiteral(" garden tools"), QStringLiteral(" ") + QString(5000, u'k')}) {
+        TQVProject project;
+        project.SetKeywords({QStringLiteral("garden"), stored});
+        TfrmNewProjectWizard wizard(&project);
+        wizard.FillControls();
+        wizard.show();
+        wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
+        ASSERT_TRUE(test::PickFromBox(wizard.Editor->cbPrimaryKeyword, CutForDisplay(stored.trimmed())));
+        QPlainTextEdit *keywords = wizard.Editor->memKeywords;
+        keywords->setFocus();
+        keywords->moveCursor(QTextCursor::End);
+        QTest::keyClick(keywords, Qt::Key_Return);
+        QTest::keyClicks(keywords, QStringLiteral("boots"));
+        wizard.StoreControls();
+        EXPECT_TRUE(project.GetPrimaryKeyword() == stored) << project.GetPrimaryKeyword().size() << " characters";
+        EXPECT_EQ(project.GetKeywords().value(2), QStringLiteral("boots"));
+    }
+}
+
+// Catches the wizard splitting keywords it filled in itself: with stored keywords holding a
+// comma or a semicolon, one letter typed on a new line broke them all into lines. Only the
+// commas and semicolons the user types break lines; keywords taken from a collection are not
+// typed either. Undo and redo step through the typing and its line breaks.
+TEST(NewProjectWizard, OnlyTypedCommasAndSemicolonsBreakKeywordLines)
+{
+    SetKeywordCollectionHook([](QStringList &chosen) {
+        chosen = {QStringLiteral("pink, red")};
+        return true;
+    });
     TQVProject project;
+    project.SetKeywords({QStringLiteral("red, blue shoes"), QStringLiteral("green;yellow")});
     TfrmNewProjectWizard wizard(&project);
     wizard.FillControls();
     wizard.show();
     wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
-    wizard.Editor->memKeywords->setPlainText(QStringLiteral("garden\ngarden tools"));
-    QLineEdit *line = wizard.Editor->cbPrimaryKeyword->lineEdit();
-    line->setFocus();
-    QTest::keyClicks(line, QStringLiteral("boots"));
-    QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_FALSE(line->isReadOnly());
-    EXPECT_EQ(line->text(), QStringLiteral("boots"));
+    QPlainTextEdit *keywords = wizard.Editor->memKeywords;
+    keywords->setFocus();
+    keywords->moveCursor(QTextCursor::End);
+    QTest::keyClick(keywords, Qt::Key_Return);
+    QTest::keyClicks(keywords, QStringLiteral("b"));
+    EXPECT_EQ(keywords->toPlainText(), QStringLiteral("red, blue shoes\ngreen;yellow\nb"));
+    QTest::keyClicks(keywords, QStringLiteral("oots,sandals;clogs"));
+    const QString typed = QStringLiteral("red, blue shoes\ngreen;yellow\nboots\nsandals\nclogs");
+    EXPECT_EQ(keywords->toPlainText(), typed);
+    const auto pressUntil = [keywords](QKeyCombination keys, const QString &text) {
+        for (int step = 0; step < 20 && keywords->toPlainText() != text; ++step)
+            QTest::keyClick(keywords, keys.key(), keys.keyboardModifiers());
+        return keywords->toPlainText();
+    };
+    EXPECT_EQ(pressUntil(Qt::ControlModifier | Qt::Key_Z, QStringLiteral("red, blue shoes\ngreen;yellow")),
+              QStringLiteral("red, blue shoes\ngreen;yellow"));
+    EXPECT_EQ(pressUntil(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, typed), typed);
+    wizard.Editor->btnAddCollection->click();
     wizard.StoreControls();
-    EXPECT_EQ(project.GetPrimaryKeyword(), QStringLiteral("boots"));
+    EXPECT_EQ(project.GetKeywords(), QStringList({QStringLiteral("red, blue shoes"), QStringLiteral("green;yellow"), QStringLiteral("boots"),
+                                                  QStringLiteral("sandals"), QStringLiteral("clogs"), QStringLiteral("pink, red")}));
+    SetKeywordCollectionHook({});
 }

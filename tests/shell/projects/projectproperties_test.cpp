@@ -13,9 +13,9 @@
 #include "projects/qvProjectSchedules.h"
 #include "projects/saDialogs.h"
 #include "QStringPrinter.h"
+#include "TypingInBox.h"
 #include "web/qvUtilsText.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -126,6 +126,20 @@ struct UntouchedText {
 };
 
 } // namespace
+
+// Catches a message that put the country box's hint, a sentence, into "Please enter %s.":
+// it names the field.
+TEST(ProjectProperties, MissingCountryIsNamed)
+{
+    RecordedMessages messages;
+    TQVProject project;
+    auto dialog = OpenDialog(Filled(project), &TProjectFormEditor::KeywordsPage);
+    dialog->Editor->cbCountry->setCurrentIndex(-1);
+    PressOK(*dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->PageControl->currentIndex(), 0);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Please enter the country.")});
+}
 
 // Catches a field shown cut that the user could edit (the cut text and the typing were stored)
 // and a note shown cut long before its widget slows down (at 2,000 characters): a text within
@@ -360,39 +374,22 @@ TEST(ProjectProperties, LongKeywordsAreShownCutWithinTheDialogsWidth)
 
 namespace {
 
-// Types into the primary keyword box as a user does: select its text, type, and confirm with
-// Return or with a click on OK.
+// Types into the primary keyword box as a user does after a click in it: select its text,
+// type, and confirm with Return or with a click on OK.
 void TypePrimaryKeyword(TfrmProjectProperties &dialog, const QString &typed, bool byReturn)
 {
-    QLineEdit *line = dialog.Editor->cbPrimaryKeyword->lineEdit();
-    line->setFocus();
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, typed);
-    if (byReturn)
-        QTest::keyClick(line, Qt::Key_Return);
-    else
+    test::TypeInBox(dialog.Editor->cbPrimaryKeyword, typed, byReturn);
+    if (!byReturn)
         PressOK(dialog);
-}
-
-// Picks the entry with the text given from the box's open list by a click, as a user does.
-bool PickPrimaryKeyword(QComboBox *box, const QString &shown)
-{
-    const int row = box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (row < 0)
-        return false;
-    box->showPopup();
-    QAbstractItemView *list = box->view();
-    const QRect entry = list->visualRect(box->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
-    return box->currentIndex() == row;
 }
 
 } // namespace
 
 // Catches a typed primary keyword stored empty when Return confirmed it (the box took the
 // typed text in as an entry of its list, without the stored keyword its entries carry), and a
-// typed keyword that took the letters of a listed one: a typed keyword is stored as typed,
-// however it is confirmed; one picked from the list is stored as stored.
+// typed keyword that took the letters of a listed one (after a click in the box, "garden"
+// beside "garden tools" was completed to it and stored so): a typed keyword is stored as
+// typed, however it is confirmed; one picked from the list is stored as stored.
 TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
 {
     struct Case {
@@ -407,11 +404,13 @@ TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
         {"typed after editing the list, Return", QStringLiteral("boots"), true, true},
         {"typed in other letter case, Return", QStringLiteral("Garden"), true, false},
         {"typed beginning a listed keyword, Return", QStringLiteral("gard"), true, false},
+        {"typed a listed keyword's first word, Return", QStringLiteral("garden"), true, false},
+        {"typed a listed keyword's first word, OK", QStringLiteral("garden"), false, false},
     };
     for (const Case &c : cases) {
         TQVProject project;
-        Filled(project).SetKeywords({QStringLiteral("garden"), QStringLiteral("garden tools")});
-        project.SetPrimaryKeyword(QStringLiteral("garden"));
+        Filled(project).SetKeywords({QStringLiteral("garden tools"), QStringLiteral("garden")});
+        project.SetPrimaryKeyword(QStringLiteral("shoes"));
         auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
         if (c.editKeywords)
             dialog->Editor->memKeywords->appendPlainText(QStringLiteral("tools"));
@@ -420,17 +419,46 @@ TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
         EXPECT_EQ(project.GetPrimaryKeyword(), c.typed) << c.name;
     }
 
-    // Picked from the list: the keyword as stored, its leading blank too, the box still editable.
-    const QString spaced = QStringLiteral(" garden tools");
-    TQVProject project;
-    Filled(project).SetKeywords({QStringLiteral("garden"), spaced});
-    project.SetPrimaryKeyword(QStringLiteral("garden"));
-    auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
-    ASSERT_TRUE(PickPrimaryKeyword(dialog->Editor->cbPrimaryKeyword, QStringLiteral("garden tools")));
-    EXPECT_FALSE(dialog->Editor->cbPrimaryKeyword->lineEdit()->isReadOnly());
-    QTest::keyClick(dialog->Editor->cbPrimaryKeyword->lineEdit(), Qt::Key_Return);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(project.GetPrimaryKeyword(), spaced);
+    // Picked from the list: the keyword as stored, its leading blank too, the box still editable
+    // unless the keyword is shown cut; and so when the keyword list is edited after the pick
+    // (every change refills the box's list: the pick was lost and its shown text stored).
+    const struct {
+        const char *name;
+        QString stored;
+        bool editKeywords;
+        bool byReturn;
+    } picks[] = {
+        {"picked, Return", QStringLiteral(" garden tools"), false, true},
+        {"picked, a keyword added, OK", QStringLiteral(" garden tools"), true, false},
+        {"a long one picked, a keyword added, OK", QStringLiteral(" ") + QString(5000, u'k'), true, false},
+    };
+    for (const auto &c : picks) {
+        TQVProject project;
+        Filled(project).SetKeywords({QStringLiteral("garden"), c.stored});
+        project.SetPrimaryKeyword(QStringLiteral("garden"));
+        auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
+        QComboBox *box = dialog->Editor->cbPrimaryKeyword;
+        const QString shown = CutForDisplay(c.stored.trimmed());
+        if (!test::PickFromBox(box, shown)) {
+            ADD_FAILURE() << c.name << ": not in the list";
+            continue;
+        }
+        EXPECT_EQ(box->lineEdit()->isReadOnly(), shown.size() < c.stored.trimmed().size()) << c.name;
+        if (c.editKeywords) {
+            QPlainTextEdit *keywords = dialog->Editor->memKeywords;
+            keywords->setFocus();
+            keywords->moveCursor(QTextCursor::End);
+            QTest::keyClick(keywords, Qt::Key_Return);
+            QTest::keyClicks(keywords, QStringLiteral("tools"));
+        }
+        EXPECT_TRUE(box->currentText() == shown) << c.name << ": the box shows another text";
+        if (c.byReturn)
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        else
+            PressOK(*dialog);
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        EXPECT_TRUE(project.GetPrimaryKeyword() == c.stored) << c.name << ": " << project.GetPrimaryKeyword().size() << " characters";
+    }
 }
 
 TEST(ProjectProperties, CancelUndoesScheduleAndFieldEdits)
