@@ -23,6 +23,16 @@ inline constexpr THeadRulePage kHeadRulePages[] = {
     {"PHP page without body tag",
      "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
     {"Razor page without body tag", "@{ Layout = null; }\n<!DOCTYPE html>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
+    // The parser keeps a server page's code partly as text or elements; neither begins the body.
+    {"WordPress theme header",
+     "<!DOCTYPE html>\n<html <?php language_attributes(); ?>>\n<head>|\n<?php wp_head(); ?>\n</head>\n"
+     "<body <?php body_class(); ?>>\n<div class=\"site\">x</div>\n"},
+    {"ASP.NET master page",
+     "<%@ Master Language=\"C#\" %>\n<html>\n<head>|\n<asp:ContentPlaceHolder ID=\"head\" runat=\"server\" />\n"
+     "</head>\n<body><form runat=\"server\">x</form></body></html>\n"},
+    {"JSP page with code before its head",
+     "<%@ page contentType=\"text/html\" %>\n<html>\n<% if (items.size() > 0) { %>\n<head>|\n</head>\n<p>x</p>\n"
+     "<% } %>\n</html>\n"},
     {"XML prolog, doctype and comment",
      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<!-- saved -->\n"
      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>|\n</head><body>x</body></html>\n"},
@@ -50,6 +60,12 @@ inline constexpr THeadRulePage kForeignMetaPages[] = {
      "</html>\n"},
     {"keywords in MathML", "<html><head>|\n</head>\n<body><math><meta name=\"keywords\" content=\"x\"></math></body></html>\n"},
     {"description in the body", "<html><head>|\n</head>\n<body><p>x</p><meta name=\"description\" content=\"Body\"></body></html>\n"},
+    // An element that cannot stand in a head begins the body, with or without a body tag.
+    {"description in a div of a page without body tag",
+     "<html><head>|\n</head>\n<div class=\"main\"><meta name=\"description\" content=\"Div description\"><p>Text.</p>"
+     "</div>\n</html>\n"},
+    {"keywords behind an image in the head",
+     "<html><head>|\n<img src=\"pixel.gif\"><meta name=\"keywords\" content=\"late\">\n</head><body>x</body></html>\n"},
     {"PHP page with a noscript refresh, without body tag",
      "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n<noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\">"
      "</noscript>\n</head>\n<p>Hi</p>\n</html>\n"},
