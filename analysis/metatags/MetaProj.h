@@ -14,7 +14,8 @@
 // tag and those declarations (a head on one line is split there, every other byte stays), and
 // replaces a nameless element only by a generated one of the same HTTP-EQUIV. Only the head's
 // own META elements are read, replaced or moved (FindPageMetas): one inside NOSCRIPT,
-// TEMPLATE or an inline drawing, or in the body of a page with a head, stays as it is.
+// TEMPLATE or an inline drawing, or in the body (behind a DIV of a page without BODY tag too),
+// stays as it is.
 
 #include <QObject>
 #include <QString>

@@ -34,7 +34,7 @@ struct TFoundMeta {
 };
 
 // The head's own META elements of a text (see FindPageMetas): one inside NOSCRIPT, TEMPLATE or
-// a drawing, or in the body of a page with a head, is neither read, replaced nor moved.
+// a drawing, or in the body, is neither read, replaced nor moved.
 QList<TFoundMeta> FindMetas(const QString &text)
 {
     THTMLParser parser;

@@ -4,6 +4,8 @@
 #include "browser/qvGoogleCaptchaChromium.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "html/HTMLPageHead.h"
+#include "html/HTMLParser.h"
 #include "web/qvWebSettings.h"
 
 #include <QCoreApplication>
@@ -205,16 +207,20 @@ QString TfrmBrowserChromium::GetDocumentText() { return FetchDocument(true); }
 
 QString TfrmBrowserChromium::MetaContent(const QString &name)
 {
-    const QString source = GetDocumentSource();
-    const QString marker = QStringLiteral("<meta name=\"%1\" content=\"").arg(name);
-    // Matched without regard to case on the source itself: a lower-cased copy can differ in
-    // length from the source, which would shift the content taken from it.
-    const int at = source.indexOf(marker, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    const int start = at + marker.size();
-    const int end = source.indexOf(QLatin1Char('"'), start);
-    return end < 0 ? source.mid(start) : source.mid(start, end - start);
+    THTMLParser parser;
+    parser.Parse(GetDocumentSource());
+    const QString marker = QStringLiteral("meta name=\"%1\" content=\"").arg(name);
+    // Only the head's own META (not a template's or the body's), in its plain form: its start
+    // tag as written begins with the marker. Matched without regard to case on the tag itself:
+    // a lower-cased copy can differ in length, which would shift the content taken from it.
+    for (const TTagNode *meta : FindPageMetas(parser.GetTree())) {
+        const QString &tag = meta->GetInnerHTML();
+        if (!tag.startsWith(marker, Qt::CaseInsensitive))
+            continue;
+        const qsizetype end = tag.indexOf(QLatin1Char('"'), marker.size());
+        return end < 0 ? tag.mid(marker.size()) : tag.mid(marker.size(), end - marker.size());
+    }
+    return {};
 }
 
 QString TfrmBrowserChromium::GetDocumentMetaDescriptionContent()

@@ -3,30 +3,48 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <array>
-#include <utility>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // Elements whose content a browser shows or keeps as text, or keeps inert: a tag inside is not
 // markup of the head.
-constexpr std::array<QStringView, 8> kTextContentTags = {u"title", u"textarea", u"pre", u"p",
-                                                         u"noscript", u"script", u"style", u"template"};
+constexpr QStringView kTextContentTags[] = {u"title",    u"textarea", u"pre",   u"p",
+                                            u"noscript", u"script",   u"style", u"template"};
 // Elements of the head whose text is no body text.
-constexpr std::array<QStringView, 6> kHeadTextTags = {u"head",   u"title", u"noscript",
-                                                      u"script", u"style", u"template"};
+constexpr QStringView kHeadTextTags[] = {u"head", u"title", u"noscript", u"script", u"style", u"template"};
 // Drawings embedded in the page: their TITLE names the drawing, their META is not the page's.
-constexpr std::array<QStringView, 2> kForeignTags = {u"svg", u"math"};
-// Elements whose META no browser takes as the page's, wherever they stand.
-constexpr std::array<QStringView, 8> kMetaHidingTags = {u"title", u"textarea", u"noscript", u"script",
-                                                        u"style", u"template", u"svg",     u"math"};
+constexpr QStringView kForeignTags[] = {u"svg", u"math"};
+// The HTML elements that cannot stand in a head: at the first of them a browser closes the
+// head and begins the body (its "in head" and "after head" modes). Only what a head may hold
+// (BASE, BASEFONT, BGSOUND, LINK, META, NOFRAMES, NOSCRIPT, SCRIPT, STYLE, TEMPLATE, TITLE) is
+// missing, and names HTML does not know: a server page's own tags ("<asp:...>", "<jsp:...>",
+// "<% ... %>", "<cfoutput>", "<environment>") stand in its head and are no body.
+constexpr QStringView kBodyOnlyTags[] = {
+    u"a",          u"abbr",       u"acronym",    u"address",    u"applet",     u"area",       u"article",    u"aside",
+    u"audio",      u"b",          u"bdi",        u"bdo",        u"big",        u"blink",      u"blockquote", u"br",
+    u"button",     u"canvas",     u"caption",    u"center",     u"cite",       u"code",       u"col",        u"colgroup",
+    u"data",       u"datalist",   u"dd",         u"del",        u"details",    u"dfn",        u"dialog",     u"dir",
+    u"div",        u"dl",         u"dt",         u"em",         u"embed",      u"fieldset",   u"figcaption", u"figure",
+    u"font",       u"footer",     u"form",       u"frame",      u"frameset",   u"h1",         u"h2",         u"h3",
+    u"h4",         u"h5",         u"h6",         u"header",     u"hgroup",     u"hr",         u"i",          u"iframe",
+    u"image",      u"img",        u"input",      u"ins",        u"isindex",    u"kbd",        u"keygen",     u"label",
+    u"legend",     u"li",         u"listing",    u"main",       u"map",        u"mark",       u"marquee",    u"math",
+    u"menu",       u"meter",      u"nav",        u"nobr",       u"noembed",    u"object",     u"ol",         u"optgroup",
+    u"option",     u"output",     u"p",          u"param",      u"picture",    u"plaintext",  u"pre",        u"progress",
+    u"q",          u"rb",         u"rp",         u"rt",         u"rtc",        u"ruby",       u"s",          u"samp",
+    u"search",     u"section",    u"select",     u"slot",       u"small",      u"source",     u"span",       u"strike",
+    u"strong",     u"sub",        u"summary",    u"sup",        u"svg",        u"table",      u"tbody",      u"td",
+    u"textarea",   u"tfoot",      u"th",         u"thead",      u"time",       u"tr",         u"track",      u"tt",
+    u"u",          u"ul",         u"var",        u"video",      u"wbr"};
 
 template <size_t N>
-bool IsOneOf(const TTagNode *node, const std::array<QStringView, N> &names)
+bool IsOneOf(const TTagNode *node, const QStringView (&names)[N])
 {
     return node->GetNodeType() == ntElement
-        && std::any_of(names.begin(), names.end(), [node](QStringView name) {
+        && std::any_of(std::begin(names), std::end(names), [node](QStringView name) {
                return node->GetCaption().compare(name, Qt::CaseInsensitive) == 0;
            });
 }
@@ -42,7 +60,6 @@ struct TSurroundings {
     bool asText = false;     // inside an element whose content is text or inert
     bool inHeadText = false; // inside an element of the head
     bool inDrawing = false;  // inside SVG or MathML
-    bool hidesMeta = false;  // inside an element whose META is not the page's
 };
 
 TSurroundings Inside(const TTagNode *element, TSurroundings outer)
@@ -50,44 +67,109 @@ TSurroundings Inside(const TTagNode *element, TSurroundings outer)
     outer.asText = outer.asText || IsOneOf(element, kTextContentTags);
     outer.inHeadText = outer.inHeadText || IsOneOf(element, kHeadTextTags);
     outer.inDrawing = outer.inDrawing || IsOneOf(element, kForeignTags);
-    outer.hidesMeta = outer.hidesMeta || IsOneOf(element, kMetaHidingTags);
     return outer;
 }
 
-bool HasElement(const TTagNode *tree, const QString &name)
+// Whether the page has an element of that name; stops at the first (the HTML and BODY tags
+// stand near the top).
+bool HasElement(const TTagNode *tree, QStringView name)
 {
-    TTagNodeList found;
-    tree->GetTagsByType(name, &found, {ntElement});
-    return found.GetCount() > 0;
+    std::vector<const THierarchyNode *> pending(tree->GetChildren().crbegin(), tree->GetChildren().crend());
+    while (!pending.empty()) {
+        const auto *node = static_cast<const TTagNode *>(pending.back());
+        pending.pop_back();
+        if (IsElement(node, name))
+            return true;
+        pending.insert(pending.end(), node->GetChildren().crbegin(), node->GetChildren().crend());
+    }
+    return false;
 }
+
+// A node as the walk meets it: with what surrounds it and the sibling before it.
+struct TPlace {
+    const TTagNode *node;
+    const TTagNode *before; // nullptr for a first child
+    TSurroundings surroundings;
+};
+
+// The part of a text a browser would show. The parser ends "<?php ... ?>" at the first ">",
+// so code holding one ("$page->title") leaves its rest as text behind the declaration, and
+// it cuts "<% ... %>" into an element whose first text is the code's rest; neither is shown,
+// nor the ">" that closed the tag the code stood in ("<html <?php language_attributes(); ?>>").
+QStringView ShownText(const TPlace &text)
+{
+    QStringView shown = text.node->TextView();
+    const auto skipThrough = [&shown](QStringView end) {
+        const qsizetype found = shown.indexOf(end);
+        shown = found < 0 ? shown : shown.mid(found + end.size());
+    };
+    const TTagNode *parent = text.node->GetParent();
+    if (text.before && text.before->GetNodeType() == ntDeclaration) {
+        if (!text.before->GetText().endsWith(u'?'))
+            skipThrough(u"?>");
+    } else if (!text.before && parent && parent->GetNodeType() == ntElement && parent->GetCaption().startsWith(u'%')) {
+        skipThrough(u"%>");
+    } else {
+        return shown;
+    }
+    return shown.startsWith(u'>') ? shown.mid(1) : shown;
+}
+
+// Where a walk of the page is: whether its body has begun. The body begins at its BODY tag, at
+// the first element that cannot stand in a head, or, on a page without a BODY tag, at the first
+// text outside the head; nothing before the HTML tag begins it (a server page's code, which
+// the parser partly keeps as text or elements, or an element left open), nor a server page's
+// code elsewhere. Text on a page with a BODY tag does not begin it either: a template's code
+// (Razor's "@...", a "{% ... %}") may stand anywhere before that tag.
+class TBodyStart {
+public:
+    explicit TBodyStart(const TTagNode *tree)
+        : FHasBodyTag(HasElement(tree, u"body")), FBeforeHtml(HasElement(tree, u"html"))
+    {
+    }
+
+    // place comes next in document order.
+    bool BeginsAt(const TPlace &place)
+    {
+        const TTagNode *node = place.node;
+        FBeforeHtml = FBeforeHtml && !IsElement(node, u"html");
+        if (IsElement(node, u"body"))
+            return true;
+        if (FBeforeHtml || place.surroundings.asText)
+            return false;
+        if (node->GetNodeType() == ntText)
+            return !FHasBodyTag && !place.surroundings.inHeadText && !ShownText(place).trimmed().isEmpty();
+        return IsOneOf(node, kBodyOnlyTags);
+    }
+
+private:
+    const bool FHasBodyTag;
+    bool FBeforeHtml;
+};
 
 // Visits the page's nodes in document order with what surrounds them, until visit returns
 // true or, with untilBody, the page's body begins.
 template <typename Visit>
 void WalkPage(const TTagNode *tree, bool untilBody, const Visit &visit)
 {
-    const bool hasBodyTag = HasElement(tree, QStringLiteral("body"));
-    // Text before the HTML tag is a server page's code, no body text.
-    bool beforeHtml = HasElement(tree, QStringLiteral("html"));
-    std::vector<std::pair<const TTagNode *, TSurroundings>> pending;
+    std::optional<TBodyStart> body;
+    if (untilBody)
+        body.emplace(tree);
+    std::vector<TPlace> pending;
     const auto pushChildren = [&pending](const TTagNode *node, TSurroundings surroundings) {
         const auto &children = node->GetChildren();
-        for (auto child = children.crbegin(); child != children.crend(); ++child)
-            pending.emplace_back(static_cast<const TTagNode *>(*child), surroundings);
+        for (qsizetype i = children.size() - 1; i >= 0; --i)
+            pending.push_back({node->GetChild(i), i > 0 ? node->GetChild(i - 1) : nullptr, surroundings});
     };
     pushChildren(tree, {});
     while (!pending.empty()) {
-        const auto [node, surroundings] = pending.back();
+        const TPlace place = pending.back();
         pending.pop_back();
-        beforeHtml = beforeHtml && !IsElement(node, u"html");
-        if (untilBody && IsElement(node, u"body"))
+        if (body && body->BeginsAt(place))
             return;
-        if (untilBody && !hasBodyTag && !beforeHtml && node->GetNodeType() == ntText && !surroundings.inHeadText
-            && !node->TextView().trimmed().isEmpty())
+        if (visit(place.node, place.surroundings))
             return;
-        if (visit(node, surroundings))
-            return;
-        pushChildren(node, Inside(node, surroundings));
+        pushChildren(place.node, Inside(place.node, place.surroundings));
     }
 }
 
@@ -103,6 +185,19 @@ TTagNode *FirstInHead(const TTagNode *tree, const Wanted &wanted)
         return found != nullptr;
     });
     return const_cast<TTagNode *>(found);
+}
+
+// The elements of that name of the page's own markup, in document order: not standing as
+// text, kept inert or drawn; until the body begins or, without untilBody, in the whole page.
+TTagNodeList MarkupElements(const TTagNode *tree, bool untilBody, QStringView name)
+{
+    TTagNodeList found;
+    WalkPage(tree, untilBody, [&](const TTagNode *node, TSurroundings surroundings) {
+        if (!surroundings.asText && !surroundings.inDrawing && IsElement(node, name))
+            found.Add(const_cast<TTagNode *>(node));
+        return false;
+    });
+    return found;
 }
 
 } // namespace
@@ -121,13 +216,10 @@ TTagNode *FindPageTitle(const TTagNode *tree)
 
 TTagNodeList FindPageMetas(const TTagNode *tree)
 {
-    TTagNodeList metas;
-    const bool hasHead = FindPageHead(tree) != nullptr;
-    WalkPage(tree, hasHead, [&](const TTagNode *node, TSurroundings surroundings) {
-        const bool hidden = surroundings.hidesMeta || (hasHead && surroundings.asText);
-        if (!hidden && IsElement(node, u"meta"))
-            metas.Add(const_cast<TTagNode *>(node));
-        return false;
-    });
-    return metas;
+    return MarkupElements(tree, true, u"meta");
+}
+
+TTagNodeList FindTitleElements(const TTagNode *tree)
+{
+    return MarkupElements(tree, false, u"title");
 }

@@ -1,13 +1,18 @@
 #pragma once
-// Where a parsed page's head is, for the writers that put a title or META tags into it.
+// Where a parsed page's head is, for the writers that put a title or META tags into it and the
+// readers of a page's own title and META.
 //
-// A HEAD or TITLE start tag is markup of the head unless it stands as text: inside an element
-// whose content is text (TITLE, TEXTAREA, PRE, P, NOSCRIPT, SCRIPT, STYLE) or inert (TEMPLATE),
-// or after the page's body has begun, at its BODY tag or, on a page without one, at the first
-// text outside the head. Text before the HTML tag (a server page's code such as
-// "<?php ... ?>" or "@{ ... }", which the parser partly keeps as text) does not begin the body.
-// Whatever comes before the head otherwise (a server page's directive "<%@ ... %>", an XML or
-// DOCTYPE declaration, comments, an element left open before HTML) hides nothing.
+// A HEAD, TITLE or META start tag is markup of the head unless it stands as text: inside an
+// element whose content is text (TITLE, TEXTAREA, PRE, P, NOSCRIPT, SCRIPT, STYLE) or inert
+// (TEMPLATE), or after the page's body has begun. One rule says where the body begins, as a
+// browser begins it: at the BODY tag, at the first HTML element that cannot stand in a head
+// (a DIV, P, IMG, TABLE, SVG... wherever it stands, in the HEAD element too) or, on a page
+// without a BODY tag, at the first text outside the head. Text and elements before the HTML
+// tag (a server page's code such as "<?php ... ?>" or "@{ ... }", which the parser partly keeps
+// as text, or an element left open) do not begin the body, nor does a server page's code
+// elsewhere: its own tags ("<asp:...>", "<% ... %>") and what the parser leaves of
+// "<?php ... ?>". Whatever comes before the head otherwise (a server page's directive
+// "<%@ ... %>", an XML or DOCTYPE declaration, comments) hides nothing.
 
 #include "html/HTMLTree.h"
 
@@ -19,9 +24,12 @@ TTagNode *FindPageHead(const TTagNode *tree);
 // element, and not the title of an inline SVG or MathML drawing; nullptr when there is none.
 TTagNode *FindPageTitle(const TTagNode *tree);
 
-// The head's own META elements, in document order: on a page with a head those that are markup
-// of the head (before the body begins, not standing as text); on a page without one every
-// META. Never one inside NOSCRIPT, TEMPLATE, an inline SVG or MathML drawing, or an element
-// whose content is text: a browser does not take those as the page's (a refresh inside
-// NOSCRIPT only acts without scripts).
+// The head's own META elements, in document order: those that are markup of the head, with or
+// without a HEAD element. Never one of the body, nor one inside NOSCRIPT, TEMPLATE, an inline
+// SVG or MathML drawing, or an element whose content is text: a browser does not take those as
+// the page's (a refresh inside NOSCRIPT only acts without scripts).
 TTagNodeList FindPageMetas(const TTagNode *tree);
+
+// Every TITLE element of the page's markup, in document order, the body's too: not the title
+// of an inline drawing, nor one inside TEMPLATE or an element whose content is text.
+TTagNodeList FindTitleElements(const TTagNode *tree);

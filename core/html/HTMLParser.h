@@ -8,7 +8,8 @@
 //
 // The parser also reads and rewrites TITLE and META of the document held in HTML: the page's
 // own, those of its head (see HTMLPageHead.h); an inline SVG's title, a META inside NOSCRIPT,
-// TEMPLATE or a drawing, or, on a page with a head, one of the body is not read or touched.
+// TEMPLATE or a drawing, or one of the body (behind a DIV of a page without BODY tag too) is
+// not read or touched.
 // Nodes and query results belong to the parser and die with the next Parse or Clear.
 
 #include "html/HTMLTree.h"

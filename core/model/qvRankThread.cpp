@@ -2,6 +2,7 @@
 
 #include "html/ElementIndex.h"
 #include "html/HTMLCharset.h"
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTextRuns.h"
 #include "web/ThisAndThatURL.h"
@@ -129,10 +130,14 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     // The tags asked for below are element names only, so each list holds elements alone.
     const TElementIndex elements(tree);
 
-    const QList<TTagNode *> &titles = elements.Of(QStringLiteral("title"));
-    FTitle = titles.isEmpty() ? QString() : DecodedText(titles.first()->InnerText());
+    // The page's own title and META elements, those of its head: an inline drawing's title, a
+    // template's META or one of the body is not the page's, nor a second title of it.
+    const TTagNode *title = FindPageTitle(tree);
+    FTitle = title ? DecodedText(title->InnerText()) : QString();
     FDuplicatedTitle.clear();
-    if (titles.size() > 1) {
+    const TTagNodeList titles =
+        elements.Of(QStringLiteral("title")).size() > 1 ? FindTitleElements(tree) : TTagNodeList();
+    if (titles.GetCount() > 1) {
         for (const QString &markup : ElementTexts(tree, {titles.begin(), titles.end()},
                                                   TElementText::OuterHTML, kMaxElementText))
             FDuplicatedTitle += markup + u'\n';
@@ -141,7 +146,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
 
     FDuplicatedMeta.clear();
     QHash<QString, const TTagNode *> seenMeta;  // lower-cased name or http-equiv: first tag
-    for (const TTagNode *meta : elements.Of(QStringLiteral("meta"))) {
+    for (const TTagNode *meta : FindPageMetas(tree)) {
         const QString content = meta->GetParam(u"content");
         if (IsNamed(meta, u"description"))
             FDescription = HTMLUnescape(content);

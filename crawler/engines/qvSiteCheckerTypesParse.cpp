@@ -4,6 +4,7 @@
 #include "qvSiteMapWorker.h"
 
 #include "html/ElementIndex.h"
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTextRuns.h"
 #include "model/qvClassesKeywords.h"
@@ -15,7 +16,7 @@
 
 namespace qvSiteMapTypes {
 
-void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &elements)
+void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &elements, const TTagNodeList &metas)
 {
     TPageResult &r = FResult;
     TOnPageTexts &t = r.Texts;
@@ -54,11 +55,13 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
         CheckAborted();
     };
 
-    const QList<TTagNode *> &titles = elements.Of(QStringLiteral("title"));
-    if (titles.size() > 1) {
+    // Titles of inline drawings are no second title of the page (every SVG icon would be one).
+    const TTagNodeList titles =
+        elements.Of(QStringLiteral("title")).size() > 1 ? FindTitleElements(tree) : TTagNodeList();
+    if (titles.GetCount() > 1) {
         QString all;
         for (const QString &title :
-             ElementTexts(tree, {titles.cbegin(), titles.cend()}, TElementText::InnerHTML, kMaxElementText, stop))
+             ElementTexts(tree, {titles.begin(), titles.end()}, TElementText::InnerHTML, kMaxElementText, stop))
             all += title + u'\n';
         t.DuplicatedTitle = decoded(all.trimmed());
         CheckAborted();
@@ -74,11 +77,10 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
             t.DuplicatedMeta << it.value() << startTag;
         seen.insert(key, startTag);
     };
-    const QList<TTagNode *> &metas = elements.Of(QStringLiteral("meta"));
-    for (qsizetype m = 0; m < metas.size(); ++m) {
+    for (qsizetype m = 0; m < metas.GetCount(); ++m) {
         if (m % kElementsBetweenAbortChecks == 0)
             CheckAborted();
-        const TTagNode *meta = metas[m];
+        const TTagNode *meta = metas.GetItem(m);
         const QString equiv = meta->GetParam(u"http-equiv");
         const QString name = meta->GetParam(u"name");
         const auto is = [&](const char *word) {

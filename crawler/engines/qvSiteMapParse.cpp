@@ -7,6 +7,7 @@
 #include "app/qvUtilsSystem.h"
 #include "data/qvClientDataSet.h"
 #include "html/ElementIndex.h"
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "web/SEOmozAPI.h"
 #include "web/ThisAndThatRanks.h"
@@ -73,9 +74,11 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     const TTagNode *tree = parser.GetTree();
     const TElementIndex elements(tree);
 
-    const QList<TTagNode *> titles = elements.Of(QStringLiteral("title"));
-    if (!titles.isEmpty())
-        r.Title = decoded(titles.first()->Render());
+    // The page's own title and META elements, those of its head: an inline drawing's title, a
+    // template's META or one of the body is not the page's.
+    if (const TTagNode *title = FindPageTitle(tree))
+        r.Title = decoded(title->Render());
+    const TTagNodeList metas = FindPageMetas(tree);
     r.FramesCount = int(elements.Of(QStringLiteral("frame")).size());
     r.H1 = int(elements.Of(QStringLiteral("h1")).size());
     r.H2 = int(elements.Of(QStringLiteral("h2")).size());
@@ -88,7 +91,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
         else
             ++r.ExternalScripts;
     }
-    for (const TTagNode *meta : elements.Of(QStringLiteral("meta"))) {
+    for (const TTagNode *meta : metas) {
         CheckAborted();
         const QString name = meta->GetParam(u"name");
         if (name.compare(QLatin1String("description"), Qt::CaseInsensitive) == 0)
@@ -115,7 +118,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
             base = href;
     CheckAborted();
     if (FSettings.OnPageTexts)
-        ParseOnPageTexts(tree, elements);
+        ParseOnPageTexts(tree, elements, metas);
 
     ParseLinks(tree, elements, base);
     CheckAborted();

@@ -31,6 +31,7 @@
 
 class TElementIndex;
 class TTagNode;
+class TTagNodeList;
 
 namespace qvSiteMapTypes {
 
@@ -120,8 +121,9 @@ private:
     void ReadLocalFile();
     void ParsePage(const QByteArray &bytes);
     void ParseLinks(const ::TTagNode *tree, const ::TElementIndex &index, const QString &base);
-    // The site check engine's texts (qvSiteCheckerTypesParse.cpp).
-    void ParseOnPageTexts(const ::TTagNode *tree, const ::TElementIndex &elements);
+    // The site check engine's texts (qvSiteCheckerTypesParse.cpp); metas are the page's own
+    // (FindPageMetas).
+    void ParseOnPageTexts(const ::TTagNode *tree, const ::TElementIndex &elements, const ::TTagNodeList &metas);
     void BackLinkValues();
     void Validate();
     void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);

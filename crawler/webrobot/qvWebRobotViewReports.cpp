@@ -57,12 +57,16 @@ const QString kStripImagesScript = QStringLiteral(
     "for (const e of document.querySelectorAll('*'))"
     "  if (getComputedStyle(e).backgroundImage !== 'none') e.style.backgroundImage = 'none';");
 
-// Meta values: the name attribute, or else http-equiv, decides; later elements win.
+// Meta values: the name attribute, or else http-equiv, decides; later elements win. Only the
+// head's own META count: the browser puts one of the body (behind a div) into the body and
+// keeps a template's out of the document; one in a noscript, which it keeps in the head while
+// scripts are off, is passed over.
 const QString kReadPageScript = QStringLiteral(
     "(function() {"
     "  const r = {title: document.title, description: '', keywords: '',"
     "             body: document.body ? document.body.innerText : '', links: []};"
-    "  for (const m of document.getElementsByTagName('meta')) {"
+    "  for (const m of document.head ? document.head.getElementsByTagName('meta') : []) {"
+    "    if (m.closest('noscript')) continue;"
     "    const n = (m.getAttribute('name') || m.getAttribute('http-equiv') || '').toUpperCase();"
     "    const c = (m.getAttribute('content') || '').trim();"
     "    if (n === 'KEYWORDS') r.keywords = c; else if (n === 'DESCRIPTION') r.description = c;"

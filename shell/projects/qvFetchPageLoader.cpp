@@ -3,6 +3,8 @@
 #include "browser/qvBrowserChromium.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "html/HTMLPageHead.h"
+#include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
 
 #include <QImage>
@@ -15,16 +17,12 @@ namespace qv {
 
 QList<TMetaElement> MetaElementsOf(const QString &source)
 {
-    static const QRegularExpression metaTag(QStringLiteral("<meta\\b[^>]*>"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    THTMLParser parser;
+    parser.Parse(source);
     QList<TMetaElement> metas;
-    auto it = metaTag.globalMatch(source);
-    while (it.hasNext()) {
-        QStringList params;
-        ParseTagText(it.next().captured(0), params);
-        metas.append({HTMLUnescape(ParamValue(params, u"name")), HTMLUnescape(ParamValue(params, u"http-equiv")),
-                      HTMLUnescape(ParamValue(params, u"content"))});
-    }
+    for (const TTagNode *meta : FindPageMetas(parser.GetTree()))
+        metas.append({HTMLUnescape(meta->GetParam(u"name")), HTMLUnescape(meta->GetParam(u"http-equiv")),
+                      HTMLUnescape(meta->GetParam(u"content"))});
     return metas;
 }
 
@@ -41,8 +39,9 @@ QString HtmlLangOf(const QString &source)
 
 bool HasTitleElement(const QString &source)
 {
-    static const QRegularExpression titleTag(QStringLiteral("<title\\b"), QRegularExpression::CaseInsensitiveOption);
-    return titleTag.match(source).hasMatch();
+    THTMLParser parser;
+    parser.Parse(source);
+    return FindPageTitle(parser.GetTree()) != nullptr;
 }
 
 namespace {

@@ -6,12 +6,14 @@
 
 namespace qv {
 
-// The META elements of a page source in document order (name, http-equiv, content).
+// The head's own META elements of a page source in document order (name, http-equiv, content):
+// not one of the body, a template or a noscript (see FindPageMetas).
 QList<TMetaElement> MetaElementsOf(const QString &source);
 // The lang attribute of the page's <html> element; empty without one.
 QString HtmlLangOf(const QString &source);
 
-// Whether the page source holds a <title> element.
+// Whether the page source's head holds a title: an inline SVG's title is none (see
+// FindPageTitle).
 bool HasTitleElement(const QString &source);
 
 // A loader on a new off-screen browser frame.

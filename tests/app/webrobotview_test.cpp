@@ -76,7 +76,8 @@ bool WaitUntil(F done)
 
 const char kPage[] = "<html><head><title>Robots &lt;script&gt; alpha</title>"
                      "<meta name=\"description\" content=\"About robots\"></head>"
-                     "<body><p>alpha ab 中文测试</p><a href=\"/next\" rel=\"nofollow\">Next</a>"
+                     "<body><div><meta name=\"description\" content=\"Of the body\"></div>"
+                     "<p>alpha ab 中文测试</p><a href=\"/next\" rel=\"nofollow\">Next</a>"
                      "<img src=\"/pic.png\"><div style=\"background-image:url(/bg.png)\">x</div></body></html>";
 
 // Serves the page and notes the agent of every request for it.
@@ -187,8 +188,9 @@ TEST_F(WebRobotView, BrowserAndRobotFetchSendTheChosenAgent)
     EXPECT_EQ(BrowserControlProfile()->httpUserAgent(), TWebBrowser2::DefaultUserAgent());
 }
 
-// Catches a report tab left empty, page texts written as markup, a cloud with wrong weights or
-// cut CJK words, relative link addresses, and pictures shown in the robot view.
+// Catches a report tab left empty, page texts written as markup, a META of the body read as the
+// page's description, a cloud with wrong weights or cut CJK words, relative link addresses, and
+// pictures shown in the robot view.
 TEST_F(WebRobotView, ReportTabsReadTheRobotsCopy)
 {
     Visit(site.site.url(QStringLiteral("/page")), 0);

@@ -1,6 +1,7 @@
 // The Chromium page loader against local pages: settling, retries, time-out, redirects, captcha.
 
 #include "FakeHttpServer.h"
+#include "QStringPrinter.h"
 
 #include "browser/qvBrowserChromium.h"
 #include "browser/qvBrowserRuntime.h"
@@ -185,15 +186,24 @@ TEST_F(BrowserChromium, UnattendedRunKeepsTheCaptchaPageWithoutAWindow)
     EXPECT_TRUE(frame.GetDocumentSource().contains("captcha-form"));
 }
 
-TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheirPlainForm)
+// Catches a META read in another form than the plain one, or one of the body or of a template
+// read as the page's.
+TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheHeadAndInTheirPlainForm)
 {
     server.server().Get("/meta", [](const httplib::Request &, httplib::Response &res) {
         Html(res, "<html><head><META NAME=\"Keywords\" CONTENT=\"a, B\">"
                   "<meta content=\"other order\" name=\"description\"></head><body>x</body></html>");
     });
+    server.server().Get("/body", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><head><title>t</title></head><body><div><meta name=\"keywords\" content=\"of the body\">"
+                  "</div><template><meta name=\"description\" content=\"card\"></template></body></html>");
+    });
     server.Start();
     ASSERT_TRUE(frame.NavigateAndWait(server.url("/meta")));
     EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), "a, B");
+    EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "");
+    ASSERT_TRUE(frame.NavigateAndWait(server.url("/body")));
+    EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), "");
     EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "");
 }
 

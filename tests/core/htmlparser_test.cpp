@@ -356,13 +356,13 @@ TEST(HTMLParser, ReadsAndWritesOnlyTheHeadsOwnMeta)
                                  "\n<meta name=\"Description\" content=\"New\" />";
         EXPECT_EQ(parser.GetHTML(), QString::fromUtf8(qv::test::HeadRulePageWith(row, added))) << row.what;
     }
-    // Without a head every META is the page's, except those a browser never takes as such.
+    // Without a head element the same rule holds: the META before the body begins is the page's.
     THTMLParser parser;
     parser.SetHTML("<meta name=\"description\" content=\"a\"><noscript><meta http-equiv=\"refresh\" content=\"0\">"
                    "</noscript><template><meta name=\"keywords\" content=\"k\"></template><p><meta name=\"robots\" "
                    "content=\"none\"></p>");
     EXPECT_EQ(parser.GetMeta("description"), "a");
-    EXPECT_EQ(parser.GetMeta("robots"), "none");
+    EXPECT_EQ(parser.GetMeta("robots"), "");
     EXPECT_EQ(parser.GetMeta("refresh"), "");
     EXPECT_EQ(parser.GetMeta("keywords"), "");
 }

@@ -1,5 +1,6 @@
 // On-page facts of a top-ranked page, recomputed from its source; only the address is stored.
 
+#include "HeadRulePages.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
@@ -70,6 +71,25 @@ TEST(TTop10Item, AnalysesThePageSource)
     EXPECT_EQ(item.GetNoFollowCount(), 2);  // the relative link is on the page's host too
 }
 
+// Catches a title or META that is not the page's own taken as such: a template's description,
+// an SVG icon's title (the missing title never reported), a robots or description of the body,
+// a noscript's refresh; and an icon's title or a template's META counted as a second one.
+TEST(TTop10Item, ReadsOnlyThePagesOwnTitleAndMeta)
+{
+    for (const auto &row : qv::test::kHeadFactsPages) {
+        SCOPED_TRACE(row.what);
+        TTop10Item item;
+        item.ParseHTMLSource(QString::fromUtf8(row.page));
+        EXPECT_EQ(item.GetTitle(), row.title);
+        EXPECT_EQ(item.GetDescription(), row.description);
+        EXPECT_EQ(item.GetKeywords(), row.keywords);
+        EXPECT_EQ(item.GetRobots(), row.robots);
+        EXPECT_EQ(item.GetRefresh(), row.refresh);
+        EXPECT_EQ(item.GetDuplicatedTitle(), "");
+        EXPECT_EQ(item.GetDuplicatedMeta(), QStringList());
+    }
+}
+
 // Catches counters that add up over analyses and facts kept from the page analysed before.
 TEST(TTop10Item, StartsEveryAnalysisAfresh)
 {
@@ -125,8 +145,10 @@ TEST(TTop10Item, NestedUnclosedElementsKeepEachTextShort)
         titles += QStringLiteral("<title>title%1 ").arg(i, 3, 10, QLatin1Char('0'));
     TTop10Item item;
     item.ParseHTMLSource(titles);
-    EXPECT_EQ(item.GetDuplicatedTitle().count(u'\n'), kDepth - 1);
-    EXPECT_LE(item.GetDuplicatedTitle().size(), kDepth * (kMaxElementText + 1));
+    // A title's content is text, as a browser reads it: the titles nested in the first are its
+    // text, no second title.
+    EXPECT_EQ(item.GetDuplicatedTitle(), "");
+    EXPECT_TRUE(item.GetTitle().startsWith("title000 title001")) << item.GetTitle().left(60).toStdString();
 }
 
 // Catches each text of a block of nested bold tags never closed kept in every bold text around

@@ -1,8 +1,9 @@
 #pragma once
 // Pages whose head is hard to tell, shared by the tests of every writer into a page's head (the
-// meta-tag insert, the HTML editor's title): "|" marks where the page's head start tag ends,
-// which is where a writer puts what it adds; a page without "|" has no head that takes
-// anything. No head below holds a title; the one title outside a head is "Minimal".
+// meta-tag insert, the HTML editor's title) and of every reader of a crawled page's head.
+// In the writers' tables "|" marks where the page's head start tag ends, which is where a
+// writer puts what it adds; a page without "|" has no head that takes anything. No head there
+// holds a title; the one title outside a head is "Minimal".
 
 #include <QByteArray>
 
@@ -23,6 +24,16 @@ inline constexpr THeadRulePage kHeadRulePages[] = {
     {"PHP page without body tag",
      "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
     {"Razor page without body tag", "@{ Layout = null; }\n<!DOCTYPE html>\n<html><head>|\n</head>\n<p>Hi</p>\n</html>\n"},
+    // The parser keeps a server page's code partly as text or elements; neither begins the body.
+    {"WordPress theme header",
+     "<!DOCTYPE html>\n<html <?php language_attributes(); ?>>\n<head>|\n<?php wp_head(); ?>\n</head>\n"
+     "<body <?php body_class(); ?>>\n<div class=\"site\">x</div>\n"},
+    {"ASP.NET master page",
+     "<%@ Master Language=\"C#\" %>\n<html>\n<head>|\n<asp:ContentPlaceHolder ID=\"head\" runat=\"server\" />\n"
+     "</head>\n<body><form runat=\"server\">x</form></body></html>\n"},
+    {"JSP page with code before its head",
+     "<%@ page contentType=\"text/html\" %>\n<html>\n<% if (items.size() > 0) { %>\n<head>|\n</head>\n<p>x</p>\n"
+     "<% } %>\n</html>\n"},
     {"XML prolog, doctype and comment",
      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<!-- saved -->\n"
      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>|\n</head><body>x</body></html>\n"},
@@ -50,9 +61,48 @@ inline constexpr THeadRulePage kForeignMetaPages[] = {
      "</html>\n"},
     {"keywords in MathML", "<html><head>|\n</head>\n<body><math><meta name=\"keywords\" content=\"x\"></math></body></html>\n"},
     {"description in the body", "<html><head>|\n</head>\n<body><p>x</p><meta name=\"description\" content=\"Body\"></body></html>\n"},
+    // An element that cannot stand in a head begins the body, with or without a body tag.
+    {"description in a div of a page without body tag",
+     "<html><head>|\n</head>\n<div class=\"main\"><meta name=\"description\" content=\"Div description\"><p>Text.</p>"
+     "</div>\n</html>\n"},
+    {"keywords behind an image in the head",
+     "<html><head>|\n<img src=\"pixel.gif\"><meta name=\"keywords\" content=\"late\">\n</head><body>x</body></html>\n"},
     {"PHP page with a noscript refresh, without body tag",
      "<?php if ($a > 1) { echo \"x\"; } ?>\n<html><head>|\n<noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\">"
      "</noscript>\n</head>\n<p>Hi</p>\n</html>\n"},
+};
+
+// Pages whose own title and META a reader of crawled pages must tell from a drawing's, a
+// template's, a noscript's or the body's: what the page's head says ("" where it says nothing).
+// None has a second title or META name of its own.
+struct THeadFactsPage {
+    const char *what;
+    const char *page;
+    const char *title;
+    const char *description;
+    const char *keywords;
+    const char *robots;
+    const char *refresh;
+};
+
+inline constexpr THeadFactsPage kHeadFactsPages[] = {
+    {"description in a template of the body",
+     "<html><head><title>Shop</title><meta name=\"description\" content=\"Head\"></head>\n"
+     "<body><template><meta name=\"description\" content=\"Card\"></template><p>x</p></body></html>\n",
+     "Shop", "Head", "", "", ""},
+    {"SVG icon's title on a page without title",
+     "<html><head><meta name=\"keywords\" content=\"icons\"></head>\n"
+     "<body><svg><title>Icon four</title></svg></body></html>\n",
+     "", "", "icons", "", ""},
+    {"META in a div of a page without body tag",
+     "<html><head><title>Main</title><meta name=\"robots\" content=\"index\"></head>\n"
+     "<div class=\"main\"><meta name=\"description\" content=\"Div description\">"
+     "<meta name=\"robots\" content=\"noindex\"><p>Text.</p></div>\n</html>\n",
+     "Main", "", "", "index", ""},
+    {"refresh in a noscript, SVG icon's title behind the page's",
+     "<html><head><title>Page</title><noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\">"
+     "</noscript></head>\n<body><svg><title>Cart</title></svg>x</body></html>\n",
+     "Page", "", "", "", ""},
 };
 
 // The page without the mark.

@@ -2,6 +2,7 @@
 // links and their filters, local files, time-outs and the cache.
 
 #include "FakeHttpServer.h"
+#include "HeadRulePages.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
@@ -456,6 +457,31 @@ TEST_F(PageWorker, NoIndexPageKeepsItsLinks)
     EXPECT_EQ(r.Status, tsSkipNOINDEX);
     EXPECT_EQ(r.Message, pmPageDone);
     EXPECT_EQ(OutLinkURLs(r), QStringList{site.url(QStringLiteral("/a.html"))});
+}
+
+// Catches page facts taken from a title or META that is not the page's own (an SVG icon's
+// title listed as the page's, a template's or the body's description, a noindex of the body
+// that drops the page), and the site check's texts (keywords, refresh, a second title or META)
+// taken from them.
+TEST_F(PageWorker, PageFactsAreThoseOfThePagesHead)
+{
+    int number = 0;
+    for (const auto &row : qv::test::kHeadFactsPages) {
+        SCOPED_TRACE(row.what);
+        const std::string path = "/facts" + std::to_string(++number) + ".html";
+        Html(site.server(), path, row.page);
+        TPageSettings settings = PageAt(site.url(QString::fromStdString(path)));
+        settings.OnPageTexts = true;
+        const TPageResult r = Fetch(settings);
+        EXPECT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
+        EXPECT_EQ(r.Title, row.title);
+        EXPECT_EQ(r.Description, row.description);
+        EXPECT_EQ(r.Robots, row.robots);
+        EXPECT_EQ(r.Texts.Keywords, row.keywords);
+        EXPECT_EQ(r.Texts.Refresh, row.refresh);
+        EXPECT_EQ(r.Texts.DuplicatedTitle, "");
+        EXPECT_EQ(r.Texts.DuplicatedMeta, QStringList());
+    }
 }
 
 // Catches a resource that is downloaded although its headers suffice, and a Last-Modified

@@ -77,10 +77,14 @@ protected:
                             R"(<a href="/b.html" rel="nofollow">b</a><a href="/c.html">c</a>)",
                             "text/html");
         });
-        for (const char *path : {"/a.html", "/b.html", "/c.html"})
+        for (const char *path : {"/a.html", "/b.html"})
             site.server().Get(path, [](const httplib::Request &, httplib::Response &res) {
                 res.set_content("<p>page</p>", "text/html");
             });
+        site.server().Get("/c.html", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html><head></head><body><svg><title>Icon four</title></svg><p>page</p></body></html>",
+                            "text/html");
+        });
         site.Start();
     }
     void TearDown() override
@@ -136,7 +140,8 @@ TEST_F(WebsiteScanner, NoReportWithoutAScan)
 }
 
 // Catches a scan that keeps old limits instead of the project's, a page whose links do not
-// show as its children, or a nofollow link shown like any other.
+// show as its children, a nofollow link shown like any other, or an SVG icon's title listed as
+// the title of a page that has none.
 TEST_F(WebsiteScanner, ScanShowsAPageWithItsLinks)
 {
     g_CheckerMaxLevel = 7;
@@ -151,6 +156,9 @@ TEST_F(WebsiteScanner, ScanShowsAPageWithItsLinks)
     const QModelIndex home = tree.index(0, 0);
     EXPECT_EQ(home.data().toString(), site.url());
     EXPECT_EQ(tree.index(0, 2).data().toString(), "Home <b>");
+    const QModelIndexList iconPage = tree.match(tree.index(0, 0), Qt::DisplayRole, site.url("/c.html"), 1, Qt::MatchExactly);
+    ASSERT_EQ(iconPage.size(), 1);
+    EXPECT_EQ(iconPage.first().siblingAtColumn(2).data().toString(), "");
     ASSERT_EQ(tree.rowCount(home), 3);
     const QModelIndex nofollow = tree.index(1, 1, home);
     EXPECT_EQ(tree.index(1, 0, home).data().toString(), site.url("/b.html"));

@@ -1,6 +1,10 @@
 // Page facts and site facts parsing of the fetch window.
 
 #include "projects/qvFetchFacts.h"
+#include "projects/qvFetchPageLoader.h"
+
+#include "HeadRulePages.h"
+#include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,25 @@ TEST(PageFacts, MetaElementsAndCountryFallback)
     ReadPageFacts(page, Lookups(), 2, spanish);
     EXPECT_EQ(spanish.country, 34);
     EXPECT_EQ(spanish.language, 4);
+}
+
+// Catches a home page's facts taken from a title or META that is not the page's own: an SVG
+// icon's title taken as the page's (the project was then named by the page's address), a
+// template's or the body's description filled in.
+TEST(PageFacts, OnlyTheHeadsOwnTitleAndMetaAreTaken)
+{
+    for (const auto &row : qv::test::kHeadFactsPages) {
+        SCOPED_TRACE(row.what);
+        const QString source = QString::fromUtf8(row.page);
+        EXPECT_EQ(HasTitleElement(source), *row.title != '\0');
+        TPageDocument page;
+        page.hasDocument = true;
+        page.metas = MetaElementsOf(source);
+        TProjectFacts facts;
+        ReadPageFacts(page, Lookups(), 1, facts);
+        EXPECT_EQ(facts.descriptionLong.value_or(QString()), row.description);
+        EXPECT_EQ(facts.keywords.value_or(QStringList()), KeywordsFromMetaContent(row.keywords));
+    }
 }
 
 // Catches the fallback "us" taken as a language (there is none) and the page's own language ignored.
