@@ -21,6 +21,7 @@
 #include "reports/qvReportViewTools.h"
 #include "web/ThisAndThatURL.h"
 #include "webrobot/qvWebRobotAddresses.h"
+#include "widgets/qvKeywordBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <Qsci/qscilexerhtml.h>
@@ -252,9 +253,7 @@ QWidget *TfrmAnalyzer2::CreateWebsitePage()
     auto *keywords = new QGroupBox(Analyzer2Text("gbKeywords"));
     auto *keywordLayout = new QVBoxLayout(keywords);
     cbPrimaryKeyword = Combo(true);
-    // A typed keyword is stored as typed: the box's completer would complete it to the first
-    // listed keyword it begins ("garden" to "garden tools").
-    cbPrimaryKeyword->setCompleter(nullptr);
+    qv::TakeTypedKeywordsAsTyped(cbPrimaryKeyword);
     memKeywords = new qv::TQVPlainTextEdit;
     btnReset = new QPushButton(Analyzer2Text("btnReset"));
     btnLOadKeyword = new QPushButton(Analyzer2Text("btnLOadKeyword"));
@@ -318,6 +317,7 @@ QWidget *TfrmAnalyzer2::CreateComparePage()
     cbURL1 = Combo(false);
     cbURL2 = Combo(true, Analyzer2Text("hintURL"));
     edtKeywords = Combo(true, Analyzer2Text("hintKeyword"));
+    qv::TakeTypedKeywordsAsTyped(edtKeywords);
     wbCompare = new TReportBrowser;
     connect(cbURL1, &QComboBox::activated, this, [this](int index) {
         auto *record = qobject_cast<TXMLUrlItem *>(cbURL1->itemData(index).value<QObject *>());
@@ -343,6 +343,7 @@ QWidget *TfrmAnalyzer2::CreateTop10Page()
     cbURL = Combo(false);
     cbEngines = Combo(false);
     cbKeyword = Combo(true, Analyzer2Text("hintKeyword"));
+    qv::TakeTypedKeywordsAsTyped(cbKeyword);
     connect(cbURL, &QComboBox::activated, this, [this](int index) {
         auto *record = qobject_cast<TXMLUrlItem *>(cbURL->itemData(index).value<QObject *>());
         if (!record)

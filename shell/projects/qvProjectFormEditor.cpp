@@ -7,6 +7,7 @@
 #include "dialogs/qvKeywordAssist.h"
 #include "dialogs/qvMultiLineEdit.h"
 #include "web/qvUtilsText.h"
+#include "widgets/qvKeywordBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
@@ -212,11 +213,9 @@ void TProjectFormEditor::BuildKeywordsPage()
     cbPrimaryKeyword->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPrimaryKeyword->setMinimumContentsLength(20);
     // A typed keyword stays text: inserted as an entry it would carry no stored keyword, and
-    // completed (the box completes what is typed to the first keyword it begins) or matched
-    // without regard to case it would take another keyword's letters. Without a completer the
-    // box matches a typed text to an entry by its exact letters only.
+    // completed or matched without regard to case it would take another keyword's letters.
     cbPrimaryKeyword->setInsertPolicy(QComboBox::NoInsert);
-    cbPrimaryKeyword->setCompleter(nullptr);
+    TakeTypedKeywordsAsTyped(cbPrimaryKeyword);
     memKeywords = new TQVPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
     memKeywords->setWordWrapMode(QTextOption::WordWrap);

@@ -257,6 +257,30 @@ TEST_F(AnalyzerWindow, ATypedPrimaryKeywordIsStoredAsTyped)
     EXPECT_EQ(page->PrimaryKeyword, "garden");
 }
 
+// Catches a keyword typed after a click in the compare or the top-10 keyword box completed to
+// the page's keyword it begins: "garden" beside "garden tools" compared and queried "garden tools".
+TEST_F(AnalyzerWindow, KeywordsTypedForACompareOrATop10AreTakenAsTyped)
+{
+    Open();
+    TXMLUrlItem *page = Add(kSite + QStringLiteral("page.html"));
+    page->OptimKeywords = QStringList{QStringLiteral("garden tools")};
+    view->PopulateURLs();
+    const struct {
+        const char *page;
+        QComboBox *addresses, *keywords;
+    } rows[] = {{"compare", view->cbURL1, view->edtKeywords}, {"top 10", view->cbURL, view->cbKeyword}};
+    for (const auto &[name, addresses, keywords] : rows) {
+        SCOPED_TRACE(name);
+        const int row = addresses->findText(page->Loc);
+        ASSERT_GE(row, 0);
+        addresses->setCurrentIndex(row);
+        emit addresses->activated(row);
+        ASSERT_EQ(keywords->findText(QStringLiteral("garden tools")), 0) << "the page's keywords are listed";
+        qv::test::TypeInBox(keywords, QStringLiteral("garden"), true);
+        EXPECT_EQ(keywords->currentText(), QStringLiteral("garden"));
+    }
+}
+
 // Catches Reset keeping blanks or the empty entry between two commas.
 TEST_F(AnalyzerWindow, ResetTakesTheMetaKeywordsTrimmed)
 {
