@@ -28,7 +28,7 @@ enum class TFormFillOutcome {
     Submitted,
     NoForm,      // no form of that id: nothing filled
     OtherOrigin, // the page was not of the origin asked for: nothing filled
-    NoAnswer,    // the page did not run the script in time
+    NoAnswer,    // no answer in time: the page went, was busy, or the script failed on it
 };
 struct TFormFill {
     TFormFillOutcome Outcome = TFormFillOutcome::NoAnswer;

@@ -117,6 +117,10 @@ public:
         }
         bodyMode_ = bodyMode;
         const QByteArray address = RequestURL(url).toUtf8();
+        if (address.size() > kMaxRequestURLBytes) { // libcurl would fail it as "out of memory"
+            error = InternetErrorText(ieInvalidURL);
+            return false;
+        }
         curl_easy_setopt(c, CURLOPT_URL, address.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -313,8 +317,11 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
 
 bool IsBeyondRequestLength(const QString &URL)
 {
-    // Each UTF-16 unit is at least one byte of UTF-8.
-    return URL.size() > kMaxRequestURLBytes;
+    // A longer address is refused without encoding it: only its fragment, which is not sent,
+    // could make it shorter.
+    if (URL.size() > kMaxRequestURLBytes)
+        return true;
+    return RequestURL(URLToASCII(URL)).toUtf8().size() > kMaxRequestURLBytes;
 }
 
 bool CheckURL(QString &URL, int &Status, QString &StatusText)

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 // Whether a "file" address may be read. Addresses found on web pages must never be.
 enum class TFileURLs { Refuse, Read };
 
@@ -56,10 +58,18 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
 // redirects are followed without changing URL, and Status keeps their first 3xx code. An
 // address longer than a request carries fails at once as invalid.
 bool CheckURL(QString &URL, int &Status, QString &StatusText);
-// An address no request carries: curl takes at most 8,000,000 bytes of one. Checked before
-// any work on it, which for megabytes of address held the window for seconds.
-inline constexpr qsizetype kMaxRequestURLBytes = 8000000; // curl's CURL_MAX_INPUT_LENGTH
+// The longest address a request carries, in the form it is sent (RequestURL of URLToASCII:
+// a blank or a letter outside ASCII takes three bytes or more). libcurl builds the request
+// line and headers in a buffer of 1 MiB and fails a longer request as "out of memory" without
+// sending anything; the rest is left for the headers. Chromium takes addresses of up to 2 MiB.
+// Checked before any work on the address, which for megabytes held the window for seconds.
+inline constexpr qsizetype kMaxRequestURLBytes = 1000000;
 bool IsBeyondRequestLength(const QString &URL);
+// The length an address box holds: any. A line field keeps 32,767 characters unless told
+// otherwise, and the address cut there would be loaded; one longer than a request carries is
+// held whole and refused as too long. A line field also cuts a paste past its limit in time that
+// grows with the square of the limit: a megabyte's limit held the program for minutes.
+inline constexpr int kAddressBoxMaxLength = std::numeric_limits<int>::max();
 
 // Status, Content-Type and Content-Length without reading the body; True when the server
 // answered, whatever the status. ContentLength is left alone when the header is missing.

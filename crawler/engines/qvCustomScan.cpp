@@ -55,9 +55,7 @@ TfrmCustomScan::TfrmCustomScan(QWidget *parent) : QDialog(parent)
     setWindowTitle(CustomScanText("Caption"));
     auto *urlGroup = new QGroupBox(CustomScanText("grURL"), this);
     edtURL = EditableCombo(urlGroup);
-    // Any address a request carries fits, the project's too: a line field keeps 32,767
-    // characters, and the crawl would start from the address cut there.
-    edtURL->lineEdit()->setMaxLength(int(kMaxRequestURLBytes));
+    edtURL->lineEdit()->setMaxLength(kAddressBoxMaxLength);
     edtURL->setMinimumWidth(360);
     edtURL->setToolTip(CustomScanText("edtURLHint"));
     Button1 = new QPushButton(CustomScanText("Button1"), urlGroup);
@@ -160,7 +158,10 @@ void TfrmCustomScan::Store()
     for (int i = 0; i < edtURL->count(); ++i)
         recent << edtURL->itemText(i);
     recent.removeAll(scan.ScanURL);
-    recent.prepend(scan.ScanURL);
+    // The crawl refuses an address no request carries: kept out of the list, whose megabytes
+    // each opening of the dialog would spend seconds comparing.
+    if (!IsBeyondRequestLength(scan.ScanURL))
+        recent.prepend(scan.ScanURL);
     while (recent.size() > kMaxRecentURLs)
         recent.removeLast();
     TRegistryIniFile registry;

@@ -371,6 +371,8 @@ void THTTPThread::FetchHTTP()
         CheckAborted();
         curl_easy_reset(c);
         const QByteArray address = RequestURL(URLToASCII(FResult.Loc)).toUtf8();
+        if (address.size() > kMaxRequestURLBytes) // libcurl would fail it as "out of memory"
+            throw ELinkCheckerException(LinkCheckErrorText(ieInvalidURL));
         curl_easy_setopt(c, CURLOPT_URL, address.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -73,9 +73,7 @@ void TfrmWebRobotView::FormCreate()
 
     cbURL = new QComboBox;
     cbURL->setEditable(true);
-    // Any address a request carries fits: a line field keeps 32,767 characters, and the page
-    // loaded would be the address cut there.
-    cbURL->lineEdit()->setMaxLength(int(kMaxRequestURLBytes));
+    cbURL->lineEdit()->setMaxLength(kAddressBoxMaxLength);
     cbURL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The combo box hands its keys to the line edit directly, past any event filter of it.
     connect(cbURL->lineEdit(), &QLineEdit::returnPressed, this, &TfrmWebRobotView::acNavigateExecute);

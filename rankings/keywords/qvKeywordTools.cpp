@@ -729,9 +729,10 @@ QString SignInFillMessage(const qv::TFormFill &fill)
     switch (fill.Outcome) {
     case qv::TFormFillOutcome::OtherOrigin:
         return SignInText("strLoginFillRefused", ShownPlace(fill.PageOrigin, fill.PageURL));
+    case qv::TFormFillOutcome::NoAnswer: // the page was going, too busy, or failed the fill
+        return KeywordToolsText("strLoginNoAnswer");
     case qv::TFormFillOutcome::Submitted:
-    case qv::TFormFillOutcome::NoForm:  // a page without the form gets nothing, as always
-    case qv::TFormFillOutcome::NoAnswer:
+    case qv::TFormFillOutcome::NoForm: // a page without the form gets nothing, as always
         return QString();
     }
     return QString();

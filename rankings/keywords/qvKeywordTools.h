@@ -165,7 +165,8 @@ QString AccountLoginServer();
 QString ServiceLoginURL(const QString &loginServer, const QString &serviceURL);
 // What the user is told of the sign-in form's fill: nothing when it was sent or the page has no
 // such form; when the page refused it for being of another origin, that origin (or, for a page
-// without one, its address).
+// without one, its address); when the page never answered, that the sign-in may not have been
+// sent.
 QString SignInFillMessage(const qv::TFormFill &fill);
 
 // Opens the tools on a page (0 Suggest, 1 Services, 2 Competitors, 3 Combinations); on OK the

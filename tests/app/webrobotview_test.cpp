@@ -283,7 +283,7 @@ TEST_F(WebRobotView, AProjectAddressTooLongForARequestIsRefused)
                             return false;
                         },
                         {}});
-    const QString tooLong = site.site.url(QStringLiteral("/page")) + QString(8000000, u'p');
+    const QString tooLong = site.site.url(QStringLiteral("/page")) + QString(2 * 1024 * 1024, u'p');
     TQVProject project;
     project.SetURL(tooLong);
     OpenProject(project);

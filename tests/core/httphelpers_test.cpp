@@ -2,6 +2,7 @@
 // bodies, credentials and the configured proxy.
 
 #include "FakeHttpServer.h"
+#include "LoopbackListener.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
@@ -19,6 +20,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using qv::test::FakeHttpServer;
 
@@ -317,10 +324,99 @@ TEST_F(HttpHelpers, CheckURLFollowsRedirectsByKind)
     CheckURL(missing, status, text);
     EXPECT_EQ(text, QStringLiteral("Not Found"));
 
-    // An address longer than curl takes fails as invalid, as curl itself refuses it.
+    // An address no request carries fails as invalid, before any work on it.
     QString huge = url("/ok?") + QString(8000000, u'q');
     EXPECT_FALSE(CheckURL(huge, status, text));
     EXPECT_EQ(text, InternetErrorText(ieInvalidURL));
+}
+
+namespace {
+
+// A server on loopback that reads request heads of any length (the library server refuses a
+// request line past 8 KiB) and answers each with "ok", noting the length of its target.
+class TLongRequestServer {
+public:
+    TLongRequestServer()
+    {
+        FListener = qv::test::ListenOnLoopback(FPort);
+        FThread = std::thread([this] {
+            for (int client; (client = accept(FListener, nullptr, nullptr)) >= 0; close(client)) {
+                std::string head;
+                char block[65536];
+                for (ssize_t got; head.find("\r\n\r\n") == std::string::npos
+                                  && (got = recv(client, block, sizeof block, 0)) > 0;)
+                    head.append(block, size_t(got));
+                const size_t from = head.find(' ') + 1, to = head.find(' ', from);
+                if (from == 0 || to == std::string::npos)
+                    continue;
+                {
+                    std::lock_guard lock(FMutex);
+                    FTargetLengths.push_back(to - from);
+                }
+                const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                send(client, answer, sizeof answer - 1, MSG_NOSIGNAL);
+            }
+        });
+    }
+    ~TLongRequestServer()
+    {
+        shutdown(FListener, SHUT_RDWR);
+        close(FListener);
+        FThread.join();
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort) + path; }
+    std::vector<size_t> TargetLengths() const
+    {
+        std::lock_guard lock(FMutex);
+        return FTargetLengths;
+    }
+
+private:
+    int FListener = -1;
+    int FPort = 0;
+    mutable std::mutex FMutex;
+    std::vector<size_t> FTargetLengths; // guarded by FMutex
+    std::thread FThread;
+};
+
+} // namespace
+
+// Catches a bound that no request carries: libcurl builds a request head of at most 1 MiB and
+// failed a longer one as "Out of memory (Code 12003)" without sending it. An address at the
+// bound reaches the server whole; a longer one, counted as it is sent, fails before any
+// request as invalid.
+TEST(RequestLength, TheBoundIsOneARequestCarries)
+{
+    ResetProgramSettings();
+    TLongRequestServer server;
+    const QString start = server.url(QStringLiteral("/?q="));
+    const QString atBound = start + QString(kMaxRequestURLBytes - start.size(), u'q');
+    EXPECT_FALSE(IsBeyondRequestLength(atBound));
+    QByteArray data;
+    int status = 0;
+    QString text;
+    EXPECT_TRUE(HttpGet(atBound, data, status, text)) << text.toStdString();
+    EXPECT_EQ(data, "ok");
+    const size_t path = size_t(atBound.size() - server.url(QString()).size());
+    EXPECT_EQ(server.TargetLengths(), std::vector<size_t>{path});
+
+    const struct {
+        const char *name;
+        QString address;
+    } beyond[] = {
+        {"one character more", atBound + u'q'},
+        {"2 MiB", start + QString(2 * 1024 * 1024, u'q')},
+        // Fewer characters than the bound, but each is sent as "%C3%A9" or "%20".
+        {"letters outside ASCII", start + QString(kMaxRequestURLBytes / 6 + 1, u'\u00e9')},
+        {"blanks", start + QString(kMaxRequestURLBytes / 3 + 1, u' ') + u'q'},
+    };
+    for (const auto &row : beyond) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(IsBeyondRequestLength(row.address));
+        EXPECT_FALSE(HttpGet(row.address, data, status, text));
+        EXPECT_EQ(text, InternetErrorText(ieInvalidURL));
+    }
+    EXPECT_EQ(server.TargetLengths().size(), 1u);
 }
 
 TEST_F(HttpHelpers, GetURLInfoReadsHeadersOnly)

@@ -362,7 +362,7 @@ TEST_F(AnalysisRunTest, UnattendedRefusalsRaiseWithTheirCause)
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir emptyPath;
     const QString longAddress = QStringLiteral("http://127.0.0.1:9/") + QString(40000, u'p');
-    const QString tooLong = QStringLiteral("http://127.0.0.1:9/") + QString(8000000, u'p');
+    const QString tooLong = QStringLiteral("http://127.0.0.1:9/") + QString(2 * 1024 * 1024, u'p');
     const RefusalCase cases[] = {
         {"no project", nullptr, "No project loaded."},
         {"address", [](TQVProject &p) { p.SetURL(QStringLiteral("http://127.0.0.1:9/")); },

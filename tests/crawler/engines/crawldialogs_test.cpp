@@ -11,6 +11,8 @@
 #include "platform/qvRegistry.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -137,15 +139,30 @@ TEST_F(CustomScan, OKOnlyForWebOrFileAddresses)
 }
 
 // Catches a long scan address cut to what a line field keeps (32,767 characters) and the crawl
-// started from the cut address: an address a request carries goes through the dialog whole.
+// started from the cut address, and a paste past the box's limit that held the program for
+// minutes while the box cut it: the box holds any address whole, one that no request carries
+// too (the crawl refuses that one as too long), which stays out of the recent addresses.
 TEST_F(CustomScan, ALongAddressIsKeptWhole)
 {
-    const QString address = QStringLiteral("http://example.test/?q=") + QString(40000, u'q');
-    ScanSettings().ScanURL = address;
-    TfrmCustomScan dialog;
-    dialog.Fill();
-    dialog.Store();
-    EXPECT_TRUE(ScanSettings().ScanURL == address) << ScanSettings().ScanURL.size() << " characters";
+    const QString start = QStringLiteral("http://example.test/?q=");
+    for (const qsizetype length : {qsizetype(40000), qsizetype(2 * 1024 * 1024)}) {
+        SCOPED_TRACE(length);
+        const QString address = start + QString(length, u'q');
+        ScanSettings().ScanURL = address;
+        TfrmCustomScan dialog;
+        dialog.Fill();
+        dialog.Store();
+        EXPECT_TRUE(ScanSettings().ScanURL == address) << ScanSettings().ScanURL.size() << " characters";
+
+        ScanSettings().ScanURL.clear();
+        TfrmCustomScan again;
+        again.Fill();
+        QApplication::clipboard()->setText(address);
+        QTest::keyClick(again.edtURL->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        again.Store();
+        EXPECT_TRUE(ScanSettings().ScanURL == address) << ScanSettings().ScanURL.size() << " characters pasted";
+        EXPECT_EQ(again.edtURL->findText(address) >= 0, length == 40000);
+    }
 }
 
 // Catches a priority shown as the wrong choice, or changed by OK without a change

@@ -3,6 +3,7 @@
 
 #include "FakeHttpServer.h"
 #include "HeadRulePages.h"
+#include "LoopbackListener.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
 
@@ -30,8 +31,6 @@
 #include <mutex>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -258,6 +257,15 @@ TEST_F(PageWorker, RedirectsLeavingTheWebFailWithoutBeingAdopted)
     }
 }
 
+// Catches a page address that no request carries failed as "Out of memory (Code 12003)": libcurl
+// holds a request head to 1 MiB and refuses a longer one without sending it.
+TEST_F(PageWorker, AnAddressNoRequestCarriesFailsAsInvalid)
+{
+    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/")) + QString(2 * 1024 * 1024, u'p')));
+    EXPECT_EQ(r.Status, tsFailed);
+    EXPECT_EQ(r.StatusDesc, InternetErrorText(ieInvalidURL));
+}
+
 namespace {
 
 // Files of the page cache, temporary ones included.
@@ -308,15 +316,7 @@ class TTrickleServer {
 public:
     TTrickleServer()
     {
-        FListener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(FListener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(FListener, 1);
-        socklen_t length = sizeof address;
-        getsockname(FListener, reinterpret_cast<sockaddr *>(&address), &length);
-        FPort = ntohs(address.sin_port);
+        FListener = qv::test::ListenOnLoopback(FPort, 1);
         FThread = std::thread([this] {
             const int client = accept(FListener, nullptr, nullptr);
             if (client < 0)

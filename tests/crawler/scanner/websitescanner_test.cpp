@@ -210,11 +210,12 @@ TEST_F(WebsiteScanner, StatusFollowsTheCrawlAndAnUnreachableSiteIsTold)
 }
 
 // Catches a crawl started on an address that no request carries: the scanner worked through a
-// 10 MiB one for a minute before it told that the site could not be reached.
+// 10 MiB one for a minute before it told that the site could not be reached, and a 2 MiB one,
+// which libcurl refuses to send, was told as unreachable for "Out of memory".
 TEST_F(WebsiteScanner, AnAddressTooLongForARequestIsRefusedBeforeTheCrawl)
 {
     OpenProject();
-    const QString tooLong = site.url("/") + QString(8000000, u'p');
+    const QString tooLong = site.url("/") + QString(2 * 1024 * 1024, u'p');
     project.SetURL(tooLong);
     scanner->acStartScan->trigger();
     ASSERT_EQ(told.size(), 1);

@@ -333,7 +333,7 @@ TEST_F(SiteCheckerWindow, BrokenLinkShowsLinkingPagesAndOnlyTheLinkValidatorRead
 TEST_F(SiteCheckerWindow, StartAddressTooLongForARequestIsRefused)
 {
     TfrmSiteChecker &w = Window(0);
-    const QString tooLong = site.url("/") + QString(8000000, u'p');
+    const QString tooLong = site.url("/") + QString(2 * 1024 * 1024, u'p');
     qvCustomScan::ScanSettings().ScanURL = tooLong;
     asked.clear();
     w.sbGoClick();

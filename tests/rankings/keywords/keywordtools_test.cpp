@@ -542,6 +542,13 @@ protected:
             case Mode::Elsewhere:
                 res.set_redirect(elsewhere.urlStd("/login"));
                 break;
+            case Mode::FillFails: // the password input takes no text: the fill script fails there
+                res.set_content(QString::fromLatin1(kLoginPage)
+                                    .arg(QString())
+                                    .replace(QLatin1String("type=\"password\""), QLatin1String("type=\"file\""))
+                                    .toStdString(),
+                                "text/html");
+                break;
             case Mode::NoDocument: // loads, then takes its document element away
                 res.set_content("<html><body onload=\"document.removeChild(document.documentElement)\">x</body></html>",
                                 "text/html");
@@ -607,7 +614,7 @@ protected:
         return submitted;
     }
 
-    enum class Mode { Normal, NeverAnswers, Held, OnlyInteractive, Elsewhere, NoDocument };
+    enum class Mode { Normal, NeverAnswers, Held, OnlyInteractive, Elsewhere, NoDocument, FillFails };
     std::atomic<Mode> mode{Mode::Normal};
     std::function<void()> whileHeld; // runs in the main thread while Mode::Held holds the request
     std::atomic<bool> released{false};
@@ -683,6 +690,19 @@ TEST_F(SignInTest, ALoginPageRedirectedElsewhereIsNamedAndGetsNothing)
     EXPECT_TRUE(submitted.isEmpty());
 }
 
+// Catches a sign-in that ends without a word when the fill gets no answer from the page, as
+// when the page moves on to another one under it; here the script fails on the password input.
+TEST_F(SignInTest, AFillWithoutAnAnswerIsTold)
+{
+    mode = Mode::FillFails;
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith("The sign-in page did not answer")) << asked.first().toStdString();
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(submitted.isEmpty());
+}
+
 // Catches a closed window that goes on waiting for its page (and says "Timeout" long after it
 // went), and an account filled into the page that arrives once it was closed.
 TEST_F(SignInTest, ClosingTheWindowEndsTheWaitSilently)
@@ -740,33 +760,36 @@ TEST_F(SignInTest, AProviderThatIsNoWebAddressIsNamedAndNothingIsLoaded)
 }
 
 // Catches a fill the page refused told without the page's place, or with its query, user or
-// fragment (which may carry tokens), and a sent or formless fill told at all. A page refuses
-// when it is no longer of the provider's origin at the moment of filling, after the window
-// checked it: the page's own check in the form filling shows the refusal, this the telling.
-TEST(KeywordToolsSignIn, ARefusedFillIsToldWithThePagesPlace)
+// fragment (which may carry tokens), a fill the page never answered (it was moving on to
+// another page) ending the sign-in without a word, and a sent or formless fill told at all. A
+// page refuses when it is no longer of the provider's origin at the moment of filling, after
+// the window checked it: the page's own check in the form filling shows the refusal, this the
+// telling.
+TEST(KeywordToolsSignIn, ARefusedOrUnansweredFillIsTold)
 {
     using Outcome = qv::TFormFillOutcome;
+    const auto refused = [](const char *place) {
+        return QStringLiteral("The sign-in form was not filled in because the page no longer belongs to the account "
+                              "provider: it is now at %1.")
+            .arg(QString::fromLatin1(place));
+    };
     struct Row {
         Outcome outcome;
         const char *origin, *url;
-        const char *named; // nullptr: nothing is told
+        QString told; // empty: nothing is told
     };
     const Row rows[] = {
-        {Outcome::OtherOrigin, "http://127.0.0.2:81", "http://127.0.0.2:81/login?token=1", "http://127.0.0.2:81"},
-        {Outcome::OtherOrigin, "null", "http://me:pw@127.0.0.1:81/ServiceLogin?token=1#f", "http://127.0.0.1:81/ServiceLogin"},
-        {Outcome::Submitted, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", nullptr},
-        {Outcome::NoForm, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", nullptr},
-        {Outcome::NoAnswer, "", "", nullptr},
+        {Outcome::OtherOrigin, "http://127.0.0.2:81", "http://127.0.0.2:81/login?token=1", refused("http://127.0.0.2:81")},
+        {Outcome::OtherOrigin, "null", "http://me:pw@127.0.0.1:81/ServiceLogin?token=1#f",
+         refused("http://127.0.0.1:81/ServiceLogin")},
+        {Outcome::NoAnswer, "", "",
+         "The sign-in page did not answer when the account was to be filled in, perhaps because it was moving on to "
+         "another page: the sign-in may not have been sent. Sign in again if the page does not show you signed in."},
+        {Outcome::Submitted, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", QString()},
+        {Outcome::NoForm, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", QString()},
     };
     for (const Row &row : rows) {
-        const QString told = SignInFillMessage({row.outcome, QString::fromLatin1(row.origin), QString::fromLatin1(row.url)});
-        SCOPED_TRACE(row.url);
-        if (!row.named) {
-            EXPECT_EQ(told, QString());
-            continue;
-        }
-        EXPECT_EQ(told, QStringLiteral("The sign-in form was not filled in because the page no longer belongs to the "
-                                       "account provider: it is now at %1.")
-                            .arg(QString::fromLatin1(row.named)));
+        SCOPED_TRACE(int(row.outcome));
+        EXPECT_EQ(SignInFillMessage({row.outcome, QString::fromLatin1(row.origin), QString::fromLatin1(row.url)}), row.told);
     }
 }
