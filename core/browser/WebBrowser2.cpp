@@ -8,15 +8,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+
+#include <memory>
 
 
 namespace {
@@ -28,10 +26,16 @@ QString &ProcessUserAgent()
     return text;
 }
 
-// A page that keeps quiet: nothing a script asks for opens a dialog.
+// A page that keeps quiet: nothing a script asks for opens a dialog. Its watch learns each
+// main-frame request it lets through.
 class TSilentPage : public QWebEnginePage {
 public:
-    TSilentPage(TWebBrowser2 *browser) : QWebEnginePage(BrowserControlProfile(), browser), FBrowser(browser) {}
+    TSilentPage(TWebBrowser2 *browser)
+        : QWebEnginePage(BrowserControlProfile(), browser), Watch(new TNavigationWatch(this)), FBrowser(browser)
+    {
+    }
+
+    TNavigationWatch *const Watch;  // owned by this page
 
 protected:
     void javaScriptAlert(const QUrl &, const QString &) override {}
@@ -43,29 +47,15 @@ protected:
             return false;
         if (isMainFrame)
             FBrowser->ApplyUserAgent();
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        if (accepted && isMainFrame)
+            Watch->NoteAddress(url);
+        return accepted;
     }
 
 private:
     TWebBrowser2 *FBrowser;  // owns this page
 };
-
-// Each document a navigation creates is marked with the navigation's number in the program's
-// own script world (pages cannot see it), so the ready state is read from the new document,
-// never from the one still shown while the next loads.
-const QString kLoadMarker = QStringLiteral("qvLoadMarker");
-constexpr int kReadyPollMs = 50;
-
-QWebEngineScript LoadMarkerScript(quint64 serial)
-{
-    QWebEngineScript script;
-    script.setName(kLoadMarker);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QStringLiteral("window.qvLoadSerial = %1;").arg(serial));
-    return script;
-}
 
 bool IsNetworkScheme(const QUrl &url)
 {
@@ -109,85 +99,21 @@ QString TWebBrowser2::DefaultUserAgent()
     return QStringLiteral("Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; rv:11.0) like Gecko");
 }
 
-TWebBrowser2::TWebBrowser2(QWidget *AOwner) : QWebEngineView(AOwner), FAlive(std::make_shared<bool>(true))
+TWebBrowser2::TWebBrowser2(QWidget *AOwner) : QWebEngineView(AOwner)
 {
     auto *silentPage = new TSilentPage(this);
+    FWatch = silentPage->Watch;
     FInterceptor = new TWebBrowser2Interceptor(this);
     silentPage->setUrlRequestInterceptor(FInterceptor);
     setPage(silentPage);
     FUserAgent = DefaultUserAgent();
     SetDownloadOptions(DefaultDownloadOptions);
-
-    FReadyPoll = new QTimer(this);
-    FReadyPoll->setInterval(kReadyPollMs);
-    connect(FReadyPoll, &QTimer::timeout, this, &TWebBrowser2::PollReadyState);
-    connect(silentPage, &QWebEnginePage::loadStarted, this, &TWebBrowser2::LoadStarted);
-    connect(silentPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (FAwaitingStart)
-            return;
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            return;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            FHttpStatus = 200;
-            return;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            break;
-        }
-        const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
-        FHttpStatus = httpError ? info.errorCode() : 0;
-        FNavigationError = httpError ? QStringLiteral("HTTP %1").arg(info.errorCode())
-                           : info.errorString().isEmpty() ? QStringLiteral("Error %1").arg(info.errorCode())
-                                                          : info.errorString();
-    });
-    connect(silentPage, &QWebEnginePage::loadFinished, this, [this] {
-        if (FAwaitingStart)
-            return;  // the end of the load that Navigate replaced
-        FReadyPoll->stop();
-        FReadyState = READYSTATE_COMPLETE;
-    });
 }
 
 TWebBrowser2::~TWebBrowser2()
 {
-    *FAlive = false;
     // The page goes first: it still refers to the interceptor.
     delete page();
-}
-
-void TWebBrowser2::ResetNavigationState(bool awaitingStart)
-{
-    FAwaitingStart = awaitingStart;
-    FReadyState = READYSTATE_LOADING;
-    FHttpStatus = 0;
-    FNavigationError.clear();
-}
-
-// The callers poll right after navigating: the state must not still be the last page's.
-void TWebBrowser2::BeginNavigation() { ResetNavigationState(true); }
-
-void TWebBrowser2::LoadStarted()
-{
-    ResetNavigationState(false);
-    ++FLoadSerial;
-    QWebEngineScriptCollection &scripts = page()->scripts();
-    for (const QWebEngineScript &old : scripts.find(kLoadMarker))
-        scripts.remove(old);
-    scripts.insert(LoadMarkerScript(FLoadSerial));
-    FReadyPoll->start();
-}
-
-void TWebBrowser2::PollReadyState()
-{
-    const quint64 serial = FLoadSerial;
-    const QString probe = QStringLiteral("window.qvLoadSerial === %1 ? document.readyState : ''").arg(serial);
-    page()->runJavaScript(probe, QWebEngineScript::ApplicationWorld, [this, serial, alive = FAlive](const QVariant &state) {
-        // "complete" waits for the load's end: the page's own load handlers still run.
-        if (*alive && serial == FLoadSerial && FReadyState == READYSTATE_LOADING
-            && (state.toString() == QLatin1String("interactive") || state.toString() == QLatin1String("complete")))
-            FReadyState = READYSTATE_INTERACTIVE;
-    });
 }
 
 void TWebBrowser2::SetDownloadOptions(TDownloadControlOptions AOptions)
@@ -212,11 +138,16 @@ void TWebBrowser2::ApplyUserAgent()
     BrowserControlProfile()->setHttpUserAgent(FUserAgent);
 }
 
-void TWebBrowser2::Navigate(const QString &AUrl)
+void TWebBrowser2::StartNavigation(const QUrl &AUrl, const std::function<void()> &ALoad)
 {
     ApplyUserAgent();
-    BeginNavigation();
-    load(QUrl(AUrl));
+    FWatch->Start(AUrl, ALoad);
+}
+
+void TWebBrowser2::Navigate(const QString &AUrl)
+{
+    const QUrl url(AUrl);
+    StartNavigation(url, [this, url] { load(url); });
 }
 
 void TWebBrowser2::Navigate(const QString &AUrl, const QByteArray &APostData, const QString &AHeaders)
@@ -232,9 +163,7 @@ void TWebBrowser2::Navigate(const QString &AUrl, const QByteArray &APostData, co
         if (colon > 0)
             request.setHeader(line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toLatin1());
     }
-    ApplyUserAgent();
-    BeginNavigation();
-    load(request);
+    StartNavigation(request.url(), [this, &request] { load(request); });
 }
 
 void TWebBrowser2::NavigateUncached(const QString &AUrl)
@@ -242,9 +171,7 @@ void TWebBrowser2::NavigateUncached(const QString &AUrl)
     QWebEngineHttpRequest request{QUrl(AUrl)};
     request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
     request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
-    ApplyUserAgent();
-    BeginNavigation();
-    load(request);
+    StartNavigation(request.url(), [this, &request] { load(request); });
 }
 
 void TWebBrowser2::Stop() { stop(); }

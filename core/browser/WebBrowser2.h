@@ -8,18 +8,19 @@
 // POST body and extra headers), poll the ready state while they pump events, read the HTTP
 // status of the last navigation and the document as the page has it now, print it.
 // Chromium does not tell a successful answer's status: any page the server answered without an
-// error status counts as 200.
+// error status counts as 200. What the callers read is the last navigation's own, even while an
+// earlier one still loads (qvNavigationWatch.h).
+
+#include "browser/qvNavigationWatch.h"
 
 #include <QFlags>
 #include <QString>
 #include <QWebEngineView>
 
 #include <functional>
-#include <memory>
 
 class QPrinter;
 class QPrintPreviewDialog;
-class QTimer;
 
 // The download-control flags; each value is the flag's bit in the flag word.
 enum TDownloadControlOption : quint32 {
@@ -45,15 +46,6 @@ enum TDownloadControlOption : quint32 {
 };
 Q_DECLARE_FLAGS(TDownloadControlOptions, TDownloadControlOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDownloadControlOptions)
-
-// The document's ready state, counted as the platform control counts it.
-enum TReadyState : int {
-    READYSTATE_UNINITIALIZED = 0,  // nothing navigated yet
-    READYSTATE_LOADING = 1,
-    READYSTATE_LOADED = 2,         // not told apart by Chromium: loading goes on to interactive
-    READYSTATE_INTERACTIVE = 3,    // the document is parsed; images and frames may still load
-    READYSTATE_COMPLETE = 4,       // loaded, or failed with an error page
-};
 
 class TWebBrowser2Interceptor;
 
@@ -90,13 +82,13 @@ public:
     void NavigateUncached(const QString &AUrl);
     void Stop();
 
-    TReadyState ReadyState() const { return FReadyState; }
+    TReadyState ReadyState() const { return FWatch->ReadyState(); }
     // The HTTP status of the last main-frame navigation once it has ended: the server's error
     // status (404, 500...), 200 for a page answered without one, 0 before the first navigation,
     // while one runs, and when no answer came (refused connection, unknown host, stopped).
-    int HttpStatus() const { return FHttpStatus; }
+    int HttpStatus() const { return FWatch->HttpStatus(); }
     // Why the last navigation failed ("HTTP 404", Chromium's reason); empty when it did not.
-    QString NavigationError() const { return FNavigationError; }
+    QString NavigationError() const { return FWatch->NavigationError(); }
 
     // The document as the page has it now, its DOM serialised as HTML (with whatever scripts
     // changed), waiting for it up to ATimeoutMs while events run; empty without an answer.
@@ -115,22 +107,13 @@ public:
     void ApplyUserAgent();
 
 private:
-    void ResetNavigationState(bool awaitingStart);
-    void BeginNavigation();
-    void LoadStarted();
-    void PollReadyState();
+    void StartNavigation(const QUrl &AUrl, const std::function<void()> &ALoad);
 
     quint32 FDownloadOptionValue = 0;
     TDownloadControlOptions FDownloadControlOptions;
     QString FUserAgent;
     TWebBrowser2Interceptor *FInterceptor = nullptr;  // owned by this control
-    TReadyState FReadyState = READYSTATE_UNINITIALIZED;
-    int FHttpStatus = 0;
-    QString FNavigationError;
-    QTimer *FReadyPoll = nullptr;                      // owned by this control; runs while loading
-    quint64 FLoadSerial = 0;                           // tells a late answer of an earlier load apart
-    bool FAwaitingStart = false;                       // Navigate ran, its load has not started yet
-    std::shared_ptr<bool> FAlive;                      // false once destruction starts
+    TNavigationWatch *FWatch = nullptr;                // owned by the page
 };
 
 // Prints a web view's page on a printer and returns once it is printed (Chromium prints

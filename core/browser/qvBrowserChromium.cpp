@@ -2,6 +2,7 @@
 
 #include "browser/qvBrowserRuntime.h"
 #include "browser/qvGoogleCaptchaChromium.h"
+#include "browser/qvNavigationWatch.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "html/HTMLPageHead.h"
@@ -15,7 +16,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -27,6 +27,23 @@ const char kBlankPage[] = "about:blank";
 // What Chromium serialises for a page without content.
 const char kEmptyDocument[] = "html><head></head><body></body></html>";
 const char kCaptchaMarker[] = "captcha-form";
+
+// Tells its watch each main-frame request it lets through.
+class TWatchedPage : public QWebEnginePage {
+public:
+    explicit TWatchedPage(QObject *AOwner) : QWebEnginePage(BrowserProfile(), AOwner), Watch(new TNavigationWatch(this)) {}
+
+    TNavigationWatch *const Watch;  // owned by this page
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        if (accepted && isMainFrame)
+            Watch->NoteAddress(url);
+        return accepted;
+    }
+};
 
 } // namespace
 
@@ -51,24 +68,18 @@ TfrmBrowserChromium::TfrmBrowserChromium(QWidget *AOwner)
     splDevTools = new QSplitter(Qt::Vertical, this);
     layout->addWidget(splDevTools);
     BrowserWindow = new QWebEngineView(splDevTools);
-    FPage = new QWebEnginePage(BrowserProfile(), this);
+    auto *page = new TWatchedPage(this);
+    FPage = page;
+    FWatch = page->Watch;
     BrowserWindow->setPage(FPage);
     splDevTools->addWidget(BrowserWindow);
 
     FReadyTimer = new QTimer(this);
     FReadyTimer->setSingleShot(true);
     connect(FReadyTimer, &QTimer::timeout, this, [this] { FIsReady = true; });
-    connect(FPage, &QWebEnginePage::loadStarted, this, &TfrmBrowserChromium::crmBrowserLoadStart);
-    connect(FPage, &QWebEnginePage::loadFinished, this, &TfrmBrowserChromium::crmBrowserLoadEnd);
-    connect(FPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-            FLoadError.clear();
-        else if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400)
-            FLoadError = QStringLiteral("HTTP %1").arg(info.errorCode());
-        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus || info.isErrorPage())
-            FLoadError = info.errorString().isEmpty() ? QStringLiteral("Error %1").arg(info.errorCode())
-                                                      : info.errorString();
-    });
+    // The ends of the navigation itself: an earlier one that ends late is not its end.
+    connect(FWatch, &TNavigationWatch::LoadBegan, this, &TfrmBrowserChromium::crmBrowserLoadStart);
+    connect(FWatch, &TNavigationWatch::Ended, this, &TfrmBrowserChromium::crmBrowserLoadEnd);
     connect(FPage, &QWebEnginePage::titleChanged, this, &TfrmBrowserChromium::crmBrowserTitleChange);
 
     // The browser exists as soon as the page does.
@@ -100,7 +111,8 @@ void TfrmBrowserChromium::Navigate(const QString &AUrl)
     FLoadError.clear();
     FReadyTimer->stop();
     // An empty address would start no load at all and only run into the time-out.
-    FPage->load(QUrl(AUrl.isEmpty() ? QString::fromLatin1(kBlankPage) : AUrl));
+    const QUrl url(AUrl.isEmpty() ? QString::fromLatin1(kBlankPage) : AUrl);
+    FWatch->Start(url, [this, url] { FPage->load(url); });
 }
 
 void TfrmBrowserChromium::crmBrowserLoadStart()
@@ -108,11 +120,14 @@ void TfrmBrowserChromium::crmBrowserLoadStart()
     // A redirect of a page that is still settling starts over: that page was not the result.
     FReadyTimer->stop();
     ClearDocument();
+    FLoadError.clear();
 }
 
 void TfrmBrowserChromium::crmBrowserLoadEnd()
 {
-    // Failed loads end here as well; their error page is judged like any other document.
+    // Failed loads end here as well; their error page is judged like any other document. A stop
+    // is no failure of the page.
+    FLoadError = FWatch->Stopped() ? QString() : FWatch->NavigationError();
     FReadyTimer->start(BrowserTimings().ReadyDelayMs);
 }
 

@@ -22,6 +22,7 @@ class QSplitter;
 class QTimer;
 class QWebEnginePage;
 class QWebEngineView;
+class TNavigationWatch;
 
 // Every delay of the loader and the captcha window in one place; tests shorten them.
 struct TBrowserTimings {
@@ -70,8 +71,10 @@ public:
     void HideDevTools();
 
     bool IsReady() const { return FIsReady; }
-    // How the last load ended: empty when it succeeded, else "HTTP <status>" for an error
-    // answer of the server or Chromium's reason for its own error page.
+    // How the last load ended: empty when it succeeded or was stopped, else "HTTP <status>" for
+    // an error answer of the server or Chromium's reason for its own error page (the last load
+    // is that of the last navigation, even while an earlier one still loads: see
+    // qvNavigationWatch.h).
     QString LoadError() const { return FLoadError; }
     QWebEnginePage *page() const { return FPage; }
 
@@ -104,6 +107,7 @@ private:
     QString FLoadError;
 
     QWebEnginePage *FPage = nullptr;   // owned by this frame
+    TNavigationWatch *FWatch = nullptr; // owned by the page
     QTimer *FReadyTimer = nullptr;     // owned by this frame
     quint64 FRequestSerial = 0;        // tells a late answer of an earlier request apart
     bool FShownOnce = false;

@@ -5,6 +5,7 @@
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "Gate.h"
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
@@ -38,7 +39,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -148,29 +148,7 @@ QToolButton *SignInButton(qvKeywords::TfrmKeywordTools *tools)
     return nullptr;
 }
 
-// A request held in a server's thread until the main thread lets it go (60 s at most, a safety
-// net only).
-class Gate {
-public:
-    void Open()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false; // guarded by mutex_
-};
+using qv::test::Gate;
 
 // The account provider's login server: its login page (sent with `headers`, after `beforeAnswer`
 // ran in the server's thread) and the accounts sent to it, as "name:password".

@@ -1,6 +1,9 @@
 // The Chromium page loader against local pages: settling, retries, time-out, redirects, captcha.
 
+#include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "Gate.h"
+#include "HeldRenderer.h"
 #include "QStringPrinter.h"
 
 #include "browser/qvBrowserChromium.h"
@@ -14,7 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,6 +32,7 @@
 namespace {
 
 using qv::test::FakeHttpServer;
+using qv::test::Gate;
 
 void Html(httplib::Response &res, const std::string &body) { res.set_content(body, "text/html"); }
 
@@ -281,6 +287,53 @@ TEST_F(BrowserChromium, LoadErrorTellsErrorPagesFromPages)
             EXPECT_TRUE(frame.LoadError().isEmpty()) << row.url.toStdString() << ": " << frame.LoadError().toStdString();
         else
             EXPECT_TRUE(frame.LoadError().contains(row.error)) << row.url.toStdString() << ": " << frame.LoadError().toStdString();
+    }
+}
+
+// Catches the end of the blank page before a page, shown late by a busy machine, taken for the
+// page's own: Chromium reports no end of a page whose load began while the blank one still
+// loaded, and Chromium's error page of a page that got no answer came back as a page.
+TEST_F(BrowserChromium, LoadIsThatOfThePageWhileTheBlankPageBeforeStillLoads)
+{
+    FakeHttpServer closed;
+    closed.Start();
+    const std::string refused = closed.urlStd("/ok");
+    closed.Stop();
+    server.server().Get("/ok", [](const httplib::Request &, httplib::Response &res) { Html(res, "<html><body>Fine</body></html>"); });
+    server.Start();
+    for (const std::string &target : {std::string("/ok"), refused}) {
+        SCOPED_TRACE(target);
+        Gate answer;
+        std::atomic<bool> asked{false};
+        const std::string path = "/late" + std::to_string(target.size()); // a server keeps its routes
+        server.server().Get(path, [&](const httplib::Request &, httplib::Response &res) {
+            asked = true;
+            answer.Wait();
+            res.set_redirect(target);
+        });
+        ASSERT_TRUE(frame.NavigateAndWait(server.url("/ok")));
+        qv::test::HeldRenderer renderer;
+        ASSERT_TRUE(renderer.Hold(server, frame.page()));
+        QSignalSpy started(frame.page(), &QWebEnginePage::loadStarted);
+        frame.Navigate(QStringLiteral("about:blank"));
+        ASSERT_TRUE(qv::test::WaitFor([&] { return started.count() > 0; }));
+        // The page's answer comes as soon as the blank page can show.
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            if (asked) {
+                renderer.Release();
+                answer.Open();
+            }
+        });
+        release.start(5);
+        const bool loaded = frame.NavigateAndWait(QString::fromStdString(server.urlStd(path)));
+        if (target == refused) {
+            EXPECT_TRUE(frame.LoadError().contains(QStringLiteral("ERR_"))) << frame.LoadError().toStdString();
+        } else {
+            EXPECT_TRUE(loaded);
+            EXPECT_TRUE(frame.LoadError().isEmpty()) << frame.LoadError().toStdString();
+            EXPECT_TRUE(frame.GetDocumentSource().contains(QStringLiteral("Fine")));
+        }
     }
 }
 

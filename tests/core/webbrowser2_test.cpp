@@ -4,6 +4,8 @@
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "Gate.h"
+#include "HeldRenderer.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 
@@ -22,10 +24,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -33,6 +36,7 @@
 namespace {
 
 using qv::test::FakeHttpServer;
+using qv::test::Gate;
 
 class WebBrowser2Test : public ::testing::Test {
 protected:
@@ -135,28 +139,6 @@ TEST_F(WebBrowser2Test, ControlAgentStaysOutOfTheSharedProfile)
     EXPECT_NE(BrowserProfile()->httpUserAgent(), TWebBrowser2::DefaultUserAgent());
 }
 
-// A route whose answer waits until the test opens its gate, so a test can look at the control
-// while the server has not answered yet.
-class Gate {
-public:
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
-
 // Pumps events until the condition holds; false after 15 s.
 bool PumpUntil(const std::function<bool()> &condition)
 {
@@ -194,6 +176,47 @@ TEST_F(WebBrowser2Test, ReadyStateRunsFromLoadingThroughInteractiveToComplete)
     EXPECT_EQ(browser.ReadyState(), READYSTATE_INTERACTIVE) << "the image is still held";
     image.Open();
     EXPECT_TRUE(PumpUntil([&] { return browser.ReadyState() == READYSTATE_COMPLETE; }));
+}
+
+// Catches a navigation made while the one before still loads (a blank page that a busy machine
+// has not shown yet) that never ended: Chromium reports no start of it, and its end either with
+// the one before or, when that one ends first, not at all. Once it has ended, the state, the
+// status and the document are its own.
+TEST_F(WebBrowser2Test, ANavigationEndsWithItsOwnOutcomeWhileTheOneBeforeStillLoads)
+{
+    FakeHttpServer closed;
+    closed.Start();
+    const std::string refused = closed.urlStd("/page");
+    closed.Stop();
+    server.server().Get("/refused", [&](const httplib::Request &, httplib::Response &res) { res.set_redirect(refused); });
+    for (const char *path : {"/page", "/refused"}) {
+        SCOPED_TRACE(path);
+        const bool answered = path == std::string("/page");
+        Gate answer;
+        std::atomic<bool> asked{false};
+        const std::string start = std::string("/start") + path;  // a server keeps its routes
+        server.server().Get(start, [&](const httplib::Request &, httplib::Response &res) {
+            asked = true;
+            answer.Wait();
+            res.set_redirect(path);
+        });
+        TWebBrowser2 browser;
+        Load(browser, server.url("/agent"));
+        qv::test::HeldRenderer renderer;
+        ASSERT_TRUE(renderer.Hold(server, browser.page()));
+        QSignalSpy started(browser.page(), &QWebEnginePage::loadStarted);
+        browser.Navigate(QStringLiteral("about:blank"));
+        ASSERT_TRUE(PumpUntil([&] { return started.count() > 0; }));
+        browser.Navigate(QString::fromStdString(server.urlStd(start)));
+        ASSERT_TRUE(PumpUntil([&] { return asked.load(); }));
+        renderer.Release();
+        answer.Open();
+        ASSERT_TRUE(PumpUntil([&] { return browser.ReadyState() == READYSTATE_COMPLETE; })) << browser.ReadyState();
+        EXPECT_EQ(browser.HttpStatus(), answered ? 200 : 0);
+        EXPECT_EQ(browser.NavigationError().isEmpty(), answered) << browser.NavigationError().toStdString();
+        if (answered)
+            EXPECT_TRUE(browser.DocumentHTML().contains(QStringLiteral("<title>static</title>")));
+    }
 }
 
 // Catches a POST sent as GET, a body or header lost on the way, and the content type replaced.

@@ -3,6 +3,9 @@
 // refusals, and the copies of the site's files that must stay inside the analysis folder.
 
 #include "AnalysisFixtureSite.h"
+#include "EventWait.h"
+#include "Gate.h"
+#include "HeldRenderer.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
 #include "shared/qvAnalysisCatalogue.h"
@@ -31,6 +34,7 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -42,6 +46,8 @@
 
 using namespace qvAnalysis;
 using qv::test::AnalysisFixtureSite;
+using qv::test::FakeHttpServer;
+using qv::test::Gate;
 
 namespace {
 
@@ -96,6 +102,29 @@ protected:
         DeleteProjectDataFolder(&project);
     }
     QString Analysis(const QString &name = {}) const { return run.GetDataFolder() + name; }
+    // Runs the analysis unattended: the message it ended with; empty, and a failure named
+    // `wentOn`, when it ended normally.
+    QString UnattendedRunError(const char *wentOn = "the run went on")
+    {
+        qv::SetUnattended(true);
+        try {
+            run.acStartAnalysisExecute();
+            ADD_FAILURE() << wentOn;
+        } catch (const qv::EAbort &) {
+            ADD_FAILURE() << "a silent abort";
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+    // The run ended with the start page's failure, having run no check and saved no snapshot.
+    void ExpectTheRunToEndWithTheStartPagesFailure()
+    {
+        const QString error = UnattendedRunError();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Could not analyze the web site. Error: "))) << error.toStdString();
+        EXPECT_TRUE(ran.isEmpty());
+        EXPECT_TRUE(QDir(Analysis()).entryList({"*.adb"}, QDir::Files).isEmpty());
+    }
     // Only the checks of the group stay selected.
     void SelectOnlyGroup(int groupID)
     {
@@ -424,19 +453,56 @@ TEST_F(AnalysisRunTest, FailedStartPageEndsTheRunWithItsCause)
     });
     g_Timeout = 1;
     project.SetURL(site.URL("/closing.html"));
-    qv::SetUnattended(true);
-    try {
-        run.acStartAnalysisExecute();
-        ADD_FAILURE() << "the run went on";
-    } catch (const qv::EAbort &) {
-        ADD_FAILURE() << "a silent abort";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Could not analyze the web site. Error: ")))
-            << e.what();
-    }
-    EXPECT_TRUE(ran.isEmpty());
+    ExpectTheRunToEndWithTheStartPagesFailure();
     EXPECT_TRUE(QFile::exists(Analysis("technical.dat"))) << "the end steps ran";
-    EXPECT_TRUE(QDir(Analysis()).entryList({"*.adb"}, QDir::Files).isEmpty());
+}
+
+// Catches the blank page before the start page, shown late by a busy machine after the run gave up
+// waiting for it, taken for the start page: the run analysed an empty page as the site's instead
+// of ending with the start page's own failure.
+TEST_F(AnalysisRunTest, BlankPageShownLateLeavesTheStartPageItsOwnFailure)
+{
+    // The address check passes; the browser is sent to a closed port, and the site answers 404.
+    FakeHttpServer closed;
+    closed.Start();
+    const std::string refused = closed.urlStd("/");
+    closed.Stop();
+    Gate answer;
+    const auto openAtEnd = qScopeGuard([&] { answer.Open(); });
+    std::atomic<bool> browserAsked{false};
+    std::atomic<int> asked{0};
+    site.Server().server().Get("/late.html", [&](const httplib::Request &req, httplib::Response &res) {
+        if (req.get_header_value("User-Agent") == TWebBrowser2::DefaultUserAgent().toStdString()) {
+            browserAsked = true;
+            answer.Wait();
+            res.set_redirect(refused);
+        } else if (++asked == 1) {
+            res.set_content("<p>open</p>", "text/html");
+        } else {
+            res.status = 404;
+        }
+    });
+    // The browser's renderer is held until the start page is asked for, so that the blank page
+    // shows only then; the start page answers once it has.
+    run.WebBrowser()->Navigate(site.URL("/about.html"));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return run.WebBrowser()->ReadyState() == READYSTATE_COMPLETE; }));
+    qv::test::HeldRenderer renderer;
+    ASSERT_TRUE(renderer.Hold(site.Server(), run.WebBrowser()->page()));
+    bool blankShownLate = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!browserAsked)
+            return;
+        renderer.Release();
+        if (renderer.LookAtDocument() == QLatin1String("about:blank")) {
+            blankShownLate = true;
+            answer.Open();
+        }
+    });
+    watch.start(10);
+    project.SetURL(site.URL("/late.html"));
+    ExpectTheRunToEndWithTheStartPagesFailure();
+    EXPECT_TRUE(blankShownLate);
 }
 
 // Catches start and competitor pages taken whole from the browser however large (a script made
@@ -463,15 +529,8 @@ TEST_F(AnalysisRunTest, PagesLargerThanTheLargestPageSizeAreNotTaken)
     EXPECT_TRUE(project.GetTop10Items()->GetItem(2)->GetLoaded());
 
     project.SetURL(site.URL("/huge.html"));
-    qv::SetUnattended(true);
-    try {
-        run.acStartAnalysisExecute();
-        ADD_FAILURE() << "a start page of 1.2 million characters was taken";
-    } catch (const qv::EAbort &) {
-        ADD_FAILURE() << "a silent abort";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral("Page larger than 1 MB"))) << e.what();
-    }
+    const QString error = UnattendedRunError("a start page of 1.2 million characters was taken");
+    EXPECT_TRUE(error.endsWith(QStringLiteral("Page larger than 1 MB"))) << error.toStdString();
 }
 
 // Catches a page with nothing loaded at the time-out taken as a document.
