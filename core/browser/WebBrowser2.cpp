@@ -26,16 +26,10 @@ QString &ProcessUserAgent()
     return text;
 }
 
-// A page that keeps quiet: nothing a script asks for opens a dialog. Its watch learns each
-// main-frame request it lets through.
-class TSilentPage : public QWebEnginePage {
+// A page that keeps quiet: nothing a script asks for opens a dialog.
+class TSilentPage : public TWatchedPage {
 public:
-    TSilentPage(TWebBrowser2 *browser)
-        : QWebEnginePage(BrowserControlProfile(), browser), Watch(new TNavigationWatch(this)), FBrowser(browser)
-    {
-    }
-
-    TNavigationWatch *const Watch;  // owned by this page
+    TSilentPage(TWebBrowser2 *browser) : TWatchedPage(BrowserControlProfile(), browser), FBrowser(browser) {}
 
 protected:
     void javaScriptAlert(const QUrl &, const QString &) override {}
@@ -47,10 +41,7 @@ protected:
             return false;
         if (isMainFrame)
             FBrowser->ApplyUserAgent();
-        const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-        if (accepted && isMainFrame)
-            Watch->NoteAddress(url);
-        return accepted;
+        return TWatchedPage::acceptNavigationRequest(url, type, isMainFrame);
     }
 
 private:

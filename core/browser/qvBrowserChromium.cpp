@@ -28,23 +28,6 @@ const char kBlankPage[] = "about:blank";
 const char kEmptyDocument[] = "html><head></head><body></body></html>";
 const char kCaptchaMarker[] = "captcha-form";
 
-// Tells its watch each main-frame request it lets through.
-class TWatchedPage : public QWebEnginePage {
-public:
-    explicit TWatchedPage(QObject *AOwner) : QWebEnginePage(BrowserProfile(), AOwner), Watch(new TNavigationWatch(this)) {}
-
-    TNavigationWatch *const Watch;  // owned by this page
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-        if (accepted && isMainFrame)
-            Watch->NoteAddress(url);
-        return accepted;
-    }
-};
-
 } // namespace
 
 TBrowserTimings &BrowserTimings()
@@ -68,7 +51,7 @@ TfrmBrowserChromium::TfrmBrowserChromium(QWidget *AOwner)
     splDevTools = new QSplitter(Qt::Vertical, this);
     layout->addWidget(splDevTools);
     BrowserWindow = new QWebEngineView(splDevTools);
-    auto *page = new TWatchedPage(this);
+    auto *page = new TWatchedPage(BrowserProfile(), this);
     FPage = page;
     FWatch = page->Watch;
     BrowserWindow->setPage(FPage);

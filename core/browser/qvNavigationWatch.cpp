@@ -154,3 +154,16 @@ void TNavigationWatch::Poll()
         }
     });
 }
+
+TWatchedPage::TWatchedPage(QWebEngineProfile *AProfile, QObject *AOwner)
+    : QWebEnginePage(AProfile, AOwner), Watch(new TNavigationWatch(this))
+{
+}
+
+bool TWatchedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (accepted && isMainFrame)
+        Watch->NoteAddress(url);
+    return accepted;
+}

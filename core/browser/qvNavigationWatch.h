@@ -16,12 +16,12 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QWebEnginePage>
 
 #include <functional>
 
 class QTimer;
 class QWebEngineLoadingInfo;
-class QWebEnginePage;
 
 // The document's ready state, counted as the platform control counts it.
 enum TReadyState : int {
@@ -77,4 +77,15 @@ private:
     QList<QUrl> FAddresses;                // requested by the navigation now running
     QList<QUrl> FEarlierAddresses;         // of navigations still loading when it began
     bool FEndUnreported = false;           // the page's end report went to an earlier one
+};
+
+// A page with its watch, which it tells each main-frame request it lets through.
+class TWatchedPage : public QWebEnginePage {
+public:
+    TWatchedPage(QWebEngineProfile *AProfile, QObject *AOwner);
+
+    TNavigationWatch *const Watch;  // owned by this page
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 };

@@ -1,5 +1,7 @@
 #include "html/HTMLPageHead.h"
 
+#include "html/ElementIndex.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -219,7 +221,12 @@ TTagNodeList FindPageMetas(const TTagNode *tree)
     return MarkupElements(tree, true, u"meta");
 }
 
-TTagNodeList FindTitleElements(const TTagNode *tree)
+TTagNodeList FindRepeatedTitles(const TTagNode *tree, const TElementIndex &elements)
 {
-    return MarkupElements(tree, false, u"title");
+    if (elements.Of(QStringLiteral("title")).size() < 2)
+        return {};
+    TTagNodeList titles = MarkupElements(tree, false, u"title");
+    if (titles.GetCount() < 2)
+        titles.Clear();
+    return titles;
 }

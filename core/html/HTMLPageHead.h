@@ -16,6 +16,8 @@
 
 #include "html/HTMLTree.h"
 
+class TElementIndex;
+
 // The page's own HEAD element: the first one that is markup of the head; nullptr when the
 // page has none.
 TTagNode *FindPageHead(const TTagNode *tree);
@@ -30,6 +32,8 @@ TTagNode *FindPageTitle(const TTagNode *tree);
 // the page's (a refresh inside NOSCRIPT only acts without scripts).
 TTagNodeList FindPageMetas(const TTagNode *tree);
 
-// Every TITLE element of the page's markup, in document order, the body's too: not the title
-// of an inline drawing, nor one inside TEMPLATE or an element whose content is text.
-TTagNodeList FindTitleElements(const TTagNode *tree);
+// The TITLE elements of the page's markup, in document order, the body's too, when there are
+// more than one; else none. Not the title of an inline drawing, nor one inside TEMPLATE or an
+// element whose content is text. The page is walked only where elements, its index, holds two
+// TITLE elements or more.
+TTagNodeList FindRepeatedTitles(const TTagNode *tree, const TElementIndex &elements);

@@ -135,9 +135,8 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     const TTagNode *title = FindPageTitle(tree);
     FTitle = title ? DecodedText(title->InnerText()) : QString();
     FDuplicatedTitle.clear();
-    const TTagNodeList titles =
-        elements.Of(QStringLiteral("title")).size() > 1 ? FindTitleElements(tree) : TTagNodeList();
-    if (titles.GetCount() > 1) {
+    const TTagNodeList titles = FindRepeatedTitles(tree, elements);
+    if (titles.GetCount() > 0) {
         for (const QString &markup : ElementTexts(tree, {titles.begin(), titles.end()},
                                                   TElementText::OuterHTML, kMaxElementText))
             FDuplicatedTitle += markup + u'\n';

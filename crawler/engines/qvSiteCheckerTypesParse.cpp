@@ -56,9 +56,8 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     };
 
     // Titles of inline drawings are no second title of the page (every SVG icon would be one).
-    const TTagNodeList titles =
-        elements.Of(QStringLiteral("title")).size() > 1 ? FindTitleElements(tree) : TTagNodeList();
-    if (titles.GetCount() > 1) {
+    const TTagNodeList titles = FindRepeatedTitles(tree, elements);
+    if (titles.GetCount() > 0) {
         QString all;
         for (const QString &title :
              ElementTexts(tree, {titles.begin(), titles.end()}, TElementText::InnerHTML, kMaxElementText, stop))

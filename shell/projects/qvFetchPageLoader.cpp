@@ -15,12 +15,10 @@
 
 namespace qv {
 
-QList<TMetaElement> MetaElementsOf(const QString &source)
+QList<TMetaElement> MetaElementsOf(const TTagNode *page)
 {
-    THTMLParser parser;
-    parser.Parse(source);
     QList<TMetaElement> metas;
-    for (const TTagNode *meta : FindPageMetas(parser.GetTree()))
+    for (const TTagNode *meta : FindPageMetas(page))
         metas.append({HTMLUnescape(meta->GetParam(u"name")), HTMLUnescape(meta->GetParam(u"http-equiv")),
                       HTMLUnescape(meta->GetParam(u"content"))});
     return metas;
@@ -37,12 +35,7 @@ QString HtmlLangOf(const QString &source)
     return HTMLUnescape(ParamValue(params, u"lang")).trimmed();
 }
 
-bool HasTitleElement(const QString &source)
-{
-    THTMLParser parser;
-    parser.Parse(source);
-    return FindPageTitle(parser.GetTree()) != nullptr;
-}
+bool HasTitleElement(const TTagNode *page) { return FindPageTitle(page) != nullptr; }
 
 namespace {
 
@@ -83,9 +76,11 @@ public:
             return doc;
         doc.url = m_frame.page()->url().toString();
         const QString source = m_frame.GetDocumentSource();
+        THTMLParser parser;
+        parser.Parse(source);
         // Chromium names an untitled page by its address; such a page has no title.
-        doc.title = HasTitleElement(source) ? m_frame.GetDocumentTitle() : QString();
-        doc.metas = MetaElementsOf(source);
+        doc.title = HasTitleElement(parser.GetTree()) ? m_frame.GetDocumentTitle() : QString();
+        doc.metas = MetaElementsOf(parser.GetTree());
         doc.lang = HtmlLangOf(source);
         return doc;
     }

@@ -4,17 +4,19 @@
 
 #include "qvFetchURL.h"
 
+class TTagNode;
+
 namespace qv {
 
-// The head's own META elements of a page source in document order (name, http-equiv, content):
+// The head's own META elements of a parsed page in document order (name, http-equiv, content):
 // not one of the body, a template or a noscript (see FindPageMetas).
-QList<TMetaElement> MetaElementsOf(const QString &source);
+QList<TMetaElement> MetaElementsOf(const TTagNode *page);
 // The lang attribute of the page's <html> element; empty without one.
 QString HtmlLangOf(const QString &source);
 
-// Whether the page source's head holds a title: an inline SVG's title is none (see
+// Whether a parsed page's head holds a title: an inline SVG's title is none (see
 // FindPageTitle).
-bool HasTitleElement(const QString &source);
+bool HasTitleElement(const TTagNode *page);
 
 // A loader on a new off-screen browser frame.
 std::unique_ptr<IFetchPageLoader> NewBrowserPageLoader();

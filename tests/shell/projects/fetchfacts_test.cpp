@@ -1,5 +1,6 @@
 // Page facts and site facts parsing of the fetch window.
 
+#include "html/HTMLParser.h"
 #include "projects/qvFetchFacts.h"
 #include "projects/qvFetchPageLoader.h"
 
@@ -84,11 +85,12 @@ TEST(PageFacts, OnlyTheHeadsOwnTitleAndMetaAreTaken)
 {
     for (const auto &row : qv::test::kHeadFactsPages) {
         SCOPED_TRACE(row.what);
-        const QString source = QString::fromUtf8(row.page);
-        EXPECT_EQ(HasTitleElement(source), *row.title != '\0');
+        THTMLParser parser;
+        parser.Parse(QString::fromUtf8(row.page));
+        EXPECT_EQ(HasTitleElement(parser.GetTree()), *row.title != '\0');
         TPageDocument page;
         page.hasDocument = true;
-        page.metas = MetaElementsOf(source);
+        page.metas = MetaElementsOf(parser.GetTree());
         TProjectFacts facts;
         ReadPageFacts(page, Lookups(), 1, facts);
         EXPECT_EQ(facts.descriptionLong.value_or(QString()), row.description);
