@@ -15,6 +15,10 @@ namespace {
 // markup of the head.
 constexpr QStringView kTextContentTags[] = {u"title",    u"textarea", u"pre",   u"p",
                                             u"noscript", u"script",   u"style", u"template"};
+// Elements whose content a browser reads as text or keeps inert wherever they stand: a "<title>"
+// inside is no title. A paragraph or PRE is no such element: a title there is one.
+constexpr QStringView kRawTextTags[] = {u"title",    u"textarea", u"script",  u"style",   u"noscript",
+                                        u"template", u"xmp",      u"iframe",  u"noembed", u"noframes"};
 // Elements of the head whose text is no body text.
 constexpr QStringView kHeadTextTags[] = {u"head", u"title", u"noscript", u"script", u"style", u"template"};
 // Drawings embedded in the page: their TITLE names the drawing, their META is not the page's.
@@ -60,6 +64,7 @@ bool IsElement(const TTagNode *node, QStringView name)
 // up its ancestors (a page of deeply nested elements would make that quadratic).
 struct TSurroundings {
     bool asText = false;     // inside an element whose content is text or inert
+    bool asRawText = false;  // inside an element whose content a browser reads as text or inert
     bool inHeadText = false; // inside an element of the head
     bool inDrawing = false;  // inside SVG or MathML
 };
@@ -67,6 +72,7 @@ struct TSurroundings {
 TSurroundings Inside(const TTagNode *element, TSurroundings outer)
 {
     outer.asText = outer.asText || IsOneOf(element, kTextContentTags);
+    outer.asRawText = outer.asRawText || IsOneOf(element, kRawTextTags);
     outer.inHeadText = outer.inHeadText || IsOneOf(element, kHeadTextTags);
     outer.inDrawing = outer.inDrawing || IsOneOf(element, kForeignTags);
     return outer;
@@ -189,15 +195,33 @@ TTagNode *FirstInHead(const TTagNode *tree, const Wanted &wanted)
     return const_cast<TTagNode *>(found);
 }
 
-// The elements of that name of the page's own markup, in document order: not standing as
-// text, kept inert or drawn; until the body begins or, without untilBody, in the whole page.
-TTagNodeList MarkupElements(const TTagNode *tree, bool untilBody, QStringView name)
+// The head's own elements of that name, in document order: those before the body begins, not
+// standing as text, kept inert or drawn.
+TTagNodeList HeadElements(const TTagNode *tree, QStringView name)
 {
     TTagNodeList found;
-    WalkPage(tree, untilBody, [&](const TTagNode *node, TSurroundings surroundings) {
+    WalkPage(tree, true, [&](const TTagNode *node, TSurroundings surroundings) {
         if (!surroundings.asText && !surroundings.inDrawing && IsElement(node, name))
             found.Add(const_cast<TTagNode *>(node));
         return false;
+    });
+    return found;
+}
+
+// Whether a browser takes node as a title of the document.
+bool IsDocumentTitle(const TTagNode *node, TSurroundings surroundings)
+{
+    return !surroundings.asRawText && !surroundings.inDrawing && IsElement(node, u"title");
+}
+
+// The document's titles by the browser's rule, in document order; the first only with justFirst.
+TTagNodeList DocumentTitles(const TTagNode *tree, bool justFirst)
+{
+    TTagNodeList found;
+    WalkPage(tree, false, [&](const TTagNode *node, TSurroundings surroundings) {
+        if (IsDocumentTitle(node, surroundings))
+            found.Add(const_cast<TTagNode *>(node));
+        return justFirst && found.GetCount() > 0;
     });
     return found;
 }
@@ -211,6 +235,11 @@ TTagNode *FindPageHead(const TTagNode *tree)
 
 TTagNode *FindPageTitle(const TTagNode *tree)
 {
+    return DocumentTitles(tree, true).GetItem(0);
+}
+
+TTagNode *FindHeadTitle(const TTagNode *tree)
+{
     return FirstInHead(tree, [](const TTagNode *node, TSurroundings surroundings) {
         return !surroundings.inDrawing && IsElement(node, u"title");
     });
@@ -218,14 +247,14 @@ TTagNode *FindPageTitle(const TTagNode *tree)
 
 TTagNodeList FindPageMetas(const TTagNode *tree)
 {
-    return MarkupElements(tree, true, u"meta");
+    return HeadElements(tree, u"meta");
 }
 
 TTagNodeList FindRepeatedTitles(const TTagNode *tree, const TElementIndex &elements)
 {
     if (elements.Of(QStringLiteral("title")).size() < 2)
         return {};
-    TTagNodeList titles = MarkupElements(tree, false, u"title");
+    TTagNodeList titles = DocumentTitles(tree, false);
     if (titles.GetCount() < 2)
         titles.Clear();
     return titles;

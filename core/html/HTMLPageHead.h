@@ -22,9 +22,16 @@ class TElementIndex;
 // page has none.
 TTagNode *FindPageHead(const TTagNode *tree);
 
-// The page's title: the first TITLE that is markup of the head, with or without a HEAD
-// element, and not the title of an inline SVG or MathML drawing; nullptr when there is none.
+// The page's title as a browser takes it: the first TITLE element of the document wherever it
+// stands (behind a DIV before the head, in the body of a page without BODY tag, in a paragraph),
+// but never the title of an inline SVG or MathML drawing, one inside TEMPLATE, or a "<title>"
+// that stands as the text of an element whose content a browser reads as text (TITLE, TEXTAREA,
+// SCRIPT, STYLE, NOSCRIPT, XMP, IFRAME, NOEMBED, NOFRAMES); nullptr when there is none.
 TTagNode *FindPageTitle(const TTagNode *tree);
+
+// The head's own title: the first TITLE that is markup of the head, with or without a HEAD
+// element. A new META goes behind it, where the readers of the head find it.
+TTagNode *FindHeadTitle(const TTagNode *tree);
 
 // The head's own META elements, in document order: those that are markup of the head, with or
 // without a HEAD element. Never one of the body, nor one inside NOSCRIPT, TEMPLATE, an inline
@@ -32,8 +39,7 @@ TTagNode *FindPageTitle(const TTagNode *tree);
 // the page's (a refresh inside NOSCRIPT only acts without scripts).
 TTagNodeList FindPageMetas(const TTagNode *tree);
 
-// The TITLE elements of the page's markup, in document order, the body's too, when there are
-// more than one; else none. Not the title of an inline drawing, nor one inside TEMPLATE or an
-// element whose content is text. The page is walked only where elements, its index, holds two
-// TITLE elements or more.
+// The TITLE elements of the page by the rule of FindPageTitle, in document order, the body's
+// too, when there are more than one; else none. The page is walked only where elements, its
+// index, holds two TITLE elements or more.
 TTagNodeList FindRepeatedTitles(const TTagNode *tree, const TElementIndex &elements);

@@ -90,6 +90,18 @@ TEST(TTop10Item, ReadsOnlyThePagesOwnTitleAndMeta)
     }
 }
 
+// Catches a second title a browser sees (in a paragraph, behind a DIV) not counted as a
+// repeated title, and one it does not see (a text area's, a noscript's) counted.
+TEST(TTop10Item, RepeatedTitlesAreThoseABrowserSees)
+{
+    for (const auto &row : qv::test::kRepeatedTitlePages) {
+        TTop10Item item;
+        item.ParseHTMLSource(QString::fromUtf8(row.page));
+        EXPECT_EQ(item.GetTitle(), "A") << row.what;
+        EXPECT_EQ(!item.GetDuplicatedTitle().isEmpty(), row.repeated) << row.what;
+    }
+}
+
 // Catches counters that add up over analyses and facts kept from the page analysed before.
 TEST(TTop10Item, StartsEveryAnalysisAfresh)
 {

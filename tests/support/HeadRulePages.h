@@ -73,8 +73,8 @@ inline constexpr THeadRulePage kForeignMetaPages[] = {
 };
 
 // Pages whose own title and META a reader of crawled pages must tell from a drawing's, a
-// template's, a noscript's or the body's: what the page's head says ("" where it says nothing).
-// None has a second title or META name of its own.
+// template's, a noscript's or the body's: the title a browser shows and what the page's head
+// says ("" where it says nothing). None has a second title or META name of its own.
 struct THeadFactsPage {
     const char *what;
     const char *page;
@@ -103,6 +103,35 @@ inline constexpr THeadFactsPage kHeadFactsPages[] = {
      "<html><head><title>Page</title><noscript><meta http-equiv=\"refresh\" content=\"0; url=/nojs.html\">"
      "</noscript></head>\n<body><svg><title>Cart</title></svg>x</body></html>\n",
      "Page", "", "", "", ""},
+    // A browser shows the first title wherever it stands; the META behind a DIV are the body's.
+    {"DIV before the head",
+     "<html><div class=\"banner\">Sale</div><head><title>Shop</title><meta name=\"description\" content=\"Late\">"
+     "</head><body>x</body></html>\n",
+     "Shop", "", "", "", ""},
+    {"only title behind a DIV of a page without body tag",
+     "<html><head><meta name=\"keywords\" content=\"k\"></head>\n<div>x</div><title>Late</title>\n</html>\n",
+     "Late", "", "k", "", ""},
+};
+
+// Pages with a second title that a browser sees (a repeated title) or does not.
+struct TRepeatedTitlePage {
+    const char *what;
+    const char *page;
+    bool repeated;
+};
+
+inline constexpr TRepeatedTitlePage kRepeatedTitlePages[] = {
+    {"second title in a paragraph", "<html><head><title>A</title></head><body><p><title>B</title></p></body></html>", true},
+    {"second title in preformatted text",
+     "<html><head><title>A</title></head><body><pre><title>B</title></pre></body></html>", true},
+    {"second title behind a DIV of a page without body tag",
+     "<html><head><title>A</title></head>\n<div>x</div><title>B</title>\n</html>", true},
+    {"title in a text area", "<html><head><title>A</title></head><body><textarea><title>B</title></textarea></body></html>",
+     false},
+    {"title in a noscript", "<html><head><title>A</title></head><body><noscript><title>B</title></noscript></body></html>",
+     false},
+    {"title in a template", "<html><head><title>A</title><template><title>B</title></template></head></html>", false},
+    {"SVG icon's title", "<html><head><title>A</title></head><body><svg><title>B</title></svg></body></html>", false},
 };
 
 // The page without the mark.

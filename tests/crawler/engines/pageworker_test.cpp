@@ -102,8 +102,19 @@ protected:
         site.Start();
     }
 
+    // The page served under an address of its own, fetched with the site check's texts.
+    TPageResult FetchWithTexts(const char *page)
+    {
+        const std::string path = "/page" + std::to_string(++servedPages) + ".html";
+        Html(site.server(), path, page);
+        TPageSettings settings = PageAt(site.url(QString::fromStdString(path)));
+        settings.OnPageTexts = true;
+        return Fetch(settings);
+    }
+
     FakeHttpServer site;
     std::atomic<int> redirectRequests{0};
+    int servedPages = 0;
 };
 
 } // namespace
@@ -465,14 +476,9 @@ TEST_F(PageWorker, NoIndexPageKeepsItsLinks)
 // taken from them.
 TEST_F(PageWorker, PageFactsAreThoseOfThePagesHead)
 {
-    int number = 0;
     for (const auto &row : qv::test::kHeadFactsPages) {
         SCOPED_TRACE(row.what);
-        const std::string path = "/facts" + std::to_string(++number) + ".html";
-        Html(site.server(), path, row.page);
-        TPageSettings settings = PageAt(site.url(QString::fromStdString(path)));
-        settings.OnPageTexts = true;
-        const TPageResult r = Fetch(settings);
+        const TPageResult r = FetchWithTexts(row.page);
         EXPECT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
         EXPECT_EQ(r.Title, row.title);
         EXPECT_EQ(r.Description, row.description);
@@ -481,6 +487,18 @@ TEST_F(PageWorker, PageFactsAreThoseOfThePagesHead)
         EXPECT_EQ(r.Texts.Refresh, row.refresh);
         EXPECT_EQ(r.Texts.DuplicatedTitle, "");
         EXPECT_EQ(r.Texts.DuplicatedMeta, QStringList());
+    }
+}
+
+// Catches a second title a browser sees (in a paragraph, behind a DIV) missing from the site
+// check's repeated titles, and one it does not see (a text area's, a noscript's) listed.
+TEST_F(PageWorker, RepeatedTitlesAreThoseABrowserSees)
+{
+    for (const auto &row : qv::test::kRepeatedTitlePages) {
+        SCOPED_TRACE(row.what);
+        const TPageResult r = FetchWithTexts(row.page);
+        EXPECT_EQ(r.Title, "A");
+        EXPECT_EQ(!r.Texts.DuplicatedTitle.isEmpty(), row.repeated);
     }
 }
 
