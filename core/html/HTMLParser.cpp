@@ -2,7 +2,51 @@
 
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParseMachine_p.h"
+#include "html/HTMLServerCode.h"
 #include "html/htmlmisc.h"
+
+namespace {
+
+// Where a TITLE element's text and the element end in the page. A browser reads a title's
+// text as text up to the first "</title", so the code of a server page in it ("<?php echo
+// $page->title; ?>", "<%= Page.Title %>") is taken whole, whatever the parser made of it.
+struct TTitleExtent {
+    qsizetype TextFrom = 0;
+    qsizetype TextTo = 0;
+    qsizetype To = -1; // behind the end tag's ">"; -1 without an end tag
+};
+
+TTitleExtent TitleExtent(const QString &html, const TTagNode *title)
+{
+    TTitleExtent extent;
+    extent.TextFrom = qMax<qsizetype>(title->GetTagPos() + 1, title->GetTagEndPos() - 1);
+    for (qsizetype at = extent.TextFrom; (at = html.indexOf(u"</title", at, Qt::CaseInsensitive)) >= 0; ++at) {
+        const qsizetype after = at + 7;
+        if (after < html.size() && !html[after].isSpace() && html[after] != u'/' && html[after] != u'>')
+            continue; // "</titles>" is no end of a title
+        const qsizetype close = html.indexOf(u'>', after);
+        extent.TextTo = at;
+        extent.To = close < 0 ? html.size() : close + 1;
+        return extent;
+    }
+    extent.TextTo = extent.TextFrom;
+    return extent;
+}
+
+// The page's own line break, so that a line added to a page written on another system ends as
+// its other lines do.
+QString LineBreakOf(const QString &html)
+{
+    for (qsizetype at = 0; at < html.size(); ++at) {
+        if (html[at] == u'\r')
+            return at + 1 < html.size() && html[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+        if (html[at] == u'\n')
+            break;
+    }
+    return QStringLiteral("\n");
+}
+
+} // namespace
 
 THTMLParser::THTMLParser(QObject *owner)
     : QObject(owner), FTree(new TTagNode)
@@ -59,20 +103,26 @@ QString THTMLParser::GetTitle()
 {
     Parse(FHTML);
     const TTagNode *title = FindPageTitle(FTree);
-    return title ? HTMLUnescape(title->GetPCData()) : QString();
+    if (!title)
+        return {};
+    const TTitleExtent extent = TitleExtent(FHTML, title);
+    if (extent.To < 0)
+        return HTMLUnescape(title->GetPCData());
+    return UnescapeAroundServerCode(FHTML.mid(extent.TextFrom, extent.TextTo - extent.TextFrom));
 }
 
 bool THTMLParser::SetTitle(const QString &value)
 {
     Parse(FHTML);
-    const QString element = QStringLiteral("<title>%1</title>").arg(HTMLEscape(value));
+    // A server page's code typed into the title stays code.
+    const QString element = QStringLiteral("<title>%1</title>").arg(EscapeAroundServerCode(value, false));
     if (const TTagNode *title = FindPageTitle(FTree)) {
-        // Without an end tag (TagLength 0) only the start tag is replaced.
-        const int length = title->GetTagLength() > 0 ? title->GetTagLength() - 1
-                                                     : title->GetTagEndPos() - 1 - title->GetTagPos();
-        FHTML.replace(title->GetTagPos(), length, element);
+        // Without an end tag only the start tag is replaced.
+        const TTitleExtent extent = TitleExtent(FHTML, title);
+        const qsizetype to = extent.To < 0 ? extent.TextFrom : extent.To;
+        FHTML.replace(title->GetTagPos(), to - title->GetTagPos(), element);
     } else if (const TTagNode *head = PageHead()) {
-        FHTML.insert(head->GetTagEndPos() - 1, u'\n' + element);
+        FHTML.insert(head->GetTagEndPos() - 1, LineBreakOf(FHTML) + element);
     } else {
         return false;
     }
@@ -99,17 +149,22 @@ QString THTMLParser::GetMeta(const QString &name)
 bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
 {
     Parse(FHTML);
-    // Both values are escaped: a quote or "&" in them must not break the attribute.
+    // Both values are escaped: a quote or "&" in them must not break the attribute. A server
+    // page's code in the value stays code.
     const QString tag = QStringLiteral("<meta %1=\"%2\" content=\"%3\" />")
                             .arg(httpEquiv ? QStringLiteral("http-equiv") : QStringLiteral("name"),
-                                 HTMLEscapeAttribute(name), HTMLEscapeAttribute(value));
+                                 HTMLEscapeAttribute(name), EscapeAroundServerCode(value, true));
     if (const TTagNode *meta = FindMeta(name)) {
         FHTML.replace(meta->GetTagPos(), meta->GetTagLength() - 1, tag);
-    } else if (const TTagNode *title = FindPageTitle(FTree)) {
-        if (title->GetTagLength() > 0)
-            FHTML.insert(title->GetTagPos() + title->GetTagLength() - 1, u'\n' + tag);
+    } else if (const TTagNode *title = FindHeadTitle(FTree)) {
+        const TTitleExtent extent = TitleExtent(FHTML, title);
+        if (extent.To >= 0)
+            FHTML.insert(extent.To, LineBreakOf(FHTML) + tag);
         else  // a TITLE without end tag: in front of it, not inside its text
-            FHTML.insert(title->GetTagPos(), tag + u'\n');
+            FHTML.insert(title->GetTagPos(), tag + LineBreakOf(FHTML));
+    } else if (const TTagNode *head = PageHead()) {
+        // A head without a title takes it at its start, as a title would go there.
+        FHTML.insert(head->GetTagEndPos() - 1, LineBreakOf(FHTML) + tag);
     } else {
         return false;
     }

@@ -7,9 +7,9 @@
 // Unlike older versions, a quoted attribute value may hold "<" and ">".
 //
 // The parser also reads and rewrites TITLE and META of the document held in HTML: the page's
-// own, those of its head (see HTMLPageHead.h); an inline SVG's title, a META inside NOSCRIPT,
-// TEMPLATE or a drawing, or one of the body (behind a DIV of a page without BODY tag too) is
-// not read or touched.
+// own title and its head's META (see HTMLPageHead.h); an inline SVG's title, a META inside
+// NOSCRIPT, TEMPLATE or a drawing, or one of the body (behind a DIV of a page without BODY tag
+// too) is not read or touched.
 // Nodes and query results belong to the parser and die with the next Parse or Clear.
 
 #include "html/HTMLTree.h"
@@ -54,7 +54,12 @@ public:
 
     // These parse HTML (replacing Tree) and read or rewrite it; the tree is not rebuilt
     // after a change. The writers give false when the page has no place for the value (no
-    // head and no title, and for a META no such META either): HTML is then unchanged.
+    // head element and no title of its own, and for a META no such META either): HTML is then
+    // unchanged.
+    // The title is the one a browser shows (FindPageTitle), its text read as a browser reads
+    // it, up to "</title"; a new META goes behind the head's own title, else at the head's
+    // start. A server page's code
+    // ("<?php ... ?>", "<% ... %>") in a title or META value is read and written as it stands.
     QString GetTitle();
     bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);

@@ -1,8 +1,10 @@
 // The lenient HTML parser: tree shape, events, warnings with positions, title and meta editing.
 
 #include "html/HTMLParser.h"
+#include "html/HTMLServerCode.h"
 #include "HeadRulePages.h"
 #include "QStringPrinter.h"
+#include "ServerPages.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +288,7 @@ TEST(HTMLParser, ADrawingsOrATemplatesTitleIsNotThePagesTitle)
     parser.SetHTML(page);
     EXPECT_EQ(parser.GetTitle(), "");
     parser.SetMeta("Keywords", "", false);
-    EXPECT_EQ(parser.GetHTML(), page);
+    EXPECT_EQ(parser.GetHTML(), QString(page).insert(12, "\n<meta name=\"Keywords\" content=\"\" />"));
     parser.SetHTML("<svg><title>Icon</title></svg><html><head><title>Page</title></head></html>");
     EXPECT_EQ(parser.GetTitle(), "Page");
     parser.SetHTML("<html><head><template><title>Card</title></template></head></html>");
@@ -365,4 +367,111 @@ TEST(HTMLParser, ReadsAndWritesOnlyTheHeadsOwnMeta)
     EXPECT_EQ(parser.GetMeta("robots"), "");
     EXPECT_EQ(parser.GetMeta("refresh"), "");
     EXPECT_EQ(parser.GetMeta("keywords"), "");
+}
+
+// Catches a server template's title read as what the parser made of its code ("" for
+// "<?php wp_title(); ?>", "title; ?>" for "$page->title") and written back so, and a META
+// written into the title's text when its code hid the end tag: a title read and written back
+// leaves the page as it was, a new META lands behind the title's end tag, and code typed
+// around stays code.
+TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
+{
+    for (const auto &row : qv::test::kServerPages) {
+        SCOPED_TRACE(row.what);
+        const QString page = QString::fromUtf8(row.page);
+        const QString title = QString::fromUtf8(row.title);
+        THTMLParser parser;
+        parser.SetHTML(page);
+        EXPECT_EQ(parser.GetTitle(), title);
+        EXPECT_TRUE(parser.SetTitle(parser.GetTitle()));
+        EXPECT_EQ(parser.GetHTML(), page);
+
+        EXPECT_TRUE(parser.SetMeta("Generator", "New", false));
+        const qsizetype behindTitle = page.indexOf("</title>") + 8;
+        const QString lineBreak = page.contains("\r\n") ? "\r\n" : "\n";
+        EXPECT_EQ(parser.GetHTML(), QString(page).insert(behindTitle, lineBreak + "<meta name=\"Generator\" content=\"New\" />"));
+
+        parser.SetHTML(page);
+        EXPECT_TRUE(parser.SetTitle(title + " | Blog & more"));
+        EXPECT_EQ(parser.GetTitle(), title + " | Blog & more");
+        const QString written = parser.GetHTML();
+        const qsizetype start = page.indexOf("<title>");
+        EXPECT_EQ(written.left(start), page.left(start));
+        EXPECT_EQ(written.mid(written.indexOf("</title>")), page.mid(behindTitle - 8));
+    }
+    THTMLParser parser;
+    parser.SetHTML("<html><head><title>t</title></head></html>");
+    parser.SetMeta("description", "<?php echo $d; ?> & \"more\"", false);
+    EXPECT_EQ(parser.GetHTML(), "<html><head><title>t</title>\n<meta name=\"description\" "
+                                "content=\"<?php echo $d; ?> &amp; &quot;more&quot;\" /></head></html>");
+    EXPECT_EQ(parser.GetMeta("description"), "<?php echo $d; ?> & \"more\"");
+    // A reference the reader does not know stays a reference.
+    parser.SetHTML("<html><head><title>Shoes &ndash; Boots</title></head></html>");
+    EXPECT_EQ(parser.GetTitle(), "Shoes &ndash; Boots");
+    parser.SetTitle("Shoes &ndash; Boots & more");
+    EXPECT_TRUE(parser.GetHTML().contains("<title>Shoes &ndash; Boots &amp; more</title>"));
+    // Half a code mark is text: it is escaped.
+    parser.SetTitle("a <? b");
+    EXPECT_TRUE(parser.GetHTML().contains("<title>a &lt;? b</title>"));
+}
+
+// Catches the title a browser shows taken for none: one behind a DIV that stands before the
+// head, or the only one behind a DIV of a page without BODY tag; and titles a browser does not
+// see taken for the page's.
+TEST(HTMLParser, TheTitleIsTheOneABrowserShows)
+{
+    const struct { const char *page; const char *title; } cases[] = {
+        {"<html><div class=\"banner\">Sale</div><head><title>Shop</title></head><body>x</body></html>", "Shop"},
+        {"<html><head><meta name=\"keywords\" content=\"k\"></head>\n<div>x</div><title>Late</title>\n</html>", "Late"},
+        {"<html><body><p><title>In a paragraph</title></p></body></html>", "In a paragraph"},
+        {"<html><body><textarea><title>Typed</title></textarea><noscript><title>No</title></noscript></body></html>", ""},
+        {"<html><head><template><title>Card</title></template></head><body><svg><title>Icon</title></svg></body></html>", ""},
+        {"<html><head><script>document.write('<title>Late</title>');</script></head></html>", ""},
+    };
+    for (const auto &c : cases) {
+        THTMLParser parser;
+        parser.SetHTML(c.page);
+        EXPECT_EQ(parser.GetTitle(), c.title) << c.page;
+    }
+}
+
+// Catches a block of a server page's code not seen (a META in it moved out of its "if"), or a
+// brace or keyword in a string or comment taken for one.
+TEST(HTMLServerCode, TellsWhereItsBlocksOpenAndClose)
+{
+    const struct { const char *code; int delta; } cases[] = {
+        {"<?php if ( $paged >= 2 ) { ?>", 1},
+        {"<?php } ?>", -1},
+        {"<?php } else { ?>", 0},
+        {"<?php if ( $a ) : ?>", 1},
+        {"<?php elseif ( $b ) : ?>", 0},
+        {"<?php else : ?>", 0},
+        {"<?php endif; ?>", -1},
+        {"<?php foreach ( $items as $item ): ?>", 1},
+        {"<?php endforeach ?>", -1},
+        {"<?php echo $a ? 'x' : 'y'; ?>", 0},
+        {"<?php echo '{'; // } \n ?>", 0},
+        {"<?php /* { */ echo \"}\"; # { ?>", 0},
+        {"<?= $title ?>", 0},
+        {"<% if (Model.NoIndex) { %>", 1},
+        {"<% } %>", -1},
+        {"<%-- { --%>", 0},
+        {"<% If noIndex Then %>", 1},
+        {"<% If noIndex Then Response.Write(\"x\") %>", 0},
+        {"<% Else %>", 0},
+        {"<% End If %>", -1},
+        {"<% For Each item In items %>", 1},
+        {"<% Next %>", -1},
+        {"<% ' If x Then %>", 0},
+        {"<%= Page.Title %>", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ServerCodeBlockDelta(QString::fromUtf8(c.code)), c.delta) << c.code;
+
+    const QString page = "<?xml version=\"1.0\"?><a><?php if ($x) { ?><b><?php } ?><c><?php if ($y) {";
+    const QList<TServerCodeSpan> spans = FindServerCode(page);
+    ASSERT_EQ(spans.size(), 3);
+    EXPECT_FALSE(spans.last().Closed);
+    EXPECT_EQ(InsideServerCodeBlocks(page, spans, {page.indexOf("<a>"), page.indexOf("<b>"), page.indexOf("<c>")}),
+              QList<bool>({false, true, false}));
 }

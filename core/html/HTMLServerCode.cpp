@@ -1,0 +1,259 @@
+#include "html/HTMLServerCode.h"
+
+#include "html/htmlmisc.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+bool StartsWithAt(QStringView text, qsizetype at, QStringView what)
+{
+    return text.mid(at).startsWith(what, Qt::CaseInsensitive);
+}
+
+// PHP's opening tags: "<?php", "<?=" and the short "<? ". An XML declaration or another
+// processing instruction ("<?xml ...?>", Word's "<?xml:namespace ... />") is none.
+bool IsPHPOpening(QStringView text, qsizetype at)
+{
+    const auto spaceAt = [&text](qsizetype i) { return i >= text.size() || text[i].isSpace(); };
+    return (StartsWithAt(text, at, u"<?php") && spaceAt(at + 5)) || StartsWithAt(text, at, u"<?=") || spaceAt(at + 2);
+}
+
+bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// The code of a span without its delimiters and the marks that follow the opening ("php",
+// "=", "@", "!"); a comment ("<%-- ... --%>") has none.
+QStringView InnerCode(QStringView span)
+{
+    const bool php = span.startsWith(u"<?");
+    QStringView code = span.mid(2);
+    if (code.endsWith(php ? u"?>" : u"%>"))
+        code.chop(2);
+    if (!php && code.startsWith(u"--"))
+        return {};
+    if (php && code.startsWith(u"php", Qt::CaseInsensitive))
+        code = code.mid(3);
+    else if (!code.isEmpty() && (code[0] == u'=' || code[0] == u'@' || code[0] == u'!'))
+        code = code.mid(1);
+    return code;
+}
+
+// The code with its strings and comments blanked, so that a brace or a keyword in them counts
+// for nothing. In Visual Basic an apostrophe begins a comment; elsewhere it quotes.
+QString BlankStringsAndComments(QStringView code, bool visualBasic, bool hashComments)
+{
+    QString out = code.toString();
+    const auto blank = [&out](qsizetype at) {
+        if (at < out.size() && !out[at].isSpace())
+            out[at] = u' ';
+    };
+    enum class In { Code, Double, Single, Line, Block } state = In::Code;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        const QChar next = i + 1 < out.size() ? out[i + 1] : QChar();
+        if (state == In::Code) {
+            if (c == u'"')
+                state = In::Double;
+            else if (c == u'\'')
+                state = visualBasic ? In::Line : In::Single;
+            else if (c == u'/' && next == u'/')
+                state = In::Line;
+            else if (c == u'/' && next == u'*')
+                state = In::Block;
+            else if (c == u'#' && hashComments)
+                state = In::Line;
+            else
+                continue; // code stays
+            if (state == In::Block)
+                blank(i++); // the "*" of "/*" opens, it does not close
+        } else if (state == In::Double || state == In::Single) {
+            if (c == u'\\' && !visualBasic)
+                blank(i++); // the escaped character is blanked below
+            else if (c == (state == In::Double ? u'"' : u'\''))
+                state = In::Code;
+        } else if (c == u'\n' || c == u'\r') {
+            if (state == In::Line)
+                state = In::Code;
+        } else if (state == In::Block && c == u'*' && next == u'/') {
+            blank(i++);
+            state = In::Code;
+        }
+        blank(i);
+    }
+    return out;
+}
+
+// PHP's alternative syntax: "if (...):" opens a block that "endif;" closes ("else:" and
+// "elseif (...):" neither open nor close one).
+int AlternativeSyntaxDelta(const QString &code)
+{
+    static const QRegularExpression opening(QStringLiteral("\\b(if|foreach|for|while|switch)\\s*\\("),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression closing(QStringLiteral("\\bend(if|foreach|for|while|switch)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int delta = 0;
+    for (auto it = opening.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        qsizetype at = match.capturedEnd() - 1; // the "("
+        for (int depth = 0; at < code.size(); ++at) {
+            depth += code[at] == u'(' ? 1 : code[at] == u')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        for (++at; at < code.size() && code[at].isSpace(); ++at) {
+        }
+        if (at < code.size() && code[at] == u':' && (at + 1 >= code.size() || code[at + 1] != u':'))
+            ++delta;
+    }
+    for (auto it = closing.globalMatch(code); it.hasNext(); it.next())
+        --delta;
+    return delta;
+}
+
+// Classic ASP's Visual Basic: a block statement on a line of its own.
+int VisualBasicDelta(const QString &code)
+{
+    static const QRegularExpression opens(QStringLiteral("^(if\\b.*\\bthen|for|do|while|with|select\\s+case)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression closes(QStringLiteral("^(end\\s+(if|select|with)|next|loop|wend)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression singleLineIf(QStringLiteral("^if\\b.*\\bthen\\s*\\S"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    int delta = 0;
+    static const QRegularExpression statementEnd(QStringLiteral("[\\r\\n:]"));
+    for (const QString &part : code.split(statementEnd)) {
+        const QString statement = part.trimmed();
+        if (singleLineIf.match(statement).hasMatch())
+            continue;
+        if (opens.match(statement).hasMatch())
+            ++delta;
+        else if (closes.match(statement).hasMatch())
+            --delta;
+    }
+    return delta;
+}
+
+} // namespace
+
+QList<TServerCodeSpan> FindServerCode(QStringView text)
+{
+    QList<TServerCodeSpan> spans;
+    for (qsizetype at = 0; (at = text.indexOf(u'<', at)) >= 0 && at + 1 < text.size();) {
+        const QChar kind = text[at + 1];
+        if ((kind != u'?' && kind != u'%') || (kind == u'?' && !IsPHPOpening(text, at))) {
+            ++at;
+            continue;
+        }
+        const QStringView close = kind == u'?' ? u"?>" : u"%>";
+        const qsizetype end = text.indexOf(close, at + 2);
+        const bool closed = end >= 0;
+        const qsizetype to = closed ? end + 2 : text.size();
+        spans.append({at, to, closed});
+        at = to;
+    }
+    return spans;
+}
+
+int ServerCodeBlockDelta(QStringView span)
+{
+    const bool php = span.startsWith(u"<?");
+    const QStringView code = InnerCode(span);
+    const QString plain = BlankStringsAndComments(code, false, php);
+    const bool braces = plain.contains(u'{') || plain.contains(u'}');
+    if (!php && !braces && !plain.contains(u';'))
+        return VisualBasicDelta(BlankStringsAndComments(code, true, false));
+    int delta = int(plain.count(u'{')) - int(plain.count(u'}'));
+    if (php)
+        delta += AlternativeSyntaxDelta(plain);
+    return delta;
+}
+
+QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan> &spans,
+                                   const QList<qsizetype> &positions)
+{
+    QList<bool> inside;
+    int depth = 0;
+    qsizetype next = 0;
+    for (qsizetype position : positions) {
+        for (; next < spans.size() && spans[next].To <= position; ++next)
+            // A page part that closes more than it opened (a footer) was opened elsewhere.
+            depth = std::max(0, depth + ServerCodeBlockDelta(text.mid(spans[next].From, spans[next].To - spans[next].From)));
+        inside.append(depth > 0);
+    }
+    return inside;
+}
+
+namespace {
+
+// The closed server code of a text and, between it, a server page's own tags ("<c:out
+// value="${page.title}"/>", "<asp:Literal runat="server" />"): a value typed around them keeps
+// them as the server reads them.
+QList<TServerCodeSpan> ServerCodeAndTags(const QString &text)
+{
+    static const QRegularExpression serverTag(QStringLiteral("</?[A-Za-z][\\w.-]*:[\\w.-]+(\\s[^<>]*)?/?>"));
+    QList<TServerCodeSpan> spans;
+    qsizetype at = 0;
+    const auto tagsUpTo = [&](qsizetype end) {
+        for (auto it = serverTag.globalMatch(QStringView(text).mid(at, end - at)); it.hasNext();) {
+            const QRegularExpressionMatch tag = it.next();
+            spans.append({at + tag.capturedStart(), at + tag.capturedEnd(), true});
+        }
+    };
+    for (const TServerCodeSpan &code : FindServerCode(text)) {
+        if (!code.Closed)
+            break;
+        tagsUpTo(code.From);
+        spans.append(code);
+        at = code.To;
+    }
+    tagsUpTo(text.size());
+    return spans;
+}
+
+// Applies change to the parts of text outside its server code and tags.
+template <typename Change>
+QString AroundServerCode(const QString &text, const Change &change)
+{
+    QString out;
+    qsizetype at = 0;
+    for (const TServerCodeSpan &span : ServerCodeAndTags(text)) {
+        out += change(text.mid(at, span.From - at));
+        out += QStringView(text).mid(span.From, span.To - span.From);
+        at = span.To;
+    }
+    return out + change(text.mid(at));
+}
+
+// A reference the reader keeps as written ("&ndash;", which it does not know): writing it back
+// escaped would show its letters instead of its character.
+const QRegularExpression &KeptReference()
+{
+    static const QRegularExpression reference(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
+    return reference;
+}
+
+} // namespace
+
+QString EscapeAroundServerCode(const QString &text, bool attribute)
+{
+    return AroundServerCode(text, [attribute](const QString &part) {
+        QString out;
+        qsizetype at = 0;
+        for (auto it = KeptReference().globalMatch(part); it.hasNext();) {
+            const QRegularExpressionMatch reference = it.next();
+            const QString plain = part.mid(at, reference.capturedStart() - at);
+            out += attribute ? HTMLEscapeAttribute(plain) : HTMLEscape(plain);
+            out += reference.captured();
+            at = reference.capturedEnd();
+        }
+        const QString rest = part.mid(at);
+        return out + (attribute ? HTMLEscapeAttribute(rest) : HTMLEscape(rest));
+    });
+}
+
+QString UnescapeAroundServerCode(const QString &text)
+{
+    return AroundServerCode(text, [](const QString &part) { return HTMLUnescape(part); });
+}
