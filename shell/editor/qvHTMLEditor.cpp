@@ -278,14 +278,14 @@ void TfrmHTMLEditor::CreateMetatagsPage()
     form->addRow(gbRefresh);
     PageControl->addTab(page, EditorText("TabSheet3"));
 
-    connect(edtTitle, &QLineEdit::textChanged, this, &TfrmHTMLEditor::FieldChanged);
-    connect(memKeywords, &QPlainTextEdit::textChanged, this, &TfrmHTMLEditor::FieldChanged);
-    connect(memDescription, &QPlainTextEdit::textChanged, this, &TfrmHTMLEditor::FieldChanged);
-    connect(cbRobots, &QComboBox::currentIndexChanged, this, &TfrmHTMLEditor::FieldChanged);
-    connect(edtRefreshURL, &QLineEdit::textChanged, this, &TfrmHTMLEditor::FieldChanged);
+    connect(edtTitle, &QLineEdit::textChanged, this, [this] { MetatagEdited(mfTitle); });
+    connect(memKeywords, &QPlainTextEdit::textChanged, this, [this] { MetatagEdited(mfKeywords); });
+    connect(memDescription, &QPlainTextEdit::textChanged, this, [this] { MetatagEdited(mfDescription); });
+    connect(cbRobots, &QComboBox::currentIndexChanged, this, [this] { MetatagEdited(mfRobots); });
+    connect(edtRefreshURL, &QLineEdit::textChanged, this, [this] { MetatagEdited(mfRefresh); });
     connect(seRefreshDelay, &QSpinBox::valueChanged, this, [this](int delay) {
         edtRefreshURL->setEnabled(delay > 0);
-        FieldChanged();
+        MetatagEdited(mfRefresh);
     });
     edtRefreshURL->setEnabled(false);
 }
@@ -380,6 +380,14 @@ void TfrmHTMLEditor::FieldChanged()
 {
     if (!FLoading)
         SetModified();
+}
+
+void TfrmHTMLEditor::MetatagEdited(int field)
+{
+    if (FLoading)
+        return;
+    FEdited |= field;
+    SetModified();
 }
 
 void TfrmHTMLEditor::SetModified() { FModified = true; }

@@ -130,9 +130,10 @@ private:
     enum TMetatagField { mfTitle = 1, mfDescription = 2, mfKeywords = 4, mfRobots = 8, mfRefresh = 16, mfAll = 31 };
     // Writes the given fields into the source; false when the page has no place for a value
     // typed in one of them (the source then lacks it; the user is not told here).
-    bool MetatagsToSource(int fields = mfAll);
-    // Writes the fields a save needs into the source: all of them on the Metatags page, on the
-    // HTML page those typed that had no place (the user may have added a head since).
+    bool MetatagsToSource(int fields);
+    // Writes the fields a save needs into the source: those the user changed on the Metatags
+    // page, on the HTML page those typed that had no place (the user may have added a head
+    // since).
     bool PlaceMetatagsForSave();
     void SourceToMetatags();
     void FillToolLists();
@@ -156,13 +157,18 @@ private:
     QString PreviewFile();
     QString PrivateFolder();
     void FieldChanged();
+    void MetatagEdited(int field);
 
     QHash<QString, QAction *> FActions;
     QSplitter *FSplitter = nullptr;
     QWidget *FDetailsPanel = nullptr;
     bool FLoading = true;
     int FLeavingPage = 0;
-    // Metatags fields whose typed value the source has no place for: the page keeps showing
+    // Metatags fields the user changed since they were filled from the source: only these are
+    // written back, so that a title or META the user left alone keeps its bytes (a server
+    // page's code in it too).
+    int FEdited = 0;
+    // Edited fields whose typed value the source has no place for: the page keeps showing
     // them, and every save and switch tries to place them again.
     int FUnplaced = 0;
     QByteArray FBytes;

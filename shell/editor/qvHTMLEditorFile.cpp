@@ -57,6 +57,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
     cbRobots->setCurrentIndex(-1);
     seRefreshDelay->setValue(0);
     edtRefreshURL->clear();
+    FEdited = 0;
     FUnplaced = 0;
     try {
         if (!fileName.isEmpty()) {

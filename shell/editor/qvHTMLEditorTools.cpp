@@ -309,7 +309,7 @@ void TfrmHTMLEditor::PageChanged(int index)
     FLoading = true;
     if (left == 0)
         FSource = meFile->text();
-    else if (!MetatagsToSource())
+    else if (!MetatagsToSource(FEdited))
         EditorWarning(this, EditorText("IDS_HeadNotFound"));
     if (index == 0) {
         if (meFile->text() != FSource)
@@ -356,23 +356,19 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
 bool TfrmHTMLEditor::PlaceMetatagsForSave()
 {
     if (PageControl->currentIndex() == 1)
-        return MetatagsToSource();
+        return MetatagsToSource(FEdited);
     if (FUnplaced == 0)
         return true;
     FSource = meFile->text();
-    FParser.SetHTML(FSource);
-    int fields = FUnplaced;
-    // A new META goes behind the title: an empty title field gives a head without one its
-    // empty title, as a save from the Metatags page does.
-    if (edtTitle->text().isEmpty() && FParser.GetTitle().isEmpty())
-        fields |= mfTitle;
-    return MetatagsToSource(fields);
+    return MetatagsToSource(FUnplaced);
 }
 
 void TfrmHTMLEditor::SourceToMetatags()
 {
     FParser.SetHTML(FSource);
-    // A typed value the page had no place for stays until the user changes it.
+    // A typed value the page had no place for stays until the user changes it; every other
+    // field shows the source again and counts as untouched.
+    FEdited &= FUnplaced;
     const auto fromSource = [this](int field) { return (FUnplaced & field) == 0; };
     if (fromSource(mfTitle))
         edtTitle->setText(FParser.GetTitle());

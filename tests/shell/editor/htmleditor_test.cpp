@@ -4,6 +4,7 @@
 #include "FakeFtpServer.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
+#include "ServerPages.h"
 #include "TestFiles.h"
 
 #include "editor/qvHTMLEditor.h"
@@ -222,8 +223,50 @@ TEST_F(HTMLEditorWindow, MetatagsGoIntoTheHeadNotIntoAnInlineDrawing)
     EXPECT_EQ(form.edtTitle->text(), "");
     form.edtTitle->setText("Page");
     form.SaveFile();
-    EXPECT_EQ(ReadBytes(page), "<html><head>\n<title>Page</title>\n<meta name=\"Keywords\" content=\"\" />\n"
-                               "<meta name=\"Description\" content=\"\" />\n</head>" + body);
+    EXPECT_EQ(ReadBytes(page), "<html><head>\n<title>Page</title>\n</head>" + body);
+}
+
+// The page's lines but those of its description META.
+QList<QByteArray> LinesButTheDescription(const QByteArray &page)
+{
+    QList<QByteArray> lines = page.split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.toLower().contains("name=\"description\""); });
+    return lines;
+}
+
+// Catches a server template's title rewritten by a mere visit of the Metatags page
+// ("<title></title>" for WordPress' "<?php wp_title(); ?>", "title; ?&gt;" for
+// "$page->title") and a typed description saved with every untouched field (an empty Keywords
+// META written into an ASP.NET title's text): a visit changes nothing, a typed description
+// changes its own line alone, and the page reopened shows it beside the title's code.
+TEST_F(HTMLEditorWindow, ServerPagesKeepWhatTheUserLeftAlone)
+{
+    for (const auto &row : qv::test::kServerPages) {
+        SCOPED_TRACE(row.what);
+        const QByteArray original(row.page);
+        const QString page = File("page.php", original);
+        TfrmHTMLEditor form;
+        form.InitializeFile(page);
+        form.PageControl->setCurrentIndex(1);
+        EXPECT_EQ(form.edtTitle->text(), QString::fromUtf8(row.title));
+        form.PageControl->setCurrentIndex(0);
+        EXPECT_EQ(form.meFile->text(), QString::fromUtf8(original));
+        EXPECT_FALSE(form.FModified);
+
+        form.PageControl->setCurrentIndex(1);
+        form.memDescription->setFocus();
+        QTest::keyClick(form.memDescription, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.memDescription, "About the shop");
+        EXPECT_TRUE(form.SaveFile());
+        const QByteArray saved = ReadBytes(page);
+        EXPECT_EQ(LinesButTheDescription(saved), LinesButTheDescription(original)) << saved.toStdString();
+        EXPECT_EQ(saved.count("<meta name=\"Description\" content=\"About the shop\" />"), 1) << saved.toStdString();
+
+        form.InitializeFile(page);
+        form.PageControl->setCurrentIndex(1);
+        EXPECT_EQ(form.edtTitle->text(), QString::fromUtf8(row.title));
+        EXPECT_EQ(form.memDescription->toPlainText(), "About the shop");
+    }
 }
 
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
@@ -269,7 +312,7 @@ TEST_F(HTMLEditorWindow, ATitleThatHasNoPlaceIsTold)
     form.meFile->setText("<html><head></head><body>" + fragment + "</body></html>");
     form.SaveFile();
     EXPECT_FALSE(form.FModified);
-    EXPECT_EQ(ReadBytes(page), "<html><head>\n<title></title>\n<meta name=\"Keywords\" content=\"a, b\" />\n"
+    EXPECT_EQ(ReadBytes(page), "<html><head>\n<meta name=\"Keywords\" content=\"a, b\" />\n"
                                "<meta name=\"Description\" content=\"About\" /></head><body>"
                                    + fragment + "</body></html>");
 
