@@ -15,7 +15,8 @@
 // replaces a nameless element only by a generated one of the same HTTP-EQUIV. Only the head's
 // own META elements are read, replaced or moved (FindPageMetas): one inside NOSCRIPT,
 // TEMPLATE or an inline drawing, or in the body (behind a DIV of a page without BODY tag too),
-// stays as it is.
+// stays as it is, and so does one that a server page's code writes (on a line with its code,
+// in a block of it, or in one of its tags).
 
 #include <QObject>
 #include <QString>
@@ -186,11 +187,13 @@ public:
     void LoadFromFile(const QString &FileName);
     // Writes GetContent; a name without extension gets ".mtg". Raises EStorageError.
     void SaveToFile(const QString &FileName);
-    // 0 inserted, 1 no line with a bare head tag (lines unchanged), 2 empty document.
-    int InsertInHTMLStrings(QStringList &AStrings);
+    // 0 inserted, 1 no line with a bare head tag (lines unchanged), 2 empty document. The
+    // META elements that a server page's code writes stay where they are; keptInServerCode,
+    // when given, gets them as written after an insertion.
+    int InsertInHTMLStrings(QStringList &AStrings, QStringList *keptInServerCode = nullptr);
     // 0 inserted, 1 no head line (file unchanged), 2 no such file, 3 the file could not be
     // written (unchanged).
-    int InsertInHTMLFile(const QString &FileName);
+    int InsertInHTMLFile(const QString &FileName, QStringList *keptInServerCode = nullptr);
 
     bool GetEncode() const { return FEncode; }
     void SetEncode(bool value);
@@ -210,7 +213,7 @@ private:
     void RefreshRows(TMetaTag *tag);
     void RemoveRows(TMetaTag *tag);
     TMetaTagRow GenerateRow(TMetaTag *tag) const;
-    int InsertInLines(QList<TPageLine> &lines);
+    int InsertInLines(QList<TPageLine> &lines, QStringList *keptInServerCode);
 
     QList<TMetaTag *> FTags; // owned
     bool FEncode = false;

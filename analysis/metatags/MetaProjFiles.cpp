@@ -9,6 +9,7 @@
 #include "html/HTMLCharset.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLServerCode.h"
 #include "persist/zbSafeSave.h"
 #include "persist/zbStorageError.h"
 #include "web/ThisAndThatText.h"
@@ -31,7 +32,27 @@ struct TFoundMeta {
     QString Written; // the element as it stands in the text
     int From = 0;    // its first character
     int To = 0;      // one past its closing ">"
+    bool InServerTag = false; // inside a server page's own tag ("<c:if>", "<asp:PlaceHolder>")
 };
+
+// A server page's own tags: a name with a prefix ("c:if", "asp:PlaceHolder", "jsp:body") or
+// ColdFusion's ("cfif").
+bool IsServerTag(const TTagNode *node)
+{
+    const QString &name = node->GetCaption();
+    return node->GetNodeType() == ntElement && (name.contains(u':') || name.startsWith(u"cf", Qt::CaseInsensitive));
+}
+
+// Whether a server page's tag that is closed behind the node holds it. The parser leaves a tag
+// it does not know open to the end of its parent when it has no end tag ("<cfset ...>"), which
+// holds nothing.
+bool InsideServerTag(const TTagNode *node, const QString &text)
+{
+    for (const TTagNode *parent = node->GetParent(); parent; parent = parent->GetParent())
+        if (IsServerTag(parent) && text.indexOf(QStringLiteral("</") + parent->GetCaption(), node->GetTagPos(), Qt::CaseInsensitive) >= 0)
+            return true;
+    return false;
+}
 
 // The head's own META elements of a text (see FindPageMetas): one inside NOSCRIPT, TEMPLATE or
 // a drawing, or in the body, is neither read, replaced nor moved.
@@ -46,7 +67,8 @@ QList<TFoundMeta> FindMetas(const QString &text)
         if (length <= 0)
             continue;
         found.append({meta->GetParam(u"scheme"), meta->GetParam(u"name"), meta->GetParam(u"http-equiv"),
-                      meta->GetParam(u"content"), text.mid(from, length), from, from + length});
+                      meta->GetParam(u"content"), text.mid(from, length), from, from + length,
+                      InsideServerTag(meta, text)});
     }
     return found;
 }
@@ -71,6 +93,39 @@ bool IsCharsetDeclaration(const TFoundMeta &meta)
     if (!meta.Name.isEmpty() || !meta.Scheme.isEmpty())
         return false;
     return meta.Equiv.isEmpty() || SameText(meta.Equiv, QStringLiteral("content-type"));
+}
+
+// The start of the line that holds position, and the end of the one that holds `to`.
+std::pair<qsizetype, qsizetype> LinesAround(const QString &text, qsizetype from, qsizetype to)
+{
+    qsizetype start = from;
+    while (start > 0 && text[start - 1] != u'\n' && text[start - 1] != u'\r')
+        --start;
+    qsizetype end = to;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
+    return {start, end};
+}
+
+// The META elements that are the server's to write: server code stands on their lines, a block
+// of it holds them (an "if" around them), or a server page's own tag encloses them. Moving one
+// would write it for every request ("noindex" for each page of a theme), and rewriting it would
+// break its code: it stays where it is, byte for byte.
+QList<bool> WrittenByServerCode(const QString &text, const QList<TFoundMeta> &metas)
+{
+    const QList<TServerCodeSpan> code = FindServerCode(text);
+    QList<qsizetype> starts;
+    for (const TFoundMeta &meta : metas)
+        starts.append(meta.From);
+    QList<bool> result = InsideServerCodeBlocks(text, code, starts);
+    for (qsizetype i = 0; i < metas.size(); ++i) {
+        const auto [lineStart, lineEnd] = LinesAround(text, metas[i].From, metas[i].To);
+        const bool onItsLines = std::any_of(code.cbegin(), code.cend(), [&](const TServerCodeSpan &span) {
+            return span.From < lineEnd && span.To > lineStart;
+        });
+        result[i] = result[i] || onItsLines || metas[i].InServerTag;
+    }
+    return result;
 }
 
 // The first position from `from` on that is neither a blank nor inside a comment.
@@ -226,16 +281,25 @@ void TMetaProj::SaveToFile(const QString &FileName)
     FCurrentFileName = name;
 }
 
-int TMetaProj::InsertInLines(QList<TPageLine> &lines)
+int TMetaProj::InsertInLines(QList<TPageLine> &lines, QStringList *keptInServerCode)
 {
     if (lines.isEmpty())
         return 2;
     const QString generated = GetContent();
     const QList<TFoundMeta> fresh = FindMetas(generated);
     QList<TFoundMeta> removed;
-    for (const TFoundMeta &meta : FindMetas(JoinPageLines(lines)))
-        if (!IsCharsetDeclaration(meta) || IsReplaced(meta, fresh))
-            removed.append(meta);
+    QStringList kept;
+    const QString page = JoinPageLines(lines);
+    const QList<TFoundMeta> metas = FindMetas(page);
+    const QList<bool> serverWritten = WrittenByServerCode(page, metas);
+    for (qsizetype i = 0; i < metas.size(); ++i) {
+        if (IsCharsetDeclaration(metas[i]) && !IsReplaced(metas[i], fresh))
+            continue;
+        if (serverWritten[i])
+            kept.append(metas[i].Written);
+        else
+            removed.append(metas[i]);
+    }
     QList<TPageLine> work = lines;
     RemoveElements(work, removed);
     const int position = BlockPosition(JoinPageLines(work));
@@ -279,15 +343,17 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines)
     for (qsizetype i = 0; i < block.size(); ++i)
         work.insert(line + 1 + i, block[i]);
     lines = work;
+    if (keptInServerCode)
+        *keptInServerCode = kept;
     return 0;
 }
 
-int TMetaProj::InsertInHTMLStrings(QStringList &AStrings)
+int TMetaProj::InsertInHTMLStrings(QStringList &AStrings, QStringList *keptInServerCode)
 {
     QList<TPageLine> lines;
     for (const QString &text : AStrings)
         lines.append({text, QStringLiteral("\n")});
-    const int result = InsertInLines(lines);
+    const int result = InsertInLines(lines, keptInServerCode);
     if (result == 0) {
         AStrings.clear();
         for (const TPageLine &line : lines)
@@ -296,7 +362,7 @@ int TMetaProj::InsertInHTMLStrings(QStringList &AStrings)
     return result;
 }
 
-int TMetaProj::InsertInHTMLFile(const QString &FileName)
+int TMetaProj::InsertInHTMLFile(const QString &FileName, QStringList *keptInServerCode)
 {
     if (!QFileInfo(FileName).isFile())
         return 2;
@@ -305,13 +371,16 @@ int TMetaProj::InsertInHTMLFile(const QString &FileName)
         return 1;
     TPageLines page = TPageLines::FromBytes(file.readAll());
     file.close();
-    if (InsertInLines(page.Lines) != 0)
+    QStringList kept;
+    if (InsertInLines(page.Lines, &kept) != 0)
         return 1;
     try {
         WriteFileBytes(FileName, page.ToBytes());
     } catch (const EStorageError &) {
         return 3;
     }
+    if (keptInServerCode)
+        *keptInServerCode = kept;
     return 0;
 }
 

@@ -26,10 +26,18 @@ QString RowPath(const QTreeWidgetItem *row) { return row->text(1) + row->text(0)
 
 bool IsFolderRow(const QTreeWidgetItem *row) { return row->data(0, kKindRole).toInt() == 1; }
 
-QString InsertLogLine(int result, const QString &path)
+// The file's outcome, and a line for each META that the page's server code writes and that
+// therefore stayed where it is.
+QStringList InsertLogLines(TMetaProj &project, const QString &path)
 {
+    QStringList kept;
+    const int result = project.InsertInHTMLFile(path, &kept);
     const char *key = result == 0 ? "IDS_109" : result == 2 ? "IDS_111" : result == 3 ? "IDS_112" : "IDS_110";
-    return qv::FormatText(MetaTagGeneratorText(key), {QDir::toNativeSeparators(path)});
+    const QString file = QDir::toNativeSeparators(path);
+    QStringList lines{qv::FormatText(MetaTagGeneratorText(key), {file})};
+    for (const QString &meta : kept)
+        lines.append(qv::FormatText(MetaTagGeneratorText("IDS_KeptInServerCode"), {file, meta}));
+    return lines;
 }
 
 } // namespace
@@ -106,14 +114,12 @@ QString TfrmMetaTagGenerator::InsertProjectIntoList(TMetaProj &project)
     for (int i = 0; i < lvInsertList->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = lvInsertList->topLevelItem(i);
         if (!IsFolderRow(row)) {
-            log.append(InsertLogLine(project.InsertInHTMLFile(RowPath(row)), RowPath(row)));
+            log.append(InsertLogLines(project, RowPath(row)));
             continue;
         }
         const QDir folder(RowPath(row));
-        for (const QString &name : folder.entryList({QStringLiteral("*.*htm*")}, QDir::Files, QDir::Name)) {
-            const QString path = folder.filePath(name);
-            log.append(InsertLogLine(project.InsertInHTMLFile(path), path));
-        }
+        for (const QString &name : folder.entryList({QStringLiteral("*.*htm*")}, QDir::Files, QDir::Name))
+            log.append(InsertLogLines(project, folder.filePath(name)));
     }
     QApplication::restoreOverrideCursor();
     return log.join(u'\n');

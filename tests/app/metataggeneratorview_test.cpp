@@ -11,6 +11,7 @@
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
+#include "ServerPages.h"
 #include "TestFiles.h"
 
 #include <QAbstractButton>
@@ -95,7 +96,9 @@ TEST(MetaTagGeneratorInProgram, NavigationDocksTheGeneratorWhichTakesTheProjectO
 // every visitor to /nojs.html; a template's description read and written back into the
 // template), a PHP page without body tag logged as without head, and a title typed in the
 // editor on a page without head dropped without a word, emptied on the way back from the
-// source, or lost by a close whose save failed.
+// source, or lost by a close whose save failed; and a theme header's title code emptied by a
+// visit of the Metatags page, or its conditional "noindex" moved out of its condition by
+// Insert without a word.
 TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
 {
     auto program = StartWithLastProject(QStringLiteral("MetaHead.sit"), "http://127.0.0.1:9/");
@@ -144,8 +147,7 @@ TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
     });
     EXPECT_EQ(description, "");
     EXPECT_EQ(refreshDelay, 0);
-    EXPECT_EQ(qv::test::ReadBytes(page), phpWith("\n<title>Shop</title>\n<meta name=\"Keywords\" content=\"\" />\n"
-                                                "<meta name=\"Description\" content=\"New\" />"));
+    EXPECT_EQ(qv::test::ReadBytes(page), phpWith("\n<title>Shop</title>\n<meta name=\"Description\" content=\"New\" />"));
 
     QString told, toldOnClose, kept, closing;
     bool stayedOpen = false;
@@ -172,7 +174,25 @@ TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
     EXPECT_FALSE(closing.isEmpty()) << "the title typed is still an unsaved change";
     EXPECT_EQ(qv::test::ReadBytes(part), fragment);
 
+    // A theme's header: a visit of the Metatags page and a typed description leave the
+    // title's code as it is.
+    const qv::test::TServerPage &wordPress = qv::test::kServerPages[0];
+    const QByteArray themeHeader(wordPress.page);
+    const QString header = qv::test::WriteTestFile(QStringLiteral("header.php"), themeHeader);
+    generator->AddFiles({header});
+    editRow(2, [&](qv::TfrmHTMLEditor *editor) {
+        editor->PageControl->setCurrentIndex(0);
+        editor->PageControl->setCurrentIndex(1);
+        QTest::keyClicks(editor->memDescription, "Theme");
+        editor->Action(QStringLiteral("acSaveUpload"))->trigger();
+        editor->close();
+    });
+    const QByteArray titleLine = "<title><?php wp_title( '|', true, 'right' ); ?></title>\n";
+    EXPECT_EQ(qv::test::ReadBytes(header),
+              QByteArray(themeHeader).replace(titleLine, titleLine + "<meta name=\"Description\" content=\"Theme\" />\n"));
+
     ASSERT_TRUE(qv::test::WriteBytes(page, php));
+    ASSERT_TRUE(qv::test::WriteBytes(header, themeHeader));
     QTest::keyClicks(generator->edAuthor, "A");
     QString log;
     qv::test::WhenShown<qvMetaTags::TfrmInsertLog>([&log](qvMetaTags::TfrmInsertLog *dialog) {
@@ -180,9 +200,13 @@ TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
         dialog->accept();
     });
     generator->InsertIntoList();
-    EXPECT_EQ(log, page + QStringLiteral(": Successfully inserted.\n") + part + QStringLiteral(": Head section not found."));
+    EXPECT_EQ(log, page + QStringLiteral(": Successfully inserted.\n") + part + QStringLiteral(": Head section not found.\n")
+                       + header + QStringLiteral(": Successfully inserted.\n") + header
+                       + QStringLiteral(": A META tag inside server code was kept where it stands: ") + wordPress.kept);
     EXPECT_EQ(qv::test::ReadBytes(page), phpWith("\n<meta name=\"author\" content=\"A\" />\n"
                                                 "<meta http-equiv=\"expires\" content=\"never\" />"));
+    const QByteArray conditional = "<?php if ( $paged >= 2 ) { ?><meta name=\"robots\" content=\"noindex\"><?php } ?>\n";
+    EXPECT_TRUE(qv::test::ReadBytes(header).contains(titleLine + conditional)) << qv::test::ReadBytes(header).toStdString();
     program.reset();
     qv::SetInteraction({});
 }

@@ -5,11 +5,13 @@
 
 #include "HeadRulePages.h"
 #include "QStringPrinter.h"
+#include "ServerPages.h"
 #include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -141,6 +143,46 @@ TEST(MetaProjInsert, BlockGoesBehindThePageHeadAndLeavesMetaThatIsNotTheHeadsOwn
         EXPECT_EQ(project.InsertInHTMLFile(file), written.isEmpty() ? 1 : 0);
         EXPECT_EQ(qv::test::ReadBytes(file), written.isEmpty() ? page : written);
     }
+}
+
+// Catches a META that a server page's code writes (in an "if" of PHP, ASP.NET, JSP or classic
+// ASP, on a line with the code, in a JSTL tag) moved out of its condition into the new block,
+// where the server writes it for every request (a theme's "noindex" for its later pages then
+// told search engines to index none of its pages), or rewritten with its code broken: each
+// stays, byte for byte, with every line of code around it, and is named; a footer without head
+// is left alone.
+TEST(MetaProjInsert, AMetaThatServerCodeWritesStaysWhereItIs)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.php");
+    for (const auto &row : qv::test::kServerPages) {
+        SCOPED_TRACE(row.what);
+        const QByteArray page(row.page);
+        ASSERT_TRUE(qv::test::WriteBytes(file, page));
+        TMetaProj project;
+        project.AddTag("description", "New", {}, {});
+        QStringList kept;
+        EXPECT_EQ(project.InsertInHTMLFile(file, &kept), 0);
+        EXPECT_EQ(kept.join(u'\n'), row.kept);
+        const QByteArray written = qv::test::ReadBytes(file);
+        EXPECT_EQ(written.count("<meta name=\"description\" content=\"New\" />"), 1) << written.toStdString();
+        // The lines of code and of the kept META, in their order and as they were.
+        QList<QByteArray> untouched;
+        for (const QByteArray &line : page.split('\n'))
+            if (line.contains("<?") || line.contains("<%") || line.contains("c:if")
+                || std::any_of(kept.cbegin(), kept.cend(), [&](const QString &meta) { return line.contains(meta.toUtf8()); }))
+                untouched.append(line);
+        qsizetype at = 0;
+        for (const QByteArray &line : untouched) {
+            at = written.indexOf(line, at);
+            EXPECT_GE(at, 0) << line.toStdString() << "\n" << written.toStdString();
+        }
+    }
+    ASSERT_TRUE(qv::test::WriteBytes(file, qv::test::kWordPressFooter));
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    EXPECT_EQ(project.InsertInHTMLFile(file), 1);
+    EXPECT_EQ(qv::test::ReadBytes(file), qv::test::kWordPressFooter);
 }
 
 // Catches a head found where there is none usable, and a document changed although nothing
