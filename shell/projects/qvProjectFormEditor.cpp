@@ -617,23 +617,27 @@ bool TProjectFormEditor::SplitEnteredKeywords(TTextSpan entered)
     // as it was (split again, it could not be undone). Only an undo or redo leaves steps to redo.
     if (document->availableRedoSteps() > 0)
         return false;
-    const int end = qMin(entered.from + entered.chars, document->characterCount());
+    const int end = qMin(entered.from + entered.chars, document->characterCount() - 1);
+    const auto isMark = [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char(';'); };
+    int first = entered.from;
+    while (first < end && !isMark(document->characterAt(first)))
+        ++first;
+    if (first >= end)
+        return false;
+    // One change in one undo step: undo puts the caret where the step began and redo where its
+    // last change ends, both after the entered text, where the user's caret stands.
     QTextCursor cursor(document);
-    bool split = false;
-    for (int at = entered.from; at < end; ++at) {
-        const QChar c = document->characterAt(at);
-        if (c != QLatin1Char(',') && c != QLatin1Char(';'))
-            continue;
-        if (!split)
-            cursor.beginEditBlock(); // one undo step for the whole split
-        split = true;
-        cursor.setPosition(at);
-        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
-        cursor.insertText(QStringLiteral("\n"));
-    }
-    if (split)
-        cursor.endEditBlock();
-    return split;
+    cursor.setPosition(end);
+    cursor.beginEditBlock();
+    cursor.setPosition(first);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    for (QChar &c : text)
+        if (isMark(c))
+            c = QLatin1Char('\n');
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    return true;
 }
 
 void TProjectFormEditor::ShowKeywords(const QString &text)
