@@ -244,6 +244,9 @@ void TProjectFormEditor::BuildKeywordsPage()
     });
     connect(memKeywords, &QPlainTextEdit::textChanged, this, &TProjectFormEditor::KeywordsChanged);
     connect(cbPrimaryKeyword, &QComboBox::activated, this, &TProjectFormEditor::ShowPrimaryKeywordChoice);
+    connect(cbPrimaryKeyword->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_typedPrimaryKeyword = text;
+    });
     connect(btnAddKeywords, &QPushButton::clicked, this, [this] {
         QStringList keywords;
         for (const QString &line : Lines(memKeywords))
@@ -443,6 +446,7 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     ShowCut(memKeywords, keywordsCut, why);
     btnAddKeywords->setEnabled(!keywordsCut); // the assistant would take the keywords as shown
     m_picked.reset();
+    m_typedPrimaryKeyword.reset();
     cbPrimaryKeyword->setCurrentIndex(-1);
     cbPrimaryKeyword->setEditText(CutForDisplay(form.PrimaryKeyword));
     const bool primaryCut = ShowCut(cbPrimaryKeyword->lineEdit(), form.PrimaryKeyword.size() > kShownTextChars, why);
@@ -522,13 +526,7 @@ TProjectForm TProjectFormEditor::Collect() const
     f.Comments = EditedOrStored(NoteText(reComments, m_form.Comments), m_filled.comments, m_form.Comments);
     f.PrimaryEngines = cbPreferredEngine->currentText();
     f.Keywords = LimitLines(EditedOrStoredLines(AllLines(memKeywords), m_filled.keywords, m_form.Keywords), kMaxKeywordLines);
-    // A primary keyword chosen from the list is that keyword whole, as stored; a typed one is
-    // stored as typed.
-    const QString primary = cbPrimaryKeyword->currentText();
-    if (primary == m_filled.primaryKeyword)
-        f.PrimaryKeyword = m_form.PrimaryKeyword;
-    else
-        f.PrimaryKeyword = PickedPrimaryKeyword().value_or(primary);
+    f.PrimaryKeyword = PrimaryKeyword();
     f.MaxTop100 = seMaxTop100->value();
     f.Access.LocationType = TLocationType(qMax(0, cbLocationType->currentIndex()));
     f.Access.LocalFolder = edtLocalFolder->text();
@@ -654,30 +652,32 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
                                         ? FilledLineIndexes(lines, m_filled.keywords)
                                         : QList<qsizetype>(lines.size(), -1);
     // A keyword picked from the list stays picked, as stored, while the box shows it, even when
-    // its line is gone; without a pick no entry is current, so that none is taken for the text.
+    // its line is gone.
     const QString primary = cbPrimaryKeyword->currentText();
+    const QString keyword = PrimaryKeyword();
     const std::optional<QString> picked = PickedPrimaryKeyword();
     m_picked.reset();
     if (picked)
         m_picked = TPickedKeyword{primary, *picked};
     cbPrimaryKeyword->clear();
-    int pickedRow = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString keyword = lines[i].trimmed();
-        if (keyword.isEmpty())
-            continue;
-        const QString shown = CutForDisplay(keyword);
-        const QString entry = stored[i] >= 0 ? m_form.Keywords[stored[i]] : keyword;
-        cbPrimaryKeyword->addItem(shown, entry);
-        if (pickedRow < 0 && m_picked && shown == m_picked->shown && entry == m_picked->stored)
-            pickedRow = cbPrimaryKeyword->count() - 1;
+        const QString line = lines[i].trimmed();
+        if (!line.isEmpty())
+            cbPrimaryKeyword->addItem(CutForDisplay(line), stored[i] >= 0 ? m_form.Keywords[stored[i]] : line);
     }
-    cbPrimaryKeyword->setCurrentIndex(pickedRow);
+    // The shown keyword's entry is current, so that Up and Down step on from it: the entry of
+    // that keyword, else one of its letters. Being current makes it no pick of a typed keyword.
+    int current = cbPrimaryKeyword->findData(keyword);
+    if (current < 0)
+        current = cbPrimaryKeyword->findText(primary, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cbPrimaryKeyword->setCurrentIndex(current);
     cbPrimaryKeyword->setEditText(primary);
 }
 
 std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
 {
+    if (m_typedPrimaryKeyword)
+        return std::nullopt;
     const QString shown = cbPrimaryKeyword->currentText();
     const int current = cbPrimaryKeyword->currentIndex();
     if (current >= 0 && cbPrimaryKeyword->itemText(current) == shown)
@@ -687,8 +687,20 @@ std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
     return std::nullopt;
 }
 
+QString TProjectFormEditor::PrimaryKeyword() const
+{
+    const QString primary = cbPrimaryKeyword->currentText();
+    if (primary == m_filled.primaryKeyword)
+        return m_form.PrimaryKeyword;
+    return PickedPrimaryKeyword().value_or(primary);
+}
+
 void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)
 {
+    // Return or leaving the box makes the entry of the letters typed current: still typed.
+    if (m_typedPrimaryKeyword == cbPrimaryKeyword->itemText(index))
+        return;
+    m_typedPrimaryKeyword.reset();
     const bool cut = cbPrimaryKeyword->itemData(index).toString().trimmed() != cbPrimaryKeyword->itemText(index);
     ShowCut(cbPrimaryKeyword->lineEdit(), cut, L("lblKeptAsStored"));
 }

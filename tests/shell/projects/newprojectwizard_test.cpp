@@ -477,3 +477,33 @@ TEST(NewProjectWizard, TypingAfterAnUndoneSplitGoesOnWhereTheUserWas)
         }
     }
 }
+
+// Catches, in the wizard, Up in the primary keyword box doing nothing when it was opened on its
+// last keyword, and letters typed as a listed " boots" shows them stored with its blank once
+// Next took the focus from the box: the shown keyword's entry is current; a typed keyword is
+// stored as typed.
+TEST(NewProjectWizard, PrimaryKeywordBoxStepsFromTheShownKeywordAndKeepsTypedLetters)
+{
+    TQVProject project;
+    project.SetKeywords({QStringLiteral("garden"), QStringLiteral("tools"), QStringLiteral(" boots")});
+    project.SetPrimaryKeyword(QStringLiteral(" boots"));
+    auto wizard = OpenOnKeywords(project);
+    wizard->Editor->SetEngineNames({QStringLiteral("Google")});
+    wizard->Editor->cbPreferredEngine->setCurrentIndex(0);
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    QComboBox *box = wizard->Editor->cbPrimaryKeyword;
+    test::FocusInBox(box);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Up);
+    EXPECT_EQ(box->currentText(), QStringLiteral("tools"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    wizard->StoreControls();
+    EXPECT_EQ(project.GetPrimaryKeyword(), QStringLiteral(" boots")) << "picked: as the list stores it";
+
+    test::TypeInBox(box, QStringLiteral("boots"));
+    wizard->UpdateActions();
+    QTest::mouseClick(wizard->btnNext, Qt::LeftButton);
+    EXPECT_EQ(wizard->ActivePageIndex(), int(TfrmNewProjectWizard::pgAccess));
+    wizard->StoreControls();
+    EXPECT_EQ(project.GetPrimaryKeyword(), QStringLiteral("boots")) << "typed: as typed";
+}
