@@ -665,13 +665,9 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
         if (!line.isEmpty())
             cbPrimaryKeyword->addItem(CutForDisplay(line), stored[i] >= 0 ? m_form.Keywords[stored[i]] : line);
     }
-    // The shown keyword's entry is current, so that Up and Down step on from it: the entry of
-    // that keyword, else one of its letters. Being current makes it no pick of a typed keyword.
-    int current = cbPrimaryKeyword->findData(keyword);
-    if (current < 0)
-        current = cbPrimaryKeyword->findText(primary, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    cbPrimaryKeyword->setCurrentIndex(current);
-    cbPrimaryKeyword->setEditText(primary);
+    // The entry of the keyword shown is current, else one of its letters: being current makes it
+    // no pick of a typed keyword.
+    ShowKeywordInBox(cbPrimaryKeyword, primary, cbPrimaryKeyword->findData(keyword));
 }
 
 std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
