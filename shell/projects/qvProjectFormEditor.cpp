@@ -246,6 +246,7 @@ void TProjectFormEditor::BuildKeywordsPage()
     connect(cbPrimaryKeyword, &QComboBox::activated, this, &TProjectFormEditor::ShowPrimaryKeywordChoice);
     connect(cbPrimaryKeyword->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_typedPrimaryKeyword = text;
+        m_primaryKeywordPicked = false;
     });
     connect(btnAddKeywords, &QPushButton::clicked, this, [this] {
         QStringList keywords;
@@ -447,6 +448,7 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     btnAddKeywords->setEnabled(!keywordsCut); // the assistant would take the keywords as shown
     m_picked.reset();
     m_typedPrimaryKeyword.reset();
+    m_primaryKeywordPicked = false;
     cbPrimaryKeyword->setCurrentIndex(-1);
     cbPrimaryKeyword->setEditText(CutForDisplay(form.PrimaryKeyword));
     const bool primaryCut = ShowCut(cbPrimaryKeyword->lineEdit(), form.PrimaryKeyword.size() > kShownTextChars, why);
@@ -665,8 +667,8 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
         if (!line.isEmpty())
             cbPrimaryKeyword->addItem(CutForDisplay(line), stored[i] >= 0 ? m_form.Keywords[stored[i]] : line);
     }
-    // The entry of the keyword shown is current, else one of its letters: being current makes it
-    // no pick of a typed keyword.
+    // The entry of the keyword shown is current, else one of its letters. Being current is no
+    // pick: a typed keyword stays as typed, an untouched one as stored.
     ShowKeywordInBox(cbPrimaryKeyword, primary, cbPrimaryKeyword->findData(keyword));
 }
 
@@ -686,7 +688,7 @@ std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
 QString TProjectFormEditor::PrimaryKeyword() const
 {
     const QString primary = cbPrimaryKeyword->currentText();
-    if (primary == m_filled.primaryKeyword)
+    if (primary == m_filled.primaryKeyword && !m_primaryKeywordPicked)
         return m_form.PrimaryKeyword;
     return PickedPrimaryKeyword().value_or(primary);
 }
@@ -697,6 +699,7 @@ void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)
     if (m_typedPrimaryKeyword == cbPrimaryKeyword->itemText(index))
         return;
     m_typedPrimaryKeyword.reset();
+    m_primaryKeywordPicked = true;
     const bool cut = cbPrimaryKeyword->itemData(index).toString().trimmed() != cbPrimaryKeyword->itemText(index);
     ShowCut(cbPrimaryKeyword->lineEdit(), cut, L("lblKeptAsStored"));
 }

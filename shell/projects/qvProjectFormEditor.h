@@ -204,6 +204,9 @@ private:
     std::optional<TPickedKeyword> m_picked;
     // What the user typed in the primary keyword box, while the box shows it.
     std::optional<QString> m_typedPrimaryKeyword;
+    // The user picked an entry of the primary keyword list since the box was filled: the one it
+    // opened on too, which may hold another keyword of the same letters.
+    bool m_primaryKeywordPicked = false;
     bool m_loading = false;
     bool m_splitWhileTyping = false;
     bool m_placingKeywords = false;

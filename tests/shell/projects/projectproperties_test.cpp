@@ -464,7 +464,8 @@ TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
 
 // Catches Up and Down in the primary keyword box stepping from no entry: opened on its last
 // keyword, Down jumped to the first and Up did nothing. The shown keyword's entry is current, and
-// the keyword Up and Down come to is stored as the list stores it, leading blank and all.
+// the keyword Up and Down come to is stored as the list stores it, leading blank and all, also
+// when it is the entry the box opened on.
 TEST(ProjectProperties, UpAndDownInThePrimaryKeywordBoxStepFromTheShownKeyword)
 {
     const QString longKeyword = QString(5000, u'b') + QLatin1Char('s');
@@ -483,6 +484,10 @@ TEST(ProjectProperties, UpAndDownInThePrimaryKeywordBoxStepFromTheShownKeyword)
          QStringLiteral("garden"), QStringLiteral("garden")},
         {"a leading blank, from the first, Down", {QStringLiteral("garden"), QStringLiteral(" boots")}, QStringLiteral("garden"),
          {Qt::Key_Down}, QStringLiteral("boots"), QStringLiteral(" boots")},
+        {"the letters of a keyword listed with a blank, untouched", {QStringLiteral("garden"), QStringLiteral(" boots")},
+         QStringLiteral("boots"), {}, QStringLiteral("boots"), QStringLiteral("boots")},
+        {"the letters of a keyword listed with a blank, Up, Down", {QStringLiteral("garden"), QStringLiteral(" boots")},
+         QStringLiteral("boots"), {Qt::Key_Up, Qt::Key_Down}, QStringLiteral("boots"), QStringLiteral(" boots")},
         {"5,001 characters, Down", {QStringLiteral("garden"), longKeyword}, longKeyword, {Qt::Key_Down},
          CutForDisplay(longKeyword), longKeyword},
         {"5,001 characters, Up, Down", {QStringLiteral("garden"), longKeyword}, longKeyword, {Qt::Key_Up, Qt::Key_Down},
