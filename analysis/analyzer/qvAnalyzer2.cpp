@@ -325,7 +325,7 @@ QWidget *TfrmAnalyzer2::CreateComparePage()
             return;
         edtKeywords->clear();
         edtKeywords->addItems(record->OptimKeywords);
-        edtKeywords->setEditText(record->PrimaryKeyword.isEmpty() ? edtKeywords->itemText(0) : record->PrimaryKeyword);
+        qv::ShowKeywordInBox(edtKeywords, record->PrimaryKeyword.isEmpty() ? edtKeywords->itemText(0) : record->PrimaryKeyword);
         UpdateActions();
     });
     for (QComboBox *box : {cbURL2, edtKeywords})
@@ -351,7 +351,7 @@ QWidget *TfrmAnalyzer2::CreateTop10Page()
         const QString text = cbKeyword->currentText();
         cbKeyword->clear();
         cbKeyword->addItems(record->OptimKeywords);
-        cbKeyword->setEditText(text.isEmpty() ? cbKeyword->itemText(0) : text);
+        qv::ShowKeywordInBox(cbKeyword, text.isEmpty() ? cbKeyword->itemText(0) : text);
         UpdateActions();
     });
     connect(cbKeyword, &QComboBox::editTextChanged, this, &TfrmAnalyzer2::UpdateActions);

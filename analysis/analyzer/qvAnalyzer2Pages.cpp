@@ -27,6 +27,7 @@
 #include "templates/qvSelectTemplate.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvKeywordBoxes.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -213,7 +214,7 @@ void TfrmAnalyzer2::ShowPageKeywords(TTreeNode *node)
     if (record) {
         memKeywords->setPlainText(record->OptimKeywords.join(u'\n'));
         cbPrimaryKeyword->addItems(record->OptimKeywords);
-        cbPrimaryKeyword->setEditText(record->PrimaryKeyword);
+        qv::ShowKeywordInBox(cbPrimaryKeyword, record->PrimaryKeyword);
     } else {
         memKeywords->clear();
         cbPrimaryKeyword->setEditText(QString());

@@ -10,4 +10,12 @@ void TakeTypedKeywordsAsTyped(QComboBox *box)
     box->setCompleter(nullptr);
 }
 
+void ShowKeywordInBox(QComboBox *box, const QString &text, int entry)
+{
+    if (entry < 0)
+        entry = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    box->setCurrentIndex(entry);
+    box->setEditText(text); // the entry's text may be cut or trimmed
+}
+
 } // namespace qv

@@ -6,11 +6,16 @@
 // there to pick from.
 
 class QComboBox;
+class QString;
 
 namespace qv {
 
 // Makes box take typed text as typed: no inline completion, and a typed text matches an entry
 // only by its exact letters.
 void TakeTypedKeywordsAsTyped(QComboBox *box);
+
+// Shows text in box with an entry current, so that Up and Down step on from the keyword shown:
+// the entry given, or else the first of the same letters; none for a keyword not listed.
+void ShowKeywordInBox(QComboBox *box, const QString &text, int entry = -1);
 
 } // namespace qv

@@ -244,6 +244,10 @@ void TProjectFormEditor::BuildKeywordsPage()
     });
     connect(memKeywords, &QPlainTextEdit::textChanged, this, &TProjectFormEditor::KeywordsChanged);
     connect(cbPrimaryKeyword, &QComboBox::activated, this, &TProjectFormEditor::ShowPrimaryKeywordChoice);
+    connect(cbPrimaryKeyword->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_typedPrimaryKeyword = text;
+        m_primaryKeywordPicked = false;
+    });
     connect(btnAddKeywords, &QPushButton::clicked, this, [this] {
         QStringList keywords;
         for (const QString &line : Lines(memKeywords))
@@ -443,6 +447,8 @@ void TProjectFormEditor::Fill(const TProjectForm &form)
     ShowCut(memKeywords, keywordsCut, why);
     btnAddKeywords->setEnabled(!keywordsCut); // the assistant would take the keywords as shown
     m_picked.reset();
+    m_typedPrimaryKeyword.reset();
+    m_primaryKeywordPicked = false;
     cbPrimaryKeyword->setCurrentIndex(-1);
     cbPrimaryKeyword->setEditText(CutForDisplay(form.PrimaryKeyword));
     const bool primaryCut = ShowCut(cbPrimaryKeyword->lineEdit(), form.PrimaryKeyword.size() > kShownTextChars, why);
@@ -522,13 +528,7 @@ TProjectForm TProjectFormEditor::Collect() const
     f.Comments = EditedOrStored(NoteText(reComments, m_form.Comments), m_filled.comments, m_form.Comments);
     f.PrimaryEngines = cbPreferredEngine->currentText();
     f.Keywords = LimitLines(EditedOrStoredLines(AllLines(memKeywords), m_filled.keywords, m_form.Keywords), kMaxKeywordLines);
-    // A primary keyword chosen from the list is that keyword whole, as stored; a typed one is
-    // stored as typed.
-    const QString primary = cbPrimaryKeyword->currentText();
-    if (primary == m_filled.primaryKeyword)
-        f.PrimaryKeyword = m_form.PrimaryKeyword;
-    else
-        f.PrimaryKeyword = PickedPrimaryKeyword().value_or(primary);
+    f.PrimaryKeyword = PrimaryKeyword();
     f.MaxTop100 = seMaxTop100->value();
     f.Access.LocationType = TLocationType(qMax(0, cbLocationType->currentIndex()));
     f.Access.LocalFolder = edtLocalFolder->text();
@@ -617,23 +617,27 @@ bool TProjectFormEditor::SplitEnteredKeywords(TTextSpan entered)
     // as it was (split again, it could not be undone). Only an undo or redo leaves steps to redo.
     if (document->availableRedoSteps() > 0)
         return false;
-    const int end = qMin(entered.from + entered.chars, document->characterCount());
+    const int end = qMin(entered.from + entered.chars, document->characterCount() - 1);
+    const auto isMark = [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char(';'); };
+    int first = entered.from;
+    while (first < end && !isMark(document->characterAt(first)))
+        ++first;
+    if (first >= end)
+        return false;
+    // One change in one undo step: undo puts the caret where the step began and redo where its
+    // last change ends, both after the entered text, where the user's caret stands.
     QTextCursor cursor(document);
-    bool split = false;
-    for (int at = entered.from; at < end; ++at) {
-        const QChar c = document->characterAt(at);
-        if (c != QLatin1Char(',') && c != QLatin1Char(';'))
-            continue;
-        if (!split)
-            cursor.beginEditBlock(); // one undo step for the whole split
-        split = true;
-        cursor.setPosition(at);
-        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
-        cursor.insertText(QStringLiteral("\n"));
-    }
-    if (split)
-        cursor.endEditBlock();
-    return split;
+    cursor.setPosition(end);
+    cursor.beginEditBlock();
+    cursor.setPosition(first);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    for (QChar &c : text)
+        if (isMark(c))
+            c = QLatin1Char('\n');
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    return true;
 }
 
 void TProjectFormEditor::ShowKeywords(const QString &text)
@@ -650,30 +654,28 @@ void TProjectFormEditor::UpdatePrimaryKeywordList()
                                         ? FilledLineIndexes(lines, m_filled.keywords)
                                         : QList<qsizetype>(lines.size(), -1);
     // A keyword picked from the list stays picked, as stored, while the box shows it, even when
-    // its line is gone; without a pick no entry is current, so that none is taken for the text.
+    // its line is gone.
     const QString primary = cbPrimaryKeyword->currentText();
+    const QString keyword = PrimaryKeyword();
     const std::optional<QString> picked = PickedPrimaryKeyword();
     m_picked.reset();
     if (picked)
         m_picked = TPickedKeyword{primary, *picked};
     cbPrimaryKeyword->clear();
-    int pickedRow = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString keyword = lines[i].trimmed();
-        if (keyword.isEmpty())
-            continue;
-        const QString shown = CutForDisplay(keyword);
-        const QString entry = stored[i] >= 0 ? m_form.Keywords[stored[i]] : keyword;
-        cbPrimaryKeyword->addItem(shown, entry);
-        if (pickedRow < 0 && m_picked && shown == m_picked->shown && entry == m_picked->stored)
-            pickedRow = cbPrimaryKeyword->count() - 1;
+        const QString line = lines[i].trimmed();
+        if (!line.isEmpty())
+            cbPrimaryKeyword->addItem(CutForDisplay(line), stored[i] >= 0 ? m_form.Keywords[stored[i]] : line);
     }
-    cbPrimaryKeyword->setCurrentIndex(pickedRow);
-    cbPrimaryKeyword->setEditText(primary);
+    // The entry of the keyword shown is current, else one of its letters. Being current is no
+    // pick: a typed keyword stays as typed, an untouched one as stored.
+    ShowKeywordInBox(cbPrimaryKeyword, primary, cbPrimaryKeyword->findData(keyword));
 }
 
 std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
 {
+    if (m_typedPrimaryKeyword)
+        return std::nullopt;
     const QString shown = cbPrimaryKeyword->currentText();
     const int current = cbPrimaryKeyword->currentIndex();
     if (current >= 0 && cbPrimaryKeyword->itemText(current) == shown)
@@ -683,8 +685,21 @@ std::optional<QString> TProjectFormEditor::PickedPrimaryKeyword() const
     return std::nullopt;
 }
 
+QString TProjectFormEditor::PrimaryKeyword() const
+{
+    const QString primary = cbPrimaryKeyword->currentText();
+    if (primary == m_filled.primaryKeyword && !m_primaryKeywordPicked)
+        return m_form.PrimaryKeyword;
+    return PickedPrimaryKeyword().value_or(primary);
+}
+
 void TProjectFormEditor::ShowPrimaryKeywordChoice(int index)
 {
+    // Return or leaving the box makes the entry of the letters typed current: still typed.
+    if (m_typedPrimaryKeyword == cbPrimaryKeyword->itemText(index))
+        return;
+    m_typedPrimaryKeyword.reset();
+    m_primaryKeywordPicked = true;
     const bool cut = cbPrimaryKeyword->itemData(index).toString().trimmed() != cbPrimaryKeyword->itemText(index);
     ShowCut(cbPrimaryKeyword->lineEdit(), cut, L("lblKeptAsStored"));
 }

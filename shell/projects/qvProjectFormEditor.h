@@ -176,6 +176,9 @@ private:
     // The stored keyword of the entry picked from the primary keyword list, while the box shows
     // that entry's text; none for a typed keyword.
     std::optional<QString> PickedPrimaryKeyword() const;
+    // The keyword the primary keyword box stands for: as stored while untouched, as stored in
+    // the list when picked, else as typed.
+    QString PrimaryKeyword() const;
     void ShowPrimaryKeywordChoice(int index);
     void UpdateVerifiedLabel();
     void UpdateLocationGroups();
@@ -199,6 +202,11 @@ private:
         QString shown, stored;
     };
     std::optional<TPickedKeyword> m_picked;
+    // What the user typed in the primary keyword box, while the box shows it.
+    std::optional<QString> m_typedPrimaryKeyword;
+    // The user picked an entry of the primary keyword list since the box was filled: the one it
+    // opened on too, which may hold another keyword of the same letters.
+    bool m_primaryKeywordPicked = false;
     bool m_loading = false;
     bool m_splitWhileTyping = false;
     bool m_placingKeywords = false;

@@ -254,10 +254,11 @@ void TfrmBulkProjectsWizard::LoadFromFile(const QString &fileName)
                                   QString::number(pick.sameSite), QString::number(pick.listed)}));
     if (pick.append.isEmpty())
         return;
-    // One edit: one undo step and one repaint for the whole file.
+    // One edit: one undo step and one repaint for the whole file. Begun at the end, where the
+    // addresses go, so that undoing it leaves the caret there.
     QTextCursor cursor(synURLs->document());
-    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
     const bool newLine = !synURLs->document()->isEmpty() && !synURLs->toPlainText().endsWith(QLatin1Char('\n'));
     cursor.insertText((newLine ? QStringLiteral("\n") : QString()) + pick.append.join(QLatin1Char('\n')));
     cursor.endEditBlock();

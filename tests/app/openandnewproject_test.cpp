@@ -7,13 +7,17 @@
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "projects/qvNewProjectWizard.h"
+#include "projects/qvProjectFormEditor.h"
+#include "QStringPrinter.h"
 #include "qvProjects.h"
 #include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -120,4 +124,30 @@ TEST_F(OpenWhileAProjectIsOpen, StartAnalysisIsOfferedOnlyWhenAnAnalysisCanRun)
     qv::InstallAnalysisProvider({[] { return &qvAnalysis::CatalogueService(); }, true});
     EXPECT_FALSE(without.checked);
     EXPECT_FALSE(without.enabled);
+}
+
+// Catches, in the wizard File > New Project opens, the letter typed after undoing a keyword
+// split landing before the first keyword: "a," typed, undone and "b" typed gives the keyword
+// "a,b", and the new project stores it so.
+TEST_F(OpenWhileAProjectIsOpen, NewProjectKeywordsTypedOnAfterAnUndoneSplit)
+{
+    QString shown;
+    qv::test::WhenShown<qv::TfrmNewProjectWizard>([&](qv::TfrmNewProjectWizard *wizard) {
+        wizard->SetActivePageIndex(qv::TfrmNewProjectWizard::pgKeywords);
+        QPlainTextEdit *keywords = wizard->Editor->memKeywords;
+        keywords->setFocus();
+        QTest::keyClicks(keywords, QStringLiteral("a,"));
+        QTest::keyClick(keywords, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClicks(keywords, QStringLiteral("b"));
+        shown = keywords->toPlainText();
+        wizard->SetActivePageIndex(qv::TfrmNewProjectWizard::pgCompleted);
+        wizard->chkStartAnalysis->setChecked(false);
+        wizard->edtProjectName->setText(QStringLiteral("Keyworded"));
+        wizard->btnNextClick(); // Finish
+    });
+    form->Action(QStringLiteral("acNewProject"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("a,b"));
+    ASSERT_NE(form->CurrentProject(), nullptr);
+    EXPECT_NE(form->CurrentFile(), openFile) << "the new project is open";
+    EXPECT_EQ(form->CurrentProject()->GetKeywords(), QStringList{QStringLiteral("a,b")});
 }

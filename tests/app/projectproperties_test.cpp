@@ -145,4 +145,33 @@ TEST(ProjectPropertiesInProgram, APrimaryKeywordTypedAndConfirmedWithReturnIsSto
     qv::SetInteraction({});
 }
 
+// Catches Up and Down in the primary keyword box stepping from no entry as the program opens the
+// dialog (opened on the last keyword, Up did nothing): they step from the shown keyword, and the
+// keyword they come to is stored and shown again with its entry current.
+TEST(ProjectPropertiesInProgram, UpAndDownInThePrimaryKeywordBoxStepFromTheShownKeyword)
+{
+    auto program = StartWithSavedProject(QStringLiteral("Stepped.sit"), [](TQVProject &project) {
+        project.SetTitle(QStringLiteral("Stepped"));
+        project.SetURL(QStringLiteral("http://127.0.0.1:9/"));
+        project.SetDescriptionShort(QStringLiteral("A site."));
+        project.SetKeywords({QStringLiteral("garden tools"), QStringLiteral(" boots")});
+        project.SetPrimaryKeyword(QStringLiteral(" boots"));
+    });
+    ASSERT_NE(program, nullptr);
+    const auto press = [](Qt::Key key) {
+        return [key](qv::TProjectFormEditor &editor) {
+            qv::test::FocusInBox(editor.cbPrimaryKeyword);
+            QTest::keyClick(editor.cbPrimaryKeyword->lineEdit(), key);
+        };
+    };
+    ASSERT_TRUE(EditPropertiesAndConfirm(*program, press(Qt::Key_Up)));
+    const TQVProject *project = program->MainForm()->CurrentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetPrimaryKeyword(), QStringLiteral("garden tools"));
+    ASSERT_TRUE(EditPropertiesAndConfirm(*program, press(Qt::Key_Down)));
+    EXPECT_EQ(project->GetPrimaryKeyword(), QStringLiteral(" boots")) << "as the keyword list stores it";
+    program.reset();
+    qv::SetInteraction({});
+}
+
 } // namespace

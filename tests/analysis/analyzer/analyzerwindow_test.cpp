@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace qvAnalyzer;
@@ -278,6 +279,44 @@ TEST_F(AnalyzerWindow, KeywordsTypedForACompareOrATop10AreTakenAsTyped)
         ASSERT_EQ(keywords->findText(QStringLiteral("garden tools")), 0) << "the page's keywords are listed";
         qv::test::TypeInBox(keywords, QStringLiteral("garden"), true);
         EXPECT_EQ(keywords->currentText(), QStringLiteral("garden"));
+    }
+}
+
+// Catches Up and Down in the page's keyword boxes stepping from the first entry, not from the
+// keyword shown: shown "boots", the last keyword, Up went nowhere and Down to the second.
+TEST_F(AnalyzerWindow, UpAndDownInTheKeywordBoxesStepFromTheShownKeyword)
+{
+    Open();
+    TXMLUrlItem *page = Add(kSite + QStringLiteral("page.html"));
+    page->OptimKeywords = QStringList{QStringLiteral("garden"), QStringLiteral("tools"), QStringLiteral("boots")};
+    page->PrimaryKeyword = QStringLiteral("boots");
+    Select(page);
+    view->PopulateURLs();
+    QComboBox *top10 = view->cbKeyword;
+    top10->setEditText(QStringLiteral("boots")); // the top-10 box keeps its keyword for another page
+    const auto showPage = [page](QComboBox *addresses) {
+        const int row = addresses->findText(page->Loc);
+        addresses->setCurrentIndex(row);
+        emit addresses->activated(row);
+    };
+    const struct {
+        const char *name;
+        QComboBox *keywords;
+        std::function<void()> show;
+    } rows[] = {
+        {"primary", view->cbPrimaryKeyword, [] {}},
+        {"compare", view->edtKeywords, [&] { showPage(view->cbURL1); }},
+        {"top 10", top10, [&] { showPage(view->cbURL); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.show();
+        ASSERT_EQ(row.keywords->currentText(), QStringLiteral("boots"));
+        qv::test::FocusInBox(row.keywords);
+        QTest::keyClick(row.keywords->lineEdit(), Qt::Key_Down);
+        EXPECT_EQ(row.keywords->currentText(), QStringLiteral("boots")) << "the last keyword";
+        QTest::keyClick(row.keywords->lineEdit(), Qt::Key_Up);
+        EXPECT_EQ(row.keywords->currentText(), QStringLiteral("tools"));
     }
 }
 

@@ -15,7 +15,9 @@
 #include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace qv;
 
 namespace {
@@ -38,6 +42,24 @@ void LocalServicesOnly()
     TSiteFactServices services;
     services.verifyURLOrFile = [](QString &url) { return url.startsWith(QLatin1String("http://127.0.0.1"), Qt::CaseInsensitive); };
     SetSiteFactServices(services);
+}
+
+// A wizard on the project, shown on its keywords page.
+std::unique_ptr<TfrmNewProjectWizard> OpenOnKeywords(TQVProject &project)
+{
+    auto wizard = std::make_unique<TfrmNewProjectWizard>(&project);
+    wizard->FillControls();
+    wizard->show();
+    wizard->SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
+    return wizard;
+}
+
+// Puts the caret on a new line after the keywords, as a click after them and Return do.
+void StartKeywordLine(QPlainTextEdit *keywords)
+{
+    keywords->setFocus();
+    keywords->moveCursor(QTextCursor::End);
+    QTest::keyClick(keywords, Qt::Key_Return);
 }
 
 } // namespace
@@ -338,16 +360,13 @@ TEST(NewProjectWizard, ATypedPrimaryKeywordConfirmedWithReturnIsKeptAndStaysEdit
 {
     for (const QString &typed : {QStringLiteral("boots"), QStringLiteral("ok")}) {
         TQVProject project;
-        TfrmNewProjectWizard wizard(&project);
-        wizard.FillControls();
-        wizard.show();
-        wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
-        wizard.Editor->memKeywords->setPlainText(QStringLiteral("garden\ngarden tools\nokone"));
-        test::TypeInBox(wizard.Editor->cbPrimaryKeyword, typed, true);
-        QLineEdit *line = wizard.Editor->cbPrimaryKeyword->lineEdit();
+        auto wizard = OpenOnKeywords(project);
+        wizard->Editor->memKeywords->setPlainText(QStringLiteral("garden\ngarden tools\nokone"));
+        test::TypeInBox(wizard->Editor->cbPrimaryKeyword, typed, true);
+        QLineEdit *line = wizard->Editor->cbPrimaryKeyword->lineEdit();
         EXPECT_FALSE(line->isReadOnly()) << typed.toStdString();
         EXPECT_EQ(line->text(), typed);
-        wizard.StoreControls();
+        wizard->StoreControls();
         EXPECT_EQ(project.GetPrimaryKeyword(), typed);
     }
 }
@@ -360,17 +379,12 @@ TEST(NewProjectWizard, APickedPrimaryKeywordIsStoredAsStoredAfterTheKeywordsAreE
     for (const QString &stored : {QStringLiteral(" garden tools"), QStringLiteral(" ") + QString(5000, u'k')}) {
         TQVProject project;
         project.SetKeywords({QStringLiteral("garden"), stored});
-        TfrmNewProjectWizard wizard(&project);
-        wizard.FillControls();
-        wizard.show();
-        wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
-        ASSERT_TRUE(test::PickFromBox(wizard.Editor->cbPrimaryKeyword, CutForDisplay(stored.trimmed())));
-        QPlainTextEdit *keywords = wizard.Editor->memKeywords;
-        keywords->setFocus();
-        keywords->moveCursor(QTextCursor::End);
-        QTest::keyClick(keywords, Qt::Key_Return);
+        auto wizard = OpenOnKeywords(project);
+        ASSERT_TRUE(test::PickFromBox(wizard->Editor->cbPrimaryKeyword, CutForDisplay(stored.trimmed())));
+        QPlainTextEdit *keywords = wizard->Editor->memKeywords;
+        StartKeywordLine(keywords);
         QTest::keyClicks(keywords, QStringLiteral("boots"));
-        wizard.StoreControls();
+        wizard->StoreControls();
         EXPECT_TRUE(project.GetPrimaryKeyword() == stored) << project.GetPrimaryKeyword().size() << " characters";
         EXPECT_EQ(project.GetKeywords().value(2), QStringLiteral("boots"));
     }
@@ -388,14 +402,9 @@ TEST(NewProjectWizard, OnlyTypedCommasAndSemicolonsBreakKeywordLines)
     });
     TQVProject project;
     project.SetKeywords({QStringLiteral("red, blue shoes"), QStringLiteral("green;yellow")});
-    TfrmNewProjectWizard wizard(&project);
-    wizard.FillControls();
-    wizard.show();
-    wizard.SetActivePageIndex(TfrmNewProjectWizard::pgKeywords);
-    QPlainTextEdit *keywords = wizard.Editor->memKeywords;
-    keywords->setFocus();
-    keywords->moveCursor(QTextCursor::End);
-    QTest::keyClick(keywords, Qt::Key_Return);
+    auto wizard = OpenOnKeywords(project);
+    QPlainTextEdit *keywords = wizard->Editor->memKeywords;
+    StartKeywordLine(keywords);
     QTest::keyClicks(keywords, QStringLiteral("b"));
     EXPECT_EQ(keywords->toPlainText(), QStringLiteral("red, blue shoes\ngreen;yellow\nb"));
     QTest::keyClicks(keywords, QStringLiteral("oots,sandals;clogs"));
@@ -409,9 +418,92 @@ TEST(NewProjectWizard, OnlyTypedCommasAndSemicolonsBreakKeywordLines)
     EXPECT_EQ(pressUntil(Qt::ControlModifier | Qt::Key_Z, QStringLiteral("red, blue shoes\ngreen;yellow")),
               QStringLiteral("red, blue shoes\ngreen;yellow"));
     EXPECT_EQ(pressUntil(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, typed), typed);
-    wizard.Editor->btnAddCollection->click();
-    wizard.StoreControls();
+    wizard->Editor->btnAddCollection->click();
+    wizard->StoreControls();
     EXPECT_EQ(project.GetKeywords(), QStringList({QStringLiteral("red, blue shoes"), QStringLiteral("green;yellow"), QStringLiteral("boots"),
                                                   QStringLiteral("sandals"), QStringLiteral("clogs"), QStringLiteral("pink, red")}));
     SetKeywordCollectionHook({});
+}
+
+// Catches the letter typed after undoing a split landing before the first keyword ("a," typed,
+// undone, "b" typed stored "bokone"): the undo put the caret at the start of the list. After the
+// undo the caret stands after the text the user entered, typed or pasted, and typing goes on
+// there; redo splits again and a second undo takes the entered text back.
+TEST(NewProjectWizard, TypingAfterAnUndoneSplitGoesOnWhereTheUserWas)
+{
+    const QString stored = QStringLiteral("okone\noktwo\n");
+    const struct {
+        const char *name;
+        QString entered;
+        bool pasted;
+        QString typedOn;
+    } cases[] = {
+        {"typed", QStringLiteral("a,"), false, QStringLiteral("b")},
+        {"typed, a blank typed on", QStringLiteral("red,"), false, QStringLiteral(" blue")},
+        {"pasted", QStringLiteral("a, b; c"), true, QStringLiteral("x")},
+    };
+    for (const auto &c : cases) {
+        for (const char *then : {"undo", "undo, redo", "undo twice"}) {
+            TQVProject project;
+            project.SetKeywords({QStringLiteral("okone"), QStringLiteral("oktwo")});
+            auto wizard = OpenOnKeywords(project);
+            QPlainTextEdit *keywords = wizard->Editor->memKeywords;
+            StartKeywordLine(keywords);
+            if (c.pasted) {
+                QApplication::clipboard()->setText(c.entered);
+                QTest::keyClick(keywords, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(keywords, c.entered);
+            }
+            QString split = c.entered;
+            split.replace(QLatin1Char(','), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
+            ASSERT_EQ(keywords->toPlainText(), stored + split) << c.name;
+            QTest::keyClick(keywords, Qt::Key_Z, Qt::ControlModifier);
+            QString expected = stored + c.entered;
+            EXPECT_EQ(keywords->toPlainText(), expected) << c.name << ", " << then << ": the undo brings the split marks back";
+            if (QByteArray(then) == "undo, redo") {
+                QTest::keyClick(keywords, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                expected = stored + split;
+            } else if (QByteArray(then) == "undo twice") {
+                QTest::keyClick(keywords, Qt::Key_Z, Qt::ControlModifier);
+                expected = keywords->toPlainText();
+                EXPECT_FALSE(expected.contains(c.entered)) << c.name << ", " << then << ": " << expected.toStdString();
+            }
+            QTest::keyClicks(keywords, c.typedOn);
+            expected += c.typedOn;
+            EXPECT_EQ(keywords->toPlainText(), expected) << c.name << ", " << then;
+            wizard->StoreControls();
+            EXPECT_EQ(project.GetKeywords().value(0), QStringLiteral("okone")) << c.name << ", " << then;
+        }
+    }
+}
+
+// Catches, in the wizard, Up in the primary keyword box doing nothing when it was opened on its
+// last keyword, and letters typed as a listed " boots" shows them stored with its blank once
+// Next took the focus from the box: the shown keyword's entry is current; a typed keyword is
+// stored as typed.
+TEST(NewProjectWizard, PrimaryKeywordBoxStepsFromTheShownKeywordAndKeepsTypedLetters)
+{
+    TQVProject project;
+    project.SetKeywords({QStringLiteral("garden"), QStringLiteral("tools"), QStringLiteral(" boots")});
+    project.SetPrimaryKeyword(QStringLiteral(" boots"));
+    auto wizard = OpenOnKeywords(project);
+    wizard->Editor->SetEngineNames({QStringLiteral("Google")});
+    wizard->Editor->cbPreferredEngine->setCurrentIndex(0);
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    QComboBox *box = wizard->Editor->cbPrimaryKeyword;
+    test::FocusInBox(box);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Up);
+    EXPECT_EQ(box->currentText(), QStringLiteral("tools"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    wizard->StoreControls();
+    EXPECT_EQ(project.GetPrimaryKeyword(), QStringLiteral(" boots")) << "picked: as the list stores it";
+
+    test::TypeInBox(box, QStringLiteral("boots"));
+    wizard->UpdateActions();
+    QTest::mouseClick(wizard->btnNext, Qt::LeftButton);
+    EXPECT_EQ(wizard->ActivePageIndex(), int(TfrmNewProjectWizard::pgAccess));
+    wizard->StoreControls();
+    EXPECT_EQ(project.GetPrimaryKeyword(), QStringLiteral("boots")) << "typed: as typed";
 }

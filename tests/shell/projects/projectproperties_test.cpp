@@ -388,8 +388,9 @@ void TypePrimaryKeyword(TfrmProjectProperties &dialog, const QString &typed, boo
 // Catches a typed primary keyword stored empty when Return confirmed it (the box took the
 // typed text in as an entry of its list, without the stored keyword its entries carry), and a
 // typed keyword that took the letters of a listed one (after a click in the box, "garden"
-// beside "garden tools" was completed to it and stored so): a typed keyword is stored as
-// typed, however it is confirmed; one picked from the list is stored as stored.
+// beside "garden tools" was completed to it and stored so, and "boots" beside a listed " boots"
+// took its blank on Return): a typed keyword is stored as typed, however it is confirmed; one
+// picked from the list is stored as stored.
 TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
 {
     struct Case {
@@ -409,7 +410,7 @@ TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
     };
     for (const Case &c : cases) {
         TQVProject project;
-        Filled(project).SetKeywords({QStringLiteral("garden tools"), QStringLiteral("garden")});
+        Filled(project).SetKeywords({QStringLiteral("garden tools"), QStringLiteral("garden"), QStringLiteral(" boots")});
         project.SetPrimaryKeyword(QStringLiteral("shoes"));
         auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
         if (c.editKeywords)
@@ -458,6 +459,54 @@ TEST(ProjectProperties, APrimaryKeywordIsStoredAsTypedOrAsPickedFromTheList)
             PressOK(*dialog);
         EXPECT_FALSE(dialog->isVisible()) << c.name;
         EXPECT_TRUE(project.GetPrimaryKeyword() == c.stored) << c.name << ": " << project.GetPrimaryKeyword().size() << " characters";
+    }
+}
+
+// Catches Up and Down in the primary keyword box stepping from no entry: opened on its last
+// keyword, Down jumped to the first and Up did nothing. The shown keyword's entry is current, and
+// the keyword Up and Down come to is stored as the list stores it, leading blank and all, also
+// when it is the entry the box opened on.
+TEST(ProjectProperties, UpAndDownInThePrimaryKeywordBoxStepFromTheShownKeyword)
+{
+    const QString longKeyword = QString(5000, u'b') + QLatin1Char('s');
+    const QStringList plain = {QStringLiteral("garden"), QStringLiteral("tools"), QStringLiteral("boots")};
+    const struct {
+        const char *name;
+        QStringList keywords;
+        QString primary;
+        QList<Qt::Key> keys;
+        QString shown, stored;
+    } cases[] = {
+        {"last, Up", plain, QStringLiteral("boots"), {Qt::Key_Up}, QStringLiteral("tools"), QStringLiteral("tools")},
+        {"last, Down", plain, QStringLiteral("boots"), {Qt::Key_Down}, QStringLiteral("boots"), QStringLiteral("boots")},
+        {"middle, Down", plain, QStringLiteral("tools"), {Qt::Key_Down}, QStringLiteral("boots"), QStringLiteral("boots")},
+        {"a leading blank, Up", {QStringLiteral("garden"), QStringLiteral(" boots")}, QStringLiteral(" boots"), {Qt::Key_Up},
+         QStringLiteral("garden"), QStringLiteral("garden")},
+        {"a leading blank, from the first, Down", {QStringLiteral("garden"), QStringLiteral(" boots")}, QStringLiteral("garden"),
+         {Qt::Key_Down}, QStringLiteral("boots"), QStringLiteral(" boots")},
+        {"the letters of a keyword listed with a blank, untouched", {QStringLiteral("garden"), QStringLiteral(" boots")},
+         QStringLiteral("boots"), {}, QStringLiteral("boots"), QStringLiteral("boots")},
+        {"the letters of a keyword listed with a blank, Up, Down", {QStringLiteral("garden"), QStringLiteral(" boots")},
+         QStringLiteral("boots"), {Qt::Key_Up, Qt::Key_Down}, QStringLiteral("boots"), QStringLiteral(" boots")},
+        {"5,001 characters, Down", {QStringLiteral("garden"), longKeyword}, longKeyword, {Qt::Key_Down},
+         CutForDisplay(longKeyword), longKeyword},
+        {"5,001 characters, Up, Down", {QStringLiteral("garden"), longKeyword}, longKeyword, {Qt::Key_Up, Qt::Key_Down},
+         CutForDisplay(longKeyword), longKeyword},
+    };
+    for (const auto &c : cases) {
+        TQVProject project;
+        Filled(project).SetKeywords(c.keywords);
+        project.SetPrimaryKeyword(c.primary);
+        auto dialog = OpenDialog(project, &TProjectFormEditor::KeywordsPage);
+        QComboBox *box = dialog->Editor->cbPrimaryKeyword;
+        test::FocusInBox(box);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(box->lineEdit(), key);
+        EXPECT_TRUE(box->currentText() == c.shown) << c.name << ": shows " << box->currentText().left(40).toStdString();
+        EXPECT_EQ(box->lineEdit()->isReadOnly(), c.shown.size() < c.stored.trimmed().size()) << c.name;
+        PressOK(*dialog);
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        EXPECT_TRUE(project.GetPrimaryKeyword() == c.stored) << c.name << ": " << project.GetPrimaryKeyword().left(40).toStdString();
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,23 @@ TEST_F(BulkProjects, LoadFromFileTable)
         if (row.kind == TAskKind::Warning)
             EXPECT_EQ(asked[0].caption, QStringLiteral("Import Error")) << row.name;
     }
+}
+
+// Catches the letters typed after undoing a file's load landing before the first address: the
+// undo put the caret at the start of the list. It stands where the file's addresses went.
+TEST_F(BulkProjects, TypingAfterAnUndoneLoadGoesOnAtTheEnd)
+{
+    TfrmBulkProjectsWizard wizard;
+    wizard.show();
+    QPlainTextEdit *addresses = wizard.synURLs;
+    addresses->setFocus();
+    QTest::keyClicks(addresses, QStringLiteral("http://a.test/"));
+    wizard.LoadFromFile(File(QStringLiteral("more.txt"), "http://b.test/\n"));
+    ASSERT_EQ(addresses->toPlainText(), QStringLiteral("http://a.test/\nhttp://b.test/"));
+    QTest::keyClick(addresses, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(addresses->toPlainText(), QStringLiteral("http://a.test/"));
+    QTest::keyClicks(addresses, QStringLiteral("shop"));
+    EXPECT_EQ(addresses->toPlainText(), QStringLiteral("http://a.test/shop"));
 }
 
 // Catches separators left in an address, blank or rejected lines kept, and lines out of order.
