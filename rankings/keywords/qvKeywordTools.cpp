@@ -22,6 +22,7 @@
 #include "platform/qvRegistry.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
+#include "widgets/qvClipboardText.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -39,7 +40,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -93,12 +93,6 @@ QPushButton *ActionButton(QAction *action)
     QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
     QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
     return button;
-}
-
-bool ClipboardHasText()
-{
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    return data && data->hasText();
 }
 
 QStringList ReadTextFileLines(const QString &fileName)
@@ -586,7 +580,7 @@ void TfrmKeywordTools::UpdateActions()
     acScan->setEnabled(!CompetitorList.isEmpty());
     acAddURL->setEnabled(!url.isEmpty() && !CompetitorList.contains(url));
     acDeleteURL->setEnabled(!CompetirorsTree->selectedItems().isEmpty());
-    const bool clipboardText = ClipboardHasText();
+    const bool clipboardText = qv::ClipboardHoldsText();
     acClipboard->setEnabled(clipboardText);
     acCheckURL->setEnabled(!url.isEmpty());
 

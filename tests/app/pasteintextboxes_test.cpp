@@ -11,6 +11,7 @@
 
 #include "app/qvBaseForm.h"
 #include "dialogs/qvClipImport.h"
+#include "dialogs/qvKeywordAssist.h"
 #include "keywords/qvAddKeywords.h"
 #include "metatags/qvLogInsert.h"
 #include "optimization/qvNoFixEditor.h"
@@ -20,6 +21,7 @@
 #include "templates/qvTemplateProperties.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -207,6 +209,24 @@ TEST_F(PasteInTheProgramOnX11, PasteFromABrowserAsksItOnlyForThePlainText)
     const std::vector<std::string> plainText{"text/plain;charset=utf-8"};
     EXPECT_EQ(asked, std::vector<std::vector<std::string>>({plainText, plainText}));
     EXPECT_EQ(pasted, QStringLiteral("Notesbold words"));
+}
+
+// Catches a window that asks the clipboard's owner for its text to enable its Clipboard button,
+// on every keystroke in the template editor's keyword box and on every clipboard change in the
+// keyword assistant: from a program that never sends its data each ask held the window five
+// seconds. The formats tell that the clipboard holds text.
+TEST_F(PasteInTheProgramOnX11, ClipboardButtonsAskTheOwnerForNoData)
+{
+    qv::test::FakeClipboardOwner browser(qv::test::BrowserCopy(false));
+    qv::test::OfferBy(browser);
+    qv::TfrmTemplateEditor editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QTest::keyClicks(editor.edtKeyword, QStringLiteral("seo"));
+    EXPECT_TRUE(editor.btnClipboard->isEnabled());
+    qv::TfrmKeywordAssist assistant;
+    EXPECT_TRUE(assistant.Button3->isEnabled());
+    EXPECT_EQ(browser.DataRequests(), std::vector<std::string>());
 }
 
 // Catches the crash in the boxes of the dialogs the main window's commands open: the new project,
