@@ -13,7 +13,8 @@ QUrl DocumentAddress(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment
 
 } // namespace
 
-TSubmissionWatch::TSubmissionWatch(TWebBrowser2 &ABrowser) : QObject(&ABrowser)
+// No child of the browser: a watch its caller holds must not be deleted with it.
+TSubmissionWatch::TSubmissionWatch(TWebBrowser2 &ABrowser)
 {
     connect(&ABrowser, &TWebBrowser2::MainFrameNavigation, this, &TSubmissionWatch::Requested);
     connect(ABrowser.page(), &QWebEnginePage::loadingChanged, this, &TSubmissionWatch::LoadingChanged);

@@ -4,6 +4,7 @@
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "HeldClosedPort.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 
@@ -566,6 +567,14 @@ protected:
                 res.set_content(QString::fromLatin1(kLoginPage).arg(moveOn).toStdString(), "text/html");
                 break;
             }
+            case Mode::SendsToAClosedPort:
+                res.set_content(QString::fromLatin1(kLoginPage)
+                                    .arg(QString())
+                                    .replace(QLatin1String("action=\"/submit\""),
+                                             QStringLiteral("action=\"http://127.0.0.1:%1/submit\"").arg(closedPort.port))
+                                    .toStdString(),
+                                "text/html");
+                break;
             case Mode::NoDocument: // loads, then takes its document element away
                 res.set_content("<html><body onload=\"document.removeChild(document.documentElement)\">x</body></html>",
                                 "text/html");
@@ -653,13 +662,14 @@ protected:
 
     enum class Mode {
         Normal, NeverAnswers, Held, OnlyInteractive, Elsewhere, NoDocument, FillFails, MovesOnAfterLoading,
-        MovesOnWhenFilled
+        MovesOnWhenFilled, SendsToAClosedPort
     };
     std::atomic<Mode> mode{Mode::Normal};
     std::atomic<bool> answerHeld{false}; // the submission is held like the login page in Mode::Held
     std::function<void()> whileHeld; // runs in the main thread while a request is held
     std::atomic<bool> released{false};
     FakeHttpServer provider, elsewhere, service;
+    qv::test::HeldClosedPort closedPort; // where a login form may send the account
     std::mutex mutex;
     QStringList submitted; // guarded by mutex
     QString continueParam, followupParam; // guarded by mutex
@@ -770,6 +780,17 @@ TEST_F(SignInTest, ALoginPageThatMovesOnAfterLoadingNeverEndsTheSignInWithoutAWo
         EXPECT_EQ(tools.wbKeys->url(), QUrl(service.url(QStringLiteral("/signedin"))));
     else
         EXPECT_EQ(asked.size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+}
+
+// Catches a sent account whose answer failed (nothing listens where the form sends it) ending
+// the sign-in without a word.
+TEST_F(SignInTest, ASignInWhoseAnswerFailsIsTold)
+{
+    mode = Mode::SendsToAClosedPort;
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    EXPECT_EQ(asked, QStringList({"The account provider did not answer the sign-in (net::ERR_CONNECTION_REFUSED): you "
+                                  "may not be signed in. Sign in again if the page does not show you signed in."}));
 }
 
 // Catches Back while the provider has not answered the sent account told as a sign-in that
