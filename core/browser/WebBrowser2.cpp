@@ -41,7 +41,10 @@ protected:
             return false;
         if (isMainFrame)
             FBrowser->ApplyUserAgent();
-        return TWatchedPage::acceptNavigationRequest(url, type, isMainFrame);
+        const bool accepted = TWatchedPage::acceptNavigationRequest(url, type, isMainFrame);
+        if (accepted && isMainFrame)
+            emit FBrowser->MainFrameNavigation(url, type);
+        return accepted;
     }
 
 private:

@@ -106,6 +106,11 @@ public:
     // control hands its own over when another one set a different text.
     void ApplyUserAgent();
 
+signals:
+    // A main-frame navigation the control let through (a load, a link, a form, a redirect, a
+    // page's own script): its address and how it came about.
+    void MainFrameNavigation(const QUrl &url, QWebEnginePage::NavigationType type);
+
 private:
     void StartNavigation(const QUrl &AUrl, const std::function<void()> &ALoad);
 

@@ -115,8 +115,7 @@ void TNavigationWatch::LoadingChanged(const QWebEngineLoadingInfo &AInfo)
         if (AInfo.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
             Complete(AInfo.errorCode(), QStringLiteral("HTTP %1").arg(AInfo.errorCode()));
         else
-            Complete(0, AInfo.errorString().isEmpty() ? QStringLiteral("Error %1").arg(AInfo.errorCode())
-                                                      : AInfo.errorString());
+            Complete(0, LoadFailureReason(AInfo));
         return;
     }
 }
@@ -153,6 +152,11 @@ void TNavigationWatch::Poll()
             watch->FReadyState = READYSTATE_INTERACTIVE;
         }
     });
+}
+
+QString LoadFailureReason(const QWebEngineLoadingInfo &AInfo)
+{
+    return AInfo.errorString().isEmpty() ? QStringLiteral("Error %1").arg(AInfo.errorCode()) : AInfo.errorString();
 }
 
 TWatchedPage::TWatchedPage(QWebEngineProfile *AProfile, QObject *AOwner)

@@ -79,6 +79,10 @@ private:
     bool FEndUnreported = false;           // the page's end report went to an earlier one
 };
 
+// Chromium's reason for a load that failed without an HTTP status, or its code where it gives
+// none.
+QString LoadFailureReason(const QWebEngineLoadingInfo &AInfo);
+
 // A page with its watch, which it tells each main-frame request it lets through.
 class TWatchedPage : public QWebEnginePage {
 public:

@@ -6,40 +6,45 @@ namespace qv {
 
 namespace {
 
-// What a paste's data held when it was first asked. On X11 every question about clipboard data
-// goes to the program that owns the clipboard, and an owner that quits between two questions
-// answers the second with no format at all; Qt 6.4 then reads the first of no formats. The
-// copy answers every later question as the first answer did. Only the text formats are copied:
-// a text box reads nothing else, and an office program's clipboard also offers whole documents
-// and pictures that would be fetched for nothing.
+// What a box reads of pasted data: the plain text, or a rich box's HTML (the plain text where
+// the data offers none), as Qt reads them.
+enum class TPasteReads { PlainText, RichText };
+
+// What a paste's data held, of what the box reads, when it was first asked. On X11 every
+// question about clipboard data goes to the program that owns the clipboard, and an owner that
+// quits between two questions answers the second with no format at all; Qt 6.4 then reads the
+// first of no formats. The copy answers every later question as the first answers did. It
+// asks the owner for one format only, the one the box reads: each request to an owner that
+// never sends its data holds the window for five seconds, and a browser's copy offers six text
+// formats (an office program's adds whole documents and pictures). Data that came empty is
+// not offered: its owner quit, or never sends it.
 class TPasteSnapshot : public QMimeData {
 public:
-    explicit TPasteSnapshot(const QMimeData &source) : m_formats(source.formats())
+    TPasteSnapshot(const QMimeData &source, TPasteReads reads)
     {
-        for (const QString &format : m_formats)
-            if (IsTextFormat(format))
-                m_textData.insert(format, source.data(format));
-    }
-
-    QStringList formats() const override { return m_formats; }
-    bool hasFormat(const QString &format) const override { return m_formats.contains(format); }
-
-protected:
-    QVariant retrieveData(const QString &format, QMetaType) const override
-    {
-        const auto found = m_textData.constFind(format);
-        return found == m_textData.cend() ? QVariant() : QVariant(*found);
+        const QStringList offered = source.formats();
+        if (offered.isEmpty())
+            return;
+        if (reads == TPasteReads::RichText && offered.contains(QLatin1String("text/html"))) {
+            const QString html = source.html();
+            if (!html.isEmpty())
+                setHtml(html);
+            return;
+        }
+        const QString text = PlainText(source, offered);
+        if (!text.isEmpty())
+            setText(text);
     }
 
 private:
-    static bool IsTextFormat(const QString &format)
+    // The plain text, asking once: the UTF-8 text where it is offered (Qt's own read asks for
+    // the other text target as well when that one came empty, five seconds more), else what Qt
+    // reads (the text target, or the addresses of a file list).
+    static QString PlainText(const QMimeData &source, const QStringList &offered)
     {
-        return format.startsWith(QLatin1String("text/"))
-            || format == QLatin1String("application/x-qrichtext");
+        const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+        return offered.contains(utf8) ? QString::fromUtf8(source.data(utf8)) : source.text();
     }
-
-    QStringList m_formats;
-    QHash<QString, QByteArray> m_textData;
 };
 
 } // namespace
@@ -51,7 +56,7 @@ void TQVPlainTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source)
         return;
-    const TPasteSnapshot snapshot(*source);
+    const TPasteSnapshot snapshot(*source, TPasteReads::PlainText);
     if (!snapshot.formats().isEmpty())
         QPlainTextEdit::insertFromMimeData(&snapshot);
 }
@@ -60,7 +65,7 @@ void TQVTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source)
         return;
-    const TPasteSnapshot snapshot(*source);
+    const TPasteSnapshot snapshot(*source, acceptRichText() ? TPasteReads::RichText : TPasteReads::PlainText);
     if (!snapshot.formats().isEmpty())
         QTextEdit::insertFromMimeData(&snapshot);
 }

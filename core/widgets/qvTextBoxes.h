@@ -3,7 +3,9 @@
 // without asking whether there is one, and the X11 clipboard answers with data of no format
 // when nobody owns it (after a fresh log-in, or once the program that copied has closed): a
 // paste (Ctrl+V, Shift+Insert, the context menu's Paste, a middle click) then ends the program.
-// These boxes paste nothing from such data and everything else as Qt does. Make every
+// These boxes paste nothing from such data, and of other data only what the box takes, asked of
+// its owner once: the plain text, or in a rich box the HTML (else the plain text). A program
+// that never sends its data holds the window five seconds for each format asked. Make every
 // multi-line box as one of them, never as a bare QPlainTextEdit or QTextEdit.
 
 #include <QPlainTextEdit>

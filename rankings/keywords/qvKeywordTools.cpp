@@ -14,6 +14,7 @@
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserChromium.h"
 #include "browser/qvBrowserDocument.h"
+#include "browser/qvSubmissionWatch.h"
 #include "data/qvDataModule.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
@@ -21,6 +22,7 @@
 #include "platform/qvRegistry.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
+#include "widgets/qvClipboardText.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,7 +40,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -92,12 +93,6 @@ QPushButton *ActionButton(QAction *action)
     QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
     QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
     return button;
-}
-
-bool ClipboardHasText()
-{
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    return data && data->hasText();
 }
 
 QStringList ReadTextFileLines(const QString &fileName)
@@ -585,7 +580,7 @@ void TfrmKeywordTools::UpdateActions()
     acScan->setEnabled(!CompetitorList.isEmpty());
     acAddURL->setEnabled(!url.isEmpty() && !CompetitorList.contains(url));
     acDeleteURL->setEnabled(!CompetirorsTree->selectedItems().isEmpty());
-    const bool clipboardText = ClipboardHasText();
+    const bool clipboardText = qv::ClipboardHoldsText();
     acClipboard->setEnabled(clipboardText);
     acCheckURL->setEnabled(!url.isEmpty());
 
@@ -731,9 +726,27 @@ QString SignInFillMessage(const qv::TFormFill &fill)
         return SignInText("strLoginFillRefused", ShownPlace(fill.PageOrigin, fill.PageURL));
     case qv::TFormFillOutcome::NoAnswer: // the page was going, too busy, or failed the fill
         return KeywordToolsText("strLoginNoAnswer");
+    case qv::TFormFillOutcome::NoForm:
+        return SignInText("strNoLoginForm", ShownPlace(fill.PageOrigin, fill.PageURL));
     case qv::TFormFillOutcome::Submitted:
-    case qv::TFormFillOutcome::NoForm: // a page without the form gets nothing, as always
         return QString();
+    }
+    return QString();
+}
+
+QString SignInAnswerMessage(const qv::TSubmission &submission)
+{
+    switch (submission.Outcome) {
+    case qv::TSubmissionOutcome::Answered: // what the provider said is on the page
+        return QString();
+    case qv::TSubmissionOutcome::WentElsewhere: {
+        const QString address = submission.Elsewhere.toString(QUrl::FullyEncoded);
+        return SignInText("strLoginMovedOn", ShownPlace(OriginOf(address), address));
+    }
+    case qv::TSubmissionOutcome::Failed:
+        return SignInText("strLoginUnanswered", submission.Error);
+    case qv::TSubmissionOutcome::Waiting:
+        return SignInText("strLoginUnanswered", QStringLiteral("Timeout"));
     }
     return QString();
 }
@@ -744,6 +757,7 @@ void TfrmKeywordTools::SignIn(const QString &name, const QString &password, cons
     if (FSigningIn)
         return;
     FSigningIn = true;
+    FSignInSent = false;
     FSignInLeft.clear();
     UpdateActions();
     const auto ended = qScopeGuard([this] {
@@ -764,6 +778,7 @@ void TfrmKeywordTools::SignIn(const QString &name, const QString &password, cons
         if (!SameOrigin(loaded, loginServer))
             throw std::runtime_error(SignInText("strLoginPageElsewhere", ShownPlace(OriginOf(loaded), loaded)).toStdString());
         // The page checks its origin once more itself: it may have moved on since.
+        const qv::TSubmissionWatch submission(*wbKeys);
         const qv::TFormFill fill =
             qv::FillAndSubmitForm(*wbKeys, QStringLiteral("loginform"),
                                   {{QStringLiteral("Email"), name}, {QStringLiteral("Passwd"), password}}, QUrl(loginServer));
@@ -772,6 +787,8 @@ void TfrmKeywordTools::SignIn(const QString &name, const QString &password, cons
         const QString refused = SignInFillMessage(fill);
         if (!refused.isEmpty())
             throw std::runtime_error(refused.toStdString());
+        FSignInSent = true;
+        WaitForSignInAnswer(submission);
     } catch (const qv::EAbort &) {
     } catch (const ESignInLeft &e) {
         qv::AskUser(qv::TAskKind::Information, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));
@@ -794,6 +811,26 @@ void TfrmKeywordTools::NavigateServicePage(const QString &url)
         throw std::runtime_error("Timeout");
 }
 
+void TfrmKeywordTools::WaitForSignInAnswer(const qv::TSubmissionWatch &submission)
+{
+    // The form was only asked to go: the page's own script may still send the page elsewhere
+    // before the provider's answer comes, which leaves the user signed out without a word.
+    QElapsedTimer clock;
+    clock.start();
+    while (submission.Result().Outcome == qv::TSubmissionOutcome::Waiting && clock.elapsed() < qint64(g_Timeout) * 1000)
+        BrowserWaitStep();
+    EndIfInterrupted();
+    // An answer whose page never finishes (its images hang) is stopped and counts, as the
+    // login page does.
+    if (submission.Result().Outcome == qv::TSubmissionOutcome::Waiting && submission.AnswerShown()) {
+        wbKeys->Stop();
+        return;
+    }
+    const QString told = SignInAnswerMessage(submission.Result());
+    if (!told.isEmpty())
+        throw std::runtime_error(told.toStdString());
+}
+
 void TfrmKeywordTools::BrowserWaitStep()
 {
     QCoreApplication::processEvents();
@@ -808,8 +845,9 @@ void TfrmKeywordTools::BrowserWaitStep()
 
 void TfrmKeywordTools::LeaveSignIn(const char *reasonKey)
 {
+    // Once the account went out, it was filled in: what is unknown is whether it was answered.
     if (FSigningIn)
-        FSignInLeft = KeywordToolsText(reasonKey);
+        FSignInLeft = KeywordToolsText(FSignInSent ? "strSignInLeftUnanswered" : reasonKey);
 }
 
 void TfrmKeywordTools::EndIfInterrupted() const

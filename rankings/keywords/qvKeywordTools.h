@@ -23,6 +23,8 @@ class QsciScintilla;
 class TWebBrowser2;
 namespace qv {
 struct TFormFill;
+struct TSubmission;
+class TSubmissionWatch;
 }
 
 namespace qvKeywords {
@@ -91,10 +93,12 @@ public:
     void cbWebServiceChange();
     void acSignInExecute();
     // Loads the provider's login page for the service and, when it is of the provider's
-    // origin, fills in the account and submits it; a page of another origin is named to the
-    // user, before the fill or when the page refused it. Errors are shown, never raised. Does
-    // nothing while a sign-in runs; closing the window ends it silently, opening another
-    // service or page ends it with a message that says so.
+    // origin, fills in the account, submits it and waits for the provider's answer; a page of
+    // another origin is named to the user, before the fill or when the page refused it, and so
+    // is every other end without that answer (no form, no fill, the page went elsewhere, the
+    // answer failed). Errors are shown, never raised. Does nothing while a sign-in runs;
+    // closing the window ends it silently, opening another service or page ends it with a
+    // message that says so.
     void SignIn(const QString &name, const QString &password, const QString &serviceURL);
     // Loads the address and waits for it; raises "Timeout" when it stays below interactive,
     // the silent abort when the window closes, the sign-in's end when the user leaves it.
@@ -149,9 +153,13 @@ private:
     void LeaveSignIn(const char *reasonKey);
     // Raises the silent abort once the window closed, and the sign-in's end once it was left.
     void EndIfInterrupted() const;
+    // Waits up to the time-out for the provider's answer to the submitted account; raises what
+    // the user is told when it does not come.
+    void WaitForSignInAnswer(const qv::TSubmissionWatch &submission);
 
     QList<QVBoxLayout *> FResultHosts; // where each page holds the result tree
     bool FSigningIn = false; // a sign-in waits for its page
+    bool FSignInSent = false; // the running sign-in's account went out: it waits for the answer
     QString FSignInLeft;     // why the user left the running sign-in; empty while it goes on
     bool FClosed = false;    // closed since it was last shown: a wait in progress ends
     int FSortColumn = 0;
@@ -163,11 +171,15 @@ private:
 QString AccountLoginServer();
 // The provider's login page that continues to the service after signing in.
 QString ServiceLoginURL(const QString &loginServer, const QString &serviceURL);
-// What the user is told of the sign-in form's fill: nothing when it was sent or the page has no
-// such form; when the page refused it for being of another origin, that origin (or, for a page
-// without one, its address); when the page never answered, that the sign-in may not have been
-// sent.
+// What the user is told of the sign-in form's fill: nothing when it was sent; when the page
+// refused it for being of another origin, that origin (or, for a page without one, its
+// address); when the page has no such form, that nothing was filled in there; when the page
+// never answered, that the sign-in may not have been sent.
 QString SignInFillMessage(const qv::TFormFill &fill);
+// What the user is told of the sent account: nothing when the provider answered it (its page
+// says how); else that the user may not be signed in, and where the page went instead or why
+// the answer did not come.
+QString SignInAnswerMessage(const qv::TSubmission &submission);
 
 // Opens the tools on a page (0 Suggest, 1 Services, 2 Competitors, 3 Combinations); on OK the
 // list takes the checked keywords in tree order.

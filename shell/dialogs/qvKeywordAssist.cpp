@@ -1,6 +1,7 @@
 #include "qvKeywordAssist.h"
 
 #include "data/qvTextTable.h"
+#include "widgets/qvClipboardText.h"
 #include "qvClipImport.h"
 #include "qvKeywordLists.h"
 
@@ -72,7 +73,7 @@ void TfrmKeywordAssist::MergeImported(const QStringList &imported)
 
 void TfrmKeywordAssist::UpdateActions()
 {
-    Button3->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    Button3->setEnabled(ClipboardHoldsText());
 }
 
 void TfrmKeywordAssist::Button3Click()

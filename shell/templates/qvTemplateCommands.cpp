@@ -10,6 +10,7 @@
 #include "dialogs/qvInputQueryDlg.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
+#include "widgets/qvClipboardText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -181,7 +182,7 @@ void TfrmTemplateEditor::UpdateKeywordButtons()
     btnReplace->setEnabled(canAdd && selected);
     btnDelete->setEnabled(selected);
     btnClear->setEnabled(memKeywords->count() > 0);
-    btnClipboard->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    btnClipboard->setEnabled(qv::ClipboardHoldsText());
     btnFromURL->setEnabled(HasKeywordAnalyzerHook());
 }
 

@@ -181,7 +181,7 @@ public:
         std::lock_guard lock(mutex_);
         submitted_.clear();
     }
-    // Waits for an account to arrive: it is sent after the sign-in returned.
+    // Waits for an account to arrive.
     QStringList WaitForSubmitted()
     {
         qv::test::WaitFor([this] { return !Submitted().isEmpty(); });
@@ -229,8 +229,8 @@ void WithTheProgramsKeywordTools(const QString &loginServer, QStringList &told,
     program.reset();
 }
 
-// Chooses a service of the program's table and clicks Sign In, which returns once the account
-// was sent or the sign-in told why not; false when Sign In could not be clicked.
+// Chooses a service of the program's table and clicks Sign In, which returns once the provider
+// answered the account or the sign-in told why not; false when Sign In could not be clicked.
 bool SignInOnAService(qvKeywords::TfrmKeywordTools *tools)
 {
     tools->cbWebService->setCurrentIndex(1);

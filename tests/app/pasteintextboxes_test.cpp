@@ -4,12 +4,14 @@
 // of pasting leaves the box as it was instead of ending the program with the open work.
 
 #include "ModalDriver.h"
+#include "OtherProgramsCopies.h"
 #include "PasteWays.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 
 #include "app/qvBaseForm.h"
 #include "dialogs/qvClipImport.h"
+#include "dialogs/qvKeywordAssist.h"
 #include "keywords/qvAddKeywords.h"
 #include "metatags/qvLogInsert.h"
 #include "optimization/qvNoFixEditor.h"
@@ -19,6 +21,7 @@
 #include "templates/qvTemplateProperties.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -181,6 +184,49 @@ TEST_F(PasteInTheProgramOnX11, PropertiesBoxesPasteOnlyText)
     const TQVProject *project = program->MainForm()->CurrentProject();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->GetComments(), QStringLiteral("Notes pasted faded"));
+}
+
+// Catches a paste into the program's boxes that asks another program for each text format it
+// offers, which held the program five seconds a format when that program never sends its data:
+// a browser's copy is asked for its plain text once, whether it sends it or not, and what it
+// sends arrives (in the properties' Comments note, as the program opens the dialog).
+TEST_F(PasteInTheProgramOnX11, PasteFromABrowserAsksItOnlyForThePlainText)
+{
+    std::vector<std::vector<std::string>> asked;
+    QString pasted;
+    qv::test::WhenShown<qv::TfrmProjectProperties>([&](qv::TfrmProjectProperties *dialog) {
+        QAbstractScrollArea *note = dialog->Editor->reComments;
+        dialog->Editor->reComments->moveCursor(QTextCursor::End);
+        for (bool sent : {false, true}) {
+            qv::test::FakeClipboardOwner browser(qv::test::BrowserCopy(sent));
+            qv::test::PasteInto(note, PasteWay::CtrlV, [&browser] { qv::test::OfferBy(browser); });
+            asked.push_back(browser.DataRequests());
+        }
+        pasted = qv::test::BoxText(note);
+        dialog->reject();
+    });
+    program->MainForm()->Action(QStringLiteral("acProjectProperties"))->trigger();
+    const std::vector<std::string> plainText{"text/plain;charset=utf-8"};
+    EXPECT_EQ(asked, std::vector<std::vector<std::string>>({plainText, plainText}));
+    EXPECT_EQ(pasted, QStringLiteral("Notesbold words"));
+}
+
+// Catches a window that asks the clipboard's owner for its text to enable its Clipboard button,
+// on every keystroke in the template editor's keyword box and on every clipboard change in the
+// keyword assistant: from a program that never sends its data each ask held the window five
+// seconds. The formats tell that the clipboard holds text.
+TEST_F(PasteInTheProgramOnX11, ClipboardButtonsAskTheOwnerForNoData)
+{
+    qv::test::FakeClipboardOwner browser(qv::test::BrowserCopy(false));
+    qv::test::OfferBy(browser);
+    qv::TfrmTemplateEditor editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QTest::keyClicks(editor.edtKeyword, QStringLiteral("seo"));
+    EXPECT_TRUE(editor.btnClipboard->isEnabled());
+    qv::TfrmKeywordAssist assistant;
+    EXPECT_TRUE(assistant.Button3->isEnabled());
+    EXPECT_EQ(browser.DataRequests(), std::vector<std::string>());
 }
 
 // Catches the crash in the boxes of the dialogs the main window's commands open: the new project,

@@ -1,12 +1,15 @@
 // The program's multi-line text boxes on a real X server (run by tests/support/run-on-xvfb):
-// a paste from a clipboard nobody owns inserts nothing, a paste of text inserts it.
+// a paste from a clipboard nobody owns inserts nothing, a paste of text inserts it, and a paste
+// from another program asks it only for what the box reads.
 
+#include "OtherProgramsCopies.h"
 #include "PasteWays.h"
 #include "QStringPrinter.h"
 
 #include "widgets/qvTextBoxes.h"
 
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,16 +17,27 @@
 
 namespace {
 
+using qv::test::BrowserCopy;
+using qv::test::ClipboardFormat;
+using qv::test::FakeClipboardOwner;
 using qv::test::kPasteWays;
 
 struct BoxKind {
     const char *name;
     std::function<std::unique_ptr<QAbstractScrollArea>()> make;
+    bool takesHtml;
 };
 
 const BoxKind kBoxKinds[] = {
-    {"plain text box", [] { return std::make_unique<qv::TQVPlainTextEdit>(); }},
-    {"rich text box", [] { return std::make_unique<qv::TQVTextEdit>(); }},
+    {"plain text box", [] { return std::make_unique<qv::TQVPlainTextEdit>(); }, false},
+    {"rich text box", [] { return std::make_unique<qv::TQVTextEdit>(); }, true},
+    {"rich text box that takes plain text only",
+     [] {
+         auto box = std::make_unique<qv::TQVTextEdit>();
+         box->setAcceptRichText(false);
+         return box;
+     },
+     false},
 };
 
 class TextBoxesOnX11 : public ::testing::Test {
@@ -86,6 +100,65 @@ TEST_F(TextBoxesOnX11, PasteWhoseOwnerLeavesAfterItsFirstAnswersInsertsWhatTheyH
         SCOPED_TRACE(std::to_string(answers) + " answer(s)");
         ExpectEachPasteInserts(text, [&] { qv::test::OfferFadingText(text, answers); });
     }
+}
+
+// Catches a paste that takes nothing when the owner's data left with it (it listed its formats,
+// then quit before it was asked for the data): nothing to paste, and no crash.
+TEST_F(TextBoxesOnX11, PasteWhoseDataLeftWithItsOwnerInsertsNothing)
+{
+    ExpectEachPasteInserts(QString(), [] {
+        qv::test::OfferFadingText(QStringLiteral("pasted words"), 1, qv::test::FadingData::Leaves);
+    });
+}
+
+// The pasted text begins in bold, as a browser's copy does: the box took its formatting.
+bool BeginsBold(const QAbstractScrollArea *box)
+{
+    const auto *rich = qobject_cast<const QTextEdit *>(box);
+    if (!rich)
+        return false;
+    QTextCursor cursor(rich->document());
+    cursor.setPosition(1);
+    return cursor.charFormat().fontWeight() >= QFont::Bold;
+}
+
+// Catches a paste that asks the owner for every text format it offers (each request to a
+// program that never sends its data held the window five seconds: half a minute for a
+// browser's copy) instead of only what the box reads: the plain text for a plain box, the HTML
+// for a rich one (the plain text where it offers none); and a paste that no longer takes a
+// real owner's text, or a browser's formatting into a rich box. The owner refuses at once what
+// it never sends, so the requests are counted, not waited for.
+TEST_F(TextBoxesOnX11, PasteFromAnotherProgramAsksOnlyForWhatTheBoxReads)
+{
+    using Leaving = FakeClipboardOwner::Leaving;
+    const struct Row {
+        const char *owner;
+        std::vector<ClipboardFormat> formats;
+        Leaving leaving;
+        QString pasted;
+        bool bold; // a box that takes HTML takes the formatting
+        std::vector<std::string> plainAsks, htmlAsks; // the data one paste asks for
+    } rows[] = {
+        {"a terminal", qv::test::TerminalCopy(), Leaving::Stays, "plain words", false, {"UTF8_STRING"}, {"UTF8_STRING"}},
+        {"a browser", BrowserCopy(true), Leaving::Stays, "bold words", true, {"text/plain;charset=utf-8"}, {"text/html"}},
+        {"a browser that never sends its data", BrowserCopy(false), Leaving::Stays, QString(), false,
+         {"text/plain;charset=utf-8"}, {"text/html"}},
+        {"a browser that quits once it listed its formats", BrowserCopy(true), Leaving::AfterListing, QString(), false,
+         {}, {}},
+    };
+    for (const Row &row : rows)
+        for (const BoxKind &kind : kBoxKinds)
+            for (const auto &way : kPasteWays) {
+                SCOPED_TRACE(std::string(row.owner) + ", " + kind.name + ", " + way.name);
+                const auto box = kind.make();
+                box->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+                FakeClipboardOwner owner(row.formats, row.leaving);
+                ASSERT_TRUE(qv::test::PasteInto(box.get(), way.way, [&owner] { qv::test::OfferBy(owner); }));
+                EXPECT_EQ(qv::test::BoxText(box.get()), row.pasted);
+                EXPECT_EQ(owner.DataRequests(), kind.takesHtml ? row.htmlAsks : row.plainAsks);
+                EXPECT_EQ(BeginsBold(box.get()), kind.takesHtml && row.bold);
+            }
 }
 
 } // namespace

@@ -6,17 +6,13 @@
 // (2), email (13), title (1) and city (20).
 
 #include "FakeHttpServer.h"
+#include "HeldClosedPort.h"
 
 #include "data/qvLookupTables.h"
 
 #include <QDir>
 #include <QMap>
 #include <QUrl>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -87,29 +83,6 @@ public:
     std::atomic<bool> released{false};
 
 private:
-    // A port of 127.0.0.1 held bound but never listening: connections to it are refused, and no
-    // other server of a busy machine can take it while the test runs (a port merely found free
-    // could be another test's server by the time it is asked).
-    struct HeldClosedPort {
-        HeldClosedPort()
-        {
-            fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t size = sizeof address;
-            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0
-                || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-                throw std::runtime_error("no port of 127.0.0.1 to hold closed");
-            port = ntohs(address.sin_port);
-        }
-        ~HeldClosedPort() { ::close(fd); }
-        HeldClosedPort(const HeldClosedPort &) = delete;
-        HeldClosedPort &operator=(const HeldClosedPort &) = delete;
-        int fd = -1;
-        int port = 0;
-    };
-
     HeldClosedPort closedPort;
 
     void Notify(const std::string &path)

@@ -45,12 +45,20 @@ inline void SetClipboard(const QString &text)
     }
 }
 
+// Whether a fading owner's data goes with its formats, as a real owner's does (the formats it
+// listed first are then all a paste learns), or stays to be read.
+enum class FadingData { Stays, Leaves };
+
 // Text whose owner answers the question for its formats `answers` times and then gives the
 // clipboard up, as a one-shot clipboard tool or a program that copies and quits at once does:
-// every later question finds no format.
+// every later question finds no format, and with FadingData::Leaves no data either.
 class FadingClipboardText : public QMimeData {
 public:
-    FadingClipboardText(const QString &text, int answers) : m_answersLeft(answers) { setText(text); }
+    FadingClipboardText(const QString &text, int answers, FadingData data)
+        : m_answersLeft(answers), m_dataLeaves(data == FadingData::Leaves)
+    {
+        setText(text);
+    }
 
     QStringList formats() const override
     {
@@ -61,15 +69,22 @@ public:
     }
     bool hasFormat(const QString &format) const override { return formats().contains(format); }
 
+protected:
+    QVariant retrieveData(const QString &format, QMetaType type) const override
+    {
+        return m_dataLeaves && m_answersLeft <= 0 ? QVariant() : QMimeData::retrieveData(format, type);
+    }
+
 private:
     mutable int m_answersLeft;
+    bool m_dataLeaves;
 };
 
 // Offers text on the clipboard and the selection by owners that answer `answers` times.
-inline void OfferFadingText(const QString &text, int answers)
+inline void OfferFadingText(const QString &text, int answers, FadingData data = FadingData::Stays)
 {
     for (QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection})
-        QApplication::clipboard()->setMimeData(new FadingClipboardText(text, answers), mode);
+        QApplication::clipboard()->setMimeData(new FadingClipboardText(text, answers, data), mode);
 }
 
 // The number of formats the clipboard answers with; -1 for no answer at all.

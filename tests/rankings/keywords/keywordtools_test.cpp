@@ -4,6 +4,7 @@
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "HeldClosedPort.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 
@@ -18,6 +19,7 @@
 #include "persist/qvSecretSeal.h"
 #include "browser/WebBrowser2.h"
 #include "browser/qvBrowserDocument.h"
+#include "browser/qvSubmissionWatch.h"
 #include "platform/qvRegistry.h"
 #include "web/qvUtilsText.h"
 
@@ -505,8 +507,17 @@ const char kLoginPage[] = R"(<html><body>
 
 const QString kService = QStringLiteral("http://service.example/tool?a=1&b=2");
 
-// A login page of the provider on 127.0.0.1, and another host on 127.0.0.2 that a redirect
-// can lead to; both record what is submitted to them.
+// Scripts a login page runs to move itself on to another address (%1): 50 ms after it loaded,
+// or as soon as it finds its inputs filled, that is right after the account was sent.
+const char kMoveOnAfterLoading[] =
+    "<script>addEventListener('load', function () { setTimeout(function () { location.href = '%1'; }, 50); });</script>";
+const char kMoveOnWhenFilled[] = "<script>var watch = setInterval(function () { if (document.getElementById('Email')."
+                                 "value) { clearInterval(watch); location.href = '%1'; } }, 1);</script>";
+
+// A login page of the provider on 127.0.0.1, another host on 127.0.0.2 that a redirect can
+// lead to, and the service on another port of 127.0.0.1, to which the provider sends the user
+// once signed in and a login page may move itself on. The first two record what is submitted
+// to them.
 class SignInTest : public KeywordToolsWindowTest {
 protected:
     void SetUp() override
@@ -549,6 +560,21 @@ protected:
                                     .toStdString(),
                                 "text/html");
                 break;
+            case Mode::MovesOnAfterLoading:
+            case Mode::MovesOnWhenFilled: {
+                const char *script = mode == Mode::MovesOnAfterLoading ? kMoveOnAfterLoading : kMoveOnWhenFilled;
+                const QString moveOn = QString::fromLatin1(script).arg(service.url(QStringLiteral("/moved")));
+                res.set_content(QString::fromLatin1(kLoginPage).arg(moveOn).toStdString(), "text/html");
+                break;
+            }
+            case Mode::SendsToAClosedPort:
+                res.set_content(QString::fromLatin1(kLoginPage)
+                                    .arg(QString())
+                                    .replace(QLatin1String("action=\"/submit\""),
+                                             QStringLiteral("action=\"http://127.0.0.1:%1/submit\"").arg(closedPort.port))
+                                    .toStdString(),
+                                "text/html");
+                break;
             case Mode::NoDocument: // loads, then takes its document element away
                 res.set_content("<html><body onload=\"document.removeChild(document.documentElement)\">x</body></html>",
                                 "text/html");
@@ -563,8 +589,13 @@ protected:
         elsewhere.server().Get("/login", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(QString::fromLatin1(kLoginPage).arg(QString()).toStdString(), "text/html");
         });
+        for (const char *page : {"/signedin", "/moved"})
+            service.server().Get(page, [](const httplib::Request &, httplib::Response &res) {
+                res.set_content("<html><body>service</body></html>", "text/html");
+            });
         provider.Start();
         elsewhere.Start("127.0.0.2", provider.port());
+        service.Start();
         TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("AccountLoginServer"), provider.url(""));
     }
     void TearDown() override
@@ -577,10 +608,20 @@ protected:
     void Serve(FakeHttpServer &server)
     {
         server.server().Post("/submit", [this](const httplib::Request &req, httplib::Response &res) {
-            std::lock_guard lock(mutex);
-            submitted << QStringLiteral("%1:%2").arg(QString::fromStdString(req.get_param_value("Email")),
-                                                     QString::fromStdString(req.get_param_value("Passwd")));
-            res.set_content("<html><body>signed in</body></html>", "text/html");
+            {
+                std::lock_guard lock(mutex);
+                submitted << QStringLiteral("%1:%2").arg(QString::fromStdString(req.get_param_value("Email")),
+                                                         QString::fromStdString(req.get_param_value("Passwd")));
+            }
+            if (answerHeld) {
+                QMetaObject::invokeMethod(qApp, [this] { whileHeld(); }, Qt::QueuedConnection);
+                Hold();
+            }
+            // A page that moves itself on gets no answer before it did: the answer cannot win.
+            if (mode == Mode::MovesOnAfterLoading || mode == Mode::MovesOnWhenFilled)
+                HoldUntil([this] { return !service.requestsTo("/moved").empty(); });
+            // Signed in, the provider sends the user on to the service, as a real one does.
+            res.set_redirect(service.urlStd("/signedin"));
         });
     }
     // Signs in with the window shown on its services page, as the command does.
@@ -600,7 +641,12 @@ protected:
     // Keeps a request open until the test ends (at most 60 s, past any wait of the window).
     void Hold()
     {
-        for (int i = 0; i < 600 && !released; ++i)
+        HoldUntil([] { return false; });
+    }
+    // Keeps a request open until done says so or the test ends.
+    void HoldUntil(const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 600 && !released && !done(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     QStringList Submitted()
@@ -614,11 +660,16 @@ protected:
         return submitted;
     }
 
-    enum class Mode { Normal, NeverAnswers, Held, OnlyInteractive, Elsewhere, NoDocument, FillFails };
+    enum class Mode {
+        Normal, NeverAnswers, Held, OnlyInteractive, Elsewhere, NoDocument, FillFails, MovesOnAfterLoading,
+        MovesOnWhenFilled, SendsToAClosedPort
+    };
     std::atomic<Mode> mode{Mode::Normal};
-    std::function<void()> whileHeld; // runs in the main thread while Mode::Held holds the request
+    std::atomic<bool> answerHeld{false}; // the submission is held like the login page in Mode::Held
+    std::function<void()> whileHeld; // runs in the main thread while a request is held
     std::atomic<bool> released{false};
-    FakeHttpServer provider, elsewhere;
+    FakeHttpServer provider, elsewhere, service;
+    qv::test::HeldClosedPort closedPort; // where a login form may send the account
     std::mutex mutex;
     QStringList submitted; // guarded by mutex
     QString continueParam, followupParam; // guarded by mutex
@@ -703,6 +754,61 @@ TEST_F(SignInTest, AFillWithoutAnAnswerIsTold)
     EXPECT_TRUE(submitted.isEmpty());
 }
 
+// Catches a sign-in that ends without a word when the login page sends itself on to another
+// page right after the account went out, cutting the submission off before the provider
+// answered it: the fill answered that the form was sent, but the user is not signed in.
+TEST_F(SignInTest, ALoginPageThatMovesOnBeforeTheAnswerIsNamed)
+{
+    mode = Mode::MovesOnWhenFilled;
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    EXPECT_EQ(asked, QStringList({QStringLiteral("The sign-in page went on to %1 before the account provider answered "
+                                                 "the sign-in: you may not be signed in. Sign in again if the page "
+                                                 "does not show you signed in.")
+                                      .arg(service.url(QString()))}));
+}
+
+// Catches the same for a page that moves on 50 ms after it loaded, which on a busy machine
+// may come before the page is checked, before the fill or after the account went out: the
+// sign-in either reaches the service or tells why not, whenever the move comes.
+TEST_F(SignInTest, ALoginPageThatMovesOnAfterLoadingNeverEndsTheSignInWithoutAWord)
+{
+    mode = Mode::MovesOnAfterLoading;
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    if (asked.isEmpty())
+        EXPECT_EQ(tools.wbKeys->url(), QUrl(service.url(QStringLiteral("/signedin"))));
+    else
+        EXPECT_EQ(asked.size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+}
+
+// Catches a sent account whose answer failed (nothing listens where the form sends it) ending
+// the sign-in without a word.
+TEST_F(SignInTest, ASignInWhoseAnswerFailsIsTold)
+{
+    mode = Mode::SendsToAClosedPort;
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    EXPECT_EQ(asked, QStringList({"The account provider did not answer the sign-in (net::ERR_CONNECTION_REFUSED): you "
+                                  "may not be signed in. Sign in again if the page does not show you signed in."}));
+}
+
+// Catches Back while the provider has not answered the sent account told as a sign-in that
+// filled nothing in, or not told at all.
+TEST_F(SignInTest, GoingBackBeforeTheAnswerSaysTheUserMayNotBeSignedIn)
+{
+    TfrmKeywordTools tools;
+    tools.show();
+    tools.SetActivePage(kpServices);
+    tools.wbKeys->Navigate(elsewhere.url(QStringLiteral("/login")));
+    ASSERT_TRUE(qv::test::WaitFor([&] { return tools.wbKeys->ReadyState() == READYSTATE_COMPLETE; }));
+    answerHeld = true;
+    whileHeld = [&tools] { tools.actGoBack->trigger(); };
+    tools.SignIn(QStringLiteral("me"), QStringLiteral("pw"), kService);
+    EXPECT_EQ(asked, QStringList({"The sign-in was left because another page was opened before the account provider "
+                                  "answered it: you may not be signed in."}));
+}
+
 // Catches a closed window that goes on waiting for its page (and says "Timeout" long after it
 // went), and an account filled into the page that arrives once it was closed.
 TEST_F(SignInTest, ClosingTheWindowEndsTheWaitSilently)
@@ -761,10 +867,10 @@ TEST_F(SignInTest, AProviderThatIsNoWebAddressIsNamedAndNothingIsLoaded)
 
 // Catches a fill the page refused told without the page's place, or with its query, user or
 // fragment (which may carry tokens), a fill the page never answered (it was moving on to
-// another page) ending the sign-in without a word, and a sent or formless fill told at all. A
-// page refuses when it is no longer of the provider's origin at the moment of filling, after
-// the window checked it: the page's own check in the form filling shows the refusal, this the
-// telling.
+// another page) or a page without the sign-in form ending the sign-in without a word, and a
+// sent fill told at all. A page refuses when it is no longer of the provider's origin at the
+// moment of filling, after the window checked it: the page's own check in the form filling
+// shows the refusal, this the telling.
 TEST(KeywordToolsSignIn, ARefusedOrUnansweredFillIsTold)
 {
     using Outcome = qv::TFormFillOutcome;
@@ -785,11 +891,38 @@ TEST(KeywordToolsSignIn, ARefusedOrUnansweredFillIsTold)
         {Outcome::NoAnswer, "", "",
          "The sign-in page did not answer when the account was to be filled in, perhaps because it was moving on to "
          "another page: the sign-in may not have been sent. Sign in again if the page does not show you signed in."},
+        {Outcome::NoForm, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin?token=1",
+         "The sign-in page at http://127.0.0.1:81 holds no sign-in form: nothing was filled in."},
         {Outcome::Submitted, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", QString()},
-        {Outcome::NoForm, "http://127.0.0.1:81", "http://127.0.0.1:81/ServiceLogin", QString()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(int(row.outcome));
         EXPECT_EQ(SignInFillMessage({row.outcome, QString::fromLatin1(row.origin), QString::fromLatin1(row.url)}), row.told);
+    }
+}
+
+// Catches a sent account whose answer never came (the page went elsewhere, the answer failed
+// or took longer than the time-out) ending the sign-in without a word, a place named with its
+// path and query (which may carry tokens), and an answered sign-in told at all.
+TEST(KeywordToolsSignIn, ASentAccountWithoutAnAnswerIsTold)
+{
+    using Outcome = qv::TSubmissionOutcome;
+    const QString signInAgain = QStringLiteral(": you may not be signed in. Sign in again if the page does not show you "
+                                               "signed in.");
+    struct Row {
+        qv::TSubmission submission;
+        QString told; // empty: nothing is told
+    };
+    const Row rows[] = {
+        {{Outcome::WentElsewhere, QUrl("http://127.0.0.1:82/moved?token=1"), QString()},
+         "The sign-in page went on to http://127.0.0.1:82 before the account provider answered the sign-in" + signInAgain},
+        {{Outcome::Failed, QUrl(), "net::ERR_CONNECTION_RESET"},
+         "The account provider did not answer the sign-in (net::ERR_CONNECTION_RESET)" + signInAgain},
+        {{Outcome::Waiting, QUrl(), QString()}, "The account provider did not answer the sign-in (Timeout)" + signInAgain},
+        {{Outcome::Answered, QUrl(), QString()}, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.submission.Outcome));
+        EXPECT_EQ(SignInAnswerMessage(row.submission), row.told);
     }
 }
