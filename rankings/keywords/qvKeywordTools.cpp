@@ -21,6 +21,7 @@
 #include "platform/qvRegistry.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -241,7 +242,7 @@ QWidget *TfrmKeywordTools::BuildSuggestPage()
     auto *page = new QWidget;
     cbKeyword = new QComboBox;
     cbKeyword->setObjectName(QStringLiteral("cbKeyword"));
-    cbKeyword->setEditable(true);
+    qv::MakeEditable(cbKeyword);
     cbKeyword->setInsertPolicy(QComboBox::NoInsert);
     // A key goes to the focused combo box, which hands it to its line edit past any filter
     // there: Enter is caught on both.
@@ -307,7 +308,7 @@ QWidget *TfrmKeywordTools::BuildCompetitorsPage()
     auto *page = new QWidget;
     cbURL = new QComboBox;
     cbURL->setObjectName(QStringLiteral("cbURL"));
-    cbURL->setEditable(true);
+    qv::MakeEditable(cbURL);
     cbURL->setInsertPolicy(QComboBox::NoInsert);
     cbURL->installEventFilter(this);
     cbURL->lineEdit()->installEventFilter(this);
