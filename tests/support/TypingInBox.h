@@ -54,8 +54,8 @@ inline void TypeInBox(QComboBox *box, const QString &typed, bool confirm = false
         PressKey(box, Qt::Key_Return);
 }
 
-// Clicks a button (OK) as the mouse does: the press lands outside an open popup first, which
-// closes it.
+// Clicks a button (OK) as a user does: with the popup of offered entries open, a press outside
+// it only closes it (on X11 as in any Qt program), and the button takes the next one.
 inline void ClickButton(QAbstractButton *button)
 {
     if (QWidget *popup = QApplication::activePopupWidget())
