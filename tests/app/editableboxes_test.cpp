@@ -40,19 +40,22 @@ void ExpectOffersOnly(const QCompleter *completer)
     EXPECT_EQ(completer->caseSensitivity(), Qt::CaseSensitive) << "takes an entry of other letters on Return";
 }
 
-// Types the start of an entry into box after a click, as a user does, and leaves with Tab: the
-// box offers the entry and keeps the typed text. The box is left as it was.
+// Types the start of an entry into box after a click, as a user does, and the entry in other
+// letters, and leaves with Tab: the box offers the entry it begins and keeps each typed text.
+// The box is left as it was.
 void ExpectTypedTextKept(QComboBox *box)
 {
     const QString before = box->currentText();
     const QString entry = QStringLiteral("Typed entry");
-    const QString typed = QStringLiteral("Typed");
     box->addItem(entry);
-    qv::test::TypeInBox(box, typed);
-    EXPECT_TRUE(qv::test::OfferedEntries(box).contains(entry)) << "offers no entry";
-    EXPECT_EQ(box->currentText(), typed) << "while typing";
-    qv::test::PressKey(box, Qt::Key_Tab);
-    EXPECT_EQ(box->currentText(), typed) << "after Tab";
+    for (const QString &typed : {QStringLiteral("Typed"), QStringLiteral("TYPED ENTRY")}) {
+        SCOPED_TRACE(typed.toStdString());
+        qv::test::TypeInBox(box, typed);
+        EXPECT_EQ(qv::test::OfferedEntries(box).contains(entry), typed == u"Typed") << "offers other entries";
+        EXPECT_EQ(box->currentText(), typed) << "while typing";
+        qv::test::PressKey(box, Qt::Key_Tab);
+        EXPECT_EQ(box->currentText(), typed) << "after Tab";
+    }
     box->removeItem(box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive));
     box->setEditText(before);
 }
