@@ -4,6 +4,7 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesAnalysis.h"
 #include "web/qvGlobalLists.h"
+#include "widgets/qvEditableBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <QCheckBox>
@@ -146,7 +147,7 @@ QWidget *TfrmOptions::CreateAdvancedPage()
     seMinDelayQuery = SpinBox(page, 5, 30, 5);
     seMaxDelayQuery = SpinBox(page, 30, 1000, 10);
     cbUserAgent = new QComboBox(page);
-    cbUserAgent->setEditable(true);
+    MakeEditable(cbUserAgent);
     chkUserRandomUserAgent = new QCheckBox(OptionsDialogText("chkUserRandomUserAgent"), page);
     lblDelayHome = new QLabel(OptionsDialogText("lblDelayHome"), page);
 

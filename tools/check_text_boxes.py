@@ -12,12 +12,12 @@ defines the guarded boxes is passed over. Line comments are ignored. Read-only v
 QTextBrowser cannot paste and pass. Prints one line per offending line and exits 1 when there
 is any.
 """
-import argparse
 import os
 import re
 import sys
 
-SOURCE_SUFFIXES = ('.h', '.cpp')
+from source_line_check import main
+
 GUARDED_UNIT = os.path.join('core', 'widgets', 'qvTextBoxes')
 BOX = r'(?:QPlainTextEdit|QTextEdit)\b'
 BARE_BOX = re.compile(r'\bnew\s+' + BOX + r'|make_unique<\s*' + BOX + r'\s*>|\bpublic\s+' + BOX
@@ -31,35 +31,8 @@ def offending_lines(text):
             yield number, line.strip()
 
 
-def check(root, folders):
-    problems = []
-    for folder in folders:
-        for directory, _, files in os.walk(os.path.join(root, folder)):
-            for name in sorted(files):
-                path = os.path.relpath(os.path.join(directory, name), root)
-                if not name.endswith(SOURCE_SUFFIXES) or os.path.splitext(path)[0] == GUARDED_UNIT:
-                    continue
-                with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
-                    for number, line in offending_lines(f.read()):
-                        problems.append(f'{path}:{number}: a bare text box: {line}')
-    return problems
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--root', required=True)
-    parser.add_argument('folders', nargs='+', metavar='FOLDER')
-    args = parser.parse_args()
-    problems = check(args.root, args.folders)
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f'check_text_boxes: {len(problems)} line(s) make a bare QPlainTextEdit or QTextEdit; '
-              'make a qv::TQVPlainTextEdit or qv::TQVTextEdit (widgets/qvTextBoxes.h) instead')
-        return 1
-    print('check_text_boxes: every multi-line text box is one of core/widgets')
-    return 0
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(__doc__, GUARDED_UNIT, offending_lines, 'a bare text box',
+                  'check_text_boxes: {count} line(s) make a bare QPlainTextEdit or QTextEdit; '
+                  'make a qv::TQVPlainTextEdit or qv::TQVTextEdit (widgets/qvTextBoxes.h) instead',
+                  'check_text_boxes: every multi-line text box is one of core/widgets'))

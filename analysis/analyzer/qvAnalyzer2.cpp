@@ -21,7 +21,7 @@
 #include "reports/qvReportViewTools.h"
 #include "web/ThisAndThatURL.h"
 #include "webrobot/qvWebRobotAddresses.h"
-#include "widgets/qvKeywordBoxes.h"
+#include "widgets/qvEditableBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <Qsci/qscilexerhtml.h>
@@ -68,7 +68,8 @@ QString Analyzer2Text(const char *key) { return WindowText(key); }
 QComboBox *Combo(bool editable, const QString &hint = {})
 {
     auto *box = new QComboBox;
-    box->setEditable(editable);
+    if (editable)
+        qv::MakeEditable(box);
     box->setMinimumContentsLength(20);
     if (editable && !hint.isEmpty())
         box->lineEdit()->setPlaceholderText(hint);
@@ -253,7 +254,6 @@ QWidget *TfrmAnalyzer2::CreateWebsitePage()
     auto *keywords = new QGroupBox(Analyzer2Text("gbKeywords"));
     auto *keywordLayout = new QVBoxLayout(keywords);
     cbPrimaryKeyword = Combo(true);
-    qv::TakeTypedKeywordsAsTyped(cbPrimaryKeyword);
     memKeywords = new qv::TQVPlainTextEdit;
     btnReset = new QPushButton(Analyzer2Text("btnReset"));
     btnLOadKeyword = new QPushButton(Analyzer2Text("btnLOadKeyword"));
@@ -317,7 +317,6 @@ QWidget *TfrmAnalyzer2::CreateComparePage()
     cbURL1 = Combo(false);
     cbURL2 = Combo(true, Analyzer2Text("hintURL"));
     edtKeywords = Combo(true, Analyzer2Text("hintKeyword"));
-    qv::TakeTypedKeywordsAsTyped(edtKeywords);
     wbCompare = new TReportBrowser;
     connect(cbURL1, &QComboBox::activated, this, [this](int index) {
         auto *record = qobject_cast<TXMLUrlItem *>(cbURL1->itemData(index).value<QObject *>());
@@ -343,7 +342,6 @@ QWidget *TfrmAnalyzer2::CreateTop10Page()
     cbURL = Combo(false);
     cbEngines = Combo(false);
     cbKeyword = Combo(true, Analyzer2Text("hintKeyword"));
-    qv::TakeTypedKeywordsAsTyped(cbKeyword);
     connect(cbURL, &QComboBox::activated, this, [this](int index) {
         auto *record = qobject_cast<TXMLUrlItem *>(cbURL->itemData(index).value<QObject *>());
         if (!record)

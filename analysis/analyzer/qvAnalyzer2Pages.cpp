@@ -27,7 +27,7 @@
 #include "templates/qvSelectTemplate.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
-#include "widgets/qvKeywordBoxes.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -6,6 +6,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
+#include "widgets/qvEditableBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <QAction>
@@ -141,7 +142,8 @@ QWidget *TfrmMetaTagGenerator::CreateStandardPage()
     const auto box = [](const char *name, bool editable) {
         auto *combo = new QComboBox;
         combo->setObjectName(QString::fromLatin1(name));
-        combo->setEditable(editable);
+        if (editable)
+            qv::MakeEditable(combo);
         combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     };

@@ -7,6 +7,7 @@
 #include "platform/qvRegistry.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ QString CustomScanText(const char *key)
 QComboBox *EditableCombo(QWidget *parent, const QStringList &suggestions = {})
 {
     auto *combo = new QComboBox(parent);
-    combo->setEditable(true);
+    qv::MakeEditable(combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(suggestions);
     return combo;

@@ -4,6 +4,7 @@
 
 #include "app/qvUtilsFolders.h"
 #include "data/qvTextTable.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -47,7 +48,7 @@ TfrmRobotsItemEditor::TfrmRobotsItemEditor(QWidget *parent) : QDialog(parent)
     auto *robotPage = new QWidget;
     auto *robotForm = new QFormLayout(robotPage);
     cbRobots = new QComboBox;
-    cbRobots->setEditable(true);
+    qv::MakeEditable(cbRobots);
     for (const QString &line : FRobots)
         cbRobots->addItem(RobotName(line));
     edtAgentComments = new QLineEdit;

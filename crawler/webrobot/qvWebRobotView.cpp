@@ -10,6 +10,7 @@
 #include "web/ThisAndThatHttp.h"
 #include "web/qvVerifyURL.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
@@ -72,7 +73,7 @@ void TfrmWebRobotView::FormCreate()
     acDetails->setToolTip(WebRobotViewText("acDetailsHint"));
 
     cbURL = new QComboBox;
-    cbURL->setEditable(true);
+    qv::MakeEditable(cbURL);
     cbURL->lineEdit()->setMaxLength(kAddressBoxMaxLength);
     cbURL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The combo box hands its keys to the line edit directly, past any event filter of it.

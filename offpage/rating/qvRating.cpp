@@ -16,6 +16,7 @@
 #include "persist/zbStrings.h"
 #include "platform/qvRegistry.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,7 +128,7 @@ QComboBox *TfrmRating::BuildAddressBox(const char *name, const char *hintKey, QW
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
+    qv::MakeEditable(box);
     box->setInsertPolicy(QComboBox::NoInsert); // the recent list is kept by the commands
     box->lineEdit()->setPlaceholderText(T(hintKey));
     box->setMinimumWidth(200);

@@ -13,6 +13,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -85,7 +86,7 @@ void TfrmSocialBookmarks::FormCreate()
 
     cbURL = new QComboBox;
     cbURL->setObjectName(QStringLiteral("cbURL"));
-    cbURL->setEditable(true);
+    qv::MakeEditable(cbURL);
     cbURL->setInsertPolicy(QComboBox::NoInsert);
     cbURL->setDuplicatesEnabled(true); // Enter is Go alone, not also a choice from the list
     cbURL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

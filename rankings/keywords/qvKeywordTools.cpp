@@ -23,6 +23,7 @@
 #include "web/ThisAndThatURL.h"
 #include "web/qvVerifyURL.h"
 #include "widgets/qvClipboardText.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -236,7 +237,7 @@ QWidget *TfrmKeywordTools::BuildSuggestPage()
     auto *page = new QWidget;
     cbKeyword = new QComboBox;
     cbKeyword->setObjectName(QStringLiteral("cbKeyword"));
-    cbKeyword->setEditable(true);
+    qv::MakeEditable(cbKeyword);
     cbKeyword->setInsertPolicy(QComboBox::NoInsert);
     // A key goes to the focused combo box, which hands it to its line edit past any filter
     // there: Enter is caught on both.
@@ -302,7 +303,7 @@ QWidget *TfrmKeywordTools::BuildCompetitorsPage()
     auto *page = new QWidget;
     cbURL = new QComboBox;
     cbURL->setObjectName(QStringLiteral("cbURL"));
-    cbURL->setEditable(true);
+    qv::MakeEditable(cbURL);
     cbURL->setInsertPolicy(QComboBox::NoInsert);
     cbURL->installEventFilter(this);
     cbURL->lineEdit()->installEventFilter(this);

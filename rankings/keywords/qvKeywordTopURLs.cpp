@@ -4,6 +4,7 @@
 #include "data/qvDataModule.h"
 #include "data/qvTextTable.h"
 #include "model/qvRankEngines_v7.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,7 +79,7 @@ TfrmGetTopURLs::TfrmGetTopURLs(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGetTopURLs"));
     setWindowTitle(KeywordTopURLsText("Caption"));
     cbKeyword = new QComboBox(this);
-    cbKeyword->setEditable(true);
+    qv::MakeEditable(cbKeyword);
     cbEngines = new QComboBox(this);
     cbEngines->setItemDelegate(new TEngineRowDelegate(cbEngines));
     cbMaxMatches = new QComboBox(this);

@@ -23,6 +23,7 @@
 #include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +74,7 @@ private:
 QComboBox *EntryField(const QString &hint)
 {
     auto *box = new QComboBox;
-    box->setEditable(true);
+    qv::MakeEditable(box);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->lineEdit()->setPlaceholderText(hint);
     return box;

@@ -16,6 +16,7 @@
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
 #include "web/qvUtilsText.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -146,7 +147,7 @@ QWidget *TfrmSubmission::MakeManualPage()
 
     cbAddress = new QComboBox;
     cbAddress->setObjectName(QStringLiteral("cbAddress"));
-    cbAddress->setEditable(true);
+    qv::MakeEditable(cbAddress);
     cbAddress->setInsertPolicy(QComboBox::NoInsert);
     cbAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(cbAddress->lineEdit(), &QLineEdit::returnPressed, this, [this] {

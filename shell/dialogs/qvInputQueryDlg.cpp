@@ -4,6 +4,7 @@
 
 #include "data/qvTextTable.h"
 #include "qvKeywordLists.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,7 +29,7 @@ TfrmInputQuery::TfrmInputQuery(QWidget *parent) : QDialog(parent)
     Image1->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     lblPrompt = new QLabel(InputQueryDlgText("lblPrompt"), this);
     edtInput = new QComboBox(this);
-    edtInput->setEditable(true);
+    MakeEditable(edtInput);
     edtInput->setInsertPolicy(QComboBox::NoInsert);
     edtInput->setMinimumWidth(320);
     btnOK = new QPushButton(InputQueryDlgText("btnOK"), this);

@@ -15,6 +15,7 @@
 #include "qvProjectTemplates.h"
 #include "web/qvUtilsText.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,7 +74,7 @@ TfrmNewProjectWizard::TfrmNewProjectWizard(TQVProject *project, QWidget *parent)
 
     auto *welcome = new QWidget;
     edtURL = new QComboBox(welcome);
-    edtURL->setEditable(true);
+    MakeEditable(edtURL);
     QStringList history;
     LoadRecentList(history, kHistoryIdent);
     edtURL->addItems(history);

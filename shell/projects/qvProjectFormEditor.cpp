@@ -7,7 +7,7 @@
 #include "dialogs/qvKeywordAssist.h"
 #include "dialogs/qvMultiLineEdit.h"
 #include "web/qvUtilsText.h"
-#include "widgets/qvKeywordBoxes.h"
+#include "widgets/qvEditableBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
@@ -208,14 +208,12 @@ void TProjectFormEditor::BuildKeywordsPage()
     KeywordsPage = new QWidget;
     cbPreferredEngine = new QComboBox(KeywordsPage);
     cbPrimaryKeyword = new QComboBox(KeywordsPage);
-    cbPrimaryKeyword->setEditable(true);
+    MakeEditable(cbPrimaryKeyword);
     // The list holds the keywords: the box keeps its own width, however long they are.
     cbPrimaryKeyword->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPrimaryKeyword->setMinimumContentsLength(20);
-    // A typed keyword stays text: inserted as an entry it would carry no stored keyword, and
-    // completed or matched without regard to case it would take another keyword's letters.
+    // A typed keyword stays text: inserted as an entry it would carry no stored keyword.
     cbPrimaryKeyword->setInsertPolicy(QComboBox::NoInsert);
-    TakeTypedKeywordsAsTyped(cbPrimaryKeyword);
     memKeywords = new TQVPlainTextEdit(KeywordsPage);
     memKeywords->setPlaceholderText(L("memKeywords"));
     memKeywords->setWordWrapMode(QTextOption::WordWrap);
@@ -302,7 +300,7 @@ void TProjectFormEditor::BuildAccessPage()
     serverForm->addRow(L("lblPassword"), edtPassword);
     serverForm->addRow(chkMaskPassword, chkPasvMode);
     cbDefFileName = new QComboBox(AccessPage);
-    cbDefFileName->setEditable(true);
+    MakeEditable(cbDefFileName);
     cbDefFileName->addItems({"index.htm", "index.html", "default.htm", "default.html", "home.htm", "home.html",
                              "start.htm", "start.html", "index.php", "default.asp", "default.aspx"});
     chkNoAccess = new QCheckBox(L("chkNoAccess"), AccessPage);
@@ -342,9 +340,9 @@ void TProjectFormEditor::BuildAdvancedPage()
     chkScanSubdomains = new QCheckBox(L("chkScanSubdomains"), AdvancedPage);
     chkExternalLinks = new QCheckBox(L("chkExternalLinks"), AdvancedPage);
     cbSkipURL = new QComboBox(AdvancedPage);
-    cbSkipURL->setEditable(true);
+    MakeEditable(cbSkipURL);
     cbSessionIDs = new QComboBox(AdvancedPage);
-    cbSessionIDs->setEditable(true);
+    MakeEditable(cbSessionIDs);
     cbSessionIDs->setEditText(QStringLiteral("sid;jsessionid"));
     cbSubmissionTemplates = new QComboBox(AdvancedPage);
     cbCustomerTemplates = new QComboBox(AdvancedPage);

@@ -6,6 +6,7 @@
 #include "data/qvTextTable.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
+#include "widgets/qvEditableBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +37,8 @@ TfrmSelectTemplate::TfrmSelectTemplate(TBaseTemplates *templates, bool editable,
     setWindowTitle(SelectTemplateText("Caption"));
     auto *label = new QLabel(SelectTemplateText("Label1"), this);
     cbTemplate = new QComboBox(this);
-    cbTemplate->setEditable(editable);
+    if (editable)
+        MakeEditable(cbTemplate);
     cbTemplate->setInsertPolicy(QComboBox::NoInsert);
     cbTemplate->setMinimumWidth(280);
     for (int i = 0; i < templates->Count(); ++i)

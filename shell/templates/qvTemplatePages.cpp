@@ -7,6 +7,7 @@
 #include "data/qvTextTable.h"
 #include "dialogs/qvComboValues.h"
 #include "model/qvClassesTypes.h"
+#include "widgets/qvEditableBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <QCheckBox>
@@ -182,7 +183,7 @@ QWidget *TfrmTemplateEditor::BuildAccessPage()
     cbDefFileName = AddList(bottom, "lblDefFileName",
                             {QStringLiteral("index.htm"), QStringLiteral("index.html"), QStringLiteral("default.htm"),
                              QStringLiteral("default.html")});
-    cbDefFileName->setEditable(true);
+    MakeEditable(cbDefFileName);
     cbDefFileName->setInsertPolicy(QComboBox::NoInsert);
     layout->addLayout(bottom);
     layout->addStretch();

@@ -13,6 +13,7 @@
 #include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvEditableBoxes.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ QSpinBox *Spin(QWidget *parent, int min, int max, int step)
 QComboBox *EditableBox(QWidget *parent, const QStringList &items = {})
 {
     auto *box = new QComboBox(parent);
-    box->setEditable(true);
+    MakeEditable(box);
     box->addItems(items);
     box->setEditText(QString());
     return box;

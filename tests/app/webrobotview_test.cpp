@@ -9,6 +9,7 @@
 #include "qvShellHooks.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
+#include "TypingInBox.h"
 #include "webrobot/qvWebRobotAddresses.h"
 #include "webrobot/qvWebRobotView.h"
 
@@ -186,6 +187,20 @@ TEST_F(WebRobotView, BrowserAndRobotFetchSendTheChosenAgent)
     EXPECT_TRUE(WaitUntil([&] { return BrowserControlProfile()->httpUserAgent() == googlebot; }));
     form->ShowSection(6, 6);
     EXPECT_EQ(BrowserControlProfile()->httpUserAgent(), TWebBrowser2::DefaultUserAgent());
+}
+
+// Catches a typed address completed to a recent one it begins as Return confirmed it: the view
+// went to ".../page2" instead of the typed ".../page".
+TEST_F(WebRobotView, ATypedAddressIsVisitedAsTyped)
+{
+    const QString page = site.site.url(QStringLiteral("/page"));
+    view->cbURL->insertItem(0, page + QStringLiteral("2"));
+    qv::test::TypeInBox(view->cbURL, page);
+    qv::test::PressKey(view->cbURL, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return site.Agents().size() >= 2 && !view->meFile->text().isEmpty(); }))
+        << "went to " << view->cbURL->currentText().toStdString();
+    EXPECT_EQ(view->cbURL->currentText(), page);
+    EXPECT_EQ(view->cbURL->itemText(0), page) << "the visited address heads the recent list";
 }
 
 // Catches a report tab left empty, page texts written as markup, a META of the body read as the

@@ -2,9 +2,14 @@
 // Types into an editable box as a user does after a click in it, or picks from its list. The
 // box gets the focus-in event a click gives: setFocus alone gives none in a window that is not
 // active (offscreen), and what the box does while typing (its completion) starts only with it.
+// Each key goes where the keyboard sends it: to the box, or to the popup of offered entries
+// while that shows (which hands the typing on to the box).
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -19,15 +24,58 @@ inline void FocusInBox(QComboBox *box)
     QCoreApplication::sendEvent(box, &in);
 }
 
+// The widget a key pressed now reaches: an open popup takes the keyboard, else the focused box.
+inline QWidget *KeyReceiver(QComboBox *box)
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return box;
+}
+
+inline void PressKey(QComboBox *box, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(KeyReceiver(box), key, modifiers);
+}
+
+// Types `typed` key by key after what the box holds.
+inline void TypeOn(QComboBox *box, const QString &typed)
+{
+    for (const QChar c : typed)
+        QTest::keyClick(KeyReceiver(box), c.toLatin1());
+}
+
 // Replaces the box's text with `typed`, key by key; Return after it when `confirm` says so.
 inline void TypeInBox(QComboBox *box, const QString &typed, bool confirm = false)
 {
     FocusInBox(box);
-    QLineEdit *line = box->lineEdit();
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, typed);
+    PressKey(box, Qt::Key_A, Qt::ControlModifier);
+    TypeOn(box, typed);
     if (confirm)
-        QTest::keyClick(line, Qt::Key_Return);
+        PressKey(box, Qt::Key_Return);
+}
+
+// Clicks a button (OK) as a user does: with the popup of offered entries open, a press outside
+// it only closes it (on X11 as in any Qt program), and the button takes the next one.
+inline void ClickButton(QAbstractButton *button)
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-1, -1));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The entries the box offers in its popup for what was typed; empty when no popup shows.
+inline QStringList OfferedEntries(QComboBox *box)
+{
+    QStringList offered;
+    const QCompleter *completer = box->completer();
+    // A completer that completes inline has no popup.
+    const QAbstractItemView *popup = completer ? completer->popup() : nullptr;
+    if (!popup || !popup->isVisible())
+        return offered;
+    const QAbstractItemModel *entries = completer->completionModel();
+    for (int row = 0; row < entries->rowCount(); ++row)
+        offered << entries->index(row, completer->completionColumn()).data().toString();
+    return offered;
 }
 
 // Picks the entry with the text given from the box's open list by a click; true when it is

@@ -2,9 +2,10 @@
 """Guards the text box check: each way of making a bare box fails it, the guarded boxes, the
 unit that defines them and mere mentions of the Qt classes pass."""
 import os
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from line_check_cases import run_cases  # noqa: E402
 
 SOURCE_DIR = sys.argv[1]
 CHECKER = os.path.join(SOURCE_DIR, 'tools', 'check_text_boxes.py')
@@ -25,17 +26,4 @@ CASES = [
     ('the guarded unit passes', 'core/widgets/qvTextBoxes.h', 'class TQVTextEdit : public QTextEdit {', False),
 ]
 
-failures = []
-for name, path, line, should_fail in CASES:
-    with tempfile.TemporaryDirectory() as root:
-        os.makedirs(os.path.join(root, os.path.dirname(path)))
-        with open(os.path.join(root, path), 'w') as f:
-            f.write(line + '\n')
-        run = subprocess.run([sys.executable, CHECKER, '--root', root, 'lib', 'core'], capture_output=True, text=True)
-        ok = (run.returncode == 1) == should_fail
-        print(('ok   ' if ok else 'FAIL ') + name)
-        if not ok:
-            failures.append(name)
-            print(run.stdout + run.stderr)
-print(f'{len(CASES) - len(failures)} of {len(CASES)} cases pass')
-sys.exit(1 if failures else 0)
+sys.exit(run_cases(CHECKER, CASES))

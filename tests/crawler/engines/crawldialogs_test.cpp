@@ -1,7 +1,9 @@
 // The crawl tools' shared dialogs, headless: the custom scan dialog with the program's scan
 // settings and its recent addresses, and the URL properties dialog with its sitemap values.
 
+#include "ModalDriver.h"
 #include "QStringPrinter.h"
+#include "TypingInBox.h"
 
 #include "engines/qvCustomScan.h"
 #include "engines/qvSiteMapTypes.h"
@@ -26,6 +28,8 @@
 #include <QFontMetrics>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qvCustomScan;
 using namespace qvSiteMapURLEditor;
@@ -162,6 +166,53 @@ TEST_F(CustomScan, ALongAddressIsKeptWhole)
         again.Store();
         EXPECT_TRUE(ScanSettings().ScanURL == address) << ScanSettings().ScanURL.size() << " characters pasted";
         EXPECT_EQ(again.edtURL->findText(address) >= 0, length == 40000);
+    }
+}
+
+// Catches a typed text replaced by a listed entry as Return, Tab or OK confirmed it: the session
+// IDs "sid" stored as "sid=", the default page "home" as "home.htm" and "Index.HTML" as
+// "index.html", and an address stored as the recent one it begins.
+TEST_F(CustomScan, TypedTextsAreStoredAsTyped)
+{
+    const QString recent = QStringLiteral("http://site.test/gt");
+    TRegistryIniFile registry;
+    registry.WriteString(QStringLiteral("Custom Scan"), QStringLiteral("URLs"), recent);
+    registry.UpdateFile();
+    const struct Row {
+        const char *name;
+        QComboBox *TfrmCustomScan::*box;
+        QString typed;
+        std::function<QString()> stored;
+    } rows[] = {
+        {"address", &TfrmCustomScan::edtURL, QStringLiteral("http://site.test/"), [] { return ScanSettings().ScanURL; }},
+        {"session IDs", &TfrmCustomScan::cbSessionIDs, QStringLiteral("sid"), [] { return ScanSettings().SessionIDs; }},
+        {"default page", &TfrmCustomScan::cbDefFileName, QStringLiteral("home"), [] { return g_CheckerDefaultPage; }},
+        {"default page in capitals", &TfrmCustomScan::cbDefFileName, QStringLiteral("Index.HTML"),
+         [] { return g_CheckerDefaultPage; }},
+    };
+    enum class Confirm { Return, TabThenOK, OK };
+    for (const Row &row : rows) {
+        for (const Confirm confirm : {Confirm::Return, Confirm::TabThenOK, Confirm::OK}) {
+            SCOPED_TRACE(testing::Message() << row.name << ", confirmed " << int(confirm));
+            ScanSettings().ScanURL = recent;
+            qv::test::WhenShown<TfrmCustomScan>([&](TfrmCustomScan *dialog) {
+                QComboBox *box = dialog->*row.box;
+                qv::test::TypeInBox(box, row.typed);
+                if (confirm == Confirm::Return) {
+                    qv::test::PressKey(box, Qt::Key_Return);
+                } else {
+                    if (confirm == Confirm::TabThenOK)
+                        qv::test::PressKey(box, Qt::Key_Tab);
+                    qv::test::ClickButton(dialog->btnOK);
+                }
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            ASSERT_TRUE(RunCustomScanDialog()) << "not confirmed";
+            EXPECT_EQ(row.stored(), row.typed);
+            if (row.box == &TfrmCustomScan::edtURL)
+                EXPECT_EQ(RecentURLs(), QStringList({row.typed, recent}));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "dialogs/qvSubmitProgress.h"
 #include "ModalDriver.h"
 #include "projects/qvTaskPassword.h"
+#include "TypingInBox.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -130,6 +131,27 @@ TEST(SmallDialogs, RecentEntriesKeepRepeatsAndOddCharacters)
     });
     QString value;
     EXPECT_FALSE(InputQueryMRU(QStringLiteral("Add"), QStringLiteral("URL:"), value, QStringLiteral("TestList")));
+}
+
+// Catches a typed entry replaced by a recent one it begins ("http://site.test/" beside
+// "http://site.test/gt") or one of other letters ("SEO" beside "seo"), and an Enter that only
+// closed the popup of offered entries instead of clicking OK.
+TEST(SmallDialogs, InputQueryTakesTheTypedTextOnEnter)
+{
+    SaveRecentList({QStringLiteral("http://site.test/gt"), QStringLiteral("seo")}, QStringLiteral("Typed"));
+    for (const QString &typed : {QStringLiteral("http://site.test/"), QStringLiteral("SEO")}) {
+        WhenShown<TfrmInputQuery>([&typed](TfrmInputQuery *d) {
+            qv::test::TypeInBox(d->edtInput, typed);
+            qv::test::PressKey(d->edtInput, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        });
+        QString value;
+        ASSERT_TRUE(InputQueryMRU(QStringLiteral("Add"), QStringLiteral("URL:"), value, QStringLiteral("Typed")))
+            << "Enter left the dialog open: " << typed.toStdString();
+        EXPECT_EQ(value, typed);
+        EXPECT_EQ(ReadRecentEntries(QStringLiteral("Typed")).value(0), typed);
+    }
 }
 
 TEST(SmallDialogs, KeywordAssistFieldsAndClipboardMerge)

@@ -4,6 +4,7 @@
 #include "app/qvAnalysisProvider.h"
 #include "app/qvInteraction.h"
 #include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
 #include "FakeHttpServer.h"
 #include "model/qvClassesProject.h"
 #include "projects/qvFetchURL.h"
@@ -252,6 +253,33 @@ TEST_F(WizardOnLoopback, PresetAddressIsShownAndFetched)
     wizard.btnBackClick();
     wizard.btnNextClick();
     EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Edited"));
+}
+
+// Catches a typed address replaced by a recent one it begins as Return or Next confirmed it:
+// "http://site/" beside a recent "http://site/gt" became that page, so the site's "/" was never
+// read and the project was made for the other page.
+TEST_F(WizardOnLoopback, ATypedAddressIsTakenAsTypedBesideARecentOneItBegins)
+{
+    const QString typed = QStringLiteral("http://example.com:%1/").arg(site.port());
+    SaveRecentList({typed + QStringLiteral("gt")}, QStringLiteral("TfrmNewProjectWizard.edtURL"));
+    for (const bool byReturn : {true, false}) {
+        SCOPED_TRACE(byReturn ? "Return" : "Next");
+        TQVProject project;
+        TfrmNewProjectWizard wizard(&project);
+        wizard.FillControls();
+        wizard.show();
+        test::TypeInBox(wizard.edtURL, typed);
+        EXPECT_EQ(test::OfferedEntries(wizard.edtURL), QStringList{typed + QStringLiteral("gt")});
+        if (byReturn)
+            test::PressKey(wizard.edtURL, Qt::Key_Return);
+        else
+            test::ClickButton(wizard.btnNext);
+        ASSERT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWebsite) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(project.GetURL(), typed);
+        EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Example Home"));
+    }
+    EXPECT_FALSE(site.requestsTo("/").empty());
+    EXPECT_TRUE(site.requestsTo("/gt").empty());
 }
 
 TEST_F(WizardOnLoopback, UnreachableAddressIsRefusedWithAMessage)

@@ -510,6 +510,32 @@ TEST(ProjectProperties, UpAndDownInThePrimaryKeywordBoxStepFromTheShownKeyword)
     }
 }
 
+// Catches a typed default file name replaced by a listed one as Return, Tab or OK confirmed
+// it: "home" completed to "home.htm", and "Index.HTML" matched to "index.html" without regard
+// to case (a server's file names are case-sensitive).
+TEST(ProjectProperties, ATypedDefaultFileNameIsStoredAsTyped)
+{
+    enum class Confirm { Return, TabThenOK, OK };
+    for (const QString &typed : {QStringLiteral("home"), QStringLiteral("Index.HTML")}) {
+        for (const Confirm confirm : {Confirm::Return, Confirm::TabThenOK, Confirm::OK}) {
+            SCOPED_TRACE(testing::Message() << typed.toStdString() << ", confirmed " << int(confirm));
+            TQVProject project;
+            auto dialog = OpenDialog(Filled(project), &TProjectFormEditor::AccessPage);
+            QComboBox *box = dialog->Editor->cbDefFileName;
+            test::TypeInBox(box, typed);
+            if (confirm == Confirm::Return) {
+                test::PressKey(box, Qt::Key_Return);
+            } else {
+                if (confirm == Confirm::TabThenOK)
+                    test::PressKey(box, Qt::Key_Tab);
+                test::ClickButton(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+            }
+            EXPECT_FALSE(dialog->isVisible()) << "the dialog stayed open";
+            EXPECT_EQ(project.GetDefaultPage(), typed);
+        }
+    }
+}
+
 TEST(ProjectProperties, CancelUndoesScheduleAndFieldEdits)
 {
     QTemporaryDir dir;
