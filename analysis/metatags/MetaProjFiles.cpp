@@ -119,9 +119,9 @@ QList<bool> WrittenByServerCode(const QString &text, const QList<TFoundMeta> &me
         starts.append(meta.From);
     QList<bool> result = InsideServerCodeBlocks(text, code, starts);
     for (qsizetype i = 0; i < metas.size(); ++i) {
-        const auto [lineStart, lineEnd] = LinesAround(text, metas[i].From, metas[i].To);
-        const bool onItsLines = std::any_of(code.cbegin(), code.cend(), [&](const TServerCodeSpan &span) {
-            return span.From < lineEnd && span.To > lineStart;
+        const std::pair<qsizetype, qsizetype> lines = LinesAround(text, metas[i].From, metas[i].To);
+        const bool onItsLines = std::any_of(code.cbegin(), code.cend(), [&lines](const TServerCodeSpan &span) {
+            return span.From < lines.second && span.To > lines.first;
         });
         result[i] = result[i] || onItsLines || metas[i].InServerTag;
     }
