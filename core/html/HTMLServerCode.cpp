@@ -187,6 +187,31 @@ QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan
 
 namespace {
 
+// The spans the pattern matches in text between from and to.
+QList<TServerCodeSpan> Matches(const QRegularExpression &pattern, const QString &text, qsizetype from, qsizetype to)
+{
+    QList<TServerCodeSpan> spans;
+    for (auto it = pattern.globalMatch(QStringView(text).mid(from, to - from)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        spans.append({from + match.capturedStart(), from + match.capturedEnd(), true});
+    }
+    return spans;
+}
+
+// Applies change to the parts of text outside the kept spans (in order, not overlapping).
+template <typename Change>
+QString ChangeOutside(const QString &text, const QList<TServerCodeSpan> &kept, const Change &change)
+{
+    QString out;
+    qsizetype at = 0;
+    for (const TServerCodeSpan &span : kept) {
+        out += change(text.mid(at, span.From - at));
+        out += QStringView(text).mid(span.From, span.To - span.From);
+        at = span.To;
+    }
+    return out + change(text.mid(at));
+}
+
 // The closed server code of a text and, between it, a server page's own tags ("<c:out
 // value="${page.title}"/>", "<asp:Literal runat="server" />"): a value typed around them keeps
 // them as the server reads them.
@@ -195,35 +220,14 @@ QList<TServerCodeSpan> ServerCodeAndTags(const QString &text)
     static const QRegularExpression serverTag(QStringLiteral("</?[A-Za-z][\\w.-]*:[\\w.-]+(\\s[^<>]*)?/?>"));
     QList<TServerCodeSpan> spans;
     qsizetype at = 0;
-    const auto tagsUpTo = [&](qsizetype end) {
-        for (auto it = serverTag.globalMatch(QStringView(text).mid(at, end - at)); it.hasNext();) {
-            const QRegularExpressionMatch tag = it.next();
-            spans.append({at + tag.capturedStart(), at + tag.capturedEnd(), true});
-        }
-    };
     for (const TServerCodeSpan &code : FindServerCode(text)) {
         if (!code.Closed)
             break;
-        tagsUpTo(code.From);
+        spans += Matches(serverTag, text, at, code.From);
         spans.append(code);
         at = code.To;
     }
-    tagsUpTo(text.size());
-    return spans;
-}
-
-// Applies change to the parts of text outside its server code and tags.
-template <typename Change>
-QString AroundServerCode(const QString &text, const Change &change)
-{
-    QString out;
-    qsizetype at = 0;
-    for (const TServerCodeSpan &span : ServerCodeAndTags(text)) {
-        out += change(text.mid(at, span.From - at));
-        out += QStringView(text).mid(span.From, span.To - span.From);
-        at = span.To;
-    }
-    return out + change(text.mid(at));
+    return spans + Matches(serverTag, text, at, text.size());
 }
 
 // A reference the reader keeps as written ("&ndash;", which it does not know): writing it back
@@ -238,22 +242,15 @@ const QRegularExpression &KeptReference()
 
 QString EscapeAroundServerCode(const QString &text, bool attribute)
 {
-    return AroundServerCode(text, [attribute](const QString &part) {
-        QString out;
-        qsizetype at = 0;
-        for (auto it = KeptReference().globalMatch(part); it.hasNext();) {
-            const QRegularExpressionMatch reference = it.next();
-            const QString plain = part.mid(at, reference.capturedStart() - at);
-            out += attribute ? HTMLEscapeAttribute(plain) : HTMLEscape(plain);
-            out += reference.captured();
-            at = reference.capturedEnd();
-        }
-        const QString rest = part.mid(at);
-        return out + (attribute ? HTMLEscapeAttribute(rest) : HTMLEscape(rest));
+    const auto escape = [attribute](const QString &plain) {
+        return attribute ? HTMLEscapeAttribute(plain) : HTMLEscape(plain);
+    };
+    return ChangeOutside(text, ServerCodeAndTags(text), [&escape](const QString &part) {
+        return ChangeOutside(part, Matches(KeptReference(), part, 0, part.size()), escape);
     });
 }
 
 QString UnescapeAroundServerCode(const QString &text)
 {
-    return AroundServerCode(text, [](const QString &part) { return HTMLUnescape(part); });
+    return ChangeOutside(text, ServerCodeAndTags(text), [](const QString &part) { return HTMLUnescape(part); });
 }
