@@ -26,9 +26,9 @@ QString RowPath(const QTreeWidgetItem *row) { return row->text(1) + row->text(0)
 
 bool IsFolderRow(const QTreeWidgetItem *row) { return row->data(0, kKindRole).toInt() == 1; }
 
-// The file's outcome, and a line for each META that the page's server code writes and that
-// therefore stayed where it is.
-QStringList InsertLogLines(TMetaProj &project, const QString &path)
+// Inserts the project's tags into one file; gives the log's line for its outcome and one for
+// each META that the page's server code writes and that therefore stayed where it is.
+QStringList InsertAndLog(TMetaProj &project, const QString &path)
 {
     QStringList kept;
     const int result = project.InsertInHTMLFile(path, &kept);
@@ -114,12 +114,12 @@ QString TfrmMetaTagGenerator::InsertProjectIntoList(TMetaProj &project)
     for (int i = 0; i < lvInsertList->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = lvInsertList->topLevelItem(i);
         if (!IsFolderRow(row)) {
-            log.append(InsertLogLines(project, RowPath(row)));
+            log.append(InsertAndLog(project, RowPath(row)));
             continue;
         }
         const QDir folder(RowPath(row));
         for (const QString &name : folder.entryList({QStringLiteral("*.*htm*")}, QDir::Files, QDir::Name))
-            log.append(InsertLogLines(project, folder.filePath(name)));
+            log.append(InsertAndLog(project, folder.filePath(name)));
     }
     QApplication::restoreOverrideCursor();
     return log.join(u'\n');

@@ -58,8 +58,8 @@ public:
     // unchanged.
     // The title is the one a browser shows (FindPageTitle), its text read as a browser reads
     // it, up to "</title"; a new META goes behind the head's own title, else at the head's
-    // start. A server page's code
-    // ("<?php ... ?>", "<% ... %>") in a title or META value is read and written as it stands.
+    // start. A server page's code ("<?php ... ?>", "<% ... %>") in a title or META value is
+    // read and written as it stands.
     QString GetTitle();
     bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);
