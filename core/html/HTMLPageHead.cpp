@@ -1,13 +1,15 @@
 #include "html/HTMLPageHead.h"
 
 #include "html/ElementIndex.h"
+#include "html/HTMLPageWalk_p.h"
 
 #include <QStringView>
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <vector>
+
+using namespace qvPageWalk;
 
 namespace {
 
@@ -55,28 +57,6 @@ bool IsOneOf(const TTagNode *node, const QStringView (&names)[N])
            });
 }
 
-bool IsElement(const TTagNode *node, QStringView name)
-{
-    return node->GetNodeType() == ntElement && node->GetCaption().compare(name, Qt::CaseInsensitive) == 0;
-}
-
-// What the elements around a node make of it; handed down the walk, so that no node looks
-// up its ancestors (a page of deeply nested elements would make that quadratic).
-struct TSurroundings {
-    bool asText = false;     // inside an element whose content is text or inert
-    bool asRawText = false;  // inside an element whose content a browser reads as text or inert
-    bool inHeadText = false; // inside an element of the head
-    bool inDrawing = false;  // inside SVG or MathML
-};
-
-TSurroundings Inside(const TTagNode *element, TSurroundings outer)
-{
-    outer.asText = outer.asText || IsOneOf(element, kTextContentTags);
-    outer.asRawText = outer.asRawText || IsOneOf(element, kRawTextTags);
-    outer.inHeadText = outer.inHeadText || IsOneOf(element, kHeadTextTags);
-    outer.inDrawing = outer.inDrawing || IsOneOf(element, kForeignTags);
-    return outer;
-}
 
 // Whether the page has an element of that name; stops at the first (the HTML and BODY tags
 // stand near the top).
@@ -91,94 +71,6 @@ bool HasElement(const TTagNode *tree, QStringView name)
         pending.insert(pending.end(), node->GetChildren().crbegin(), node->GetChildren().crend());
     }
     return false;
-}
-
-// A node as the walk meets it: with what surrounds it and the sibling before it.
-struct TPlace {
-    const TTagNode *node;
-    const TTagNode *before; // nullptr for a first child
-    TSurroundings surroundings;
-};
-
-// The part of a text a browser would show. The parser ends "<?php ... ?>" at the first ">",
-// so code holding one ("$page->title") leaves its rest as text behind the declaration, and
-// it cuts "<% ... %>" into an element whose first text is the code's rest; neither is shown,
-// nor the ">" that closed the tag the code stood in ("<html <?php language_attributes(); ?>>").
-QStringView ShownText(const TPlace &text)
-{
-    QStringView shown = text.node->TextView();
-    const auto skipThrough = [&shown](QStringView end) {
-        const qsizetype found = shown.indexOf(end);
-        shown = found < 0 ? shown : shown.mid(found + end.size());
-    };
-    const TTagNode *parent = text.node->GetParent();
-    if (text.before && text.before->GetNodeType() == ntDeclaration) {
-        if (!text.before->GetText().endsWith(u'?'))
-            skipThrough(u"?>");
-    } else if (!text.before && parent && parent->GetNodeType() == ntElement && parent->GetCaption().startsWith(u'%')) {
-        skipThrough(u"%>");
-    } else {
-        return shown;
-    }
-    return shown.startsWith(u'>') ? shown.mid(1) : shown;
-}
-
-// Where a walk of the page is: whether its body has begun. The body begins at its BODY tag, at
-// the first element that cannot stand in a head, or, on a page without a BODY tag, at the first
-// text outside the head; nothing before the HTML tag begins it (a server page's code, which
-// the parser partly keeps as text or elements, or an element left open), nor a server page's
-// code elsewhere. Text on a page with a BODY tag does not begin it either: a template's code
-// (Razor's "@...", a "{% ... %}") may stand anywhere before that tag.
-class TBodyStart {
-public:
-    explicit TBodyStart(const TTagNode *tree)
-        : FHasBodyTag(HasElement(tree, u"body")), FBeforeHtml(HasElement(tree, u"html"))
-    {
-    }
-
-    // place comes next in document order.
-    bool BeginsAt(const TPlace &place)
-    {
-        const TTagNode *node = place.node;
-        FBeforeHtml = FBeforeHtml && !IsElement(node, u"html");
-        if (IsElement(node, u"body"))
-            return true;
-        if (FBeforeHtml || place.surroundings.asText)
-            return false;
-        if (node->GetNodeType() == ntText)
-            return !FHasBodyTag && !place.surroundings.inHeadText && !ShownText(place).trimmed().isEmpty();
-        return IsOneOf(node, kBodyOnlyTags);
-    }
-
-private:
-    const bool FHasBodyTag;
-    bool FBeforeHtml;
-};
-
-// Visits the page's nodes in document order with what surrounds them, until visit returns
-// true or, with untilBody, the page's body begins.
-template <typename Visit>
-void WalkPage(const TTagNode *tree, bool untilBody, const Visit &visit)
-{
-    std::optional<TBodyStart> body;
-    if (untilBody)
-        body.emplace(tree);
-    std::vector<TPlace> pending;
-    const auto pushChildren = [&pending](const TTagNode *node, TSurroundings surroundings) {
-        const auto &children = node->GetChildren();
-        for (qsizetype i = children.size() - 1; i >= 0; --i)
-            pending.push_back({node->GetChild(i), i > 0 ? node->GetChild(i - 1) : nullptr, surroundings});
-    };
-    pushChildren(tree, {});
-    while (!pending.empty()) {
-        const TPlace place = pending.back();
-        pending.pop_back();
-        if (body && body->BeginsAt(place))
-            return;
-        if (visit(place.node, place.surroundings))
-            return;
-        pushChildren(place.node, Inside(place.node, place.surroundings));
-    }
 }
 
 // The first node before the page's body begins that wanted accepts, as markup of the head (a
@@ -227,6 +119,50 @@ TTagNodeList DocumentTitles(const TTagNode *tree, bool justFirst)
 }
 
 } // namespace
+
+namespace qvPageWalk {
+
+bool IsElement(const TTagNode *node, QStringView name)
+{
+    return node->GetNodeType() == ntElement && node->GetCaption().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+TSurroundings Inside(const TTagNode *element, TSurroundings outer)
+{
+    outer.asText = outer.asText || IsOneOf(element, kTextContentTags);
+    outer.asRawText = outer.asRawText || IsOneOf(element, kRawTextTags);
+    outer.inHeadText = outer.inHeadText || IsOneOf(element, kHeadTextTags);
+    outer.inDrawing = outer.inDrawing || IsOneOf(element, kForeignTags);
+    return outer;
+}
+
+bool IsHTMLElement(const TTagNode *node)
+{
+    static constexpr QStringView kPageTags[] = {u"html", u"head", u"body", u"base", u"basefont", u"bgsound", u"link",
+                                                u"meta", u"noframes", u"noscript", u"script", u"style", u"template",
+                                                u"title"};
+    return IsOneOf(node, kPageTags) || IsOneOf(node, kBodyOnlyTags);
+}
+
+TBodyStart::TBodyStart(const TTagNode *tree)
+    : FHasBodyTag(HasElement(tree, u"body")), FBeforeHtml(HasElement(tree, u"html"))
+{
+}
+
+bool TBodyStart::BeginsAt(const TPlace &place)
+{
+    const TTagNode *node = place.node;
+    FBeforeHtml = FBeforeHtml && !IsElement(node, u"html");
+    if (IsElement(node, u"body"))
+        return true;
+    if (FBeforeHtml || place.surroundings.asText)
+        return false;
+    if (node->GetNodeType() == ntText)
+        return !FHasBodyTag && !place.surroundings.inHeadText && !node->TextView().trimmed().isEmpty();
+    return IsOneOf(node, kBodyOnlyTags);
+}
+
+} // namespace qvPageWalk
 
 TTagNode *FindPageHead(const TTagNode *tree)
 {

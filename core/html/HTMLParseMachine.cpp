@@ -2,6 +2,7 @@
 
 #include "html/HTMLParseMachineScan_p.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLServerCode.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
@@ -98,6 +99,12 @@ private:
     }
 
     void Attach(TTagNode *node);
+    // A comment or declaration, which began at the last "<".
+    void AttachAtLessThan(TTagNode *node)
+    {
+        node->SetTagPos(int(FLtPos - 1));
+        Attach(node);
+    }
     void AttachText();
     TTagNode *OpenNode() const { return FOpen.empty() ? nullptr : FOpen.back().second; }
     void PushOpen(TTagInfo *info, TTagNode *node)
@@ -119,6 +126,12 @@ private:
     void TrackTagQuotes(char16_t c);
     // Passes characters that change nothing but counts; true at the end of the text.
     bool SkipPlainRun();
+    // At a "<": a server page's code or tag that opens here and is closed is passed whole, as
+    // a node of its own in text or as part of the tag it stands in; false when none opens.
+    bool SkipServerPart();
+    qsizetype ServerPartEnd() const;
+    // Moves over the characters up to `to` (exclusive), counting rows and columns.
+    void PassTo(qsizetype to);
     void Warn(TErrorType type, const QString &text);
 
     THTMLParser &FParser;
@@ -142,6 +155,13 @@ private:
     int FLtCol = 0;
     char16_t FQuote = 0;       // inside a quoted attribute value of a start tag
     bool FValueMayStart = false;  // after "=" in a start tag: a quote opens a value
+    // Whether a "?>" (0) or "%>" (1) may still follow: once a search found none, no later
+    // opening looks again, so a page of stray "<%" stays linear. (Found spans are passed, so
+    // the searches that succeed cover each character once.)
+    mutable bool FCodeCloseLeft[2] = {true, true};
+    // What searches for server tags in quoted values that found none may read, at most: a page
+    // of stray "<a:b" in its values stays linear.
+    mutable qsizetype FServerTagBudget = 4 * FSize + (qsizetype(1) << 20);
 };
 
 void Machine::Run()
@@ -150,6 +170,8 @@ void Machine::Run()
         if (SkipPlainRun())
             break;
         const char16_t c = FChars[FIndex];
+        if (c == u'<' && (FState == State::Text || FState == State::Tag) && SkipServerPart())
+            continue;
         if (FState == State::Tag && FQuote) {
             if (c == FQuote)
                 FQuote = 0;
@@ -233,6 +255,7 @@ void Machine::AttachText()
     node->SetNodeType(ntText);
     node->SetCaption(QStringLiteral("PCDATA"));
     node->SetSourceSpan(FSource, int(FStart - 1), int(std::max<qsizetype>(FCount, 0)));
+    node->SetTagPos(int(FStart - 1));
     Attach(node);
 }
 
@@ -249,7 +272,8 @@ bool Machine::SkipPlainRun()
         return false;
     }
     const qsizetype from = FIndex;
-    const qsizetype i = stop ? FindEither(FChars, from, FSize, stop, stop) : FindEither(FChars, from, FSize, u'<', u'>');
+    // In a quoted value a "<" may open a server page's code or tag, whose quotes are its own.
+    const qsizetype i = stop ? FindEither(FChars, from, FSize, stop, u'<') : FindEither(FChars, from, FSize, u'<', u'>');
     const char16_t *begin = FChars + from;
     const char16_t *end = FChars + i;
     if (const auto lines = std::count(begin, end, u'\n')) {
@@ -267,6 +291,74 @@ bool Machine::SkipPlainRun()
     FPrev = FChars[i - 1];
     FIndex = i;
     return i >= FSize;
+}
+
+qsizetype Machine::ServerPartEnd() const
+{
+    const QStringView text(FChars, FSize);
+    if (FIndex + 1 >= FSize)
+        return -1;
+    const char16_t kind = FChars[FIndex + 1];
+    if (kind == u'?' || kind == u'%') {
+        const int k = kind == u'?' ? 0 : 1;
+        if (!FCodeCloseLeft[k])
+            return -1;
+        const qsizetype end = ServerCodeEnd(text, FIndex);
+        FCodeCloseLeft[k] = end >= 0 || !OpensServerCode(text, FIndex);
+        return end;
+    }
+    if (FState != State::Tag || !FQuote || FServerTagBudget <= 0)
+        return -1;
+    const qsizetype end = ServerTagEnd(text, FIndex);
+    if (end < 0)
+        FServerTagBudget -= kMaxServerTagLength;
+    return end;
+}
+
+bool Machine::SkipServerPart()
+{
+    const qsizetype end = ServerPartEnd();
+    if (end < 0)
+        return false;
+    const qsizetype from = FIndex;
+    if (FState == State::Text) {
+        if (FCount >= 1) {
+            FLtRow = FRow;
+            FLtCol = FCol;
+            AttachText();
+        }
+        FLtRow = FRow;
+        FLtCol = FCol;
+        PassTo(end);
+        auto *node = new TTagNode;
+        node->SetNodeType(ntServerCode);
+        node->SetCaption(FChars[from + 1] == u'?' ? QStringLiteral("?") : QStringLiteral("%"));
+        node->SetSourceSpan(FSource, int(from), int(end - from));
+        node->SetTagPos(int(from));
+        node->SetTagEndPos(int(end + 1));
+        node->SetTagLength(int(end - from + 1));
+        Attach(node);
+        ResetRun();
+    } else {
+        PassTo(end);
+        FCount += end - from;
+    }
+    return true;
+}
+
+void Machine::PassTo(qsizetype to)
+{
+    for (; FIndex < to; ++FIndex) {
+        if (FChars[FIndex] == u'\n') {
+            ++FRow;
+            FCol = 1;
+        } else {
+            ++FCol;
+        }
+    }
+    FPrev = FChars[to - 1];
+    // The loop of Run steps on to `to`.
+    --FIndex;
 }
 
 void Machine::TrackTagQuotes(char16_t c)
@@ -343,14 +435,14 @@ void Machine::OnGreaterThan()
     case State::Comment:
     case State::DeclarationComment:
         if (TrimRight(QStringView(FChars + FStart - 1, std::max<qsizetype>(FCount, 0))).endsWith(u"--")) {
-            Attach(NewCommentNode(TakeRun()));
+            AttachAtLessThan(NewCommentNode(TakeRun()));
             FState = State::Text;
         } else {
             ++FCount;
         }
         break;
     case State::Declaration:
-        Attach(NewDeclarationNode(TakeRun()));
+        AttachAtLessThan(NewDeclarationNode(TakeRun()));
         FState = State::Text;
         break;
     case State::Bracket:

@@ -1,5 +1,6 @@
 #include "html/HTMLParser.h"
 
+#include "html/HTMLHeadReading.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParseMachine_p.h"
 #include "html/HTMLServerCode.h"
@@ -156,17 +157,46 @@ bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEq
                                  HTMLEscapeAttribute(name), EscapeAroundServerCode(value, true));
     if (const TTagNode *meta = FindMeta(name)) {
         FHTML.replace(meta->GetTagPos(), meta->GetTagLength() - 1, tag);
-    } else if (const TTagNode *title = FindHeadTitle(FTree)) {
+    } else if (const TTagNode *title = TitleEveryPageHas()) {
         const TTitleExtent extent = TitleExtent(FHTML, title);
         if (extent.To >= 0)
             FHTML.insert(extent.To, LineBreakOf(FHTML) + tag);
         else  // a TITLE without end tag: in front of it, not inside its text
             FHTML.insert(title->GetTagPos(), tag + LineBreakOf(FHTML));
-    } else if (const TTagNode *head = PageHead()) {
-        // A head without a title takes it at its start, as a title would go there.
-        FHTML.insert(head->GetTagEndPos() - 1, LineBreakOf(FHTML) + tag);
+    } else if (const qsizetype start = HeadOpeningEnd(FHTML, FTree); start >= 0) {
+        // A head without such a title takes it at its start, as a title would go there.
+        FHTML.insert(start, LineBreakOf(FHTML) + tag);
     } else {
         return false;
     }
     return true;
+}
+
+TTagNode *THTMLParser::TitleEveryPageHas() const
+{
+    TTagNode *title = FindHeadTitle(FTree);
+    if (!title)
+        return nullptr;
+    const qsizetype serverFrom = ServerHeadFrom(FTree);
+    if (serverFrom >= 0 && title->GetTagPos() >= serverFrom)
+        return nullptr;
+    // A title in a branch of the server's code ("if ... else") is not on every page.
+    const bool inBlock = InsideServerCodeBlocks(FHTML, FindServerCode(FHTML), {title->GetTagPos()}).constFirst();
+    return inBlock ? nullptr : title;
+}
+
+bool THTMLParser::ServerWritesTitle()
+{
+    Parse(FHTML);
+    const TTagNode *title = FindPageTitle(FTree);
+    const qsizetype serverFrom = ServerHeadFrom(FTree);
+    return title && serverFrom >= 0 && title->GetTagPos() >= serverFrom;
+}
+
+bool THTMLParser::ServerWritesMeta(const QString &name)
+{
+    Parse(FHTML);
+    const TTagNode *meta = FindMeta(name);
+    const qsizetype serverFrom = ServerHeadFrom(FTree);
+    return meta && serverFrom >= 0 && meta->GetTagPos() >= serverFrom;
 }

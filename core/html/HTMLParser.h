@@ -60,10 +60,16 @@ public:
     // it, up to "</title"; a new META goes behind the head's own title, else at the head's
     // start. A server page's code ("<?php ... ?>", "<% ... %>") in a title or META value is
     // read and written as it stands.
+    // A new META goes behind the head's own title where every page the server makes sees it
+    // there, else at the head's start (see HeadOpeningEnd).
     QString GetTitle();
     bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);
     bool SetMeta(const QString &name, const QString &value, bool httpEquiv);
+    // Whether the title, or the head's META of that name, stands where the head is the
+    // server's (see ServerHeadFrom): the program does not change it.
+    bool ServerWritesTitle();
+    bool ServerWritesMeta(const QString &name);
 
     const THTMLTagNotifyEvent &GetOnHTMLTag() const { return FOnHTMLTag; }
     void SetOnHTMLTag(THTMLTagNotifyEvent handler) { FOnHTMLTag = std::move(handler); }
@@ -79,6 +85,9 @@ private:
     // The first of the head's own META whose NAME or HTTP-EQUIV equals name, letter case
     // ignored.
     TTagNode *FindMeta(const QString &name) const;
+    // The head's own title when every page the server makes from HTML has it where it stands:
+    // not in a branch of its code, nor where the head is the server's.
+    TTagNode *TitleEveryPageHas() const;
 
     bool FParsing = false;
     TTagNode *FTree;  // owned

@@ -137,23 +137,82 @@ int VisualBasicDelta(const QString &code)
 
 } // namespace
 
+bool OpensServerCode(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size() || text[at] != u'<')
+        return false;
+    return text[at + 1] == u'%' || (text[at + 1] == u'?' && IsPHPOpening(text, at));
+}
+
 QList<TServerCodeSpan> FindServerCode(QStringView text)
 {
     QList<TServerCodeSpan> spans;
     for (qsizetype at = 0; (at = text.indexOf(u'<', at)) >= 0 && at + 1 < text.size();) {
-        const QChar kind = text[at + 1];
-        if ((kind != u'?' && kind != u'%') || (kind == u'?' && !IsPHPOpening(text, at))) {
+        if (!OpensServerCode(text, at)) {
             ++at;
             continue;
         }
-        const QStringView close = kind == u'?' ? u"?>" : u"%>";
-        const qsizetype end = text.indexOf(close, at + 2);
+        const qsizetype end = ServerCodeEnd(text, at);
         const bool closed = end >= 0;
-        const qsizetype to = closed ? end + 2 : text.size();
+        const qsizetype to = closed ? end : text.size();
         spans.append({at, to, closed});
         at = to;
     }
     return spans;
+}
+
+qsizetype ServerCodeEnd(QStringView text, qsizetype at)
+{
+    if (!OpensServerCode(text, at))
+        return -1;
+    const qsizetype close = text.indexOf(text[at + 1] == u'?' ? u"?>" : u"%>", at + 2);
+    return close < 0 ? -1 : close + 2;
+}
+
+namespace {
+
+bool IsTagNameCharacter(QChar c) { return IsWordCharacter(c) || c == u'.' || c == u'-'; }
+
+} // namespace
+
+qsizetype ServerTagEnd(QStringView text, qsizetype at)
+{
+    const qsizetype size = text.size();
+    qsizetype i = at + 1;
+    if (i < size && text[i] == u'/')
+        ++i;
+    if (i >= size || !text[i].isLetter())
+        return -1;
+    while (i < size && IsTagNameCharacter(text[i]))
+        ++i;
+    if (i >= size || text[i] != u':')
+        return -1;
+    const qsizetype name = ++i;
+    while (i < size && IsTagNameCharacter(text[i]))
+        ++i;
+    if (i == name || i >= size || !(text[i].isSpace() || text[i] == u'/' || text[i] == u'>'))
+        return -1;
+    const QStringView window = text.first(std::min(size, at + kMaxServerTagLength));
+    QChar quote;
+    for (; i < window.size(); ++i) {
+        const QChar c = window[i];
+        if (c == u'<') {
+            // Code in the tag ("<c:out value="<%= x %>"/>") is passed whole.
+            const qsizetype code = ServerCodeEnd(window, i);
+            if (code < 0 && quote.isNull())
+                return -1;
+            if (code > 0)
+                i = code - 1;
+        } else if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return -1;
 }
 
 int ServerCodeBlockDelta(QStringView span)
@@ -168,6 +227,54 @@ int ServerCodeBlockDelta(QStringView span)
     if (php)
         delta += AlternativeSyntaxDelta(plain);
     return delta;
+}
+
+namespace {
+
+// One statement of Visual Basic that the block count reads: a block statement in its own
+// grammar, or one that holds none of the words that open or close a block in any language.
+bool ReadableVisualBasicStatement(const QString &statement)
+{
+    static const QRegularExpression blockStatement(
+        QStringLiteral("^(if\\b.*\\bthen\\b.*|else|elseif\\b.*\\bthen|for\\s+each\\b.*|for\\b.*=.*|next(\\s+\\w+)?"
+                       "|do(\\s+(while|until)\\b.*)?|loop(\\s+(while|until)\\b.*)?|while\\b.*|wend|with\\b.*"
+                       "|select\\s+case\\b.*|case\\b.*|end\\s+(if|select|with|sub|function))$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blockWord(
+        QStringLiteral("\\b(if|then|else|elseif|elsif|end|for|each|next|do|loop|while|wend|until|unless|with|select"
+                       "|case|when|begin)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statement.isEmpty() || blockStatement.match(statement).hasMatch() || !blockWord.match(statement).hasMatch();
+}
+
+} // namespace
+
+bool ServerCodeCounted(QStringView span)
+{
+    if (span.startsWith(u"<?") || span.startsWith(u"<%@") || span.startsWith(u"<%--"))
+        return true;
+    QStringView code = InnerCode(span);
+    if (!code.isEmpty() && (code[0] == u':' || code[0] == u'#' || code[0] == u'$'))
+        code = code.mid(1); // ASP.NET's encoded output and its bindings
+    const QString plain = BlankStringsAndComments(code, false, false);
+    if (plain.contains(u'{') || plain.contains(u'}') || plain.contains(u';'))
+        return true;
+    static const QRegularExpression statementEnd(QStringLiteral("[\\r\\n:]"));
+    const QStringList statements = BlankStringsAndComments(code, true, false).split(statementEnd);
+    return std::all_of(statements.cbegin(), statements.cend(),
+                       [](const QString &statement) { return ReadableVisualBasicStatement(statement.trimmed()); });
+}
+
+bool HoldsServerValue(QStringView value)
+{
+    static const QRegularExpression placeholder(QStringLiteral(
+        "\\{\\{.*\\}\\}|\\{%.*%\\}|\\{#.*#\\}|[$#]\\{[^}]*\\}|\\[\\[.*\\]\\]"
+        "|(^|[^\\w@])@[A-Za-z_]\\w*[.(]|(^|[^\\w@])@\\(|#[A-Za-z_][\\w.]*#|\\{\\$[A-Za-z_][\\w.]*\\}"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (qsizetype at = 0; (at = value.indexOf(u'<', at)) >= 0; ++at)
+        if (ServerCodeEnd(value, at) > 0 || ServerTagEnd(value, at) > 0)
+            return true;
+    return placeholder.match(value).hasMatch();
 }
 
 QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan> &spans,

@@ -18,10 +18,35 @@ struct TServerCodeSpan {
 // The spans of server code in text, in order; an XML declaration ("<?xml ...?>") is none.
 QList<TServerCodeSpan> FindServerCode(QStringView text);
 
+// Whether a span of server code opens at `at` ("<?php", "<?=", "<? ", "<%").
+bool OpensServerCode(QStringView text, qsizetype at);
+// One past the end of the span of server code that opens at `at`, when it is closed; -1
+// otherwise. Every reader takes such a span as one opaque unit: a quote, "[" or ">" inside it
+// ("<?php $id = $_GET['id']; ?>") means nothing to the markup around it.
+qsizetype ServerCodeEnd(QStringView text, qsizetype at);
+// One past the end of a server page's own tag that opens at `at` ("<c:out value="${d}"/>",
+// "<asp:Literal ID="x" runat="server" />", "</c:if>"), when the tag is closed within
+// kMaxServerTagLength characters; -1 otherwise. Such a tag may stand inside an attribute's
+// quoted value with quotes of its own.
+qsizetype ServerTagEnd(QStringView text, qsizetype at);
+// A server tag longer than this is none: the search for its end stops there.
+inline constexpr qsizetype kMaxServerTagLength = 16384;
+
 // How many blocks the code of one span opens (negative: closes): braces outside strings and
 // comments, PHP's "if (...):" ... "endif;", and Visual Basic's "If ... Then" ... "End If",
 // "For" ... "Next", "Do" ... "Loop", "While" ... "Wend", "Select Case" ... "End Select".
 int ServerCodeBlockDelta(QStringView code);
+
+// Whether the program can count the blocks of a span's code: PHP, and "<% ... %>" holding C#,
+// Java or JavaScript (braces, semicolons) or Visual Basic whose block statements it reads (an
+// "If" with its "Then", an "End If"). Code it cannot read so ("<% if @noindex %>", a bare
+// "<% end %>", "<% items.each do |item| %>") may open or close a block it does not see.
+bool ServerCodeCounted(QStringView span);
+
+// Whether a value written in a page holds what the server fills in: server code, a server
+// page's tag, or a placeholder of a template ("{{ page.description }}", "${desc}",
+// "{% block %}", "@Model.Title", "#desc#"), in delimiters that plain text does not use.
+bool HoldsServerValue(QStringView value);
 
 // For each position asked (ascending), whether it stands inside a block that the server code
 // before it opened and has not closed yet.

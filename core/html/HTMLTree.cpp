@@ -61,6 +61,7 @@ void WriteStartOf(const TTagNode *node, QString &out)
         break;
     case ntRoot:
     case ntText:
+    case ntServerCode:
         out += node->GetText();
         break;
     }

@@ -21,6 +21,8 @@ enum TNodeType : int {
     ntComment = 3,      // Caption "!"; Text without the "--" marks, trimmed
     ntDeclaration = 4,  // Caption "!" + first word ("!DOCTYPE", "!xml"); Text the rest
     ntCData = 5,        // Caption "CDATA"; Text the section's content
+    ntServerCode = 6,   // a server page's code ("<?php ... ?>", "<% ... %>"): Caption "?" or
+                        // "%"; Text the code as written, its delimiters included
 };
 
 class TNodeTypes {

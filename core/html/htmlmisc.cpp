@@ -1,5 +1,7 @@
 #include "html/htmlmisc.h"
 
+#include "html/HTMLServerCode.h"
+
 #include <QVarLengthArray>
 
 namespace {
@@ -202,6 +204,9 @@ QString ParseTagText(const QString &text, QStringList &params)
     };
 
     const qsizetype n = body.size();
+    // Searches for server tags that found none read no more than this in all: a tag of stray
+    // "<a:b" in its values stays linear.
+    qsizetype serverTagBudget = 4 * n + (qsizetype(1) << 20);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = body[i];
         if (c == u'"' && !inSingle) {
@@ -211,6 +216,26 @@ QString ParseTagText(const QString &text, QStringList &params)
         if (c == u'\'' && !inDouble) {
             inSingle = !inSingle;
             continue;
+        }
+        // A server page's code or tag is one piece, whatever quotes it holds ("<c:out
+        // value="${d}"/>" in a quoted value, "<?php language_attributes(); ?>" between
+        // attributes).
+        if (c == u'<') {
+            const qsizetype code = ServerCodeEnd(body, i);
+            qsizetype end = code;
+            if (code < 0 && (inDouble || inSingle) && serverTagBudget > 0) {
+                end = ServerTagEnd(body, i);
+                serverTagBudget -= end < 0 ? kMaxServerTagLength : 0;
+            }
+            if (end > 0) {
+                if (!inDouble && !inSingle)
+                    finishToken();
+                token.append(body.data() + i, end - i);
+                if (!inDouble && !inSingle)
+                    finishToken();
+                i = end - 1;
+                continue;
+            }
         }
         if (inDouble || inSingle) {
             token.append(c);

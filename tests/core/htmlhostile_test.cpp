@@ -61,6 +61,9 @@ const HostileKind kKinds[] = {
     {"deep nesting", [](qsizetype n) { return Repeated(u"", u"<li><ul><p>x", u"", n); }},
     {"unclosed declaration", [](qsizetype n) { return Repeated(u"<!DOCTYPE html [", u"<!-- -- > ]", u"", n); }},
     {"open script", [](qsizetype n) { return Repeated(u"<script>", u"</scrip<</", u"", n); }},
+    {"server code", [](qsizetype n) { return Repeated(u"<p>", u"<?php $a['b'] ?>[<% c %>", u"", n); }},
+    {"unclosed server code", [](qsizetype n) { return Repeated(u"<p>", u"<% <?php x", u"", n); }},
+    {"server tags never closed in a value", [](qsizetype n) { return Repeated(u"<a title=\"", u"<a:b \"", u"", n); }},
 };
 
 // The parse with the work callers add to it: every event handled, text taken out and decoded.

@@ -371,9 +371,10 @@ TEST(HTMLParser, ReadsAndWritesOnlyTheHeadsOwnMeta)
 
 // Catches a server template's title read as what the parser made of its code ("" for
 // "<?php wp_title(); ?>", "title; ?>" for "$page->title") and written back so, and a META
-// written into the title's text when its code hid the end tag: a title read and written back
-// leaves the page as it was, a new META lands behind the title's end tag, and code typed
-// around stays code.
+// written into the title's text when its code hid the end tag, or into one branch of the code
+// around the title: a title read and written back leaves the page as it was, a new META lands
+// behind the title's end tag or, where the title stands in a branch, at the head's start, and
+// code typed around stays code.
 TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
 {
     for (const auto &row : qv::test::kServerPages) {
@@ -389,7 +390,9 @@ TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
         EXPECT_TRUE(parser.SetMeta("Generator", "New", false));
         const qsizetype behindTitle = page.indexOf("</title>") + 8;
         const QString lineBreak = page.contains("\r\n") ? "\r\n" : "\n";
-        EXPECT_EQ(parser.GetHTML(), QString(page).insert(behindTitle, lineBreak + "<meta name=\"Generator\" content=\"New\" />"));
+        const QString behind = QString::fromUtf8(row.newMetaBehind);
+        EXPECT_EQ(parser.GetHTML(), QString(page).insert(page.indexOf(behind) + behind.size(),
+                                                          lineBreak + "<meta name=\"Generator\" content=\"New\" />"));
 
         parser.SetHTML(page);
         EXPECT_TRUE(parser.SetTitle(title + " | Blog & more"));

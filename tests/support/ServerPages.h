@@ -11,6 +11,9 @@ struct TServerPage {
     const char *page;
     const char *title; // as the editor shows it: the code as written, entities decoded
     const char *kept;  // the META elements the server's code writes, as written, one a line
+    // What a new META goes behind: the title's end tag, or the head tag where the title stands
+    // in a branch of the code (pages of the other branch would miss it).
+    const char *newMetaBehind = "</title>";
 };
 
 inline constexpr TServerPage kServerPages[] = {
@@ -48,7 +51,8 @@ inline constexpr TServerPage kServerPages[] = {
      "<meta name=\"keywords\" content=\"shoes, boots\">\n"
      "</head>\n"
      "<body>\n<p>Hi</p>\n</body>\n</html>\n",
-     "<?php echo htmlspecialchars( $title ); ?> &ndash; Shop", "<meta name=\"robots\" content=\"noindex, follow\">"},
+     "<?php echo htmlspecialchars( $title ); ?> &ndash; Shop", "<meta name=\"robots\" content=\"noindex, follow\">",
+     "<head>"},
     {"ASP.NET page",
      "<%@ Page Language=\"C#\" AutoEventWireup=\"true\" CodeBehind=\"Default.aspx.cs\" Inherits=\"Site.Default\" %>\n"
      "<!DOCTYPE html>\n"
@@ -80,7 +84,8 @@ inline constexpr TServerPage kServerPages[] = {
      "</head>\n"
      "<body>x</body>\n</html>\n",
      "<c:out value=\"${page.title}\"/>",
-     "<meta name=\"robots\" content=\"noindex\">\n<meta name=\"googlebot\" content=\"nosnippet\">"},
+     "<meta name=\"robots\" content=\"noindex\">\n<meta name=\"googlebot\" content=\"nosnippet\">\n"
+     "<meta name=\"author\" content=\"Shop\">"},
     {"classic ASP page",
      "<html>\n<head>\n<title><%= Server.HTMLEncode(pageTitle) %></title>\n"
      "<% If noIndex Then %>\n<meta name=\"robots\" content=\"noindex\">\n<% End If %>\n"

@@ -1,0 +1,145 @@
+// What of a page's head the program reads, and server code read as one unit by every reader.
+
+#include "html/HTMLHeadReading.h"
+#include "html/HTMLParser.h"
+#include "html/HTMLServerCode.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Page(const QString &head) { return "<html>\n<head>\n" + head + "</head>\n<body><p>x</p></body>\n</html>\n"; }
+
+// Catches a span of server code read as markup: "<?" taken for a declaration whose "[" opened a
+// section that only "]>" ends, so the head after "$_GET['id']" was lost ("Head section not
+// found"), and every META after "$settings['robots']" was hidden; and a META whose value holds a
+// server tag with quotes of its own ended at that tag's "/>", leaving '">' as text.
+TEST(HTMLServerCodeReading, CodeAndServerTagsAreOneUnitForEveryReader)
+{
+    THTMLParser parser;
+    parser.SetHTML("<?php $id = $_GET['id'] ?? 'home'; ?>\n<html>\n<head>\n<title>Shop</title>\n"
+                   "<?php $robots = $settings['robots']; ?>\n<meta name=\"description\" content=\"Shoes\">\n"
+                   "</head>\n<body><p>x</p></body>\n</html>\n");
+    EXPECT_EQ(parser.GetTitle(), "Shop");
+    EXPECT_EQ(parser.GetMeta("description"), "Shoes");
+    EXPECT_NE(parser.PageHead(), nullptr);
+
+    const struct { const char *meta; const char *value; } values[] = {
+        {"<meta name=\"description\" content=\"<c:out value=\"${desc}\"/>\">", "<c:out value=\"${desc}\"/>"},
+        {"<meta name=\"description\" content=\"<asp:Literal ID=\"litDesc\" runat=\"server\" />\" />",
+         "<asp:Literal ID=\"litDesc\" runat=\"server\" />"},
+        {"<meta name=\"description\" content=\"<?php echo \"$d\" . '>'; ?>\">", "<?php echo \"$d\" . '>'; ?>"},
+        {"<meta name=\"description\" content='<%= \"it's\" %>'>", "<%= \"it's\" %>"},
+    };
+    for (const auto &c : values) {
+        const QString page = Page(QString::fromUtf8(c.meta) + "\n");
+        parser.SetHTML(page);
+        EXPECT_EQ(parser.GetMeta("description"), c.value) << c.meta;
+        ASSERT_TRUE(parser.SetMeta("Description", "Typed", false));
+        EXPECT_EQ(parser.GetHTML(), QString(page).replace(c.meta, "<meta name=\"Description\" content=\"Typed\" />"))
+            << c.meta;
+    }
+
+    // The code in a start tag is part of it, and no text of the page.
+    parser.Parse("<html <?php language_attributes(); ?>><body class=\"<?php echo $c; ?>\">a <?php echo $b->c; ?>b</body></html>");
+    TTagNodeList found;
+    parser.GetTree()->GetTags("body", &found);
+    ASSERT_EQ(found.GetCount(), 1);
+    EXPECT_EQ(found.GetItem(0)->GetParam(u"class"), "<?php echo $c; ?>");
+    EXPECT_EQ(found.GetItem(0)->InnerText(), "a b");
+    // Half a code mark stays as it was read before.
+    parser.Parse("<p>a <? b</p><p>c</p>");
+    parser.GetTree()->GetTags("p", &found);
+    EXPECT_EQ(found.GetCount(), 2);
+}
+
+// Catches a head the program cannot read taken for plain HTML (so that Insert and the editor
+// moved or rewrote what a condition holds), and a head it reads taken for the server's.
+TEST(HTMLHeadReading, TheHeadIsTheServersFromWhatTheProgramCannotRead)
+{
+    const struct { const char *head; const char *serverFrom; } cases[] = {
+        {"<title>T</title>\n<meta name=\"a\" content=\"b\">\n<link rel=\"icon\" href=\"i.png\" onload=\"x()\">\n", nullptr},
+        {"<!-- a comment -->\n<!--[if IE]><meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><![endif]-->\n", nullptr},
+        {"<meta property=\"og:title\" content=\"T\" data-x=\"1\" xml:lang=\"en\">\n", nullptr},
+        {"<?php if ( $a ) { ?>\n<meta name=\"a\" content=\"b\">\n<?php } ?>\n", nullptr},
+        {"<% If a Then %>\n<meta name=\"a\" content=\"b\">\n<% End If %>\n<% Response.Write(\"x\") %>\n", nullptr},
+        {"<% if (a) { %>\n<meta name=\"a\" content=\"b\">\n<% } %>\n", nullptr},
+        {"<cfoutput>\n<meta name=\"a\" content=\"#b#\">\n</cfoutput>\n", nullptr},
+        {"<title>T</title>\n{% if a %}<meta name=\"a\" content=\"b\">{% endif %}\n", "{% if a %}"},
+        {"<title>T</title>\n<% if @a %>\n<meta name=\"a\" content=\"b\">\n<% end %>\n", "<% if @a %>"},
+        {"<% @items.each do |i| %>\n<meta name=\"a\" content=\"b\">\n", "<% @items.each"},
+        {"<!--#include virtual=\"/meta.html\" -->\n", "<!--#include"},
+        {"<meta name=\"a\" content=\"b\" :content=\"c\">\n", "<meta name=\"a\""},
+        {"<c:if test=\"${a}\">\n<meta name=\"a\" content=\"b\">\n</c:if>\n", "<c:if"},
+        {"<asp:ContentPlaceHolder ID=\"head\" runat=\"server\" />\n", "<asp:ContentPlaceHolder"},
+    };
+    THTMLParser parser;
+    for (const auto &c : cases) {
+        const QString page = Page(QString::fromUtf8(c.head));
+        parser.Parse(page);
+        EXPECT_EQ(ServerHeadFrom(parser.GetTree()), c.serverFrom ? page.indexOf(QString::fromUtf8(c.serverFrom)) : -1)
+            << c.head;
+    }
+    // What stands before the head is not the head's.
+    parser.Parse("@{ Layout = null; }\n<!DOCTYPE html>\n<html>\n<head>\n<title>T</title>\n</head>\n<body>x</body>\n</html>\n");
+    EXPECT_EQ(ServerHeadFrom(parser.GetTree()), -1);
+}
+
+// Catches code whose blocks the count does not see taken for counted (a META in an ERB "if"
+// moved out of it), and code it counts taken for unreadable.
+TEST(HTMLHeadReading, CountsOnlyTheCodeItReads)
+{
+    const struct { const char *code; bool counted; } cases[] = {
+        {"<?php if ( $a ) : ?>", true},           {"<?= $title ?>", true},
+        {"<%@ Page Language=\"C#\" %>", true},    {"<%-- if --%>", true},
+        {"<% if (a) { %>", true},                 {"<% } %>", true},
+        {"<%= Page.Title %>", true},              {"<%: Model.Description %>", true},
+        {"<% If a Then %>", true},                {"<% Else %>", true},
+        {"<% End If %>", true},                   {"<% For Each i In items %>", true},
+        {"<% Next %>", true},                     {"<% Dim x : x = 1 %>", true},
+        {"<%= yield :head %>", true},             {"<% if @noindex %>", false},
+        {"<% end %>", false},                     {"<% unless a %>", false},
+        {"<% items.each do |i| %>", false},       {"<%= if @a do %>", false},
+        {"<% for x in items %>", false},          {"<% elsif b %>", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ServerCodeCounted(QString::fromUtf8(c.code)), c.counted) << c.code;
+}
+
+// Catches a value the server fills in taken for the page's own (Insert replaced it by one static
+// value for every page), and plain text taken for such a value.
+TEST(HTMLHeadReading, TellsAValueTheServerFillsIn)
+{
+    const struct { const char *value; bool server; } cases[] = {
+        {"{{ page.description }}", true},  {"{% block description %}{% endblock %}", true},
+        {"${desc}", true},                 {"#{desc}", true},
+        {"@Model.Description", true},      {"#desc#", true},
+        {"{$description}", true},          {"<?php echo $d; ?>", true},
+        {"<%= d %>", true},                {"<c:out value=\"${d}\"/>", true},
+        {"Shoes & boots, 50% off", false}, {"Write to info@example.com", false},
+        {"C# and F# courses", false},      {"Top 10 {shoes}", false},
+        {"a <b> c", false},                {"Use <? in PHP", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HoldsServerValue(QString::fromUtf8(c.value)), c.server) << c.value;
+}
+
+// Catches the editor changing a title or META that stands where the head is the server's, and a
+// new META written into one branch of the code around the title.
+TEST(HTMLHeadReading, TheParserTellsWhatTheServerWritesAndPlacesNewMetaForEveryPage)
+{
+    THTMLParser parser;
+    parser.SetHTML(Page("<title>T</title>\n{% if a %}\n<meta name=\"robots\" content=\"noindex\">\n{% endif %}\n"));
+    EXPECT_FALSE(parser.ServerWritesTitle());
+    EXPECT_TRUE(parser.ServerWritesMeta("robots"));
+    EXPECT_FALSE(parser.ServerWritesMeta("description"));
+    parser.SetHTML(Page("{% if a %}<title>A</title>{% else %}<title>B</title>{% endif %}\n"));
+    EXPECT_TRUE(parser.ServerWritesTitle());
+    ASSERT_TRUE(parser.SetMeta("description", "D", false));
+    EXPECT_EQ(parser.GetHTML(), Page("<meta name=\"description\" content=\"D\" />\n"
+                                     "{% if a %}<title>A</title>{% else %}<title>B</title>{% endif %}\n"));
+}
+
+} // namespace
