@@ -152,6 +152,13 @@ private:
     bool FEncode = false;
 };
 
+// What an insertion left to the page's server: the META elements it writes, as written, and the
+// generated tags not written because one of them has their name.
+struct TInsertNotes {
+    QStringList Kept;
+    QStringList NotWritten;
+};
+
 class TMetaProj : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Content READ GetContent WRITE SetContent)
@@ -188,12 +195,12 @@ public:
     // Writes GetContent; a name without extension gets ".mtg". Raises EStorageError.
     void SaveToFile(const QString &FileName);
     // 0 inserted, 1 no line with a bare head tag (lines unchanged), 2 empty document. The
-    // META elements that a server page's code writes stay where they are; keptInServerCode,
-    // when given, gets them as written after an insertion.
-    int InsertInHTMLStrings(QStringList &AStrings, QStringList *keptInServerCode = nullptr);
+    // META elements that the page's server writes stay where they are, and no generated tag
+    // of their name is written beside them; notes, when given, gets both after an insertion.
+    int InsertInHTMLStrings(QStringList &AStrings, TInsertNotes *notes = nullptr);
     // 0 inserted, 1 no head line (file unchanged), 2 no such file, 3 the file could not be
     // written (unchanged).
-    int InsertInHTMLFile(const QString &FileName, QStringList *keptInServerCode = nullptr);
+    int InsertInHTMLFile(const QString &FileName, TInsertNotes *notes = nullptr);
 
     bool GetEncode() const { return FEncode; }
     void SetEncode(bool value);
@@ -213,7 +220,7 @@ private:
     void RefreshRows(TMetaTag *tag);
     void RemoveRows(TMetaTag *tag);
     TMetaTagRow GenerateRow(TMetaTag *tag) const;
-    int InsertInLines(QList<TPageLine> &lines, QStringList *keptInServerCode);
+    int InsertInLines(QList<TPageLine> &lines, TInsertNotes *notes);
 
     QList<TMetaTag *> FTags; // owned
     bool FEncode = false;

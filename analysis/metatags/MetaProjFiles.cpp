@@ -7,6 +7,7 @@
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
 #include "html/HTMLCharset.h"
+#include "html/HTMLHeadReading.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLServerCode.h"
@@ -32,34 +33,17 @@ struct TFoundMeta {
     QString Written; // the element as it stands in the text
     int From = 0;    // its first character
     int To = 0;      // one past its closing ">"
-    bool InServerTag = false; // inside a server page's own tag ("<c:if>", "<asp:PlaceHolder>")
+    bool Server = false; // the server writes it (see WrittenByServer)
 };
 
-// A server page's own tags: a name with a prefix ("c:if", "asp:PlaceHolder", "jsp:body") or
-// ColdFusion's ("cfif").
-bool IsServerTag(const TTagNode *node)
-{
-    const QString &name = node->GetCaption();
-    return node->GetNodeType() == ntElement && (name.contains(u':') || name.startsWith(u"cf", Qt::CaseInsensitive));
-}
-
-// Whether a server page's tag that is closed behind the node holds it. The parser leaves a tag
-// it does not know open to the end of its parent when it has no end tag ("<cfset ...>"), which
-// holds nothing.
-bool InsideServerTag(const TTagNode *node, const QString &text)
-{
-    for (const TTagNode *parent = node->GetParent(); parent; parent = parent->GetParent())
-        if (IsServerTag(parent) && text.indexOf(QStringLiteral("</") + parent->GetCaption(), node->GetTagPos(), Qt::CaseInsensitive) >= 0)
-            return true;
-    return false;
-}
-
 // The head's own META elements of a text (see FindPageMetas): one inside NOSCRIPT, TEMPLATE or
-// a drawing, or in the body, is neither read, replaced nor moved.
+// a drawing, or in the body, is neither read, replaced nor moved. Those from where the head
+// is the server's on (see ServerHeadFrom) are marked as the server's.
 QList<TFoundMeta> FindMetas(const QString &text)
 {
     THTMLParser parser;
     parser.Parse(text);
+    const qsizetype serverFrom = ServerHeadFrom(parser.GetTree());
     QList<TFoundMeta> found;
     for (const TTagNode *meta : FindPageMetas(parser.GetTree())) {
         const int from = meta->GetTagPos();
@@ -68,7 +52,7 @@ QList<TFoundMeta> FindMetas(const QString &text)
             continue;
         found.append({meta->GetParam(u"scheme"), meta->GetParam(u"name"), meta->GetParam(u"http-equiv"),
                       meta->GetParam(u"content"), text.mid(from, length), from, from + length,
-                      InsideServerTag(meta, text)});
+                      serverFrom >= 0 && from >= serverFrom});
     }
     return found;
 }
@@ -85,14 +69,9 @@ bool IsReplaced(const TFoundMeta &old, const QList<TFoundMeta> &generated)
     });
 }
 
-// A declaration of the page's character set ("<meta charset>", or the content type by
-// http-equiv): it stays where the page has it, first in the head, unless a generated element
-// takes its place.
 bool IsCharsetDeclaration(const TFoundMeta &meta)
 {
-    if (!meta.Name.isEmpty() || !meta.Scheme.isEmpty())
-        return false;
-    return meta.Equiv.isEmpty() || SameText(meta.Equiv, QStringLiteral("content-type"));
+    return ::IsCharsetDeclaration(meta.Name, meta.Equiv, meta.Scheme);
 }
 
 // The start of the line that holds position, and the end of the one that holds `to`.
@@ -107,49 +86,36 @@ std::pair<qsizetype, qsizetype> LinesAround(const QString &text, qsizetype from,
     return {start, end};
 }
 
-// The META elements that are the server's to write: server code stands on their lines, a block
-// of it holds them (an "if" around them), or a server page's own tag encloses them. Moving one
-// would write it for every request ("noindex" for each page of a theme), and rewriting it would
-// break its code: it stays where it is, byte for byte.
-QList<bool> WrittenByServerCode(const QString &text, const QList<TFoundMeta> &metas)
+// Marks the META elements that are the server's to write: beside those from where the head is
+// the server's, one whose value the server fills in ("{{ page.description }}", "<?php echo
+// $robots; ?>", "<c:out .../>"), one beside server code on its lines, and one in a block of
+// code around it (an "if" that holds it). Moving one would write it for every request
+// ("noindex" for each page of a theme), and rewriting it would break its code: it stays where
+// it is, byte for byte.
+void MarkWrittenByServer(const QString &text, QList<TFoundMeta> &metas)
 {
     const QList<TServerCodeSpan> code = FindServerCode(text);
     QList<qsizetype> starts;
     for (const TFoundMeta &meta : metas)
         starts.append(meta.From);
-    QList<bool> result = InsideServerCodeBlocks(text, code, starts);
+    const QList<bool> inBlocks = InsideServerCodeBlocks(text, code, starts);
     for (qsizetype i = 0; i < metas.size(); ++i) {
-        const std::pair<qsizetype, qsizetype> lines = LinesAround(text, metas[i].From, metas[i].To);
+        TFoundMeta &meta = metas[i];
+        const std::pair<qsizetype, qsizetype> lines = LinesAround(text, meta.From, meta.To);
         const bool onItsLines = std::any_of(code.cbegin(), code.cend(), [&lines](const TServerCodeSpan &span) {
             return span.From < lines.second && span.To > lines.first;
         });
-        result[i] = result[i] || onItsLines || metas[i].InServerTag;
-    }
-    return result;
-}
-
-// The first position from `from` on that is neither a blank nor inside a comment.
-qsizetype SkipBlanksAndComments(const QString &text, qsizetype from)
-{
-    static const QString kOpen = QStringLiteral("<!--"), kClose = QStringLiteral("-->");
-    for (;;) {
-        while (from < text.size() && text[from].isSpace())
-            ++from;
-        if (!QStringView(text).mid(from).startsWith(kOpen))
-            return from;
-        const qsizetype end = text.indexOf(kClose, from + kOpen.size());
-        if (end < 0)
-            return from;
-        from = end + kClose.size();
+        meta.Server = meta.Server || inBlocks[i] || onItsLines || HoldsServerValue(QStringView(meta.Written).mid(1));
     }
 }
 
-// Just behind the page's head start tag as the parser reads the page, so that a "<head>" in a
-// comment, a script, an attribute's value, the text of another element or the page's body is
-// no head, while a server directive or an element left open before it hides nothing; -1 when
-// the page has no head tag or its head tag is written with attributes (a stray "<head>"
-// further on is no head either).
-int HeadTagEnd(const QString &text)
+// Where the new block goes: behind the page's head start tag as the parser reads the page, so
+// that a "<head>" in a comment, a script, an attribute's value, the text of another element or
+// the page's body is no head, while a server directive or an element left open before it hides
+// nothing; and behind the character set declarations that open the head. -1 when the page has
+// no head tag or its head tag is written with attributes (a stray "<head>" further on is no
+// head either).
+int BlockPosition(const QString &text)
 {
     static const QString kHead = QStringLiteral("<head>");
     THTMLParser parser;
@@ -159,29 +125,9 @@ int HeadTagEnd(const QString &text)
         return -1;
     const int from = head->GetTagPos();
     const int end = head->GetTagEndPos() - 1; // one-based, just behind the '>'
-    const bool bare = QStringView(text).mid(from, end - from).compare(kHead, Qt::CaseInsensitive) == 0;
-    return bare ? end : -1;
-}
-
-// Where the new block goes: just behind the page's bare "<head>" tag and behind the character
-// set declarations that open the head (comments between them count as part of that opening);
-// -1 without such a tag.
-int BlockPosition(const QString &text)
-{
-    int found = HeadTagEnd(text);
-    if (found < 0)
+    if (QStringView(text).mid(from, end - from).compare(kHead, Qt::CaseInsensitive) != 0)
         return -1;
-    const QList<TFoundMeta> metas = FindMetas(text);
-    for (bool moved = true; moved;) {
-        moved = false;
-        const qsizetype next = SkipBlanksAndComments(text, found);
-        for (const TFoundMeta &meta : metas)
-            if (meta.From == next && IsCharsetDeclaration(meta)) {
-                found = meta.To;
-                moved = true;
-            }
-    }
-    return found;
+    return int(HeadOpeningEnd(text, parser.GetTree()));
 }
 
 // Takes the elements out of the lines; a line that the removal left empty is dropped, the
@@ -281,24 +227,21 @@ void TMetaProj::SaveToFile(const QString &FileName)
     FCurrentFileName = name;
 }
 
-int TMetaProj::InsertInLines(QList<TPageLine> &lines, QStringList *keptInServerCode)
+int TMetaProj::InsertInLines(QList<TPageLine> &lines, TInsertNotes *notes)
 {
     if (lines.isEmpty())
         return 2;
     const QString generated = GetContent();
     const QList<TFoundMeta> fresh = FindMetas(generated);
     QList<TFoundMeta> removed;
-    QStringList kept;
+    QList<TFoundMeta> kept;
     const QString page = JoinPageLines(lines);
-    const QList<TFoundMeta> metas = FindMetas(page);
-    const QList<bool> serverWritten = WrittenByServerCode(page, metas);
-    for (qsizetype i = 0; i < metas.size(); ++i) {
-        if (IsCharsetDeclaration(metas[i]) && !IsReplaced(metas[i], fresh))
-            continue;
-        if (serverWritten[i])
-            kept.append(metas[i].Written);
-        else
-            removed.append(metas[i]);
+    QList<TFoundMeta> metas = FindMetas(page);
+    MarkWrittenByServer(page, metas);
+    for (const TFoundMeta &meta : metas) {
+        if (IsCharsetDeclaration(meta) && !IsReplaced(meta, fresh))
+            continue; // stays where the page declares it
+        (meta.Server ? kept : removed).append(meta);
     }
     QList<TPageLine> work = lines;
     RemoveElements(work, removed);
@@ -313,11 +256,18 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines, QStringList *keptInServerC
     const auto rewritten = [this](const TFoundMeta &meta) {
         return MetaElementText(FDTDVersion, meta.Scheme, meta.Name, meta.Equiv, meta.Content);
     };
-    for (auto it = removed.crbegin(); it != removed.crend(); ++it)
-        if (!IsReplaced(*it, fresh))
-            block.append({rewritten(*it), {}, false});
-    for (const TFoundMeta &meta : fresh)
-        block.append({rewritten(meta), {}, true});
+    // In the page's order, so that a second insertion writes the same block.
+    for (const TFoundMeta &meta : removed)
+        if (!IsReplaced(meta, fresh))
+            block.append({rewritten(meta), {}, false});
+    QStringList notWritten;
+    for (const TFoundMeta &meta : fresh) {
+        // Where the server writes a META of this name, a second one would contradict it.
+        if (std::any_of(kept.cbegin(), kept.cend(), [&meta](const TFoundMeta &own) { return IsReplaced(own, {meta}); }))
+            notWritten.append(rewritten(meta));
+        else
+            block.append({rewritten(meta), {}, true});
+    }
 
     // The line that holds the position; a head that goes on behind it on the same line is
     // split there, so that every byte of the page stays as it was around the new lines.
@@ -329,7 +279,7 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines, QStringList *keptInServerC
     }
     const QString eol = work[line].Eol.isEmpty() ? FirstLineEnd(work) : work[line].Eol;
     const QString rest = work[line].Text.mid(column);
-    if (!rest.trimmed().isEmpty()) {
+    if (!rest.trimmed().isEmpty() && !block.isEmpty()) {
         work.insert(line + 1, {rest, work[line].Eol, work[line].Generated});
         work[line].Text.truncate(column);
         work[line].Eol = eol;
@@ -343,17 +293,21 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines, QStringList *keptInServerC
     for (qsizetype i = 0; i < block.size(); ++i)
         work.insert(line + 1 + i, block[i]);
     lines = work;
-    if (keptInServerCode)
-        *keptInServerCode = kept;
+    if (notes) {
+        notes->Kept.clear();
+        for (const TFoundMeta &meta : kept)
+            notes->Kept.append(meta.Written);
+        notes->NotWritten = notWritten;
+    }
     return 0;
 }
 
-int TMetaProj::InsertInHTMLStrings(QStringList &AStrings, QStringList *keptInServerCode)
+int TMetaProj::InsertInHTMLStrings(QStringList &AStrings, TInsertNotes *notes)
 {
     QList<TPageLine> lines;
     for (const QString &text : AStrings)
         lines.append({text, QStringLiteral("\n")});
-    const int result = InsertInLines(lines, keptInServerCode);
+    const int result = InsertInLines(lines, notes);
     if (result == 0) {
         AStrings.clear();
         for (const TPageLine &line : lines)
@@ -362,7 +316,7 @@ int TMetaProj::InsertInHTMLStrings(QStringList &AStrings, QStringList *keptInSer
     return result;
 }
 
-int TMetaProj::InsertInHTMLFile(const QString &FileName, QStringList *keptInServerCode)
+int TMetaProj::InsertInHTMLFile(const QString &FileName, TInsertNotes *notes)
 {
     if (!QFileInfo(FileName).isFile())
         return 2;
@@ -371,16 +325,16 @@ int TMetaProj::InsertInHTMLFile(const QString &FileName, QStringList *keptInServ
         return 1;
     TPageLines page = TPageLines::FromBytes(file.readAll());
     file.close();
-    QStringList kept;
-    if (InsertInLines(page.Lines, &kept) != 0)
+    TInsertNotes found;
+    if (InsertInLines(page.Lines, &found) != 0)
         return 1;
     try {
         WriteFileBytes(FileName, page.ToBytes());
     } catch (const EStorageError &) {
         return 3;
     }
-    if (keptInServerCode)
-        *keptInServerCode = kept;
+    if (notes)
+        *notes = found;
     return 0;
 }
 

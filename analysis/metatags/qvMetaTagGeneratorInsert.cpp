@@ -26,17 +26,20 @@ QString RowPath(const QTreeWidgetItem *row) { return row->text(1) + row->text(0)
 
 bool IsFolderRow(const QTreeWidgetItem *row) { return row->data(0, kKindRole).toInt() == 1; }
 
-// Inserts the project's tags into one file; gives the log's line for its outcome and one for
-// each META that the page's server code writes and that therefore stayed where it is.
+// Inserts the project's tags into one file; gives the log's line for its outcome, one for each
+// META that the page's server writes and that therefore stayed where it is, and one for each
+// generated tag not written beside such a META of its name.
 QStringList InsertAndLog(TMetaProj &project, const QString &path)
 {
-    QStringList kept;
-    const int result = project.InsertInHTMLFile(path, &kept);
+    TInsertNotes notes;
+    const int result = project.InsertInHTMLFile(path, &notes);
     const char *key = result == 0 ? "IDS_109" : result == 2 ? "IDS_111" : result == 3 ? "IDS_112" : "IDS_110";
     const QString file = QDir::toNativeSeparators(path);
     QStringList lines{qv::FormatText(MetaTagGeneratorText(key), {file})};
-    for (const QString &meta : kept)
+    for (const QString &meta : notes.Kept)
         lines.append(qv::FormatText(MetaTagGeneratorText("IDS_KeptInServerCode"), {file, meta}));
+    for (const QString &tag : notes.NotWritten)
+        lines.append(qv::FormatText(MetaTagGeneratorText("IDS_NotWrittenBesideServers"), {file, tag}));
     return lines;
 }
 

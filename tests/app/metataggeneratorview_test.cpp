@@ -193,6 +193,12 @@ TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
 
     ASSERT_TRUE(qv::test::WriteBytes(page, php));
     ASSERT_TRUE(qv::test::WriteBytes(header, themeHeader));
+    // A template whose author META stands in its condition: it stays, and no second one is
+    // written beside it, however often Insert runs.
+    const QByteArray condition = "{% if draft %}\n<meta name=\"author\" content=\"Draft\">\n{% endif %}\n";
+    const QByteArray jinja = "<html>\n<head>\n" + condition + "</head>\n<body>x</body>\n</html>\n";
+    const QString base = qv::test::WriteTestFile(QStringLiteral("base.html"), jinja);
+    generator->AddFiles({base});
     QTest::keyClicks(generator->edAuthor, "A");
     QString log;
     qv::test::WhenShown<qvMetaTags::TfrmInsertLog>([&log](qvMetaTags::TfrmInsertLog *dialog) {
@@ -202,7 +208,17 @@ TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
     generator->InsertIntoList();
     EXPECT_EQ(log, page + QStringLiteral(": Successfully inserted.\n") + part + QStringLiteral(": Head section not found.\n")
                        + header + QStringLiteral(": Successfully inserted.\n") + header
-                       + QStringLiteral(": A META tag inside server code was kept where it stands: ") + wordPress.kept);
+                       + QStringLiteral(": A META tag that the page's server writes was kept where it stands: ") + wordPress.kept
+                       + u'\n' + base + QStringLiteral(": Successfully inserted.\n") + base
+                       + QStringLiteral(": A META tag that the page's server writes was kept where it stands: "
+                                        "<meta name=\"author\" content=\"Draft\">\n")
+                       + base + QStringLiteral(": Not written, as the page's server writes a META tag of this name: "
+                                               "<meta name=\"author\" content=\"A\" />"));
+    const QByteArray once = qv::test::ReadBytes(base);
+    EXPECT_EQ(once, QByteArray(jinja).replace("<head>\n", "<head>\n<meta http-equiv=\"expires\" content=\"never\" />\n"));
+    qv::test::WhenShown<qvMetaTags::TfrmInsertLog>([](qvMetaTags::TfrmInsertLog *dialog) { dialog->accept(); });
+    generator->InsertIntoList();
+    EXPECT_EQ(qv::test::ReadBytes(base), once);
     EXPECT_EQ(qv::test::ReadBytes(page), phpWith("\n<meta name=\"author\" content=\"A\" />\n"
                                                 "<meta http-equiv=\"expires\" content=\"never\" />"));
     const QByteArray conditional = "<?php if ( $paged >= 2 ) { ?><meta name=\"robots\" content=\"noindex\"><?php } ?>\n";

@@ -6,6 +6,7 @@
 #include "HeadRulePages.h"
 #include "QStringPrinter.h"
 #include "ServerPages.h"
+#include "TemplatePages.h"
 #include "TestFiles.h"
 
 #include <QTemporaryDir>
@@ -37,8 +38,8 @@ TEST(MetaProjInsert, ReplacesGeneratedElementsAndKeepsTheRest)
                              "\n<script>\nvar a;\n\nvar b;\n</script>\n</head>\n<body><pre>\n\n</pre></body></html>");
     ASSERT_EQ(project.InsertInHTMLStrings(page), 0);
     EXPECT_EQ(page.join(u'\n'), "<html>\n<HEAD>\n"
-                                "<meta http-equiv=\"refresh\" content=\"5\" />\n"
                                 "<meta name=\"author\" content=\"Ann\" />\n"
+                                "<meta http-equiv=\"refresh\" content=\"5\" />\n"
                                 "<meta name=\"description\" content=\"New\" />\n"
                                 "<meta http-equiv=\"expires\" content=\"0\" />\n"
                                 "<title>t</title>\n"
@@ -148,9 +149,9 @@ TEST(MetaProjInsert, BlockGoesBehindThePageHeadAndLeavesMetaThatIsNotTheHeadsOwn
 // Catches a META that a server page's code writes (in an "if" of PHP, ASP.NET, JSP or classic
 // ASP, on a line with the code, in a JSTL tag) moved out of its condition into the new block,
 // where the server writes it for every request (a theme's "noindex" for its later pages then
-// told search engines to index none of its pages), or rewritten with its code broken: each
-// stays, byte for byte, with every line of code around it, and is named; a footer without head
-// is left alone.
+// told search engines to index none of its pages), or rewritten with its code broken, and a
+// second META of its name written beside it: each stays, byte for byte, with every line of
+// code around it, and is named; a footer without head is left alone.
 TEST(MetaProjInsert, AMetaThatServerCodeWritesStaysWhereItIs)
 {
     QTemporaryDir folder;
@@ -161,16 +162,19 @@ TEST(MetaProjInsert, AMetaThatServerCodeWritesStaysWhereItIs)
         ASSERT_TRUE(qv::test::WriteBytes(file, page));
         TMetaProj project;
         project.AddTag("description", "New", {}, {});
-        QStringList kept;
-        EXPECT_EQ(project.InsertInHTMLFile(file, &kept), 0);
-        EXPECT_EQ(kept.join(u'\n'), row.kept);
+        TInsertNotes notes;
+        EXPECT_EQ(project.InsertInHTMLFile(file, &notes), 0);
+        EXPECT_EQ(notes.Kept.join(u'\n'), row.kept);
         const QByteArray written = qv::test::ReadBytes(file);
-        EXPECT_EQ(written.count("<meta name=\"description\" content=\"New\" />"), 1) << written.toStdString();
+        const bool serverDescription = QByteArray(row.kept).contains("name=\"description\"");
+        EXPECT_EQ(written.count("<meta name=\"description\" content=\"New\" />"), serverDescription ? 0 : 1)
+            << written.toStdString();
+        EXPECT_EQ(notes.NotWritten.size(), serverDescription ? 1 : 0);
         // The lines of code and of the kept META, in their order and as they were.
         QList<QByteArray> untouched;
         for (const QByteArray &line : page.split('\n'))
             if (line.contains("<?") || line.contains("<%") || line.contains("c:if")
-                || std::any_of(kept.cbegin(), kept.cend(), [&](const QString &meta) { return line.contains(meta.toUtf8()); }))
+                || std::any_of(notes.Kept.cbegin(), notes.Kept.cend(), [&](const QString &meta) { return line.contains(meta.toUtf8()); }))
                 untouched.append(line);
         qsizetype at = 0;
         for (const QByteArray &line : untouched) {
@@ -183,6 +187,77 @@ TEST(MetaProjInsert, AMetaThatServerCodeWritesStaysWhereItIs)
     project.AddTag("description", "New", {}, {});
     EXPECT_EQ(project.InsertInHTMLFile(file), 1);
     EXPECT_EQ(qv::test::ReadBytes(file), qv::test::kWordPressFooter);
+}
+
+// Catches a template's condition the program cannot read (a template language's "if" between
+// tags, code it cannot count, a comment the server reads, an attribute or element HTML does not
+// define) emptied and its robots META written for every page at the top of the head, a META
+// whose value the server fills in replaced by one static value or cut at the quotes of the code
+// in it, and one more description with every run where the server writes one: the part of the
+// head the server writes stays as it was, byte for byte, no second META of a kept name is
+// written, the log names both, and running Insert again changes nothing.
+TEST(MetaProjInsert, ATemplatesConditionsAndFilledValuesStayTheServers)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    for (const auto &row : qv::test::kTemplateHeads) {
+        SCOPED_TRACE(row.what);
+        const QByteArray page = qv::test::TemplatePage(row);
+        ASSERT_TRUE(qv::test::WriteBytes(file, page));
+        TMetaProj project;
+        project.AddTag("description", "New", {}, {});
+        project.AddTag("robots", "index, follow", {}, {});
+        TInsertNotes notes;
+        ASSERT_EQ(project.InsertInHTMLFile(file, &notes), 0);
+        const QByteArray once = qv::test::ReadBytes(file);
+        EXPECT_TRUE(once.contains(QByteArray(row.server) + "</head>")) << once.toStdString();
+        EXPECT_EQ(notes.Kept.join(u'\n'), row.kept);
+        for (const char *name : {"robots", "description"}) {
+            const QByteArray attribute = QByteArray("name=\"") + name + "\"";
+            const bool kept = QByteArray(row.kept).contains(attribute);
+            EXPECT_EQ(once.count(attribute), kept ? QByteArray(row.kept).count(attribute) : 1) << name << "\n" << once.toStdString();
+            EXPECT_EQ(std::count_if(notes.NotWritten.cbegin(), notes.NotWritten.cend(),
+                                    [&](const QString &tag) { return tag.contains(attribute); }),
+                      kept ? 1 : 0);
+        }
+        for (int run = 2; run <= 3; ++run) {
+            ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+            EXPECT_EQ(qv::test::ReadBytes(file), once) << "run " << run;
+        }
+    }
+}
+
+// Catches a head the program reads whole (a wrapper that always writes what it holds, PHP code
+// holding quotes and brackets before the HTML tag and in the head) taken for the server's, so
+// that its old description stayed beside the new one (three runs left three), or not found at
+// all ("Head section not found"): the old description is replaced, and a second run changes
+// nothing.
+TEST(MetaProjInsert, AHeadReadWholeIsWrittenOnceWhateverRunsFollow)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    std::vector<QByteArray> pages;
+    for (const auto &row : qv::test::kReadableTemplateHeads)
+        pages.push_back(qv::test::TemplatePage(row));
+    pages.push_back("<?php $id = $_GET['id'] ?? 'home'; $page = $pages[$id]; ?>\n<html>\n<head>\n"
+                    "<title><?= $page['title'] ?></title>\n<meta name=\"description\" content=\"Old\">\n</head>\n"
+                    "<body>x</body>\n</html>\n");
+    for (const QByteArray &page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        ASSERT_TRUE(qv::test::WriteBytes(file, page));
+        TMetaProj project;
+        project.AddTag("description", "New", {}, {});
+        TInsertNotes notes;
+        ASSERT_EQ(project.InsertInHTMLFile(file, &notes), 0);
+        const QByteArray once = qv::test::ReadBytes(file);
+        EXPECT_EQ(once, QByteArray(page)
+                            .replace("<meta name=\"description\" content=\"Old\">\n", "")
+                            .replace("<head>\n", "<head>\n<meta name=\"description\" content=\"New\" />\n"));
+        EXPECT_TRUE(notes.Kept.isEmpty());
+        ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+        ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+        EXPECT_EQ(qv::test::ReadBytes(file), once);
+    }
 }
 
 // Catches a head found where there is none usable, and a document changed although nothing
