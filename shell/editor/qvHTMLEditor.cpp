@@ -276,6 +276,10 @@ void TfrmHTMLEditor::CreateMetatagsPage()
     form->addRow(EditorText("lblDescription"), memDescription);
     form->addRow(EditorText("lblRobots"), cbRobots);
     form->addRow(gbRefresh);
+    lblServerFields = new QLabel(EditorText("lblServerFields"), page);
+    lblServerFields->setWordWrap(true);
+    lblServerFields->hide();
+    form->addRow(lblServerFields);
     PageControl->addTab(page, EditorText("TabSheet3"));
 
     connect(edtTitle, &QLineEdit::textChanged, this, [this] { MetatagEdited(mfTitle); });

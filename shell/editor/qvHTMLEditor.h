@@ -85,6 +85,8 @@ public:
     QGroupBox *gbRefresh = nullptr;
     QLineEdit *edtRefreshURL = nullptr;
     QSpinBox *seRefreshDelay = nullptr;
+    // Says why fields are read-only when the page's server writes what they show.
+    QLabel *lblServerFields = nullptr;
     // Tools panel
     QTabWidget *PageControl1 = nullptr;
     QWidget *tsHeadings = nullptr;
@@ -136,6 +138,9 @@ private:
     // since).
     bool PlaceMetatagsForSave();
     void SourceToMetatags();
+    // The fields whose title or META stands where the page's head is the server's (read from
+    // FParser's page).
+    int ServerFields();
     void FillToolLists();
     void RunValidator();
     void RunBrokenLinks();
@@ -171,6 +176,9 @@ private:
     // Edited fields whose typed value the source has no place for: the page keeps showing
     // them, and every save and switch tries to place them again.
     int FUnplaced = 0;
+    // Fields whose title or META the page's server writes where the program cannot read the
+    // head (a template's condition): shown read-only, never written.
+    int FServerFields = 0;
     QByteArray FBytes;
     QString FSource;
     THTMLParser FParser;

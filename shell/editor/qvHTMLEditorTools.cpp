@@ -88,13 +88,15 @@ void TfrmHTMLEditor::ApplyReadOnly()
 {
     const TQVProject *project = CurrentProject();
     const bool readOnly = project && project->GetNoAccess();
+    const auto fieldReadOnly = [&](int field) { return readOnly || (FServerFields & field) != 0; };
     meFile->setReadOnly(readOnly);
-    edtTitle->setReadOnly(readOnly);
-    memKeywords->setReadOnly(readOnly);
-    memDescription->setReadOnly(readOnly);
-    edtRefreshURL->setReadOnly(readOnly);
-    cbRobots->setEnabled(!readOnly);
-    seRefreshDelay->setEnabled(!readOnly);
+    edtTitle->setReadOnly(fieldReadOnly(mfTitle));
+    memKeywords->setReadOnly(fieldReadOnly(mfKeywords));
+    memDescription->setReadOnly(fieldReadOnly(mfDescription));
+    edtRefreshURL->setReadOnly(fieldReadOnly(mfRefresh));
+    cbRobots->setEnabled(!fieldReadOnly(mfRobots));
+    seRefreshDelay->setEnabled(!fieldReadOnly(mfRefresh));
+    lblServerFields->setVisible(FServerFields != 0);
     if (readOnly && !windowTitle().endsWith(EditorText("IDS_27")))
         setWindowTitle(windowTitle() + u' ' + EditorText("IDS_27"));
 }
@@ -327,6 +329,9 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
     const bool wasLoading = FLoading;
     FLoading = true;
     FParser.SetHTML(FSource);
+    // What the server writes stays as it stands; a value typed before the page's source made it
+    // the server's is not written into it.
+    fields &= ~ServerFields();
     FUnplaced &= ~fields;
     // An empty field that finds no place loses nothing.
     const auto place = [this](int field, bool placed, const QString &value) {
@@ -363,9 +368,22 @@ bool TfrmHTMLEditor::PlaceMetatagsForSave()
     return MetatagsToSource(FUnplaced);
 }
 
+int TfrmHTMLEditor::ServerFields()
+{
+    int fields = FParser.ServerWritesTitle() ? mfTitle : 0;
+    const struct { int field; const char *name; } metas[] = {
+        {mfDescription, "DESCRIPTION"}, {mfKeywords, "KEYWORDS"}, {mfRobots, "ROBOTS"}, {mfRefresh, "REFRESH"}};
+    for (const auto &meta : metas)
+        if (FParser.ServerWritesMeta(QString::fromLatin1(meta.name)))
+            fields |= meta.field;
+    return fields;
+}
+
 void TfrmHTMLEditor::SourceToMetatags()
 {
     FParser.SetHTML(FSource);
+    FServerFields = ServerFields();
+    ApplyReadOnly();
     // A typed value the page had no place for stays until the user changes it; every other
     // field shows the source again and counts as untouched.
     FEdited &= FUnplaced;

@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "ServerPages.h"
+#include "TemplatePages.h"
 #include "TestFiles.h"
 
 #include "editor/qvHTMLEditor.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -267,6 +269,54 @@ TEST_F(HTMLEditorWindow, ServerPagesKeepWhatTheUserLeftAlone)
         EXPECT_EQ(form.edtTitle->text(), QString::fromUtf8(row.title));
         EXPECT_EQ(form.memDescription->toPlainText(), "About the shop");
     }
+}
+
+// Catches the editor rewriting a title or META where a template decides what the server writes
+// (the robots META in a Jinja "if" made unconditional, a title of one branch changed for both),
+// and a new META written into one branch of the code around the title: fields the server writes
+// are read-only, say so, and keep their bytes; the others are written, a new META where every
+// page sees it.
+TEST_F(HTMLEditorWindow, FieldsTheServerWritesAreReadOnlyAndNewMetaGoesWhereEveryPageSeesIt)
+{
+    const QByteArray jinja = qv::test::TemplatePage(qv::test::kTemplateHeads[0]);
+    const QString page = File("page.html", jinja);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(5);
+    EXPECT_FALSE(form.edtTitle->isReadOnly());
+    EXPECT_TRUE(form.memDescription->isReadOnly());
+    EXPECT_FALSE(form.memKeywords->isReadOnly());
+    EXPECT_FALSE(form.cbRobots->isEnabled());
+    EXPECT_FALSE(form.lblServerFields->isHidden());
+    EXPECT_EQ(form.memDescription->toPlainText(), "Old");
+    form.edtTitle->setFocus();
+    form.edtTitle->end(false);
+    QTest::keyClicks(form.edtTitle, " 2");
+    QTest::keyClicks(form.memDescription, "typed");
+    QTest::keyClicks(form.memKeywords, "shoes");
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), QByteArray(jinja)
+                                   .replace("<title>{{ title }} 2</title>", "")
+                                   .replace("<title>{{ title }}</title>",
+                                            "<title>{{ title }} 2</title>\n<meta name=\"Keywords\" content=\"shoes\" />"));
+
+    // A title in each branch of PHP's "if": the new META goes behind the head tag.
+    const QByteArray branches = "<html>\n<head>\n<?php if ( $t ) : ?>\n<title><?= $t ?></title>\n<?php else : ?>\n"
+                                "<title>Shop</title>\n<?php endif; ?>\n</head>\n<body>x</body>\n</html>\n";
+    const QString php = File("page.php", branches);
+    form.InitializeFile(php);
+    form.SetMode(5);
+    EXPECT_TRUE(form.lblServerFields->isHidden());
+    form.memDescription->setFocus();
+    QTest::keyClicks(form.memDescription, "About");
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(php), QByteArray(branches).replace("<head>\n", "<head>\n<meta name=\"Description\" content=\"About\" />\n"));
+
+    // Both titles in a template's condition: the title is the server's.
+    form.InitializeFile(File("choice.html", "<html><head>{% if a %}<title>A</title>{% else %}<title>B</title>{% endif %}</head></html>"));
+    form.SetMode(5);
+    EXPECT_TRUE(form.edtTitle->isReadOnly());
+    EXPECT_EQ(form.edtTitle->text(), "A");
 }
 
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
