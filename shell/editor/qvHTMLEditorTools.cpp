@@ -15,8 +15,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -89,10 +91,18 @@ void TfrmHTMLEditor::ApplyReadOnly()
     const TQVProject *project = CurrentProject();
     const bool readOnly = project && project->GetNoAccess();
     const auto fieldReadOnly = [&](int field) { return readOnly || (FServerFields & field) != 0; };
+    // A read-only field has the window's colour, so that the user sees which of them the note
+    // below speaks of.
+    QPalette readOnlyColours = palette();
+    readOnlyColours.setColor(QPalette::Base, readOnlyColours.color(QPalette::Window));
+    const auto setFieldReadOnly = [&](auto *box, int field) {
+        box->setReadOnly(fieldReadOnly(field));
+        box->setPalette(fieldReadOnly(field) ? readOnlyColours : QPalette());
+    };
     meFile->setReadOnly(readOnly);
-    edtTitle->setReadOnly(fieldReadOnly(mfTitle));
-    memKeywords->setReadOnly(fieldReadOnly(mfKeywords));
-    memDescription->setReadOnly(fieldReadOnly(mfDescription));
+    setFieldReadOnly(edtTitle, mfTitle);
+    setFieldReadOnly(memKeywords, mfKeywords);
+    setFieldReadOnly(memDescription, mfDescription);
     edtRefreshURL->setReadOnly(fieldReadOnly(mfRefresh));
     cbRobots->setEnabled(!fieldReadOnly(mfRobots));
     seRefreshDelay->setEnabled(!fieldReadOnly(mfRefresh));
