@@ -69,16 +69,35 @@ void THTMLParser::Parse(const QString &text)
         ~ResetParsing() { flag = false; }
     } reset{FParsing};
     FTree->Clear();
+    FParsedText.reset();
+    FServerHeadFrom.reset();
     // A shared copy: a handler may replace the string passed in (HTML, say) while we read it.
     const QString source = text;
     THTMLParseMachine::Run(*this, source, FTree);
+    FParsedText = source;
+}
+
+void THTMLParser::ParseHTML()
+{
+    if (!FParsedText || *FParsedText != FHTML)
+        Parse(FHTML);
+}
+
+qsizetype THTMLParser::ServerFrom() const
+{
+    if (!FServerHeadFrom)
+        FServerHeadFrom = ServerHeadFrom(FTree);
+    return *FServerHeadFrom;
 }
 
 void THTMLParser::Clear()
 {
     // The running parse holds nodes of the tree on its stack.
-    if (!FParsing)
-        FTree->Clear();
+    if (FParsing)
+        return;
+    FTree->Clear();
+    FParsedText.reset();
+    FServerHeadFrom.reset();
 }
 
 void THTMLParser::NotifyTag(TTagNode *node)
@@ -102,7 +121,7 @@ TTagNode *THTMLParser::PageHead() const
 
 QString THTMLParser::GetTitle()
 {
-    Parse(FHTML);
+    ParseHTML();
     const TTagNode *title = FindPageTitle(FTree);
     if (!title)
         return {};
@@ -114,7 +133,7 @@ QString THTMLParser::GetTitle()
 
 bool THTMLParser::SetTitle(const QString &value)
 {
-    Parse(FHTML);
+    ParseHTML();
     // A server page's code typed into the title stays code.
     const QString element = QStringLiteral("<title>%1</title>").arg(EscapeAroundServerCode(value, false));
     if (const TTagNode *title = FindPageTitle(FTree)) {
@@ -142,14 +161,14 @@ TTagNode *THTMLParser::FindMeta(const QString &name) const
 
 QString THTMLParser::GetMeta(const QString &name)
 {
-    Parse(FHTML);
+    ParseHTML();
     const TTagNode *meta = FindMeta(name);
     return meta ? HTMLUnescape(meta->GetParam(u"content")) : QString();
 }
 
 bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
 {
-    Parse(FHTML);
+    ParseHTML();
     // Both values are escaped: a quote or "&" in them must not break the attribute. A server
     // page's code in the value stays code.
     const QString tag = QStringLiteral("<meta %1=\"%2\" content=\"%3\" />")
@@ -177,7 +196,7 @@ TTagNode *THTMLParser::TitleEveryPageHas() const
     TTagNode *title = FindHeadTitle(FTree);
     if (!title)
         return nullptr;
-    const qsizetype serverFrom = ServerHeadFrom(FTree);
+    const qsizetype serverFrom = ServerFrom();
     if (serverFrom >= 0 && title->GetTagPos() >= serverFrom)
         return nullptr;
     // A title in a branch of the server's code ("if ... else") is not on every page.
@@ -187,16 +206,16 @@ TTagNode *THTMLParser::TitleEveryPageHas() const
 
 bool THTMLParser::ServerWritesTitle()
 {
-    Parse(FHTML);
+    ParseHTML();
     const TTagNode *title = FindPageTitle(FTree);
-    const qsizetype serverFrom = ServerHeadFrom(FTree);
+    const qsizetype serverFrom = ServerFrom();
     return title && serverFrom >= 0 && title->GetTagPos() >= serverFrom;
 }
 
 bool THTMLParser::ServerWritesMeta(const QString &name)
 {
-    Parse(FHTML);
+    ParseHTML();
     const TTagNode *meta = FindMeta(name);
-    const qsizetype serverFrom = ServerHeadFrom(FTree);
+    const qsizetype serverFrom = ServerFrom();
     return meta && serverFrom >= 0 && meta->GetTagPos() >= serverFrom;
 }

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,11 @@ private:
     // The head's own title when every page the server makes from HTML has it where it stands:
     // not in a branch of its code, nor where the head is the server's.
     TTagNode *TitleEveryPageHas() const;
+    // Parses HTML unless Tree already is its tree (the readers and writers below ask it one
+    // after the other, and a page of megabytes takes a while).
+    void ParseHTML();
+    // ServerHeadFrom of Tree, found once per parse.
+    qsizetype ServerFrom() const;
 
     bool FParsing = false;
     TTagNode *FTree;  // owned
@@ -95,4 +101,6 @@ private:
     TSyntaxNotifyEvent FOnSyntaxWarning;
     TSyntaxWarningEvent FOnError;
     QString FHTML;
+    std::optional<QString> FParsedText;              // what Tree was parsed from
+    mutable std::optional<qsizetype> FServerHeadFrom; // of Tree
 };
