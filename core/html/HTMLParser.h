@@ -58,12 +58,19 @@ public:
     // unchanged.
     // The title is the one a browser shows (FindPageTitle), its text read as a browser reads
     // it, up to "</title"; a new META goes behind the head's own title, else at the head's
-    // start. A server page's code ("<?php ... ?>", "<% ... %>") in a title or META value is
-    // read and written as it stands.
+    // start. The values are read as THTMLValueText shows them: a server page's code ("<?php
+    // ... ?>", "<% ... %>") as it stands, character references as their characters. A value
+    // written is text: it is escaped, code typed in it too.
     QString GetTitle();
     bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);
     bool SetMeta(const QString &name, const QString &value, bool httpEquiv);
+    // The same with the value's source as it stands in the page (a META's content without its
+    // quotes); what is written must be valid there (THTMLValueText::Source).
+    QString GetTitleSource();
+    bool SetTitleSource(const QString &source);
+    QString GetMetaSource(const QString &name);
+    bool SetMetaSource(const QString &name, const QString &source, bool httpEquiv);
 
     const THTMLTagNotifyEvent &GetOnHTMLTag() const { return FOnHTMLTag; }
     void SetOnHTMLTag(THTMLTagNotifyEvent handler) { FOnHTMLTag = std::move(handler); }
