@@ -119,8 +119,13 @@ void THTMLValueText::Edit(const QString &shown, qsizetype caret)
     if (old == shown)
         return;
     qsizetype from = CommonStart(old, shown);
+    // A character beyond U+FFFF is two units: a change of its second one changes it whole.
+    if (from > 0 && old[from - 1].isHighSurrogate())
+        --from;
     const qsizetype shorter = std::min(old.size(), shown.size());
-    const qsizetype end = CommonEnd(old, shown, shorter - from);
+    qsizetype end = CommonEnd(old, shown, shorter - from);
+    if (end > 0 && old[old.size() - end].isLowSurrogate())
+        --end;
     qsizetype oldTo = old.size() - end;
     qsizetype newTo = shown.size() - end;
     // Only a change that puts in or takes out characters alone can stand at more than one place:
@@ -216,8 +221,11 @@ QString THTMLValueText::Write(THTMLValuePlace place, const TPageCharacters &char
     for (const TPiece &piece : FPieces) {
         switch (piece.Kind) {
         case TKind::Code:
-        case TKind::LineBreak:
             out += piece.Source;
+            break;
+        case TKind::LineBreak:
+            // A lone "\r" reads on into a "\n" typed behind it.
+            out += escapeSource ? piece.Shown : piece.Source;
             break;
         case TKind::Reference:
             // A reference without ";" reads on into what follows it.

@@ -75,6 +75,9 @@ TEST(HTMLValueText, WritesWhatWasTypedAsTextAndKeepsWhatWasNotTouched)
     const TPageCharacters ascii("<p>x</p>", "windows-1252");
     EXPECT_EQ(THTMLValueText::Typed(S(u"Caf\u00E9 & \u2013")).Source(kTitle, ascii), S(u"Caf&#233; &amp; &#8211;"))
         << "what the page cannot hold as a reference";
+    THTMLValueText smile = THTMLValueText::FromSource(S(u"\U0001F600"), kTitle);
+    smile.Edit(S(u"\U0001F601"), 2);
+    EXPECT_EQ(smile.Source(kTitle, ascii), S(u"&#128513;")) << "a character of two units changed whole";
 }
 
 // Catches a part of a value that loses its pieces (a refresh address' reference or code), and
@@ -102,6 +105,8 @@ TEST(HTMLValueText, LineBreaksShownAsLineFeedsKeepTheirSource)
     EXPECT_EQ(value.Source(kAttribute), S(u"a\r\n&ndash;<?= $b ?>\rc!"));
     value.Edit(S(u"a\u2013<?= $b ?>\nc!"), 1);
     EXPECT_EQ(value.Source(kAttribute), S(u"a&ndash;<?= $b ?>\rc!"));
+    value.Edit(S(u"a\u2013<?= $b ?>\n\nc!"), 13);
+    EXPECT_EQ(value.Source(kAttribute), S(u"a&ndash;<?= $b ?>\n\nc!")) << "a lone \"\\r\" before a typed line feed";
 }
 
 } // namespace
