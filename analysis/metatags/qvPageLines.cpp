@@ -16,18 +16,6 @@ bool IsSingleByteCodePage(const QByteArray &charset)
     return charset.compare("windows-1252", Qt::CaseInsensitive) == 0;
 }
 
-bool ReadsBack(const QByteArray &charset, const QString &text)
-{
-    if (charset.isEmpty())
-        return AnsiToString(ToAnsiString(text)) == text;
-    QStringEncoder encoder(charset.constData(), QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return false;
-    QStringDecoder decoder(charset.constData(), QStringConverter::Flag::Stateless);
-    return QString(decoder.decode(bytes)) == text && !decoder.hasError();
-}
-
 } // namespace
 
 QList<TPageLine> TPageLines::Split(const QString &text)
@@ -65,30 +53,22 @@ TPageLines TPageLines::FromBytes(const QByteArray &bytes)
             QStringEncoder encoder(charset.constData());
             if (!decoder.hasError() && encoder.encode(text) == bytes)
                 page.FCharset = charset;
-            else
-                page.FCharsetUnreliable = true;
         }
         if (page.FCharset.isEmpty())
             text = AnsiToString(bytes);
     }
+    page.FCharacters =
+        TPageCharacters(bytes, page.FCharset.isEmpty() ? QByteArrayLiteral("windows-1252") : page.FCharset);
     page.Lines = Split(text);
     return page;
 }
+
 
 QByteArray TPageLines::ToBytes() const
 {
     QString text;
     for (const TPageLine &line : Lines) {
-        if (!line.Generated) {
-            text += line.Text;
-        } else {
-            const QList<uint> characters = line.Text.toUcs4();
-            for (uint c : characters) {
-                const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
-                const bool keep = c < 0x80 || (!FCharsetUnreliable && ReadsBack(FCharset, one));
-                text += keep ? one : QStringLiteral("&#%1;").arg(c);
-            }
-        }
+        text += line.Generated ? FCharacters.Written(line.Text) : line.Text;
         text += line.Eol;
     }
     if (FCharset.isEmpty())

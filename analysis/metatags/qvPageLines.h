@@ -4,9 +4,11 @@
 // valid UTF-8, else the single-byte code page) only when that decoding gives back the very
 // same bytes. A page whose declared character set would change bytes on the way back (invalid
 // sequences) is read through the lossless single-byte code page instead.
-// Lines marked Generated hold text that did not come from the page: a character the page's
-// character set cannot hold is written as a numeric character reference, and so is every
-// character outside ASCII when the page's own character set could not be used.
+// Lines marked Generated hold text that did not come from the page: a character the page may not
+// hold as it is (TPageCharacters: one its declared character set reads otherwise, or outside
+// ASCII when the page declares none in plain HTML) is written as a numeric character reference.
+
+#include "html/HTMLCharset.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,7 +36,7 @@ public:
 private:
     QByteArray FCharset;            // "" = the single-byte code page
     bool FBom = false;              // the file started with a byte order mark (kept)
-    bool FCharsetUnreliable = false; // the declared charset did not read back: ASCII-only output
+    TPageCharacters FCharacters;    // what generated text may hold as it is
 };
 
 // The lines' text and line ends as one string.

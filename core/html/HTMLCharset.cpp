@@ -1,6 +1,8 @@
 #include "html/HTMLCharset.h"
 
+#include <QList>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -93,7 +95,7 @@ QByteArray Detect(QByteArrayView bytes, QByteArrayView contentType, QString *utf
         return QStringConverter::nameForEncoding(*bom);
     QByteArray label = UsableLabel(CharsetFromContentType(contentType), false);
     if (label.isEmpty())
-        label = UsableLabel(CharsetFromMeta(bytes), true);
+        label = DeclaredHTMLCharset(bytes);
     if (!label.isEmpty())
         return label;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -106,6 +108,13 @@ QByteArray Detect(QByteArrayView bytes, QByteArrayView contentType, QString *utf
 }
 
 } // namespace
+
+QByteArray DeclaredHTMLCharset(QByteArrayView bytes)
+{
+    if (const auto bom = QStringConverter::encodingForData(bytes))
+        return QStringConverter::nameForEncoding(*bom);
+    return UsableLabel(CharsetFromMeta(bytes), true);
+}
 
 QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
 {
@@ -120,4 +129,56 @@ QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType)
         return utf8Text;
     QStringDecoder decoder(charset.constData());
     return decoder.decode(bytes);
+}
+
+namespace {
+
+bool IsAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool IsUTF8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+} // namespace
+
+TPageCharacters::TPageCharacters(QByteArrayView bytes, const QByteArray &writing)
+    : FEvery(false), FWriting(writing), FReading(DeclaredHTMLCharset(bytes))
+{
+    if (FReading.isEmpty() && !IsAscii(bytes) && IsUTF8(bytes))
+        FReading = "UTF-8";
+}
+
+bool TPageCharacters::Holds(char32_t c) const
+{
+    if (FEvery || c < 0x80)
+        return true;
+    if (FReading.isEmpty())
+        return false;
+    const QString character = QString::fromUcs4(&c, 1);
+    QStringEncoder encoder(FWriting.constData(), QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(character);
+    if (!encoder.isValid() || encoder.hasError())
+        return false;
+    QStringDecoder decoder(FReading.constData(), QStringConverter::Flag::Stateless);
+    const QString read = decoder.decode(bytes);
+    return decoder.isValid() && !decoder.hasError() && read == character;
+}
+
+QString TPageCharacters::Written(QStringView text) const
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (Holds(c))
+            out += QString::fromUcs4(&c, 1);
+        else
+            out += QStringLiteral("&#%1;").arg(uint(c));
+    }
+    return out;
 }

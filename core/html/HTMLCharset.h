@@ -13,8 +13,36 @@ QByteArray CharsetFromContentType(QByteArrayView contentType);
 // The charset a META element names within the first 1024 bytes; "" if none.
 QByteArray CharsetFromMeta(QByteArrayView bytes);
 
+// The character set the page declares in plain HTML: its byte order mark, else a META charset
+// (or content type) that names one a decoder knows; "" when it declares none that way (a
+// server page's "<meta charset="<?php bloginfo( 'charset' ); ?>">").
+QByteArray DeclaredHTMLCharset(QByteArrayView bytes);
+
 // The name of the character set the bytes are decoded with ("UTF-8", "windows-1252", ...).
 QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType = {});
 
 // The page as text; a byte order mark is dropped.
 QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType = {});
+
+// The characters that text typed into a page may hold as they are, so that every browser shows
+// them as typed: those whose bytes, written in the page's writing character set, read back the
+// same in the character set the page declares in plain HTML. A page that declares none is read
+// by whatever its server or the browser says, so it holds ASCII only, unless its own bytes are
+// UTF-8 beyond ASCII. Anything else is written as a numeric reference ("&#8211;"), which every
+// character set shows.
+class TPageCharacters {
+public:
+    // Every character.
+    TPageCharacters() = default;
+    // A page of these bytes, written in `writing` ("windows-1252", "UTF-8", ...).
+    TPageCharacters(QByteArrayView bytes, const QByteArray &writing);
+
+    bool Holds(char32_t c) const;
+    // text with each character it does not hold as "&#N;".
+    QString Written(QStringView text) const;
+
+private:
+    bool FEvery = true;
+    QByteArray FWriting;
+    QByteArray FReading; // "" when the page's character set is not known
+};

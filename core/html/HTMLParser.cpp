@@ -4,6 +4,7 @@
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParseMachine_p.h"
 #include "html/HTMLServerCode.h"
+#include "html/HTMLValueText.h"
 #include "html/htmlmisc.h"
 
 namespace {
@@ -119,7 +120,7 @@ TTagNode *THTMLParser::PageHead() const
     return FindPageHead(FTree);
 }
 
-QString THTMLParser::GetTitle()
+QString THTMLParser::GetTitleSource()
 {
     ParseHTML();
     const TTagNode *title = FindPageTitle(FTree);
@@ -127,15 +128,19 @@ QString THTMLParser::GetTitle()
         return {};
     const TTitleExtent extent = TitleExtent(FHTML, title);
     if (extent.To < 0)
-        return HTMLUnescape(title->GetPCData());
-    return UnescapeAroundServerCode(FHTML.mid(extent.TextFrom, extent.TextTo - extent.TextFrom));
+        return title->GetPCData();
+    return FHTML.mid(extent.TextFrom, extent.TextTo - extent.TextFrom);
 }
 
-bool THTMLParser::SetTitle(const QString &value)
+QString THTMLParser::GetTitle()
+{
+    return THTMLValueText::FromSource(GetTitleSource(), THTMLValuePlace::TitleText).Shown();
+}
+
+bool THTMLParser::SetTitleSource(const QString &source)
 {
     ParseHTML();
-    // A server page's code typed into the title stays code.
-    const QString element = QStringLiteral("<title>%1</title>").arg(EscapeAroundServerCode(value, false));
+    const QString element = QStringLiteral("<title>%1</title>").arg(source);
     if (const TTagNode *title = FindPageTitle(FTree)) {
         // Without an end tag only the start tag is replaced.
         const TTitleExtent extent = TitleExtent(FHTML, title);
@@ -149,6 +154,11 @@ bool THTMLParser::SetTitle(const QString &value)
     return true;
 }
 
+bool THTMLParser::SetTitle(const QString &value)
+{
+    return SetTitleSource(THTMLValueText::Typed(value).Source(THTMLValuePlace::TitleText));
+}
+
 TTagNode *THTMLParser::FindMeta(const QString &name) const
 {
     for (TTagNode *meta : FindPageMetas(FTree)) {
@@ -159,21 +169,25 @@ TTagNode *THTMLParser::FindMeta(const QString &name) const
     return nullptr;
 }
 
-QString THTMLParser::GetMeta(const QString &name)
+QString THTMLParser::GetMetaSource(const QString &name)
 {
     ParseHTML();
     const TTagNode *meta = FindMeta(name);
-    return meta ? HTMLUnescape(meta->GetParam(u"content")) : QString();
+    return meta ? meta->GetParam(u"content") : QString();
 }
 
-bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
+QString THTMLParser::GetMeta(const QString &name)
+{
+    return THTMLValueText::FromSource(GetMetaSource(name), THTMLValuePlace::AttributeValue).Shown();
+}
+
+bool THTMLParser::SetMetaSource(const QString &name, const QString &source, bool httpEquiv)
 {
     ParseHTML();
-    // Both values are escaped: a quote or "&" in them must not break the attribute. A server
-    // page's code in the value stays code.
+    // The name is escaped: a quote or "&" in it must not break the attribute.
     const QString tag = QStringLiteral("<meta %1=\"%2\" content=\"%3\" />")
                             .arg(httpEquiv ? QStringLiteral("http-equiv") : QStringLiteral("name"),
-                                 HTMLEscapeAttribute(name), EscapeAroundServerCode(value, true));
+                                 HTMLEscapeAttribute(name), source);
     if (const TTagNode *meta = FindMeta(name)) {
         FHTML.replace(meta->GetTagPos(), meta->GetTagLength() - 1, tag);
     } else if (const TTagNode *title = TitleEveryPageHas()) {
@@ -189,6 +203,11 @@ bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEq
         return false;
     }
     return true;
+}
+
+bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
+{
+    return SetMetaSource(name, THTMLValueText::Typed(value).Source(THTMLValuePlace::AttributeValue), httpEquiv);
 }
 
 TTagNode *THTMLParser::TitleEveryPageHas() const

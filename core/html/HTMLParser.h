@@ -58,15 +58,21 @@ public:
     // head element and no title of its own, and for a META no such META either): HTML is then
     // unchanged.
     // The title is the one a browser shows (FindPageTitle), its text read as a browser reads
-    // it, up to "</title"; a new META goes behind the head's own title, else at the head's
-    // start. A server page's code ("<?php ... ?>", "<% ... %>") in a title or META value is
-    // read and written as it stands.
-    // A new META goes behind the head's own title where every page the server makes sees it
-    // there, else at the head's start (see HeadOpeningEnd).
+    // it, up to "</title"; a new META goes behind the head's own title where every page the
+    // server makes sees it there, else at the head's start (see HeadOpeningEnd). The values are
+    // read as THTMLValueText shows them: a server page's code ("<?php ... ?>", "<% ... %>") as
+    // it stands, character references as their characters. A value written is text: it is
+    // escaped, code typed in it too.
     QString GetTitle();
     bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);
     bool SetMeta(const QString &name, const QString &value, bool httpEquiv);
+    // The same with the value's source as it stands in the page (a META's content without its
+    // quotes); what is written must be valid there (THTMLValueText::Source).
+    QString GetTitleSource();
+    bool SetTitleSource(const QString &source);
+    QString GetMetaSource(const QString &name);
+    bool SetMetaSource(const QString &name, const QString &source, bool httpEquiv);
     // Whether the title, or the head's META of that name, stands where the head is the
     // server's (see ServerHeadFrom): the program does not change it.
     bool ServerWritesTitle();

@@ -1,7 +1,5 @@
 #include "html/HTMLServerCode.h"
 
-#include "html/htmlmisc.h"
-
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -292,72 +290,21 @@ QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan
     return inside;
 }
 
-namespace {
-
-// The spans the pattern matches in text between from and to.
-QList<TServerCodeSpan> Matches(const QRegularExpression &pattern, const QString &text, qsizetype from, qsizetype to)
+QList<TServerCodeSpan> FindServerCodeAndTags(const QString &text)
 {
     QList<TServerCodeSpan> spans;
-    for (auto it = pattern.globalMatch(QStringView(text).mid(from, to - from)); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        spans.append({from + match.capturedStart(), from + match.capturedEnd(), true});
+    for (qsizetype at = 0; (at = text.indexOf(u'<', at)) >= 0;) {
+        qsizetype end = ServerCodeEnd(text, at);
+        if (end < 0 && OpensServerCode(text, at))
+            break; // code to the end of the value: nothing behind it is read
+        if (end < 0)
+            end = ServerTagEnd(text, at);
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        spans.append({at, end, true});
+        at = end;
     }
     return spans;
-}
-
-// Applies change to the parts of text outside the kept spans (in order, not overlapping).
-template <typename Change>
-QString ChangeOutside(const QString &text, const QList<TServerCodeSpan> &kept, const Change &change)
-{
-    QString out;
-    qsizetype at = 0;
-    for (const TServerCodeSpan &span : kept) {
-        out += change(text.mid(at, span.From - at));
-        out += QStringView(text).mid(span.From, span.To - span.From);
-        at = span.To;
-    }
-    return out + change(text.mid(at));
-}
-
-// The closed server code of a text and, between it, a server page's own tags ("<c:out
-// value="${page.title}"/>", "<asp:Literal runat="server" />"): a value typed around them keeps
-// them as the server reads them.
-QList<TServerCodeSpan> ServerCodeAndTags(const QString &text)
-{
-    static const QRegularExpression serverTag(QStringLiteral("</?[A-Za-z][\\w.-]*:[\\w.-]+(\\s[^<>]*)?/?>"));
-    QList<TServerCodeSpan> spans;
-    qsizetype at = 0;
-    for (const TServerCodeSpan &code : FindServerCode(text)) {
-        if (!code.Closed)
-            break;
-        spans += Matches(serverTag, text, at, code.From);
-        spans.append(code);
-        at = code.To;
-    }
-    return spans + Matches(serverTag, text, at, text.size());
-}
-
-// A reference the reader keeps as written ("&ndash;", which it does not know): writing it back
-// escaped would show its letters instead of its character.
-const QRegularExpression &KeptReference()
-{
-    static const QRegularExpression reference(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
-    return reference;
-}
-
-} // namespace
-
-QString EscapeAroundServerCode(const QString &text, bool attribute)
-{
-    const auto escape = [attribute](const QString &plain) {
-        return attribute ? HTMLEscapeAttribute(plain) : HTMLEscape(plain);
-    };
-    return ChangeOutside(text, ServerCodeAndTags(text), [&escape](const QString &part) {
-        return ChangeOutside(part, Matches(KeptReference(), part, 0, part.size()), escape);
-    });
-}
-
-QString UnescapeAroundServerCode(const QString &text)
-{
-    return ChangeOutside(text, ServerCodeAndTags(text), [](const QString &part) { return HTMLUnescape(part); });
 }

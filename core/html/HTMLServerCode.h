@@ -53,9 +53,7 @@ bool HoldsServerValue(QStringView value);
 QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan> &spans,
                                    const QList<qsizetype> &positions);
 
-// Text with HTMLEscape / HTMLEscapeAttribute applied outside its closed server code and a
-// server page's own tags ("<c:out ... />") only, and HTMLUnescape likewise: a value typed around
-// a server page's code keeps the code as code. A character reference the reader keeps as
-// written (one it does not know, such as "&ndash;") is written back as it was.
-QString EscapeAroundServerCode(const QString &text, bool attribute);
-QString UnescapeAroundServerCode(const QString &text);
+// The closed server code of a value (a title's text, an attribute's value) and, between it, a
+// server page's own tags ("<c:out value="${page.title}"/>", "<asp:Literal runat="server" />"):
+// what the server reads as its own, in order.
+QList<TServerCodeSpan> FindServerCodeAndTags(const QString &text);

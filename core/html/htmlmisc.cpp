@@ -1,31 +1,11 @@
 #include "html/htmlmisc.h"
 
+#include "html/HTMLEntities.h"
 #include "html/HTMLServerCode.h"
 
 #include <QVarLengthArray>
 
 namespace {
-
-struct EntityRef {
-    QStringView name;
-    char16_t character;
-};
-
-// Named references the program understands. "nbsp" deliberately reads as a plain blank, so
-// that texts taken from pages compare and trim like typed ones. "apos" is here because
-// HTMLEscape writes it and what we write must read back.
-constexpr EntityRef kEntities[] = {
-    {u"lt", u'<'},        {u"gt", u'>'},        {u"nbsp", u' '},      {u"amp", u'&'},
-    {u"quot", u'"'},      {u"tilde", u'~'},     {u"iexcl", u'\u00A1'}, {u"cent", u'\u00A2'},
-    {u"pound", u'\u00A3'}, {u"curren", u'\u00A4'}, {u"yen", u'\u00A5'}, {u"brvbar", u'\u00A6'},
-    {u"sect", u'\u00A7'}, {u"uml", u'\u00A8'},  {u"copy", u'\u00A9'}, {u"ordf", u'\u00AA'},
-    {u"laquo", u'\u00AB'}, {u"not", u'\u00AC'}, {u"shy", u'\u00AD'},  {u"reg", u'\u00AE'},
-    {u"macr", u'\u00AF'}, {u"deg", u'\u00B0'},  {u"plusmn", u'\u00B1'}, {u"sup2", u'\u00B2'},
-    {u"sup3", u'\u00B3'}, {u"acute", u'\u00B4'}, {u"micro", u'\u00B5'}, {u"para", u'\u00B6'},
-    {u"middot", u'\u00B7'}, {u"cedil", u'\u00B8'}, {u"sup1", u'\u00B9'}, {u"ordm", u'\u00BA'},
-    {u"raquo", u'\u00BB'}, {u"frac14", u'\u00BC'}, {u"frac12", u'\u00BD'}, {u"frac34", u'\u00BE'},
-    {u"times", u'\u00D7'}, {u"apos", u'\''},
-};
 
 // Longest reference number we read: 0x10FFFF has six hex digits, 1114111 seven decimal ones;
 // more digits can only be out of range (leading zeros aside, which pages do not write).
@@ -122,15 +102,24 @@ QString HTMLEscape(const QString &text)
     return HTMLEscapeAttribute(text).replace(u'\'', QStringLiteral("&apos;"));
 }
 
-QString DecodeEntityRef(const QString &name)
+namespace {
+
+// "nbsp" deliberately reads as a plain blank, so that texts taken from pages compare and trim
+// like typed ones.
+QString DecodeReference(QStringView name, bool semicolon)
 {
     if (name.startsWith(u'#'))
-        return DecodeNumericRef(QStringView(name).mid(1));
-    for (const EntityRef &entity : kEntities) {
-        if (QStringView(name).compare(entity.name, Qt::CaseInsensitive) == 0)
-            return QString(QChar(entity.character));
-    }
-    return {};
+        return DecodeNumericRef(name.mid(1));
+    if (name == u"nbsp")
+        return QStringLiteral(" ");
+    return semicolon ? NamedReferenceText(name) : LegacyReferenceText(name);
+}
+
+} // namespace
+
+QString DecodeEntityRef(const QString &name)
+{
+    return DecodeReference(name, true);
 }
 
 QString HTMLUnescape(const QString &text)
@@ -155,7 +144,7 @@ QString HTMLUnescape(const QString &text)
         const QChar terminator = text[end];
         const bool semicolon = terminator == u';';
         if (semicolon || EndsReferenceKeepingChar(terminator)) {
-            const QString decoded = DecodeEntityRef(text.mid(amp + 1, end - amp - 1));
+            const QString decoded = DecodeReference(QStringView(text).mid(amp + 1, end - amp - 1), semicolon);
             const qsizetype after = semicolon ? end + 1 : end;
             if (decoded.isEmpty())
                 result.append(QStringView(text).mid(amp, after - amp));

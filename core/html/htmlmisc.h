@@ -1,7 +1,7 @@
 #pragma once
-// Small HTML helpers shared by the tree parser and the web utilities: the one table of named
-// entity references, escaping and unescaping, and splitting a start tag into name and
-// attribute lines ("name=value", or the name alone) and building it back.
+// Small HTML helpers shared by the tree parser and the web utilities: escaping and unescaping
+// (with HTML's table of named references, HTMLEntities.h), and splitting a start tag into name
+// and attribute lines ("name=value", or the name alone) and building it back.
 
 #include <QString>
 #include <QStringList>
@@ -16,9 +16,12 @@ QString HTMLEscape(const QString &text);
 QString HTMLEscapeAttribute(const QString &text);
 
 // Replaces entity references by their characters; anything not understood stays as written.
+// A name that a blank, "%", "&", "+", "<" or ">" ends instead of ";" is read when browsers read
+// it so ("&copy 2010"); "&nbsp;" reads as a plain blank.
 QString HTMLUnescape(const QString &text);
 
-// The character of one reference name ("amp", "#65", "#x41"); empty when unknown.
+// The characters of one reference written with its ";" ("amp", "#65", "#x41"); empty when
+// unknown.
 QString DecodeEntityRef(const QString &name);
 
 // Splits the text of a start tag ("<a href=x>" or "a href=x") into its name, which it returns,

@@ -1,5 +1,7 @@
 #include "web/ThisAndThatText.h"
 
+#include "html/HTMLEntities.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -11,98 +13,24 @@
 
 namespace {
 
-// Windows-1252 characters of the bytes 0x80 to 0x9F; 0 marks the five unassigned bytes,
-// which map to the control character of the same number as Windows does.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-char16_t AnsiChar(unsigned char b)
-{
-    if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
-        return kCp1252High[b - 0x80];
-    return b;
-}
-
 char AnsiByte(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c)
-            return char(0x80 + i);
+    for (int b = 0x80; b <= 0x9F; ++b)
+        if (Windows1252Char(uchar(b)) == c)
+            return char(b);
     if (c >= 0x80 && c <= 0x9F)
         return char(c);
     return '?';
 }
 
-// The named entities decoded by DecodeEntities, for the characters 160 to 255.
-constexpr std::array<const char *, 96> kLatin1EntityNames = {
-    "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect", "uml", "copy", "ordf",
-    "laquo", "not", "shy", "reg", "macr", "deg", "plusmn", "sup2", "sup3", "acute", "micro",
-    "para", "middot", "cedil", "sup1", "ordm", "raquo", "frac14", "frac12", "frac34",
-    "iquest", "Agrave", "Aacute", "Acirc", "Atilde", "Auml", "Aring", "AElig", "Ccedil",
-    "Egrave", "Eacute", "Ecirc", "Euml", "Igrave", "Iacute", "Icirc", "Iuml", "ETH", "Ntilde",
-    "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times", "Oslash", "Ugrave", "Uacute",
-    "Ucirc", "Uuml", "Yacute", "THORN", "szlig", "agrave", "aacute", "acirc", "atilde", "auml",
-    "aring", "aelig", "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave", "iacute",
-    "icirc", "iuml", "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide",
-    "oslash", "ugrave", "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml"};
-
-// The character of a named entity (name without "&" and ";", case-sensitive), 0 when the
-// name is not one DecodeEntities handles. nbsp is a plain blank: pages use it for spacing.
-char16_t NamedEntityChar(QStringView name)
-{
-    if (name == QStringLiteral("nbsp"))
-        return u' ';
-    if (name == QStringLiteral("amp"))
-        return u'&';
-    if (name == QStringLiteral("lt"))
-        return u'<';
-    if (name == QStringLiteral("gt"))
-        return u'>';
-    if (name == QStringLiteral("euro"))
-        return 0x20AC;
-    for (size_t i = 0; i < kLatin1EntityNames.size(); ++i)
-        if (name == QLatin1StringView(kLatin1EntityNames[i]))
-            return char16_t(160 + i);
-    return 0;
-}
-
-// The text of "#N" or "#xN" (decimal, or hexadecimal after "x" or "X", any number of digits),
-// as browsers read it: the character, two UTF-16 units above U+FFFF, U+FFFD for 0, a
-// surrogate or a value beyond U+10FFFF, and the codes 0x80 to 0x9F as Windows-1252 reads them.
-// Empty for anything else, which then stays as written.
-QString NumericEntityText(QStringView ref)
-{
-    if (ref.size() < 2 || ref[0] != u'#')
-        return {};
-    const bool hex = ref[1] == u'x' || ref[1] == u'X';
-    const QStringView digits = ref.mid(hex ? 2 : 1);
-    if (digits.isEmpty())
-        return {};
-    char32_t n = 0;
-    for (const QChar c : digits) {
-        const int digit = hex ? HexDigitValue(c.unicode()) : (c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1);
-        if (digit < 0 || c.unicode() > 127)
-            return {};
-        n = n * (hex ? 16 : 10) + char32_t(digit);
-        if (n > 0x10FFFF)
-            n = 0x110000; // stays invalid however many digits follow
-    }
-    if (n == 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
-        return QString(QChar(0xFFFD));
-    if (n >= 0x80 && n <= 0x9F)
-        return QString(QChar(AnsiChar(uchar(n))));
-    return QString::fromUcs4(&n, 1);
-}
-
-// The text of a named entity, empty when DecodeEntities does not know the name.
+// The text of a named entity written with its ";", empty when HTML has no such name. nbsp is a
+// plain blank: pages use it for spacing, and texts taken from them compare and trim as typed
+// ones do.
 QString NamedEntityText(QStringView name)
 {
-    const char16_t c = NamedEntityChar(name);
-    return c ? QString(QChar(c)) : QString();
+    return name == u"nbsp" ? QStringLiteral(" ") : NamedReferenceText(name);
 }
 
 // One pass over Text: every "&" + name + ";" that decode() gives a text for is replaced;
@@ -121,8 +49,8 @@ QString ReplaceEntityRefs(const QString &text, Decode decode)
             break;
         out += QStringView(text).mid(i, amp - i);
         const qsizetype semi = text.indexOf(u';', amp + 1);
-        // Entity names are short; a far ";" belongs to something else.
-        if (semi > amp + 1 && semi - amp <= 10) {
+        // Entity names are short (32 characters at most); a far ";" belongs to something else.
+        if (semi > amp + 1 && semi - amp <= 33) {
             const QString replacement = decode(QStringView(text).mid(amp + 1, semi - amp - 1));
             if (!replacement.isEmpty()) {
                 out += replacement;
@@ -141,7 +69,7 @@ QString ReplaceEntityRefs(const QString &text, Decode decode)
 QString DecodeAllRefs(const QString &text)
 {
     return ReplaceEntityRefs(text, [](QStringView ref) {
-        return ref.startsWith(u'#') ? NumericEntityText(ref) : NamedEntityText(ref);
+        return ref.startsWith(u'#') ? NumericReferenceText(ref) : NamedEntityText(ref);
     });
 }
 
@@ -214,7 +142,7 @@ QString AnsiToString(const QByteArray &Bytes)
     char16_t *to = reinterpret_cast<char16_t *>(out.data());
     const char *from = Bytes.constData();
     for (qsizetype i = 0; i < Bytes.size(); ++i)
-        to[i] = AnsiChar(static_cast<unsigned char>(from[i]));
+        to[i] = Windows1252Char(static_cast<unsigned char>(from[i]));
     return out;
 }
 
@@ -228,7 +156,7 @@ QString DecodeEntities(const QString &Text, bool UTF8)
 
 QString DecodeNumericEntities(const QString &Text)
 {
-    return ReplaceEntityRefs(Text, NumericEntityText);
+    return ReplaceEntityRefs(Text, NumericReferenceText);
 }
 
 QString XMLEncode(const QString &Text)

@@ -16,8 +16,8 @@
 QByteArray ToAnsiString(const QString &Text);
 QString AnsiToString(const QByteArray &Bytes);
 
-// Named entities of the Latin-1 range plus nbsp (a plain blank), amp, lt, gt and euro,
-// decoded in one pass so that an escaped entity ("&amp;lt;") stays escaped once ("&lt;").
+// Named entities written with their ";" (every name of HTML, nbsp as a plain blank), decoded
+// in one pass so that an escaped entity ("&amp;lt;") stays escaped once ("&lt;").
 // With UTF8 set the text is first re-read as UTF-8 (a page decoded as ANSI by mistake).
 QString DecodeEntities(const QString &Text, bool UTF8);
 // "&#N;" and "&#xN;" as browsers read them: every value, U+FFFD for 0, a surrogate or one

@@ -282,11 +282,11 @@ void TfrmHTMLEditor::CreateMetatagsPage()
     form->addRow(lblServerFields);
     PageControl->addTab(page, EditorText("TabSheet3"));
 
-    connect(edtTitle, &QLineEdit::textChanged, this, [this] { MetatagEdited(mfTitle); });
-    connect(memKeywords, &QPlainTextEdit::textChanged, this, [this] { MetatagEdited(mfKeywords); });
-    connect(memDescription, &QPlainTextEdit::textChanged, this, [this] { MetatagEdited(mfDescription); });
+    connect(edtTitle, &QLineEdit::textChanged, this, [this] { FollowField(mfTitle); });
+    connect(memKeywords, &QPlainTextEdit::textChanged, this, [this] { FollowField(mfKeywords); });
+    connect(memDescription, &QPlainTextEdit::textChanged, this, [this] { FollowField(mfDescription); });
     connect(cbRobots, &QComboBox::currentIndexChanged, this, [this] { MetatagEdited(mfRobots); });
-    connect(edtRefreshURL, &QLineEdit::textChanged, this, [this] { MetatagEdited(mfRefresh); });
+    connect(edtRefreshURL, &QLineEdit::textChanged, this, [this] { FollowField(mfRefresh); });
     connect(seRefreshDelay, &QSpinBox::valueChanged, this, [this](int delay) {
         edtRefreshURL->setEnabled(delay > 0);
         MetatagEdited(mfRefresh);

@@ -163,6 +163,17 @@ private:
     QString PrivateFolder();
     void FieldChanged();
     void MetatagEdited(int field);
+    // A text field of the Metatags page with its value; all null for another field.
+    struct TValueField {
+        QLineEdit *Line = nullptr;
+        QPlainTextEdit *Memo = nullptr;
+        THTMLValueText *Value = nullptr;
+    };
+    TValueField ValueField(int field);
+    // Takes the change of a text field's text into its value (every key, paste and undo).
+    void FollowField(int field);
+    // Shows a value read from the source in its field.
+    void ShowValue(int field, const THTMLValueText &value);
 
     QHash<QString, QAction *> FActions;
     QSplitter *FSplitter = nullptr;
@@ -179,6 +190,12 @@ private:
     // Fields whose title or META the page's server writes where the program cannot read the
     // head (a template's condition): shown read-only, never written.
     int FServerFields = 0;
+    // The text fields' values as pieces of the source, in step with every change of the fields:
+    // what the user did not touch is written back as it was read, what the user typed as text.
+    THTMLValueText FTitleText;
+    THTMLValueText FDescriptionText;
+    THTMLValueText FKeywordsText;
+    THTMLValueText FRefreshURLText;
     QByteArray FBytes;
     QString FSource;
     THTMLParser FParser;

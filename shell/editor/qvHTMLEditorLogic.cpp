@@ -28,7 +28,7 @@ QString PCDataText(const TTagNode *node)
     return text.contains(u'&') ? DecodeEntities(text, false) : text;
 }
 
-QString Unquoted(QString text)
+QStringView Unquoted(QStringView text)
 {
     text = text.trimmed();
     if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front())
@@ -122,20 +122,28 @@ TRefreshContent ParseRefreshContent(const QString &content)
     result.Delay = ok ? delay : 0;
     if (semicolon < 0)
         return result;
-    QString rest = content.mid(semicolon + 1).trimmed();
+    QStringView rest = QStringView(content).mid(semicolon + 1).trimmed();
     if (rest.startsWith(u"url", Qt::CaseInsensitive)) {
-        const QString afterName = rest.mid(3).trimmed();
+        const QStringView afterName = rest.mid(3).trimmed();
         if (afterName.startsWith(u'='))
             rest = afterName.mid(1);
     }
-    result.URL = Unquoted(rest);
+    rest = Unquoted(rest);
+    result.URL = rest.toString();
+    result.URLFrom = rest.isEmpty() ? content.size() : rest.data() - content.constData();
+    result.URLTo = result.URLFrom + rest.size();
     return result;
 }
 
-QString RefreshContent(int delay, const QString &url)
+THTMLValueText RefreshContent(int delay, const THTMLValueText &url)
 {
-    const QString address = url.trimmed();
-    return address.isEmpty() ? QString::number(delay) : QString::number(delay) + QStringLiteral(";URL=") + address;
+    const QStringView shown = url.Shown();
+    const QStringView address = shown.trimmed();
+    if (address.isEmpty())
+        return THTMLValueText::Typed(QString::number(delay));
+    const qsizetype from = address.data() - shown.data();
+    THTMLValueText content = THTMLValueText::Typed(QString::number(delay) + QStringLiteral(";URL="));
+    return content += url.Mid(from, from + address.size());
 }
 
 std::optional<TTidyFinding> ParseTidyLine(const QString &rawLine)

@@ -3,6 +3,8 @@
 // which lexer an extension gets, what each opening mode shows, the REFRESH content, Tidy's
 // report lines and the rows of the tool lists.
 
+#include "html/HTMLValueText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -50,14 +52,18 @@ struct TEditorModeLayout {
 };
 TEditorModeLayout ModeLayout(int mode);
 
-// META REFRESH content "5; URL=address": the delay and the address without quotes.
+// META REFRESH content "5; URL=address": the delay and the address without quotes, which
+// stands at URLFrom..URLTo of the content.
 struct TRefreshContent {
     int Delay = 0;
     QString URL;
+    qsizetype URLFrom = 0;
+    qsizetype URLTo = 0;
 };
 TRefreshContent ParseRefreshContent(const QString &content);
-// The content written back: "5" or "5;URL=address".
-QString RefreshContent(int delay, const QString &url);
+// The content written back: "5" or "5;URL=address", the address trimmed and with the pieces of
+// the source it kept.
+THTMLValueText RefreshContent(int delay, const THTMLValueText &url);
 
 // One line of Tidy's report ("line 3 column 7 - Warning: message"); none for other lines.
 struct TTidyFinding {

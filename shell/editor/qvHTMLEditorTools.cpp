@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
@@ -348,18 +349,25 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
         if (!placed && !value.isEmpty())
             FUnplaced |= field;
     };
-    const auto setMeta = [&](int field, const QString &name, const QString &value, bool httpEquiv) {
-        if (fields & field)
-            place(field, FParser.SetMeta(name, value, httpEquiv), value);
+    // A typed character that the file cannot hold so that every browser shows it goes in as a
+    // numeric reference.
+    const TPageCharacters characters(EncodeEditorFile(FSource, FUTF8, FByteOrderMark),
+                                     FUTF8 ? QByteArrayLiteral("UTF-8") : QByteArrayLiteral("windows-1252"));
+    const auto setMeta = [&](int field, const QString &name, const THTMLValueText &value, bool httpEquiv) {
+        if (fields & field) {
+            const QString source = value.Source(THTMLValuePlace::AttributeValue, characters);
+            place(field, FParser.SetMetaSource(name, source, httpEquiv), value.Shown());
+        }
     };
     if (fields & mfTitle)
-        place(mfTitle, FParser.SetTitle(edtTitle->text()), edtTitle->text());
-    setMeta(mfDescription, QStringLiteral("Description"), memDescription->toPlainText(), false);
-    setMeta(mfKeywords, QStringLiteral("Keywords"), memKeywords->toPlainText(), false);
+        place(mfTitle, FParser.SetTitleSource(FTitleText.Source(THTMLValuePlace::TitleText, characters)),
+              FTitleText.Shown());
+    setMeta(mfDescription, QStringLiteral("Description"), FDescriptionText, false);
+    setMeta(mfKeywords, QStringLiteral("Keywords"), FKeywordsText, false);
     if (cbRobots->currentIndex() >= 0)
-        setMeta(mfRobots, QStringLiteral("Robots"), cbRobots->currentText(), false);
+        setMeta(mfRobots, QStringLiteral("Robots"), THTMLValueText::Typed(cbRobots->currentText()), false);
     if (seRefreshDelay->value() > 0)
-        setMeta(mfRefresh, QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), edtRefreshURL->text()), true);
+        setMeta(mfRefresh, QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), FRefreshURLText), true);
     FSource = FParser.GetHTML();
     // Saving from this page writes the editor's text.
     if (meFile->text() != FSource)
@@ -398,20 +406,74 @@ void TfrmHTMLEditor::SourceToMetatags()
     // field shows the source again and counts as untouched.
     FEdited &= FUnplaced;
     const auto fromSource = [this](int field) { return (FUnplaced & field) == 0; };
+    const auto meta = [this](const QString &name) {
+        return THTMLValueText::FromSource(FParser.GetMetaSource(name), THTMLValuePlace::AttributeValue);
+    };
     if (fromSource(mfTitle))
-        edtTitle->setText(FParser.GetTitle());
+        ShowValue(mfTitle, THTMLValueText::FromSource(FParser.GetTitleSource(), THTMLValuePlace::TitleText));
+    // The memos hold their lines with "\n" alone.
     if (fromSource(mfDescription))
-        memDescription->setPlainText(FParser.GetMeta(QStringLiteral("DESCRIPTION")));
+        ShowValue(mfDescription, meta(QStringLiteral("DESCRIPTION")).WithLineFeeds());
     if (fromSource(mfKeywords))
-        memKeywords->setPlainText(FParser.GetMeta(QStringLiteral("KEYWORDS")));
+        ShowValue(mfKeywords, meta(QStringLiteral("KEYWORDS")).WithLineFeeds());
     if (fromSource(mfRobots))
         cbRobots->setCurrentIndex(cbRobots->findText(FParser.GetMeta(QStringLiteral("ROBOTS")).trimmed(), Qt::MatchFixedString));
     if (fromSource(mfRefresh)) {
-        const TRefreshContent refresh = ParseRefreshContent(FParser.GetMeta(QStringLiteral("REFRESH")));
+        const THTMLValueText content = meta(QStringLiteral("REFRESH"));
+        const TRefreshContent refresh = ParseRefreshContent(content.Shown());
         seRefreshDelay->setValue(refresh.Delay);
-        edtRefreshURL->setText(refresh.URL);
+        ShowValue(mfRefresh, content.Mid(refresh.URLFrom, refresh.URLTo));
     }
     edtRefreshURL->setEnabled(seRefreshDelay->value() > 0);
+}
+
+namespace {
+// A memo's text as it holds it: toPlainText gives a no-break space as a plain blank, and the
+// reference the source wrote for it would count as changed.
+QString MemoText(const QPlainTextEdit *memo)
+{
+    QString text = memo->document()->toRawText();
+    return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+} // namespace
+
+TfrmHTMLEditor::TValueField TfrmHTMLEditor::ValueField(int field)
+{
+    switch (field) {
+    case mfTitle:
+        return {edtTitle, nullptr, &FTitleText};
+    case mfDescription:
+        return {nullptr, memDescription, &FDescriptionText};
+    case mfKeywords:
+        return {nullptr, memKeywords, &FKeywordsText};
+    case mfRefresh:
+        return {edtRefreshURL, nullptr, &FRefreshURLText};
+    default:
+        return {};
+    }
+}
+
+void TfrmHTMLEditor::FollowField(int field)
+{
+    const TValueField f = ValueField(field);
+    if (f.Line)
+        f.Value->Edit(f.Line->text(), f.Line->cursorPosition());
+    else if (f.Memo)
+        f.Value->Edit(MemoText(f.Memo), f.Memo->textCursor().position());
+    MetatagEdited(field);
+}
+
+void TfrmHTMLEditor::ShowValue(int field, const THTMLValueText &value)
+{
+    const TValueField f = ValueField(field);
+    *f.Value = value;
+    if (f.Line)
+        f.Line->setText(value.Shown());
+    else
+        f.Memo->setPlainText(value.Shown());
+    // A field that holds the text otherwise (a line field's maximum length) or that showed it
+    // already (no change to follow) leads: the value follows what the field holds.
+    FollowField(field);
 }
 
 } // namespace qv

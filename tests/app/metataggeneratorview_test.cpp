@@ -13,6 +13,7 @@
 #include "QStringPrinter.h"
 #include "ServerPages.h"
 #include "TestFiles.h"
+#include "TypingInBox.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -223,6 +224,44 @@ TEST(MetaTagGeneratorInProgram, InsertAndEditHTMLTouchOnlyTheHeadsOwnMeta)
                                                 "<meta http-equiv=\"expires\" content=\"never\" />"));
     const QByteArray conditional = "<?php if ( $paged >= 2 ) { ?><meta name=\"robots\" content=\"noindex\"><?php } ?>\n";
     EXPECT_TRUE(qv::test::ReadBytes(header).contains(titleLine + conditional)) << qv::test::ReadBytes(header).toStdString();
+    program.reset();
+    qv::SetInteraction({});
+}
+
+// Catches, in the program as composed, code typed into the HTML editor's title written as code,
+// and a typed "\u2013" written as a byte that the real character set of a theme header reads
+// otherwise, by the editor and by Insert: the ASCII header declares its character set only
+// through PHP, so what ASCII cannot hold goes in as references.
+TEST(MetaTagGeneratorInProgram, TypedTextGoesInAsTextTheHeaderCanHold)
+{
+    auto program = StartWithLastProject(QStringLiteral("MetaTyped.sit"), "http://127.0.0.1:9/");
+    ASSERT_NE(program, nullptr);
+    auto *generator = DockGenerator(program->MainForm());
+    ASSERT_NE(generator, nullptr);
+    const QString header = qv::test::WriteTestFile(QStringLiteral("header.php"), qv::test::kServerPages[0].page);
+    generator->AddFiles({header});
+    generator->lvInsertList->setCurrentItem(generator->lvInsertList->topLevelItem(0));
+    bool shown = false;
+    qv::test::WhenShown<qv::TfrmHTMLEditor>([&](qv::TfrmHTMLEditor *editor) {
+        shown = true;
+        editor->edtTitle->setFocus();
+        QTest::keyClick(editor->edtTitle, Qt::Key_A, Qt::ControlModifier);
+        qv::test::TypeCharacters(editor->edtTitle, QStringLiteral("Caf\u00E9 \u2013 <?php x ?>"));
+        editor->Action(QStringLiteral("acSaveUpload"))->trigger();
+        editor->close();
+    });
+    generator->Action(QStringLiteral("acEditHTML"))->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(qv::test::ReadBytes(header).contains("<title>Caf&#233; &#8211; &lt;?php x ?&gt;</title>\n"))
+        << qv::test::ReadBytes(header).toStdString();
+
+    generator->edDescription->setFocus();
+    qv::test::TypeCharacters(generator->edDescription, QStringLiteral("Caf\u00E9 \u2013 Shop"));
+    qv::test::WhenShown<qvMetaTags::TfrmInsertLog>([](qvMetaTags::TfrmInsertLog *dialog) { dialog->accept(); });
+    generator->InsertIntoList();
+    const QByteArray saved = qv::test::ReadBytes(header);
+    EXPECT_TRUE(saved.contains("<meta name=\"description\" content=\"Caf&#233; &#8211; Shop\" />")) << saved.toStdString();
+    EXPECT_TRUE(std::all_of(saved.cbegin(), saved.cend(), [](char b) { return uchar(b) < 0x80; })) << "ASCII stays ASCII";
     program.reset();
     qv::SetInteraction({});
 }

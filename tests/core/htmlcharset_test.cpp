@@ -1,5 +1,5 @@
 // Pages are decoded with their own character set: byte order mark, HTTP header, META, then
-// UTF-8 validity; never with the system's code page.
+// UTF-8 validity; never with the system's code page. Typed text holds what the page can show.
 
 #include "html/HTMLCharset.h"
 #include "QStringPrinter.h"
@@ -50,4 +50,32 @@ TEST(CharsetFromContentType, ReadsTheParameter)
     EXPECT_EQ(CharsetFromContentType("text/html"), "");
     EXPECT_EQ(CharsetFromContentType("text/html; charset = 'UTF-8' ; x=y"), "utf-8");
     EXPECT_EQ(CharsetFromContentType("text/html; charset="), "");
+}
+
+// Catches a typed character written as a byte that the page's character set reads otherwise
+// ("–" as 0x96 in a UTF-8 theme that does not say so in plain HTML) or as "?", and characters
+// the page holds written as references.
+TEST(TPageCharacters, HoldsWhatThePageReadsAsWritten)
+{
+    const struct { const char *what; QByteArray page; const char *writing; const char16_t *written; } cases[] = {
+        {"charset of server code, ASCII", "<head><meta charset=\"<?php bloginfo( 'charset' ); ?>\" />", "windows-1252",
+         u"Caf&#233; &#8211; Shop &#128512;"},
+        {"no charset, ASCII, written as UTF-8", "<html><head><title>t</title>", "UTF-8", u"Caf&#233; &#8211; Shop &#128512;"},
+        {"no charset, UTF-8 beyond ASCII", "<p>M\xC3\xBCller</p>", "UTF-8", u"Caf\u00E9 \u2013 Shop \U0001F600"},
+        {"no charset, single bytes", "<p>M\xFCller</p>", "windows-1252", u"Caf&#233; &#8211; Shop &#128512;"},
+        {"UTF-8 declared", "<meta charset=\"utf-8\">", "UTF-8", u"Caf\u00E9 \u2013 Shop \U0001F600"},
+        {"UTF-8 declared, written as single bytes", "<meta charset=\"utf-8\">", "windows-1252",
+         u"Caf&#233; &#8211; Shop &#128512;"},
+        {"Latin-1 declared, which browsers read as Windows-1252", "<meta http-equiv=\"Content-Type\" "
+         "content=\"text/html; charset=iso-8859-1\">", "windows-1252", u"Caf\u00E9 \u2013 Shop &#128512;"},
+        {"ISO-8859-2 declared, written as Windows-1252", "<meta charset=\"iso-8859-2\">", "windows-1252",
+         u"Caf\u00E9 &#8211; Shop &#128512;"},
+        {"byte order mark", "\xEF\xBB\xBF<p>x</p>", "UTF-8", u"Caf\u00E9 \u2013 Shop \U0001F600"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPageCharacters characters(c.page, c.writing);
+        EXPECT_EQ(characters.Written(u"Caf\u00E9 \u2013 Shop \U0001F600"), QString::fromUtf16(c.written));
+    }
+    EXPECT_EQ(TPageCharacters().Written(u"\u2013"), QString::fromUtf16(u"\u2013")) << "without a page, every character";
 }

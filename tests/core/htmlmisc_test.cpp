@@ -1,6 +1,8 @@
-// Entity references, escaping and the start tag splitter.
+// Entity references as browsers read them, escaping and the start tag splitter.
 
 #include "QStringPrinter.h"
+#include "html/HTMLEntities.h"
+#include "html/HTMLEntityTable_p.h"
 #include "html/htmlmisc.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@ QString S(const char16_t *text) { return QString::fromUtf16(text); }
 
 } // namespace
 
-// Catches references decoded too eagerly (AT&T, "a & b") or not at all (hex, no semicolon).
+// Catches references decoded too eagerly (AT&T, "a & b", a name of another letter case, a name
+// without ";" that browsers read only with it) or not at all (hex, no semicolon, the names
+// beyond Latin-1 such as "&ndash;").
 TEST(HTMLUnescape, DecodesKnownReferencesAndKeepsTheRest)
 {
     const TextCase cases[] = {
@@ -24,7 +28,9 @@ TEST(HTMLUnescape, DecodesKnownReferencesAndKeepsTheRest)
         {u"&#$42;", u"&#$42;"},             // "$" is no name character here
         {u"&unknown;", u"&unknown;"},
         {u"a & b", u"a & b"},
-        {u"&AMP;&Lt;", u"&<"},
+        {u"&AMP;&LT;&Lt;", u"&<\u226A"},
+        {u"&ndash; &hellip;&NotEqualTilde;", u"\u2013 \u2026\u2242\u0338"},
+        {u"&ndash x", u"&ndash x"},
         {u"&nbsp;x", u" x"},
         {u"&copy 2010", u"\u00A9 2010"},     // a blank ends the name and stays
         {u"a&lt<b", u"a<<b"},                 // so does "<"
@@ -48,8 +54,58 @@ TEST(DecodeEntityRef, ReadsNumbersInThreeNotations)
     EXPECT_EQ(DecodeEntityRef("#x42"), "B");
     EXPECT_EQ(DecodeEntityRef("#$43"), "C");
     EXPECT_EQ(DecodeEntityRef("#-1"), "");
-    EXPECT_EQ(DecodeEntityRef("Copy"), QString(QChar(0xA9)));
+    EXPECT_EQ(DecodeEntityRef("COPY"), QString(QChar(0xA9)));
+    EXPECT_EQ(DecodeEntityRef("Copy"), "");
     EXPECT_EQ(DecodeEntityRef(""), "");
+}
+
+// Catches a name of the table that the lookup misses (the table out of order, a name cut) or
+// reads as another.
+TEST(HTMLEntities, EveryNameOfTheTableReads)
+{
+    const auto table = HTMLNamedReferences();
+    EXPECT_EQ(table.size(), 2231u);
+    for (const THTMLNamedReference &entry : table) {
+        const QString text = QLatin1String("&") + QLatin1String(entry.Name) + QLatin1String(" ");
+        const TCharacterReference read = ReadCharacterReference(text, 0, false);
+        const char32_t characters[] = {entry.First, entry.Second};
+        EXPECT_EQ(read.Text, QString::fromUcs4(characters, entry.Second ? 2 : 1)) << entry.Name;
+        EXPECT_EQ(read.Length, text.size() - 1) << entry.Name;
+    }
+}
+
+// Catches references read otherwise than browsers read them: a name of another letter case, an
+// old name in an attribute that a letter or "=" follows, the longest name not taken, numbers
+// in the range Windows-1252 fills.
+TEST(HTMLEntities, ReadsReferencesAsBrowsersDo)
+{
+    const struct { const char16_t *text; bool attribute; qsizetype length; const char16_t *characters; } cases[] = {
+        {u"&ndash; a", false, 7, u"\u2013"},
+        {u"&Eacute;&eacute;", false, 8, u"\u00C9"},
+        {u"&EAcute;", false, 0, u""},
+        {u"&copy 2024", false, 5, u"\u00A9"},
+        {u"&copy2024", false, 5, u"\u00A9"},
+        {u"&copy=2", true, 0, u""},
+        {u"&copya", true, 0, u""},
+        {u"&copy;a", true, 6, u"\u00A9"},
+        {u"&notit;", false, 4, u"\u00AC"},
+        {u"&notin;", false, 7, u"\u2209"},
+        {u"&ndash", false, 0, u""},
+        {u"&#8211;", false, 7, u"\u2013"},
+        {u"&#x2013", false, 7, u"\u2013"},
+        {u"&#150;", false, 6, u"\u2013"},
+        {u"&#0;", false, 4, u"\uFFFD"},
+        {u"&#;", false, 0, u""},
+        {u"&#x;", false, 0, u""},
+        {u"&bogus;", false, 0, u""},
+        {u"&", false, 0, u""},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const TCharacterReference read = ReadCharacterReference(text, 0, c.attribute);
+        EXPECT_EQ(read.Length, c.length) << text.toStdString();
+        EXPECT_EQ(read.Text, c.length ? QString::fromUtf16(c.characters) : QString()) << text.toStdString();
+    }
 }
 
 // Catches a wrong replacement order ("&lt;" turning into "&amp;lt;" or the reverse).

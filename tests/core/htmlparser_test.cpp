@@ -370,11 +370,11 @@ TEST(HTMLParser, ReadsAndWritesOnlyTheHeadsOwnMeta)
 }
 
 // Catches a server template's title read as what the parser made of its code ("" for
-// "<?php wp_title(); ?>", "title; ?>" for "$page->title") and written back so, and a META
-// written into the title's text when its code hid the end tag, or into one branch of the code
-// around the title: a title read and written back leaves the page as it was, a new META lands
-// behind the title's end tag or, where the title stands in a branch, at the head's start, and
-// code typed around stays code.
+// "<?php wp_title(); ?>", "title; ?>" for "$page->title"), a META written into the title's text
+// when its code hid the end tag or into one branch of the code around the title, and code in a
+// value written taken for code: a title's source read and written back leaves the page as it
+// was, a new META lands behind the title's end tag or, where the title stands in a branch, at
+// the head's start, and a value written is text, code typed in it too.
 TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
 {
     for (const auto &row : qv::test::kServerPages) {
@@ -384,7 +384,7 @@ TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
         THTMLParser parser;
         parser.SetHTML(page);
         EXPECT_EQ(parser.GetTitle(), title);
-        EXPECT_TRUE(parser.SetTitle(parser.GetTitle()));
+        EXPECT_TRUE(parser.SetTitleSource(parser.GetTitleSource()));
         EXPECT_EQ(parser.GetHTML(), page);
 
         EXPECT_TRUE(parser.SetMeta("Generator", "New", false));
@@ -397,6 +397,7 @@ TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
         parser.SetHTML(page);
         EXPECT_TRUE(parser.SetTitle(title + " | Blog & more"));
         EXPECT_EQ(parser.GetTitle(), title + " | Blog & more");
+        EXPECT_FALSE(parser.GetTitleSource().contains(u'<')) << "typed code is text";
         const QString written = parser.GetHTML();
         const qsizetype start = page.indexOf("<title>");
         EXPECT_EQ(written.left(start), page.left(start));
@@ -406,16 +407,15 @@ TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
     parser.SetHTML("<html><head><title>t</title></head></html>");
     parser.SetMeta("description", "<?php echo $d; ?> & \"more\"", false);
     EXPECT_EQ(parser.GetHTML(), "<html><head><title>t</title>\n<meta name=\"description\" "
-                                "content=\"<?php echo $d; ?> &amp; &quot;more&quot;\" /></head></html>");
+                                "content=\"&lt;?php echo $d; ?&gt; &amp; &quot;more&quot;\" /></head></html>");
     EXPECT_EQ(parser.GetMeta("description"), "<?php echo $d; ?> & \"more\"");
-    // A reference the reader does not know stays a reference.
-    parser.SetHTML("<html><head><title>Shoes &ndash; Boots</title></head></html>");
-    EXPECT_EQ(parser.GetTitle(), "Shoes &ndash; Boots");
-    parser.SetTitle("Shoes &ndash; Boots & more");
-    EXPECT_TRUE(parser.GetHTML().contains("<title>Shoes &ndash; Boots &amp; more</title>"));
-    // Half a code mark is text: it is escaped.
-    parser.SetTitle("a <? b");
-    EXPECT_TRUE(parser.GetHTML().contains("<title>a &lt;? b</title>"));
+    // The sources as they stand, and the values a browser shows.
+    parser.SetHTML("<html><head><title>Shoes &ndash; Boots</title>"
+                   "<meta name=description content='<?php echo $d; ?> &amp;&nbsp;x'></head></html>");
+    EXPECT_EQ(parser.GetTitleSource(), "Shoes &ndash; Boots");
+    EXPECT_EQ(parser.GetTitle(), "Shoes \u2013 Boots");
+    EXPECT_EQ(parser.GetMetaSource("description"), "<?php echo $d; ?> &amp;&nbsp;x");
+    EXPECT_EQ(parser.GetMeta("description"), "<?php echo $d; ?> &\u00A0x");
 }
 
 // Catches the title a browser shows taken for none: one behind a DIV that stands before the

@@ -23,7 +23,8 @@ TEST(TextHelpers, EntitiesAreDecodedOnce)
         {QStringLiteral("&lt;p&gt; &amp; &euro;"), QStringLiteral("<p> & \u20AC")},
         {QStringLiteral("&amp;lt;"), QStringLiteral("&lt;")}, // escaped text stays escaped once
         {QStringLiteral("&Auml;&auml;&yuml;&iexcl;"), QStringLiteral("\u00C4\u00E4\u00FF\u00A1")},
-        {QStringLiteral("&AUML; &hellip; & x;"), QStringLiteral("&AUML; &hellip; & x;")},
+        {QStringLiteral("&AUML; &hellip; & x;"), QStringLiteral("&AUML; \u2026 & x;")},
+        {QStringLiteral("Shoes &ndash; Boots &CounterClockwiseContourIntegral;"), QStringLiteral("Shoes \u2013 Boots \u2233")},
     };
     for (const auto &[input, expected] : cases)
         EXPECT_EQ(DecodeEntities(input, false), expected) << input.toStdString();
@@ -88,6 +89,7 @@ TEST(TextHelpers, URLDecodeTextOfPlainAndEncodedTexts)
         {QStringLiteral("a &amp;#65; &nbsp;b &lt; &#x41; &bogus; &"), QStringLiteral("a &#65;  b < A &bogus; &"),
          QStringLiteral("a &#65;  b < A &bogus; &")},
         {QStringLiteral("a+b%20c 100%"), QStringLiteral("a b c 100%"), QStringLiteral("a b c 100%")},
+        {QStringLiteral("Shoes &ndash; Boots"), QStringLiteral("Shoes \u2013 Boots"), QStringLiteral("Shoes \u2013 Boots")},
         {withNul, withNul, withNul},
         {QStringLiteral("gr\u00C3\u00BC&amp;"), QStringLiteral("gr\u00FC&"), QStringLiteral("gr\u00C3\u00BC&")},
         {QStringLiteral("\u0080"), QStringLiteral("\uFFFD"), QStringLiteral("\u20AC")},

@@ -9,7 +9,7 @@ namespace qv::test {
 struct TServerPage {
     const char *what;
     const char *page;
-    const char *title; // as the editor shows it: the code as written, entities decoded
+    const char *title; // as the editor shows it: the code as written, references decoded
     const char *kept;  // the META elements the server's code writes, as written, one a line
     // What a new META goes behind: the title's end tag, or the head tag where the title stands
     // in a branch of the code (pages of the other branch would miss it).
@@ -51,7 +51,7 @@ inline constexpr TServerPage kServerPages[] = {
      "<meta name=\"keywords\" content=\"shoes, boots\">\n"
      "</head>\n"
      "<body>\n<p>Hi</p>\n</body>\n</html>\n",
-     "<?php echo htmlspecialchars( $title ); ?> &ndash; Shop", "<meta name=\"robots\" content=\"noindex, follow\">",
+     "<?php echo htmlspecialchars( $title ); ?> \u2013 Shop", "<meta name=\"robots\" content=\"noindex, follow\">",
      "<head>"},
     {"ASP.NET page",
      "<%@ Page Language=\"C#\" AutoEventWireup=\"true\" CodeBehind=\"Default.aspx.cs\" Inherits=\"Site.Default\" %>\n"

@@ -93,4 +93,12 @@ inline bool PickFromBox(QComboBox *box, const QString &shown)
     return box->currentIndex() == row;
 }
 
+// Types text into the focused field key by key, each key with the character it gives: unlike
+// QTest::keyClicks, also characters beyond ASCII ("–").
+inline void TypeCharacters(QWidget *field, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 } // namespace qv::test

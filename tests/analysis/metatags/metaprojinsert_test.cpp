@@ -279,7 +279,10 @@ TEST(MetaProjInsert, NeedsALineWithABareHeadTag)
 }
 
 // Catches a file written in the wrong character set or with other bytes changed: the new
-// description must land in the page's own encoding, everything else byte for byte.
+// description must land in the page's own encoding, as references what the character set the
+// page declares in plain HTML cannot hold (everything beyond ASCII where it declares none: a
+// typed "–" written as UTF-8 into an ASCII theme whose server sends Latin-1 shows "â€“"),
+// everything else byte for byte.
 TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
 {
     struct Case {
@@ -294,8 +297,12 @@ TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
     const Case cases[] = {
         {"UTF-8 without byte order mark", "<html><head>\r\n", "", body, "M\u00FCller", "M\xC3\xBCller"},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBF<html><head>\r\n", "", body, "M\u00FCller", "M\xC3\xBCller"},
-        {"single-byte code page", "<html><head>\n", "", "</head><body>\xF6\x81\n", "M\u00FCller \u20AC \u0141",
-         "M\xFCller \x80 &#321;"},
+        {"single bytes, no character set declared", "<html><head>\n", "", "</head><body>\xF6\x81\n",
+         "M\u00FCller \u20AC \u0141", "M&#252;ller &#8364; &#321;"},
+        {"ASCII, the character set declared by PHP", "<html><head>\n", "<meta charset=\"<?php bloginfo( 'charset' ); ?>\">\n",
+         "</head><body>x</body>\n", "Caf\u00E9 \u2013 Shop", "Caf&#233; &#8211; Shop"},
+        {"declared Windows-1252", "<html><head>\n", "<meta charset=\"windows-1252\">\n", "</head><body>\xF6</body>\n",
+         "M\u00FCller \u20AC \u0141", "M\xFCller \x80 &#321;"},
         {"declared ISO-8859-2", "<html><head>\n", "<meta charset=\"iso-8859-2\">\n", "</head><body>\xB3</body>\n",
          "\u0141\u00F3d\u017A \u20AC", "\xA3\xF3\x64\xBC &#8364;"},
         {"declared UTF-8, invalid bytes", "<html><head>\n", "<meta charset=\"utf-8\">\n", "</head><body>\xF6</body>\n",

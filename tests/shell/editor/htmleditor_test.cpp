@@ -7,6 +7,7 @@
 #include "ServerPages.h"
 #include "TemplatePages.h"
 #include "TestFiles.h"
+#include "TypingInBox.h"
 
 #include "editor/qvHTMLEditor.h"
 #include "model/qvClassesProject.h"
@@ -58,7 +59,8 @@ private:
     }
 };
 
-// Catches an address read from the wrong place of the content ("5; URL=x" giving "=x").
+// Catches an address read from the wrong place of the content ("5; URL=x" giving "=x"), and an
+// address written back without the references and code it was read with.
 TEST(HTMLEditorLogic, RefreshContentGivesDelayAndAddress)
 {
     const struct { const char *content; int delay; const char *url; } cases[] = {
@@ -70,9 +72,13 @@ TEST(HTMLEditorLogic, RefreshContentGivesDelayAndAddress)
         const TRefreshContent refresh = ParseRefreshContent(QString::fromUtf8(c.content));
         EXPECT_EQ(refresh.Delay, c.delay) << c.content;
         EXPECT_EQ(refresh.URL, QString::fromUtf8(c.url)) << c.content;
+        EXPECT_EQ(QString::fromUtf8(c.content).mid(refresh.URLFrom, refresh.URLTo - refresh.URLFrom), refresh.URL) << c.content;
     }
-    EXPECT_EQ(RefreshContent(5, " x "), "5;URL=x");
-    EXPECT_EQ(RefreshContent(5, ""), "5");
+    EXPECT_EQ(RefreshContent(5, THTMLValueText::Typed(" x ")).Shown(), "5;URL=x");
+    EXPECT_EQ(RefreshContent(5, THTMLValueText::Typed(" ")).Shown(), "5");
+    const auto place = THTMLValuePlace::AttributeValue;
+    const THTMLValueText address = THTMLValueText::FromSource(" /a?b=1&amp;c=<?= $d ?> ", place);
+    EXPECT_EQ(RefreshContent(9, address).Source(place), "9;URL=/a?b=1&amp;c=<?= $d ?>");
 }
 
 // Catches text lost or changed between the file's bytes and the editor, the mark of a UTF-8
@@ -317,6 +323,107 @@ TEST_F(HTMLEditorWindow, FieldsTheServerWritesAreReadOnlyAndNewMetaGoesWhereEver
     form.SetMode(5);
     EXPECT_TRUE(form.edtTitle->isReadOnly());
     EXPECT_EQ(form.edtTitle->text(), "A");
+}
+
+// Types into a Metatags field as a user does: with its text selected as a whole, or its last
+// characters (Shift+Left), or at its end.
+void TypeInto(QWidget *field, const QString &text, int replacedAtTheEnd = 0)
+{
+    const bool memo = qobject_cast<QPlainTextEdit *>(field) != nullptr;
+    field->setFocus();
+    if (replacedAtTheEnd < 0) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(field, Qt::Key_End, memo ? Qt::ControlModifier : Qt::NoModifier);
+        for (int i = 0; i < replacedAtTheEnd; ++i)
+            QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    }
+    qv::test::TypeCharacters(field, text);
+}
+
+const QByteArray kUTF8Head = "<html><head><meta charset=\"utf-8\">\n";
+const QByteArray kBody = "</head>\n<body>x</body></html>\n";
+
+// Catches typed code written as code (the server ran "<?php echo 1; ?>" typed into the title),
+// a title that shows code as text turned into code by an edit ("&lt;?php" saved as "<?php",
+// "&amp;ndash;" as "&ndash;"), references and code that the edit did not touch rewritten, a
+// field that shows a reference's letters ("&ndash;"), and a typed "–" saved as byte 0x96 into an
+// ASCII theme header that declares its character set only through PHP (UTF-8 browsers show
+// "\uFFFD"): what the user types is written as text the file can hold, the rest as it was read,
+// and the page reopened shows what was typed.
+TEST_F(HTMLEditorWindow, TypedTextIsTextAndWhatWasNotTouchedKeepsItsSource)
+{
+    const struct {
+        const char *what;
+        QByteArray page;
+        bool description; // else the title
+        int replaced;      // characters replaced at the end; -1: all
+        const char *typed;
+        QByteArray written; // the element as the saved file holds it
+        const char *shown;  // in the field when the page is opened again
+    } cases[] = {
+        {"a title showing code as text", kUTF8Head + "<title>Using &lt;?php echo $x; ?&gt; &amp;ndash; a guide</title>\n" + kBody,
+         false, 0, " 2", "<title>Using &lt;?php echo $x; ?&gt; &amp;ndash; a guide 2</title>",
+         "Using <?php echo $x; ?> &ndash; a guide 2"},
+        {"code typed as the title", kUTF8Head + "<title>Old</title>\n" + kBody, false, -1, "<?php echo 1; ?>",
+         "<title>&lt;?php echo 1; ?&gt;</title>", "<?php echo 1; ?>"},
+        {"code typed as the description", kUTF8Head + "<title>t</title>\n" + kBody, true, -1, "<%= y %>",
+         "<meta name=\"Description\" content=\"&lt;%= y %&gt;\" />", "<%= y %>"},
+        {"a title's code kept, the text behind it typed", kUTF8Head + "<title><?php wp_title(); ?> | My Site</title>\n" + kBody,
+         false, 10, " \xE2\x80\x93 Shop & more", "<title><?php wp_title(); ?> \xE2\x80\x93 Shop &amp; more</title>",
+         "<?php wp_title(); ?> \xE2\x80\x93 Shop & more"},
+        {"a reference kept beside the typed text", "<html><head>\r\n<meta name=\"description\" content=\"Shoes &ndash;\r\nBoots\">\r\n"
+         "</head></html>\r\n", true, 0, " & more", "<meta name=\"Description\" content=\"Shoes &ndash;\r\nBoots &amp; more\" />",
+         "Shoes \xE2\x80\x93\nBoots & more"},
+        {"an ASCII theme header", QByteArray(qv::test::kServerPages[0].page), false, -1, "Caf\xC3\xA9 \xE2\x80\x93 Shop",
+         "<title>Caf&#233; &#8211; Shop</title>", "Caf\xC3\xA9 \xE2\x80\x93 Shop"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString page = File("typed.php", c.page);
+        TfrmHTMLEditor form;
+        form.InitializeFile(page);
+        form.PageControl->setCurrentIndex(1);
+        QWidget *field = c.description ? static_cast<QWidget *>(form.memDescription) : form.edtTitle;
+        TypeInto(field, QString::fromUtf8(c.typed), c.replaced);
+        EXPECT_TRUE(form.SaveFile());
+        const QByteArray saved = ReadBytes(page);
+        EXPECT_TRUE(saved.contains(c.written)) << saved.toStdString();
+        if (!QByteArray(c.page).contains("utf-8"))
+            EXPECT_TRUE(std::all_of(saved.cbegin(), saved.cend(), [](char b) { return uchar(b) < 0x80; })) << "ASCII stays ASCII";
+
+        form.InitializeFile(page);
+        form.PageControl->setCurrentIndex(1);
+        EXPECT_EQ(c.description ? form.memDescription->toPlainText() : form.edtTitle->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+// Catches, in the way a user goes on after a save, a reopened page whose visit of the Metatags
+// page counts as a change, and an undo or the typing after it that loses the title's escaped
+// code ("&lt;?php" saved as "<?php").
+TEST_F(HTMLEditorWindow, AnEditedTitleReopensUnchangedAndTypesOnAfterUndo)
+{
+    const QString page = File("guide.html", kUTF8Head + "<title>Using &lt;?php echo $x; ?&gt; &amp;ndash; a guide</title>\n" + kBody);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.PageControl->setCurrentIndex(1);
+    TypeInto(form.edtTitle, " 2");
+    EXPECT_TRUE(form.SaveFile());
+
+    form.InitializeFile(page);
+    form.PageControl->setCurrentIndex(1);
+    form.PageControl->setCurrentIndex(0);
+    form.PageControl->setCurrentIndex(1);
+    form.UpdateActions();
+    EXPECT_FALSE(form.FModified);
+    EXPECT_FALSE(form.Action("acSaveUpload")->isEnabled()) << "a visit is no change";
+
+    TypeInto(form.edtTitle, "3");
+    QTest::keyClick(form.edtTitle, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.edtTitle->text(), "Using <?php echo $x; ?> &ndash; a guide 2");
+    TypeInto(form.edtTitle, "!");
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), kUTF8Head + "<title>Using &lt;?php echo $x; ?&gt; &amp;ndash; a guide 2!</title>\n" + kBody);
 }
 
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "

@@ -1,0 +1,267 @@
+#include "html/HTMLValueText.h"
+
+#include "html/HTMLEntities.h"
+#include "html/HTMLServerCode.h"
+#include "html/htmlmisc.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+qsizetype CommonStart(QStringView a, QStringView b)
+{
+    const qsizetype most = std::min(a.size(), b.size());
+    qsizetype n = 0;
+    while (n < most && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+qsizetype CommonEnd(QStringView a, QStringView b, qsizetype most)
+{
+    qsizetype n = 0;
+    while (n < most && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
+QString Escaped(const QString &text, THTMLValuePlace place)
+{
+    return place == THTMLValuePlace::AttributeValue ? HTMLEscapeAttribute(text) : HTMLEscape(text);
+}
+
+} // namespace
+
+THTMLValueText THTMLValueText::FromSource(const QString &source, THTMLValuePlace place)
+{
+    THTMLValueText value;
+    const QList<TServerCodeSpan> code = FindServerCodeAndTags(source);
+    qsizetype next = 0; // the next span of code
+    for (qsizetype at = 0; at < source.size();) {
+        const qsizetype codeFrom = next < code.size() ? code[next].From : source.size();
+        if (at == codeFrom) {
+            const QString written = source.mid(code[next].From, code[next].To - code[next].From);
+            value.Append({TKind::Code, written, written});
+            at = code[next++].To;
+            continue;
+        }
+        if (source[at] == u'&') {
+            const TCharacterReference reference =
+                ReadCharacterReference(source, at, place == THTMLValuePlace::AttributeValue);
+            if (reference.Length > 0 && at + reference.Length <= codeFrom) {
+                value.Append({TKind::Reference, reference.Text, source.mid(at, reference.Length)});
+                at += reference.Length;
+                continue;
+            }
+        }
+        value.Append({TKind::Plain, QString(source[at]), {}});
+        ++at;
+    }
+    return value;
+}
+
+THTMLValueText THTMLValueText::WithLineFeeds() const
+{
+    THTMLValueText value;
+    value.FLineFeeds = true;
+    const auto lineFeeds = [](QString text) {
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    };
+    for (const TPiece &piece : FPieces) {
+        if (piece.Kind == TKind::Code) {
+            value.Append({TKind::Code, lineFeeds(piece.Shown), piece.Source});
+            continue;
+        }
+        if (piece.Kind != TKind::Plain) {
+            value.Append(piece);
+            continue;
+        }
+        // Each line break of the source's own text is a piece of its own.
+        const QString &text = piece.Shown;
+        qsizetype from = 0;
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            if (text[at] != u'\r')
+                continue;
+            const qsizetype length = at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+            value.Append({TKind::Plain, text.mid(from, at - from), {}});
+            value.Append({TKind::LineBreak, QStringLiteral("\n"), text.mid(at, length)});
+            at += length - 1;
+            from = at + 1;
+        }
+        value.Append({TKind::Plain, text.mid(from), {}});
+    }
+    return value;
+}
+
+THTMLValueText THTMLValueText::Typed(const QString &text)
+{
+    THTMLValueText value;
+    value.Append({TKind::Typed, text, {}});
+    return value;
+}
+
+void THTMLValueText::Append(TPiece piece)
+{
+    if (piece.Shown.isEmpty())
+        return;
+    FShown += piece.Shown;
+    const bool joins = piece.Kind == TKind::Plain || piece.Kind == TKind::Typed;
+    if (joins && !FPieces.isEmpty() && FPieces.last().Kind == piece.Kind)
+        FPieces.last().Shown += piece.Shown;
+    else
+        FPieces.append(std::move(piece));
+}
+
+void THTMLValueText::Edit(const QString &shown, qsizetype caret)
+{
+    const QString &old = FShown;
+    if (old == shown)
+        return;
+    qsizetype from = CommonStart(old, shown);
+    // A character beyond U+FFFF is two units: a change of its second one changes it whole.
+    if (from > 0 && old[from - 1].isHighSurrogate())
+        --from;
+    const qsizetype shorter = std::min(old.size(), shown.size());
+    qsizetype end = CommonEnd(old, shown, shorter - from);
+    if (end > 0 && old[old.size() - end].isLowSurrogate())
+        --end;
+    qsizetype oldTo = old.size() - end;
+    qsizetype newTo = shown.size() - end;
+    // Only a change that puts in or takes out characters alone can stand at more than one place:
+    // anywhere the same characters repeat before it.
+    if (caret >= 0 && (oldTo == from || newTo == from)) {
+        const bool inserted = oldTo == from;
+        const qsizetype length = inserted ? newTo - from : oldTo - from;
+        const qsizetype after = inserted ? old.size() : shown.size();
+        const qsizetype earliest = std::max<qsizetype>(0, after - CommonEnd(old, shown, shorter));
+        const qsizetype start = inserted ? caret - length : caret;
+        if (start >= earliest && start < from) {
+            from = start;
+            oldTo = inserted ? start : start + length;
+            newTo = inserted ? start + length : start;
+        }
+    }
+    Replace(from, oldTo, shown.mid(from, newTo - from));
+}
+
+void THTMLValueText::Replace(qsizetype from, qsizetype to, const QString &typed)
+{
+    const QList<TPiece> pieces = std::exchange(FPieces, {});
+    FShown.clear();
+    bool typedIn = false;
+    const auto putTyped = [&] {
+        if (!std::exchange(typedIn, true))
+            Append({TKind::Typed, typed, {}});
+    };
+    qsizetype at = 0;
+    for (const TPiece &piece : pieces) {
+        const qsizetype pieceFrom = at;
+        const qsizetype pieceTo = at += piece.Shown.size();
+        const bool touched = from < to ? pieceFrom < to && pieceTo > from : pieceFrom < from && from < pieceTo;
+        if (!touched) {
+            if (pieceFrom >= from && pieceFrom >= to)
+                putTyped();
+            Append(piece);
+            continue;
+        }
+        // What is left of code or a reference the change went into is no longer what the
+        // source held: it is text.
+        const TKind rest = piece.Kind == TKind::Plain || piece.Kind == TKind::Typed ? piece.Kind : TKind::Typed;
+        if (from > pieceFrom)
+            Append({rest, piece.Shown.left(from - pieceFrom), {}});
+        putTyped();
+        if (to < pieceTo)
+            Append({rest, piece.Shown.mid(to - pieceFrom), {}});
+    }
+    putTyped();
+}
+
+THTMLValueText THTMLValueText::Mid(qsizetype from, qsizetype to) const
+{
+    THTMLValueText part;
+    part.FLineFeeds = FLineFeeds;
+    qsizetype at = 0;
+    for (const TPiece &piece : FPieces) {
+        const qsizetype pieceFrom = at;
+        const qsizetype pieceTo = at += piece.Shown.size();
+        if (pieceTo <= from || pieceFrom >= to)
+            continue;
+        if (pieceFrom >= from && pieceTo <= to) {
+            part.Append(piece);
+            continue;
+        }
+        const TKind kind = piece.Kind == TKind::Plain || piece.Kind == TKind::Typed ? piece.Kind : TKind::Typed;
+        const qsizetype first = std::max(from, pieceFrom);
+        part.Append({kind, piece.Shown.mid(first - pieceFrom, std::min(to, pieceTo) - first), {}});
+    }
+    return part;
+}
+
+THTMLValueText &THTMLValueText::operator+=(const THTMLValueText &other)
+{
+    FLineFeeds = FLineFeeds || other.FLineFeeds;
+    for (const TPiece &piece : other.FPieces)
+        Append(piece);
+    return *this;
+}
+
+QStringList THTMLValueText::Code() const
+{
+    QStringList code;
+    for (const TPiece &piece : FPieces)
+        if (piece.Kind == TKind::Code)
+            code.append(piece.Source);
+    return code;
+}
+
+QString THTMLValueText::Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource) const
+{
+    QString out;
+    for (const TPiece &piece : FPieces) {
+        switch (piece.Kind) {
+        case TKind::Code:
+            out += piece.Source;
+            break;
+        case TKind::LineBreak:
+            // A lone "\r" reads on into a "\n" typed behind it.
+            out += escapeSource ? piece.Shown : piece.Source;
+            break;
+        case TKind::Reference:
+            // A reference without ";" reads on into what follows it.
+            if (escapeSource && !piece.Source.endsWith(u';'))
+                out += characters.Written(Escaped(piece.Shown, place));
+            else
+                out += piece.Source;
+            break;
+        case TKind::Plain:
+            // The page holds its own characters: only the marks that could begin a reference,
+            // code or a tag, or end the attribute, are escaped.
+            if (escapeSource)
+                out += Escaped(piece.Shown, place);
+            else if (place == THTMLValuePlace::AttributeValue)
+                out += QString(piece.Shown).replace(u'"', QStringLiteral("&quot;"));
+            else
+                out += piece.Shown;
+            break;
+        case TKind::Typed:
+            out += characters.Written(Escaped(piece.Shown, place));
+            break;
+        }
+    }
+    return out;
+}
+
+QString THTMLValueText::Source(THTMLValuePlace place, const TPageCharacters &characters) const
+{
+    const QString written = Write(place, characters, false);
+    const THTMLValueText asRead = FromSource(written, place);
+    const THTMLValueText read = FLineFeeds ? asRead.WithLineFeeds() : asRead;
+    const bool endsTitle = place == THTMLValuePlace::TitleText && written.contains(u"</title", Qt::CaseInsensitive);
+    const QList<TServerCodeSpan> code = FindServerCode(written);
+    const bool opensCode =
+        std::any_of(code.cbegin(), code.cend(), [](const TServerCodeSpan &span) { return !span.Closed; });
+    if (read.FShown == FShown && read.Code() == Code() && !endsTitle && !opensCode)
+        return written;
+    return Write(place, characters, true);
+}

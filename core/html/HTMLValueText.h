@@ -1,0 +1,63 @@
+#pragma once
+// A title's text or an attribute's value as it stands in a page's source and as a browser shows
+// it, for a field that edits it as text. The source is read as pieces: a server page's code and
+// own tags ("<?php ... ?>", "<% ... %>", "<c:out ... />"), shown and written as they stand;
+// character references, shown as their characters and written as they were; every other
+// character as itself. An edit of the shown text makes the characters it put in typed text,
+// which is written escaped: what the user types is text, never code. A piece the edit touched
+// in part (a character typed into code, half of a reference's characters deleted) becomes typed
+// text as a whole; every piece the edit did not touch keeps its source.
+
+#include "html/HTMLCharset.h"
+
+#include <QList>
+#include <QString>
+
+enum class THTMLValuePlace {
+    TitleText,      // between "<title>" and "</title>"
+    AttributeValue, // inside double quotes
+};
+
+class THTMLValueText {
+public:
+    THTMLValueText() = default;
+    static THTMLValueText FromSource(const QString &source, THTMLValuePlace place);
+    static THTMLValueText Typed(const QString &text);
+
+    const QString &Shown() const { return FShown; }
+    // The value as a field of lines shows it: each line break ("\r\n", "\r") as "\n", written as
+    // it was read.
+    THTMLValueText WithLineFeeds() const;
+
+    // The shown text after one contiguous change (a key, a paste, an undo, a cut): what stands
+    // between the parts that stayed at its start and its end is typed. A change that could stand
+    // at more than one place (a letter typed beside the same letter) stands where the caret
+    // puts it: behind the characters put in, or where characters were deleted.
+    void Edit(const QString &shown, qsizetype caret = -1);
+    // The shown characters from..to with their pieces; a piece cut there is typed text.
+    THTMLValueText Mid(qsizetype from, qsizetype to) const;
+    THTMLValueText &operator+=(const THTMLValueText &other);
+
+    // The source to write. Typed text is escaped, and a typed character the page cannot hold is
+    // written as a numeric reference. Where a piece kept as written would read otherwise next to
+    // what the user changed ("&" before typed "amp;", "<" before typed "?php"), the characters of
+    // the source are escaped too, so the value always reads back as shown, with no code but the
+    // code it held.
+    QString Source(THTMLValuePlace place, const TPageCharacters &characters = {}) const;
+
+private:
+    enum class TKind { Plain, Code, Reference, LineBreak, Typed };
+    struct TPiece {
+        TKind Kind;
+        QString Shown;
+        QString Source; // Code, Reference and LineBreak only
+    };
+    void Append(TPiece piece);
+    void Replace(qsizetype from, qsizetype to, const QString &typed);
+    QString Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource) const;
+    QStringList Code() const;
+
+    QList<TPiece> FPieces;
+    QString FShown;
+    bool FLineFeeds = false; // line breaks shown as "\n" (WithLineFeeds)
+};
