@@ -735,7 +735,7 @@ QString SignInFillMessage(const qv::TFormFill &fill)
     return QString();
 }
 
-QString SignInAnswerMessage(const qv::TSubmission &submission)
+QString SignInAnswerMessage(const qv::TSubmission &submission, int timeoutSeconds)
 {
     switch (submission.Outcome) {
     case qv::TSubmissionOutcome::Answered: // what the provider said is on the page
@@ -747,7 +747,7 @@ QString SignInAnswerMessage(const qv::TSubmission &submission)
     case qv::TSubmissionOutcome::Failed:
         return SignInText("strLoginUnanswered", submission.Error);
     case qv::TSubmissionOutcome::Waiting:
-        return SignInText("strLoginUnanswered", QStringLiteral("Timeout"));
+        return SignInText("strLoginAnswerTimeout", QString::number(timeoutSeconds));
     }
     return QString();
 }
@@ -809,7 +809,7 @@ void TfrmKeywordTools::NavigateServicePage(const QString &url)
     if (wbKeys->ReadyState() == READYSTATE_INTERACTIVE)
         wbKeys->Stop();
     else if (wbKeys->ReadyState() < READYSTATE_INTERACTIVE)
-        throw std::runtime_error("Timeout");
+        throw std::runtime_error(SignInText("strLoginPageTimeout", QString::number(g_Timeout)).toStdString());
 }
 
 void TfrmKeywordTools::WaitForSignInAnswer(const qv::TSubmissionWatch &submission)
@@ -827,7 +827,7 @@ void TfrmKeywordTools::WaitForSignInAnswer(const qv::TSubmissionWatch &submissio
         wbKeys->Stop();
         return;
     }
-    const QString told = SignInAnswerMessage(submission.Result());
+    const QString told = SignInAnswerMessage(submission.Result(), g_Timeout);
     if (!told.isEmpty())
         throw std::runtime_error(told.toStdString());
 }
