@@ -29,7 +29,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -931,7 +930,7 @@ void TfrmKeywordTools::acOpenURLsExecute()
 
 void TfrmKeywordTools::acClipboardExecute()
 {
-    AddCompetitorLines(QApplication::clipboard()->text().split(QLatin1Char('\n')));
+    AddCompetitorLines(qv::ClipboardPlainText().split(QLatin1Char('\n')));
 }
 
 void TfrmKeywordTools::acGetTopURLsExecute()
@@ -1011,7 +1010,7 @@ void TfrmKeywordTools::LoadClick(int tag)
 
 void TfrmKeywordTools::PasteClick(int tag)
 {
-    Editor(tag)->insert(QApplication::clipboard()->text());
+    Editor(tag)->insert(qv::ClipboardPlainText());
 }
 
 void TfrmKeywordTools::clearClick(int tag) { Editor(tag)->clear(); }

@@ -23,6 +23,7 @@
 #include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
+#include "widgets/qvClipboardText.h"
 #include "widgets/qvEditableBoxes.h"
 
 #include <QAction>
@@ -120,7 +121,7 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
         openLines([this](const QStringList &lines) { AddURLLines(lines); });
     });
     acClipboard = qv::MakeCommand(this, RankingQueryPageText("acClipboard"), [this] {
-        if (AddURLLines(QApplication::clipboard()->text().split(QLatin1Char('\n'))) == 0)
+        if (AddURLLines(qv::ClipboardPlainText().split(QLatin1Char('\n'))) == 0)
             Say(RankingQueryPageText("IDS_4"));
     });
     const auto saveLines = [this](const QStringList &lines) {
