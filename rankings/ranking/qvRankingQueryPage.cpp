@@ -279,12 +279,7 @@ bool TfrmRanking::AddURL(const QString &text)
         return false;
     AddEntry(lvURLs, url);
     StoreLists();
-    const int recent = cbURL->findText(url, Qt::MatchFixedString);
-    if (recent >= 0)
-        cbURL->removeItem(recent);
-    cbURL->insertItem(0, url);
-    while (cbURL->count() > kMaxRecentURLs)
-        cbURL->removeItem(cbURL->count() - 1);
+    qv::PutOnTopOfRecent(cbURL, url, kMaxRecentURLs);
     cbURL->setEditText(QString());
     UpdateActions();
     return true;
