@@ -629,7 +629,7 @@ qv::TAnalyzerPageFacts TfrmAnalyzer2::Page(int AIndex) const
     const TXMLUrlItem *r = records->GetItem(AIndex);
     facts.Address = r->Loc;
     facts.StatusName = PageStatusText(*r);
-    facts.Title = r->Title;
+    facts.Title = r->ShownTitle();
     facts.Keywords = r->OptimKeywordsUsed;
     facts.ContentType = r->ContentType;
     facts.Size = r->DocSize;

@@ -295,7 +295,7 @@ TRuleResult KeywordInComments(const TRuleInput &in)
 
 TRuleResult TitleExists(const TRuleInput &in)
 {
-    if (!QStringView(in.Page.Title).trimmed().isEmpty())
+    if (!in.Page.ShownTitle().isEmpty())
         return {100, Analyzer2RulesText("IDS_3b")};
     return {0, Analyzer2RulesText("IDS_2a"), Analyzer2RulesText("IDS_85")};
 }
@@ -429,7 +429,7 @@ TRuleResult DuplicatedTitle(const TRuleInput &in)
 {
     if (!in.Page.DuplicatedTitle.isEmpty())
         return {0, in.Page.DuplicatedTitle, Analyzer2RulesText("IDS_201")};
-    return {100, in.Page.Title};
+    return {100, in.Page.ShownTitle()};
 }
 
 TRuleResult DuplicatedMeta(const TRuleInput &in)
@@ -441,7 +441,7 @@ TRuleResult DuplicatedMeta(const TRuleInput &in)
 
 TRuleResult KeywordInTitle(const TRuleInput &in)
 {
-    const QString title = in.Page.Title.toUpper();
+    const QString title = in.Page.ShownTitle().toUpper();
     TRuleResult r{100};
     if (ContainsIn(title, in.Keyword)) {
         r.Data = Analyzer2RulesText("IDS_284", {in.Keyword});
@@ -458,7 +458,7 @@ TRuleResult KeywordInTitle(const TRuleInput &in)
 
 TRuleResult KeywordDensityInTitle(const TRuleInput &in)
 {
-    const QString &title = in.Page.Title;
+    const QString title = in.Page.ShownTitle();
     const qint64 length = title.size();
     if (length == 0)
         return {0, Analyzer2RulesText("IDS_280", {in.Keyword})};
@@ -476,7 +476,7 @@ TRuleResult KeywordDensityInTitle(const TRuleInput &in)
 
 TRuleResult KeywordPositionInTitle(const TRuleInput &in)
 {
-    const QString &title = in.Page.Title;
+    const QString title = in.Page.ShownTitle();
     const QString keyword = in.Keyword.isEmpty() ? QString() : NormalizeKeyword(in.Keyword);
     const qsizetype at = title.isEmpty() || keyword.isEmpty() ? -1 : NormalizeKeyword(title).indexOf(keyword);
     if (at < 0)
@@ -491,7 +491,7 @@ TRuleResult KeywordPositionInTitle(const TRuleInput &in)
 
 TRuleResult TitleLength(const TRuleInput &in)
 {
-    const int length = int(in.Page.Title.size());
+    const int length = int(in.Page.ShownTitle().size());
     if (length == 0)
         return {0, Analyzer2RulesText("IDS_381")};
     TRuleResult r{100, Analyzer2RulesText("IDS_382", {N(length)})};
@@ -505,10 +505,11 @@ TRuleResult TitleLength(const TRuleInput &in)
 
 TRuleResult TitleCharacters(const TRuleInput &in)
 {
-    if (in.Page.Title.isEmpty())
+    const QString title = in.Page.ShownTitle();
+    if (title.isEmpty())
         return {0, Analyzer2RulesText("IDS_381")};
     static constexpr TCharacters kMarks(u"#%&<>^\u00A7");
-    const int n = CountOf(in.Page.Title, kMarks);
+    const int n = CountOf(title, kMarks);
     TRuleResult r{100 - 20 * n, Analyzer2RulesText("IDS_388", {N(n)})};
     RecommendBelow(r, 85, "IDS_389");
     return r;
@@ -571,13 +572,14 @@ TRuleResult NoFollowLinks(const TRuleInput &in)
 TRuleResult H1AgainstTitle(const TRuleInput &in)
 {
     const TXMLUrlItem &p = in.Page;
-    if (QStringView(p.Title).trimmed().isEmpty())
+    const QString title = p.ShownTitle();
+    if (title.isEmpty())
         return {0, Analyzer2RulesText("IDS_2a"), Analyzer2RulesText("IDS_85")};
     if (p.H1s.isEmpty())
         return {0, Analyzer2RulesText("IDS_49"), Analyzer2RulesText("IDS_105")};
     TRuleResult r{100, Analyzer2RulesText("IDS_78")};
     for (const QString &h1 : p.H1s)
-        if (h1.compare(p.Title, Qt::CaseInsensitive) == 0) {
+        if (h1.compare(title, Qt::CaseInsensitive) == 0) {
             r.Value -= 25;
             r.Data = Analyzer2RulesText("IDS_79");
             r.Recommendation = Analyzer2RulesText("IDS_80");

@@ -78,7 +78,7 @@ QString PageCellText(const TTreeNode *node, int column)
         switch (column) {
         case 0: return node->Caption.isEmpty() ? r->Loc : node->Caption.Text();
         case 1: return PageStatusText(*r);
-        case 2: return r->Title;
+        case 2: return r->ShownTitle();
         case 3: return r->OptimKeywordsUsed;
         case 4: return r->ContentType;
         case 5: return r->DocSize > 0 ? QString::number(r->DocSize) : QString();
@@ -104,7 +104,7 @@ int ComparePageNodes(const TTreeNode *a, const TTreeNode *b, int column)
             return QString::localeAwareCompare(PageCellText(a, 0), PageCellText(b, 0));
         switch (column) {
         case 0: return QString::localeAwareCompare(x->Loc, y->Loc);
-        case 2: return QString::localeAwareCompare(x->Title, y->Title);
+        case 2: return QString::localeAwareCompare(x->ShownTitle(), y->ShownTitle());
         case 3: return QString::localeAwareCompare(x->OptimKeywordsUsed, y->OptimKeywordsUsed);
         case 4: return QString::localeAwareCompare(x->ContentType, y->ContentType);
         case 5: return Sign(x->DocSize, y->DocSize);

@@ -143,7 +143,8 @@ void AddToRecentList(QStringList &list, const QString &text, int max)
 {
     if (text.trimmed().isEmpty())
         return;
-    list.removeIf([&](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
+    // As typed: "…/GT" is another page than "…/gt" (and "Shop.sit" another file than "shop.sit").
+    list.removeAll(text);
     list.prepend(text);
     while (list.size() > max && !list.isEmpty())
         list.removeLast();

@@ -46,6 +46,7 @@ QString ProjectDataFolderOf(const QString &projectID);
 bool DeleteProjectDataFolderOf(const QString &projectID);
 
 // Moves `text` to the top of `list`, keeping at most `max` entries; blank texts are ignored.
+// Entries are compared as typed: one in other letters is another entry.
 void AddToRecentList(QStringList &list, const QString &text, int max);
 
 // The list as comma text in value `ident` of the settings section "MRU", and back (the list's

@@ -33,6 +33,12 @@ void TSubmissionWatch::Requested(const QUrl &AUrl, QWebEnginePage::NavigationTyp
     // the submission stopped just before it lets the navigation that cut it off begin.
     if (FResult.Outcome == TSubmissionOutcome::Answered || FResult.Outcome == TSubmissionOutcome::WentElsewhere)
         return;
+    // The answer's page moves on by itself (a single sign-on answer posts a form to the service
+    // at once): the answer came, whatever its page does next.
+    if (FAnswerShown && FResult.Outcome == TSubmissionOutcome::Waiting) {
+        FResult.Outcome = TSubmissionOutcome::Answered;
+        return;
+    }
     const bool submission = AType == QWebEnginePage::NavigationTypeFormSubmitted && FAddresses.isEmpty();
     const bool redirect = AType == QWebEnginePage::NavigationTypeRedirect && !FAddresses.isEmpty()
                           && FResult.Outcome == TSubmissionOutcome::Waiting;
@@ -55,13 +61,17 @@ void TSubmissionWatch::LoadingChanged(const QWebEngineLoadingInfo &AInfo)
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         // An error status is the server's answer: its page says what went wrong.
-        if (AInfo.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        if (AInfo.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
             FResult.Outcome = TSubmissionOutcome::Answered;
-            return;
-        }
-        [[fallthrough]];
+        else
+            FResult = {TSubmissionOutcome::Failed, QUrl(), LoadFailureReason(AInfo)};
+        return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        FResult = {TSubmissionOutcome::Failed, QUrl(), LoadFailureReason(AInfo)};
+        // An answer already shown stops loading when its own page moves on: it came.
+        if (FAnswerShown)
+            FResult.Outcome = TSubmissionOutcome::Answered;
+        else
+            FResult = {TSubmissionOutcome::Failed, QUrl(), LoadFailureReason(AInfo)};
         return;
     }
 }

@@ -17,7 +17,8 @@ namespace qv {
 
 enum class TSubmissionOutcome {
     Waiting,       // no answer yet, or the submission never started
-    Answered,      // the submission's answer (or where its redirects led) loaded, an error status too
+    Answered,      // the submission's answer (or where its redirects led) loaded, an error status too,
+                   // or was shown before its own page moved on
     Failed,        // its load failed or was stopped without an answer
     WentElsewhere, // another navigation of the page took the submission's place
 };

@@ -6,6 +6,7 @@
 #include "html/HTMLParser.h"
 #include "html/HTMLTextRuns.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 #include "html/htmlmisc.h"
 
 #include <QFile>
@@ -132,14 +133,16 @@ void TTop10Item::ParseHTMLSource(const QString &html)
 
     // The page's own title and META elements, those of its head: an inline drawing's title, a
     // template's META or one of the body is not the page's, nor a second title of it.
+    // The title as a browser shows it, its line breaks and runs of blanks one blank; each
+    // repeated title one line.
     const TTagNode *title = FindPageTitle(tree);
-    FTitle = title ? DecodedText(title->InnerText()) : QString();
+    FTitle = title ? ShownPageTitle(DecodedText(title->InnerText())) : QString();
     FDuplicatedTitle.clear();
     const TTagNodeList titles = FindRepeatedTitles(tree, elements);
     if (titles.GetCount() > 0) {
         for (const QString &markup : ElementTexts(tree, {titles.begin(), titles.end()},
                                                   TElementText::OuterHTML, kMaxElementText))
-            FDuplicatedTitle += markup + u'\n';
+            FDuplicatedTitle += ShownPageTitle(markup) + u'\n';
         FDuplicatedTitle = TrimText(FDuplicatedTitle);
     }
 

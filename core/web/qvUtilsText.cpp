@@ -339,6 +339,27 @@ QString CutForDisplay(const QString &Text, qsizetype MaxChars)
     return Text.left(kept) + QChar(0x2026);
 }
 
+QString ShownPageTitle(QStringView Title)
+{
+    const auto isAsciiSpace = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+    };
+    QString shown;
+    shown.reserve(Title.size());
+    bool blankPending = false;
+    for (const QChar c : Title) {
+        if (isAsciiSpace(c)) {
+            blankPending = !shown.isEmpty();
+            continue;
+        }
+        if (blankPending)
+            shown += u' ';
+        blankPending = false;
+        shown += c;
+    }
+    return shown;
+}
+
 QString EditedOrStored(const QString &Now, const QString &Filled, const QString &Stored)
 {
     return Now == Filled ? Stored : Now;

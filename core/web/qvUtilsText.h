@@ -56,6 +56,10 @@ inline constexpr qsizetype kShownTextChars = 2000;
 // never between the halves of a surrogate pair; a shorter text stays as it is. The stored text
 // keeps every character.
 QString CutForDisplay(const QString &Text, qsizetype MaxChars = kShownTextChars);
+// A page's title as a browser shows and counts it (document.title): every run of ASCII white
+// space (blank, tab, line feed, form feed, carriage return) one blank, none at either end. A
+// no-break space and other white space stay. Crawls keep the title as the page wrote it.
+QString ShownPageTitle(QStringView Title);
 // What an edit field filled from Stored gives back: Stored while the field still holds Filled,
 // what it held right after filling (a cut form, line ends and blanks as the widget made them),
 // so that confirming a dialog loses nothing the user did not touch; else what the user made of it.

@@ -63,6 +63,16 @@ void MakeEditable(QComboBox *box)
     completer->popup()->installEventFilter(new TReturnPastUnpickedPopup(completer));
 }
 
+void PutOnTopOfRecent(QComboBox *box, const QString &text, int max)
+{
+    const int old = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (old >= 0)
+        box->removeItem(old);
+    box->insertItem(0, text);
+    while (max > 0 && box->count() > max)
+        box->removeItem(box->count() - 1);
+}
+
 void ShowKeywordInBox(QComboBox *box, const QString &text, int entry)
 {
     if (entry < 0)

@@ -19,6 +19,10 @@ namespace qv {
 
 void MakeEditable(QComboBox *box);
 
+// Puts text at the top of box's recent entries, taking away an entry of the same letters ("…/GT"
+// and "…/gt" are two pages, both kept); at most max entries stay (0: no limit).
+void PutOnTopOfRecent(QComboBox *box, const QString &text, int max = 0);
+
 // Shows text in box with an entry current, so that Up and Down step on from the keyword shown:
 // the entry given, or else the first of the same letters; none for a keyword not listed.
 void ShowKeywordInBox(QComboBox *box, const QString &text, int entry = -1);

@@ -1,5 +1,7 @@
 #include "qvTextBoxes.h"
 
+#include "widgets/qvClipboardText.h"
+
 #include <QMimeData>
 
 namespace qv {
@@ -31,19 +33,9 @@ public:
                 setHtml(html);
             return;
         }
-        const QString text = PlainText(source, offered);
+        const QString text = PlainTextOf(source, offered);
         if (!text.isEmpty())
             setText(text);
-    }
-
-private:
-    // The plain text, asking once: the UTF-8 text where it is offered (Qt's own read asks for
-    // the other text target as well when that one came empty, five seconds more), else what Qt
-    // reads (the text target, or the addresses of a file list).
-    static QString PlainText(const QMimeData &source, const QStringList &offered)
-    {
-        const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
-        return offered.contains(utf8) ? QString::fromUtf8(source.data(utf8)) : source.text();
     }
 };
 

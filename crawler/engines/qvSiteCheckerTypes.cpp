@@ -7,6 +7,7 @@
 #include "model/qvClassesTypes.h"
 #include "model/qvClassesKeywords.h"
 #include "persist/zbProperties.h"
+#include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
 #include <QCoreApplication>
@@ -351,6 +352,11 @@ void TXMLUrlItem::SetAddress(QString TXMLUrlItem::*field, const QString &value)
     if (auto *items = qobject_cast<TXMLUrlItems *>(Collection()))
         items->Refile(this, address, value, field == &TXMLUrlItem::Loc ? FOriginalURL : Loc);
     address = value;
+}
+
+QString TXMLUrlItem::ShownTitle() const
+{
+    return ShownPageTitle(Title);
 }
 
 void TXMLUrlItem::SetLoc(const QString &value)

@@ -174,6 +174,9 @@ public:
 
     void SetLoc(const QString &value);
     void SetOriginalURL(const QString &value);
+    // The title as a browser shows it (ShownPageTitle): what the lists, reports and checks show
+    // and measure; Title keeps it as the page wrote it.
+    QString ShownTitle() const;
     double GetPriority() const { return FPriority; }
     // Above 1, or not a number, is stored as 1.
     void SetPriority(double value);

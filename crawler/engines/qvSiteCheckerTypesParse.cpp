@@ -56,13 +56,14 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     };
 
     // Titles of inline drawings are no second title of the page (every SVG icon would be one).
+    // Each is one line, as a browser shows it, whatever line breaks the page wrote in it.
     const TTagNodeList titles = FindRepeatedTitles(tree, elements);
     if (titles.GetCount() > 0) {
-        QString all;
+        QStringList all;
         for (const QString &title :
              ElementTexts(tree, {titles.begin(), titles.end()}, TElementText::InnerHTML, kMaxElementText, stop))
-            all += title + u'\n';
-        t.DuplicatedTitle = decoded(all.trimmed());
+            all << ShownPageTitle(decoded(title));
+        t.DuplicatedTitle = all.join(u'\n').trimmed();
         CheckAborted();
     }
 

@@ -8,6 +8,7 @@
 #include "data/qvClientDataSet.h"
 #include "html/htmlmisc.h"
 #include "web/ThisAndThatText.h"
+#include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
 #include <QDate>
@@ -331,6 +332,11 @@ QString TXMLUrlItem::DecodedContent() const
     // No more than a crawl reads of a page: an old cache file may be larger.
     const QByteArray bytes = file.read(MaxPageBytes());
     return URLDecodeText(QString::fromLatin1(bytes), IsUTF8Text(bytes.left(1024)));
+}
+
+QString TXMLUrlItem::ShownTitle() const
+{
+    return ShownPageTitle(Title.toString());
 }
 
 void TXMLUrlItem::CopyResults(TPageResult &&r)

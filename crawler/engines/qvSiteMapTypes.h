@@ -286,6 +286,9 @@ public:
     void SetContentType(const QString &value) { ContentType = value; }
     QString GetTitle() const { return Title; }
     void SetTitle(const QString &value) { Title = value; }
+    // The title as a browser shows it (ShownPageTitle): what every list, report, export and
+    // check shows and measures; Title keeps it as the page wrote it.
+    QString ShownTitle() const;
     QString GetDescription() const { return Description; }
     void SetDescription(const QString &value) { Description = value; }
 

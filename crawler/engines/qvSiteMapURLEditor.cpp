@@ -250,7 +250,7 @@ void TfrmURLEditor::Fill(const QList<TXMLUrlItem *> &AItems)
         setWindowTitle(SiteMapURLEditorText("Caption").replace(QLatin1String("%s"), first->Loc));
         imgIcon->setPixmap(QFileIconProvider().icon(QFileInfo(first->Loc)).pixmap(32, 32));
         edtURL->setText(first->Loc);
-        edtTitle->setText(first->Title);
+        edtTitle->setText(first->ShownTitle());
         edtDescription->setText(first->Description);
         edtRobots->setText(first->Robots);
         edtModified->setText(first->Lastmod > 1
@@ -322,7 +322,9 @@ void TfrmURLEditor::WriteBack()
         TXMLUrlItem *item = FItems.first();
         if (edtURL->text() != FShownURL)
             item->SetLoc(CanonicalizeURL(edtURL->text(), ICU_NO_ENCODE));
-        item->Title = edtTitle->text();
+        // The title is shown as a browser shows it: left as it was, it stays as the page wrote it.
+        if (edtTitle->text() != FShownTitle)
+            item->Title = edtTitle->text();
         item->Description = edtDescription->text();
     }
     if (grGoogle->isHidden())

@@ -56,7 +56,7 @@ qint64 CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
 {
     switch (column) {
     case 1: return int(a->Status) - int(b->Status);
-    case 2: return a->Title.toString().localeAwareCompare(b->Title.toString());
+    case 2: return a->ShownTitle().localeAwareCompare(b->ShownTitle());
     case 3: return std::lround((a->PageRank - b->PageRank) * 1000);
     case 4: return a->InLinkStore().Count() - b->InLinkStore().Count();
     case 5: return a->OutLinkStore().Count() - b->OutLinkStore().Count();

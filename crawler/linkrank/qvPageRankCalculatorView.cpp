@@ -182,7 +182,7 @@ QVariant TfrmPageRankCalc::CellData(const TTreeNode *node, int column, int role)
     switch (column) {
     case 0: return record->Loc;
     case 1: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
-    case 2: return record->Title.toString();
+    case 2: return record->ShownTitle();
     case 3: return Rank(*record);
     case 4: return record->DocSize > 0 ? QString::number(record->InLinkStore().Count()) : QString();
     case 5: return record->Lastmod > 1 ? QString::number(record->OutLinkStore().Count()) : QString();
@@ -213,7 +213,7 @@ void TfrmPageRankCalc::FillLinkPane(QTreeWidget *pane, const QStringList &addres
         if (const TXMLUrlItem *record = FManager->FindItemByURL(address)) {
             row->setIcon(0, qvCrawler::PageIcon(*record));
             row->setText(1, PaneStatusText(*record));
-            row->setText(2, record->Title);
+            row->setText(2, record->ShownTitle());
             row->setText(3, Rank(*record));
             row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         }

@@ -85,7 +85,7 @@ qint64 CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
 {
     switch (column) {
     case 1: return int(a->Status) - int(b->Status);
-    case 2: return a->Title.toString().localeAwareCompare(b->Title.toString());
+    case 2: return a->ShownTitle().localeAwareCompare(b->ShownTitle());
     case 3: return a->ContentType->localeAwareCompare(b->ContentType);
     case 4: return a->DocSize < b->DocSize ? -1 : a->DocSize > b->DocSize;
     case 5: return b->Lastmod < a->Lastmod ? -1 : b->Lastmod > a->Lastmod; // newest first
@@ -290,7 +290,7 @@ QVariant TfrmWebsiteScanner::CellData(const TTreeNode *node, int column, int rol
     switch (column) {
     case 0: return record->Loc;
     case 1: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
-    case 2: return record->Title.toString();
+    case 2: return record->ShownTitle();
     case 3: return record->ContentType.Text();
     case 4: return record->DocSize > 0 ? QString::number(record->DocSize) : QString();
     case 5:

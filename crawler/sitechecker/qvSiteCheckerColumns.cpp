@@ -102,7 +102,7 @@ QString LinkValidatorText(const TXMLUrlItem &r, bool child, int column)
     case 1:
         return StatusText(r);
     case 2:
-        return r.Title;
+        return r.ShownTitle();
     case 3:
         return r.ContentType;
     case 4:
@@ -218,7 +218,7 @@ bool LessThan(TSiteTool tool, const TTreeNode *a, const TTreeNode *b, int column
     if (column == 0)
         return collator.compare(ra->Loc, rb->Loc) < 0;
     if (tool == stLoadTime && column == 2)
-        return collator.compare(ra->Title, rb->Title) < 0;
+        return collator.compare(ra->ShownTitle(), rb->ShownTitle()) < 0;
     if (tool == stLoadTime && column == 3)
         return collator.compare(ra->ContentType.Text(), rb->ContentType.Text()) < 0;
     // Sizes and times grow with the document, so they sort by its size, not by their text.

@@ -95,7 +95,7 @@ QStringList SiteMapLines(const QList<const qvSiteMapTypes::TXMLUrlItem *> &pages
     for (const qvSiteMapTypes::TXMLUrlItem *page : pages) {
         const QString link = PageLink(page->Loc, baseURL, o.Relative, g_CheckerDefaultPage);
         QString line = QStringLiteral("<br />");
-        line += Element("sm_title", o.HrefTitle, o.DisplayTitle, link, page->Title, "<br/>");
+        line += Element("sm_title", o.HrefTitle, o.DisplayTitle, link, page->ShownTitle(), "<br/>");
         line += Element("sm_description", o.HrefDesc, o.DisplayDesc, link, page->Description);
         if (o.HrefURL || o.DisplayURL)
             line += Element("sm_url", o.HrefURL, o.DisplayURL, link, ReadableAddress(page->Loc));

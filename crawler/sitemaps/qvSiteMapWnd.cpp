@@ -75,7 +75,7 @@ QVariant TfrmSiteMap::CellData(const TTreeNode *node, int column, int role) cons
     case 1: return PriorityText(*record);
     case 2: return record->Changefreq == cfNone ? QString() : ChangeFreqToStr(record->Changefreq);
     case 3: return ModifiedText(*record);
-    case 4: return record->Title.toString();
+    case 4: return record->ShownTitle();
     case 5: return record->Description.toString();
     case 6: return LinkStatusText(record->Status, record->StatusCode, record->StatusDesc);
     case 7: return record->DocSize > 0 ? QString::number(record->DocSize) : QString();
@@ -90,7 +90,7 @@ qint64 TfrmSiteMap::CompareRecords(int column, TXMLUrlItem *a, TXMLUrlItem *b)
     case 1: return qint64(std::trunc((a->Priority - b->Priority) * 1000));
     case 2: return int(a->Changefreq) - int(b->Changefreq);
     case 3: return a->Lastmod < b->Lastmod ? -1 : (a->Lastmod > b->Lastmod ? 1 : 0);
-    case 4: return a->Title.toString().localeAwareCompare(b->Title.toString());
+    case 4: return a->ShownTitle().localeAwareCompare(b->ShownTitle());
     case 5: return a->Description.toString().localeAwareCompare(b->Description.toString());
     case 6: return int(a->Status) - int(b->Status);
     case 7: return a->DocSize - b->DocSize;

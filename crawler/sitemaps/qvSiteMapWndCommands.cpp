@@ -13,10 +13,9 @@
 #include "app/qvInteraction.h"
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvClipboardText.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QTreeView>
@@ -154,7 +153,7 @@ void TfrmSiteMap::InvertChecks()
 
 void TfrmSiteMap::AskAddURL()
 {
-    const QString clip = QApplication::clipboard()->text().trimmed();
+    const QString clip = qv::ClipboardPlainText().trimmed();
     QString address = IsWebURL(clip) ? CanonicalizeURL(clip, ICU_NO_ENCODE) : QStringLiteral("http://");
     if (qv::InputQueryMRU(T("IDS_17"), T("IDS_18"), address, kRecentURLs))
         AddURLs({address});

@@ -262,10 +262,7 @@ void TfrmWebRobotView::PageLoaded(const QUrl &url)
     if (url.isEmpty() || url.toString() == kBlank || FFetching)
         return;
     const QString address = PageAddress();
-    const int old = cbURL->findText(address);
-    if (old >= 0)
-        cbURL->removeItem(old);
-    cbURL->insertItem(0, address);
+    qv::PutOnTopOfRecent(cbURL, address);
     cbURL->setCurrentIndex(0);
     FetchAsRobot();
     PageControlChange();

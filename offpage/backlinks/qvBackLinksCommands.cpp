@@ -23,9 +23,8 @@
 #include "projects/qvFetchURL.h"
 #include "web/qvIP2Country.h"
 #include "web/ThisAndThatURL.h"
+#include "widgets/qvClipboardText.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTreeView>
@@ -190,7 +189,7 @@ void TfrmBackLinks::CheckOneByOne(const QList<TXMLUrlItem *> &items)
 void TfrmBackLinks::acAddURLExecute()
 {
     QString value = QStringLiteral("http://");
-    const QString clipboard = QApplication::clipboard()->text().trimmed();
+    const QString clipboard = qv::ClipboardPlainText().trimmed();
     if (IsWellFormedWebURL(clipboard))
         value = CanonicalizeURL(clipboard, ICU_NO_ENCODE);
     if (!qv::InputQueryMRU(BackLinksText("IDS_3"), BackLinksText("IDS_4"), value, QString())) {

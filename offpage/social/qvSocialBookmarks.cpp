@@ -197,11 +197,7 @@ void TfrmSocialBookmarks::UrlChanged(const QUrl &url)
     if (url.isEmpty() || url.scheme() == QLatin1String("about"))
         return;
     const QString address = url.toString();
-    // The address moves to the top of the box's list.
-    const int old = cbURL->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (old >= 0)
-        cbURL->removeItem(old);
-    cbURL->insertItem(0, address);
+    qv::PutOnTopOfRecent(cbURL, address);
     cbURL->setCurrentIndex(0);
     UpdateActions();
 }

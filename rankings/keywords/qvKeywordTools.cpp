@@ -29,7 +29,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -735,7 +734,7 @@ QString SignInFillMessage(const qv::TFormFill &fill)
     return QString();
 }
 
-QString SignInAnswerMessage(const qv::TSubmission &submission)
+QString SignInAnswerMessage(const qv::TSubmission &submission, int timeoutSeconds)
 {
     switch (submission.Outcome) {
     case qv::TSubmissionOutcome::Answered: // what the provider said is on the page
@@ -747,7 +746,7 @@ QString SignInAnswerMessage(const qv::TSubmission &submission)
     case qv::TSubmissionOutcome::Failed:
         return SignInText("strLoginUnanswered", submission.Error);
     case qv::TSubmissionOutcome::Waiting:
-        return SignInText("strLoginUnanswered", QStringLiteral("Timeout"));
+        return SignInText("strLoginAnswerTimeout", QString::number(timeoutSeconds));
     }
     return QString();
 }
@@ -809,7 +808,7 @@ void TfrmKeywordTools::NavigateServicePage(const QString &url)
     if (wbKeys->ReadyState() == READYSTATE_INTERACTIVE)
         wbKeys->Stop();
     else if (wbKeys->ReadyState() < READYSTATE_INTERACTIVE)
-        throw std::runtime_error("Timeout");
+        throw std::runtime_error(SignInText("strLoginPageTimeout", QString::number(g_Timeout)).toStdString());
 }
 
 void TfrmKeywordTools::WaitForSignInAnswer(const qv::TSubmissionWatch &submission)
@@ -827,7 +826,7 @@ void TfrmKeywordTools::WaitForSignInAnswer(const qv::TSubmissionWatch &submissio
         wbKeys->Stop();
         return;
     }
-    const QString told = SignInAnswerMessage(submission.Result());
+    const QString told = SignInAnswerMessage(submission.Result(), g_Timeout);
     if (!told.isEmpty())
         throw std::runtime_error(told.toStdString());
 }
@@ -931,7 +930,7 @@ void TfrmKeywordTools::acOpenURLsExecute()
 
 void TfrmKeywordTools::acClipboardExecute()
 {
-    AddCompetitorLines(QApplication::clipboard()->text().split(QLatin1Char('\n')));
+    AddCompetitorLines(qv::ClipboardPlainText().split(QLatin1Char('\n')));
 }
 
 void TfrmKeywordTools::acGetTopURLsExecute()
@@ -1011,7 +1010,7 @@ void TfrmKeywordTools::LoadClick(int tag)
 
 void TfrmKeywordTools::PasteClick(int tag)
 {
-    Editor(tag)->insert(QApplication::clipboard()->text());
+    Editor(tag)->insert(qv::ClipboardPlainText());
 }
 
 void TfrmKeywordTools::clearClick(int tag) { Editor(tag)->clear(); }

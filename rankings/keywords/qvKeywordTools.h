@@ -100,8 +100,9 @@ public:
     // closing the window ends it silently, opening another service or page ends it with a
     // message that says so.
     void SignIn(const QString &name, const QString &password, const QString &serviceURL);
-    // Loads the address and waits for it; raises "Timeout" when it stays below interactive,
-    // the silent abort when the window closes, the sign-in's end when the user leaves it.
+    // Loads the sign-in page and waits for it; raises that it did not load in time when it
+    // stays below interactive, the silent abort when the window closes, the sign-in's end when
+    // the user leaves it.
     void NavigateServicePage(const QString &url);
     void BrowserWaitStep();
     void acExtractKeywordsExecute();
@@ -178,8 +179,8 @@ QString ServiceLoginURL(const QString &loginServer, const QString &serviceURL);
 QString SignInFillMessage(const qv::TFormFill &fill);
 // What the user is told of the sent account: nothing when the provider answered it (its page
 // says how); else that the user may not be signed in, and where the page went instead or why
-// the answer did not come.
-QString SignInAnswerMessage(const qv::TSubmission &submission);
+// the answer did not come (no answer within timeoutSeconds).
+QString SignInAnswerMessage(const qv::TSubmission &submission, int timeoutSeconds);
 
 // Opens the tools on a page (0 Suggest, 1 Services, 2 Competitors, 3 Combinations); on OK the
 // list takes the checked keywords in tree order.

@@ -23,6 +23,7 @@
 #include "web/ThisAndThatURL.h"
 #include "web/qvUtilsText.h"
 #include "web/qvVerifyURL.h"
+#include "widgets/qvClipboardText.h"
 #include "widgets/qvEditableBoxes.h"
 
 #include <QAction>
@@ -120,7 +121,7 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
         openLines([this](const QStringList &lines) { AddURLLines(lines); });
     });
     acClipboard = qv::MakeCommand(this, RankingQueryPageText("acClipboard"), [this] {
-        if (AddURLLines(QApplication::clipboard()->text().split(QLatin1Char('\n'))) == 0)
+        if (AddURLLines(qv::ClipboardPlainText().split(QLatin1Char('\n'))) == 0)
             Say(RankingQueryPageText("IDS_4"));
     });
     const auto saveLines = [this](const QStringList &lines) {
@@ -278,12 +279,7 @@ bool TfrmRanking::AddURL(const QString &text)
         return false;
     AddEntry(lvURLs, url);
     StoreLists();
-    const int recent = cbURL->findText(url, Qt::MatchFixedString);
-    if (recent >= 0)
-        cbURL->removeItem(recent);
-    cbURL->insertItem(0, url);
-    while (cbURL->count() > kMaxRecentURLs)
-        cbURL->removeItem(cbURL->count() - 1);
+    qv::PutOnTopOfRecent(cbURL, url, kMaxRecentURLs);
     cbURL->setEditText(QString());
     UpdateActions();
     return true;

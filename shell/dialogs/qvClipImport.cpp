@@ -4,11 +4,10 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "qvKeywordLists.h"
+#include "widgets/qvClipboardText.h"
 #include "widgets/qvTextBoxes.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -30,7 +29,7 @@ const QString kClipImportUnit = QStringLiteral("qvClipImport");
 QString ClipImportText(const char *key) { return qvText(kClipImportUnit, QString::fromLatin1(key)); }
 } // namespace
 
-TfrmClipImport::TfrmClipImport(QWidget *parent) : QDialog(parent)
+TfrmClipImport::TfrmClipImport(const QString &clipboardText, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(ClipImportText("Caption"));
     Memo1 = new TQVPlainTextEdit(this);
@@ -89,14 +88,9 @@ TfrmClipImport::TfrmClipImport(QWidget *parent) : QDialog(parent)
         });
     connect(timer1, &QTimer::timeout, this, &TfrmClipImport::Compute);
 
-    // The clipboard's text, trimmed; nothing to import without it.
-    const QString text = QApplication::clipboard()->text().trimmed();
-    Memo1->setPlainText(text);
-    m_hasText = !text.isEmpty();
-    if (m_hasText) {
-        rbComma->setChecked(true);
-        Compute();
-    }
+    Memo1->setPlainText(clipboardText.trimmed());
+    rbComma->setChecked(true);
+    Compute();
 }
 
 QString TfrmClipImport::Separators() const
@@ -142,9 +136,14 @@ bool TfrmClipImport::eventFilter(QObject *watched, QEvent *event)
 
 bool ClipImportExecute(QWidget *parent, QStringList &keywords)
 {
-    TfrmClipImport dialog(parent);
-    if (!dialog.HasText())
+    // Read once, as the dialog shows it: each request to a program that copied but never sends
+    // its data holds the window five seconds.
+    const QString text = ClipboardPlainText();
+    if (text.trimmed().isEmpty()) {
         AskUser(TAskKind::Information, QString(), ClipImportText("IDS_3"));
+        return false;
+    }
+    TfrmClipImport dialog(text, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     keywords = dialog.KeysList;

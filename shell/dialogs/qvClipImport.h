@@ -15,7 +15,8 @@ namespace qv {
 class TfrmClipImport : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmClipImport(QWidget *parent = nullptr);
+    // Shows clipboardText, the clipboard's text as it was read once.
+    explicit TfrmClipImport(const QString &clipboardText, QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
     QRadioButton *rbComma = nullptr;
@@ -28,7 +29,6 @@ public:
     QTimer *timer1 = nullptr;
 
     QStringList KeysList; // the result
-    bool HasText() const { return m_hasText; }
 
     // The separator characters of the current choice.
     QString Separators() const;
@@ -36,12 +36,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool m_hasText = false;
 };
 
-// Fills `keywords` with the dialog's result on OK.
+// Fills `keywords` with the dialog's result on OK. A clipboard without text is told, and no
+// dialog opens.
 bool ClipImportExecute(QWidget *parent, QStringList &keywords);
 
 } // namespace qv

@@ -169,6 +169,41 @@ TEST(AnalyzerInProgram, PagesReadFromACutStateSurviveLeavingTheViewAndARestart)
     qv::SetInteraction({});
 }
 
+// Catches the program's SEO analyzer showing a crawled page's title as its page wrote it, over
+// lines and indented (its page list grew a row of two lines, and the general report that reads
+// its pages took the same): both show it as a browser does.
+TEST(AnalyzerInProgram, APageTitleIsShownAsABrowserShowsIt)
+{
+    const QString file = DocumentsFile(QStringLiteral("Titles.sit"));
+    TQVProject project;
+    project.SetURL(QStringLiteral("http://127.0.0.1:9/"));
+    const QString state = GetProjectDataFolder(&project) + QStringLiteral("Analysis/analysis.dat");
+    project.SaveToFile(file);
+    {
+        qvSiteCheckerTypes::TSiteCheckManager pages;
+        pages.SetBaseURL(project.GetURL());
+        pages.NewNode(project.GetURL(), nullptr)->Title = QStringLiteral("\n    Spring\n    sale\t");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(state).path()));
+        pages.SaveToFile(state);
+    }
+    auto program = StartWithProjectFile(file);
+    ASSERT_NE(program, nullptr);
+    QList<TTold> told;
+    RecordTold(told, program->MainForm());
+    qvAnalyzer::TfrmAnalyzer2 *analyzer = ShowAnalyzer(program->MainForm());
+    ASSERT_NE(analyzer, nullptr);
+    ASSERT_EQ(analyzer->PageCount(), 1);
+    EXPECT_TRUE(told.isEmpty()) << told.value(0).text.toStdString();
+    EXPECT_EQ(analyzer->Page(0).Title, "Spring sale");
+    const QAbstractItemModel *list = analyzer->vtLinkChecker->model();
+    const QModelIndexList row = list->match(list->index(0, 0), Qt::DisplayRole, project.GetURL(), 1,
+                                            Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.first().siblingAtColumn(2).data().toString(), "Spring sale");
+    program.reset();
+    qv::SetInteraction({});
+}
+
 // Catches a failed save of the analyzer's pages passed over in silence as the view is left and
 // as the program quits (a project folder that cannot be written), leaving refused over it, and
 // the warning of the quit shown only once the main window had gone.

@@ -168,7 +168,7 @@ public:
         http.server().Post("/submit", [this](const httplib::Request &req, httplib::Response &res) {
             std::lock_guard lock(mutex_);
             submitted_ << QString::fromStdString(req.get_param_value("Email") + ":" + req.get_param_value("Passwd"));
-            res.set_content("<html><body>signed in</body></html>", "text/html");
+            res.set_content(answer, "text/html");
         });
     }
     QStringList Submitted()
@@ -189,6 +189,7 @@ public:
     }
 
     qv::test::FakeHttpServer http;
+    std::string answer = "<html><body>signed in</body></html>"; // to the account; set before Start
 
 private:
     std::mutex mutex_;
@@ -324,6 +325,34 @@ TEST(KeywordToolsInProgram, SignInFillsAProviderWrittenWithItsDefaultPort)
         GTEST_SKIP() << "port 80 is not to be had here: " << e.what();
     }
     ExpectEveryWritingFilled(provider, {QStringLiteral("HTTP://127.0.0.81:80")});
+}
+
+// Catches a provider whose answer posts a form on to the service by script at once (a single
+// sign-on step) told that the sign-in page went on before the provider answered: its answer
+// came, and the user ends up signed in at the service without a word.
+TEST(KeywordToolsInProgram, AnAnswerThatPostsOnToTheServiceSignsInWithoutAWord)
+{
+    qv::test::FakeHttpServer service;
+    service.server().Post("/acs", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body>signed in at the service</body></html>", "text/html");
+    });
+    service.Start();
+    LoginServer provider;
+    provider.answer = QStringLiteral("<html><body><form id=\"on\" action=\"%1\" method=\"post\"></form>"
+                                     "<script>document.getElementById('on').submit();</script></body></html>")
+                          .arg(service.url("/acs"))
+                          .toStdString();
+    provider.http.Start();
+    QStringList told;
+    bool clicked = false, atTheService = false;
+    WithTheProgramsKeywordTools(provider.http.url(QString()), told, [&](qvKeywords::TfrmKeywordTools *tools) {
+        clicked = SignInOnAService(tools);
+        atTheService = qv::test::WaitFor([&] { return tools->wbKeys->url() == QUrl(service.url("/acs")); });
+    });
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(provider.Submitted(), QStringList({"me@example.com:pw"}));
+    EXPECT_TRUE(atTheService);
 }
 
 // Catches another service chosen while a sign-in waits for its page ending in the warning that

@@ -13,10 +13,12 @@
 #include "dialogs/qvClipImport.h"
 #include "dialogs/qvKeywordAssist.h"
 #include "keywords/qvAddKeywords.h"
+#include "keywords/qvKeywordTools.h"
 #include "metatags/qvLogInsert.h"
 #include "optimization/qvNoFixEditor.h"
 #include "projects/qvProjectFormEditor.h"
 #include "projects/qvProjectProperties.h"
+#include "ranking/qvRanking.h"
 #include "social/qvSocialAccount.h"
 #include "templates/qvTemplateProperties.h"
 
@@ -25,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -229,6 +232,89 @@ TEST_F(PasteInTheProgramOnX11, ClipboardButtonsAskTheOwnerForNoData)
     EXPECT_EQ(browser.DataRequests(), std::vector<std::string>());
 }
 
+namespace {
+
+// Records and closes each clipboard import window that opens while it lives: its text.
+class ImportWindowWatch {
+public:
+    ImportWindowWatch()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto *window = qobject_cast<qv::TfrmClipImport *>(QApplication::activeModalWidget())) {
+                shown << window->Memo1->toPlainText();
+                window->reject();
+            }
+        });
+        m_poll.start(5);
+    }
+    QStringList shown;
+
+private:
+    QTimer m_poll;
+};
+
+} // namespace
+
+// Catches the Clipboard buttons of the template editor and the keyword assistant asking a
+// program that copied for two formats when it never sends its data (the window froze five
+// seconds a request), and the empty import window opening after "Clipboard contains no text.":
+// the owner is asked once, for the one format read, and only its text opens the window.
+TEST_F(PasteInTheProgramOnX11, ClipboardButtonsAskTheOwnerOnceAndOpenNothingWithoutText)
+{
+    qv::TfrmTemplateEditor editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QTest::keyClicks(editor.edtKeyword, QStringLiteral("seo"));
+    qv::TfrmKeywordAssist assistant;
+    const struct Button {
+        const char *window;
+        QPushButton *button;
+    } buttons[] = {{"template editor", editor.btnClipboard}, {"keyword assistant", assistant.Button3}};
+    const std::vector<std::string> plainText{"text/plain;charset=utf-8"};
+    for (const Button &row : buttons)
+        for (bool sent : {false, true}) {
+            SCOPED_TRACE(std::string(row.window) + (sent ? ", data sent" : ", data never sent"));
+            qv::test::FakeClipboardOwner browser(qv::test::BrowserCopy(sent));
+            qv::test::OfferBy(browser);
+            ASSERT_TRUE(row.button->isEnabled());
+            told.clear();
+            ImportWindowWatch watch;
+            row.button->click();
+            EXPECT_EQ(browser.DataRequests(), plainText);
+            EXPECT_EQ(watch.shown, sent ? QStringList({"bold words"}) : QStringList());
+            EXPECT_EQ(told, sent ? QStringList() : QStringList({"Clipboard contains no text."}));
+        }
+}
+
+// Catches the other commands that read the clipboard's text (the ranking view's Clipboard, the
+// keyword tools' Clipboard of the competitors and Paste of the combinations) asking a program
+// that copied for two formats when it never sends its data: five seconds of a frozen window each.
+TEST_F(PasteInTheProgramOnX11, ClipboardCommandsAskTheOwnerOnce)
+{
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(5, 0);
+    auto *ranking = dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+    ASSERT_NE(ranking, nullptr);
+    qvKeywords::TfrmKeywordTools tools;
+    const struct Row {
+        const char *command;
+        std::function<void()> run;
+    } rows[] = {
+        {"ranking view's Clipboard", [ranking] { ranking->acClipboard->trigger(); }},
+        {"keyword tools' Clipboard", [&tools] { tools.acClipboard->trigger(); }},
+        {"keyword tools' Paste", [&tools] { tools.PasteButtons.first()->click(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.command);
+        qv::test::FakeClipboardOwner browser(qv::test::BrowserCopy(false));
+        qv::test::OfferBy(browser);
+        ranking->UpdateActions();
+        tools.UpdateActions();
+        row.run();
+        EXPECT_EQ(browser.DataRequests(), std::vector<std::string>{"text/plain;charset=utf-8"});
+    }
+}
+
 // Catches the crash in the boxes of the dialogs the main window's commands open: the new project,
 // bulk projects and engine wizards, the connection test, the HTML editor and the options.
 TEST_F(PasteInTheProgramOnX11, CommandDialogsPasteOnlyText)
@@ -284,7 +370,7 @@ TEST_F(PasteInTheProgramOnX11, ViewDialogsPasteOnlyText)
         int boxes;
     } rows[] = {
         {"add keywords", [] { return new qvKeywords::TfrmAddKeywords; }, 1},
-        {"clipboard import", [] { return new qv::TfrmClipImport; }, 1},
+        {"clipboard import", [] { return new qv::TfrmClipImport(QStringLiteral("seo, tools")); }, 1},
         {"no-fix editor", [] { return new qvOptimization::TfrmNoFixEditor; }, 2},
         {"template editor", [] { return new qv::TfrmTemplateEditor; }, 1},
         {"social account", [] { return new qvSocial::TfrmSocialAccount; }, 1},

@@ -64,6 +64,29 @@ TEST(RankingViewInProgram, NavigationDocksTheQueryAndTheStatusPages)
     qv::SetInteraction({});
 }
 
+// Catches the program's ranking view dropping a recent address for one added in other letters:
+// "…/GT" took the place of "…/gt", another page of the site.
+TEST(RankingViewInProgram, RecentAddressesInOtherLettersAreBothKept)
+{
+    auto program = StartWithLastProject(QStringLiteral("Ranked.sit"), "http://www.ranked.example/");
+    ASSERT_NE(program, nullptr);
+    qv::SetInteraction({[](qv::TAskKind, const QString &, const QString &) { return true; }, {}});
+    TfrmMain *form = program->MainForm();
+    form->ShowSection(5, 0);
+    auto *view = dynamic_cast<qvRanking::TfrmRanking *>(form->AttachedView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->AddURL(QStringLiteral("http://www.ranked.example/gt")));
+    view->lvURLs->item(1)->setSelected(true);
+    view->DeleteSelectedURLs();
+    ASSERT_TRUE(view->AddURL(QStringLiteral("http://www.ranked.example/GT")));
+    QStringList recent;
+    for (int i = 0; i < view->cbURL->count(); ++i)
+        recent << view->cbURL->itemText(i);
+    EXPECT_EQ(recent, QStringList({"http://www.ranked.example/GT", "http://www.ranked.example/gt"}));
+    program.reset();
+    qv::SetInteraction({});
+}
+
 // Catches a run deleted from the Rank Status history that, the project closed without saving,
 // comes back with the report of the later run of its minute: the delete moved that report into
 // the deleted run's place at once, and both the Report tab and the general report read it.

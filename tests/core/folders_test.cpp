@@ -1,5 +1,6 @@
 // Shared folders, project data folders, recent lists and window positions.
 
+#include "QStringPrinter.h"
 #include "TestEnvironment.h"
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
@@ -48,6 +49,8 @@ TEST(Folders, OnlyGuidIdentifiersNameAProjectFolder)
     EXPECT_TRUE(QFile::exists(sibling));
 }
 
+// Catches an entry that is not moved to the top, a list past its limit, and an entry dropped
+// for a new one in other letters: "…/GT" is another page than "…/gt", "Shop.sit" another file.
 TEST(RecentList, MovesToTopAndKeepsTheLimit)
 {
     struct Case { QStringList before; QString text; int max; QStringList after; };
@@ -56,7 +59,9 @@ TEST(RecentList, MovesToTopAndKeepsTheLimit)
          {"f", "a", "b", "c", "d", "e", "g", "h", "i", "j"}},
         {{"a", "b"}, "   ", 10, {"a", "b"}},
         {{"a", "b", "c"}, "d", 2, {"d", "a"}},
-        {{"/p/Shop.sit", "x"}, "/p/shop.sit", 5, {"/p/shop.sit", "x"}},
+        {{"/p/Shop.sit", "x"}, "/p/shop.sit", 5, {"/p/shop.sit", "/p/Shop.sit", "x"}},
+        {{"http://site/gt", "http://site/"}, "http://site/GT", 5, {"http://site/GT", "http://site/gt", "http://site/"}},
+        {{"http://site/", "http://site/gt"}, "http://site/gt", 5, {"http://site/gt", "http://site/"}},
         {{}, " padded ", 5, {" padded "}},
     };
     for (const Case &c : cases) {

@@ -38,6 +38,17 @@ const char kPage[] = R"(<html><head><title>First &amp; best</title><TITLE>Second
 
 } // namespace
 
+// Catches a title written over lines taken with its line breaks and runs of blanks (the title
+// checks counted them, the lists showed them), and a repeated title over lines listed over them.
+TEST(TTop10Item, ATitleOverLinesIsTakenAsABrowserShowsIt)
+{
+    TTop10Item item;
+    item.ParseHTMLSource(QStringLiteral("<html><head><title>\n  Spring\n  sale\n</title></head>"
+                                        "<body><p><title>Second\n\t one</title></p></body></html>"));
+    EXPECT_EQ(item.GetTitle(), "Spring sale");
+    EXPECT_EQ(item.GetDuplicatedTitle(), "<title> Spring sale </title>\n<title>Second one</title>");
+}
+
 // Catches facts taken from the wrong element, entities left undecoded, and the single
 // character rule applied to counts.
 TEST(TTop10Item, AnalysesThePageSource)

@@ -223,6 +223,21 @@ TEST(UtilsText, DisplayForms)
     EXPECT_EQ(UTF8ToText(QStringLiteral("gr\u00C3\u00BC")), QStringLiteral("gr\u00C3\u00BC"));
 }
 
+// Catches a page title shown with its line breaks and runs of blanks as written (a list row
+// grew to two lines), and white space a browser keeps (a no-break space) taken away.
+TEST(UtilsText, APageTitleIsShownAsABrowserShowsIt)
+{
+    const std::pair<QString, QString> titles[] = {
+        {QStringLiteral("Spring sale"), QStringLiteral("Spring sale")},
+        {QStringLiteral("\n  Spring\r\n\t  sale \f"), QStringLiteral("Spring sale")},
+        {QStringLiteral(" \t\n "), QString()},
+        {QStringLiteral("Spring\u00A0\u00A0sale\u2003"), QStringLiteral("Spring\u00A0\u00A0sale\u2003")},
+        {QStringLiteral("A\u00A0\nB"), QStringLiteral("A\u00A0 B")},
+    };
+    for (const auto &[written, shown] : titles)
+        EXPECT_EQ(ShownPageTitle(written), shown) << written.toStdString();
+}
+
 // Catches a field of lines mapped back to its stored lines by their shown text: twins shown
 // alike (two long keywords cut to the same 2,000 characters) were both stored as the second, and
 // a field not holding one line per stored line as Lines() read it (an empty last keyword) kept no

@@ -162,6 +162,13 @@ TEST(AnalyzerChecks, TitleTag)
         {"one special character is below 85", 0x744, Title(QStringLiteral("Shoes & boots")), 80, Text("IDS_389"),
          {}},
         {"section sign", 0x744, Title(QStringLiteral("Shoes \u00A7 # boots")), 60, Text("IDS_389"), {}},
+        // A title written over lines counts as a browser shows it: its breaks and indents one blank.
+        {"title over lines, position", 0x742, Title(QStringLiteral("Best\n    shoes\n")), 90, {},
+         Text("IDS_318", {kw, "2"})},
+        {"title over lines, length", 0x743, Title(QStringLiteral("\n  ") + QString(44, u'a') + QStringLiteral("\n\t  ")), 88, {},
+         Text("IDS_382", {"44"})},
+        {"title over lines, density", 0x741, Title(QStringLiteral("Shoes\n\n\n     and more things")), 95, {}, {}},
+        {"title over lines, one title", 0x736, Title(QStringLiteral("\n  Shoes\n  shop ")), 100, {}, "Shoes shop"},
     });
 }
 
@@ -307,6 +314,12 @@ TEST(AnalyzerChecks, TechnicalAspects)
         {"h1 equal to title in another case", 0x750, h1s({"FIXTURE SHOES"}), 75, Text("IDS_80"), Text("IDS_79")},
         {"two such h1", 0x750, h1s({"fixture shoes", "Fixture Shoes"}), 50, Text("IDS_80"), {}},
         {"different h1", 0x750, h1s({"Welcome"}), 100, {}, Text("IDS_78")},
+        {"h1 equal to a title over lines", 0x750,
+         [](TXMLUrlItem &p) {
+             p.Title = "\n  Fixture\n  Shoes\n";
+             p.H1s = {"Fixture Shoes"};
+         },
+         75, Text("IDS_80"), Text("IDS_79")},
         {"no h1", 0x750, h1s({}), 0, Text("IDS_105"), Text("IDS_49")},
         {"long h1", 0x751, [](TXMLUrlItem &p) { p.H1s = {Words(12)}; }, 90, {}, Text("IDS_55", {"12"})},
         {"very long h1", 0x751, [](TXMLUrlItem &p) { p.H1s = {Words(20)}; }, 50, Text("IDS_74"), {}},

@@ -278,6 +278,28 @@ TEST(URLProperties, OKWritesOnlyChangedSitemapValues)
     }
 }
 
+// Catches a page's title shown in the properties over the lines its page wrote it on, and OK
+// writing that shown form over the title the crawl read when the user left it as it was; a
+// title the user typed is taken.
+TEST(URLProperties, ATitleIsShownAsABrowserShowsItAndKeptUntouched)
+{
+    TXMLUrlItems items;
+    TXMLUrlItem *item = items.Add();
+    item->Loc = QStringLiteral("http://example.test/sale.html");
+    const QString written = QStringLiteral("\n    Spring\n    sale\t");
+    item->Title = written;
+    for (const QString typed : {QString(), QStringLiteral("Summer sale")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TfrmURLEditor dialog(true, false);
+        dialog.Fill({item});
+        EXPECT_EQ(dialog.edtTitle->text(), "Spring sale");
+        if (!typed.isEmpty())
+            dialog.edtTitle->setText(typed);
+        dialog.WriteBack();
+        EXPECT_EQ(item->Title.toString(), typed.isEmpty() ? written : typed);
+    }
+}
+
 // Catches a link list whose sort is forgotten between two dialogs, or a second click on the
 // sorted column that does not turn the direction.
 TEST(URLProperties, LinkSortRemembered)

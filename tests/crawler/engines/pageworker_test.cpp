@@ -502,6 +502,17 @@ TEST_F(PageWorker, RepeatedTitlesAreThoseABrowserSees)
     }
 }
 
+// Catches repeated titles written over lines listed over those lines (one title read as
+// several), and the page's own title changed by the crawl: it is kept as the page wrote it,
+// and every view shows it as a browser does.
+TEST_F(PageWorker, RepeatedTitlesOverLinesAreOneLineEachAndTheTitleIsKeptAsWritten)
+{
+    const TPageResult r = FetchWithTexts("<html><head><title>\n  Spring\n  sale\n</title></head>"
+                                         "<body><p><title>Second\n\t one</title></p></body></html>");
+    EXPECT_EQ(r.Title, "\n  Spring\n  sale\n");
+    EXPECT_EQ(r.Texts.DuplicatedTitle, "Spring sale\nSecond one");
+}
+
 // Catches a resource that is downloaded although its headers suffice, and a Last-Modified
 // stored in GMT instead of local time.
 TEST_F(PageWorker, OtherContentIsJudgedByItsHeaders)

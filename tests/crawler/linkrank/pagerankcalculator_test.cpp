@@ -89,6 +89,8 @@ protected:
         Page(site, "/mixed/ok2.html", "<p>fine</p>");
         Page(site, "/esc/", "<title>a &lt;b&gt; c</title>");
         Page(site, "/icons/", R"(<a href="gone.html">gone</a><a href="x.pdf">pdf</a>)");
+        Page(site, "/lines/", "<title>\n    Spring\n    sale\t</title><a href=\"next.html\">next</a>");
+        Page(site, "/lines/next.html", "<title>Next\n    page</title><a href=\"./\">home</a>");
         site.Start();
     }
     void TearDown() override
@@ -190,6 +192,21 @@ TEST_F(PageRankCalc, StatusSortAndLinkPanes)
     EXPECT_EQ(calc->InboundLinks()->topLevelItem(0)->text(0), site.url("/mixed/ok.html"));
     EXPECT_EQ(calc->StatusText(), QStringLiteral("Analyzed URLs: %1; Selected URL: Inbound links: 1; Outbound links: 4")
                                       .arg(calc->LinkCheckManager()->AnalyzedURLs()));
+}
+
+// Catches a title shown in the list and the link panes with the line breaks and runs of
+// blanks its page wrote: each shows it as a browser does.
+TEST_F(PageRankCalc, ATitleIsShownAsABrowserShowsIt)
+{
+    ASSERT_TRUE(Scan("/lines/"));
+    const QAbstractItemModel &tree = *calc->Tree();
+    const QModelIndexList home = tree.match(tree.index(0, 0), Qt::DisplayRole, site.url("/lines/"), 1, Qt::MatchExactly);
+    ASSERT_EQ(home.size(), 1);
+    EXPECT_EQ(home.first().siblingAtColumn(2).data().toString(), "Spring sale");
+    calc->TreeView()->selectionModel()->select(home.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTreeWidget *out = calc->OutboundLinks();
+    ASSERT_EQ(out->topLevelItemCount(), 1);
+    EXPECT_EQ(out->topLevelItem(0)->text(2), "Next page");
 }
 
 // Catches a second file or history entry for two reports of one minute, and a report that

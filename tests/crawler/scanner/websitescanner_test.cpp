@@ -21,6 +21,7 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
+#include "data/qvUtilsExport.h"
 #include "browser/WebBrowser2.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
@@ -59,6 +60,9 @@ using qv::test::WaitFor;
 
 namespace {
 
+// A title as an editor may write it, over lines and indented; a browser shows "Spring sale".
+constexpr char kSpanningTitle[] = "<title>\n    Spring\n    sale\t</title>";
+
 class WebsiteScanner : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,10 +81,12 @@ protected:
                             R"(<a href="/b.html" rel="nofollow">b</a><a href="/c.html">c</a>)",
                             "text/html");
         });
-        for (const char *path : {"/a.html", "/b.html"})
-            site.server().Get(path, [](const httplib::Request &, httplib::Response &res) {
-                res.set_content("<p>page</p>", "text/html");
-            });
+        site.server().Get("/a.html", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(kSpanningTitle + std::string("<p>page</p>"), "text/html");
+        });
+        site.server().Get("/b.html", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<p>page</p>", "text/html");
+        });
         site.server().Get("/c.html", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("<html><head></head><body><svg><title>Icon four</title></svg><p>page</p></body></html>",
                             "text/html");
@@ -104,6 +110,19 @@ protected:
     {
         scanner->acStartScan->trigger();
         return WaitFor([&] { return !scanner->LinkCheckManager()->Scanning; });
+    }
+    // The text of the CSV export, as the user saves it; "<none>" without a file.
+    QString ExportedCSV()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("scan.csv"));
+        qv::SetSaveDialogDelegate([&](qv::TSaveDialog &dialog) {
+            dialog.FileName = csv;
+            return true;
+        });
+        scanner->acExportCSV->trigger();
+        QFile file(csv);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
     }
     FakeHttpServer site;
     TQVProject project;
@@ -276,6 +295,31 @@ TEST_F(WebsiteScanner, SortAndFindPages)
     EXPECT_EQ(told, QStringList({"Could not find \"B.HTML\"."}));
 }
 
+// Catches a title shown, sorted, reported and exported with the line breaks and runs of blanks
+// its page wrote (the list's row grew to two lines), and the crawl's own record changed: it keeps
+// the title as read.
+TEST_F(WebsiteScanner, ATitleIsShownAsABrowserShowsIt)
+{
+    OpenProject();
+    ASSERT_TRUE(Scan());
+    const QAbstractItemModel &tree = *scanner->Tree();
+    const QModelIndexList page = tree.match(tree.index(0, 0), Qt::DisplayRole, site.url("/a.html"), 1, Qt::MatchExactly);
+    ASSERT_EQ(page.size(), 1);
+    const QModelIndex title = page.first().siblingAtColumn(2);
+    EXPECT_EQ(title.data().toString(), "Spring sale");
+    EXPECT_EQ(title.data(qv::kWholeTextRole).toString(), "Spring sale");
+    EXPECT_TRUE(BuildLinksTable(tree, {}).contains(QLatin1String("<td>Spring sale</td>")));
+    scanner->SortByColumn(2);
+    EXPECT_EQ(tree.index(tree.rowCount() - 1, 2).data().toString(), "Spring sale") << "sorted after \"Home <b>\"";
+
+    const QString text = ExportedCSV();
+    EXPECT_TRUE(text.contains(QLatin1String(";\"Spring sale\";"))) << qPrintable(text);
+
+    const qvSiteMapTypes::TXMLUrlItem *record = scanner->LinkCheckManager()->FindItemByURL(site.url("/a.html"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Title.toString(), "\n    Spring\n    sale\t");
+}
+
 // Catches a second report file, or a second history entry, for two reports of one minute; and
 // a CSV export or report that does not hold the tree, or whose link rows do not name their page.
 TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
@@ -301,16 +345,7 @@ TEST_F(WebsiteScanner, ReportHistoryAndCSVExport)
                                   .arg(site.url("/b.html"), site.url())))
         << qPrintable(html);
 
-    QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("scan.csv"));
-    qv::SetSaveDialogDelegate([&](qv::TSaveDialog &dialog) {
-        dialog.FileName = csv;
-        return true;
-    });
-    scanner->acExportCSV->trigger();
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = ExportedCSV();
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 4 + 3) << qPrintable(text); // captions, pages, the home page's links
     EXPECT_TRUE(lines[0].endsWith(QLatin1String(";\"Linked from\""))) << qPrintable(lines[0]);

@@ -69,6 +69,26 @@ TEST(SiteCheckerCells, TimesRatiosAndValidationFailure)
     EXPECT_EQ(CellText(stHTMLValidator, node, 2), "Not validated: The HTML validator could not be started");
 }
 
+// Catches a title shown in the link validator's and the load time's lists (and so in their
+// reports and exports) with the line breaks and runs of blanks its page wrote, and sorted by
+// them: each shows and sorts it as a browser shows it.
+TEST(SiteCheckerCells, ATitleIsShownAndSortedAsABrowserShowsIt)
+{
+    TCrawlTreeModel tree;
+    TXMLUrlItem spanning, plain;
+    spanning.Title = "\n    Spring\n    sale\t";
+    plain.Title = "Spring break";
+    TTreeNode *first = tree.AddChild(nullptr, false);
+    first->Record = &spanning;
+    TTreeNode *second = tree.AddChild(nullptr, false);
+    second->Record = &plain;
+    for (const TSiteTool tool : {stLinkValidator, stLoadTime}) {
+        SCOPED_TRACE(int(tool));
+        EXPECT_EQ(CellText(tool, first, 2), "Spring sale");
+        EXPECT_TRUE(LessThan(tool, second, first, 2)) << "\"Spring break\" before \"Spring sale\"";
+    }
+}
+
 // Catches a broken-link count of 0 whenever the statistics were not prepared (after Cancel, or
 // a start address refused), a refused page counted as valid, and averages divided by rows that
 // have no size (one 31.5 KB page among skipped rows averaged to about 1 KB).

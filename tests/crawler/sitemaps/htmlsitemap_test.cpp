@@ -180,6 +180,22 @@ TEST_F(HtmlSiteMapTest, CrawledTextsAreEscaped)
     EXPECT_FALSE(html.contains(QStringLiteral("a\"onmouseover"))) << html.toStdString();
 }
 
+// Catches a crawled title written over the lines its page wrote it on: the sitemap's link is
+// the title as a browser shows it, as the list shows it, in link text and in plain text alike.
+TEST_F(HtmlSiteMapTest, ATitleIsWrittenAsABrowserShowsIt)
+{
+    Page(QStringLiteral("http://example.test/sale.html"), QStringLiteral("\n    Spring\n    sale\t"));
+    for (const bool link : {true, false}) {
+        HtmlSiteMapOptions().HrefTitle = link;
+        const QStringList lines = SiteMapLines(Pages(), QStringLiteral("http://example.test/"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(link ? QStringLiteral("<br /><span class=\"sm_title\"><a href=\"http://example.test/"
+                                                              "sale.html\">Spring sale</a></span>")
+                                             : QStringLiteral("<br /><span class=\"sm_title\">Spring sale</span>")))
+            << lines[0].toStdString();
+    }
+}
+
 // Catches the link boxes and the display boxes read the wrong way round: a link is written
 // whenever its box is ticked, plain text only when shown without a link, nothing otherwise.
 TEST_F(HtmlSiteMapTest, OptionsChooseLinkTextOrNothing)

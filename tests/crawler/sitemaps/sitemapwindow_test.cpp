@@ -17,6 +17,7 @@
 #include "app/qvUtilsFolders.h"
 #include "app/qvViewRegistry.h"
 #include "browser/WebBrowser2.h"
+#include "data/qvUtilsExport.h"
 #include "model/qvClassesProject.h"
 
 #include <QAction>
@@ -292,6 +293,23 @@ TEST_F(SiteMapWindow, CellsShowTheSitemapFieldsAndHeaderClicksSort)
                                [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; }));
     view->SortByColumn(0);
     EXPECT_EQ(column(0), QStringList(ascending.rbegin(), ascending.rend()));
+}
+
+// Catches a title shown in the list (its cell, hint and what reports and exports take) with the
+// line breaks and runs of blanks its page wrote, the row growing to two lines: it shows as a
+// browser shows it, and the record keeps it as read.
+TEST_F(SiteMapWindow, ATitleIsShownAsABrowserShowsIt)
+{
+    ASSERT_TRUE(Crawl());
+    auto *manager = view->LinkCheckManager();
+    qvSiteMapTypes::TXMLUrlItem *record = manager->FindItemByURL(site.url("/site/b.html"));
+    ASSERT_NE(record, nullptr);
+    const QString written = QStringLiteral("\n    Spring\n    sale\t");
+    record->Title = written;
+    const QModelIndex cell = view->Tree()->IndexOf(manager->NodeOf(record)).siblingAtColumn(4);
+    for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), qv::kWholeTextRole})
+        EXPECT_EQ(cell.data(role).toString(), "Spring sale") << role;
+    EXPECT_EQ(record->Title.toString(), written);
 }
 
 // Catches a delete that leaves the page's record behind (it would come back with the saved

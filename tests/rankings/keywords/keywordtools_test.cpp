@@ -589,10 +589,12 @@ protected:
         elsewhere.server().Get("/login", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(QString::fromLatin1(kLoginPage).arg(QString()).toStdString(), "text/html");
         });
+        const auto servicePage = [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html><body>service</body></html>", "text/html");
+        };
         for (const char *page : {"/signedin", "/moved"})
-            service.server().Get(page, [](const httplib::Request &, httplib::Response &res) {
-                res.set_content("<html><body>service</body></html>", "text/html");
-            });
+            service.server().Get(page, servicePage);
+        service.server().Post("/acs", servicePage);
         provider.Start();
         elsewhere.Start("127.0.0.2", provider.port());
         service.Start();
@@ -620,8 +622,17 @@ protected:
             // A page that moves itself on gets no answer before it did: the answer cannot win.
             if (mode == Mode::MovesOnAfterLoading || mode == Mode::MovesOnWhenFilled)
                 HoldUntil([this] { return !service.requestsTo("/moved").empty(); });
-            // Signed in, the provider sends the user on to the service, as a real one does.
-            res.set_redirect(service.urlStd("/signedin"));
+            // Signed in, the provider sends the user on to the service, as a real one does: by a
+            // redirect, or by a page whose script posts a form to the service at once.
+            if (answerPostsOn)
+                res.set_content(QStringLiteral("<html><body><form id=\"on\" action=\"%1\" method=\"post\">"
+                                               "<input name=\"token\" value=\"t\"></form>"
+                                               "<script>document.getElementById('on').submit();</script></body></html>")
+                                    .arg(service.url(QStringLiteral("/acs")))
+                                    .toStdString(),
+                                "text/html");
+            else
+                res.set_redirect(service.urlStd("/signedin"));
         });
     }
     // Signs in with the window shown on its services page, as the command does.
@@ -666,6 +677,7 @@ protected:
     };
     std::atomic<Mode> mode{Mode::Normal};
     std::atomic<bool> answerHeld{false}; // the submission is held like the login page in Mode::Held
+    std::atomic<bool> answerPostsOn{false}; // the provider's answer posts a form on to the service
     std::function<void()> whileHeld; // runs in the main thread while a request is held
     std::atomic<bool> released{false};
     FakeHttpServer provider, elsewhere, service;
@@ -691,14 +703,17 @@ TEST_F(SignInTest, FillsTheLoginFormAndEncodesTheServiceAddress)
     EXPECT_FALSE(extraParam);
 }
 
-// Catches a wait without end, or a page that never became usable reported as loaded.
-TEST_F(SignInTest, APageThatStaysBelowInteractiveReportsTimeout)
+// Catches a wait without end, a page that never became usable reported as loaded, and the
+// time-out told as the bare English word "Timeout" whatever the user's language.
+TEST_F(SignInTest, APageThatStaysBelowInteractiveIsToldInTheUsersLanguage)
 {
     mode = Mode::NeverAnswers;
     g_Timeout = 6;
+    g_Language = 2;
     TfrmKeywordTools tools;
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
-    EXPECT_EQ(asked, QStringList({"Timeout"}));
+    EXPECT_EQ(asked, QStringList({"Die Anmeldeseite wurde nicht innerhalb von 6 Sekunden geladen: Es wurde nichts "
+                                  "ausgefüllt."}));
     released = true;
 }
 
@@ -780,6 +795,20 @@ TEST_F(SignInTest, ALoginPageThatMovesOnAfterLoadingNeverEndsTheSignInWithoutAWo
         EXPECT_EQ(tools.wbKeys->url(), QUrl(service.url(QStringLiteral("/signedin"))));
     else
         EXPECT_EQ(asked.size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+}
+
+// Catches a provider whose answer page posts a form on to the service at once (a single
+// sign-on step) told as a page that went on before the provider answered: the answer came and
+// was shown, and the user is signed in.
+TEST_F(SignInTest, AnAnswerThatPostsOnToTheServiceCountsAsTheAnswer)
+{
+    answerPostsOn = true;
+    TfrmKeywordTools tools;
+    SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Submitted(), QStringList({"me:pw"}));
+    EXPECT_TRUE(qv::test::WaitFor([&] { return tools.wbKeys->url() == QUrl(service.url(QStringLiteral("/acs"))); }))
+        << tools.wbKeys->url().toString().toStdString();
 }
 
 // Catches a sent account whose answer failed (nothing listens where the form sends it) ending
@@ -903,7 +932,8 @@ TEST(KeywordToolsSignIn, ARefusedOrUnansweredFillIsTold)
 
 // Catches a sent account whose answer never came (the page went elsewhere, the answer failed
 // or took longer than the time-out) ending the sign-in without a word, a place named with its
-// path and query (which may carry tokens), and an answered sign-in told at all.
+// path and query (which may carry tokens), the time-out told by the English word "Timeout"
+// instead of a sentence of the text table, and an answered sign-in told at all.
 TEST(KeywordToolsSignIn, ASentAccountWithoutAnAnswerIsTold)
 {
     using Outcome = qv::TSubmissionOutcome;
@@ -918,11 +948,12 @@ TEST(KeywordToolsSignIn, ASentAccountWithoutAnAnswerIsTold)
          "The sign-in page went on to http://127.0.0.1:82 before the account provider answered the sign-in" + signInAgain},
         {{Outcome::Failed, QUrl(), "net::ERR_CONNECTION_RESET"},
          "The account provider did not answer the sign-in (net::ERR_CONNECTION_RESET)" + signInAgain},
-        {{Outcome::Waiting, QUrl(), QString()}, "The account provider did not answer the sign-in (Timeout)" + signInAgain},
+        {{Outcome::Waiting, QUrl(), QString()},
+         "The account provider did not answer the sign-in within 30 seconds" + signInAgain},
         {{Outcome::Answered, QUrl(), QString()}, QString()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(int(row.submission.Outcome));
-        EXPECT_EQ(SignInAnswerMessage(row.submission), row.told);
+        EXPECT_EQ(SignInAnswerMessage(row.submission, 30), row.told);
     }
 }

@@ -174,6 +174,21 @@ TEST_F(RankingViewTest, AttachNeedsAProjectOnTheWeb)
     EXPECT_TRUE(view->Attach(0));
 }
 
+// Catches an address added in other letters ("…/GT") taking the place of the older "…/gt" among
+// the recent addresses of the box: they are two pages, and both stay.
+TEST_F(RankingViewTest, RecentAddressesInOtherLettersAreBothKept)
+{
+    ASSERT_TRUE(view->Attach(0));
+    ASSERT_TRUE(view->AddURL("http://mysite.test/gt"));
+    view->lvURLs->item(1)->setSelected(true);
+    view->DeleteSelectedURLs();
+    ASSERT_TRUE(view->AddURL("http://mysite.test/GT"));
+    QStringList recent;
+    for (int i = 0; i < view->cbURL->count(); ++i)
+        recent << view->cbURL->itemText(i);
+    EXPECT_EQ(recent, QStringList({"http://mysite.test/GT", "http://mysite.test/gt"}));
+}
+
 // Catches lists that grow past their limits, take a keyword twice in another letter case, or
 // lose the project's own address; each refusal that the user must hear of is told once.
 TEST_F(RankingViewTest, AddressAndKeywordListsKeepTheirLimits)

@@ -12,7 +12,6 @@
 #include "TypingInBox.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,9 +46,7 @@ TEST(SmallDialogs, ClipImportPreviewsFifteenAndKeepsAll)
     QStringList words;
     for (int i = 1; i <= 20; ++i)
         words << QStringLiteral("kw%1").arg(i);
-    QApplication::clipboard()->setText(words.join(QStringLiteral(",\n")));
-    TfrmClipImport dialog;
-    ASSERT_TRUE(dialog.HasText());
+    TfrmClipImport dialog(words.join(QStringLiteral(",\n")));
     EXPECT_EQ(dialog.KeysList, words) << "comma and line break are chosen at start";
     EXPECT_EQ(dialog.Keys[14]->text(), QStringLiteral("kw15"));
 

@@ -161,11 +161,12 @@ class WizardOnLoopback : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content("<html lang=\"de-AT\"><head><title>Example Home</title>"
-                            "<meta name=\"description\" content=\"An example.\"></head><body>Hi</body></html>",
-                            "text/html");
-        });
+        for (const char *page : {"/", "/GT"})
+            site.server().Get(page, [](const httplib::Request &, httplib::Response &res) {
+                res.set_content("<html lang=\"de-AT\"><head><title>Example Home</title>"
+                                "<meta name=\"description\" content=\"An example.\"></head><body>Hi</body></html>",
+                                "text/html");
+            });
         site.server().Get("/moved", [](const httplib::Request &, httplib::Response &res) {
             res.set_redirect("/home/", 302);
         });
@@ -280,6 +281,27 @@ TEST_F(WizardOnLoopback, ATypedAddressIsTakenAsTypedBesideARecentOneItBegins)
     }
     EXPECT_FALSE(site.requestsTo("/").empty());
     EXPECT_TRUE(site.requestsTo("/gt").empty());
+}
+
+// Catches an address typed in other letters ("…/GT") dropping the recent "…/gt" once the
+// project is made: they are two pages, and both stay among the recent addresses.
+TEST_F(WizardOnLoopback, AnAddressInOtherLettersKeepsTheRecentOne)
+{
+    const QString older = QStringLiteral("http://example.com:%1/gt").arg(site.port());
+    const QString typed = QStringLiteral("http://example.com:%1/GT").arg(site.port());
+    const QString recentIdent = QStringLiteral("TfrmNewProjectWizard.edtURL");
+    SaveRecentList({older}, recentIdent);
+    TQVProject project;
+    TfrmNewProjectWizard wizard(&project);
+    wizard.FillControls();
+    wizard.show();
+    test::TypeInBox(wizard.edtURL, typed);
+    test::ClickButton(wizard.btnNext);
+    ASSERT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWebsite) << messages.join(QLatin1Char('|')).toStdString();
+    wizard.StoreControls();
+    QStringList recent;
+    LoadRecentList(recent, recentIdent);
+    EXPECT_EQ(recent, QStringList({typed, older}));
 }
 
 TEST_F(WizardOnLoopback, UnreachableAddressIsRefusedWithAMessage)
