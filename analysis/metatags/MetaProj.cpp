@@ -72,11 +72,13 @@ const char *EntityOf(QChar c)
     return nullptr;
 }
 
-// A value inside double quotes: its own double quotes would end the attribute.
+// A value inside double quotes: its own double quotes would end the attribute, and what the
+// user typed stays text: "<" and ">" would let "<?php ... ?>" typed into a field run as code in a
+// server page the tags go into.
 QString AttributeValue(const QString &value)
 {
     QString out = value;
-    return out.replace(u'"', QStringLiteral("&quot;"));
+    return out.replace(u'"', QStringLiteral("&quot;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
 }
 
 QString InternetDateText(const QDate &date, const QTime &time)

@@ -138,6 +138,9 @@ private:
     // since).
     bool PlaceMetatagsForSave();
     void SourceToMetatags();
+    // Whether the file's character set holds the editor's text, or the user had the characters
+    // it lacks written as references; false when the user went back to the text.
+    bool HoldsWhatWasTyped();
     // The fields whose title or META stands where the page's head is the server's (read from
     // FParser's page).
     int ServerFields();

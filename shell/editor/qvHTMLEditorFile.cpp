@@ -6,6 +6,7 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsSystem.h"
 #include "browser/qvInternetProgress.h"
+#include "data/qvSharedTexts.h"
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
 #include "qvSourcePrinter.h"
@@ -134,6 +135,26 @@ bool TfrmHTMLEditor::SaveFile()
     return IntSaveFile(FLocalFile);
 }
 
+bool TfrmHTMLEditor::HoldsWhatWasTyped()
+{
+    if (FUTF8)
+        return true;
+    const QString lacking = CharactersTheCodePageLacks(meFile->text());
+    if (lacking.isEmpty())
+        return true;
+    // Written as they are, they would become "?": the user chooses references or goes back.
+    QStringList characters;
+    for (const char32_t c : lacking.toUcs4())
+        characters.append(QString::fromUcs4(&c, 1));
+    const QString text = qv::FormatText(EditorText("IDS_CodePageLacks"),
+                                        {characters.join(u' '), ReferencesForWhatTheCodePageLacks(characters.first())});
+    if (QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::Cancel,
+                              QMessageBox::Cancel) != QMessageBox::Yes)
+        return false;
+    meFile->setText(ReferencesForWhatTheCodePageLacks(meFile->text()));
+    return true;
+}
+
 bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
 {
     try {
@@ -143,6 +164,8 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
             EditorWarning(this, EditorText("IDS_4") + u'\n' + EditorText("IDS_HeadNotFound"));
             return false;
         }
+        if (!HoldsWhatWasTyped())
+            return false;
         BufferToDisk(fileName);
         if (FUpload || FItem) {
             TQVProject *project = CurrentProject();

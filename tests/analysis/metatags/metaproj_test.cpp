@@ -72,8 +72,8 @@ TEST(MetaProj, ExpiresIsStoredAsADayAndWrittenAsAnInternetDate)
     EXPECT_EQ(tag->StoredContent(), "NEVER");
 }
 
-// Catches entities where none belong (the ampersand) or missing where asked for, and a double
-// quote that ends its attribute.
+// Catches entities where none belong (the ampersand) or missing where asked for, a double
+// quote that ends its attribute, and typed code written as code.
 TEST(MetaProj, EncodingWritesEntitiesAndQuotesNeverBreakTheAttribute)
 {
     int count = 0;
@@ -91,6 +91,11 @@ TEST(MetaProj, EncodingWritesEntitiesAndQuotesNeverBreakTheAttribute)
               "<meta name=\"author\" content=\"M&uuml;ller & &quot;S&ouml;hne&quot; &euro;\" />\r\n");
     project.AddTag("robots", "INDEX,FOLLOW", {}, {});
     EXPECT_TRUE(project.GetTag(1)->GetEncode()) << "a tag added later follows the project";
+
+    // Typed code is text, with or without entities: it must not run in a server page.
+    TMetaProj typed;
+    typed.AddTag("description", "<?php echo 1; ?> <%= x %>", {}, {});
+    EXPECT_EQ(typed.GetContent(), "<meta name=\"description\" content=\"&lt;?php echo 1; ?&gt; &lt;%= x %&gt;\" />\r\n");
 }
 
 // Catches a wrong document type form, the missing schema link before Dublin Core tags, a

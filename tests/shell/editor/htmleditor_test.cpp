@@ -426,6 +426,27 @@ TEST_F(HTMLEditorWindow, AnEditedTitleReopensUnchangedAndTypesOnAfterUndo)
     EXPECT_EQ(ReadBytes(page), kUTF8Head + "<title>Using &lt;?php echo $x; ?&gt; &amp;ndash; a guide 2!</title>\n" + kBody);
 }
 
+// Catches characters typed on the HTML tab that the single-byte file cannot hold written as "?"
+// without a word: the user is asked, Cancel leaves the file and the edit as they were, Yes writes
+// them as character references and every other byte as it was.
+TEST_F(HTMLEditorWindow, CharactersTheFileCannotHoldAreNotLost)
+{
+    const QByteArray original = "<html><head><title>Caf\xE9</title></head><body><p>x</p></body></html>\n";
+    const QString page = File("page.html", original);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.meFile->insert(QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA \xE2\x80\x93 "));
+    MessageAnswer cancel(QMessageBox::Cancel);
+    EXPECT_FALSE(form.SaveFile());
+    EXPECT_TRUE(cancel.text.contains(QString::fromUtf8(": \xC5\x81 \xC5\xBA."))) << cancel.text.toStdString();
+    EXPECT_TRUE(cancel.text.contains("&#321;")) << cancel.text.toStdString();
+    EXPECT_EQ(ReadBytes(page), original);
+    EXPECT_TRUE(form.FModified);
+    MessageAnswer yes(QMessageBox::Yes);
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), "&#321;\xF3" "d&#378; \x96 " + original);
+}
+
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
                               "so they cannot be written into it. Add a head section on the HTML tab, or empty those fields.";
 
