@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TTagNodeList nodes;
     parser.GetTree()->GetTags("*", &nodes);
     for (const TTagNode *node : nodes) {
-        if (node->GetNodeType() != ntElement)
+        if (node->GetNodeType() != ntElement && node->GetNodeType() != ntServerCode)
             continue;
         // Positions must point into the parsed text: the editors cut and replace by them.
         Require(node->GetTagPos() >= 0 && node->GetTagPos() < text.size(), "TagPos inside the text");
@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     parser.SetHTML(text);
     (void)parser.GetTitle();
     (void)parser.GetMeta("description");
+    (void)parser.ServerWritesTitle();
+    (void)parser.ServerWritesMeta("robots");
     parser.SetMeta("description", text.left(40), false);
     parser.SetTitle(text.left(40));
     return 0;
