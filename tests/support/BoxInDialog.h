@@ -7,11 +7,11 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QGridLayout>
 #include <gtest/gtest.h>
 
 namespace qv::test {
