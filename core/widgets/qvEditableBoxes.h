@@ -5,9 +5,12 @@
 // differs from the typed text only in case. So "http://site/" beside a recent "http://site/gt"
 // became that other page, "home" became "home.htm" and "Index.HTML" became "index.html" (a
 // server's file names are case-sensitive). Here a box holds what was typed, in its letters; the
-// entries that begin with it are offered in a popup, and one picked there (by mouse, or by the
-// arrow keys and Return) is taken. Return without a pick is the box's own Return, so the window
-// and its default button get it as if no popup had shown.
+// entries that begin with it are offered in a popup, and one picked there (by a click on it, or
+// by the arrow keys and Return) is taken. An entry the arrow keys only highlight is shown in the
+// box until the popup closes without a pick. The popup never takes the user's next step:
+// Return without a pick, Tab and a click elsewhere close it and then act as if no popup had
+// shown (the window and its default button get Return, the focus moves, the button clicked is
+// pressed), with the typed letters in the box; Escape closes it and brings them back.
 //
 // Make every editable combo box with MakeEditable, never with setEditable(true) or a completer of
 // its own (tools/check_editable_boxes.py guards the sources).

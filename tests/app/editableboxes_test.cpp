@@ -1,6 +1,7 @@
 // The editable boxes of every window, in the program as main() builds it: none completes typed
 // letters inline or takes an entry of other letters for the typed text, and a text typed after a
-// click stays as typed when the focus leaves, while the entry it begins is offered in a popup.
+// click stays as typed when the focus leaves, while the entry it begins is offered in a popup
+// (and highlighted there).
 
 #include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
@@ -41,8 +42,8 @@ void ExpectOffersOnly(const QCompleter *completer)
 }
 
 // Types the start of an entry into box after a click, as a user does, and the entry in other
-// letters, and leaves with Tab: the box offers the entry it begins and keeps each typed text.
-// The box is left as it was.
+// letters, and leaves with Tab: the box offers the entry it begins and keeps each typed text,
+// also when Down highlighted the offered entry before Tab. The box is left as it was.
 void ExpectTypedTextKept(QComboBox *box)
 {
     const QString before = box->currentText();
@@ -51,8 +52,11 @@ void ExpectTypedTextKept(QComboBox *box)
     for (const QString &typed : {QStringLiteral("Typed"), QStringLiteral("TYPED ENTRY")}) {
         SCOPED_TRACE(typed.toStdString());
         qv::test::TypeInBox(box, typed);
-        EXPECT_EQ(qv::test::OfferedEntries(box).contains(entry), typed == u"Typed") << "offers other entries";
+        const bool offered = qv::test::OfferedEntries(box).contains(entry);
+        EXPECT_EQ(offered, typed == u"Typed") << "offers other entries";
         EXPECT_EQ(box->currentText(), typed) << "while typing";
+        if (offered)
+            qv::test::PressKey(box, Qt::Key_Down); // a highlight, no pick
         qv::test::PressKey(box, Qt::Key_Tab);
         EXPECT_EQ(box->currentText(), typed) << "after Tab";
     }

@@ -1,61 +1,17 @@
 // Editable boxes: a typed text is taken as typed, in its letters, however it is confirmed; the
-// entries it begins are offered in a popup, and one picked there is taken.
+// entries it begins are offered in a popup, one picked there is taken, and the popup never
+// takes the user's next key or click.
 
+#include "BoxInDialog.h"
 #include "QStringPrinter.h"
 #include "TypingInBox.h"
 
-#include "widgets/qvEditableBoxes.h"
-
-#include <QDialog>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
+using qv::test::BoxInDialog;
 using qv::test::PressKey;
-
-const QStringList kEntries{QStringLiteral("http://site/gt"), QStringLiteral("index.html"),
-                           QStringLiteral("home.htm"), QStringLiteral("home.html")};
-
-// An editable box of recent entries in a dialog with a field after it and a default OK button,
-// as the program's dialogs hold them. Counts the Return keys the box's own filter sees, as the
-// windows that act on Return in a box watch them.
-class BoxInDialog : public QObject {
-public:
-    explicit BoxInDialog(QComboBox::InsertPolicy policy)
-    {
-        box = new QComboBox(&dialog);
-        qv::MakeEditable(box);
-        box->setInsertPolicy(policy);
-        box->addItems(kEntries);
-        box->setEditText(QString());
-        box->installEventFilter(this);
-        next = new QLineEdit(&dialog);
-        ok = new QPushButton(QStringLiteral("OK"), &dialog);
-        ok->setDefault(true);
-        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-        auto *layout = new QVBoxLayout(&dialog);
-        layout->addWidget(box);
-        layout->addWidget(next);
-        layout->addWidget(ok);
-        dialog.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return)
-            ++returnsSeen;
-        return false;
-    }
-
-    QDialog dialog;
-    QComboBox *box;
-    QLineEdit *next;
-    QPushButton *ok;
-    int returnsSeen = 0;
-};
 
 enum class Confirm { Return, Enter, Tab, OK };
 
@@ -100,7 +56,7 @@ TEST(EditableBoxes, ATypedTextIsTakenAsTypedHoweverItIsConfirmed)
                     EXPECT_TRUE(window.next->hasFocus());
                     break;
                 case Confirm::OK:
-                    qv::test::ClickButton(window.ok);
+                    qv::test::ClickOn(window.ok);
                     EXPECT_EQ(window.dialog.result(), QDialog::Accepted);
                     break;
                 }
@@ -112,7 +68,8 @@ TEST(EditableBoxes, ATypedTextIsTakenAsTypedHoweverItIsConfirmed)
 }
 
 // Catches entries offered without regard to case, and a pick from the popup that was not
-// taken: by the arrow keys and Return, or by a click. A pick is a choice, as in the box's own
+// taken: by the arrow keys and Return, or by a click (which must not show the typed letters
+// again on its way, to a window watching the box). A pick is a choice, as in the box's own
 // list: the dialog stays open for the next Return.
 TEST(EditableBoxes, EntriesTheTypedTextBeginsAreOfferedAndAPickIsTaken)
 {
@@ -136,13 +93,102 @@ TEST(EditableBoxes, EntriesTheTypedTextBeginsAreOfferedAndAPickIsTaken)
         ASSERT_EQ(qv::test::OfferedEntries(window.box), QStringList({"http://site/gt"}));
         QAbstractItemView *popup = window.box->completer()->popup();
         const QRect entry = popup->visualRect(window.box->completer()->completionModel()->index(0, 0));
+        QStringList shown;
+        QObject::connect(window.box, &QComboBox::editTextChanged, [&shown](const QString &text) { shown << text; });
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, entry.center());
         EXPECT_EQ(window.box->currentText(), QStringLiteral("http://site/gt"));
         EXPECT_EQ(window.box->currentIndex(), 0);
+        EXPECT_FALSE(shown.contains(QStringLiteral("http://"))) << "the typed letters came back on the way to the pick";
     }
     {
         BoxInDialog window(QComboBox::NoInsert);
         qv::test::TypeInBox(window.box, QStringLiteral("Index"));
         EXPECT_TRUE(qv::test::OfferedEntries(window.box).isEmpty()) << "offered in other letters";
+    }
+}
+
+namespace {
+
+enum class Leave { Escape, Tab, ClickIntoNextField, SecondPressIntoNextField, ClickOnOK, ListClosed };
+
+const char *Name(Leave leave)
+{
+    switch (leave) {
+    case Leave::Escape: return "Escape";
+    case Leave::Tab: return "Tab";
+    case Leave::ClickIntoNextField: return "click into the next field";
+    case Leave::SecondPressIntoNextField: return "second press of a double click into the next field";
+    case Leave::ClickOnOK: return "click on OK";
+    case Leave::ListClosed: return "list closed otherwise (the box losing the focus)";
+    }
+    return "?";
+}
+
+// Plays the second press of a double click on widget, as Qt sends it when a press comes soon
+// after one on the same spot (before the list showed): a double click event, then the release.
+void SecondPressOn(QWidget *widget)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPointF global = widget->mapToGlobal(QPointF(widget->rect().center()));
+    const QPointF local = window->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonDblClick, local, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(window, &release);
+}
+
+} // namespace
+
+// Catches a list of offered entries that takes the user's next step: a click into the next
+// field or on OK that only closed the list, so the next letters went into the box typed in
+// ("home/srv/www") and OK needed a second click (also when the press came soon after another
+// on the same spot, which Qt makes a double click); and an entry highlighted with Down, which the
+// box shows as a preview, kept after Escape, Tab, a click elsewhere or the list closing.
+TEST(EditableBoxes, LeavingTheListWithoutAPickKeepsTheTypedLetters)
+{
+    for (const bool highlighted : {false, true}) {
+        for (const Leave leave :
+             {Leave::Escape, Leave::Tab, Leave::ClickIntoNextField, Leave::SecondPressIntoNextField, Leave::ClickOnOK,
+              Leave::ListClosed}) {
+            SCOPED_TRACE(testing::Message() << Name(leave) << (highlighted ? ", after Down" : ""));
+            BoxInDialog window;
+            qv::test::TypeInBox(window.box, QStringLiteral("home"));
+            QAbstractItemView *list = window.box->completer()->popup();
+            ASSERT_TRUE(list->isVisible());
+            if (highlighted) {
+                PressKey(window.box, Qt::Key_Down);
+                ASSERT_EQ(window.box->currentText(), QStringLiteral("home.htm")) << "no preview";
+            }
+            switch (leave) {
+            case Leave::Escape:
+                PressKey(window.box, Qt::Key_Escape);
+                EXPECT_TRUE(window.dialog.isVisible()) << "Escape reached the dialog";
+                break;
+            case Leave::Tab:
+                PressKey(window.box, Qt::Key_Tab);
+                EXPECT_TRUE(window.next->hasFocus());
+                break;
+            case Leave::ClickIntoNextField:
+            case Leave::SecondPressIntoNextField:
+                if (leave == Leave::ClickIntoNextField)
+                    qv::test::ClickOn(window.next);
+                else
+                    SecondPressOn(window.next);
+                EXPECT_TRUE(window.next->hasFocus());
+                qv::test::TypeAtFocus(QStringLiteral("/srv/www"));
+                EXPECT_EQ(window.next->text(), QStringLiteral("/srv/www"));
+                break;
+            case Leave::ClickOnOK:
+                qv::test::ClickOn(window.ok);
+                EXPECT_EQ(window.okClicks, 1);
+                EXPECT_EQ(window.dialog.result(), QDialog::Accepted);
+                break;
+            case Leave::ListClosed:
+                list->hide();
+                break;
+            }
+            EXPECT_FALSE(list->isVisible());
+            EXPECT_EQ(window.box->currentText(), QStringLiteral("home"));
+        }
     }
 }

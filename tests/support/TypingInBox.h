@@ -5,7 +5,6 @@
 // Each key goes where the keyboard sends it: to the box, or to the popup of offered entries
 // while that shows (which hands the typing on to the box).
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +13,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 namespace qv::test {
 
@@ -24,12 +24,13 @@ inline void FocusInBox(QComboBox *box)
     QCoreApplication::sendEvent(box, &in);
 }
 
-// The widget a key pressed now reaches: an open popup takes the keyboard, else the focused box.
-inline QWidget *KeyReceiver(QComboBox *box)
+// The widget a key pressed now reaches: an open popup takes the keyboard, else the focused
+// widget (the box typed in).
+inline QWidget *KeyReceiver(QWidget *focused)
 {
     if (QWidget *popup = QApplication::activePopupWidget())
         return popup->focusWidget() ? popup->focusWidget() : popup;
-    return box;
+    return focused;
 }
 
 inline void PressKey(QComboBox *box, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -44,6 +45,20 @@ inline void TypeOn(QComboBox *box, const QString &typed)
         QTest::keyClick(KeyReceiver(box), c.toLatin1());
 }
 
+// Presses a key, or types, where the keyboard sends the keys: into the open popup, else into
+// the focused widget.
+inline void PressKeyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    if (QWidget *receiver = KeyReceiver(QApplication::focusWidget()))
+        QTest::keyClick(receiver, key, modifiers);
+}
+
+inline void TypeAtFocus(const QString &typed)
+{
+    if (QWidget *receiver = KeyReceiver(QApplication::focusWidget()))
+        QTest::keyClicks(receiver, typed);
+}
+
 // Replaces the box's text with `typed`, key by key; Return after it when `confirm` says so.
 inline void TypeInBox(QComboBox *box, const QString &typed, bool confirm = false)
 {
@@ -54,13 +69,20 @@ inline void TypeInBox(QComboBox *box, const QString &typed, bool confirm = false
         PressKey(box, Qt::Key_Return);
 }
 
-// Clicks a button (OK) as a user does: with the popup of offered entries open, a press outside
-// it only closes it (on X11 as in any Qt program), and the button takes the next one.
-inline void ClickButton(QAbstractButton *button)
+// Clicks a widget (OK, a field) as the window system delivers a click: to the widget's window,
+// which hands it to an open popup first, as it does on every platform. QTest's clicks on a
+// widget go around the popup. (On X11 the popup also holds the mouse grabbed; only the X11 tests
+// with the server's own mouse show that.)
+inline QPoint CenterOnScreen(const QWidget *widget)
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-1, -1));
-    QTest::mouseClick(button, Qt::LeftButton);
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+inline void ClickOn(QWidget *widget)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint at = window->mapFromGlobal(CenterOnScreen(widget));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
 }
 
 // The entries the box offers in its popup for what was typed; empty when no popup shows.

@@ -203,7 +203,7 @@ TEST_F(CustomScan, TypedTextsAreStoredAsTyped)
                 } else {
                     if (confirm == Confirm::TabThenOK)
                         qv::test::PressKey(box, Qt::Key_Tab);
-                    qv::test::ClickButton(dialog->btnOK);
+                    qv::test::ClickOn(dialog->btnOK);
                 }
                 if (dialog->isVisible())
                     dialog->reject();

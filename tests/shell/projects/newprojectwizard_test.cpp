@@ -274,7 +274,7 @@ TEST_F(WizardOnLoopback, ATypedAddressIsTakenAsTypedBesideARecentOneItBegins)
         if (byReturn)
             test::PressKey(wizard.edtURL, Qt::Key_Return);
         else
-            test::ClickButton(wizard.btnNext);
+            test::ClickOn(wizard.btnNext);
         ASSERT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWebsite) << messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(project.GetURL(), typed);
         EXPECT_EQ(wizard.Editor->edtTitle->text(), QStringLiteral("Example Home"));

@@ -528,7 +528,7 @@ TEST(ProjectProperties, ATypedDefaultFileNameIsStoredAsTyped)
             } else {
                 if (confirm == Confirm::TabThenOK)
                     test::PressKey(box, Qt::Key_Tab);
-                test::ClickButton(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+                test::ClickOn(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
             }
             EXPECT_FALSE(dialog->isVisible()) << "the dialog stayed open";
             EXPECT_EQ(project.GetDefaultPage(), typed);
