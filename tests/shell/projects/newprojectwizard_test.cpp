@@ -296,7 +296,7 @@ TEST_F(WizardOnLoopback, AnAddressInOtherLettersKeepsTheRecentOne)
     wizard.FillControls();
     wizard.show();
     test::TypeInBox(wizard.edtURL, typed);
-    test::ClickButton(wizard.btnNext);
+    test::ClickOn(wizard.btnNext);
     ASSERT_EQ(wizard.ActivePageIndex(), TfrmNewProjectWizard::pgWebsite) << messages.join(QLatin1Char('|')).toStdString();
     wizard.StoreControls();
     QStringList recent;
