@@ -129,6 +129,8 @@ TEST_F(EditableBoxClicksInTheProgram, NewProjectWizardKeepsEachTypedText)
         }
         keywords = list->toPlainText();
         TypeStartOfEntry(wizard->Editor->cbPrimaryKeyword, QStringLiteral("gard"));
+        // The wizard enables Next on its timer, as the user sees it before clicking.
+        WaitFor([wizard] { return wizard->btnNext->isEnabled(); });
         mouse->Click(CenterOnScreen(wizard->btnNext));
         WaitFor([wizard] { return wizard->ActivePageIndex() != qv::TfrmNewProjectWizard::pgKeywords; });
         page = wizard->ActivePageIndex();

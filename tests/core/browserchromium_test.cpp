@@ -3,6 +3,7 @@
 #include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "Gate.h"
+#include "HeldClosedPort.h"
 #include "HeldRenderer.h"
 #include "QStringPrinter.h"
 
@@ -295,10 +296,8 @@ TEST_F(BrowserChromium, LoadErrorTellsErrorPagesFromPages)
 // loaded, and Chromium's error page of a page that got no answer came back as a page.
 TEST_F(BrowserChromium, LoadIsThatOfThePageWhileTheBlankPageBeforeStillLoads)
 {
-    FakeHttpServer closed;
-    closed.Start();
-    const std::string refused = closed.urlStd("/ok");
-    closed.Stop();
+    const qv::test::HeldClosedPort closed;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port) + "/ok";
     server.server().Get("/ok", [](const httplib::Request &, httplib::Response &res) { Html(res, "<html><body>Fine</body></html>"); });
     server.Start();
     for (const std::string &target : {std::string("/ok"), refused}) {

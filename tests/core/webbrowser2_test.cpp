@@ -2,6 +2,7 @@
 // towards page scripts, the process-wide user agent, and what its callers poll and read: the
 // ready state, POST requests, the HTTP status, the document as it is now, printing.
 
+#include "HeldClosedPort.h"
 #include "EventWait.h"
 #include "FakeHttpServer.h"
 #include "Gate.h"
@@ -184,10 +185,8 @@ TEST_F(WebBrowser2Test, ReadyStateRunsFromLoadingThroughInteractiveToComplete)
 // status and the document are its own.
 TEST_F(WebBrowser2Test, ANavigationEndsWithItsOwnOutcomeWhileTheOneBeforeStillLoads)
 {
-    FakeHttpServer closed;
-    closed.Start();
-    const std::string refused = closed.urlStd("/page");
-    closed.Stop();
+    const qv::test::HeldClosedPort closed;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port) + "/page";
     server.server().Get("/refused", [&](const httplib::Request &, httplib::Response &res) { res.set_redirect(refused); });
     for (const char *path : {"/page", "/refused"}) {
         SCOPED_TRACE(path);
@@ -295,10 +294,8 @@ TEST_F(WebBrowser2Test, HttpStatusIsThatOfTheLastNavigation)
         res.set_content("<h1>Broken</h1>", "text/html");
     });
     server.server().Get("/moved", [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/page"); });
-    qv::test::FakeHttpServer closed;
-    closed.Start();
-    const QString refused = closed.url("/page");
-    closed.Stop();
+    const qv::test::HeldClosedPort closed;
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/page").arg(closed.port);
 
     const StatusCase cases[] = {{"/gone", 404, true}, {"/page", 200, false}, {"/broken", 500, true},
                                 {"/moved", 200, false}, {nullptr, 0, true}};

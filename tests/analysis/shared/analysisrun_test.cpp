@@ -5,6 +5,7 @@
 #include "AnalysisFixtureSite.h"
 #include "EventWait.h"
 #include "Gate.h"
+#include "HeldClosedPort.h"
 #include "HeldRenderer.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
@@ -463,10 +464,8 @@ TEST_F(AnalysisRunTest, FailedStartPageEndsTheRunWithItsCause)
 TEST_F(AnalysisRunTest, BlankPageShownLateLeavesTheStartPageItsOwnFailure)
 {
     // The address check passes; the browser is sent to a closed port, and the site answers 404.
-    FakeHttpServer closed;
-    closed.Start();
-    const std::string refused = closed.urlStd("/");
-    closed.Stop();
+    const qv::test::HeldClosedPort closed;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port) + "/";
     Gate answer;
     const auto openAtEnd = qScopeGuard([&] { answer.Open(); });
     std::atomic<bool> browserAsked{false};

@@ -5,6 +5,7 @@
 #include "FakeFtpServer.h"
 #include "FakeHttpServer.h"
 #include "FakeSftpServer.h"
+#include "HeldClosedPort.h"
 #include "QStringPrinter.h"
 
 #include "projects/qvRemoteFile.h"
@@ -75,10 +76,8 @@ TEST_F(RemoteFile, ProjectWithoutAccessDownloadsTheAddress)
         res.set_content("<html>served</html>", "text/html");
     });
     server.Start();
-    qv::test::FakeHttpServer closed;
-    closed.Start();
-    const QString refused = closed.url("/page.html");
-    closed.Stop();
+    const qv::test::HeldClosedPort closed;
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/page.html").arg(closed.port);
     project.SetNoAccess(true);
     ASSERT_EQ(GetRemoteFile(Local("sub/page.html"), server.url("/page.html"), true), Result::Copied);
     EXPECT_EQ(ReadAll(Local("sub/page.html")), "<html>served</html>");
