@@ -120,6 +120,8 @@ TEST_F(EditableBoxClicksInTheProgram, NewProjectWizardKeepsEachTypedText)
         wizard->SetActivePageIndex(qv::TfrmNewProjectWizard::pgKeywords);
         QPlainTextEdit *list = wizard->Editor->memKeywords;
         list->setPlainText(QStringLiteral("garden tools\nboots"));
+        // The page asks for an engine too, which the wizard's first page chooses.
+        wizard->Editor->cbPreferredEngine->setCurrentIndex(0);
         TypeStartOfEntry(wizard->Editor->cbPrimaryKeyword, QStringLiteral("gard"));
         mouse->Click(CenterOnScreen(list));
         if (WaitFor([list] { return list->hasFocus(); })) {
