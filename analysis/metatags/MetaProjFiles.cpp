@@ -33,7 +33,7 @@ struct TFoundMeta {
     QString Written; // the element as it stands in the text
     int From = 0;    // its first character
     int To = 0;      // one past its closing ">"
-    bool Server = false; // the server writes it (see WrittenByServer)
+    bool Server = false; // the server writes it (see MarkWrittenByServer)
 };
 
 // The head's own META elements of a text (see FindPageMetas): one inside NOSCRIPT, TEMPLATE or
@@ -52,7 +52,7 @@ QList<TFoundMeta> FindMetas(const QString &text)
             continue;
         found.append({meta->GetParam(u"scheme"), meta->GetParam(u"name"), meta->GetParam(u"http-equiv"),
                       meta->GetParam(u"content"), text.mid(from, length), from, from + length,
-                      serverFrom >= 0 && from >= serverFrom});
+                      IsServersAt(serverFrom, from)});
     }
     return found;
 }

@@ -63,7 +63,6 @@ TPageLines TPageLines::FromBytes(const QByteArray &bytes)
     return page;
 }
 
-
 QByteArray TPageLines::ToBytes() const
 {
     QString text;

@@ -154,6 +154,15 @@ TPageCharacters::TPageCharacters(QByteArrayView bytes, const QByteArray &writing
         FReading = "UTF-8";
 }
 
+TPageCharacters TPageCharacters::Of(const QByteArray &charset)
+{
+    TPageCharacters characters;
+    characters.FEvery = false;
+    characters.FWriting = charset;
+    characters.FReading = charset;
+    return characters;
+}
+
 bool TPageCharacters::Holds(char32_t c) const
 {
     if (FEvery || c < 0x80)
@@ -168,6 +177,26 @@ bool TPageCharacters::Holds(char32_t c) const
     QStringDecoder decoder(FReading.constData(), QStringConverter::Flag::Stateless);
     const QString read = decoder.decode(bytes);
     return decoder.isValid() && !decoder.hasError() && read == character;
+}
+
+QList<char32_t> TPageCharacters::Lacking(QStringView text) const
+{
+    QList<char32_t> lacking;
+    if (FEvery)
+        return lacking;
+    // Most texts lack nothing: one round trip of the whole text tells, where the file is read as
+    // it is written.
+    if (!FReading.isEmpty() && FReading == FWriting) {
+        QStringEncoder encoder(FWriting.constData(), QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(text);
+        QStringDecoder decoder(FReading.constData(), QStringConverter::Flag::Stateless);
+        if (encoder.isValid() && !encoder.hasError() && QString(decoder.decode(bytes)) == text && !decoder.hasError())
+            return lacking;
+    }
+    for (const char32_t c : text.toUcs4())
+        if (!Holds(c) && !lacking.contains(c))
+            lacking.append(c);
+    return lacking;
 }
 
 QString TPageCharacters::Written(QStringView text) const

@@ -5,6 +5,7 @@
 // bytes are valid UTF-8; else Windows-1252. Labels no decoder knows are passed over.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The charset parameter of a Content-Type value ("text/html; charset=ISO-8859-2"); "" if none.
@@ -36,10 +37,14 @@ public:
     TPageCharacters() = default;
     // A page of these bytes, written in `writing` ("windows-1252", "UTF-8", ...).
     TPageCharacters(QByteArrayView bytes, const QByteArray &writing);
+    // A file written and read in one character set, whatever it declares.
+    static TPageCharacters Of(const QByteArray &charset);
 
     bool Holds(char32_t c) const;
     // text with each character it does not hold as "&#N;".
     QString Written(QStringView text) const;
+    // The characters of text it does not hold, each once, in their order.
+    QList<char32_t> Lacking(QStringView text) const;
 
 private:
     bool FEvery = true;

@@ -14,6 +14,9 @@
 // The position in the parsed page from which its head is the server's; -1 when the program
 // reads all of it.
 qsizetype ServerHeadFrom(const TTagNode *tree);
+// Whether what stands at position is the server's, for a head that is the server's from
+// serverFrom (ServerHeadFrom) on.
+inline bool IsServersAt(qsizetype serverFrom, qsizetype position) { return serverFrom >= 0 && position >= serverFrom; }
 
 // Whether a META with these attributes declares the page's character set ("<meta charset>",
 // or the content type by http-equiv), or carries neither NAME nor SCHEME at all: such a META

@@ -215,26 +215,26 @@ TTagNode *THTMLParser::TitleEveryPageHas() const
     TTagNode *title = FindHeadTitle(FTree);
     if (!title)
         return nullptr;
-    const qsizetype serverFrom = ServerFrom();
-    if (serverFrom >= 0 && title->GetTagPos() >= serverFrom)
+    if (ServerWrites(title))
         return nullptr;
     // A title in a branch of the server's code ("if ... else") is not on every page.
     const bool inBlock = InsideServerCodeBlocks(FHTML, FindServerCode(FHTML), {title->GetTagPos()}).constFirst();
     return inBlock ? nullptr : title;
 }
 
+bool THTMLParser::ServerWrites(const TTagNode *node) const
+{
+    return node && IsServersAt(ServerFrom(), node->GetTagPos());
+}
+
 bool THTMLParser::ServerWritesTitle()
 {
     ParseHTML();
-    const TTagNode *title = FindPageTitle(FTree);
-    const qsizetype serverFrom = ServerFrom();
-    return title && serverFrom >= 0 && title->GetTagPos() >= serverFrom;
+    return ServerWrites(FindPageTitle(FTree));
 }
 
 bool THTMLParser::ServerWritesMeta(const QString &name)
 {
     ParseHTML();
-    const TTagNode *meta = FindMeta(name);
-    const qsizetype serverFrom = ServerFrom();
-    return meta && serverFrom >= 0 && meta->GetTagPos() >= serverFrom;
+    return ServerWrites(FindMeta(name));
 }

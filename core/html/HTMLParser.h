@@ -100,6 +100,8 @@ private:
     void ParseHTML();
     // ServerHeadFrom of Tree, found once per parse.
     qsizetype ServerFrom() const;
+    // Whether node of Tree stands where the head is the server's.
+    bool ServerWrites(const TTagNode *node) const;
 
     bool FParsing = false;
     TTagNode *FTree;  // owned

@@ -213,13 +213,23 @@ qsizetype ServerTagEnd(QStringView text, qsizetype at)
     return -1;
 }
 
+namespace {
+
+// Code of "<% ... %>" with braces or semicolons (outside strings and comments) is C#, Java or
+// JavaScript, whose blocks are braces; other code is read as Visual Basic.
+bool IsCLikeCode(const QString &plain)
+{
+    return plain.contains(u'{') || plain.contains(u'}') || plain.contains(u';');
+}
+
+} // namespace
+
 int ServerCodeBlockDelta(QStringView span)
 {
     const bool php = span.startsWith(u"<?");
     const QStringView code = InnerCode(span);
     const QString plain = BlankStringsAndComments(code, false, php);
-    const bool braces = plain.contains(u'{') || plain.contains(u'}');
-    if (!php && !braces && !plain.contains(u';'))
+    if (!php && !IsCLikeCode(plain))
         return VisualBasicDelta(BlankStringsAndComments(code, true, false));
     int delta = int(plain.count(u'{')) - int(plain.count(u'}'));
     if (php)
@@ -255,7 +265,7 @@ bool ServerCodeCounted(QStringView span)
     if (!code.isEmpty() && (code[0] == u':' || code[0] == u'#' || code[0] == u'$'))
         code = code.mid(1); // ASP.NET's encoded output and its bindings
     const QString plain = BlankStringsAndComments(code, false, false);
-    if (plain.contains(u'{') || plain.contains(u'}') || plain.contains(u';'))
+    if (IsCLikeCode(plain))
         return true;
     static const QRegularExpression statementEnd(QStringLiteral("[\\r\\n:]"));
     const QStringList statements = BlankStringsAndComments(code, true, false).split(statementEnd);

@@ -7,6 +7,7 @@
 #include "app/qvUtilsSystem.h"
 #include "browser/qvInternetProgress.h"
 #include "data/qvSharedTexts.h"
+#include "html/HTMLCharset.h"
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
 #include "qvSourcePrinter.h"
@@ -139,19 +140,21 @@ bool TfrmHTMLEditor::HoldsWhatWasTyped()
 {
     if (FUTF8)
         return true;
-    const QString lacking = CharactersTheCodePageLacks(meFile->text());
+    // The single-byte code page the file is written in.
+    const TPageCharacters codePage = TPageCharacters::Of(QByteArrayLiteral("windows-1252"));
+    const QList<char32_t> lacking = codePage.Lacking(meFile->text());
     if (lacking.isEmpty())
         return true;
     // Written as they are, they would become "?": the user chooses references or goes back.
     QStringList characters;
-    for (const char32_t c : lacking.toUcs4())
+    for (const char32_t c : lacking)
         characters.append(QString::fromUcs4(&c, 1));
     const QString text = qv::FormatText(EditorText("IDS_CodePageLacks"),
-                                        {characters.join(u' '), ReferencesForWhatTheCodePageLacks(characters.first())});
+                                        {characters.join(u' '), codePage.Written(characters.first())});
     if (QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::Cancel,
                               QMessageBox::Cancel) != QMessageBox::Yes)
         return false;
-    meFile->setText(ReferencesForWhatTheCodePageLacks(meFile->text()));
+    meFile->setText(codePage.Written(meFile->text()));
     return true;
 }
 

@@ -69,48 +69,6 @@ QByteArray EncodeEditorFile(const QString &text, bool utf8, bool byteOrderMark)
     return byteOrderMark ? kUTF8Mark + text.toUtf8() : text.toUtf8();
 }
 
-namespace {
-bool CodePageHolds(char32_t c)
-{
-    const QString character = QString::fromUcs4(&c, 1);
-    return c < 0x80 || AnsiToString(ToAnsiString(character)) == character;
-}
-
-// Applies kept to each character the code page holds and lacking to each it does not.
-template <typename Kept, typename Lacking>
-void SplitByCodePage(const QString &text, const Kept &kept, const Lacking &lacking)
-{
-    for (const char32_t c : text.toUcs4()) {
-        if (CodePageHolds(c))
-            kept(c);
-        else
-            lacking(c);
-    }
-}
-} // namespace
-
-QString CharactersTheCodePageLacks(const QString &text)
-{
-    // Most pages hold none: one round trip of the whole text tells.
-    if (AnsiToString(ToAnsiString(text)) == text)
-        return {};
-    QList<char32_t> lacking;
-    SplitByCodePage(text, [](char32_t) {}, [&lacking](char32_t c) {
-        if (!lacking.contains(c))
-            lacking.append(c);
-    });
-    return QString::fromUcs4(lacking.constData(), lacking.size());
-}
-
-QString ReferencesForWhatTheCodePageLacks(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    SplitByCodePage(text, [&out](char32_t c) { out += QString::fromUcs4(&c, 1); },
-                    [&out](char32_t c) { out += QStringLiteral("&#%1;").arg(uint(c)); });
-    return out;
-}
-
 TSourceLexer LexerForFile(const QString &fileName)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();

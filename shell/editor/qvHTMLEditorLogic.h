@@ -28,12 +28,6 @@ struct TEditorFileText {
 TEditorFileText DecodeEditorFile(const QByteArray &bytes);
 QByteArray EncodeEditorFile(const QString &text, bool utf8, bool byteOrderMark);
 
-// The characters of text that the single-byte code page cannot hold, each once, in their order:
-// written so they would become "?".
-QString CharactersTheCodePageLacks(const QString &text);
-// text with each of those characters as a numeric character reference ("&#321;").
-QString ReferencesForWhatTheCodePageLacks(const QString &text);
-
 enum class TSourceLexer { None, HTML, CSS, PHP, XML };
 TSourceLexer LexerForFile(const QString &fileName);
 
