@@ -2,8 +2,11 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextDocumentFragment>
+
+#include <utility>
 
 namespace qv {
 
@@ -31,6 +34,10 @@ TMetatagTextField::TMetatagTextField(QWidget *field, QLineEdit *line, QPlainText
     : QObject(field), FField(field), FLine(line), FMemo(memo)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &TMetatagTextField::ClipboardChanged);
+    // A memo takes its clicks in its viewport.
+    field->installEventFilter(this);
+    if (memo)
+        memo->viewport()->installEventFilter(this);
 }
 
 QString TMetatagTextField::Text() const { return FLine ? FLine->text() : MemoText(FMemo); }
@@ -39,13 +46,23 @@ void TMetatagTextField::Follow()
 {
     const qsizetype caret = FLine ? FLine->cursorPosition() : FMemo->textCursor().position();
     const bool canRedo = FLine ? FLine->isRedoAvailable() : FMemo->document()->isRedoAvailable();
-    QList<THTMLValueText> copied;
-    for (const THTMLValueText &part : FCopied)
-        if (!part.Shown().isEmpty())
-            copied.append(part);
-    FHistory.Follow(Text(), caret, canRedo, copied);
+    // A paste takes the clipboard, a middle click the X11 selection: what this field copied to
+    // the one says nothing of what another program put on the other.
+    const THTMLValueText &copied = FCopied[std::exchange(FPastesSelection, false) ? 1 : 0];
+    FHistory.Follow(Text(), caret, canRedo, {copied});
     if (!FShowing)
         emit Edited();
+}
+
+bool TMetatagTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    // The field pastes the selection as it takes a middle click's release; any other key or
+    // click pastes the clipboard, if anything.
+    if (event->type() == QEvent::MouseButtonRelease)
+        FPastesSelection = static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton;
+    else if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        FPastesSelection = false;
+    return QObject::eventFilter(watched, event);
 }
 
 void TMetatagTextField::Show(const THTMLValueText &value)
@@ -74,21 +91,23 @@ void TMetatagTextField::ClipboardChanged(QClipboard::Mode mode)
 {
     if (mode == QClipboard::FindBuffer)
         return;
-    THTMLValueText &copied = FCopied[mode == QClipboard::Selection ? 1 : 0];
-    copied = {};
     // This field's cut or copy (or, on X11, its selection) comes while the user works in it, the
     // text copied selected. Another program's copy comes while the user works there; the
     // clipboard is not asked, as an owner that never answers would hold the window.
-    if (!FField->hasFocus())
-        return;
-    if (FLine && FLine->hasSelectedText()) {
-        copied = Value().Mid(FLine->selectionStart(), FLine->selectionEnd()).CopiedAs(FLine->selectedText());
-    } else if (FMemo && FMemo->textCursor().hasSelection()) {
+    FCopied[mode == QClipboard::Selection ? 1 : 0] = FField->hasFocus() ? Selected() : THTMLValueText();
+}
+
+THTMLValueText TMetatagTextField::Selected() const
+{
+    if (FLine && FLine->hasSelectedText())
+        return Value().Mid(FLine->selectionStart(), FLine->selectionEnd()).CopiedAs(FLine->selectedText());
+    if (FMemo && FMemo->textCursor().hasSelection()) {
         const QTextCursor selection = FMemo->textCursor();
-        copied = Value()
-                     .Mid(selection.selectionStart(), selection.selectionEnd())
-                     .CopiedAs(selection.selection().toPlainText());
+        return Value()
+            .Mid(selection.selectionStart(), selection.selectionEnd())
+            .CopiedAs(selection.selection().toPlainText());
     }
+    return {};
 }
 
 } // namespace qv

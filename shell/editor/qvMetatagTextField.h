@@ -34,11 +34,16 @@ signals:
     // The user changed the field's text (a key, a paste, an undo).
     void Edited();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TMetatagTextField(QWidget *field, QLineEdit *line, QPlainTextEdit *memo);
     void Follow();
     void ClipboardChanged(QClipboard::Mode mode);
     QString Text() const;
+    // The selected part of the value, as a copy of it gives it; empty without a selection.
+    THTMLValueText Selected() const;
 
     QWidget *FField;                 // not owned: the binding's parent
     QLineEdit *FLine = nullptr;      // FField as a line, or
@@ -47,6 +52,8 @@ private:
     // What this field's last cut or copy put on the clipboard [0] and the X11 selection [1],
     // with its pieces; empty once anything else was copied there.
     THTMLValueText FCopied[2];
+    // The next change is a middle click's paste, which takes the X11 selection.
+    bool FPastesSelection = false;
     bool FShowing = false;
 };
 
