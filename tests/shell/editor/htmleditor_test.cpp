@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -430,14 +431,15 @@ TEST_F(HTMLEditorWindow, AnEditedTitleReopensUnchangedAndTypesOnAfterUndo)
 }
 
 // Server pages whose title and description begin with the server's code, the user's edits
-// around it: PHP, JSP with a reference beside the code, ASP.NET with a line break in the
-// description.
+// around it: PHP with a refresh address that ends in code, JSP with a reference beside the code,
+// ASP.NET with a line break in the description.
 const struct {
     const char *what;
     QByteArray page;
 } kCodeFieldPages[] = {
     {"PHP", "<html>\n<head>\n<title><?php echo $t; ?></title>\n"
-            "<meta name=\"description\" content=\"<?php echo htmlspecialchars( $d ); ?>\">\n</head>\n<body>x</body>\n</html>\n"},
+            "<meta name=\"description\" content=\"<?php echo htmlspecialchars( $d ); ?>\">\n"
+            "<meta http-equiv=\"refresh\" content=\"30; URL=/news.php?id=<?= $id ?>\">\n</head>\n<body>x</body>\n</html>\n"},
     {"JSP", "<html><head>\n<title><c:out value=\"${t}\"/> &ndash; Shop</title>\n"
             "<meta name=\"description\" content=\"<c:out value=\"${d}\"/>\">\n</head><body>x</body></html>\n"},
     {"ASP.NET", "<html>\r\n<head>\r\n<title><%= Page.Title %></title>\r\n"
@@ -520,19 +522,28 @@ TEST_F(HTMLEditorWindow, AnUndoneEditLeavesThePageAsItWasRead)
              Press(field, Qt::Key_Z, Qt::ControlModifier);
          }},
     };
+    const struct {
+        const char *name;
+        QWidget *(*field)(TfrmHTMLEditor &);
+        const char *text; // the field's text property
+    } fields[] = {{"title", [](TfrmHTMLEditor &form) -> QWidget * { return form.edtTitle; }, "text"},
+                  {"description", [](TfrmHTMLEditor &form) -> QWidget * { return form.memDescription; }, "plainText"},
+                  {"refresh address", [](TfrmHTMLEditor &form) -> QWidget * { return form.edtRefreshURL; }, "text"}};
     for (const auto &page : kCodeFieldPages) {
-        for (const bool description : {false, true}) {
+        for (const auto &f : fields) {
+            if (std::string_view(f.name) == "refresh address" && !page.page.contains("refresh"))
+                continue;
             for (const auto &edit : edits) {
-                SCOPED_TRACE(std::string(page.what) + (description ? ", description: " : ", title: ") + edit.what);
+                SCOPED_TRACE(std::string(page.what) + ", " + f.name + ": " + edit.what);
                 const QString path = File("page.jsp", page.page);
                 TfrmHTMLEditor form;
                 OpenMetatags(form, path);
-                QWidget *field = description ? static_cast<QWidget *>(form.memDescription) : form.edtTitle;
-                const QString shown = description ? form.memDescription->toPlainText() : form.edtTitle->text();
+                QWidget *field = f.field(form);
+                const QString shown = field->property(f.text).toString();
                 ASSERT_TRUE(field->isEnabled() && !field->property("readOnly").toBool()) << "the field is the user's";
                 field->setFocus();
                 edit.keys(field);
-                EXPECT_EQ(description ? form.memDescription->toPlainText() : form.edtTitle->text(), shown);
+                EXPECT_EQ(field->property(f.text).toString(), shown);
                 EXPECT_TRUE(form.SaveFile());
                 EXPECT_EQ(ReadBytes(path), page.page);
             }
