@@ -142,17 +142,32 @@ void THTMLValueText::Edit(const QString &shown, qsizetype caret)
             newTo = inserted ? start + length : start;
         }
     }
-    Replace(from, oldTo, shown.mid(from, newTo - from));
+    Replace(from, oldTo, Typed(shown.mid(from, newTo - from)));
 }
 
-void THTMLValueText::Replace(qsizetype from, qsizetype to, const QString &typed)
+bool THTMLValueText::Paste(const QString &shown, qsizetype caret, const THTMLValueText &pasted)
+{
+    const QStringView now(shown);
+    const QStringView before(FShown);
+    const qsizetype from = caret - pasted.FShown.size();
+    const qsizetype kept = shown.size() - caret; // what stands behind the pasted text
+    const qsizetype to = FShown.size() - kept;
+    if (pasted.FShown.isEmpty() || from < 0 || kept < 0 || to < from || now.mid(from, caret - from) != pasted.FShown
+        || now.left(from) != before.left(from) || now.right(kept) != before.right(kept))
+        return false;
+    Replace(from, to, pasted);
+    return true;
+}
+
+void THTMLValueText::Replace(qsizetype from, qsizetype to, const THTMLValueText &put)
 {
     const QList<TPiece> pieces = std::exchange(FPieces, {});
     FShown.clear();
-    bool typedIn = false;
-    const auto putTyped = [&] {
-        if (!std::exchange(typedIn, true))
-            Append({TKind::Typed, typed, {}});
+    bool putIn = false;
+    const auto putPieces = [&] {
+        if (!std::exchange(putIn, true))
+            for (const TPiece &piece : put.FPieces)
+                Append(piece);
     };
     qsizetype at = 0;
     for (const TPiece &piece : pieces) {
@@ -161,7 +176,7 @@ void THTMLValueText::Replace(qsizetype from, qsizetype to, const QString &typed)
         const bool touched = from < to ? pieceFrom < to && pieceTo > from : pieceFrom < from && from < pieceTo;
         if (!touched) {
             if (pieceFrom >= from && pieceFrom >= to)
-                putTyped();
+                putPieces();
             Append(piece);
             continue;
         }
@@ -170,11 +185,11 @@ void THTMLValueText::Replace(qsizetype from, qsizetype to, const QString &typed)
         const TKind rest = piece.Kind == TKind::Plain || piece.Kind == TKind::Typed ? piece.Kind : TKind::Typed;
         if (from > pieceFrom)
             Append({rest, piece.Shown.left(from - pieceFrom), {}});
-        putTyped();
+        putPieces();
         if (to < pieceTo)
             Append({rest, piece.Shown.mid(to - pieceFrom), {}});
     }
-    putTyped();
+    putPieces();
 }
 
 THTMLValueText THTMLValueText::Mid(qsizetype from, qsizetype to) const
@@ -204,6 +219,23 @@ THTMLValueText &THTMLValueText::operator+=(const THTMLValueText &other)
     for (const TPiece &piece : other.FPieces)
         Append(piece);
     return *this;
+}
+
+THTMLValueText THTMLValueText::CopiedAs(const QString &text) const
+{
+    THTMLValueText copy;
+    copy.FLineFeeds = FLineFeeds;
+    if (text.size() != FShown.size()) {
+        copy.Append({TKind::Typed, text, {}});
+        return copy;
+    }
+    qsizetype at = 0;
+    for (const TPiece &piece : FPieces) {
+        const QString copied = text.mid(at, piece.Shown.size());
+        at += piece.Shown.size();
+        copy.Append(copied == piece.Shown ? piece : TPiece{TKind::Typed, copied, {}});
+    }
+    return copy;
 }
 
 QStringList THTMLValueText::Code() const

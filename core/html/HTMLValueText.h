@@ -6,7 +6,8 @@
 // character as itself. An edit of the shown text makes the characters it put in typed text,
 // which is written escaped: what the user types is text, never code. A piece the edit touched
 // in part (a character typed into code, half of a reference's characters deleted) becomes typed
-// text as a whole; every piece the edit did not touch keeps its source.
+// text as a whole; every piece the edit did not touch keeps its source. A paste of a part of the
+// value that was copied from it puts that part's pieces back.
 
 #include "html/HTMLCharset.h"
 
@@ -34,9 +35,18 @@ public:
     // at more than one place (a letter typed beside the same letter) stands where the caret
     // puts it: behind the characters put in, or where characters were deleted.
     void Edit(const QString &shown, qsizetype caret = -1);
+    // The change that put `pasted`'s shown text in just before the caret, in place of what stood
+    // between the parts that stayed: its pieces go in with it. False, changing nothing, for any
+    // other change.
+    bool Paste(const QString &shown, qsizetype caret, const THTMLValueText &pasted);
     // The shown characters from..to with their pieces; a piece cut there is typed text.
     THTMLValueText Mid(qsizetype from, qsizetype to) const;
     THTMLValueText &operator+=(const THTMLValueText &other);
+    // The value as a copy of it gives `text`, which a field may give otherwise than it shows it
+    // (a memo's copy gives a no-break space as a blank): a piece whose characters differ is
+    // typed text.
+    THTMLValueText CopiedAs(const QString &text) const;
+    bool operator==(const THTMLValueText &other) const = default;
 
     // The source to write. Typed text is escaped, and a typed character the page cannot hold is
     // written as a numeric reference. Where a piece kept as written would read otherwise next to
@@ -51,9 +61,10 @@ private:
         TKind Kind;
         QString Shown;
         QString Source; // Code, Reference and LineBreak only
+        bool operator==(const TPiece &other) const = default;
     };
     void Append(TPiece piece);
-    void Replace(qsizetype from, qsizetype to, const QString &typed);
+    void Replace(qsizetype from, qsizetype to, const THTMLValueText &put);
     QString Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource) const;
     QStringList Code() const;
 

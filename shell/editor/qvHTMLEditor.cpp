@@ -9,6 +9,7 @@
 #include "platform/qvRegistry.h"
 #include "qvEditorSearch.h"
 #include "qvHTMLEditorText.h"
+#include "qvMetatagTextField.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
 #include "widgets/qvTextBoxes.h"
@@ -282,11 +283,17 @@ void TfrmHTMLEditor::CreateMetatagsPage()
     form->addRow(lblServerFields);
     PageControl->addTab(page, EditorText("TabSheet3"));
 
-    connect(edtTitle, &QLineEdit::textChanged, this, [this] { FollowField(mfTitle); });
-    connect(memKeywords, &QPlainTextEdit::textChanged, this, [this] { FollowField(mfKeywords); });
-    connect(memDescription, &QPlainTextEdit::textChanged, this, [this] { FollowField(mfDescription); });
+    FTitleText = new TMetatagTextField(edtTitle);
+    FKeywordsText = new TMetatagTextField(memKeywords);
+    FDescriptionText = new TMetatagTextField(memDescription);
+    FRefreshURLText = new TMetatagTextField(edtRefreshURL);
+    const std::pair<TMetatagTextField *, int> textFields[] = {
+        {FTitleText, mfTitle}, {FKeywordsText, mfKeywords}, {FDescriptionText, mfDescription}, {FRefreshURLText, mfRefresh}};
+    for (const auto &[text, fieldNumber] : textFields) {
+        const int field = fieldNumber; // a lambda may not capture a structured binding (C++20 before clang 16)
+        connect(text, &TMetatagTextField::Edited, this, [this, field] { MetatagEdited(field); });
+    }
     connect(cbRobots, &QComboBox::currentIndexChanged, this, [this] { MetatagEdited(mfRobots); });
-    connect(edtRefreshURL, &QLineEdit::textChanged, this, [this] { FollowField(mfRefresh); });
     connect(seRefreshDelay, &QSpinBox::valueChanged, this, [this](int delay) {
         edtRefreshURL->setEnabled(delay > 0);
         MetatagEdited(mfRefresh);
@@ -390,8 +397,30 @@ void TfrmHTMLEditor::MetatagEdited(int field)
 {
     if (FLoading)
         return;
-    FEdited |= field;
+    // A field whose edits were undone writes nothing: its title or META keeps its bytes.
+    if (FieldAsShown(field)) {
+        FEdited &= ~field;
+        FUnplaced &= ~field;
+    } else {
+        FEdited |= field;
+    }
     SetModified();
+}
+
+bool TfrmHTMLEditor::FieldAsShown(int field) const
+{
+    switch (field) {
+    case mfTitle:
+        return FTitleText->AsShown();
+    case mfDescription:
+        return FDescriptionText->AsShown();
+    case mfKeywords:
+        return FKeywordsText->AsShown();
+    case mfRefresh:
+        return FRefreshURLText->AsShown() && seRefreshDelay->value() == FRefreshDelayShown;
+    default: // a Robots value picked is written, whatever it was
+        return false;
+    }
 }
 
 void TfrmHTMLEditor::SetModified() { FModified = true; }

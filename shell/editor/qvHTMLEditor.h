@@ -32,6 +32,7 @@ class TsviValueItem;
 namespace qv {
 
 class TEditorSearch;
+class TMetatagTextField;
 class TToolListModel;
 class TSourcePrinter;
 
@@ -166,17 +167,8 @@ private:
     QString PrivateFolder();
     void FieldChanged();
     void MetatagEdited(int field);
-    // A text field of the Metatags page with its value; all null for another field.
-    struct TValueField {
-        QLineEdit *Line = nullptr;
-        QPlainTextEdit *Memo = nullptr;
-        THTMLValueText *Value = nullptr;
-    };
-    TValueField ValueField(int field);
-    // Takes the change of a text field's text into its value (every key, paste and undo).
-    void FollowField(int field);
-    // Shows a value read from the source in its field.
-    void ShowValue(int field, const THTMLValueText &value);
+    // Whether a field holds what it showed when it was filled from the source.
+    bool FieldAsShown(int field) const;
 
     QHash<QString, QAction *> FActions;
     QSplitter *FSplitter = nullptr;
@@ -195,10 +187,12 @@ private:
     int FServerFields = 0;
     // The text fields' values as pieces of the source, in step with every change of the fields:
     // what the user did not touch is written back as it was read, what the user typed as text.
-    THTMLValueText FTitleText;
-    THTMLValueText FDescriptionText;
-    THTMLValueText FKeywordsText;
-    THTMLValueText FRefreshURLText;
+    // Each is owned by its field.
+    TMetatagTextField *FTitleText = nullptr;
+    TMetatagTextField *FDescriptionText = nullptr;
+    TMetatagTextField *FKeywordsText = nullptr;
+    TMetatagTextField *FRefreshURLText = nullptr;
+    int FRefreshDelayShown = 0;
     QByteArray FBytes;
     QString FSource;
     THTMLParser FParser;

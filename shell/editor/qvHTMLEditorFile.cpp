@@ -10,6 +10,7 @@
 #include "html/HTMLCharset.h"
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
+#include "qvMetatagTextField.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
 
@@ -53,12 +54,10 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (QTreeView *list : {lvHeadings, lvLinks, lvAlts})
         Rows(list)->SetRows({});
-    edtTitle->clear();
-    memKeywords->clear();
-    memDescription->clear();
+    for (TMetatagTextField *text : {FTitleText, FKeywordsText, FDescriptionText, FRefreshURLText})
+        text->Clear();
     cbRobots->setCurrentIndex(-1);
     seRefreshDelay->setValue(0);
-    edtRefreshURL->clear();
     FEdited = 0;
     FUnplaced = 0;
     try {

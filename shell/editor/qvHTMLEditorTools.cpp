@@ -7,6 +7,7 @@
 #include "browser/WebBrowser2.h"
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
+#include "qvMetatagTextField.h"
 #include "qvToolListModel.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -24,7 +25,6 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
@@ -360,14 +360,14 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
         }
     };
     if (fields & mfTitle)
-        place(mfTitle, FParser.SetTitleSource(FTitleText.Source(THTMLValuePlace::TitleText, characters)),
-              FTitleText.Shown());
-    setMeta(mfDescription, QStringLiteral("Description"), FDescriptionText, false);
-    setMeta(mfKeywords, QStringLiteral("Keywords"), FKeywordsText, false);
+        place(mfTitle, FParser.SetTitleSource(FTitleText->Value().Source(THTMLValuePlace::TitleText, characters)),
+              FTitleText->Value().Shown());
+    setMeta(mfDescription, QStringLiteral("Description"), FDescriptionText->Value(), false);
+    setMeta(mfKeywords, QStringLiteral("Keywords"), FKeywordsText->Value(), false);
     if (cbRobots->currentIndex() >= 0)
         setMeta(mfRobots, QStringLiteral("Robots"), THTMLValueText::Typed(cbRobots->currentText()), false);
     if (seRefreshDelay->value() > 0)
-        setMeta(mfRefresh, QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), FRefreshURLText), true);
+        setMeta(mfRefresh, QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), FRefreshURLText->Value()), true);
     FSource = FParser.GetHTML();
     // Saving from this page writes the editor's text.
     if (meFile->text() != FSource)
@@ -410,70 +410,22 @@ void TfrmHTMLEditor::SourceToMetatags()
         return THTMLValueText::FromSource(FParser.GetMetaSource(name), THTMLValuePlace::AttributeValue);
     };
     if (fromSource(mfTitle))
-        ShowValue(mfTitle, THTMLValueText::FromSource(FParser.GetTitleSource(), THTMLValuePlace::TitleText));
+        FTitleText->Show(THTMLValueText::FromSource(FParser.GetTitleSource(), THTMLValuePlace::TitleText));
     // The memos hold their lines with "\n" alone.
     if (fromSource(mfDescription))
-        ShowValue(mfDescription, meta(QStringLiteral("DESCRIPTION")).WithLineFeeds());
+        FDescriptionText->Show(meta(QStringLiteral("DESCRIPTION")).WithLineFeeds());
     if (fromSource(mfKeywords))
-        ShowValue(mfKeywords, meta(QStringLiteral("KEYWORDS")).WithLineFeeds());
+        FKeywordsText->Show(meta(QStringLiteral("KEYWORDS")).WithLineFeeds());
     if (fromSource(mfRobots))
         cbRobots->setCurrentIndex(cbRobots->findText(FParser.GetMeta(QStringLiteral("ROBOTS")).trimmed(), Qt::MatchFixedString));
     if (fromSource(mfRefresh)) {
         const THTMLValueText content = meta(QStringLiteral("REFRESH"));
         const TRefreshContent refresh = ParseRefreshContent(content.Shown());
         seRefreshDelay->setValue(refresh.Delay);
-        ShowValue(mfRefresh, content.Mid(refresh.URLFrom, refresh.URLTo));
+        FRefreshDelayShown = seRefreshDelay->value();
+        FRefreshURLText->Show(content.Mid(refresh.URLFrom, refresh.URLTo));
     }
     edtRefreshURL->setEnabled(seRefreshDelay->value() > 0);
-}
-
-namespace {
-// A memo's text as it holds it: toPlainText gives a no-break space as a plain blank, and the
-// reference the source wrote for it would count as changed.
-QString MemoText(const QPlainTextEdit *memo)
-{
-    QString text = memo->document()->toRawText();
-    return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-}
-} // namespace
-
-TfrmHTMLEditor::TValueField TfrmHTMLEditor::ValueField(int field)
-{
-    switch (field) {
-    case mfTitle:
-        return {edtTitle, nullptr, &FTitleText};
-    case mfDescription:
-        return {nullptr, memDescription, &FDescriptionText};
-    case mfKeywords:
-        return {nullptr, memKeywords, &FKeywordsText};
-    case mfRefresh:
-        return {edtRefreshURL, nullptr, &FRefreshURLText};
-    default:
-        return {};
-    }
-}
-
-void TfrmHTMLEditor::FollowField(int field)
-{
-    const TValueField f = ValueField(field);
-    if (f.Line)
-        f.Value->Edit(f.Line->text(), f.Line->cursorPosition());
-    else if (f.Memo)
-        f.Value->Edit(MemoText(f.Memo), f.Memo->textCursor().position());
-    MetatagEdited(field);
-}
-
-void TfrmHTMLEditor::ShowValue(int field, const THTMLValueText &value)
-{
-    const TValueField f = ValueField(field);
-    *f.Value = value;
-    if (f.Line)
-        f.Line->setText(value.Shown());
-    else
-        f.Memo->setPlainText(value.Shown());
-    // A field that holds the text otherwise (a line field's maximum length) or that showed it
-    // already (no change to follow) leads: the value follows what the field holds.
-    FollowField(field);
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "QStringPrinter.h"
 #include "html/HTMLCharset.h"
+#include "html/HTMLValueHistory.h"
 #include "html/HTMLValueText.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,89 @@ TEST(HTMLValueText, LineBreaksShownAsLineFeedsKeepTheirSource)
     EXPECT_EQ(value.Source(kAttribute), S(u"a&ndash;<?= $b ?>\rc!"));
     value.Edit(S(u"a\u2013<?= $b ?>\n\nc!"), 13);
     EXPECT_EQ(value.Source(kAttribute), S(u"a&ndash;<?= $b ?>\n\nc!")) << "a lone \"\\r\" before a typed line feed";
+}
+
+// One step of a field: a change of its text, the caret behind the change, and whether the field
+// offers a redo afterwards (only an undo, or a redo with more to redo, leaves one); or a cut or
+// copy of the characters from..to, which the clipboard holds as `copiedAs` (null: as shown).
+struct FieldStep {
+    const char16_t *shown = nullptr; // null for a copy
+    qsizetype caret = -1;
+    bool canRedo = false;
+    qsizetype from = 0, to = 0;
+    const char16_t *copiedAs = nullptr;
+};
+
+FieldStep Change(const char16_t *shown, qsizetype caret) { return {shown, caret}; }
+FieldStep Undo(const char16_t *shown) { return {shown, 0, true}; }
+FieldStep Redo(const char16_t *shown, bool more = false) { return {shown, 0, more}; }
+FieldStep Copy(qsizetype from, qsizetype to, const char16_t *copiedAs = nullptr) { return {nullptr, 0, false, from, to, copiedAs}; }
+
+// Catches an undo, a redo or a paste of the field's own cut or copy that brings the server's code,
+// a reference or a line break back as typed text (Save wrote "<title>&lt;?php echo $t; ?&gt;"),
+// and the other way round code typed or pasted from elsewhere that is written as code.
+TEST(HTMLValueHistory, WhatComesBackAsItWasReadIsWrittenAsItWasRead)
+{
+    const struct {
+        const char *what;
+        const char16_t *source;
+        THTMLValuePlace place;
+        bool lineFeeds; // shown in a memo
+        std::vector<FieldStep> steps;
+        const char16_t *written;
+    } cases[] = {
+        {"all replaced, undone", u"<?php echo $t; ?>", kTitle, false, {Change(u"x", 1), Undo(u"<?php echo $t; ?>")},
+         u"<?php echo $t; ?>"},
+        {"undone, redone, undone", u"<c:out value=\"${d}\"/>", kAttribute, false,
+         {Change(u"x", 1), Undo(u"<c:out value=\"${d}\"/>"), Redo(u"x"), Undo(u"<c:out value=\"${d}\"/>")},
+         u"<c:out value=\"${d}\"/>"},
+        {"redone", u"<?php echo $t; ?>", kTitle, false, {Change(u"x", 1), Undo(u"<?php echo $t; ?>"), Redo(u"x")}, u"x"},
+        {"a Backspace into the code undone", u"<?php echo htmlspecialchars( $d ); ?>", kAttribute, false,
+         {Change(u"<?hp echo htmlspecialchars( $d ); ?>", 2), Undo(u"<?php echo htmlspecialchars( $d ); ?>")},
+         u"<?php echo htmlspecialchars( $d ); ?>"},
+        {"two Backspaces into the code undone at once", u"<%= x %>", kTitle, false,
+         {Change(u"<%= x %", 7), Change(u"<%= x ", 6), Undo(u"<%= x %>")}, u"<%= x %>"},
+        {"a memo's line breaks and references", u"a\r\n&ndash;<?= $b ?>\rc", kAttribute, true,
+         {Change(u"x", 1), Undo(u"a\n\u2013<?= $b ?>\nc")}, u"a\r\n&ndash;<?= $b ?>\rc"},
+        {"the code cut and pasted behind the text", u"<c:out value=\"${d}\"/> &ndash; Shop", kAttribute, false,
+         {Copy(0, 21), Change(u" \u2013 Shop", 0), Change(u" \u2013 Shop<c:out value=\"${d}\"/>", 28)},
+         u" &ndash; Shop<c:out value=\"${d}\"/>"},
+        {"code and reference copied, pasted twice", u"<?= $a ?>&ndash;", kTitle, false,
+         {Copy(0, 10), Change(u"<?= $a ?>\u2013<?= $a ?>\u2013", 20), Change(u"<?= $a ?>\u2013<?= $a ?>\u2013<?= $a ?>\u2013", 30)},
+         u"<?= $a ?>&ndash;<?= $a ?>&ndash;<?= $a ?>&ndash;"},
+        {"pasted over a selection that ends as the paste does", u"<?= $a ?> b>", kTitle, false,
+         {Copy(0, 9), Change(u"<?= $a ?><?= $a ?>", 18)}, u"<?= $a ?><?= $a ?>"},
+        {"pasted into code, which is then text", u"<?= $a ?>", kTitle, false, {Copy(0, 9), Change(u"<?=<?= $a ?> $a ?>", 12)},
+         u"&lt;?=<?= $a ?> $a ?&gt;"},
+        {"a redo of a paste, the clipboard since taken", u"<?= $a ?>", kTitle, false,
+         {Copy(0, 9), Change(u"<?= $a ?><?= $a ?>", 18), Undo(u"<?= $a ?>"), Copy(0, 0), Redo(u"<?= $a ?><?= $a ?>")},
+         u"<?= $a ?><?= $a ?>"},
+        {"a memo's copy gives a no-break space as a blank", u"<?= $a ?>&nbsp;&ndash;", kAttribute, true,
+         {Copy(0, 11, u"<?= $a ?> \u2013"), Change(u"<?= $a ?>\u00A0\u2013<?= $a ?> \u2013", 22)},
+         u"<?= $a ?>&nbsp;&ndash;<?= $a ?> &ndash;"},
+        {"the same text pasted from elsewhere", u"<?php echo $t; ?>", kTitle, false,
+         {Change(u"<?php echo $t; ?><?php echo $t; ?>", 34)}, u"<?php echo $t; ?>&lt;?php echo $t; ?&gt;"},
+        {"the text as read typed again", u"<?php echo 1; ?>", kTitle, false,
+         {Change(u"<", 1), Change(u"<?php echo 1; ?>", 16)}, u"&lt;?php echo 1; ?&gt;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const THTMLValueText read = THTMLValueText::FromSource(QString::fromUtf16(c.source), c.place);
+        THTMLValueHistory history(c.lineFeeds ? read.WithLineFeeds() : read);
+        THTMLValueText copied;
+        for (const FieldStep &step : c.steps) {
+            if (!step.shown) {
+                const THTMLValueText part = history.Value().Mid(step.from, step.to);
+                copied = step.copiedAs ? part.CopiedAs(QString::fromUtf16(step.copiedAs)) : part;
+                continue;
+            }
+            history.Follow(QString::fromUtf16(step.shown), step.caret, step.canRedo, {copied});
+            ASSERT_EQ(history.Value().Shown(), QString::fromUtf16(step.shown));
+        }
+        EXPECT_EQ(history.Value().Source(c.place), QString::fromUtf16(c.written));
+        EXPECT_EQ(history.Value() == history.First(), QString::fromUtf16(c.written) == QString::fromUtf16(c.source))
+            << "back to the value read, or not";
+    }
 }
 
 } // namespace

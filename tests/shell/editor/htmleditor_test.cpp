@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -30,6 +31,9 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -424,6 +428,179 @@ TEST_F(HTMLEditorWindow, AnEditedTitleReopensUnchangedAndTypesOnAfterUndo)
     TypeInto(form.edtTitle, "!");
     EXPECT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), kUTF8Head + "<title>Using &lt;?php echo $x; ?&gt; &amp;ndash; a guide 2!</title>\n" + kBody);
+}
+
+// Server pages whose title and description begin with the server's code, the user's edits
+// around it: PHP with a refresh address that ends in code, JSP with a reference beside the code,
+// ASP.NET with a line break in the description.
+const struct {
+    const char *what;
+    QByteArray page;
+} kCodeFieldPages[] = {
+    {"PHP", "<html>\n<head>\n<title><?php echo $t; ?></title>\n"
+            "<meta name=\"description\" content=\"<?php echo htmlspecialchars( $d ); ?>\">\n"
+            "<meta http-equiv=\"refresh\" content=\"30; URL=/news.php?id=<?= $id ?>\">\n</head>\n<body>x</body>\n</html>\n"},
+    {"JSP", "<html><head>\n<title><c:out value=\"${t}\"/> &ndash; Shop</title>\n"
+            "<meta name=\"description\" content=\"<c:out value=\"${d}\"/>\">\n</head><body>x</body></html>\n"},
+    {"ASP.NET", "<html>\r\n<head>\r\n<title><%= Page.Title %></title>\r\n"
+                "<meta name=\"description\" content=\"<%: Model.Description %>\r\n&ndash; Shop\" />\r\n</head>\r\n"
+                "<body>x</body>\r\n</html>\r\n"},
+};
+
+// Presses a key in the field, with modifiers.
+void Press(QWidget *field, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(field, key, modifiers);
+}
+
+// Puts the caret at the start of the field (a memo's first line) and selects `count` characters.
+void SelectFromStart(QWidget *field, int count)
+{
+    const bool memo = qobject_cast<QPlainTextEdit *>(field) != nullptr;
+    Press(field, Qt::Key_Home, memo ? Qt::ControlModifier : Qt::NoModifier);
+    for (int i = 0; i < count; ++i)
+        Press(field, Qt::Key_Right, Qt::ShiftModifier);
+}
+
+void ToTheEnd(QWidget *field)
+{
+    Press(field, Qt::Key_End, qobject_cast<QPlainTextEdit *>(field) ? Qt::ControlModifier : Qt::NoModifier);
+}
+
+// Cuts or copies (Ctrl+X, Ctrl+C) the field's first `count` characters and pastes them at its end.
+std::function<void(QWidget *)> PastedAtTheEnd(int count, Qt::Key cutOrCopy)
+{
+    return [=](QWidget *field) {
+        SelectFromStart(field, count);
+        Press(field, cutOrCopy, Qt::ControlModifier);
+        ToTheEnd(field);
+        Press(field, Qt::Key_V, Qt::ControlModifier);
+    };
+}
+
+// The editor open on a page's Metatags page, active, so that its fields take the keys and the
+// clipboard as a user's window does.
+void OpenMetatags(TfrmHTMLEditor &form, const QString &page)
+{
+    form.InitializeFile(page);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.PageControl->setCurrentIndex(1);
+}
+
+// Catches an undo, a redo or a Backspace undone that brings the server's code back as typed
+// text (Save wrote "<title>&lt;?php echo $t; ?&gt;</title>", every page of the template showing
+// the code as its title), and an undone edit that still rewrites its META: what the field
+// shows again as it was read is written as it was read, byte for byte.
+TEST_F(HTMLEditorWindow, AnUndoneEditLeavesThePageAsItWasRead)
+{
+    const struct {
+        const char *what;
+        std::function<void(QWidget *)> keys;
+    } edits[] = {
+        {"Ctrl+A, a letter, Ctrl+Z",
+         [](QWidget *field) {
+             Press(field, Qt::Key_A, Qt::ControlModifier);
+             Press(field, Qt::Key_X);
+             Press(field, Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"Ctrl+A, a letter, Ctrl+Z, Ctrl+Y, Ctrl+Z",
+         [](QWidget *field) {
+             Press(field, Qt::Key_A, Qt::ControlModifier);
+             Press(field, Qt::Key_X);
+             Press(field, Qt::Key_Z, Qt::ControlModifier);
+             Press(field, Qt::Key_Y, Qt::ControlModifier);
+             Press(field, Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"Backspace into the code, Ctrl+Z",
+         [](QWidget *field) {
+             SelectFromStart(field, 0);
+             for (int i = 0; i < 3; ++i)
+                 Press(field, Qt::Key_Right);
+             Press(field, Qt::Key_Backspace);
+             Press(field, Qt::Key_Z, Qt::ControlModifier);
+         }},
+    };
+    const struct {
+        const char *name;
+        QWidget *(*field)(TfrmHTMLEditor &);
+        const char *text; // the field's text property
+    } fields[] = {{"title", [](TfrmHTMLEditor &form) -> QWidget * { return form.edtTitle; }, "text"},
+                  {"description", [](TfrmHTMLEditor &form) -> QWidget * { return form.memDescription; }, "plainText"},
+                  {"refresh address", [](TfrmHTMLEditor &form) -> QWidget * { return form.edtRefreshURL; }, "text"}};
+    for (const auto &page : kCodeFieldPages) {
+        for (const auto &f : fields) {
+            if (std::string_view(f.name) == "refresh address" && !page.page.contains("refresh"))
+                continue;
+            for (const auto &edit : edits) {
+                SCOPED_TRACE(std::string(page.what) + ", " + f.name + ": " + edit.what);
+                const QString path = File("page.jsp", page.page);
+                TfrmHTMLEditor form;
+                OpenMetatags(form, path);
+                QWidget *field = f.field(form);
+                const QString shown = field->property(f.text).toString();
+                ASSERT_TRUE(field->isEnabled() && !field->property("readOnly").toBool()) << "the field is the user's";
+                field->setFocus();
+                edit.keys(field);
+                EXPECT_EQ(field->property(f.text).toString(), shown);
+                EXPECT_TRUE(form.SaveFile());
+                EXPECT_EQ(ReadBytes(path), page.page);
+            }
+        }
+    }
+}
+
+// Catches the server's code that a redo, a cut and paste or a copy and paste within the field
+// puts back written as typed text, and a paste of the same text from elsewhere written as code:
+// the field's own code keeps its source wherever it goes, what comes from elsewhere is text.
+TEST_F(HTMLEditorWindow, CodeMovedWithinItsFieldStaysCode)
+{
+    const QByteArray php = kCodeFieldPages[0].page;
+    const QByteArray jsp = kCodeFieldPages[1].page;
+    const QByteArray aspx = kCodeFieldPages[2].page;
+    const struct {
+        const char *what;
+        QByteArray page;
+        bool description; // else the title
+        std::function<void(QWidget *)> keys;
+        QByteArray from, to; // the element as read, as saved
+    } cases[] = {
+        {"a redo after an undo", php, false,
+         [](QWidget *field) {
+             Press(field, Qt::Key_A, Qt::ControlModifier);
+             Press(field, Qt::Key_X);
+             Press(field, Qt::Key_Z, Qt::ControlModifier);
+             Press(field, Qt::Key_Y, Qt::ControlModifier);
+         },
+         "<title><?php echo $t; ?></title>", "<title>x</title>"},
+        {"the code cut and pasted behind the text", jsp, false, PastedAtTheEnd(21, Qt::Key_X),
+         "<title><c:out value=\"${t}\"/> &ndash; Shop</title>", "<title> &ndash; Shop<c:out value=\"${t}\"/></title>"},
+        {"the code copied and pasted behind the text", jsp, false, PastedAtTheEnd(21, Qt::Key_C),
+         "<title><c:out value=\"${t}\"/> &ndash; Shop</title>",
+         "<title><c:out value=\"${t}\"/> &ndash; Shop<c:out value=\"${t}\"/></title>"},
+        {"a description's code cut and pasted on its last line", aspx, true, PastedAtTheEnd(24, Qt::Key_X),
+         "<meta name=\"description\" content=\"<%: Model.Description %>\r\n&ndash; Shop\" />",
+         "<meta name=\"Description\" content=\"\r\n&ndash; Shop<%: Model.Description %>\" />"},
+        {"the same text pasted from elsewhere", php, false,
+         [](QWidget *field) {
+             ToTheEnd(field);
+             QApplication::clipboard()->setText(QStringLiteral("<?php echo $t; ?>"));
+             Press(field, Qt::Key_V, Qt::ControlModifier);
+         },
+         "<title><?php echo $t; ?></title>", "<title><?php echo $t; ?>&lt;?php echo $t; ?&gt;</title>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = File("page.jsp", c.page);
+        TfrmHTMLEditor form;
+        OpenMetatags(form, path);
+        QWidget *field = c.description ? static_cast<QWidget *>(form.memDescription) : form.edtTitle;
+        field->setFocus();
+        c.keys(field);
+        EXPECT_TRUE(form.SaveFile());
+        EXPECT_EQ(ReadBytes(path), QByteArray(c.page).replace(c.from, c.to));
+    }
 }
 
 // Catches characters typed on the HTML tab that the single-byte file cannot hold written as "?"

@@ -1,0 +1,113 @@
+#include "qvMetatagTextField.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextDocumentFragment>
+
+#include <utility>
+
+namespace qv {
+
+namespace {
+// A memo's text as it holds it: toPlainText gives a no-break space as a plain blank, and the
+// reference the source wrote for it would count as changed.
+QString MemoText(const QPlainTextEdit *memo)
+{
+    QString text = memo->document()->toRawText();
+    return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+} // namespace
+
+TMetatagTextField::TMetatagTextField(QLineEdit *line) : TMetatagTextField(line, line, nullptr)
+{
+    connect(line, &QLineEdit::textChanged, this, &TMetatagTextField::Follow);
+}
+
+TMetatagTextField::TMetatagTextField(QPlainTextEdit *memo) : TMetatagTextField(memo, nullptr, memo)
+{
+    connect(memo, &QPlainTextEdit::textChanged, this, &TMetatagTextField::Follow);
+}
+
+TMetatagTextField::TMetatagTextField(QWidget *field, QLineEdit *line, QPlainTextEdit *memo)
+    : QObject(field), FField(field), FLine(line), FMemo(memo)
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &TMetatagTextField::ClipboardChanged);
+    // A memo takes its clicks in its viewport.
+    field->installEventFilter(this);
+    if (memo)
+        memo->viewport()->installEventFilter(this);
+}
+
+QString TMetatagTextField::Text() const { return FLine ? FLine->text() : MemoText(FMemo); }
+
+void TMetatagTextField::Follow()
+{
+    const qsizetype caret = FLine ? FLine->cursorPosition() : FMemo->textCursor().position();
+    const bool canRedo = FLine ? FLine->isRedoAvailable() : FMemo->document()->isRedoAvailable();
+    // A paste takes the clipboard, a middle click the X11 selection: what this field copied to
+    // the one says nothing of what another program put on the other.
+    const THTMLValueText &copied = FCopied[std::exchange(FPastesSelection, false) ? 1 : 0];
+    FHistory.Follow(Text(), caret, canRedo, {copied});
+    if (!FShowing)
+        emit Edited();
+}
+
+bool TMetatagTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    // The field pastes the selection as it takes a middle click's release; any other key or
+    // click pastes the clipboard, if anything.
+    if (event->type() == QEvent::MouseButtonRelease)
+        FPastesSelection = static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton;
+    else if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        FPastesSelection = false;
+    return QObject::eventFilter(watched, event);
+}
+
+void TMetatagTextField::Show(const THTMLValueText &value)
+{
+    FShowing = true;
+    FHistory = THTMLValueHistory(value);
+    if (FLine)
+        FLine->setText(value.Shown());
+    else
+        FMemo->setPlainText(value.Shown());
+    // A field that holds the text otherwise (a line field's maximum length) or that showed it
+    // already (no change to follow) leads: the value follows what the field holds.
+    Follow();
+    FHistory = THTMLValueHistory(FHistory.Value());
+    FShowing = false;
+}
+
+void TMetatagTextField::Clear()
+{
+    for (THTMLValueText &part : FCopied)
+        part = {};
+    Show({});
+}
+
+void TMetatagTextField::ClipboardChanged(QClipboard::Mode mode)
+{
+    if (mode == QClipboard::FindBuffer)
+        return;
+    // This field's cut or copy (or, on X11, its selection) comes while the user works in it, the
+    // text copied selected. Another program's copy comes while the user works there; the
+    // clipboard is not asked, as an owner that never answers would hold the window.
+    FCopied[mode == QClipboard::Selection ? 1 : 0] = FField->hasFocus() ? Selected() : THTMLValueText();
+}
+
+THTMLValueText TMetatagTextField::Selected() const
+{
+    if (FLine && FLine->hasSelectedText())
+        return Value().Mid(FLine->selectionStart(), FLine->selectionEnd()).CopiedAs(FLine->selectedText());
+    if (FMemo && FMemo->textCursor().hasSelection()) {
+        const QTextCursor selection = FMemo->textCursor();
+        return Value()
+            .Mid(selection.selectionStart(), selection.selectionEnd())
+            .CopiedAs(selection.selection().toPlainText());
+    }
+    return {};
+}
+
+} // namespace qv
