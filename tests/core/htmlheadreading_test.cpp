@@ -109,18 +109,35 @@ TEST(HTMLHeadReading, CountsOnlyTheCodeItReads)
 }
 
 // Catches a value the server fills in taken for the page's own (Insert replaced it by one static
-// value for every page), and plain text taken for such a value.
+// value for every page: Smarty's "{$d|escape}", Blade's "{!! $d !!}", Template Toolkit's
+// "[% d %]", Velocity's "$!{d}", ColdFusion's "#f(d)#", Razor's "@d", and the like of languages
+// the program has no word of), and plain text taken for such a value.
 TEST(HTMLHeadReading, TellsAValueTheServerFillsIn)
 {
     const struct { const char *value; bool server; } cases[] = {
-        {"{{ page.description }}", true},  {"{% block description %}{% endblock %}", true},
-        {"${desc}", true},                 {"#{desc}", true},
-        {"@Model.Description", true},      {"#desc#", true},
-        {"{$description}", true},          {"<?php echo $d; ?>", true},
-        {"<%= d %>", true},                {"<c:out value=\"${d}\"/>", true},
-        {"Shoes & boots, 50% off", false}, {"Write to info@example.com", false},
-        {"C# and F# courses", false},      {"Top 10 {shoes}", false},
-        {"a <b> c", false},                {"Use <? in PHP", false},
+        {"{{ page.description }}", true},          {"{% block description %}{% endblock %}", true},
+        {"${desc}", true},                         {"#{desc}", true},
+        {"@Model.Description", true},              {"#desc#", true},
+        {"{$description}", true},                  {"<?php echo $d; ?>", true},
+        {"<%= d %>", true},                        {"<c:out value=\"${d}\"/>", true},
+        {"{$description|escape}", true},           {"{!! $description !!}", true},
+        {"[% page.description %]", true},          {"$!{description}", true},
+        {"#encodeForHTMLAttribute(page.description)#", true},
+        {"@description", true},                    {"Shop: @(ViewBag.Title)", true},
+        {"<TMPL_VAR NAME=\"description\">", true}, {"<!--#echo var=\"DESC\" -->", true},
+        // Languages named nowhere: Movable Type, Mason, Pug, Genshi or Cheetah, TYPO3,
+        // StringTemplate, Kolon, FreeMarker's macros.
+        {"<$mt:EntryExcerpt$>", true},             {"<& desc.mas &>", true},
+        {"#{description}", true},                  {"$description", true},
+        {"###DESCRIPTION###", true},               {"$description$", true},
+        {"<: $description :>", true},              {"<@page.description/>", true},
+        // Braces are a template's, however they are spaced.
+        {"Top 10 {shoes}", true},                  {"a <b> c", true},
+        {"Use <? in PHP", true},
+        {"Shoes & boots, 50% off", false},         {"Write to info@example.com", false},
+        {"C# and F# courses", false},              {"#1 in town, #2 in price", false},
+        {"Prices from $5 to $10.", false},         {"a < b, 3 <3 x <= y", false},
+        {"theme #ffffff", false},                  {"Tom &amp; Jerry &#123;sic&#125;", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HoldsServerValue(QString::fromUtf8(c.value)), c.server) << c.value;
