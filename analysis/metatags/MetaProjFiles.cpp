@@ -37,22 +37,29 @@ struct TFoundMeta {
 };
 
 // The head's own META elements of a text (see FindPageMetas): one inside NOSCRIPT, TEMPLATE or
-// a drawing, or in the body, is neither read, replaced nor moved. Those from where the head
-// is the server's on (see ServerHeadFrom) are marked as the server's.
+// a drawing, or in the body, is neither read, replaced nor moved. Those the server writes by
+// the head's reading (see TServerHead: where the head is the server's, in an element the server
+// writes, in a branch of server code) are marked as the server's.
 QList<TFoundMeta> FindMetas(const QString &text)
 {
     THTMLParser parser;
     parser.Parse(text);
-    const qsizetype serverFrom = ServerHeadFrom(parser.GetTree());
+    const TServerHead head(text, parser.GetTree());
+    const TTagNodeList metas = FindPageMetas(parser.GetTree());
+    QList<qsizetype> starts;
+    for (const TTagNode *meta : metas)
+        starts.append(meta->GetTagPos());
+    const QList<bool> inBlocks = head.InBlocks(starts);
     QList<TFoundMeta> found;
-    for (const TTagNode *meta : FindPageMetas(parser.GetTree())) {
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const TTagNode *meta = metas.GetItem(i);
         const int from = meta->GetTagPos();
         const int length = meta->GetTagLength() > 0 ? meta->GetTagLength() - 1 : meta->GetTagEndPos() - 1 - from;
         if (length <= 0)
             continue;
         found.append({meta->GetParam(u"scheme"), meta->GetParam(u"name"), meta->GetParam(u"http-equiv"),
                       meta->GetParam(u"content"), text.mid(from, length), from, from + length,
-                      IsServersAt(serverFrom, from)});
+                      head.Writes(meta) || inBlocks[i]});
     }
     return found;
 }
@@ -86,26 +93,20 @@ std::pair<qsizetype, qsizetype> LinesAround(const QString &text, qsizetype from,
     return {start, end};
 }
 
-// Marks the META elements that are the server's to write: beside those from where the head is
-// the server's, one whose value the server fills in ("{{ page.description }}", "<?php echo
-// $robots; ?>", "<c:out .../>"), one beside server code on its lines, and one in a block of
-// code around it (an "if" that holds it). Moving one would write it for every request
-// ("noindex" for each page of a theme), and rewriting it would break its code: it stays where
-// it is, byte for byte.
+// Marks the META elements that are the server's to write: beside those of the head's reading
+// (see FindMetas), one whose value the server fills in ("{{ page.description }}", "<?php echo
+// $robots; ?>", "<c:out .../>") and one beside server code on its lines. Moving one would write
+// it for every request ("noindex" for each page of a theme), and rewriting it would break its
+// code: it stays where it is, byte for byte.
 void MarkWrittenByServer(const QString &text, QList<TFoundMeta> &metas)
 {
     const QList<TServerCodeSpan> code = FindServerCode(text);
-    QList<qsizetype> starts;
-    for (const TFoundMeta &meta : metas)
-        starts.append(meta.From);
-    const QList<bool> inBlocks = InsideServerCodeBlocks(text, code, starts);
-    for (qsizetype i = 0; i < metas.size(); ++i) {
-        TFoundMeta &meta = metas[i];
+    for (TFoundMeta &meta : metas) {
         const std::pair<qsizetype, qsizetype> lines = LinesAround(text, meta.From, meta.To);
         const bool onItsLines = std::any_of(code.cbegin(), code.cend(), [&lines](const TServerCodeSpan &span) {
             return span.From < lines.second && span.To > lines.first;
         });
-        meta.Server = meta.Server || inBlocks[i] || onItsLines || HoldsServerValue(QStringView(meta.Written).mid(1));
+        meta.Server = meta.Server || onItsLines || HoldsServerValue(QStringView(meta.Written).mid(1));
     }
 }
 
@@ -238,10 +239,16 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines, TInsertNotes *notes)
     const QString page = JoinPageLines(lines);
     QList<TFoundMeta> metas = FindMetas(page);
     MarkWrittenByServer(page, metas);
+    const auto declaresCharset = [&fresh](const TFoundMeta &meta) { return IsCharsetDeclaration(meta) && !IsReplaced(meta, fresh); };
+    for (const TFoundMeta &meta : metas)
+        if (meta.Server && !declaresCharset(meta))
+            kept.append(meta);
     for (const TFoundMeta &meta : metas) {
-        if (IsCharsetDeclaration(meta) && !IsReplaced(meta, fresh))
-            continue; // stays where the page declares it
-        (meta.Server ? kept : removed).append(meta);
+        // A character set declaration stays where the page declares it. Beside a META of its
+        // name that the server writes, the page's own one stays too: a value written in its
+        // place would contradict the server's, none would lose it.
+        if (!meta.Server && !declaresCharset(meta) && !IsReplaced(meta, kept))
+            removed.append(meta);
     }
     QList<TPageLine> work = lines;
     RemoveElements(work, removed);

@@ -41,34 +41,62 @@ bool IsHTMLAttribute(QStringView name)
                        [name](QStringView known) { return name.compare(known, Qt::CaseInsensitive) == 0; });
 }
 
-bool HasOnlyHTMLAttributes(const TTagNode *element)
+// Whether an element HTML defines is the server's by its attributes: one HTML does not define
+// ("v-if", "th:text", "amp-custom"), code in the tag, or a value the server fills in, whatever
+// the attribute ("data-sly-test="${noindex}""). A META's content is the value the writers read
+// and keep piece by piece (see HTMLValueText); the meta-tag Insert judges it on its own.
+bool HasServersAttributes(const TTagNode *element)
 {
+    const bool meta = IsElement(element, u"meta");
     const QStringList params = element->GetParams();
-    return std::all_of(params.cbegin(), params.cend(), [](const QString &param) {
+    return std::any_of(params.cbegin(), params.cend(), [meta](const QString &param) {
         const qsizetype equals = param.indexOf(u'=');
-        return IsHTMLAttribute(QStringView(param).left(equals < 0 ? param.size() : equals).trimmed());
+        const QStringView name = QStringView(param).left(equals < 0 ? param.size() : equals).trimmed();
+        if (!IsHTMLAttribute(name))
+            return true;
+        const bool value = meta && name.compare(u"content", Qt::CaseInsensitive) == 0;
+        return equals >= 0 && !value && HoldsServerValue(QStringView(param).mid(equals + 1));
     });
 }
 
-// Whether the program reads node as plain HTML or as code whose blocks it counts.
-bool Readable(const TTagNode *node)
+// The elements of a head that HTML defines as void: they hold nothing, whatever the parser hangs
+// below one it does not close ("<bgsound>").
+bool IsVoidHeadElement(const TTagNode *node)
+{
+    static constexpr QStringView kVoid[] = {u"base", u"basefont", u"bgsound", u"link", u"meta"};
+    return std::any_of(std::begin(kVoid), std::end(kVoid), [node](QStringView name) { return IsElement(node, name); });
+}
+
+// What a node of the head makes of it.
+enum class THeadPart {
+    Plain,           // the program reads it
+    ServersElement,  // the server writes it and what it holds
+    ServersFromHere, // it may decide what the server writes from here on
+};
+
+THeadPart HeadPart(const QString &html, const TTagNode *node)
 {
     switch (TNodeType(node->GetNodeType())) {
     case ntRoot:
-        return true;
+        return THeadPart::Plain;
     case ntText:
-        return node->TextView().trimmed().isEmpty();
+        return node->TextView().trimmed().isEmpty() ? THeadPart::Plain : THeadPart::ServersFromHere;
     case ntServerCode:
-        return ServerCodeCounted(node->TextView());
+        return ServerCodeCounted(node->TextView()) ? THeadPart::Plain : THeadPart::ServersFromHere;
     case ntComment:
-        return !node->GetText().startsWith(u'#');
+        // A server's directive opens with "<!--#" and nothing between: "<!-- #BeginEditable" of
+        // an editor's template page is a plain comment.
+        return QStringView(html).mid(node->GetTagPos()).startsWith(u"<!--#") ? THeadPart::ServersFromHere
+                                                                            : THeadPart::Plain;
     case ntDeclaration:
     case ntCData:
-        return false;
+        return THeadPart::ServersFromHere;
     case ntElement:
-        return HasOnlyHTMLAttributes(node);
+        if (!IsHTMLElement(node))
+            return THeadPart::ServersFromHere;
+        return HasServersAttributes(node) ? THeadPart::ServersElement : THeadPart::Plain;
     }
-    return false;
+    return THeadPart::ServersFromHere;
 }
 
 // Where the head begins: behind its start tag, else behind the HTML tag, else at the page's
@@ -88,23 +116,75 @@ qsizetype HeadStart(const TTagNode *tree)
 
 } // namespace
 
-qsizetype ServerHeadFrom(const TTagNode *tree)
+TServerHead::TServerHead(const QString &html, const TTagNode *tree) : FHTML(html), FHeadFrom(HeadStart(tree))
 {
-    const qsizetype start = HeadStart(tree);
-    qsizetype from = -1;
-    WalkPage(tree, true, [&](const TTagNode *node, TSurroundings surroundings) {
-        if (surroundings.asText || surroundings.inDrawing || node->GetTagPos() < start)
-            return false;
-        if (Readable(node))
-            return false;
-        from = node->GetTagPos();
-        if (node->GetNodeType() == ntText) {
-            const QStringView text = node->TextView();
-            from += std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); }) - text.begin();
+    FHeadTo = html.size();
+    TBodyStart body(tree);
+    bool beforeElements = true;
+    WalkPage(tree, false, [&](const TTagNode *node, TSurroundings surroundings) {
+        if (body.BeginsAt({node, nullptr, surroundings})) {
+            FHeadTo = node->GetTagPos();
+            return true;
         }
-        return from >= 0;
+        const bool prologue = beforeElements && node->GetNodeType() == ntDeclaration;
+        beforeElements = beforeElements && node->GetNodeType() != ntElement;
+        if (FFrom >= 0)
+            return false;
+        if (FElements.contains(node->GetParent()) && !IsVoidHeadElement(node->GetParent())) {
+            FElements.insert(node);
+            return false;
+        }
+        if (surroundings.asText || surroundings.inDrawing || node->GetTagPos() < FHeadFrom || prologue)
+            return false;
+        switch (HeadPart(html, node)) {
+        case THeadPart::Plain:
+            break;
+        case THeadPart::ServersElement:
+            FElements.insert(node);
+            break;
+        case THeadPart::ServersFromHere:
+            FFrom = node->GetTagPos();
+            if (node->GetNodeType() == ntText) {
+                const QStringView text = node->TextView();
+                FFrom += std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); }) - text.begin();
+            }
+            break;
+        }
+        return false;
     });
-    return from;
+}
+
+bool TServerHead::Writes(const TTagNode *node) const
+{
+    return node && ((FFrom >= 0 && node->GetTagPos() >= FFrom) || FElements.contains(node));
+}
+
+QList<bool> TServerHead::InBlocks(const QList<qsizetype> &positions) const
+{
+    const QList<TServerCodeSpan> spans = FindServerCode(FHTML);
+    // The blocks open behind each span; a page part that closes more than it opened (a footer)
+    // was opened elsewhere.
+    std::vector<int> depths;
+    depths.reserve(spans.size());
+    int depth = 0;
+    for (const TServerCodeSpan &span : spans) {
+        depth = std::max(0, depth + ServerCodeBlockDelta(QStringView(FHTML).mid(span.From, span.To - span.From)));
+        depths.push_back(depth);
+    }
+    const auto depthAt = [&](qsizetype position) {
+        const auto behind = std::partition_point(spans.cbegin(), spans.cend(),
+                                                 [position](const TServerCodeSpan &span) { return span.To <= position; });
+        return behind == spans.cbegin() ? 0 : depths[size_t(behind - spans.cbegin() - 1)];
+    };
+    // The blocks that stand open through the whole head.
+    int around = depthAt(FHeadFrom);
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        if (spans[i].To > FHeadFrom && spans[i].To <= FHeadTo)
+            around = std::min(around, depths[size_t(i)]);
+    QList<bool> inside;
+    for (qsizetype position : positions)
+        inside.append(depthAt(position) > around);
+    return inside;
 }
 
 bool IsCharsetDeclaration(QStringView name, QStringView httpEquiv, QStringView scheme)

@@ -4,19 +4,45 @@
 // blocks it counts (see ServerCodeCounted). Anything else in the head may decide what the
 // server writes after it, so from there on the head is the server's: text, which an HTML head
 // never holds (a template's "{% if %}", "@if" or "{{#if}}"); code it cannot count; a comment the
-// server reads ("<!--#if expr=... -->"); a declaration; and an element with an attribute HTML
-// does not define ("v-if", "th:if", "<c:if test=...>", "<cfif ...>"). An element HTML does not
-// define but that carries none of those ("<cfoutput>", "<html:html lang="true">") only wraps
-// what it holds: the server writes its content as it stands.
+// server reads ("<!--#if expr=... -->"); a declaration; and an element HTML does not define,
+// whatever its attributes ("<c:if test=...>", "<TMPL_IF NAME=...>", "<sly data-sly-test=...>",
+// "<cfoutput>"). An element HTML defines that carries an attribute HTML does not define ("v-if",
+// "th:if", AMP's "amp-custom") or a value the server fills in ("data-sly-test="${...}"", see
+// HoldsServerValue) is the server's with what it holds, but decides nothing about what follows
+// it. What stands before the page's first element (a DOCTYPE, an XML declaration) or before its
+// head tag is not the head.
 
 #include "html/HTMLTree.h"
 
-// The position in the parsed page from which its head is the server's; -1 when the program
-// reads all of it.
-qsizetype ServerHeadFrom(const TTagNode *tree);
-// Whether what stands at position is the server's, for a head that is the server's from
-// serverFrom (ServerHeadFrom) on.
-inline bool IsServersAt(qsizetype serverFrom, qsizetype position) { return serverFrom >= 0 && position >= serverFrom; }
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// What of a parsed page's head is the server's. It points into the tree it was read from and
+// lives no longer than that tree.
+class TServerHead {
+public:
+    TServerHead(const QString &html, const TTagNode *tree);
+
+    // The position in the page from which its head is the server's; -1 when the program reads
+    // all of it.
+    qsizetype From() const { return FFrom; }
+    // Whether node of the tree is the server's: it stands where the head is the server's, or is
+    // or stands in an element that the server writes.
+    bool Writes(const TTagNode *node) const;
+    // For each position asked (ascending), whether it stands in a block that server code opened
+    // and has not closed there: a branch of an "if" that not every page the server makes holds.
+    // A block that stands open around the whole head (opened before it, closed behind it)
+    // conditions all of it alike and counts for nothing.
+    QList<bool> InBlocks(const QList<qsizetype> &positions) const;
+
+private:
+    QString FHTML;
+    qsizetype FFrom = -1;
+    qsizetype FHeadFrom = 0; // where the head begins
+    qsizetype FHeadTo = 0;   // where the page's body begins, or its end
+    QSet<const TTagNode *> FElements;
+};
 
 // Whether a META with these attributes declares the page's character set ("<meta charset>",
 // or the content type by http-equiv), or carries neither NAME nor SCHEME at all: such a META

@@ -46,7 +46,9 @@ constexpr QStringView kBodyOnlyTags[] = {
     u"search",     u"section",    u"select",     u"slot",       u"small",      u"source",     u"span",       u"strike",
     u"strong",     u"sub",        u"summary",    u"sup",        u"svg",        u"table",      u"tbody",      u"td",
     u"textarea",   u"tfoot",      u"th",         u"thead",      u"time",       u"tr",         u"track",      u"tt",
-    u"u",          u"ul",         u"var",        u"video",      u"wbr"};
+    u"u",          u"ul",         u"var",        u"video",      u"wbr",
+    // obsolete ones that browsers still know
+    u"menuitem",   u"multicol",   u"nextid",     u"spacer",     u"xmp"};
 
 template <size_t N>
 bool IsOneOf(const TTagNode *node, const QStringView (&names)[N])

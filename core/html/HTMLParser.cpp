@@ -7,6 +7,8 @@
 #include "html/HTMLValueText.h"
 #include "html/htmlmisc.h"
 
+#include <algorithm>
+
 namespace {
 
 // Where a TITLE element's text and the element end in the page. A browser reads a title's
@@ -71,7 +73,7 @@ void THTMLParser::Parse(const QString &text)
     } reset{FParsing};
     FTree->Clear();
     FParsedText.reset();
-    FServerHeadFrom.reset();
+    FServerHead.reset();
     // A shared copy: a handler may replace the string passed in (HTML, say) while we read it.
     const QString source = text;
     THTMLParseMachine::Run(*this, source, FTree);
@@ -84,11 +86,11 @@ void THTMLParser::ParseHTML()
         Parse(FHTML);
 }
 
-qsizetype THTMLParser::ServerFrom() const
+const TServerHead &THTMLParser::ServerHead() const
 {
-    if (!FServerHeadFrom)
-        FServerHeadFrom = ServerHeadFrom(FTree);
-    return *FServerHeadFrom;
+    if (!FServerHead)
+        FServerHead.emplace(FParsedText.value_or(FHTML), FTree);
+    return *FServerHead;
 }
 
 void THTMLParser::Clear()
@@ -98,7 +100,7 @@ void THTMLParser::Clear()
         return;
     FTree->Clear();
     FParsedText.reset();
-    FServerHeadFrom.reset();
+    FServerHead.reset();
 }
 
 void THTMLParser::NotifyTag(TTagNode *node)
@@ -159,13 +161,21 @@ bool THTMLParser::SetTitle(const QString &value)
     return SetTitleSource(THTMLValueText::Typed(value).Source(THTMLValuePlace::TitleText));
 }
 
+namespace {
+
+bool IsMetaOf(const TTagNode *meta, const QString &name)
+{
+    return meta->GetParam(u"name").compare(name, Qt::CaseInsensitive) == 0
+        || meta->GetParam(u"http-equiv").compare(name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 TTagNode *THTMLParser::FindMeta(const QString &name) const
 {
-    for (TTagNode *meta : FindPageMetas(FTree)) {
-        if (meta->GetParam(u"name").compare(name, Qt::CaseInsensitive) == 0
-            || meta->GetParam(u"http-equiv").compare(name, Qt::CaseInsensitive) == 0)
+    for (TTagNode *meta : FindPageMetas(FTree))
+        if (IsMetaOf(meta, name))
             return meta;
-    }
     return nullptr;
 }
 
@@ -218,13 +228,12 @@ TTagNode *THTMLParser::TitleEveryPageHas() const
     if (ServerWrites(title))
         return nullptr;
     // A title in a branch of the server's code ("if ... else") is not on every page.
-    const bool inBlock = InsideServerCodeBlocks(FHTML, FindServerCode(FHTML), {title->GetTagPos()}).constFirst();
-    return inBlock ? nullptr : title;
+    return ServerHead().InBlocks({title->GetTagPos()}).constFirst() ? nullptr : title;
 }
 
 bool THTMLParser::ServerWrites(const TTagNode *node) const
 {
-    return node && IsServersAt(ServerFrom(), node->GetTagPos());
+    return ServerHead().Writes(node);
 }
 
 bool THTMLParser::ServerWritesTitle()
@@ -236,5 +245,9 @@ bool THTMLParser::ServerWritesTitle()
 bool THTMLParser::ServerWritesMeta(const QString &name)
 {
     ParseHTML();
-    return ServerWrites(FindMeta(name));
+    // Where the server writes one META of a name (a robots META in a condition), a value
+    // written into the page's own one would stand beside it on every page.
+    const TTagNodeList metas = FindPageMetas(FTree);
+    return std::any_of(metas.begin(), metas.end(),
+                       [&](const TTagNode *meta) { return IsMetaOf(meta, name) && ServerWrites(meta); });
 }

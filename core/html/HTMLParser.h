@@ -12,6 +12,7 @@
 // too) is not read or touched.
 // Nodes and query results belong to the parser and die with the next Parse or Clear.
 
+#include "html/HTMLHeadReading.h"
 #include "html/HTMLTree.h"
 
 #include <QObject>
@@ -73,8 +74,8 @@ public:
     bool SetTitleSource(const QString &source);
     QString GetMetaSource(const QString &name);
     bool SetMetaSource(const QString &name, const QString &source, bool httpEquiv);
-    // Whether the title, or the head's META of that name, stands where the head is the
-    // server's (see ServerHeadFrom): the program does not change it.
+    // Whether the title, or one of the head's META of that name, is the server's (see
+    // TServerHead): the program does not change it.
     bool ServerWritesTitle();
     bool ServerWritesMeta(const QString &name);
 
@@ -98,8 +99,8 @@ private:
     // Parses HTML unless Tree already is its tree (the readers and writers below ask it one
     // after the other, and a page of megabytes takes a while).
     void ParseHTML();
-    // ServerHeadFrom of Tree, found once per parse.
-    qsizetype ServerFrom() const;
+    // What of Tree's head is the server's, found once per parse.
+    const TServerHead &ServerHead() const;
     // Whether node of Tree stands where the head is the server's.
     bool ServerWrites(const TTagNode *node) const;
 
@@ -110,5 +111,5 @@ private:
     TSyntaxWarningEvent FOnError;
     QString FHTML;
     std::optional<QString> FParsedText;              // what Tree was parsed from
-    mutable std::optional<qsizetype> FServerHeadFrom; // of Tree
+    mutable std::optional<TServerHead> FServerHead; // of Tree
 };

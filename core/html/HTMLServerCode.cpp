@@ -273,16 +273,72 @@ bool ServerCodeCounted(QStringView span)
                        [](const QString &statement) { return ReadableVisualBasicStatement(statement.trimmed()); });
 }
 
+namespace {
+
+bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+
+// Whether "#" at `at` opens ColdFusion's output of a name or a call, closed by "#" ("#desc#",
+// "#page.description#", "#encodeForHTMLAttribute(page.description)#"). The search ends at the
+// next "#" at the latest, so a value full of them is read once.
+bool OpensHashOutput(QStringView value, qsizetype at)
+{
+    qsizetype i = at + 1;
+    if (i >= value.size() || !IsNameStart(value[i]))
+        return false;
+    int depth = 0;
+    for (; i < value.size() && value[i] != u'#'; ++i) {
+        const QChar c = value[i];
+        if (c == u'(' || c == u'[') {
+            ++depth;
+        } else if (c == u')' || c == u']') {
+            if (--depth < 0)
+                return false;
+        } else if (depth == 0 && !IsWordCharacter(c) && c != u'.') {
+            return false;
+        }
+    }
+    return i < value.size() && depth == 0;
+}
+
+} // namespace
+
 bool HoldsServerValue(QStringView value)
 {
-    static const QRegularExpression placeholder(QStringLiteral(
-        "\\{\\{.*\\}\\}|\\{%.*%\\}|\\{#.*#\\}|[$#]\\{[^}]*\\}|\\[\\[.*\\]\\]"
-        "|(^|[^\\w@])@[A-Za-z_]\\w*[.(]|(^|[^\\w@])@\\(|#[A-Za-z_][\\w.]*#|\\{\\$[A-Za-z_][\\w.]*\\}"),
-        QRegularExpression::DotMatchesEverythingOption);
-    for (qsizetype at = 0; (at = value.indexOf(u'<', at)) >= 0; ++at)
-        if (ServerCodeEnd(value, at) > 0 || ServerTagEnd(value, at) > 0)
+    // By the characters that open code in templates and that plain text never needs, since it
+    // can write them as references, not by the words of the languages that use them.
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
+        switch (value[i].unicode()) {
+        case u'{': // "{{ d }}", "{% block %}", "${d}", "{$d|escape}", "{!! $d !!}", "#{d}"
+        case u'}':
             return true;
-    return placeholder.match(value).hasMatch();
+        case u'[': // "[% page.description %]"
+            if (next == u'%')
+                return true;
+            break;
+        case u'<': // server code, a server's tag or directive: "<?", "<%", "<c:out", "<TMPL_VAR",
+                   // "<!--#echo", "<$mt:Tag$>", "<& comp &>", "<@macro/>", "<#if>", "</c:if>"
+            if (IsNameStart(next) || QStringView(u"%?!/$&@#:").contains(next))
+                return true;
+            break;
+        case u'@': // "@Model.Title", "@description", "@(d)", "@{...}"; after a letter or digit
+                   // it is an e-mail address's, as Razor reads it too
+            if (i > 0 && IsWordCharacter(value[i - 1]))
+                break;
+            [[fallthrough]];
+        case u'$': // "$description", "$!{d}", "$(d)"
+            if (IsNameStart(next) || next == u'{' || next == u'(' || next == u'!')
+                return true;
+            break;
+        case u'#':
+            if (OpensHashOutput(value, i))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan> &spans,

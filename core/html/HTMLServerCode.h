@@ -43,9 +43,13 @@ int ServerCodeBlockDelta(QStringView code);
 // "<% end %>", "<% items.each do |item| %>") may open or close a block it does not see.
 bool ServerCodeCounted(QStringView span);
 
-// Whether a value written in a page holds what the server fills in: server code, a server
-// page's tag, or a placeholder of a template ("{{ page.description }}", "${desc}",
-// "{% block %}", "@Model.Title", "#desc#"), in delimiters that plain text does not use.
+// Whether a value written in a page holds what the server fills in: a character that opens
+// code in templates and that plain text does not need (it can write it as a reference): a
+// brace ("{{ d }}", "${d}", "{$d|escape}"), "[%", "<" before a name or "%", "?", "!", "/",
+// "$", "&", "@", "#" or ":" (server code, a server's tag or directive), "$" or "@" directly
+// before a name, "{", "(" or "!" ("$description", "$!{d}", "@Model.Title"; "@" behind a letter
+// or digit is an e-mail address's), or "#" around a name or call ("#desc#",
+// "#encodeForHTMLAttribute(d)#"). One rule for every template language, named or not.
 bool HoldsServerValue(QStringView value);
 
 // For each position asked (ascending), whether it stands inside a block that the server code

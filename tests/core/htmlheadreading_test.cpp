@@ -56,35 +56,72 @@ TEST(HTMLServerCodeReading, CodeAndServerTagsAreOneUnitForEveryReader)
 }
 
 // Catches a head the program cannot read taken for plain HTML (so that Insert and the editor
-// moved or rewrote what a condition holds), and a head it reads taken for the server's.
+// moved or rewrote what a condition holds: an element HTML does not define read as a wrapper
+// because its attributes are HTML's, "<TMPL_IF NAME=...>", "<logic:present name=...>"), and a
+// head it reads taken for the server's (a comment with a blank before "#", AMP's and Angular's
+// attributes, a page's DOCTYPE before a head without tags); an attribute that conditions its
+// own element taken for one that decides all that follows.
 TEST(HTMLHeadReading, TheHeadIsTheServersFromWhatTheProgramCannotRead)
 {
-    const struct { const char *head; const char *serverFrom; } cases[] = {
-        {"<title>T</title>\n<meta name=\"a\" content=\"b\">\n<link rel=\"icon\" href=\"i.png\" onload=\"x()\">\n", nullptr},
-        {"<!-- a comment -->\n<!--[if IE]><meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><![endif]-->\n", nullptr},
-        {"<meta property=\"og:title\" content=\"T\" data-x=\"1\" xml:lang=\"en\">\n", nullptr},
-        {"<?php if ( $a ) { ?>\n<meta name=\"a\" content=\"b\">\n<?php } ?>\n", nullptr},
-        {"<% If a Then %>\n<meta name=\"a\" content=\"b\">\n<% End If %>\n<% Response.Write(\"x\") %>\n", nullptr},
-        {"<% if (a) { %>\n<meta name=\"a\" content=\"b\">\n<% } %>\n", nullptr},
-        {"<cfoutput>\n<meta name=\"a\" content=\"#b#\">\n</cfoutput>\n", nullptr},
-        {"<title>T</title>\n{% if a %}<meta name=\"a\" content=\"b\">{% endif %}\n", "{% if a %}"},
-        {"<title>T</title>\n<% if @a %>\n<meta name=\"a\" content=\"b\">\n<% end %>\n", "<% if @a %>"},
-        {"<% @items.each do |i| %>\n<meta name=\"a\" content=\"b\">\n", "<% @items.each"},
-        {"<!--#include virtual=\"/meta.html\" -->\n", "<!--#include"},
-        {"<meta name=\"a\" content=\"b\" :content=\"c\">\n", "<meta name=\"a\""},
-        {"<c:if test=\"${a}\">\n<meta name=\"a\" content=\"b\">\n</c:if>\n", "<c:if"},
-        {"<asp:ContentPlaceHolder ID=\"head\" runat=\"server\" />\n", "<asp:ContentPlaceHolder"},
+    const struct {
+        const char *head;
+        const char *serverFrom; // where the head is the server's from
+        const char *writes;     // the META names ("a", "b") the server writes
+    } cases[] = {
+        {"<title>T</title>\n<meta name=\"a\" content=\"b\">\n<link rel=\"icon\" href=\"i.png\" onload=\"x()\">\n", nullptr, ""},
+        {"<!-- a comment -->\n<!--[if IE]><meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><![endif]-->\n", nullptr, ""},
+        {"<meta property=\"og:title\" content=\"T\" data-x=\"1\" xml:lang=\"en\">\n", nullptr, ""},
+        {"<?php if ( $a ) { ?>\n<meta name=\"a\" content=\"b\">\n<?php } ?>\n", nullptr, ""},
+        {"<% If a Then %>\n<meta name=\"a\" content=\"b\">\n<% End If %>\n<% Response.Write(\"x\") %>\n", nullptr, ""},
+        {"<% if (a) { %>\n<meta name=\"a\" content=\"b\">\n<% } %>\n", nullptr, ""},
+        {"<!-- #BeginEditable \"doctitle\" -->\n<title>T</title>\n<meta name=\"a\" content=\"b\">\n<!-- #EndEditable -->\n", nullptr, ""},
+        {"<!-- #region meta -->\n<meta name=\"a\" content=\"b\">\n<!-- #endregion -->\n", nullptr, ""},
+        {"<style amp-boilerplate>body{}</style><noscript><style amp-boilerplate>body{}</style></noscript>\n"
+         "<script async custom-element=\"amp-carousel\" src=\"c.js\"></script>\n<style amp-custom>h1{}</style>\n"
+         "<meta name=\"a\" content=\"b\">\n", nullptr, ""},
+        {"<style ng-app-id=\"ng\">a{}</style>\n<bgsound src=\"s.mid\" loop=\"-1\">\n<meta name=\"a\" content=\"b\">\n", nullptr, ""},
+        {"<title>T</title>\n<meta name=\"b\" content=\"c\">\n<nextid n=\"z3\">\n", nullptr, ""},
+        {"<meta name=\"a\" content=\"b\" :content=\"c\">\n<meta name=\"b\" content=\"c\">\n", nullptr, "a"},
+        {"<meta name=\"a\" content=\"b\" v-if=\"c\">\n<meta name=\"b\" content=\"c\">\n", nullptr, "a"},
+        {"<meta name=\"a\" content=\"noindex\" data-sly-test=\"${p.noindex}\">\n<meta name=\"b\" content=\"c\">\n", nullptr, "a"},
+        {"<title>T</title>\n{% if a %}<meta name=\"a\" content=\"b\">{% endif %}\n", "{% if a %}", "a"},
+        {"<title>T</title>\n<% if @a %>\n<meta name=\"a\" content=\"b\">\n<% end %>\n", "<% if @a %>", "a"},
+        {"<% @items.each do |i| %>\n<meta name=\"a\" content=\"b\">\n", "<% @items.each", "a"},
+        {"<!--#include virtual=\"/meta.html\" -->\n<meta name=\"a\" content=\"b\">\n", "<!--#include", "a"},
+        {"<c:if test=\"${a}\">\n<meta name=\"a\" content=\"b\">\n</c:if>\n", "<c:if", "a"},
+        {"<asp:ContentPlaceHolder ID=\"head\" runat=\"server\" />\n", "<asp:ContentPlaceHolder", ""},
+        // Elements HTML does not define, with HTML's attributes only.
+        {"<meta name=\"b\" content=\"c\">\n<TMPL_IF NAME=\"noindex\">\n<meta name=\"a\" content=\"noindex\">\n<TMPL_ELSE>\n"
+         "<meta name=\"a\" content=\"index\">\n</TMPL_IF>\n", "<TMPL_IF", "a"},
+        {"<logic:present name=\"noindex\">\n<meta name=\"a\" content=\"noindex\">\n</logic:present>\n", "<logic:present", "a"},
+        {"<logic:iterate id=\"m\" name=\"metas\">\n<meta name=\"a\" content=\"b\">\n</logic:iterate>\n", "<logic:iterate", "a"},
+        {"<sly data-sly-test=\"${p.noindex}\">\n<meta name=\"a\" content=\"noindex\">\n</sly>\n", "<sly", "a"},
+        {"<if(input.noindex)>\n<meta name=\"a\" content=\"noindex\">\n</if>\n", "<if(", "a"},
+        {"<esi:remove>\n<meta name=\"a\" content=\"noindex\">\n</esi:remove>\n", "<esi:remove", "a"},
+        {"<shiro:guest>\n<meta name=\"a\" content=\"noindex\">\n</shiro:guest>\n", "<shiro:guest", "a"},
+        {"<esi:try>\n<esi:attempt>\n<meta name=\"a\" content=\"b\">\n</esi:attempt>\n</esi:try>\n", "<esi:try", "a"},
+        {"<cfoutput>\n<meta name=\"a\" content=\"#b#\">\n</cfoutput>\n", "<cfoutput>", "a"},
+        {"<txp:if_section name=\"about\">\n<meta name=\"a\" content=\"noindex\">\n</txp:if_section>\n", "<txp:", "a"},
     };
     THTMLParser parser;
     for (const auto &c : cases) {
         const QString page = Page(QString::fromUtf8(c.head));
+        parser.SetHTML(page);
         parser.Parse(page);
-        EXPECT_EQ(ServerHeadFrom(parser.GetTree()), c.serverFrom ? page.indexOf(QString::fromUtf8(c.serverFrom)) : -1)
+        EXPECT_EQ(TServerHead(page, parser.GetTree()).From(), c.serverFrom ? page.indexOf(QString::fromUtf8(c.serverFrom)) : -1)
             << c.head;
+        for (const char *name : {"a", "b"})
+            EXPECT_EQ(parser.ServerWritesMeta(name), QByteArray(c.writes).contains(name)) << name << " in " << c.head;
     }
-    // What stands before the head is not the head's.
-    parser.Parse("@{ Layout = null; }\n<!DOCTYPE html>\n<html>\n<head>\n<title>T</title>\n</head>\n<body>x</body>\n</html>\n");
-    EXPECT_EQ(ServerHeadFrom(parser.GetTree()), -1);
+    // What stands before the head is not the head's: a server page's code, a DOCTYPE or an XML
+    // declaration before a head without tags.
+    for (const char *page : {"@{ Layout = null; }\n<!DOCTYPE html>\n<html>\n<head>\n<title>T</title>\n</head>\n<body>x</body>\n</html>\n",
+                             "<!DOCTYPE html>\n<title>T</title>\n<meta name=\"a\" content=\"b\">\n<p>x</p>\n",
+                             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<title>T</title>\n<p>x</p>\n"}) {
+        parser.SetHTML(QString::fromUtf8(page));
+        EXPECT_FALSE(parser.ServerWritesTitle()) << page;
+        EXPECT_FALSE(parser.ServerWritesMeta("a")) << page;
+    }
 }
 
 // Catches code whose blocks the count does not see taken for counted (a META in an ERB "if"
@@ -109,18 +146,35 @@ TEST(HTMLHeadReading, CountsOnlyTheCodeItReads)
 }
 
 // Catches a value the server fills in taken for the page's own (Insert replaced it by one static
-// value for every page), and plain text taken for such a value.
+// value for every page: Smarty's "{$d|escape}", Blade's "{!! $d !!}", Template Toolkit's
+// "[% d %]", Velocity's "$!{d}", ColdFusion's "#f(d)#", Razor's "@d", and the like of languages
+// the program has no word of), and plain text taken for such a value.
 TEST(HTMLHeadReading, TellsAValueTheServerFillsIn)
 {
     const struct { const char *value; bool server; } cases[] = {
-        {"{{ page.description }}", true},  {"{% block description %}{% endblock %}", true},
-        {"${desc}", true},                 {"#{desc}", true},
-        {"@Model.Description", true},      {"#desc#", true},
-        {"{$description}", true},          {"<?php echo $d; ?>", true},
-        {"<%= d %>", true},                {"<c:out value=\"${d}\"/>", true},
-        {"Shoes & boots, 50% off", false}, {"Write to info@example.com", false},
-        {"C# and F# courses", false},      {"Top 10 {shoes}", false},
-        {"a <b> c", false},                {"Use <? in PHP", false},
+        {"{{ page.description }}", true},          {"{% block description %}{% endblock %}", true},
+        {"${desc}", true},                         {"#{desc}", true},
+        {"@Model.Description", true},              {"#desc#", true},
+        {"{$description}", true},                  {"<?php echo $d; ?>", true},
+        {"<%= d %>", true},                        {"<c:out value=\"${d}\"/>", true},
+        {"{$description|escape}", true},           {"{!! $description !!}", true},
+        {"[% page.description %]", true},          {"$!{description}", true},
+        {"#encodeForHTMLAttribute(page.description)#", true},
+        {"@description", true},                    {"Shop: @(ViewBag.Title)", true},
+        {"<TMPL_VAR NAME=\"description\">", true}, {"<!--#echo var=\"DESC\" -->", true},
+        // Languages named nowhere: Movable Type, Mason, Pug, Genshi or Cheetah, TYPO3,
+        // StringTemplate, Kolon, FreeMarker's macros.
+        {"<$mt:EntryExcerpt$>", true},             {"<& desc.mas &>", true},
+        {"#{description}", true},                  {"$description", true},
+        {"###DESCRIPTION###", true},               {"$description$", true},
+        {"<: $description :>", true},              {"<@page.description/>", true},
+        // Braces are a template's, however they are spaced.
+        {"Top 10 {shoes}", true},                  {"a <b> c", true},
+        {"Use <? in PHP", true},
+        {"Shoes & boots, 50% off", false},         {"Write to info@example.com", false},
+        {"C# and F# courses", false},              {"#1 in town, #2 in price", false},
+        {"Prices from $5 to $10.", false},         {"a < b, 3 <3 x <= y", false},
+        {"theme #ffffff", false},                  {"Tom &amp; Jerry &#123;sic&#125;", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HoldsServerValue(QString::fromUtf8(c.value)), c.server) << c.value;
@@ -140,6 +194,32 @@ TEST(HTMLHeadReading, TheParserTellsWhatTheServerWritesAndPlacesNewMetaForEveryP
     ASSERT_TRUE(parser.SetMeta("description", "D", false));
     EXPECT_EQ(parser.GetHTML(), Page("<meta name=\"description\" content=\"D\" />\n"
                                      "{% if a %}<title>A</title>{% else %}<title>B</title>{% endif %}\n"));
+}
+
+// Catches a block that a header opens before the head and its footer closes taken for a branch
+// around each of the head's elements (what Insert wrote there was kept as the server's by every
+// later run, and a new META went to the head's start instead of behind its title), and a branch
+// inside the head, or one opened before it and closed within it, taken for none.
+TEST(HTMLHeadReading, ABlockAroundTheWholeHeadConditionsNothingInIt)
+{
+    const QString page = "<?php if ( ! defined( 'DOING_AJAX' ) ) { ?>\n<!DOCTYPE html>\n<html>\n<head>\n<title>T</title>\n"
+                         "<?php if ( $noindex ) { ?>\n<meta name=\"robots\" content=\"noindex\">\n<?php } ?>\n"
+                         "<meta name=\"author\" content=\"Ann\">\n</head>\n<body>x</body>\n</html>\n<?php } ?>\n";
+    THTMLParser parser;
+    parser.Parse(page);
+    const TServerHead head(page, parser.GetTree());
+    EXPECT_EQ(head.InBlocks({page.indexOf("<title>"), page.indexOf("<meta name=\"robots\""), page.indexOf("<meta name=\"author\"")}),
+              QList<bool>({false, true, false}));
+    parser.SetHTML(page);
+    ASSERT_TRUE(parser.SetMeta("description", "D", false));
+    EXPECT_EQ(parser.GetHTML(), QString(page).replace("<title>T</title>\n", "<title>T</title>\n<meta name=\"description\" content=\"D\" />\n"));
+
+    // Opened before the head and closed within it: what stands before the end is in a branch.
+    const QString closed = "<?php if ( $a ) { ?>\n<html>\n<head>\n<title>T</title>\n<?php } ?>\n<meta name=\"b\" content=\"c\">\n"
+                           "</head>\n<body>x</body>\n</html>\n";
+    parser.Parse(closed);
+    EXPECT_EQ(TServerHead(closed, parser.GetTree()).InBlocks({closed.indexOf("<title>"), closed.indexOf("<meta")}),
+              QList<bool>({true, false}));
 }
 
 } // namespace

@@ -22,6 +22,21 @@ namespace {
 
 QStringList Lines(const QString &text) { return text.split(u'\n'); }
 
+// What file holds after project was inserted into page there.
+QByteArray InsertedInto(TMetaProj &project, const QString &file, const QByteArray &page, TInsertNotes *notes = nullptr)
+{
+    EXPECT_TRUE(qv::test::WriteBytes(file, page));
+    EXPECT_EQ(project.InsertInHTMLFile(file, notes), 0);
+    return qv::test::ReadBytes(file);
+}
+
+// The generator's tags of the template tests: a description and a robots META.
+void AddDescriptionAndRobots(TMetaProj &project)
+{
+    project.AddTag("description", "New", {}, {});
+    project.AddTag("robots", "index, follow", {}, {});
+}
+
 // Catches elements of the page that should stay being dropped (or the reverse), a new block in
 // the wrong place, and empty lines of the page's own taken away.
 TEST(MetaProjInsert, ReplacesGeneratedElementsAndKeepsTheRest)
@@ -202,14 +217,10 @@ TEST(MetaProjInsert, ATemplatesConditionsAndFilledValuesStayTheServers)
     const QString file = folder.filePath("page.html");
     for (const auto &row : qv::test::kTemplateHeads) {
         SCOPED_TRACE(row.what);
-        const QByteArray page = qv::test::TemplatePage(row);
-        ASSERT_TRUE(qv::test::WriteBytes(file, page));
         TMetaProj project;
-        project.AddTag("description", "New", {}, {});
-        project.AddTag("robots", "index, follow", {}, {});
+        AddDescriptionAndRobots(project);
         TInsertNotes notes;
-        ASSERT_EQ(project.InsertInHTMLFile(file, &notes), 0);
-        const QByteArray once = qv::test::ReadBytes(file);
+        const QByteArray once = InsertedInto(project, file, qv::test::TemplatePage(row), &notes);
         EXPECT_TRUE(once.contains(QByteArray(row.server) + "</head>")) << once.toStdString();
         EXPECT_EQ(notes.Kept.join(u'\n'), row.kept);
         for (const char *name : {"robots", "description"}) {
@@ -227,11 +238,12 @@ TEST(MetaProjInsert, ATemplatesConditionsAndFilledValuesStayTheServers)
     }
 }
 
-// Catches a head the program reads whole (a wrapper that always writes what it holds, PHP code
-// holding quotes and brackets before the HTML tag and in the head) taken for the server's, so
-// that its old description stayed beside the new one (three runs left three), or not found at
-// all ("Head section not found"): the old description is replaced, and a second run changes
-// nothing.
+// Catches a head the program reads whole (PHP code holding quotes and brackets before the HTML
+// tag and in the head, a Dreamweaver template's comments with a blank before "#", AMP's and
+// Angular's attributes HTML does not define on elements that hold no META) taken for the
+// server's, so that its old description stayed beside the new one (three runs left three) or
+// was kept and no new one written, or not found at all ("Head section not found"): the old
+// description is replaced, and a second run changes nothing.
 TEST(MetaProjInsert, AHeadReadWholeIsWrittenOnceWhateverRunsFollow)
 {
     QTemporaryDir folder;
@@ -257,6 +269,81 @@ TEST(MetaProjInsert, AHeadReadWholeIsWrittenOnceWhateverRunsFollow)
         ASSERT_EQ(project.InsertInHTMLFile(file), 0);
         ASSERT_EQ(project.InsertInHTMLFile(file), 0);
         EXPECT_EQ(qv::test::ReadBytes(file), once);
+    }
+}
+
+// Catches a server tag inside a quoted value cut at its first inner quote, leaving '">' alone
+// on a line of the head (where it made all that follows the server's): the META is kept whole,
+// byte for byte, and named, nothing stray stays, and the next runs change nothing.
+TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
+{
+    const char *const metas[] = {
+        "<meta name=\"description\" content=\"<TMPL_VAR NAME=\"description\">\">",
+        "<meta name=\"description\" content=\"<!--#echo var=\"DESC\" -->\">",
+    };
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    for (const char *meta : metas) {
+        SCOPED_TRACE(meta);
+        const QByteArray page = QByteArray("<html>\n<head>\n") + meta + "\n<meta name=\"author\" content=\"Ann\">\n</head>\n<body>x</body>\n</html>\n";
+        TMetaProj project;
+        project.AddTag("description", "New", {}, {});
+        project.AddTag("author", "Bob", {}, {});
+        TInsertNotes notes;
+        const QByteArray once = InsertedInto(project, file, page, &notes);
+        EXPECT_EQ(once, QByteArray("<html>\n<head>\n<meta name=\"author\" content=\"Bob\" />\n") + meta
+                            + "\n</head>\n<body>x</body>\n</html>\n");
+        EXPECT_EQ(notes.Kept, QStringList{QString::fromUtf8(meta)});
+        EXPECT_EQ(notes.NotWritten.size(), 1);
+        ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+        EXPECT_EQ(qv::test::ReadBytes(file), once);
+    }
+}
+
+// Catches the page's own META of a name the server writes taken away with nothing in its place
+// (a theme's plain "max-image-preview:large" lost beside its robots META in a PHP condition),
+// and a block that a header opens before the head and its footer closes taken for a condition
+// of each META in it: the first run kept the page's META and wrote the new ones into the block,
+// and every later run logged them as the server's, so a changed author was never written. The
+// page's own META of a kept name stays byte for byte; what stands in a block around the whole
+// head is the page's, replaced by each run.
+TEST(MetaProjInsert, WhatTheServerDoesNotConditionIsThePages)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("header.php");
+    const QByteArray robots = "<html>\n<head>\n<meta name=\"robots\" content=\"max-image-preview:large\">\n"
+                              "<?php if ( is_search() ) { ?>\n<meta name=\"robots\" content=\"noindex\">\n<?php } ?>\n"
+                              "<meta name=\"description\" content=\"Old\">\n</head>\n<body>x</body>\n</html>\n";
+    TMetaProj project;
+    AddDescriptionAndRobots(project);
+    TInsertNotes notes;
+    const QByteArray once = InsertedInto(project, file, robots, &notes);
+    EXPECT_EQ(once, QByteArray(robots)
+                        .replace("<meta name=\"description\" content=\"Old\">\n", "")
+                        .replace("<head>\n", "<head>\n<meta name=\"description\" content=\"New\" />\n"));
+    EXPECT_EQ(notes.Kept, QStringList{"<meta name=\"robots\" content=\"noindex\">"});
+    EXPECT_EQ(notes.NotWritten, QStringList{"<meta name=\"robots\" content=\"index, follow\" />"});
+    ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+    EXPECT_EQ(qv::test::ReadBytes(file), once);
+
+    const QByteArray around = "<?php if ( ! defined( 'DOING_AJAX' ) ) { ?>\n<!DOCTYPE html>\n<html>\n<head>\n<title>T</title>\n"
+                              "<meta name=\"author\" content=\"Ann\">\n<meta name=\"description\" content=\"Old\">\n"
+                              "</head>\n<body>x</body>\n</html>\n<?php } ?>\n";
+    const auto written = [&around](const char *author, const char *description) {
+        return QByteArray(around)
+            .replace("<meta name=\"author\" content=\"Ann\">\n<meta name=\"description\" content=\"Old\">\n", "")
+            .replace("<head>\n", QByteArray("<head>\n<meta name=\"author\" content=\"") + author
+                                     + "\" />\n<meta name=\"description\" content=\"" + description + "\" />\n");
+    };
+    QByteArray page = around;
+    for (const char *author : {"Bob", "Cy", "Cy"}) {
+        SCOPED_TRACE(author);
+        TMetaProj authors;
+        authors.AddTag("author", author, {}, {});
+        authors.AddTag("description", "New", {}, {});
+        page = InsertedInto(authors, file, page, &notes);
+        EXPECT_EQ(page, written(author, "New"));
+        EXPECT_TRUE(notes.Kept.isEmpty());
     }
 }
 

@@ -348,6 +348,54 @@ void TypeInto(QWidget *field, const QString &text, int replacedAtTheEnd = 0)
 const QByteArray kUTF8Head = "<html><head><meta charset=\"utf-8\">\n";
 const QByteArray kBody = "</head>\n<body>x</body></html>\n";
 
+// Catches the fields of a page the editor reads whole made read-only (a DOCTYPE before a head
+// without tags, a Dreamweaver template's "<!-- #BeginEditable -->", AMP's attributes), and a
+// Robots value picked on a META that a condition in one of its attributes conditions
+// ("data-sly-test="${...}"") or beside such a META: the value replaced the condition's META
+// with an unconditional one, or stood beside it on every page.
+TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot)
+{
+    const QByteArray old = "<meta name=\"description\" content=\"Old\">";
+    const QByteArray pages[] = {
+        "<!DOCTYPE html>\n<title>Shop</title>\n" + old + "\n<p>x</p>\n",
+        qv::test::TemplatePage(qv::test::kReadableTemplateHeads[1]),
+        qv::test::TemplatePage(qv::test::kReadableTemplateHeads[3]),
+    };
+    TfrmHTMLEditor form;
+    for (const QByteArray &bytes : pages) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString page = File("page.html", bytes);
+        form.InitializeFile(page);
+        form.SetMode(5);
+        EXPECT_FALSE(form.edtTitle->isReadOnly());
+        EXPECT_FALSE(form.memDescription->isReadOnly());
+        EXPECT_TRUE(form.cbRobots->isEnabled());
+        EXPECT_TRUE(form.lblServerFields->isHidden());
+        EXPECT_EQ(form.memDescription->toPlainText(), "Old");
+        TypeInto(form.memDescription, "New", -1);
+        ASSERT_TRUE(form.SaveFile());
+        EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace(old, "<meta name=\"Description\" content=\"New\" />"));
+    }
+
+    const QByteArray sly = "<meta name=\"robots\" content=\"noindex,follow\" data-sly-test=\"${properties.noindex}\">\n";
+    const QByteArray beside = "<meta name=\"robots\" content=\"max-image-preview:large\">\n"
+                              "{% if search %}\n<meta name=\"robots\" content=\"noindex,follow\">\n{% endif %}\n";
+    for (const QByteArray &head : {sly, beside}) {
+        SCOPED_TRACE(head.toStdString());
+        const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + head + "</head>\n<body>x</body>\n</html>\n";
+        const QString page = File("conditioned.html", bytes);
+        form.InitializeFile(page);
+        form.SetMode(5);
+        EXPECT_FALSE(form.cbRobots->isEnabled());
+        EXPECT_FALSE(form.lblServerFields->isHidden());
+        // Nor does a value set otherwise than by the user go in.
+        form.cbRobots->setCurrentIndex(form.cbRobots->findText("INDEX,FOLLOW"));
+        TypeInto(form.edtTitle, " 2", 0);
+        ASSERT_TRUE(form.SaveFile());
+        EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace("<title>Shop</title>", "<title>Shop 2</title>"));
+    }
+}
+
 // Catches typed code written as code (the server ran "<?php echo 1; ?>" typed into the title),
 // a title that shows code as text turned into code by an edit ("&lt;?php" saved as "<?php",
 // "&amp;ndash;" as "&ndash;"), references and code that the edit did not touch rewritten, a
