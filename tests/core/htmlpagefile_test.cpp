@@ -2,24 +2,14 @@
 // what cannot be written back as read is told.
 
 #include "html/HTMLPageFile.h"
+#include "EncodedPages.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The text's UTF-16 bytes behind a byte order mark, built by hand so that the fixture does not
-// rest on the converter under test.
-QByteArray UTF16(const char16_t *text, bool bigEndian)
-{
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (const char16_t *c = text; *c; ++c) {
-        const char high = char(*c >> 8);
-        const char low = char(*c & 0xFF);
-        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
-    }
-    return bytes;
-}
+using namespace qv::test::charsets;
 
 // Catches a page read in another character set than the one it carries or declares (the
 // "\u00FF\u00FE<" a UTF-16 page showed, Cyrillic and Japanese pages shown as Windows-1252, the XML
