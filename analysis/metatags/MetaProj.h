@@ -199,7 +199,8 @@ public:
     // of their name is written beside them; notes, when given, gets both after an insertion.
     int InsertInHTMLStrings(QStringList &AStrings, TInsertNotes *notes = nullptr);
     // 0 inserted, 1 no head line (file unchanged), 2 no such file, 3 the file could not be
-    // written (unchanged).
+    // written (unchanged), 4 the file's bytes cannot be read so that they are written back
+    // (unchanged).
     int InsertInHTMLFile(const QString &FileName, TInsertNotes *notes = nullptr);
 
     bool GetEncode() const { return FEncode; }

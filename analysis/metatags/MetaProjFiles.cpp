@@ -332,6 +332,8 @@ int TMetaProj::InsertInHTMLFile(const QString &FileName, TInsertNotes *notes)
         return 1;
     TPageLines page = TPageLines::FromBytes(file.readAll());
     file.close();
+    if (!page.IsReadable())
+        return 4;
     TInsertNotes found;
     if (InsertInLines(page.Lines, &found) != 0)
         return 1;

@@ -26,6 +26,23 @@ QString RowPath(const QTreeWidgetItem *row) { return row->text(1) + row->text(0)
 
 bool IsFolderRow(const QTreeWidgetItem *row) { return row->data(0, kKindRole).toInt() == 1; }
 
+// The log's text of an outcome of TMetaProj::InsertInHTMLFile.
+const char *OutcomeKey(int result)
+{
+    switch (result) {
+    case 0:
+        return "IDS_109";
+    case 2:
+        return "IDS_111";
+    case 3:
+        return "IDS_112";
+    case 4:
+        return "IDS_CannotWriteBack";
+    default:
+        return "IDS_110";
+    }
+}
+
 // Inserts the project's tags into one file; gives the log's line for its outcome, one for each
 // META that the page's server writes and that therefore stayed where it is, and one for each
 // generated tag not written beside such a META of its name.
@@ -33,9 +50,8 @@ QStringList InsertAndLog(TMetaProj &project, const QString &path)
 {
     TInsertNotes notes;
     const int result = project.InsertInHTMLFile(path, &notes);
-    const char *key = result == 0 ? "IDS_109" : result == 2 ? "IDS_111" : result == 3 ? "IDS_112" : "IDS_110";
     const QString file = QDir::toNativeSeparators(path);
-    QStringList lines{qv::FormatText(MetaTagGeneratorText(key), {file})};
+    QStringList lines{qv::FormatText(MetaTagGeneratorText(OutcomeKey(result)), {file})};
     for (const QString &meta : notes.Kept)
         lines.append(qv::FormatText(MetaTagGeneratorText("IDS_KeptInServerCode"), {file, meta}));
     for (const QString &tag : notes.NotWritten)

@@ -1,22 +1,6 @@
 #include "qvPageLines.h"
 
-#include "html/HTMLCharset.h"
-#include "web/ThisAndThatText.h"
-
-#include <QStringConverter>
-#include <QStringDecoder>
-#include <QStringEncoder>
-
 namespace qvMetaTags {
-
-namespace {
-
-bool IsSingleByteCodePage(const QByteArray &charset)
-{
-    return charset.compare("windows-1252", Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 QList<TPageLine> TPageLines::Split(const QString &text)
 {
@@ -39,27 +23,17 @@ QList<TPageLine> TPageLines::Split(const QString &text)
 TPageLines TPageLines::FromBytes(const QByteArray &bytes)
 {
     TPageLines page;
-    QString text;
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        page.FCharset = QStringConverter::nameForEncoding(*bom);
-        page.FBom = true;
-        QStringDecoder decoder(*bom);
-        text = decoder.decode(bytes);
-    } else {
-        const QByteArray charset = DetectHTMLCharset(bytes);
-        if (!IsSingleByteCodePage(charset)) {
-            QStringDecoder decoder(charset.constData());
-            text = decoder.decode(bytes);
-            QStringEncoder encoder(charset.constData());
-            if (!decoder.hasError() && encoder.encode(text) == bytes)
-                page.FCharset = charset;
+    TPageFileText file = DecodePageFile(bytes);
+    if (!file.Lossless) {
+        if (!IsASCIICompatible(file.Encoding.Charset)) {
+            page.FReadable = false;
+            return page;
         }
-        if (page.FCharset.isEmpty())
-            text = AnsiToString(bytes);
+        file = DecodePageFile(bytes, QByteArrayLiteral("windows-1252"));
     }
-    page.FCharacters =
-        TPageCharacters(bytes, page.FCharset.isEmpty() ? QByteArrayLiteral("windows-1252") : page.FCharset);
-    page.Lines = Split(text);
+    page.FEncoding = file.Encoding;
+    page.FCharacters = TPageCharacters(bytes, file.Encoding.Charset);
+    page.Lines = Split(file.Text);
     return page;
 }
 
@@ -70,11 +44,7 @@ QByteArray TPageLines::ToBytes() const
         text += line.Generated ? FCharacters.Written(line.Text) : line.Text;
         text += line.Eol;
     }
-    if (FCharset.isEmpty())
-        return ToAnsiString(text);
-    QStringEncoder encoder(FCharset.constData(),
-                           FBom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-    return encoder.encode(text);
+    return EncodePageFile(text, FEncoding);
 }
 
 QString JoinPageLines(const QList<TPageLine> &lines)

@@ -1,14 +1,15 @@
 #pragma once
 // An HTML file as lines that are written back byte for byte: each line keeps its own line end,
-// and the text is decoded with the page's own character set (byte order mark, META charset,
-// valid UTF-8, else the single-byte code page) only when that decoding gives back the very
-// same bytes. A page whose declared character set would change bytes on the way back (invalid
-// sequences) is read through the lossless single-byte code page instead.
+// and the text is read in the page's own character set (HTMLPageFile: byte order mark, META
+// charset, XML declaration, valid UTF-8, else the single-byte code page) and written back in
+// it. A page that this would not give back byte for byte (invalid sequences) is read through
+// the lossless single-byte code page instead, where that writes ASCII as ASCII; one in UTF-16
+// or UTF-32 is not read at all.
 // Lines marked Generated hold text that did not come from the page: a character the page may not
 // hold as it is (TPageCharacters: one its declared character set reads otherwise, or outside
 // ASCII when the page declares none in plain HTML) is written as a numeric character reference.
 
-#include "html/HTMLCharset.h"
+#include "html/HTMLPageFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,11 +32,13 @@ public:
 
     QList<TPageLine> Lines;
 
+    // False for a page that cannot be read so that its bytes are written back (it has no lines).
+    bool IsReadable() const { return FReadable; }
     QByteArray ToBytes() const;
 
 private:
-    QByteArray FCharset;            // "" = the single-byte code page
-    bool FBom = false;              // the file started with a byte order mark (kept)
+    TPageEncoding FEncoding;
+    bool FReadable = true;
     TPageCharacters FCharacters;    // what generated text may hold as it is
 };
 

@@ -86,6 +86,16 @@ QByteArray CharsetFromMeta(QByteArrayView bytes)
     return {};
 }
 
+QByteArray CharsetFromXMLDeclaration(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const QByteArray head = bytes.first(std::min(bytes.size(), kMetaScanBytes)).toByteArray().toLower();
+    const qsizetype end = head.indexOf("?>");
+    const qsizetype at = head.indexOf("encoding");
+    return at < 0 || end < at ? QByteArray() : CharsetValue(QByteArrayView(head).first(end), at + 8);
+}
+
 namespace {
 
 // The charset name; when that rests on the UTF-8 check, *utf8Text receives the decoded text.
@@ -113,7 +123,8 @@ QByteArray DeclaredHTMLCharset(QByteArrayView bytes)
 {
     if (const auto bom = QStringConverter::encodingForData(bytes))
         return QStringConverter::nameForEncoding(*bom);
-    return UsableLabel(CharsetFromMeta(bytes), true);
+    const QByteArray meta = UsableLabel(CharsetFromMeta(bytes), true);
+    return meta.isEmpty() ? UsableLabel(CharsetFromXMLDeclaration(bytes), true) : meta;
 }
 
 QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
@@ -156,10 +167,16 @@ TPageCharacters::TPageCharacters(QByteArrayView bytes, const QByteArray &writing
 
 TPageCharacters TPageCharacters::Of(const QByteArray &charset)
 {
+    TPageCharacters characters = Undeclared(charset);
+    characters.FReading = charset;
+    return characters;
+}
+
+TPageCharacters TPageCharacters::Undeclared(const QByteArray &writing)
+{
     TPageCharacters characters;
     characters.FEvery = false;
-    characters.FWriting = charset;
-    characters.FReading = charset;
+    characters.FWriting = writing;
     return characters;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Decoding a page's bytes with the page's own character set, never a system code page.
 // Order, as browsers do it: a byte order mark; the charset of the HTTP Content-Type header;
-// a META charset (or http-equiv Content-Type) within the first 1024 bytes; UTF-8 when the
-// bytes are valid UTF-8; else Windows-1252. Labels no decoder knows are passed over.
+// a META charset (or http-equiv Content-Type) within the first 1024 bytes; the encoding of the
+// XML declaration that opens an XHTML page; UTF-8 when the bytes are valid UTF-8; else
+// Windows-1252. Labels no decoder knows are passed over.
 
 #include <QByteArray>
 #include <QList>
@@ -14,9 +15,13 @@ QByteArray CharsetFromContentType(QByteArrayView contentType);
 // The charset a META element names within the first 1024 bytes; "" if none.
 QByteArray CharsetFromMeta(QByteArrayView bytes);
 
+// The encoding an XML declaration at the very start names ("<?xml version="1.0"
+// encoding="windows-1251"?>"); "" if none.
+QByteArray CharsetFromXMLDeclaration(QByteArrayView bytes);
+
 // The character set the page declares in plain HTML: its byte order mark, else a META charset
-// (or content type) that names one a decoder knows; "" when it declares none that way (a
-// server page's "<meta charset="<?php bloginfo( 'charset' ); ?>">").
+// (or content type), else its XML declaration, that names one a decoder knows; "" when it
+// declares none that way (a server page's "<meta charset="<?php bloginfo( 'charset' ); ?>">").
 QByteArray DeclaredHTMLCharset(QByteArrayView bytes);
 
 // The name of the character set the bytes are decoded with ("UTF-8", "windows-1252", ...).
@@ -39,6 +44,9 @@ public:
     TPageCharacters(QByteArrayView bytes, const QByteArray &writing);
     // A file written and read in one character set, whatever it declares.
     static TPageCharacters Of(const QByteArray &charset);
+    // A file written in `writing` that its server or the browser reads in a character set of
+    // their choice: ASCII alone is read as written.
+    static TPageCharacters Undeclared(const QByteArray &writing);
 
     bool Holds(char32_t c) const;
     // text with each character it does not hold as "&#N;".

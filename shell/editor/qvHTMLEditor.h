@@ -4,6 +4,7 @@
 // links a crawl reported and a browser preview; saving writes the file and, for the site
 // tools, copies or uploads it to the publishing location.
 
+#include "html/HTMLPageFile.h"
 #include "html/HTMLParser.h"
 #include "qvHTMLEditorLogic.h"
 
@@ -55,11 +56,15 @@ public:
 
     bool FModified = false;
     bool FUpdated = false;
-    bool FUTF8 = false;
-    bool FByteOrderMark = false;
+    // The file's character set and byte order mark, in which it is written back.
+    TPageEncoding FEncoding;
+    // The file cannot be written back as it was read (see TPageFileText): it is shown read-only.
+    bool FCannotWriteBack = false;
     int FTool = 0;
 
     void InitializeFile(const QString &fileName);
+    // Writes the editor's text in the file's character set; throws where that lacks one of its
+    // characters, so that none is saved as a substitute.
     void BufferToDisk(const QString &fileName);
     // False when the file was not saved: the save failed (the user was told) or no name was
     // chosen.
@@ -158,6 +163,9 @@ private:
     void ApplyReadOnly();
     void SetModified();
     void OpenFile();
+    // A copy of the editor's text in `encoding` for a browser or Tidy, a character it lacks
+    // written as its substitute.
+    void WriteCopy(const QString &fileName, const TPageEncoding &encoding);
     void PreviewInBrowser();
     void StartExternalEditor();
     void Print(bool preview);

@@ -60,6 +60,8 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
     seRefreshDelay->setValue(0);
     FEdited = 0;
     FUnplaced = 0;
+    FCannotWriteBack = false;
+    QString warning;
     try {
         if (!fileName.isEmpty()) {
             FLocalFile = fileName;
@@ -68,27 +70,34 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
                 throw std::runtime_error(file.errorString().toStdString());
             FBytes = file.readAll();
         }
-        const TEditorFileText decoded = DecodeEditorFile(FBytes);
-        FUTF8 = decoded.UTF8;
-        FByteOrderMark = decoded.ByteOrderMark;
-        meFile->setText(decoded.Text);
+        const TPageFileText decoded = DecodePageFile(FBytes);
+        FEncoding = decoded.Encoding;
+        // The editor holds no NUL character: it would cut the text there.
+        QString shown = decoded.Text;
+        shown.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+        meFile->setText(shown);
         FSource = meFile->text();
+        FCannotWriteBack = !decoded.Lossless || FSource != decoded.Text;
+        if (FCannotWriteBack)
+            warning = qv::FormatText(EditorText("IDS_CannotWriteBack"), {QString::fromLatin1(FEncoding.Charset)});
         ApplyLexer();
         PageControl->setCurrentIndex(0);
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
-        EditorWarning(this, QString::fromStdString(e.what()));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        warning = QString::fromStdString(e.what());
         FBytes.clear();
         FSource.clear();
+        FEncoding = {};
         meFile->clear();
         // Save then asks for a name instead of overwriting the file that could not be read.
         FLocalFile.clear();
     }
+    ApplyReadOnly();
     meFile->setModified(false);
     FModified = false;
     FLoading = wasLoading;
     QApplication::restoreOverrideCursor();
+    if (!warning.isEmpty())
+        EditorWarning(this, warning);
 }
 
 void TfrmHTMLEditor::ApplyLexer()
@@ -119,13 +128,30 @@ void TfrmHTMLEditor::ApplyLexer()
     delete old;
 }
 
-void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
+namespace {
+void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
 {
-    FBytes = EncodeEditorFile(meFile->text(), FUTF8, FByteOrderMark);
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FBytes) != FBytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+}
+} // namespace
+
+void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
+{
+    bool complete = false;
+    const QByteArray bytes = EncodePageFile(meFile->text(), FEncoding, &complete);
+    if (!complete)
+        throw std::runtime_error(
+            qv::FormatText(EditorText("IDS_CharsetLacks"), {QString::fromLatin1(FEncoding.Charset)}).toStdString());
+    WriteFileBytes(fileName, bytes);
+    FBytes = bytes;
+}
+
+void TfrmHTMLEditor::WriteCopy(const QString &fileName, const TPageEncoding &encoding)
+{
+    WriteFileBytes(fileName, EncodePageFile(meFile->text(), encoding));
 }
 
 bool TfrmHTMLEditor::SaveFile()
@@ -137,14 +163,12 @@ bool TfrmHTMLEditor::SaveFile()
 
 bool TfrmHTMLEditor::HoldsWhatWasTyped()
 {
-    if (FUTF8)
-        return true;
-    // The single-byte code page the file is written in.
-    const TPageCharacters codePage = TPageCharacters::Of(QByteArrayLiteral("windows-1252"));
+    const TPageCharacters codePage = SourceCharacters(meFile->text(), FEncoding);
     const QList<char32_t> lacking = codePage.Lacking(meFile->text());
     if (lacking.isEmpty())
         return true;
-    // Written as they are, they would become "?": the user chooses references or goes back.
+    // Written as they are, they would be lost or read as other characters: the user chooses
+    // references or goes back.
     QStringList characters;
     for (const char32_t c : lacking)
         characters.append(QString::fromUcs4(&c, 1));
@@ -159,6 +183,11 @@ bool TfrmHTMLEditor::HoldsWhatWasTyped()
 
 bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
 {
+    if (FCannotWriteBack) {
+        EditorWarning(this, EditorText("IDS_4") + u'\n'
+                                + qv::FormatText(EditorText("IDS_CannotWriteBack"), {QString::fromLatin1(FEncoding.Charset)}));
+        return false;
+    }
     try {
         // What the user typed and the page has no place for is told, and the file stays as it
         // was, so that nothing typed is lost without a word.
@@ -245,7 +274,7 @@ void TfrmHTMLEditor::PreviewInBrowser()
 {
     try {
         const QString file = PreviewFile();
-        BufferToDisk(file);
+        WriteCopy(file, FEncoding);
         OpenURL(QUrl::fromLocalFile(file).toString());
     } catch (const std::exception &) {
         // the preview is a convenience; the source stays as it is

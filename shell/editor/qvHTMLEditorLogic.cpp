@@ -6,15 +6,10 @@
 #include "web/ThisAndThatURL.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
-
-#include <algorithm>
 
 namespace qv {
 
 namespace {
-const QByteArray kUTF8Mark("\xEF\xBB\xBF");
-
 // The parser counts rows from 2 for the first line.
 TToolRow RowOf(TTagNode *node, const QString &caption, const QString &text)
 {
@@ -36,38 +31,6 @@ QStringView Unquoted(QStringView text)
     return text;
 }
 } // namespace
-
-TEditorFileText DecodeEditorFile(const QByteArray &bytes)
-{
-    TEditorFileText result;
-    if (IsUTF8Head(bytes)) {
-        const bool mark = bytes.startsWith(kUTF8Mark);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = decoder(mark ? bytes.mid(kUTF8Mark.size()) : bytes);
-        if (!decoder.hasError() && !text.trimmed().isEmpty())
-            return {text, true, mark};
-        // Blank or damaged UTF-8: read as single-byte text, which keeps every byte.
-        return {AnsiToString(mark ? bytes.mid(kUTF8Mark.size()) : bytes), false, false};
-    }
-    // Undeclared text that is valid UTF-8 beyond plain ASCII is UTF-8, as this system's own text
-    // files are (single-byte text seldom forms valid UTF-8); saving keeps its bytes.
-    const bool plainAscii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
-    if (!plainAscii) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = decoder(bytes);
-        if (!decoder.hasError())
-            return {text, true, false};
-    }
-    result.Text = AnsiToString(bytes);
-    return result;
-}
-
-QByteArray EncodeEditorFile(const QString &text, bool utf8, bool byteOrderMark)
-{
-    if (!utf8)
-        return ToAnsiString(text);
-    return byteOrderMark ? kUTF8Mark + text.toUtf8() : text.toUtf8();
-}
 
 TSourceLexer LexerForFile(const QString &fileName)
 {

@@ -1,7 +1,6 @@
 #pragma once
-// The HTML editor's rules that need no window: how a file's bytes become editor text and back,
-// which lexer an extension gets, what each opening mode shows, the REFRESH content, Tidy's
-// report lines and the rows of the tool lists.
+// The HTML editor's rules that need no window: which lexer an extension gets, what each opening
+// mode shows, the REFRESH content, Tidy's report lines and the rows of the tool lists.
 
 #include "html/HTMLValueText.h"
 
@@ -16,17 +15,6 @@ class THTMLParser;
 class TTagNode;
 
 namespace qv {
-
-// The editor text of a file. A UTF-8 file keeps its byte-order mark on saving, but the editor
-// never shows it (dropping it would change how a browser reads a page without a charset).
-struct TEditorFileText {
-    QString Text;
-    bool UTF8 = false;
-    bool ByteOrderMark = false;
-};
-// UTF-8 when the head says so; a UTF-8 file whose text is blank is read as single-byte text.
-TEditorFileText DecodeEditorFile(const QByteArray &bytes);
-QByteArray EncodeEditorFile(const QString &text, bool utf8, bool byteOrderMark);
 
 enum class TSourceLexer { None, HTML, CSS, PHP, XML };
 TSourceLexer LexerForFile(const QString &fileName);

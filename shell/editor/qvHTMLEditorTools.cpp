@@ -90,7 +90,7 @@ void TfrmHTMLEditor::SetMode(int mode)
 void TfrmHTMLEditor::ApplyReadOnly()
 {
     const TQVProject *project = CurrentProject();
-    const bool readOnly = project && project->GetNoAccess();
+    const bool readOnly = (project && project->GetNoAccess()) || FCannotWriteBack;
     const auto fieldReadOnly = [&](int field) { return readOnly || (FServerFields & field) != 0; };
     // A read-only field has the window's colour, so that the user sees which of them the note
     // below speaks of.
@@ -108,8 +108,11 @@ void TfrmHTMLEditor::ApplyReadOnly()
     cbRobots->setEnabled(!fieldReadOnly(mfRobots));
     seRefreshDelay->setEnabled(!fieldReadOnly(mfRefresh));
     lblServerFields->setVisible(FServerFields != 0);
-    if (readOnly && !windowTitle().endsWith(EditorText("IDS_27")))
-        setWindowTitle(windowTitle() + u' ' + EditorText("IDS_27"));
+    const QString mark = u' ' + EditorText("IDS_27");
+    if (readOnly && !windowTitle().endsWith(mark))
+        setWindowTitle(windowTitle() + mark);
+    else if (!readOnly && windowTitle().endsWith(mark))
+        setWindowTitle(windowTitle().chopped(mark.size()));
 }
 
 void TfrmHTMLEditor::UpdateTool()
@@ -166,12 +169,13 @@ void TfrmHTMLEditor::RunValidator()
     // A copy in this process's own folder: the shared temporary folder is everybody's.
     const QString name = QFileInfo::exists(FLocalFile) ? QFileInfo(FLocalFile).fileName() : QStringLiteral("tmp.html");
     const QString copy = PrivateFolder() + u'/' + name;
+    // In UTF-8, which Tidy reads whatever character set the page is in.
     try {
-        BufferToDisk(copy);
+        WriteCopy(copy, {QByteArrayLiteral("UTF-8")});
     } catch (const std::exception &) {
         return;
     }
-    if (RunHTMLTidy(copy, FUTF8 ? QStringLiteral("utf8") : QStringLiteral("latin1")) != 0)
+    if (RunHTMLTidy(copy, QStringLiteral("utf8")) != 0)
         return;
     QFile report(TidyErrorsFileName());
     if (!report.open(QIODevice::ReadOnly))
@@ -195,7 +199,8 @@ void TfrmHTMLEditor::RunBrokenLinks()
     if (broken.isEmpty())
         return;
     FSource = meFile->text();
-    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FSource, FBaseURL, broken, FUTF8));
+    const bool unicode = FEncoding.Charset.toUpper().startsWith("UTF");
+    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FSource, FBaseURL, broken, unicode));
     PlaceCaret(lvLinks);
 }
 
@@ -351,8 +356,7 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
     };
     // A typed character that the file cannot hold so that every browser shows it goes in as a
     // numeric reference.
-    const TPageCharacters characters(EncodeEditorFile(FSource, FUTF8, FByteOrderMark),
-                                     FUTF8 ? QByteArrayLiteral("UTF-8") : QByteArrayLiteral("windows-1252"));
+    const TPageCharacters characters(EncodePageFile(FSource, FEncoding), FEncoding.Charset);
     const auto setMeta = [&](int field, const QString &name, const THTMLValueText &value, bool httpEquiv) {
         if (fields & field) {
             const QString source = value.Source(THTMLValuePlace::AttributeValue, characters);

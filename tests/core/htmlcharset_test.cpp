@@ -18,7 +18,8 @@ struct CharsetCase {
 } // namespace
 
 // Catches the wrong source winning, an unknown label stopping detection, a META read past
-// the first 1024 bytes, and a kept byte order mark.
+// the first 1024 bytes, a kept byte order mark, and the XML declaration of an XHTML page passed
+// over (or read where it does not open the page).
 TEST(DecodeHTML, UsesThePagesOwnCharacterSet)
 {
     const QByteArray farMeta = QByteArray(1100, ' ') + "<meta charset=koi8-r>\xE4";
@@ -36,6 +37,10 @@ TEST(DecodeHTML, UsesThePagesOwnCharacterSet)
         {"<meta charset=utf-16>\xC3\xA4", "", "UTF-8", u"<meta charset=utf-16>ä"},
         {"<meta charset=bogus>\xE4", "text/html; charset=nonsense", "windows-1252", u"<meta charset=bogus>ä"},
         {"\x80", "text/html; charset=ISO-8859-1", "windows-1252", u"€"},
+        {"<?xml version='1.0' encoding='Windows-1251' ?>\n<p>\xCF\xF0\xE8</p>", "", "windows-1251",
+         u"<?xml version='1.0' encoding='Windows-1251' ?>\n<p>При</p>"},
+        {"<meta charset=\"Shift_JIS\">\x93\xFA\x96\x7B", "", "shift_jis", u"<meta charset=\"Shift_JIS\">日本"},
+        {" <?xml version=\"1.0\" encoding=\"koi8-r\"?>\xE4", "", "windows-1252", u" <?xml version=\"1.0\" encoding=\"koi8-r\"?>ä"},
         {farMeta, "", "windows-1252", nullptr},
     };
     for (const auto &c : cases) {

@@ -3,6 +3,7 @@
 
 #include "metatags/MetaProj.h"
 
+#include "EncodedPages.h"
 #include "HeadRulePages.h"
 #include "QStringPrinter.h"
 #include "ServerPages.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace qvMetaTags;
+using namespace qv::test::charsets;
 
 namespace {
 
@@ -369,7 +371,8 @@ TEST(MetaProjInsert, NeedsALineWithABareHeadTag)
 // description must land in the page's own encoding, as references what the character set the
 // page declares in plain HTML cannot hold (everything beyond ASCII where it declares none: a
 // typed "–" written as UTF-8 into an ASCII theme whose server sends Latin-1 shows "â€“"),
-// everything else byte for byte.
+// everything else byte for byte; and a page read in another character set than the one it
+// declares (Cyrillic in a META or an XHTML page's XML declaration, Shift_JIS).
 TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
 {
     struct Case {
@@ -394,6 +397,14 @@ TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
          "\u0141\u00F3d\u017A \u20AC", "\xA3\xF3\x64\xBC &#8364;"},
         {"declared UTF-8, invalid bytes", "<html><head>\n", "<meta charset=\"utf-8\">\n", "</head><body>\xF6</body>\n",
          "M\u00FCller", "M&#252;ller"},
+        {"declared windows-1251", "<html><head>\n", "<meta charset=\"windows-1251\">\n",
+         QByteArray("</head><body>") + kWorld1251 + "</body>\n", "\u041F\u0440\u0438\u0432\u0435\u0442 \u00E9",
+         QByteArray(kHello1251) + " &#233;"},
+        {"declared Shift_JIS", "<html><head>\n", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\n",
+         QByteArray("</head><body>") + kKonSJIS + "</body>\n", "\u65E5\u672C \u00E9", QByteArray(kJapanSJIS) + " &#233;"},
+        {"XHTML, windows-1251 in the XML declaration", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<html><head>\n", "",
+         QByteArray("</head><body>") + kZhe1251 + "</body>\n", "\u041F\u0440\u0438\u0432\u0435\u0442 \u00E9",
+         QByteArray(kHello1251) + " &#233;"},
     };
     QTemporaryDir folder;
     for (const Case &c : cases) {
@@ -407,6 +418,33 @@ TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
         EXPECT_EQ(qv::test::ReadBytes(file),
                   c.head + c.kept + "<meta name=\"description\" content=\"" + c.written + "\" />" + eol + c.body);
     }
+}
+
+// Catches a UTF-16 page written back in another character set or cut, and one whose bytes do
+// not read as UTF-16 written with generated lines of single bytes: a page is written in UTF-16
+// with its byte order mark, whole; one that cannot be written back as read is left alone.
+TEST(MetaProjInsert, UTF16PagesAreWrittenInUTF16Whole)
+{
+    const char16_t *const page = u"<html>\r\n<head>\r\n<meta name=\"description\" content=\"Alt\">\r\n<title>Gr\u00FC\u00DFe</title>\r\n"
+                                 u"</head>\r\n<body><p>\u20AC</p></body>\r\n</html>\r\n";
+    const char16_t *const written = u"<html>\r\n<head>\r\n<meta name=\"description\" content=\"Gr\u00FC\u00DFe \U0001F600\" />\r\n"
+                                    u"<title>Gr\u00FC\u00DFe</title>\r\n</head>\r\n<body><p>\u20AC</p></body>\r\n</html>\r\n";
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        ASSERT_TRUE(qv::test::WriteBytes(file, UTF16(page, bigEndian)));
+        TMetaProj project;
+        project.AddTag("description", "Gr\u00FC\u00DFe \U0001F600", {}, {});
+        ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+        EXPECT_EQ(qv::test::ReadBytes(file), UTF16(written, bigEndian));
+    }
+    const QByteArray cut = UTF16(page).chopped(1);
+    ASSERT_TRUE(qv::test::WriteBytes(file, cut));
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    EXPECT_EQ(project.InsertInHTMLFile(file), 4);
+    EXPECT_EQ(qv::test::ReadBytes(file), cut);
 }
 
 // Catches a file touched although nothing could be inserted, and missing files not told apart.

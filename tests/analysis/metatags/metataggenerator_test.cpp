@@ -4,6 +4,7 @@
 #include "metatags/qvLogInsert.h"
 #include "metatags/qvMetaTagGenerator.h"
 
+#include "EncodedPages.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
@@ -176,6 +177,20 @@ TEST(MetaTagGenerator, APageWhoseHeadIsOnlyTextIsLoggedAsWithoutHead)
               QStringLiteral("%1: Head section not found.\n%2: Head section not found.").arg(first, second));
     EXPECT_EQ(qv::test::ReadBytes(first), inTextArea);
     EXPECT_EQ(qv::test::ReadBytes(second), inSentence);
+}
+
+// Catches a UTF-16 page whose last character is cut written with the tags in single bytes, or
+// cut further, while the log says it was inserted: it is left alone, and the log says why.
+TEST(MetaTagGenerator, APageThatCannotBeWrittenBackIsLoggedAndLeftAlone)
+{
+    const QByteArray cut = qv::test::charsets::UTF16(u"<html><head>\r\n<title>x</title></head></html>\r\n").chopped(1);
+    const QString file = qv::test::WriteTestFile("cut-utf16.html", cut);
+    auto window = NewWindow();
+    window->AddFiles({file});
+    EXPECT_EQ(InsertAuthorAndReadTheLog(*window),
+              file + ": The file's bytes cannot be read in its character set so that they are written back unchanged; "
+                     "the file was left as it is.");
+    EXPECT_EQ(qv::test::ReadBytes(file), cut);
 }
 
 } // namespace

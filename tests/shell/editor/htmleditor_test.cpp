@@ -2,6 +2,7 @@
 // broken links, saving with copy or upload, and closing.
 
 #include "FakeFtpServer.h"
+#include "EncodedPages.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "ServerPages.h"
@@ -83,29 +84,6 @@ TEST(HTMLEditorLogic, RefreshContentGivesDelayAndAddress)
     const auto place = THTMLValuePlace::AttributeValue;
     const THTMLValueText address = THTMLValueText::FromSource(" /a?b=1&amp;c=<?= $d ?> ", place);
     EXPECT_EQ(RefreshContent(9, address).Source(place), "9;URL=/a?b=1&amp;c=<?= $d ?>");
-}
-
-// Catches text lost or changed between the file's bytes and the editor, the mark of a UTF-8
-// file dropped on saving, blank UTF-8 files kept as UTF-8, and undeclared UTF-8 shown as
-// single-byte text ("Ã–l" for "Öl").
-TEST(HTMLEditorLogic, FileBytesRoundTrip)
-{
-    const struct { QByteArray bytes; const char *text; bool utf8; bool mark; } cases[] = {
-        {"\xEF\xBB\xBF<p>\xC3\xA9</p>", "<p>\xC3\xA9</p>", true, true},
-        {"<meta charset=\"utf-8\"><p>\xC3\xA9</p>", "<meta charset=\"utf-8\"><p>\xC3\xA9</p>", true, false},
-        {"<p>caf\xE9</p>\r\n", "<p>caf\xC3\xA9</p>\r\n", false, false},
-        {"<p>\xC3\x96l &amp; Gr\xC3\xBCn</p>\n", "<p>\xC3\x96l &amp; Gr\xC3\xBCn</p>\n", true, false},
-        {"<p>plain</p>", "<p>plain</p>", false, false},
-        {"\xEF\xBB\xBF \r\n", " \r\n", false, false},
-    };
-    for (const auto &c : cases) {
-        const TEditorFileText decoded = DecodeEditorFile(c.bytes);
-        EXPECT_EQ(decoded.Text, QString::fromUtf8(c.text)) << c.bytes.toStdString();
-        EXPECT_EQ(decoded.UTF8, c.utf8) << c.bytes.toStdString();
-        EXPECT_EQ(decoded.ByteOrderMark, c.mark) << c.bytes.toStdString();
-        if (c.utf8 || !c.bytes.startsWith("\xEF"))
-            EXPECT_EQ(EncodeEditorFile(decoded.Text, decoded.UTF8, decoded.ByteOrderMark), c.bytes);
-    }
 }
 
 // Catches a wrong lexer or preview name and misread Tidy lines.
@@ -672,6 +650,165 @@ TEST_F(HTMLEditorWindow, CharactersTheFileCannotHoldAreNotLost)
     EXPECT_EQ(ReadBytes(page), "&#321;\xF3" "d&#378; \x96 " + original);
 }
 
+using namespace qv::test::charsets;
+
+// Selects `selected` in the source, as a user does with the mouse, and types `typed` over it.
+void TypeOverInSource(TfrmHTMLEditor &form, const QString &selected, const QString &typed)
+{
+    form.PageControl->setCurrentIndex(0);
+    ASSERT_TRUE(form.meFile->findFirst(selected, false, true, false, false)) << selected.toStdString();
+    form.meFile->setFocus();
+    qv::test::TypeCharacters(form.meFile, typed);
+}
+
+// Catches a page shown and saved in another character set than its own: a UTF-16 page shown as
+// "\u00FF\u00FE<" and cut to its first bytes by one key and Save, Cyrillic and Japanese pages shown
+// garbled and a typed "\u00E9" written as a byte the page reads as another letter. Typed on the
+// HTML tab and in the title, saved: the file is the page in its own character set with its
+// line ends, what was typed in place, the "\u00E9" its character set lacks as a reference; reopened,
+// the title shows as typed.
+TEST_F(HTMLEditorWindow, APageIsShownAndSavedInItsOwnCharacterSet)
+{
+    const char16_t *const unicodePage = u"<html>\r\n<head>\r\n<title>Start</title>\r\n</head>\r\n<body>\r\n<p>Gr\u00FC\u00DFe</p>\r\n"
+                                        u"</body>\r\n</html>\r\n";
+    const char16_t *const unicodeSaved = u"<html>\r\n<head>\r\n<title>\u00DCber uns \u00E9</title>\r\n</head>\r\n<body>\r\n"
+                                         u"<p>Gr\u00FC\u00DF Gott \u20AC</p>\r\n</body>\r\n</html>\r\n";
+    const QByteArray cyrillic = QByteArray("<html>\n<head>\r\n<meta charset=\"windows-1251\">\r\n<title>") + kHello1251
+        + "</title>\n</head>\r<body><p>" + kWorld1251 + "</p></body></html>\n";
+    const QByteArray japanese = QByteArray("<html><head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                           "charset=Shift_JIS\">\n<title>") + kJapanSJIS + "</title>\n</head><body><p>"
+        + kKonSJIS + "</p></body></html>\n";
+    const QByteArray xhtml = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<html "
+                                        "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>x</title></head><body><p>")
+        + kZhe1251 + "</p></body></html>\n";
+    const struct {
+        const char *what;
+        QByteArray page;
+        const char16_t *shown; // in the source
+        const char16_t *selected;
+        const char16_t *typed;
+        const char16_t *title;
+        QByteArray saved;
+    } cases[] = {
+        {"UTF-16 LE", UTF16(unicodePage), u"<p>Gr\u00FC\u00DFe</p>", u"Gr\u00FC\u00DFe", u"Gr\u00FC\u00DF Gott \u20AC",
+         u"\u00DCber uns \u00E9", UTF16(unicodeSaved)},
+        {"UTF-16 BE", UTF16(unicodePage, true), u"<p>Gr\u00FC\u00DFe</p>", u"Gr\u00FC\u00DFe", u"Gr\u00FC\u00DF Gott \u20AC",
+         u"\u00DCber uns \u00E9", UTF16(unicodeSaved, true)},
+        {"windows-1251, mixed line ends", cyrillic, u"<title>\u041F\u0440\u0438\u0432\u0435\u0442</title>",
+         u"\u041C\u0438\u0440", u"\u041C\u0438\u0440 \u0438 \u0434\u043E\u043C", u"\u041F\u0440\u0438\u0432\u0435\u0442 \u00E9",
+         QByteArray(cyrillic)
+             .replace(kHello1251, QByteArray(kHello1251) + " &#233;")
+             .replace(kWorld1251, QByteArray(kWorld1251) + kAndHome1251)},
+        {"Shift_JIS", japanese, u"<title>\u65E5\u672C</title>", u"\u3053\u3093", u"\u3053\u3093\u306B\u3061\u306F",
+         u"\u65E5\u672C\u8A9E \u00E9",
+         QByteArray(japanese)
+             .replace(kJapanSJIS, QByteArray(kJapanSJIS) + kLanguageSJIS + " &#233;")
+             .replace(kKonSJIS, QByteArray(kKonSJIS) + kNichiwaSJIS)},
+        {"XHTML, windows-1251 in the XML declaration", xhtml, u"<p>\u0416</p>", u"\u0416", u"\u0416\u0416",
+         u"\u041C\u0438\u0440 \u00E9",
+         QByteArray(xhtml).replace("<title>x", QByteArray("<title>") + kWorld1251 + " &#233;")
+             .replace(kZhe1251, QByteArray(kZhe1251) + kZhe1251)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString page = File("page.html", c.page);
+        TfrmHTMLEditor form;
+        form.InitializeFile(page);
+        EXPECT_TRUE(form.meFile->text().contains(QString::fromUtf16(c.shown))) << form.meFile->text().toStdString();
+        TypeOverInSource(form, QString::fromUtf16(c.selected), QString::fromUtf16(c.typed));
+        form.PageControl->setCurrentIndex(1);
+        TypeInto(form.edtTitle, QString::fromUtf16(c.title), -1);
+        EXPECT_TRUE(form.SaveFile());
+        EXPECT_EQ(ReadBytes(page), c.saved);
+
+        form.InitializeFile(page);
+        form.PageControl->setCurrentIndex(1);
+        EXPECT_EQ(form.edtTitle->text(), QString::fromUtf16(c.title));
+    }
+}
+
+// Catches the HTML tab's question asked by Windows-1252's table whatever the page declares (about
+// "\u0416" on a windows-1251 page, which holds it, not about "\u00E9", written as the byte that page
+// shows as "\u0439"), and none asked on an ASCII theme header whose character set PHP writes
+// ("Caf\u00E9 \u2013 Shop" saved as bytes E9 and 96, which a UTF-8 theme shows as "\uFFFD"): the
+// question names what the page's own character set lacks, Yes writes that as references and
+// the rest in the page's character set.
+TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
+{
+    const QByteArray cyrillic = QByteArray("<html><head><meta charset=\"windows-1251\"><title>") + kHello1251
+        + "</title></head><body><p>" + kWorld1251 + "</p></body></html>\n";
+    const QByteArray japanese = QByteArray("<html><head><meta charset=\"Shift_JIS\"><title>") + kJapanSJIS
+        + "</title></head><body><p>" + kKonSJIS + "</p></body></html>\n";
+    const QByteArray theme(qv::test::kServerPages[0].page);
+    const struct {
+        const char *what;
+        QByteArray page;
+        const char16_t *selected;
+        const char16_t *typed;
+        const char16_t *asked;
+        QByteArray saved;
+    } cases[] = {
+        {"windows-1251", cyrillic, u"\u041C\u0438\u0440", u"\u00E9 \u0416", u"\u00E9",
+         QByteArray(cyrillic).replace(kWorld1251, QByteArray("&#233; ") + kZhe1251)},
+        {"Shift_JIS", japanese, u"\u3053\u3093", u"\u00E9 \u65E5\u672C", u"\u00E9",
+         QByteArray(japanese).replace(kKonSJIS, QByteArray("&#233; ") + kJapanSJIS)},
+        {"ASCII theme header", theme, u"<?php wp_title( '|', true, 'right' ); ?>", u"Caf\u00E9 \u2013 Shop", u"\u00E9 \u2013",
+         QByteArray(theme).replace("<?php wp_title( '|', true, 'right' ); ?>", "Caf&#233; &#8211; Shop")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString page = File("page.php", c.page);
+        TfrmHTMLEditor form;
+        form.InitializeFile(page);
+        TypeOverInSource(form, QString::fromUtf16(c.selected), QString::fromUtf16(c.typed));
+        MessageAnswer yes(QMessageBox::Yes);
+        EXPECT_TRUE(form.SaveFile());
+        EXPECT_TRUE(yes.text.contains(": " + QString::fromUtf16(c.asked) + ".")) << yes.text.toStdString();
+        EXPECT_EQ(ReadBytes(page), c.saved);
+    }
+}
+
+// Catches a file that cannot be written back as it was read (bytes its character set has no
+// character for, a character its encoder writes otherwise, a text the editor cannot hold) opened
+// for editing without a word and saved shorter or changed: it opens read-only with a message,
+// and the next file opens for editing again.
+TEST_F(HTMLEditorWindow, AFileThatCannotBeWrittenBackOpensReadOnly)
+{
+    const QByteArray unicode = UTF16(u"<html><head><title>x</title></head><body><p>Gr\u00FC\u00DFe</p></body></html>\n");
+    const struct { const char *what; QByteArray page; const char *charset; } cases[] = {
+        {"declared UTF-8, a stray single byte", "<html><head><meta charset=\"utf-8\"><title>M\xFC" "ller</title></head></html>\n",
+         "utf-8"},
+        {"UTF-16 cut in a character", unicode.chopped(1), "UTF-16LE"},
+        {"UTF-16 without its byte order mark", unicode.mid(2), "windows-1252"},
+        {"Shift_JIS whose encoder writes a character otherwise", "<html><head><meta charset=\"shift_jis\"><title>\xEE\xEF"
+         "</title></head></html>\n", "shift_jis"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString page = File("page.html", c.page);
+        TfrmHTMLEditor form;
+        MessageAnswer told(QMessageBox::Ok);
+        form.InitializeFile(page);
+        EXPECT_EQ(told.text, QStringLiteral("The file cannot be read in its character set (%1) so that saving gives "
+                                            "back its bytes. It is opened read-only, so that none of them is lost or "
+                                            "changed.").arg(c.charset));
+        EXPECT_TRUE(form.meFile->isReadOnly());
+        EXPECT_TRUE(form.windowTitle().endsWith("[Read-Only]"));
+        form.SetMode(5);
+        EXPECT_TRUE(form.edtTitle->isReadOnly());
+        QTest::keyClicks(form.edtTitle, "New");
+        TypeOverInSource(form, "<", "x");
+        form.UpdateActions();
+        EXPECT_FALSE(form.Action("acSaveUpload")->isEnabled());
+        EXPECT_FALSE(form.FModified);
+        EXPECT_EQ(ReadBytes(page), c.page);
+
+        form.InitializeFile(File("good.html", "<html><head><title>x</title></head></html>\n"));
+        EXPECT_FALSE(form.meFile->isReadOnly());
+        EXPECT_FALSE(form.windowTitle().endsWith("[Read-Only]"));
+    }
+}
+
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
                               "so they cannot be written into it. Add a head section on the HTML tab, or empty those fields.";
 
@@ -772,16 +909,17 @@ TEST_F(HTMLEditorWindow, ACloseWhoseSaveFailedKeepsTheWindow)
     EXPECT_EQ(kept, "<p>new</p>");
 }
 
-// Catches a blank UTF-8 file kept as UTF-8, and a byte-order mark shown or dropped.
+// Catches a blank UTF-8 file saved in another character set without its mark, and a byte-order
+// mark shown or dropped.
 TEST_F(HTMLEditorWindow, SavesInTheEncodingItWasRead)
 {
     TfrmHTMLEditor form;
     const QString blank = File("blank.html", "\xEF\xBB\xBF \r\n");
     form.InitializeFile(blank);
-    EXPECT_FALSE(form.FUTF8);
+    EXPECT_EQ(form.meFile->text(), " \r\n");
     form.meFile->setText(QString::fromUtf8("caf\xC3\xA9"));
     form.SaveFile();
-    EXPECT_EQ(ReadBytes(blank), QByteArray("caf\xE9"));
+    EXPECT_EQ(ReadBytes(blank), QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"));
 
     const QString marked = File("marked.html", "\xEF\xBB\xBF<p>\xC3\xA9</p>");
     form.InitializeFile(marked);
