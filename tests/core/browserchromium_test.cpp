@@ -48,9 +48,7 @@ protected:
         t.RetryDelayMs = 100;
         t.CaptchaLoadDelayMs = 50;
         t.CaptchaCheckMs = 100;
-        // A safety net only: a load is waited for until it ends, however long a loaded machine
-        // takes; the cases that wait for the time-out set a short one of their own.
-        g_Timeout = 120;
+        g_Timeout = qv::test::kLoadTimeout;
         // Chromium keeps connections open; closing each one lets the server stop at once.
         server.server().set_keep_alive_max_count(1);
     }
@@ -120,7 +118,7 @@ TEST_F(BrowserChromium, ServerThatNeverAnswersTimesOutAndCancelPassesThrough)
         EXPECT_STREQ(e.what(), "Web browser timeout expired!");
     }
     struct Cancelled {};
-    g_Timeout = 120;
+    g_Timeout = qv::test::kLoadTimeout;
     EXPECT_THROW(frame.NavigateAndWait(url, [] { throw Cancelled{}; }), Cancelled);
 }
 

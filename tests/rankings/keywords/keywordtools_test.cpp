@@ -472,7 +472,7 @@ TEST_F(KeywordToolsWindowTest, ExtractKeywordsTakesThePhrasesOfTheBrowserSelecti
                         "text/html");
     });
     site.Start();
-    g_Timeout = 20;
+    g_Timeout = qv::test::kLoadTimeout;
     TfrmKeywordTools tools;
     tools.SetActivePage(kpServices);
     tools.show();
@@ -523,9 +523,7 @@ protected:
     void SetUp() override
     {
         KeywordToolsWindowTest::SetUp();
-        // Long enough for a loaded machine to load and parse the page; the cases that wait the
-        // limit out set a short one of their own.
-        g_Timeout = 30;
+        g_Timeout = qv::test::kLoadTimeout;
         Serve(provider);
         provider.server().Get("/ServiceLogin", [this](const httplib::Request &req, httplib::Response &res) {
             {
