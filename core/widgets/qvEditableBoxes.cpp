@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,26 @@
 namespace qv {
 
 namespace {
+
+// Whether Qt's modality rules keep input from window, as they stand for the modal window shown
+// last: an application-modal one blocks every window but itself and its own (children,
+// transient windows), a window-modal one the windows of its own family.
+bool BlockedByModal(const QWindow *window)
+{
+    const QWindow *modal = QGuiApplication::modalWindow();
+    if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return false;
+    if (modal->modality() != Qt::WindowModal)
+        return true;
+    const auto up = [](const QWindow *w) -> const QWindow * {
+        return w->parent() ? w->parent() : w->transientParent();
+    };
+    for (const QWindow *w = window; w; w = up(w))
+        for (const QWindow *m = modal; m; m = up(m))
+            if (m == w)
+                return true;
+    return false;
+}
 
 // The popup of offered entries, kept from taking the user's next step. Qt's popup takes every
 // key and click while it shows: Return, Tab and a click elsewhere only closed it (on X11 a press
@@ -101,9 +122,10 @@ private:
     }
 
     // A press outside the popup closes it and reaches the window under the mouse as it would
-    // without a popup: the focus moves, a button is pressed. Sent to that window at once, so
-    // that the press is known there as the one the release belongs to, which the X server may
-    // deliver right behind it, still to the popup.
+    // without a popup: the focus moves, a button is pressed; a window that a modal dialog
+    // blocks gets none, and the dialog stays in front with the keyboard. Sent to that window
+    // at once, so that the press is known there as the one the release belongs to, which the
+    // X server may deliver right behind it, still to the popup.
     bool PressPastPopup(const QMouseEvent *press)
     {
         if (Popup()->rect().contains(press->position().toPoint()))
@@ -114,6 +136,8 @@ private:
         QWindow *window = under ? under->window()->windowHandle() : nullptr;
         if (!window)
             return true; // another program's window: the X server gave it no click either
+        if (BlockedByModal(window))
+            return true; // Qt drops a press there; raised, it would hide the modal dialog
         if (!under->isActiveWindow()) {
             under->activateWindow();
             under->window()->raise();

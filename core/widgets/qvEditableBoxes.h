@@ -10,7 +10,8 @@
 // box until the popup closes without a pick. The popup never takes the user's next step:
 // Return without a pick, Tab and a click elsewhere close it and then act as if no popup had
 // shown (the window and its default button get Return, the focus moves, the button clicked is
-// pressed), with the typed letters in the box; Escape closes it and brings them back.
+// pressed, a window a modal dialog blocks gets nothing), with the typed letters in the box;
+// Escape closes it and brings them back.
 //
 // Make every editable combo box with MakeEditable, never with setEditable(true) or a completer of
 // its own (tools/check_editable_boxes.py guards the sources).

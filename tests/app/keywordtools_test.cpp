@@ -212,7 +212,7 @@ void WithTheProgramsKeywordTools(const QString &loginServer, QStringList &told,
                         },
                         {}});
     const auto forget = qScopeGuard([] { qv::SetInteraction({}); }); // before `told` goes
-    g_Timeout = 120; // a safety net only: the tests go on when the servers see the requests
+    g_Timeout = qv::test::kLoadTimeout; // the tests go on when the servers see the requests
     TRegistryIniFile().WriteString(SettingsSection, QStringLiteral("AccountLoginServer"), loginServer);
     qvKeywords::TServiceAccounts accounts;
     accounts.Add(QStringLiteral("me@example.com"), QStringLiteral("pw"));

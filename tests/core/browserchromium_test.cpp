@@ -10,6 +10,7 @@
 #include "browser/qvBrowserChromium.h"
 #include "browser/qvBrowserRuntime.h"
 #include "browser/qvGoogleCaptchaChromium.h"
+#include "browser/qvNavigationWatch.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "web/qvWebSettings.h"
@@ -25,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -46,7 +48,7 @@ protected:
         t.RetryDelayMs = 100;
         t.CaptchaLoadDelayMs = 50;
         t.CaptchaCheckMs = 100;
-        g_Timeout = 15;
+        g_Timeout = qv::test::kLoadTimeout;
         // Chromium keeps connections open; closing each one lets the server stop at once.
         server.server().set_keep_alive_max_count(1);
     }
@@ -116,7 +118,7 @@ TEST_F(BrowserChromium, ServerThatNeverAnswersTimesOutAndCancelPassesThrough)
         EXPECT_STREQ(e.what(), "Web browser timeout expired!");
     }
     struct Cancelled {};
-    g_Timeout = 30;
+    g_Timeout = qv::test::kLoadTimeout;
     EXPECT_THROW(frame.NavigateAndWait(url, [] { throw Cancelled{}; }), Cancelled);
 }
 
@@ -128,8 +130,8 @@ TEST_F(BrowserChromium, PageLargerThanTheLargestPageSizeFails)
     g_MaxPageSizeMB = 1;
     // The text over the limit is on screen, as its plain text has it: Chromium lays out its line
     // of 1.2 million characters before the page has loaded, seconds alone and many times that
-    // on a loaded machine. The page that fits hides its text, which only its source is read for.
-    g_Timeout = 90;
+    // on a loaded machine (the fixture's time-out waits for it). The page that fits hides its
+    // text, which only its source is read for.
     server.server().Get("/huge", [](const httplib::Request &, httplib::Response &res) {
         Html(res, "<html><body><p id=t></p><script>"
                   "document.getElementById('t').textContent = 'x'.repeat(1200000);</script></body></html>");
@@ -150,21 +152,39 @@ TEST_F(BrowserChromium, PageLargerThanTheLargestPageSizeFails)
     EXPECT_TRUE(frame.GetDocumentSource().contains(QString(1000000, QLatin1Char('x'))));
 }
 
-// Catches the settling timer of the first page firing while the redirect target loads.
+// Catches the settling timer of the first page left running while the redirect target loads:
+// the target answers only once that page's settling time has run out, so a timer left running
+// ends the wait on the page before.
 TEST_F(BrowserChromium, ScriptRedirectGivesTheFinalPage)
 {
-    // A wide settling window, so a loaded test machine still starts the redirect inside it.
-    BrowserTimings().ReadyDelayMs = 3000;
+    // A wide settling window, so that a loaded machine still starts the redirect inside it.
+    constexpr int kSettlingMs = 3000;
+    BrowserTimings().ReadyDelayMs = kSettlingMs;
+    const auto answer = std::make_shared<Gate>(); // outlives a wait that fails
     server.server().Get("/start", [](const httplib::Request &, httplib::Response &res) {
         Html(res, "<html><body>Intermediate<script>window.onload = function() {"
                   " setTimeout(function() { location.href = '/final'; }, 50); };</script></body></html>");
     });
-    server.server().Get("/final", [](const httplib::Request &, httplib::Response &res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    server.server().Get("/final", [answer](const httplib::Request &, httplib::Response &res) {
+        answer->Wait();
         Html(res, "<html><body>Final page</body></html>");
     });
     server.Start();
-    ASSERT_TRUE(frame.NavigateAndWait(server.url("/start")));
+    // The redirect begins once the first page has ended and begun settling: that settling runs
+    // out while the final page is held. The final page settles at once.
+    const TNavigationWatch *watch = frame.findChild<TNavigationWatch *>();
+    const QObject watching; // ends the connections with the test
+    bool firstEnded = false;
+    QObject::connect(watch, &TNavigationWatch::Ended, &watching, [&firstEnded] { firstEnded = true; });
+    QObject::connect(watch, &TNavigationWatch::LoadBegan, &watching, [answer, &firstEnded] {
+        if (!firstEnded)
+            return;
+        BrowserTimings().ReadyDelayMs = 100;
+        QTimer::singleShot(kSettlingMs, [answer] { answer->Open(); });
+    });
+    const bool loaded = frame.NavigateAndWait(server.url("/start"));
+    answer->Open();
+    ASSERT_TRUE(loaded);
     const QString source = frame.GetDocumentSource();
     EXPECT_TRUE(source.contains("Final page")) << source.toStdString();
 }

@@ -1,7 +1,8 @@
 // The list of entries an editable box offers, clicked with the mouse of a real X server (run by
 // tests/support/run-on-xvfb): there the open list holds the pointer grabbed, so every press
 // reaches it first, and the server may deliver a press and its release back to back, both to
-// the list. A click past the list acts at once, as without a list; a click on an entry takes it.
+// the list. A click past the list acts at once, as without a list (on a window a modal dialog
+// blocks, nothing); a click on an entry takes it.
 
 #include "BoxInDialog.h"
 #include "EventWait.h"
@@ -10,8 +11,11 @@
 #include "TypingInBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,18 +62,24 @@ protected:
         mouse = std::make_unique<FakeMouse>();
     }
 
-    // A modal dialog, as the program opens its dialogs, whose box offers home.htm and home.html
-    // for the "home" typed in it; an entry highlighted with Down when `highlight` says so.
-    std::unique_ptr<BoxInDialog> OfferEntries(bool highlight)
+    // A modal dialog, as the program opens its dialogs (over the window given), whose box offers
+    // home.htm and home.html for the "home" typed in it; an entry highlighted with Down when
+    // `highlight` says so. None when the list does not show so: the clicks would show nothing.
+    std::unique_ptr<BoxInDialog> OfferEntries(bool highlight, QWidget *over = nullptr)
     {
-        auto window = std::make_unique<BoxInDialog>(QComboBox::NoInsert, Qt::ApplicationModal);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window->dialog));
+        auto window = std::make_unique<BoxInDialog>(QComboBox::NoInsert, Qt::ApplicationModal, over);
+        if (!QTest::qWaitForWindowActive(&window->dialog)) {
+            ADD_FAILURE() << "the dialog did not become active";
+            return nullptr;
+        }
         qv::test::TypeInBox(window->box, QStringLiteral("home"));
         EXPECT_EQ(qv::test::OfferedEntries(window->box), QStringList({"home.htm", "home.html"}));
         if (highlight)
             qv::test::PressKey(window->box, Qt::Key_Down);
-        EXPECT_TRUE(WaitFor([this] { return mouse->PointerGrabbed(); }))
-            << "the list holds no grab: the clicks would show nothing";
+        if (!WaitFor([this] { return mouse->PointerGrabbed(); })) {
+            ADD_FAILURE() << "the list holds no grab";
+            return nullptr;
+        }
         return window;
     }
 
@@ -107,16 +117,18 @@ TEST_F(EditableBoxesOnX11, AClickPastTheListActsAtOnce)
                 SCOPED_TRACE(testing::Message() << "a click on " << Name(target)
                                                 << (release == Release::BackToBack ? ", released at once" : "")
                                                 << (highlight ? ", after Down" : ""));
+                // A failed wait ends the test: each would wait out its deadline.
                 const auto window = OfferEntries(highlight);
+                ASSERT_NE(window, nullptr);
                 QWidget *clicked = target == Target::OK ? static_cast<QWidget *>(window->ok) : window->next;
-                ClickPastTheList(*window, CenterOnScreen(clicked), release);
+                ASSERT_NO_FATAL_FAILURE(ClickPastTheList(*window, CenterOnScreen(clicked), release));
                 if (target == Target::NextField) {
-                    EXPECT_TRUE(WaitFor([&window] { return window->next->hasFocus(); })) << "the focus stayed";
+                    ASSERT_TRUE(WaitFor([&window] { return window->next->hasFocus(); })) << "the focus stayed";
                     qv::test::TypeAtFocus(QStringLiteral("/srv/www"));
                     EXPECT_EQ(window->next->text(), QStringLiteral("/srv/www"));
                     mouse->Click(CenterOnScreen(window->ok)); // the next step: one click on OK
                 }
-                EXPECT_TRUE(WaitFor([&window] { return window->okClicks == 1; })) << "OK took no click";
+                ASSERT_TRUE(WaitFor([&window] { return window->okClicks == 1; })) << "OK took no click";
                 EXPECT_EQ(window->dialog.result(), QDialog::Accepted);
                 EXPECT_FALSE(window->ok->isDown()) << "OK got no release";
                 EXPECT_EQ(window->box->currentText(), QStringLiteral("home"));
@@ -133,6 +145,7 @@ TEST_F(EditableBoxesOnX11, OnlyAClickOnAnEntryTakesIt)
     {
         SCOPED_TRACE("hover, then Return");
         const auto window = OfferEntries(false);
+        ASSERT_NE(window, nullptr);
         const QWidget *entries = window->box->completer()->popup()->viewport();
         mouse->MoveTo(EntryOnScreen(window->box, QStringLiteral("home.html")));
         ASSERT_TRUE(WaitFor([entries] { return entries->underMouse(); }));
@@ -143,6 +156,7 @@ TEST_F(EditableBoxesOnX11, OnlyAClickOnAnEntryTakesIt)
     {
         SCOPED_TRACE("a click on an entry");
         const auto window = OfferEntries(false);
+        ASSERT_NE(window, nullptr);
         const QWidget *list = window->box->completer()->popup();
         mouse->Click(EntryOnScreen(window->box, QStringLiteral("home.html")));
         ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); }));
@@ -150,4 +164,38 @@ TEST_F(EditableBoxesOnX11, OnlyAClickOnAnEntryTakesIt)
         EXPECT_EQ(window->box->currentIndex(), 3);
         EXPECT_TRUE(window->dialog.isVisible()) << "the pick confirmed the dialog";
     }
+}
+
+// Catches a click on a window that the modal dialog blocks handed on to that window past the
+// open list: raised and activated, it hid the dialog, which kept the keyboard behind it; Qt
+// drops such a click when no list is open. It only closes the list: the dialog stays in front,
+// active, and goes on with one click on OK.
+TEST_F(EditableBoxesOnX11, AClickOnAWindowTheDialogBlocksOnlyClosesTheList)
+{
+    // The window the dialog opens over, one button all over, larger than the dialog on every
+    // side.
+    QPushButton blocked(QStringLiteral("Main window"));
+    int pressed = 0;
+    QObject::connect(&blocked, &QPushButton::pressed, [&pressed] { ++pressed; });
+    blocked.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    blocked.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&blocked));
+    const auto window = OfferEntries(false, &blocked);
+    ASSERT_NE(window, nullptr);
+    const QWidget *list = window->box->completer()->popup();
+    const QPoint outside = blocked.mapToGlobal(QPoint(5, 5));
+    ASSERT_FALSE(window->dialog.frameGeometry().contains(outside) || list->geometry().contains(outside));
+
+    mouse->Click(outside);
+    ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); })) << "the click did not close the list";
+    // Asked of the X server, which has then done what the program asked before.
+    const QWidget *inFront = QApplication::widgetAt(CenterOnScreen(window->next));
+    ASSERT_TRUE(inFront && inFront->window() == &window->dialog) << "the blocked window came over the dialog";
+    EXPECT_EQ(QApplication::activeWindow(), &window->dialog);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_FALSE(blocked.isDown());
+    EXPECT_EQ(window->box->currentText(), QStringLiteral("home"));
+    mouse->Click(CenterOnScreen(window->ok));
+    ASSERT_TRUE(WaitFor([&window] { return window->okClicks == 1; })) << "OK took no click";
+    EXPECT_EQ(window->box->currentText(), QStringLiteral("home"));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An editable box of recent entries in a dialog with the next field (in the focus order) and a
-// default OK button, as the program's dialogs hold them. Counts the Return keys the box's own
-// filter sees, as the windows that act on Return in a box watch them, and the clicks OK takes.
+// default OK button, as the program's dialogs hold them, over the window given if any. Counts
+// the Return keys the box's own filter sees, as the windows that act on Return in a box watch
+// them, and the clicks OK takes.
 
 #include "widgets/qvEditableBoxes.h"
 
@@ -22,7 +23,8 @@ inline const QStringList kRecentEntries{QStringLiteral("http://site/gt"), QStrin
 class BoxInDialog : public QObject {
 public:
     explicit BoxInDialog(QComboBox::InsertPolicy policy = QComboBox::NoInsert,
-                         Qt::WindowModality modality = Qt::NonModal)
+                         Qt::WindowModality modality = Qt::NonModal, QWidget *parent = nullptr)
+        : dialog(parent)
     {
         box = new QComboBox(&dialog);
         qv::MakeEditable(box);

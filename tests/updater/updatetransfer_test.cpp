@@ -1,6 +1,7 @@
 // The update service's probe and download against a server on loopback.
 
 #include "FakeHttpServer.h"
+#include "HeldClosedPort.h"
 #include "QStringPrinter.h"
 #include "skUpdateTransfer.h"
 
@@ -88,9 +89,8 @@ TEST_F(UpdateTransfer, ProbeReportsStatusSizeAndDate)
     EXPECT_EQ(probe.Date.toUTC(), QDateTime(QDate(2015, 10, 21), QTime(7, 28), Qt::UTC));
     ASSERT_TRUE(sk::ProbeFile(http.url("/missing"), probe, error));
     EXPECT_EQ(probe.Status, 404);
-    const QString closed = http.url("/file");
-    http.Stop();
-    EXPECT_FALSE(sk::ProbeFile(closed, probe, error));
+    const qv::test::HeldClosedPort closed;
+    EXPECT_FALSE(sk::ProbeFile(QStringLiteral("http://127.0.0.1:%1/file").arg(closed.port), probe, error));
     EXPECT_TRUE(error.endsWith("(Code 12029)")) << error.toStdString();
 }
 

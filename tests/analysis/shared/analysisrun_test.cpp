@@ -81,7 +81,7 @@ protected:
     {
         ResetProgramSettings();
         InitSharedFolders();
-        g_Timeout = 20;
+        g_Timeout = qv::test::kLoadTimeout;
         qv::SetInteraction({[this](qv::TAskKind, const QString &, const QString &text) {
                                 told << text;
                                 return false;
@@ -512,11 +512,10 @@ TEST_F(AnalysisRunTest, PagesLargerThanTheLargestPageSizeAreNotTaken)
 {
     // The size is that of the document, so its text is hidden: Chromium lays out a visible line
     // of 1.2 million characters before the page has loaded, which took a loaded machine past
-    // the time limit. The limit only guards against a hang.
+    // the time limit.
     site.Server().server().Get("/huge.html", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("<html><body><p hidden>" + std::string(1200000, 'x') + "</p></body></html>", "text/html");
     });
-    g_Timeout = 90;
     g_MaxPageSizeMB = 1;
     SelectOnlyGroup(kGroupHomePage);
     project.SetCompetitorURLs({site.URL("/huge.html"), site.CompetitorURLs().value(0)});

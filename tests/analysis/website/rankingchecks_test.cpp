@@ -3,6 +3,7 @@
 // list, the five-keyword limit, the messages of a project without what a check needs, and
 // which submission engines are asked.
 
+#include "EventWait.h"
 #include "FakeSearchEngine.h"
 #include "OneDay.h"
 #include "QStringPrinter.h"
@@ -40,7 +41,7 @@ class RankingChecksTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_Timeout = 20;
+        g_Timeout = qv::test::kLoadTimeout;
         g_MinDelayQuery = g_MaxDelayQuery = 0;
         engine.SetResults([this](const QString &term, int position) -> QString {
             return own.value(term) == position ? kSite + QStringLiteral("page-%1").arg(position) : QString();

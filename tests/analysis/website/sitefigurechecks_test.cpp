@@ -2,6 +2,7 @@
 // archive listing on loopback, and the page speed checks against a local page speed service:
 // scores, texts, what reaches the summary, and what is sent.
 
+#include "EventWait.h"
 #include "FakeLinkMetricsService.h"
 #include "FakeSiteFigures.h"
 #include "QStringPrinter.h"
@@ -32,7 +33,7 @@ class SiteFigureChecksTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_Timeout = 20;
+        g_Timeout = qv::test::kLoadTimeout;
         project.SetURL(QStringLiteral("http://www.mysite.test/shop/"));
         run.SetProject(&project);
     }

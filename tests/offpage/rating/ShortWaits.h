@@ -2,6 +2,8 @@
 // Shortens the analyzer's and the browsers' waits for pages served on loopback while it lives,
 // and puts them and the settings back afterwards.
 
+#include "EventWait.h"
+
 #include "rating/qvSVISettings.h"
 
 #include "app/qvOptions.h"
@@ -10,7 +12,7 @@
 struct ShortWaits {
     ShortWaits()
     {
-        g_Timeout = 15;
+        g_Timeout = qv::test::kLoadTimeout;
         TSVITimings &t = SVITimings();
         t.PauseWaitMs = 5;
         t.PageRankResultMs = 100;

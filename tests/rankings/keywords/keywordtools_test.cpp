@@ -35,6 +35,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -472,7 +473,7 @@ TEST_F(KeywordToolsWindowTest, ExtractKeywordsTakesThePhrasesOfTheBrowserSelecti
                         "text/html");
     });
     site.Start();
-    g_Timeout = 20;
+    g_Timeout = qv::test::kLoadTimeout;
     TfrmKeywordTools tools;
     tools.SetActivePage(kpServices);
     tools.show();
@@ -523,9 +524,7 @@ protected:
     void SetUp() override
     {
         KeywordToolsWindowTest::SetUp();
-        // Long enough for a loaded machine to load and parse the page; the cases that wait the
-        // limit out set a short one of their own.
-        g_Timeout = 30;
+        g_Timeout = qv::test::kLoadTimeout;
         Serve(provider);
         provider.server().Get("/ServiceLogin", [this](const httplib::Request &req, httplib::Response &res) {
             {
@@ -721,8 +720,22 @@ TEST_F(SignInTest, APageThatStaysBelowInteractiveIsToldInTheUsersLanguage)
 TEST_F(SignInTest, APageThatReachesOnlyInteractiveIsStoppedAndFilled)
 {
     mode = Mode::OnlyInteractive;
-    g_Timeout = 10; // waited out: the page stays interactive
     TfrmKeywordTools tools;
+    // The login page's wait runs out soon once the page is interactive (the window reads the
+    // time-out on each step of its wait); from the stop on, the long one is back.
+    QTimer shortWait;
+    bool shortened = false;
+    QObject::connect(&shortWait, &QTimer::timeout, [&] {
+        const bool interactive = tools.wbKeys && tools.wbKeys->ReadyState() == READYSTATE_INTERACTIVE;
+        if (!shortened && interactive) {
+            shortened = true;
+            g_Timeout = 1;
+        } else if (shortened && !interactive) {
+            shortWait.stop();
+            g_Timeout = qv::test::kLoadTimeout;
+        }
+    });
+    shortWait.start(20);
     SignInOnServicesPage(tools, QStringLiteral("me"), QStringLiteral("pw"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Submitted(), QStringList({"me:pw"}));

@@ -226,7 +226,14 @@ TEST_F(RankingRunTest, FailedPagesFailTheirQueryAndTheRunGoesOn)
         }
         return FakeSearchEngine::Reply{};
     });
-    g_Timeout = 10;
+    // Only the first query, "stuck" on the fake engine, waits a time-out out, a short one: the
+    // other pages keep the long one, which a loaded machine never reaches.
+    const int pageTimeout = g_Timeout;
+    const QObject watching; // ends the connection with the test
+    QObject::connect(&run, &TRankingRun::QueryItemChanged, &watching, [&](TEngineQueryItem *item) {
+        if (item == run.QueryItems()->GetItem(0))
+            g_Timeout = item->GetStatus() == tsActive ? 3 : pageTimeout;
+    });
     qv::SetUnattended(true);
     TEngineInfo captcha, refused;
     captcha.Assign(*fake);

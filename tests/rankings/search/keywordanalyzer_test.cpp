@@ -1,6 +1,7 @@
 // The keyword analyzer window with the real page loader against a local search engine and
 // local pages: each mode's results, failed pages and Cancel.
 
+#include "EventWait.h"
 #include "FakeSearchEngine.h"
 #include "QStringPrinter.h"
 
@@ -40,7 +41,7 @@ protected:
     {
         BrowserTimings().ReadyDelayMs = 100;
         BrowserTimings().RetryDelayMs = 100;
-        g_Timeout = 10;
+        g_Timeout = qv::test::kLoadTimeout;
         engine.SetResultCount([](const QString &term) -> QString {
             if (term.contains(QStringLiteral("big")))
                 return QStringLiteral("5,000,000,000");

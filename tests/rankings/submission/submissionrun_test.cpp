@@ -2,6 +2,7 @@
 // fake submission server on loopback, the hidden browser sending each engine's request, the
 // statuses, the reply files, Cancel, and the view's commands that start a run.
 
+#include "EventWait.h"
 #include "FakeSubmissionServer.h"
 
 #include "submission/qvSubmission.h"
@@ -19,6 +20,7 @@
 #include "reports/qvReportBuilders.h"
 #include "web/qvWebSettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -43,9 +45,15 @@ protected:
     void SetUp() override
     {
         g_Language = 1;
-        // Room for the browser's first start on a loaded machine; the server's "/never" answers
-        // only when the fixture ends.
-        g_Timeout = 20;
+        // Room for the browser on a loaded machine. The server's "/never" answers only when the
+        // fixture ends: its engine waits a short time-out out, set once its request is seen
+        // (the run reads the time-out on each step of its wait) and put back at the run's next
+        // step where an engine follows.
+        g_Timeout = qv::test::kLoadTimeout;
+        server.SetOnRequest([](const std::string &path) {
+            if (path == "/never")
+                QMetaObject::invokeMethod(qApp, [] { g_Timeout = 2; }, Qt::QueuedConnection);
+        });
         // A reply page larger than the largest page size the tests set (1 MiB), of characters
         // that take three bytes each; the dot puts the browser's copy of it 1 MiB into one.
         // They are hidden: laying out a line of 400,000 characters took a loaded machine longer
@@ -108,7 +116,10 @@ TEST_F(SubmissionRunTest, StatusesRepliesAndFormData)
     project.SetFileName(projectFile);
     QList<int> progress;
     TSubmissionHooks hooks;
-    hooks.Progress = [&progress](int position) { progress << position; };
+    hooks.Progress = [&progress](int position) {
+        progress << position;
+        g_Timeout = qv::test::kLoadTimeout; // the silent engine's short one ends with its step
+    };
     ASSERT_TRUE(run.Run(project, nullptr, Items({0, 101, 102, 103, 104, 105, 106, 107}), replies.path(), hooks));
 
     EXPECT_EQ(progress, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "the country node is a step without a request";

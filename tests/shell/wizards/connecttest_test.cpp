@@ -4,6 +4,7 @@
 #include "app/qvOptions.h"
 #include "FakeHttpServer.h"
 #include "FakeMailProgram.h"
+#include "HeldClosedPort.h"
 #include "web/qvWebSettings.h"
 #include "wizards/qvConnectTest.h"
 
@@ -108,7 +109,8 @@ TEST_F(ConnectTestWizard, OtherAnswerFailsAndFinishMailsTheLog)
 // Catches a refused connection that leaves the wizard or is not logged with its error code.
 TEST_F(ConnectTestWizard, RefusedConnectionIsLoggedAndOfferedForMail)
 {
-    site.Stop();
+    const qv::test::HeldClosedPort closed;
+    g_ConnectionTestURL = QStringLiteral("http://127.0.0.1:%1/test").arg(closed.port);
     FakeMailProgram noMailProgram(3);
     TfrmConnectTest wizard;
     const QStringList log = RunTest(wizard);
