@@ -4,6 +4,7 @@
 
 #include "EventWait.h"
 #include "FakeHttpServer.h"
+#include "HeldClosedPort.h"
 #include "OneMinute.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
@@ -39,7 +40,6 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTreeView>
@@ -207,10 +207,8 @@ TEST_F(WebsiteScanner, StatusFollowsTheCrawlAndAnUnreachableSiteIsTold)
     EXPECT_EQ(status.last(), QStringLiteral("Analyzed URLs: 4"));
     EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(u'|'));
 
-    QTcpServer closed; // a port that refuses connections once closed
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
-    closed.close();
+    const qv::test::HeldClosedPort closed;
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.port);
     project.SetURL(refused);
     ASSERT_TRUE(Scan());
     qv::SetStatusTextHandler({});
