@@ -152,3 +152,24 @@ TCharacterReference ReadCharacterReference(QStringView text, qsizetype at, bool 
     }
     return {};
 }
+
+QString ReadHTMLText(const QString &text, bool inAttribute)
+{
+    qsizetype amp = text.indexOf(u'&');
+    if (amp < 0)
+        return text; // shared, not copied: most texts hold no reference
+    QString read;
+    read.reserve(text.size());
+    qsizetype copied = 0; // text before this index is in read
+    while (amp >= 0) {
+        const TCharacterReference reference = ReadCharacterReference(text, amp, inAttribute);
+        if (reference.Length > 0) {
+            read += QStringView(text).mid(copied, amp - copied);
+            read += reference.Text;
+            copied = amp + reference.Length;
+        }
+        amp = text.indexOf(u'&', std::max(copied, amp + 1));
+    }
+    read += QStringView(text).mid(copied);
+    return read;
+}

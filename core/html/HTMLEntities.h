@@ -19,6 +19,13 @@ struct TCharacterReference {
 // table has it ("&notit;" is "&not" and "it;").
 TCharacterReference ReadCharacterReference(QStringView text, qsizetype at, bool inAttribute);
 
+// A text of a page as a browser reads it: every reference read as ReadCharacterReference reads
+// it, in an element's text or with inAttribute in an attribute's value; every other character,
+// "+" and "%" among them, as itself. The one reading of the texts every page reader takes
+// (titles, META values, headings, link texts, ALT texts, body texts); the text must already be
+// characters, decoded from the page's bytes with its character set.
+QString ReadHTMLText(const QString &text, bool inAttribute);
+
 // The characters of a name written with its ";" ("ndash" for "&ndash;"); empty when HTML has no
 // such name. Letter case counts: "&Eacute;" is not "&eacute;".
 QString NamedReferenceText(QStringView name);

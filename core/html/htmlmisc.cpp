@@ -1,62 +1,10 @@
 #include "html/htmlmisc.h"
 
-#include "html/HTMLEntities.h"
 #include "html/HTMLServerCode.h"
 
 #include <QVarLengthArray>
 
 namespace {
-
-// Longest reference number we read: 0x10FFFF has six hex digits, 1114111 seven decimal ones;
-// more digits can only be out of range (leading zeros aside, which pages do not write).
-constexpr qsizetype kMaxNumberDigits = 8;
-
-bool IsReferenceNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-        || u == u'#' || u < 0x20;
-}
-
-bool EndsReferenceKeepingChar(QChar c)
-{
-    switch (c.unicode()) {
-    case u' ': case u'%': case u'&': case u'+': case u'<': case u'>':
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString CodePointText(char32_t code)
-{
-    // Surrogates and values past Unicode read as the replacement character, as browsers do.
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        code = 0xFFFD;
-    return QString::fromUcs4(&code, 1);
-}
-
-
-QString DecodeNumericRef(QStringView digits)
-{
-    int base = 10;
-    if (!digits.isEmpty() && (digits[0] == u'x' || digits[0] == u'X' || digits[0] == u'$')) {
-        base = 16;
-        digits = digits.mid(1);
-    }
-    if (digits.isEmpty() || digits.size() > kMaxNumberDigits)
-        return {};
-    char32_t value = 0;
-    for (QChar c : digits) {
-        const int digit = HexDigitValue(c.unicode());
-        if (digit < 0 || digit >= base)
-            return {};
-        value = value * base + char32_t(digit);
-    }
-    if (value == 0)
-        return {};
-    return CodePointText(value);
-}
 
 bool IsTagWhiteSpace(QChar c)
 {
@@ -100,66 +48,6 @@ QString HTMLEscape(const QString &text)
 {
     // Same result as replacing &, <, >, ', " in that order: "&apos;" holds none of <, >, ".
     return HTMLEscapeAttribute(text).replace(u'\'', QStringLiteral("&apos;"));
-}
-
-namespace {
-
-// "nbsp" deliberately reads as a plain blank, so that texts taken from pages compare and trim
-// like typed ones.
-QString DecodeReference(QStringView name, bool semicolon)
-{
-    if (name.startsWith(u'#'))
-        return DecodeNumericRef(name.mid(1));
-    if (name == u"nbsp")
-        return QStringLiteral(" ");
-    return semicolon ? NamedReferenceText(name) : LegacyReferenceText(name);
-}
-
-} // namespace
-
-QString DecodeEntityRef(const QString &name)
-{
-    return DecodeReference(name, true);
-}
-
-QString HTMLUnescape(const QString &text)
-{
-    const qsizetype n = text.size();
-    qsizetype amp = text.indexOf(u'&');
-    if (amp < 0)
-        return text;
-
-    QString result;
-    result.reserve(n);
-    qsizetype copied = 0;  // text before this index is already in result
-    while (amp >= 0) {
-        result.append(QStringView(text).mid(copied, amp - copied));
-        qsizetype end = amp + 1;
-        while (end < n && IsReferenceNameChar(text[end]))
-            ++end;
-        if (end >= n) {                    // a name running to the end stays as written
-            copied = amp;
-            break;
-        }
-        const QChar terminator = text[end];
-        const bool semicolon = terminator == u';';
-        if (semicolon || EndsReferenceKeepingChar(terminator)) {
-            const QString decoded = DecodeReference(QStringView(text).mid(amp + 1, end - amp - 1), semicolon);
-            const qsizetype after = semicolon ? end + 1 : end;
-            if (decoded.isEmpty())
-                result.append(QStringView(text).mid(amp, after - amp));
-            else
-                result.append(decoded);
-            copied = after;
-        } else {
-            // "&" followed by any other character: kept, and reading goes on after the name.
-            result.append(QStringView(text).mid(amp, end - amp));
-            copied = end;
-        }
-        amp = text.indexOf(u'&', copied);
-    }
-    result.append(QStringView(text).mid(copied));
-    return result;
 }
 
 QString ParseTagText(const QString &text, QStringList &params)

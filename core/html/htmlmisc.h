@@ -1,7 +1,7 @@
 #pragma once
-// Small HTML helpers shared by the tree parser and the web utilities: escaping and unescaping
-// (with HTML's table of named references, HTMLEntities.h), and splitting a start tag into name
-// and attribute lines ("name=value", or the name alone) and building it back.
+// Small HTML helpers shared by the tree parser and the web utilities: escaping (a page's texts
+// are read back by ReadHTMLText, HTMLEntities.h), and splitting a start tag into name and
+// attribute lines ("name=value", or the name alone) and building it back.
 
 #include <QString>
 #include <QStringList>
@@ -14,15 +14,6 @@ QString HTMLEscape(const QString &text);
 
 // Escapes a value for a double-quoted attribute: &, <, > and ". Apostrophes stay as written.
 QString HTMLEscapeAttribute(const QString &text);
-
-// Replaces entity references by their characters; anything not understood stays as written.
-// A name that a blank, "%", "&", "+", "<" or ">" ends instead of ";" is read when browsers read
-// it so ("&copy 2010"); "&nbsp;" reads as a plain blank.
-QString HTMLUnescape(const QString &text);
-
-// The characters of one reference written with its ";" ("amp", "#65", "#x41"); empty when
-// unknown.
-QString DecodeEntityRef(const QString &name);
 
 // Splits the text of a start tag ("<a href=x>" or "a href=x") into its name, which it returns,
 // and one line per attribute, appended to params. Quotes around values are dropped.

@@ -2,6 +2,7 @@
 
 #include "html/ElementIndex.h"
 #include "html/HTMLCharset.h"
+#include "html/HTMLEntities.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTextRuns.h"
@@ -17,13 +18,17 @@
 
 namespace {
 
-// A text of the page with entities decoded, trimmed. A text that needs neither is shared, not
-// copied: a page holds hundreds of thousands of them.
+// A text of the page read as HTML text (ReadHTMLText), trimmed. A text that needs neither is
+// shared, not copied: a page holds hundreds of thousands of them.
+QString Trimmed(const QString &text)
+{
+    const QStringView trimmed = TrimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
 QString DecodedText(const QString &text)
 {
-    const QString decoded = HTMLUnescape(text);
-    const QStringView trimmed = TrimmedView(decoded);
-    return trimmed.size() == decoded.size() ? decoded : trimmed.toString();
+    return Trimmed(ReadHTMLText(text, false));
 }
 
 // The elements of the tags whose texts the page's facts quote (headings, bold texts, anchors)
@@ -67,7 +72,7 @@ private:
 
 QString DecodedParam(const TTagNode *node, QStringView name)
 {
-    return DecodedText(node->GetParam(name));
+    return Trimmed(ReadHTMLText(node->GetParam(name), true));
 }
 
 bool IsNamed(const TTagNode *meta, QStringView value)
@@ -136,7 +141,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     // The title as a browser shows it, its line breaks and runs of blanks one blank; each
     // repeated title one line.
     const TTagNode *title = FindPageTitle(tree);
-    FTitle = title ? ShownPageTitle(DecodedText(title->InnerText())) : QString();
+    FTitle = title ? ShownPageTitle(ReadHTMLText(title->Render(), false)) : QString();
     FDuplicatedTitle.clear();
     const TTagNodeList titles = FindRepeatedTitles(tree, elements);
     if (titles.GetCount() > 0) {
@@ -151,9 +156,9 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     for (const TTagNode *meta : FindPageMetas(tree)) {
         const QString content = meta->GetParam(u"content");
         if (IsNamed(meta, u"description"))
-            FDescription = HTMLUnescape(content);
+            FDescription = ReadHTMLText(content, true);
         else if (IsNamed(meta, u"keywords"))
-            FKeywords = HTMLUnescape(content);
+            FKeywords = ReadHTMLText(content, true);
         else if (IsNamed(meta, u"robots"))
             FRobots = content;
         else if (IsNamed(meta, u"refresh"))
@@ -203,7 +208,8 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     for (const TTagNode *comment : elements.Of(QStringLiteral("!"))) {
         if (comment->GetNodeType() != ntComment)
             continue;
-        const QString text = DecodedText(comment->GetText());
+        // A comment's text holds no references: a browser reads it as written.
+        const QString text = Trimmed(comment->GetText());
         if (!text.isEmpty())
             FComments << text;
     }

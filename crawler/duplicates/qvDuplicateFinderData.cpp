@@ -3,6 +3,7 @@
 #include "engines/qvTextSimilarity.h"
 
 #include "data/qvUtilsExport.h"
+#include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTree.h"
 #include "web/qvUtilsText.h"
@@ -31,7 +32,7 @@ QString BodyText(const QString &html)
     parser.Parse(html);
     TTagNodeList bodies;
     parser.GetTree()->GetTags(QStringLiteral("BODY"), &bodies);
-    return bodies.GetCount() > 0 ? bodies.GetItem(0)->InnerText() : QString();
+    return bodies.GetCount() > 0 ? ReadHTMLText(bodies.GetItem(0)->InnerText(), false) : QString();
 }
 
 TComparedText CompareForm(const QString &bodyText)

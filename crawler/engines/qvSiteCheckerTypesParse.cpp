@@ -3,6 +3,8 @@
 
 #include "qvSiteMapWorker.h"
 
+#include "qvPageTextReader.h"
+
 #include "html/ElementIndex.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
@@ -16,13 +18,13 @@
 
 namespace qvSiteMapTypes {
 
-void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &elements, const TTagNodeList &metas)
+void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &elements, const TTagNodeList &metas,
+                                   const TPageTextReader &texts)
 {
     TPageResult &r = FResult;
     TOnPageTexts &t = r.Texts;
-    const std::function<QString(const QString &)> decoded = [&](const QString &text) {
-        return URLDecodeText(text, r.UTF8);
-    };
+    // Addresses alone are URL-decoded; a page's texts are read as HTML text (texts).
+    const auto address = [&](const QString &value) { return URLDecodeText(value, r.UTF8).trimmed(); };
 
     const std::function<bool()> stop = [this] { return IsAborted(); };
     // The inner texts of the headings, bold texts and anchors, gathered in one walk of the
@@ -48,7 +50,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     const auto addLongTexts = [&](const QString &tag, QStringList &list, const QString &prefix = {}) {
         const auto range = textsOf(tag);
         for (auto inner = range.first; inner != range.second; ++inner) {
-            const QString text = decoded(*inner).trimmed();
+            const QString text = texts.Text(*inner).trimmed();
             if (text.size() > 1)
                 list.append(prefix + text);
         }
@@ -62,7 +64,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
         QStringList all;
         for (const QString &title :
              ElementTexts(tree, {titles.begin(), titles.end()}, TElementText::InnerHTML, kMaxElementText, stop))
-            all << ShownPageTitle(decoded(title));
+            all << ShownPageTitle(texts.Text(title));
         t.DuplicatedTitle = all.join(u'\n').trimmed();
         CheckAborted();
     }
@@ -87,7 +89,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
             return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0 ||
                    equiv.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
         };
-        const QString content = decoded(meta->GetParam(u"content"));
+        const QString content = texts.Value(meta->GetParam(u"content"));
         if (is("description"))
             r.Description = content;
         else if (is("keywords"))
@@ -96,8 +98,8 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
             r.Robots = content;
         else if (is("refresh"))
             t.Refresh = content.section(u';', 0, 0);
-        noteDuplicate(decoded(equiv.trimmed()), meta->GetInnerHTML());
-        noteDuplicate(decoded(name.trimmed()), meta->GetInnerHTML());
+        noteDuplicate(texts.Value(equiv.trimmed()), meta->GetInnerHTML());
+        noteDuplicate(texts.Value(name.trimmed()), meta->GetInnerHTML());
     }
 
     addLongTexts(QStringLiteral("h1"), t.H1s);
@@ -108,7 +110,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
 
     const QList<TTagNode *> &bodies = elements.Of(QStringLiteral("body"));
     if (!bodies.isEmpty())
-        t.Body = decoded(VisibleText(bodies.first()));
+        t.Body = texts.Text(VisibleText(bodies.first()));
     // The body's facts the keyword rules read, worked out here and not for every keyword on
     // the main thread: a body runs to tens of thousands of characters.
     const std::bitset<256> &delimiters = Settings().WordDelimiters;
@@ -123,9 +125,9 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
         if (i % kElementsBetweenAbortChecks == 0)
             CheckAborted();
         const TTagNode *image = images[i];
-        const QString source = decoded(image->GetParam(u"src")).trimmed();
+        const QString source = address(image->GetParam(u"src"));
         if (!source.isEmpty()) {
-            const QString entry = QStringLiteral("[%1] - %2").arg(source, decoded(image->GetParam(u"alt")).trimmed());
+            const QString entry = QStringLiteral("[%1] - %2").arg(source, texts.Value(image->GetParam(u"alt")).trimmed());
             if (!alts.contains(entry)) {
                 alts.insert(entry);
                 t.Alts.append(entry);
@@ -137,7 +139,8 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     TTagNodeList comments;
     tree->GetTagsByType(QString(), &comments, {ntComment});
     for (qsizetype i = 0; i < comments.GetCount(); ++i) {
-        const QString text = decoded(comments.GetItem(i)->GetText()).trimmed();
+        // A comment's text holds no references: a browser reads it as written.
+        const QString text = texts.Characters(comments.GetItem(i)->GetText()).trimmed();
         if (!text.isEmpty())
             t.Comments.append(text);
     }
@@ -154,9 +157,9 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
             CheckAborted();
         const QString href = anchors[a]->GetParam(u"href");
         r.SessionIDCount += href.contains(u'?');
-        const QString address = decoded(href).trimmed();
-        if (!address.isEmpty())
-            t.Links.append(QStringLiteral("[%1] - %2").arg(address, decoded(*(anchorTexts + a)).trimmed()));
+        const QString target = address(href);
+        if (!target.isEmpty())
+            t.Links.append(QStringLiteral("[%1] - %2").arg(target, texts.Text(*(anchorTexts + a)).trimmed()));
     }
 }
 

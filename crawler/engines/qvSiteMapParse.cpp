@@ -3,6 +3,8 @@
 
 #include "qvSiteMapWorker.h"
 
+#include "qvPageTextReader.h"
+
 #include "app/qvUtilsFolders.h"
 #include "app/qvUtilsSystem.h"
 #include "data/qvClientDataSet.h"
@@ -66,9 +68,10 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     CheckAborted();
     TPageResult &r = FResult;
     r.UTF8 = r.ContentType.contains(QLatin1String("charset=utf-8"), Qt::CaseInsensitive) || IsUTF8Head(bytes);
-    const auto decoded = [&](const QString &text) { return URLDecodeText(text, r.UTF8); };
+    const TPageTextReader texts(bytes, r.ContentType.toLatin1());
     THTMLParser parser;
-    // The bytes as they are; every text taken from the page is decoded below.
+    // The bytes as they are; every text taken from the page is read by texts, every address
+    // decoded as one.
     parser.Parse(QString::fromLatin1(bytes));
     CheckAborted();
     const TTagNode *tree = parser.GetTree();
@@ -77,7 +80,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     // The page's own title and META elements, those of its head: an inline drawing's title, a
     // template's META or one of the body is not the page's.
     if (const TTagNode *title = FindPageTitle(tree))
-        r.Title = decoded(title->Render());
+        r.Title = texts.Text(title->Render());
     const TTagNodeList metas = FindPageMetas(tree);
     r.FramesCount = int(elements.Of(QStringLiteral("frame")).size());
     r.H1 = int(elements.Of(QStringLiteral("h1")).size());
@@ -95,11 +98,11 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
         CheckAborted();
         const QString name = meta->GetParam(u"name");
         if (name.compare(QLatin1String("description"), Qt::CaseInsensitive) == 0)
-            r.Description = decoded(meta->GetParam(u"content"));
+            r.Description = texts.Value(meta->GetParam(u"content"));
         else if (name.compare(QLatin1String("robots"), Qt::CaseInsensitive) == 0)
-            r.Robots = decoded(meta->GetParam(u"content"));
+            r.Robots = texts.Value(meta->GetParam(u"content"));
         else if (meta->GetParam(u"http-equiv").compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
-            r.Encoding = decoded(meta->GetParam(u"content"));
+            r.Encoding = texts.Value(meta->GetParam(u"content"));
     }
     for (const TTagNode *link : elements.Of(QStringLiteral("link"))) {
         const QString rel = link->GetParam(u"rel");
@@ -118,9 +121,9 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
             base = href;
     CheckAborted();
     if (FSettings.OnPageTexts)
-        ParseOnPageTexts(tree, elements, metas);
+        ParseOnPageTexts(tree, elements, metas, texts);
 
-    ParseLinks(tree, elements, base);
+    ParseLinks(tree, elements, base, texts);
     CheckAborted();
     if (FSettings.BackLinksChecker)
         BackLinkValues();
@@ -151,7 +154,8 @@ static QString AbsoluteLink(const QString &base, const QString &value, bool utf8
     return link;
 }
 
-void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, const QString &base)
+void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, const QString &base,
+                             const TPageTextReader &texts)
 {
     TPageResult &r = FResult;
     const QString pageDomain = ExtractDomain(r.PageHost, FSettings.ScanSubDomains);
@@ -203,7 +207,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, c
                 if (at >= 0 && at + page.size() == link.size())
                     link.truncate(at + 1);
             }
-            const QString anchor = URLDecodeText(anchors[size_t(e)], r.UTF8);
+            const QString anchor = texts.Text(anchors[size_t(e)]);
             const auto addOutLink = [&] {
                 const int item = r.OutLinks.ForceAdd(link);
                 r.OutLinks.AddRef(item, TLinkRefValue{tagAttrib.Tag, anchor, rel});

@@ -6,8 +6,8 @@
 #include "qvSiteMapWorker.h"
 
 #include "data/qvClientDataSet.h"
+#include "html/HTMLCharset.h"
 #include "html/htmlmisc.h"
-#include "web/ThisAndThatText.h"
 #include "web/qvUtilsText.h"
 #include "web/qvWebSettings.h"
 
@@ -331,7 +331,9 @@ QString TXMLUrlItem::DecodedContent() const
         return {};
     // No more than a crawl reads of a page: an old cache file may be larger.
     const QByteArray bytes = file.read(MaxPageBytes());
-    return URLDecodeText(QString::fromLatin1(bytes), IsUTF8Text(bytes.left(1024)));
+    // The page's characters, its markup and references as written: a reader parses it and reads
+    // its texts as HTML text.
+    return DecodeHTML(bytes, GetContentType().toLatin1());
 }
 
 QString TXMLUrlItem::ShownTitle() const

@@ -392,6 +392,7 @@ public:
     void Clear();
     double AutoPriority() const;
     int GetLinksCount() const;
+    // The cached page as characters of its character set, markup and references as written.
     QString DecodedContent() const;
     // The worker's settings as this record holds them now.
     TPageSettings PageSettings() const;

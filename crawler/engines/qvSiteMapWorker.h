@@ -7,6 +7,8 @@
 // Deliberate deviations from the classic worker:
 // - link addresses keep the escapes they were written with ("a%23b.html" stays that page) and
 //   have their character references decoded as browsers do;
+// - the page's texts (title, META values, headings, link texts, ALT, body) are read as a
+//   browser reads them, in the page's character set (TPageTextReader), never URL-decoded;
 // - a body stops at the largest page size (a setting), and a transfer ends after a time derived
 //   from g_Timeout and that size, so a site cannot fill the memory, the disk or a worker;
 // - a 301 or 303 to an address that is not http or https fails the page and is not adopted;
@@ -34,6 +36,8 @@ class TTagNode;
 class TTagNodeList;
 
 namespace qvSiteMapTypes {
+
+class TPageTextReader;
 
 // Elements handled between two checks whether the worker was told to stop.
 inline constexpr qsizetype kElementsBetweenAbortChecks = 256;
@@ -120,10 +124,12 @@ private:
     void FetchHTTP();
     void ReadLocalFile();
     void ParsePage(const QByteArray &bytes);
-    void ParseLinks(const ::TTagNode *tree, const ::TElementIndex &index, const QString &base);
+    void ParseLinks(const ::TTagNode *tree, const ::TElementIndex &index, const QString &base,
+                    const TPageTextReader &texts);
     // The site check engine's texts (qvSiteCheckerTypesParse.cpp); metas are the page's own
     // (FindPageMetas).
-    void ParseOnPageTexts(const ::TTagNode *tree, const ::TElementIndex &elements, const ::TTagNodeList &metas);
+    void ParseOnPageTexts(const ::TTagNode *tree, const ::TElementIndex &elements, const ::TTagNodeList &metas,
+                          const TPageTextReader &texts);
     void BackLinkValues();
     void Validate();
     void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);

@@ -37,7 +37,6 @@ const QString kSection = QStringLiteral("Site Checker");
 constexpr int kViews[kToolCount] = {0, 1, 7, 8};
 constexpr int kHelpContexts[kToolCount] = {41, 52, 53, 54};
 const char *const kTabKeys[kToolCount] = {"tsLinkValidator", "tsHTMLValidator", "tsLoadTime", "tsSchrinker"};
-const char *const kLastKeys[kToolCount] = {"IDS_Last1", "IDS_Last2", "IDS_Last3", "IDS_Last4"};
 
 TLinkTags DefaultTags() { return TLinkTags{ltA, ltAREA, ltFRAME, ltIFRAME}; }
 

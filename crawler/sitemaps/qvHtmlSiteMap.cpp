@@ -7,15 +7,14 @@
 #include "data/qvTextTable.h"
 #include "data/rprtr.h"
 #include "html/htmlmisc.h"
+#include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTree.h"
 #include "model/qvClassesProject.h"
-#include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvWebSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -25,9 +24,6 @@ namespace {
 
 using qvSiteMapCustomize::HtmlSiteMapOptions;
 using qvSiteMapCustomize::THtmlSiteMapOptions;
-
-// The charset test looks at the head of a page only, as the crawler does.
-constexpr int kCharsetProbeBytes = 1024;
 
 // One element of a page's block: a link when asked, plain text when shown, else nothing.
 QString Element(const char *cssClass, bool asLink, bool shown, const QString &link, const QString &text,
@@ -56,22 +52,15 @@ QString ProjectTitle()
 
 } // namespace
 
-QString ContentSample(const QString &cachedFile, int length)
+QString ContentSample(const QString &html, int length)
 {
-    QFile file(cachedFile);
-    if (cachedFile.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    // No more than a crawl reads of a page: an old cache file may be larger.
-    const QByteArray bytes = file.read(MaxPageBytes());
-    const bool utf8 = IsUTF8Text(bytes.left(kCharsetProbeBytes));
     THTMLParser parser;
-    // The text keeps one character per byte until URLDecodeText turns it into characters.
-    parser.Parse(QString::fromLatin1(bytes));
+    parser.Parse(html);
     TTagNodeList bodies;
     parser.GetTree()->GetTags(QStringLiteral("BODY"), &bodies);
     if (bodies.GetCount() == 0)
         return {};
-    QString sample = URLDecodeText(bodies.GetItem(0)->InnerText(), utf8).trimmed();
+    QString sample = ReadHTMLText(bodies.GetItem(0)->InnerText(), false).trimmed();
     sample.replace(u'\t', u' ').replace(QStringLiteral("  "), QStringLiteral(" "));
     if (sample.size() > length)
         sample = sample.left(std::max(length - 3, 0)) + QStringLiteral("...");
@@ -100,7 +89,7 @@ QStringList SiteMapLines(const QList<const qvSiteMapTypes::TXMLUrlItem *> &pages
         if (o.HrefURL || o.DisplayURL)
             line += Element("sm_url", o.HrefURL, o.DisplayURL, link, ReadableAddress(page->Loc));
         if (o.HrefContent || o.DisplayContent)
-            line += Element("sm_content", o.HrefContent, o.DisplayContent, link, ContentSample(page->GetCachedFile(), o.ContentLength));
+            line += Element("sm_content", o.HrefContent, o.DisplayContent, link, ContentSample(page->DecodedContent(), o.ContentLength));
         lines << line;
     }
     return lines;

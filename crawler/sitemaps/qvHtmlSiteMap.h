@@ -24,9 +24,9 @@ void WriteHtmlSiteMap(const QList<const qvSiteMapTypes::TXMLUrlItem *> &pages, c
 // std::runtime_error when it cannot be copied.
 void CopyStyleSheetBeside(const QString &savedPage);
 
-// The body text of a cached page, cut to length characters with "..." (empty when the file
-// does not exist).
-QString ContentSample(const QString &cachedFile, int length);
+// The body text of a page (its characters, TXMLUrlItem::DecodedContent) read as HTML text, cut
+// to length characters with "..."; empty for a page without body.
+QString ContentSample(const QString &html, int length);
 
 // Where the site map links a page: loc itself, or with relative links the address relative to
 // baseURL, ending in the default page name where it names a folder.

@@ -3,6 +3,7 @@
 #include "browser/qvBrowserChromium.h"
 #include "data/qvSharedTexts.h"
 #include "data/qvTextTable.h"
+#include "html/HTMLEntities.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
@@ -19,8 +20,8 @@ QList<TMetaElement> MetaElementsOf(const TTagNode *page)
 {
     QList<TMetaElement> metas;
     for (const TTagNode *meta : FindPageMetas(page))
-        metas.append({HTMLUnescape(meta->GetParam(u"name")), HTMLUnescape(meta->GetParam(u"http-equiv")),
-                      HTMLUnescape(meta->GetParam(u"content"))});
+        metas.append({ReadHTMLText(meta->GetParam(u"name"), true), ReadHTMLText(meta->GetParam(u"http-equiv"), true),
+                      ReadHTMLText(meta->GetParam(u"content"), true)});
     return metas;
 }
 
@@ -32,7 +33,7 @@ QString HtmlLangOf(const QString &source)
         return {};
     QStringList params;
     ParseTagText(match.captured(0), params);
-    return HTMLUnescape(ParamValue(params, u"lang")).trimmed();
+    return ReadHTMLText(ParamValue(params, u"lang"), true).trimmed();
 }
 
 bool HasTitleElement(const TTagNode *page) { return FindPageTitle(page) != nullptr; }

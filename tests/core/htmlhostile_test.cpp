@@ -3,6 +3,7 @@
 // one near 64; the bound lies halfway between them on a log scale, so that a loaded machine's
 // cache misses on the larger tree (a deep nesting measured 12.9 once) do not fail a linear parse.
 
+#include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
 #include "QStringPrinter.h"
@@ -74,7 +75,7 @@ void ParseLikeACaller(const QString &page)
     parser.SetOnSyntaxWarning([&warnings](THTMLParser *, const QString &) { ++warnings; });
     parser.SetOnHTMLTag([](THTMLParser *, TTagNode *node) { (void)node->GetParam(u"href"); });
     parser.Parse(page);
-    const QString text = HTMLUnescape(parser.GetTree()->GetPCData());
+    const QString text = ReadHTMLText(parser.GetTree()->GetPCData(), false);
     EXPECT_LE(text.size(), page.size());
 }
 

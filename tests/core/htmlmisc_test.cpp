@@ -9,55 +9,9 @@
 
 namespace {
 
-struct TextCase { const char16_t *input; const char16_t *expected; };
-
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
 
 } // namespace
-
-// Catches references decoded too eagerly (AT&T, "a & b", a name of another letter case, a name
-// without ";" that browsers read only with it) or not at all (hex, no semicolon, the names
-// beyond Latin-1 such as "&ndash;").
-TEST(HTMLUnescape, DecodesKnownReferencesAndKeepsTheRest)
-{
-    const TextCase cases[] = {
-        {u"AT&T", u"AT&T"},
-        {u"&copy; 2010", u"\u00A9 2010"},
-        {u"&#x41;&#66;", u"AB"},
-        {u"&#X41;", u"A"},
-        {u"&#$42;", u"&#$42;"},             // "$" is no name character here
-        {u"&unknown;", u"&unknown;"},
-        {u"a & b", u"a & b"},
-        {u"&AMP;&LT;&Lt;", u"&<\u226A"},
-        {u"&ndash; &hellip;&NotEqualTilde;", u"\u2013 \u2026\u2242\u0338"},
-        {u"&ndash x", u"&ndash x"},
-        {u"&nbsp;x", u" x"},
-        {u"&copy 2010", u"\u00A9 2010"},     // a blank ends the name and stays
-        {u"a&lt<b", u"a<<b"},                 // so does "<"
-        {u"&amp,x", u"&amp,x"},              // any other end keeps the reference
-        {u"&#0;&#;&#x;", u"&#0;&#;&#x;"},
-        {u"&#12a;", u"&#12a;"},
-        {u"&;", u"&;"},
-        {u"x &amp", u"x &amp"},              // a name reaching the end
-        {u"&#128512;", u"\U0001F600"},
-        {u"&#xD800;&#x110000;", u"\uFFFD\uFFFD"},
-        {u"&#99999999999999999999;", u"&#99999999999999999999;"},
-        {u"&apos;", u"'"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(HTMLUnescape(S(c.input)), S(c.expected)) << S(c.input).toStdString();
-}
-
-TEST(DecodeEntityRef, ReadsNumbersInThreeNotations)
-{
-    EXPECT_EQ(DecodeEntityRef("#65"), "A");
-    EXPECT_EQ(DecodeEntityRef("#x42"), "B");
-    EXPECT_EQ(DecodeEntityRef("#$43"), "C");
-    EXPECT_EQ(DecodeEntityRef("#-1"), "");
-    EXPECT_EQ(DecodeEntityRef("COPY"), QString(QChar(0xA9)));
-    EXPECT_EQ(DecodeEntityRef("Copy"), "");
-    EXPECT_EQ(DecodeEntityRef(""), "");
-}
 
 // Catches a name of the table that the lookup misses (the table out of order, a name cut) or
 // reads as another.
@@ -108,14 +62,35 @@ TEST(HTMLEntities, ReadsReferencesAsBrowsersDo)
     }
 }
 
+// Catches a page's text read otherwise than a browser reads it: "+" and "%" taken for an
+// address's escapes, an old name without ";" left as written, a no-break space made a blank, a
+// reference decoded twice, an old name before "=" read in a value.
+TEST(ReadHTMLText, ReadsAPagesTextAsABrowserDoes)
+{
+    const struct { const char16_t *text; bool attribute; const char16_t *read; } cases[] = {
+        {u"C++ &amp; C# tools + 100%25 cotton", false, u"C++ & C# tools + 100%25 cotton"},
+        {u"Café C++ tools %41", false, u"Café C++ tools %41"},
+        {u"Tom &amp Jerry &copy 2024", false, u"Tom & Jerry © 2024"},
+        {u"Tom &amp Jerry &copy 2024", true, u"Tom & Jerry © 2024"},
+        {u"a&nbsp;&nbsp;&nbsp;b", false, u"a   b"},
+        {u"&amp;lt; &amp;#65;", false, u"&lt; &#65;"},
+        {u"?a=1&copy=2&amp=3", false, u"?a=1©=2&=3"},
+        {u"?a=1&copy=2&amp=3", true, u"?a=1&copy=2&amp=3"},
+        {u"AT&T & &bogus; &#x; &", false, u"AT&T & &bogus; &#x; &"},
+        {u"&#150;&#x1F600&#0;", false, u"–😀�"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadHTMLText(S(c.text), c.attribute), S(c.read)) << S(c.text).toStdString() << " " << c.attribute;
+}
+
 // Catches a wrong replacement order ("&lt;" turning into "&amp;lt;" or the reverse).
 TEST(HTMLEscape, EscapesAmpersandFirstAndReadsBack)
 {
     const QString text = QStringLiteral("a<b & \"c\" 'd'>");
     EXPECT_EQ(HTMLEscape(text), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
-    EXPECT_EQ(HTMLUnescape(HTMLEscape(text)), text);
+    EXPECT_EQ(ReadHTMLText(HTMLEscape(text), false), text);
     EXPECT_EQ(HTMLEscapeAttribute(text), "a&lt;b &amp; &quot;c&quot; 'd'&gt;");
-    EXPECT_EQ(HTMLUnescape(HTMLEscapeAttribute(text)), text);
+    EXPECT_EQ(ReadHTMLText(HTMLEscapeAttribute(text), true), text);
 }
 
 struct TagCase { const char *text; const char *name; QStringList params; };
@@ -149,7 +124,7 @@ TEST(BuildTagText, QuotesValuesSoTheTagStaysWellFormed)
     EXPECT_EQ(both, "<a title=\"it's &quot;x&quot;\">");
     QStringList params;
     ParseTagText(both, params);
-    EXPECT_EQ(HTMLUnescape(ParamValue(params, u"TITLE")), "it's \"x\"");
+    EXPECT_EQ(ReadHTMLText(ParamValue(params, u"TITLE"), true), "it's \"x\"");
 }
 
 TEST(ParamValue, LooksUpNamesIgnoringCase)

@@ -72,7 +72,7 @@ TEST(TTop10Item, AnalysesThePageSource)
     EXPECT_TRUE(item.GetBody().startsWith("Main heading X Sub Third")) << item.GetBody().toStdString();
     EXPECT_EQ(item.GetAlts(), (QStringList{"[a.gif] - Alt & text", "[b.gif] - ", "[big.png] - "}));
     EXPECT_EQ(item.GetImagesArea(), 10 * 20 + 2 * 3 + 10000000000LL);
-    EXPECT_EQ(item.GetComments(), QStringList{"note &"});
+    EXPECT_EQ(item.GetComments(), QStringList{"note &amp;"}); // a comment holds no references
     EXPECT_EQ((QList<int>{item.GetFramesCount(), item.GetEmbeddedCSSs(), item.GetExternalCSS(),
                           item.GetScriptsCount(), item.GetExternalScripts(), item.GetEmbeddedScripts()}),
               (QList<int>{2, 1, 1, 2, 1, 1}));
@@ -169,9 +169,9 @@ TEST(TTop10Item, NestedUnclosedElementsKeepEachTextShort)
     TTop10Item item;
     item.ParseHTMLSource(titles);
     // A title's content is text, as a browser reads it: the titles nested in the first are its
-    // text, no second title.
+    // text, tags and all, no second title.
     EXPECT_EQ(item.GetDuplicatedTitle(), "");
-    EXPECT_TRUE(item.GetTitle().startsWith("title000 title001")) << item.GetTitle().left(60).toStdString();
+    EXPECT_TRUE(item.GetTitle().startsWith("title000 <title>title001")) << item.GetTitle().left(60).toStdString();
 }
 
 // Catches each text of a block of nested bold tags never closed kept in every bold text around

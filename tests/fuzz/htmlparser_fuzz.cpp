@@ -4,6 +4,7 @@
 
 #include "FuzzInput.h"
 #include "html/HTMLCharset.h"
+#include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
 
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Require(events <= nodes.GetCount(), "at most one event per node");
     (void)parser.GetTree()->Render();
     (void)parser.GetTree()->InnerText();
-    (void)HTMLUnescape(text);
+    (void)ReadHTMLText(text, false);
+    (void)ReadHTMLText(text, true);
 
     parser.SetHTML(text);
     (void)parser.GetTitle();

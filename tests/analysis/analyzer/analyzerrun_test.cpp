@@ -221,6 +221,35 @@ TEST_F(AnalyzerRun, OtherSitesAreScoredButNotSaved)
     EXPECT_NE(Record(QStringLiteral("/about.html")), nullptr);
 }
 
+// Catches a crawled title measured and listed otherwise than a browser's document.title holds
+// it: read as an address ("+" a blank, "%25" a "%") or with the old references a browser reads
+// without ";" counted as written.
+TEST_F(AnalyzerRun, TitleLengthIsThatOfTheTitleABrowserShows)
+{
+    const struct { const char *title; const char16_t *shown; } rows[] = {
+        {"Tom &amp Jerry &copy 2024", u"Tom & Jerry \u00A9 2024"},
+        {"C++ &amp; C# tools + 100%25 cotton", u"C++ & C# tools + 100%25 cotton"},
+    };
+    FakeHttpServer other;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const std::string page = std::string("<html><head><title>") + rows[i].title + "</title></head><body>x</body></html>";
+        other.server().Get("/" + std::to_string(i) + ".html", [page](const httplib::Request &, httplib::Response &res) {
+            res.set_content(page, "text/html");
+        });
+    }
+    other.Start();
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const QString shown = QString::fromUtf16(rows[i].shown);
+        run.AnalyseURL(other.url(QStringLiteral("/%1.html").arg(i)), QStringLiteral("tools"));
+        ASSERT_TRUE(Finish());
+        ASSERT_EQ(run.SiteCheckManager->GetXMLUrlItems()->Count(), 1);
+        TXMLUrlItem *page = run.SiteCheckManager->GetXMLUrlItems()->GetItem(0);
+        EXPECT_EQ(page->ShownTitle(), shown);
+        EXPECT_EQ(page->GetOptimizationItems()->FindByID(0x743)->GetData(),
+                  QStringLiteral("Title is %1 characters long.").arg(shown.size()));
+    }
+}
+
 // Catches keywords typed into a loaded state lost on leaving the view: the loaded state's base
 // address is the scan address, which at a start names no site, or another site scanned before.
 TEST_F(AnalyzerRun, EditsOfALoadedStateAreSavedWhenTheViewIsLeft)

@@ -268,6 +268,22 @@ TEST(HomePageChecksTest, TitleMetaAndHeadingChecks)
     });
 }
 
+// Catches a title measured otherwise than a browser's document.title holds it: no-break spaces
+// read as blanks and run together, old references without ";" counted as written, "+" or "%"
+// taken for an address's escapes.
+TEST(HomePageChecksTest, TitleLengthIsThatOfTheTitleABrowserShows)
+{
+    const struct { const char *title; int length; } rows[] = {
+        {"Spring&nbsp;&nbsp;&nbsp;sale 2024", 18},
+        {"Tom &amp Jerry &copy 2024", 18},
+        {"C++ &amp; C# tools + 100%25 cotton", 30},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(Score(0x743, Head(QStringLiteral("<title>%1</title>").arg(QLatin1String(row.title))), "shoes").Data,
+                  QStringLiteral("Title is %1 characters long.").arg(row.length))
+            << row.title;
+}
+
 // Catches a refresh of a minute or more that loses its recommendation at full value.
 TEST(HomePageChecksTest, LongRefreshKeepsItsRecommendation)
 {

@@ -513,6 +513,50 @@ TEST_F(PageWorker, RepeatedTitlesOverLinesAreOneLineEachAndTheTitleIsKeptAsWritt
     EXPECT_EQ(r.Texts.DuplicatedTitle, "Spring sale\nSecond one");
 }
 
+// Catches a page's texts read as addresses ("+" a blank, "%25" a "%", "%41" an "A"), the old
+// references a browser reads without ";" left as written, no-break spaces made blanks, and
+// texts not read in the page's own character set: every text of the page (title, META values,
+// headings, bold and link texts, ALT, body) as a browser reads it.
+TEST_F(PageWorker, PageTextsAreReadAsABrowserReadsThem)
+{
+    struct Row { const char *contentType; const char *head; const char *text; const char16_t *read; };
+    const Row rows[] = {
+        {"text/html; charset=utf-8", "", "C++ &amp; C# tools + 100%25 cotton", u"C++ & C# tools + 100%25 cotton"},
+        {"text/html; charset=utf-8", "", "Caf\xC3\xA9 C++ tools %41", u"Caf\u00E9 C++ tools %41"},
+        {"text/html; charset=utf-8", "", "Tom &amp Jerry &copy 2024", u"Tom & Jerry \u00A9 2024"},
+        {"text/html; charset=utf-8", "", "Spring&nbsp;&nbsp;&nbsp;sale", u"Spring\u00A0\u00A0\u00A0sale"},
+        {"text/html", "<meta charset=\"windows-1251\">", "\xCF\xF0\xE8\xE2\xE5\xF2 + 1%25",
+         u"\u041F\u0440\u0438\u0432\u0435\u0442 + 1%25"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::string text = row.text;
+        const std::string page = std::string("<html><head>") + row.head + "<title>" + text + "</title>"
+                               + "<meta name=\"description\" content=\"" + text + "\"><meta name=\"keywords\" content=\""
+                               + text + "\"></head><body><h1>" + text + "</h1><b>" + text + "</b> <a href=\"/b.html\">" + text
+                               + "</a><img src=\"a.png\" alt=\"" + text + "\"></body></html>";
+        const std::string path = "/texts" + std::to_string(++servedPages) + ".html";
+        site.server().Get(path, [page, type = std::string(row.contentType)](const httplib::Request &, httplib::Response &res) {
+            res.set_content(page, type);
+        });
+        TPageSettings settings = PageAt(site.url(QString::fromStdString(path)));
+        settings.OnPageTexts = true;
+        const TPageResult r = Fetch(settings);
+        ASSERT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
+        const QString read = QString::fromUtf16(row.read);
+        EXPECT_EQ(r.Title, read);
+        EXPECT_EQ(r.Description, read);
+        EXPECT_EQ(r.Texts.Keywords, read);
+        EXPECT_EQ(r.Texts.H1s, QStringList{read});
+        EXPECT_EQ(r.Texts.Bolds, QStringList{read});
+        EXPECT_EQ(r.Texts.Alts, QStringList{QStringLiteral("[a.png] - ") + read});
+        EXPECT_EQ(r.Texts.Links, QStringList{QStringLiteral("[/b.html] - ") + read});
+        ASSERT_EQ(r.OutLinks.Items().size(), 1);
+        EXPECT_EQ(r.OutLinks.Items().first().Refs.first().Ancor, read);
+        EXPECT_EQ(r.Texts.Body, QStringList(3, read).join(u' '));
+    }
+}
+
 // Catches a resource that is downloaded although its headers suffice, and a Last-Modified
 // stored in GMT instead of local time.
 TEST_F(PageWorker, OtherContentIsJudgedByItsHeaders)

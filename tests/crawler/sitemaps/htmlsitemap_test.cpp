@@ -224,16 +224,41 @@ TEST_F(HtmlSiteMapTest, ContentSampleIsCutBodyText)
         {"<html><body>Some text here</body></html>", 10, "Some te..."},
         {"<html><body>Some text here</body></html>", 14, "Some text here"},
         {"<html><head><title>x</title></head><body>\tA\t\tB &amp; C  </body></html>", 100, "A B & C"},
-        {"<html><head><meta charset=\"utf-8\" http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"
-         "<body>Gr\xC3\xBC\xC3\x9F" "e</body></html>", 100, "Grüße"},
         {"<html><body></body></html>", 0, ""},
+        {"<html><head><title>No body</title></head></html>", 100, ""},
     };
-    for (const Row &row : rows) {
-        const QString file = WriteFile(dir.filePath(QStringLiteral("page.cache")), row.html);
-        EXPECT_EQ(ContentSample(file, row.length), QString::fromUtf8(row.sample)) << row.html << " / " << row.length;
-    }
-    EXPECT_EQ(ContentSample(dir.filePath(QStringLiteral("missing.cache")), 100), QString());
+    for (const Row &row : rows)
+        EXPECT_EQ(ContentSample(QString::fromUtf8(row.html), row.length), QString::fromUtf8(row.sample)) << row.html << " / " << row.length;
     EXPECT_EQ(ContentSample(QString(), 100), QString());
+}
+
+// Catches a cached page's sample read as an address ("+" a blank, "%25" a "%"), the old
+// references a browser reads without ";" left as written, and a page not read in its own
+// character set (declared in the page or only by its server), or a page's missing file
+// giving anything.
+TEST_F(HtmlSiteMapTest, ContentSampleIsTheBodyAsABrowserReadsIt)
+{
+    HtmlSiteMapOptions().DisplayContent = true;
+    const struct { const char *bytes; const char *contentType; const char *sample; } rows[] = {
+        {"<html><body>C++ &amp; C# tools + 100%25 cotton</body></html>", "text/html", "C++ &amp; C# tools + 100%25 cotton"},
+        {"<html><body>Tom &amp Jerry &copy 2024</body></html>", "text/html", "Tom &amp; Jerry \u00A9 2024"},
+        {"<html><head><meta charset=\"utf-8\"></head><body>Gr\xC3\xBC\xC3\x9F" "e %41</body></html>", "text/html",
+         "Gr\u00FC\u00DFe %41"},
+        {"<html><body>\xCF\xF0\xE8\xE2\xE5\xF2 + 1%25</body></html>", "text/html; charset=windows-1251",
+         "\u041F\u0440\u0438\u0432\u0435\u0442 + 1%25"},
+    };
+    for (const auto &row : rows) {
+        records.clear();
+        TXMLUrlItem *page = Page(QStringLiteral("http://example.test/"), QStringLiteral("Home"));
+        page->SetContentType(QString::fromLatin1(row.contentType));
+        page->SetCachedFile(WriteFile(dir.filePath(QStringLiteral("p.cache")), row.bytes));
+        const QString html = Written();
+        EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"sm_content\">%1</span>").arg(QString::fromUtf8(row.sample))))
+            << html.toStdString();
+    }
+    records.clear();
+    Page(QStringLiteral("http://example.test/"), QStringLiteral("Home"))->SetCachedFile(dir.filePath(QStringLiteral("gone.cache")));
+    EXPECT_TRUE(Written().contains(QStringLiteral("<span class=\"sm_content\"></span>")));
 }
 
 // Catches a sample inserted raw into the page.
