@@ -1,9 +1,9 @@
 #include "qvKeywordPhrases.h"
 
 #include "data/qvDataModule.h"
+#include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTextRuns.h"
-#include "web/ThisAndThatText.h"
 
 #include <QRegularExpression>
 
@@ -107,7 +107,7 @@ QStringList SplitPhrases(const QString &text)
 {
     static const QRegularExpression cuts(QStringLiteral("[!\"(),.:;?\\[\\]|\\r\\n]"));
     QStringList phrases;
-    for (const QString &piece : DecodeEntities(text, false).split(cuts)) {
+    for (const QString &piece : ReadHTMLText(text, false).split(cuts)) {
         const QString line = BlankWhiteSpace(piece.trimmed());
         if (line.isEmpty())
             continue;

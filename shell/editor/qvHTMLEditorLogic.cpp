@@ -1,5 +1,6 @@
 #include "qvHTMLEditorLogic.h"
 
+#include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
 #include "model/qvTypes.h"
 #include "web/ThisAndThatText.h"
@@ -16,11 +17,10 @@ TToolRow RowOf(TTagNode *node, const QString &caption, const QString &text)
     return {caption, text, node->GetParam(u"ID"), node->GetLineStart() - 1, node->GetColStart(), node};
 }
 
-// Most link texts hold no entity; those skip the decoder's copy.
+// A heading's or link's text as a browser shows it.
 QString PCDataText(const TTagNode *node)
 {
-    const QString text = node->GetPCData();
-    return text.contains(u'&') ? DecodeEntities(text, false) : text;
+    return ReadHTMLText(node->GetPCData(), false);
 }
 
 QStringView Unquoted(QStringView text)
@@ -170,7 +170,7 @@ TToolLists BuildToolLists(THTMLParser &parser, const QString &text)
     for (TTagNode *node : found.Links)
         lists.Links.append(RowOf(node, node->GetParam(u"HREF"), PCDataText(node)));
     for (TTagNode *node : found.Images)
-        lists.Images.append(RowOf(node, node->GetParam(u"SRC"), node->GetParam(u"ALT")));
+        lists.Images.append(RowOf(node, node->GetParam(u"SRC"), ReadHTMLText(node->GetParam(u"ALT"), true)));
     return lists;
 }
 

@@ -45,6 +45,9 @@ TEST(KeywordPhrases, ShortLinesStayWholeAndLongOnesGiveTheirWords)
         {"tab\tjoined", {"tab joined", "tab", "joined"}},
         {"no\u00A0break\fat all\u2003here", {"no", "break", "at", "all", "here"}},
         {"caf&eacute; &amp; bar|tips", {"café & bar", "café", "&", "bar", "tips"}},
+        // A page's text as a browser reads it: old names without ";", "+" and "%" as they stand.
+        {"Tom &amp Jerry", {"Tom & Jerry", "Tom", "&", "Jerry"}},
+        {"&copy 2024|C++ 100%25", {"© 2024", "©", "2024", "C++ 100%25", "C++", "100%25"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SplitPhrases(c.text), c.phrases) << c.text.toStdString();

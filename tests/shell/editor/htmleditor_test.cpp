@@ -991,6 +991,28 @@ TEST_F(HTMLEditorWindow, BrokenLinksListEachOccurrence)
     EXPECT_EQ(form.lvLinks->currentIndex().row(), 0);
 }
 
+// Catches heading, link and ALT texts shown with references left as written or an address's
+// decoding ("+" as a blank, "%41" as "A").
+TEST_F(HTMLEditorWindow, ToolListsShowTextsAsABrowserDoes)
+{
+    const QString page = File("page.html",
+                              "<h1>Tom &amp Jerry &copy 2024</h1>\n"
+                              "<a href=\"a.html\">C++ &amp; C# + 100%25 %41</a>\n"
+                              "<img src=\"b.png\" alt=\"Caf&eacute &copy=2\">\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    const struct { int mode; QTreeView *TfrmHTMLEditor::*list; const char *text; } cases[] = {
+        {2, &TfrmHTMLEditor::lvHeadings, "Tom & Jerry \u00A9 2024"},
+        {3, &TfrmHTMLEditor::lvLinks, "C++ & C# + 100%25 %41"},
+        {4, &TfrmHTMLEditor::lvAlts, "Caf\u00E9 &copy=2"},
+    };
+    for (const auto &c : cases) {
+        form.SetMode(c.mode);
+        ASSERT_EQ((form.*(c.list))->model()->rowCount(), 1) << "mode " << c.mode;
+        EXPECT_EQ(Cell(form.*(c.list), 0, 1), QString::fromUtf8(c.text)) << "mode " << c.mode;
+    }
+}
+
 // Catches a column click that sorts the wrong column or always in one direction.
 TEST_F(HTMLEditorWindow, ColumnClicksSortTheListBothWays)
 {
