@@ -227,6 +227,32 @@ TEST(MetaProjInsert, ATemplatesConditionsAndFilledValuesStayTheServers)
     }
 }
 
+// Catches a META whose value holds a template's tag or a server-side include with quotes of
+// their own ended at the tag's first ">": Insert took out the start of the element and left
+// '">' alone on a line of the head. The META is read whole: it stays or goes as one.
+TEST(MetaProjInsert, AMetaWhoseValueHoldsATagWithQuotesIsReadWhole)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.tmpl");
+    for (const char *meta : {"<meta name=\"description\" content=\"<TMPL_VAR NAME=\"description\">\">",
+                             "<meta name=\"description\" content=\"<!--#echo var=\"DESC\" -->\">",
+                             "<meta name=\"keywords\" content=\"<!--#include virtual=\"/keywords.txt\" -->\" />"}) {
+        SCOPED_TRACE(meta);
+        const QByteArray page = QByteArray("<html>\n<head>\n<title>T</title>\n") + meta + "\n</head>\n<body>x</body>\n</html>\n";
+        ASSERT_TRUE(qv::test::WriteBytes(file, page));
+        TMetaProj project;
+        project.AddTag("description", "New", {}, {});
+        project.AddTag("keywords", "new", {}, {});
+        ASSERT_EQ(project.InsertInHTMLFile(file), 0);
+        const QByteArray written = qv::test::ReadBytes(file);
+        EXPECT_TRUE(written.contains(meta) || (!written.contains("<!--#") && !written.contains("TMPL")))
+            << written.toStdString();
+        for (const QByteArray &line : written.split('\n'))
+            EXPECT_TRUE(page.split('\n').contains(line) || (line.startsWith("<meta name=") && line.endsWith("\" />")))
+                << line.toStdString();
+    }
+}
+
 // Catches a head the program reads whole (a wrapper that always writes what it holds, PHP code
 // holding quotes and brackets before the HTML tag and in the head) taken for the server's, so
 // that its old description stayed beside the new one (three runs left three), or not found at
