@@ -156,7 +156,8 @@ private:
     int FLtRow = 0;
     int FLtCol = 0;
     char16_t FQuote = 0;       // inside a quoted attribute value of a start tag
-    qsizetype FValueEnd = 0;   // where that value's closing quote stands (the text's size: none)
+    qsizetype FValueEnd = -1;  // where that value's closing quote stands once read (the text's
+                               // size: none); -1 before
     bool FValueMayStart = false;  // after "=" in a start tag: a quote opens a value
 };
 
@@ -264,7 +265,16 @@ bool Machine::SkipPlainRun()
     if (FState == State::Tag) {
         if (!FQuote)
             return false;
-        i = FValueEnd;
+        i = FValueEnd >= 0 ? FValueEnd : FindEither(FChars, from, FSize, FQuote, u'<');
+        if (i < FSize && FChars[i] == u'<') {
+            // Most values hold no "<" and end at their first quote. In others a tag or code
+            // may hold quotes of its own; the tree's readers of the start tag end the value
+            // where this parse did.
+            bool pastFirstQuote = false;
+            FValueEnd = i = FReader.ValueEnd(from, QChar(FQuote), &pastFirstQuote);
+            if (pastFirstQuote)
+                FSource->valuesPastQuotes.append({from, FValueEnd});
+        }
     } else if (FState == State::Text || FState == State::RawText || FState == State::Comment) {
         i = FindEither(FChars, from, FSize, u'<', u'>');
     } else {
@@ -342,15 +352,7 @@ void Machine::TrackTagQuotes(char16_t c)
 {
     if ((c == u'"' || c == u'\'') && FValueMayStart) {
         FQuote = c;
-        // Most values hold no "<" and end at their first quote. In others a tag or code may
-        // hold quotes of its own; the tree's readers of the start tag end the value where this
-        // parse did.
-        FValueEnd = FindEither(FChars, FIndex + 1, FSize, c, u'<');
-        bool pastFirstQuote = false;
-        if (FValueEnd < FSize && FChars[FValueEnd] == u'<')
-            FValueEnd = FReader.ValueEnd(FIndex + 1, QChar(c), &pastFirstQuote);
-        if (pastFirstQuote)
-            FSource->valuesPastQuotes.append({FIndex + 1, FValueEnd});
+        FValueEnd = -1;
     }
     if (c == u'=')
         FValueMayStart = true;
