@@ -68,7 +68,7 @@ class Machine {
 public:
     Machine(THTMLParser &parser, const QString &text, TTagNode *tree)
         : FParser(parser), FSource(new THTMLSource(text)), FText(FSource->text),
-          FChars(reinterpret_cast<const char16_t *>(FText.utf16())), FSize(FText.size()), FTree(tree)
+          FChars(reinterpret_cast<const char16_t *>(FText.utf16())), FSize(FText.size()), FReader(FText), FTree(tree)
     {
     }
 
@@ -126,10 +126,9 @@ private:
     void TrackTagQuotes(char16_t c);
     // Passes characters that change nothing but counts; true at the end of the text.
     bool SkipPlainRun();
-    // At a "<": a server page's code or tag that opens here and is closed is passed whole, as
-    // a node of its own in text or as part of the tag it stands in; false when none opens.
+    // At a "<": a server page's code that opens here and is closed is passed whole, as a node of
+    // its own in text or as part of the tag it stands in; false when none opens.
     bool SkipServerPart();
-    qsizetype ServerPartEnd() const;
     // Moves over the characters up to `to` (exclusive), counting rows and columns.
     void PassTo(qsizetype to);
     void Warn(TErrorType type, const QString &text);
@@ -139,6 +138,9 @@ private:
     const QString &FText;
     const char16_t *FChars;
     qsizetype FSize;
+    // Reads code and what quoted values hold, each search once, so that a page of stray "<%"
+    // or of tags in values stays linear.
+    TTagPartReader FReader;
     TTagNode *FTree;
     std::vector<std::pair<TTagInfo *, TTagNode *>> FOpen;  // open elements, innermost last
     TTagNames FNames;
@@ -154,14 +156,9 @@ private:
     int FLtRow = 0;
     int FLtCol = 0;
     char16_t FQuote = 0;       // inside a quoted attribute value of a start tag
+    qsizetype FValueEnd = -1;  // where that value's closing quote stands once read (the text's
+                               // size: none); -1 before
     bool FValueMayStart = false;  // after "=" in a start tag: a quote opens a value
-    // Whether a "?>" (0) or "%>" (1) may still follow: once a search found none, no later
-    // opening looks again, so a page of stray "<%" stays linear. (Found spans are passed, so
-    // the searches that succeed cover each character once.)
-    mutable bool FCodeCloseLeft[2] = {true, true};
-    // What searches for server tags in quoted values that found none may read, at most: a page
-    // of stray "<a:b" in its values stays linear.
-    mutable qsizetype FServerTagBudget = 4 * FSize + (qsizetype(1) << 20);
 };
 
 void Machine::Run()
@@ -261,19 +258,28 @@ void Machine::AttachText()
 
 bool Machine::SkipPlainRun()
 {
-    // In text, script, style and comments only "<" and ">" matter; in a quoted value only
-    // its closing quote. Runs of other characters are taken in one go.
-    char16_t stop = 0;
+    // In text, script, style and comments only "<" and ">" matter; a quoted value is read to
+    // its end in one go. Runs of other characters are taken in one go.
+    qsizetype i = 0;
+    const qsizetype from = FIndex;
     if (FState == State::Tag) {
         if (!FQuote)
             return false;
-        stop = FQuote;
-    } else if (FState != State::Text && FState != State::RawText && FState != State::Comment) {
+        i = FValueEnd >= 0 ? FValueEnd : FindEither(FChars, from, FSize, FQuote, u'<');
+        if (i < FSize && FChars[i] == u'<') {
+            // Most values hold no "<" and end at their first quote. In others a tag or code
+            // may hold quotes of its own; the tree's readers of the start tag end the value
+            // where this parse did.
+            bool pastFirstQuote = false;
+            FValueEnd = i = FReader.ValueEnd(from, QChar(FQuote), &pastFirstQuote);
+            if (pastFirstQuote)
+                FSource->valuesPastQuotes.append({from, FValueEnd});
+        }
+    } else if (FState == State::Text || FState == State::RawText || FState == State::Comment) {
+        i = FindEither(FChars, from, FSize, u'<', u'>');
+    } else {
         return false;
     }
-    const qsizetype from = FIndex;
-    // In a quoted value a "<" may open a server page's code or tag, whose quotes are its own.
-    const qsizetype i = stop ? FindEither(FChars, from, FSize, stop, u'<') : FindEither(FChars, from, FSize, u'<', u'>');
     const char16_t *begin = FChars + from;
     const char16_t *end = FChars + i;
     if (const auto lines = std::count(begin, end, u'\n')) {
@@ -293,31 +299,12 @@ bool Machine::SkipPlainRun()
     return i >= FSize;
 }
 
-qsizetype Machine::ServerPartEnd() const
-{
-    const QStringView text(FChars, FSize);
-    if (FIndex + 1 >= FSize)
-        return -1;
-    const char16_t kind = FChars[FIndex + 1];
-    if (kind == u'?' || kind == u'%') {
-        const int k = kind == u'?' ? 0 : 1;
-        if (!FCodeCloseLeft[k])
-            return -1;
-        const qsizetype end = ServerCodeEnd(text, FIndex);
-        FCodeCloseLeft[k] = end >= 0 || !OpensServerCode(text, FIndex);
-        return end;
-    }
-    if (FState != State::Tag || !FQuote || FServerTagBudget <= 0)
-        return -1;
-    const qsizetype end = ServerTagEnd(text, FIndex);
-    if (end < 0)
-        FServerTagBudget -= kMaxServerTagLength;
-    return end;
-}
-
 bool Machine::SkipServerPart()
 {
-    const qsizetype end = ServerPartEnd();
+    // Only "<?" and "<%" open code: most "<" are looked at no further.
+    if (FIndex + 1 >= FSize || (FChars[FIndex + 1] != u'?' && FChars[FIndex + 1] != u'%'))
+        return false;
+    const qsizetype end = FReader.CodeEnd(FIndex);
     if (end < 0)
         return false;
     const qsizetype from = FIndex;
@@ -363,8 +350,10 @@ void Machine::PassTo(qsizetype to)
 
 void Machine::TrackTagQuotes(char16_t c)
 {
-    if ((c == u'"' || c == u'\'') && FValueMayStart)
+    if ((c == u'"' || c == u'\'') && FValueMayStart) {
         FQuote = c;
+        FValueEnd = -1;
+    }
     if (c == u'=')
         FValueMayStart = true;
     else if (!IsWhite(c))
@@ -468,7 +457,7 @@ void Machine::MakeElement()
     QString parsedName;
     if (written.isEmpty()) {
         QStringList params;
-        parsedName = ParseTagText(run.toString(), params);
+        parsedName = ParseTagText(run.toString(), params, FStart - 1, FSource->valuesPastQuotes);
         written = parsedName;
     }
     const TWrittenName &tag = FNames.Find(written);

@@ -1,5 +1,7 @@
 #include "html/HTMLServerCode.h"
 
+#include "html/HTMLParseMachineScan_p.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -171,46 +173,248 @@ namespace {
 
 bool IsTagNameCharacter(QChar c) { return IsWordCharacter(c) || c == u'.' || c == u'-'; }
 
-} // namespace
+bool IsTagBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
-qsizetype ServerTagEnd(QStringView text, qsizetype at)
+// A server page's own tag opens at `at`: a name with a prefix ("c:out", "asp:Literal"), then a
+// blank, "/" or ">".
+bool OpensServerTag(QStringView text, qsizetype at)
 {
     const qsizetype size = text.size();
     qsizetype i = at + 1;
     if (i < size && text[i] == u'/')
         ++i;
     if (i >= size || !text[i].isLetter())
-        return -1;
+        return false;
     while (i < size && IsTagNameCharacter(text[i]))
         ++i;
     if (i >= size || text[i] != u':')
-        return -1;
+        return false;
     const qsizetype name = ++i;
     while (i < size && IsTagNameCharacter(text[i]))
         ++i;
-    if (i == name || i >= size || !(text[i].isSpace() || text[i] == u'/' || text[i] == u'>'))
+    return i > name && i < size && (IsTagBlank(text[i]) || text[i] == u'/' || text[i] == u'>');
+}
+
+qsizetype SkipTagBlanks(QStringView text, qsizetype at, qsizetype limit)
+{
+    while (at < limit && IsTagBlank(text[at]))
+        ++at;
+    return at;
+}
+
+} // namespace
+
+qsizetype ServerTagEnd(QStringView text, qsizetype at)
+{
+    return TTagPartReader(text).ServerTagEnd(at);
+}
+
+TTagPartReader::TTagPartReader(QStringView text)
+    : FText(text), FBudget(4 * text.size() + (qsizetype(1) << 20))
+{
+}
+
+qsizetype TTagPartReader::Find(TCloseSearch &search, qsizetype from)
+{
+    if (search.NoneFrom >= 0 && from >= search.NoneFrom)
         return -1;
-    const QStringView window = text.first(std::min(size, at + kMaxServerTagLength));
-    QChar quote;
-    for (; i < window.size(); ++i) {
-        const QChar c = window[i];
-        if (c == u'<') {
-            // Code in the tag ("<c:out value="<%= x %>"/>") is passed whole.
-            const qsizetype code = ServerCodeEnd(window, i);
-            if (code < 0 && quote.isNull())
-                return -1;
-            if (code > 0)
-                i = code - 1;
-        } else if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'>') {
-            return i + 1;
-        }
+    if (search.From >= 0 && from >= search.From && from <= search.Found)
+        return search.Found;
+    // Behind a mark found from an earlier start nothing needs reading: the search stops there.
+    const bool known = search.From >= 0 && from < search.From;
+    const qsizetype stop = known ? search.From + search.Mark.size() - 1
+                                 : search.NoneFrom >= 0 ? search.NoneFrom + search.Mark.size() - 1 : FText.size();
+    const qsizetype found = FText.first(std::min(stop, FText.size())).indexOf(search.Mark, from);
+    FRead += (found < 0 ? std::min(stop, FText.size()) : found) - from;
+    if (found >= 0) {
+        search.From = from;
+        search.Found = found;
+        return found;
+    }
+    if (known) {
+        search.From = from;
+        return search.Found;
+    }
+    search.NoneFrom = from;
+    return -1;
+}
+
+qsizetype TTagPartReader::CodeEnd(qsizetype at)
+{
+    if (!OpensServerCode(FText, at))
+        return -1;
+    const qsizetype close = Find(FText[at + 1] == u'?' ? FPHPClose : FASPClose, at + 2);
+    return close < 0 ? -1 : close + 2;
+}
+
+qsizetype TTagPartReader::NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags)
+{
+    const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
+    for (qsizetype at = from; at < limit;) {
+        const qsizetype next = FindEither(chars, at, limit, quote.unicode(), u'<');
+        FRead += next - at;
+        if (next >= limit)
+            break;
+        if (FText[next] == quote)
+            return next;
+        const qsizetype part = passTags ? PartEnd(next) : CodeEnd(next);
+        at = part > 0 ? part : next + 1;
     }
     return -1;
+}
+
+qsizetype TTagPartReader::PartEnd(qsizetype at)
+{
+    if (OpensServerCode(FText, at))
+        return CodeEnd(at);
+    const qsizetype limit = std::min(FText.size(), at + kMaxServerTagLength);
+    if (FText.mid(at).startsWith(u"<!--")) {
+        const qsizetype close = Find(FCommentClose, at + 4);
+        return close >= 0 && close + 3 <= limit ? close + 3 : -1;
+    }
+    qsizetype i = at + 1;
+    if (i < limit && FText[i] == u'/')
+        ++i;
+    if (i >= limit || !FText[i].isLetter())
+        return -1;
+    while (i < limit && (IsTagNameCharacter(FText[i]) || FText[i] == u':'))
+        ++i;
+    // Passes code at i; false where a "<" opens none.
+    const auto passCode = [this, &i] {
+        const qsizetype code = CodeEnd(i);
+        i = code;
+        return code > 0;
+    };
+    const auto endsName = [](QChar c) {
+        return IsTagBlank(c) || c == u'/' || c == u'>' || c == u'=' || c == u'"' || c == u'\'' || c == u'<';
+    };
+    const qsizetype end = [&]() -> qsizetype {
+        while (i < limit) {
+            const QChar c = FText[i];
+            if (IsTagBlank(c) || c == u'/') {
+                ++i;
+            } else if (c == u'>') {
+                return i + 1;
+            } else if (c == u'<') {
+                if (!passCode())
+                    return -1;
+            } else if (c == u'"' || c == u'\'' || c == u'=') {
+                return -1; // a quote or "=" where a name belongs: no tag
+            } else {
+                while (i < limit && !endsName(FText[i]))
+                    ++i;
+                const qsizetype equals = SkipTagBlanks(FText, i, limit);
+                if (equals >= limit || FText[equals] != u'=')
+                    continue; // a name alone
+                i = SkipTagBlanks(FText, equals + 1, limit);
+                if (i < limit && (FText[i] == u'"' || FText[i] == u'\'')) {
+                    // Code in the value ("<c:out value="<%= x %>"/>") is passed whole.
+                    i = NextQuote(i + 1, FText[i], limit, false);
+                    if (i < 0)
+                        return -1;
+                    ++i;
+                    continue;
+                }
+                while (i < limit && !IsTagBlank(FText[i]) && FText[i] != u'>') {
+                    const QChar v = FText[i];
+                    if (v == u'"' || v == u'\'' || v == u'=' || v == u'`' || (v == u'<' && !passCode()))
+                        return -1;
+                    if (v != u'<')
+                        ++i;
+                }
+            }
+        }
+        return -1;
+    }();
+    FRead += (end > 0 ? end : std::clamp(i, at, limit)) - at;
+    return end;
+}
+
+qsizetype TTagPartReader::ServerTagEnd(qsizetype at)
+{
+    if (FBudget <= 0 || !OpensServerTag(FText, at))
+        return -1;
+    const qsizetype before = FRead;
+    const qsizetype end = PartEnd(at);
+    if (end < 0)
+        Spend(FRead - before);
+    return end;
+}
+
+bool TTagPartReader::ContinuesTag(qsizetype at) const
+{
+    const qsizetype blanks = SkipTagBlanks(FText, at, FText.size());
+    if (blanks >= FText.size())
+        return true;
+    const QChar c = FText[blanks];
+    if (c == u'>' || c == u'/' || OpensServerCode(FText, blanks))
+        return true;
+    // Another attribute, behind a blank.
+    return blanks > at && c != u'<' && c != u'"' && c != u'\'' && c != u'=' && c != u'`';
+}
+
+qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote)
+{
+    const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
+    const qsizetype size = FText.size();
+    // Most values hold no "<": one look finds their end.
+    const qsizetype lessThan = FindEither(chars, from, size, quote.unicode(), u'<');
+    if (pastFirstQuote)
+        *pastFirstQuote = false;
+    if (lessThan >= size || FText[lessThan] == quote)
+        return lessThan;
+    const qsizetype first = FindEither(chars, lessThan, size, quote.unicode(), quote.unicode());
+    qsizetype end = first;
+    if (FBudget > 0) {
+        const qsizetype before = FRead;
+        for (qsizetype at = lessThan; (at = FindEither(chars, at, first, u'<', u'<')) < first;) {
+            const qsizetype part = PartEnd(at);
+            if (part < 0) {
+                ++at;
+                continue;
+            }
+            if (part <= first) {
+                at = part;
+                continue;
+            }
+            // The part holds the first quote: the value goes on behind it.
+            const qsizetype close = NextQuote(part, quote, std::min(size, part + kMaxServerTagLength), true);
+            if (close >= 0 && ContinuesTag(close + 1))
+                end = close;
+            break;
+        }
+        Spend(FRead - before - (end - from));
+    }
+    if (pastFirstQuote)
+        *pastFirstQuote = end != first;
+    return end;
+}
+
+QList<TServerCodeSpan> TTagPartReader::CodeAndTags()
+{
+    QList<TServerCodeSpan> spans;
+    for (qsizetype at = 0; (at = FText.indexOf(u'<', at)) >= 0;) {
+        qsizetype end = CodeEnd(at);
+        if (end < 0 && OpensServerCode(FText, at))
+            break; // code to the end of the value: nothing behind it is read
+        if (end < 0 && FBudget > 0) {
+            const qsizetype before = FRead;
+            end = PartEnd(at);
+            // A tag or comment without quotes reads the same as text, unless it is the server's.
+            const QStringView part = FText.mid(at, std::max<qsizetype>(0, end - at));
+            if (end > 0 && !OpensServerTag(FText, at) && !part.contains(u'"') && !part.contains(u'\''))
+                end = -1;
+            if (end < 0)
+                Spend(FRead - before);
+        }
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        spans.append({at, end, true});
+        at = end;
+    }
+    return spans;
 }
 
 namespace {
@@ -358,19 +562,5 @@ QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan
 
 QList<TServerCodeSpan> FindServerCodeAndTags(const QString &text)
 {
-    QList<TServerCodeSpan> spans;
-    for (qsizetype at = 0; (at = text.indexOf(u'<', at)) >= 0;) {
-        qsizetype end = ServerCodeEnd(text, at);
-        if (end < 0 && OpensServerCode(text, at))
-            break; // code to the end of the value: nothing behind it is read
-        if (end < 0)
-            end = ServerTagEnd(text, at);
-        if (end < 0) {
-            ++at;
-            continue;
-        }
-        spans.append({at, end, true});
-        at = end;
-    }
-    return spans;
+    return TTagPartReader(text).CodeAndTags();
 }

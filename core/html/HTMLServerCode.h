@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 struct TServerCodeSpan {
     qsizetype From = 0; // the "<" that opens it
     qsizetype To = 0;   // one past its closing ">", or the end of the text when it is not closed
@@ -29,8 +31,70 @@ qsizetype ServerCodeEnd(QStringView text, qsizetype at);
 // kMaxServerTagLength characters; -1 otherwise. Such a tag may stand inside an attribute's
 // quoted value with quotes of its own.
 qsizetype ServerTagEnd(QStringView text, qsizetype at);
-// A server tag longer than this is none: the search for its end stops there.
+// A tag or comment inside a value longer than this is none: the search for its end stops there.
 inline constexpr qsizetype kMaxServerTagLength = 16384;
+
+// A quoted attribute value that a parse read past the first quote of its kind (see
+// TTagPartReader::ValueEnd): its text begins at From and its closing quote stands at End.
+struct TValueExtent {
+    qsizetype From = 0;
+    qsizetype End = 0;
+};
+
+// Reads what the quoted values of one text's tags hold: server code, and a tag or comment whose
+// quotes are its own ("<TMPL_VAR NAME="d">", "<c:out value="${d}"/>", "<!--#echo var="D" -->").
+// One reader serves one pass over one text. Its searches for the ends of code and comments are
+// not repeated, and what readings that are not taken may cost in all is limited to a few times
+// the text's size; past that, values are read as a browser reads them. So the work stays linear
+// in the text, whatever it holds.
+class TTagPartReader {
+public:
+    explicit TTagPartReader(QStringView text);
+
+    // ServerCodeEnd(text, at).
+    qsizetype CodeEnd(qsizetype at);
+    // One past the end of what opens at `at` in a quoted value: closed server code, a start or end
+    // tag of any name, or a comment, the latter two closed within kMaxServerTagLength; -1 when
+    // none opens there. A tag's quotes open its attributes' values only; a quote elsewhere, or a
+    // "<" outside them that opens no code, makes it none.
+    qsizetype PartEnd(qsizetype at);
+    // PartEnd for a server page's own tag (ServerTagEnd), -1 once the readings are spent.
+    qsizetype ServerTagEnd(qsizetype at);
+    // Where the quoted value whose text begins at `from` ends: the index of its closing quote,
+    // the text's size when it has none. A browser ends it at the first such quote. Where a part
+    // that opens before that quote (PartEnd) holds it, the value is read to its own end past
+    // the part, if that end is a quote followed by what may follow a value in a tag (">", "/",
+    // server code, another attribute behind a blank, the text's end); otherwise it ends where a
+    // browser ends it.
+    // *pastFirstQuote tells whether it ends elsewhere than a browser ends it.
+    qsizetype ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote = nullptr);
+    // The spans of FindServerCodeAndTags.
+    QList<TServerCodeSpan> CodeAndTags();
+
+private:
+    // The next occurrence of a closing mark at or behind a position, remembered: the readers
+    // ask for it in ascending order, mostly.
+    struct TCloseSearch {
+        QStringView Mark;
+        qsizetype From = -1;     // the last search's start
+        qsizetype Found = -1;    // what it found
+        qsizetype NoneFrom = -1; // no mark stands at or behind this; -1 when not known
+    };
+    qsizetype Find(TCloseSearch &search, qsizetype from);
+    // The first quote from `from` to limit that stands outside code (and, when asked, outside
+    // tags and comments: PartEnd); -1 when there is none.
+    qsizetype NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags);
+    bool ContinuesTag(qsizetype at) const;
+    // Counts what a reading that was not taken read beyond what it passes.
+    void Spend(qsizetype read) { FBudget -= std::max<qsizetype>(0, read); }
+
+    QStringView FText;
+    TCloseSearch FPHPClose{u"?>"};
+    TCloseSearch FASPClose{u"%>"};
+    TCloseSearch FCommentClose{u"-->"};
+    qsizetype FRead = 0;   // characters read by the searches and readings so far
+    qsizetype FBudget = 0; // what readings not taken may still read
+};
 
 // How many blocks the code of one span opens (negative: closes): braces outside strings and
 // comments, PHP's "if (...):" ... "endif;", and Visual Basic's "If ... Then" ... "End If",
@@ -58,6 +122,7 @@ QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan
                                    const QList<qsizetype> &positions);
 
 // The closed server code of a value (a title's text, an attribute's value) and, between it, a
-// server page's own tags ("<c:out value="${page.title}"/>", "<asp:Literal runat="server" />"):
-// what the server reads as its own, in order.
+// server page's own tags ("<c:out value="${page.title}"/>", "<asp:Literal runat="server" />")
+// and the other tags and comments that hold quotes ("<TMPL_VAR NAME="d">", "<!--#echo var="D"
+// -->"): what the server reads as its own, or whose quotes must stay as written, in order.
 QList<TServerCodeSpan> FindServerCodeAndTags(const QString &text);

@@ -124,14 +124,14 @@ void TTagNode::LoadDeferred() const
     if (!FSource)
         return;
     QString span = FSource->text.mid(FSpanFrom, FSpanLength);
-    FSource.reset();  // the page may go once every node has its strings
     if (FSpanIsTag) {
         TStrings &strings = Strings();
-        ParseTagText(span, strings.params);
+        ParseTagText(span, strings.params, FSpanFrom, FSource->valuesPastQuotes);
         strings.own = std::move(span);
     } else {
         Strings().text = std::move(span);
     }
+    FSource.reset();  // the page may go once every node has its strings
 }
 
 QString TTagNode::OuterHTML() const

@@ -3,6 +3,7 @@
 // parser records: rows count from 2 for the first line of the text, columns from 1.
 // A TTagNodeList only points at nodes; its entries die with the tree (the next parse).
 
+#include "html/HTMLServerCode.h"
 #include "html/NodeBlocks.h"
 #include "html/hierarchy.h"
 
@@ -46,6 +47,9 @@ class TTagNodeList;
 struct THTMLSource : QSharedData {
     explicit THTMLSource(const QString &page) : text(page) {}
     const QString text;
+    // The quoted values the parse read past their first quote (a tag in a value holding quotes
+    // of its own), in order: the start tags' attributes are read as the parse read them.
+    QList<TValueExtent> valuesPastQuotes;
 };
 
 class TTagNode : public THierarchyNode {

@@ -4,6 +4,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace {
 
 bool IsTagWhiteSpace(QChar c)
@@ -50,23 +52,18 @@ QString HTMLEscape(const QString &text)
     return HTMLEscapeAttribute(text).replace(u'\'', QStringLiteral("&apos;"));
 }
 
-QString ParseTagText(const QString &text, QStringList &params)
-{
-    QStringView body(text);
-    if (body.size() > 1) {
-        if (body.startsWith(u'<'))
-            body = body.mid(1);
-        if (body.endsWith(u'>'))
-            body.chop(1);
-    }
+namespace {
 
+// ParseTagText of body, whose quoted values end where valueEnd(first character, quote) says;
+// reader reads body.
+template <typename ValueEnd>
+QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &reader, const ValueEnd &valueEnd)
+{
     QString name;
     bool haveName = false;
     // Characters gather here and become one exactly sized string per token: a parse splits
     // every start tag of a page.
     QVarLengthArray<QChar, 128> token;
-    bool inDouble = false;
-    bool inSingle = false;
     const auto finishToken = [&] {
         if (token.isEmpty())
             return;
@@ -81,42 +78,25 @@ QString ParseTagText(const QString &text, QStringList &params)
     };
 
     const qsizetype n = body.size();
-    // Searches for server tags that found none read no more than this in all: a tag of stray
-    // "<a:b" in its values stays linear.
-    qsizetype serverTagBudget = 4 * n + (qsizetype(1) << 20);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = body[i];
-        if (c == u'"' && !inSingle) {
-            inDouble = !inDouble;
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = std::min(n, valueEnd(i + 1, c));
+            token.append(body.data() + i + 1, end - i - 1);
+            i = end; // the closing quote
             continue;
         }
-        if (c == u'\'' && !inDouble) {
-            inSingle = !inSingle;
-            continue;
-        }
-        // A server page's code or tag is one piece, whatever quotes it holds ("<c:out
-        // value="${d}"/>" in a quoted value, "<?php language_attributes(); ?>" between
-        // attributes).
+        // A server page's code is one piece, whatever quotes it holds ("<?php
+        // language_attributes(); ?>" between attributes).
         if (c == u'<') {
-            const qsizetype code = ServerCodeEnd(body, i);
-            qsizetype end = code;
-            if (code < 0 && (inDouble || inSingle) && serverTagBudget > 0) {
-                end = ServerTagEnd(body, i);
-                serverTagBudget -= end < 0 ? kMaxServerTagLength : 0;
-            }
+            const qsizetype end = reader.CodeEnd(i);
             if (end > 0) {
-                if (!inDouble && !inSingle)
-                    finishToken();
+                finishToken();
                 token.append(body.data() + i, end - i);
-                if (!inDouble && !inSingle)
-                    finishToken();
+                finishToken();
                 i = end - 1;
                 continue;
             }
-        }
-        if (inDouble || inSingle) {
-            token.append(c);
-            continue;
         }
         if (c == u'\r')
             continue;
@@ -141,6 +121,52 @@ QString ParseTagText(const QString &text, QStringList &params)
     }
     finishToken();
     return name;
+}
+
+// The start tag's text without its "<" and, when asked, its ">"; *from: how many characters went
+// at its start.
+QStringView TagBody(const QString &text, bool withEnd, qsizetype *from)
+{
+    QStringView body(text);
+    *from = 0;
+    if (body.size() > 1) {
+        if (body.startsWith(u'<')) {
+            body = body.mid(1);
+            *from = 1;
+        }
+        if (withEnd && body.endsWith(u'>'))
+            body.chop(1);
+    }
+    return body;
+}
+
+} // namespace
+
+QString ParseTagText(const QString &text, QStringList &params)
+{
+    qsizetype from = 0;
+    const QStringView body = TagBody(text, true, &from);
+    TTagPartReader reader(body);
+    return SplitTagText(body, params, reader, [&reader](qsizetype at, QChar quote) { return reader.ValueEnd(at, quote); });
+}
+
+QString ParseTagText(const QString &text, QStringList &params, qsizetype at, const QList<TValueExtent> &valuesPastQuotes)
+{
+    // The parse's text of a start tag ends before its ">": a ">" at its end closes code in it.
+    qsizetype from = 0;
+    const QStringView body = TagBody(text, false, &from);
+    const qsizetype offset = at + from;
+    auto next = std::lower_bound(valuesPastQuotes.cbegin(), valuesPastQuotes.cend(), offset,
+                                 [](const TValueExtent &value, qsizetype position) { return value.From < position; });
+    TTagPartReader reader(body);
+    return SplitTagText(body, params, reader, [&](qsizetype valueFrom, QChar quote) {
+        while (next != valuesPastQuotes.cend() && next->From < offset + valueFrom)
+            ++next;
+        if (next != valuesPastQuotes.cend() && next->From == offset + valueFrom)
+            return next->End - offset;
+        const qsizetype close = body.indexOf(quote, valueFrom);
+        return close < 0 ? body.size() : close;
+    });
 }
 
 QString BuildTagText(const QString &name, const QStringList &params)

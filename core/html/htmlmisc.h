@@ -3,8 +3,11 @@
 // are read back by ReadHTMLText, HTMLEntities.h), and splitting a start tag into name and
 // attribute lines ("name=value", or the name alone) and building it back.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+struct TValueExtent;
 
 // Value of a hexadecimal digit, -1 for any other character.
 int HexDigitValue(char16_t c);
@@ -16,8 +19,12 @@ QString HTMLEscape(const QString &text);
 QString HTMLEscapeAttribute(const QString &text);
 
 // Splits the text of a start tag ("<a href=x>" or "a href=x") into its name, which it returns,
-// and one line per attribute, appended to params. Quotes around values are dropped.
+// and one line per attribute, appended to params. Quotes around values are dropped. A quoted
+// value ends as TTagPartReader::ValueEnd reads it: a tag or code in it may hold its quotes.
 QString ParseTagText(const QString &text, QStringList &params);
+// The same for a start tag that a parse read at `at` of its page, with the values it read past
+// their first quote (ascending): its attributes end where that parse ended them.
+QString ParseTagText(const QString &text, QStringList &params, qsizetype at, const QList<TValueExtent> &valuesPastQuotes);
 
 // Builds a start tag from a name and attribute lines: values in double quotes, in single
 // quotes when they hold a double quote.

@@ -1,10 +1,12 @@
-// Hostile pages: whatever a page holds, parsing it takes time linear in its size. Each kind
-// of page is parsed at 256 KB and at 2 MB. Linear work gives a ratio near 8, a quadratic step
+// Hostile pages: whatever a page or a value holds, reading it takes time linear in its size.
+// Each kind of page or value is read at 256 KB and at 2 MB. Linear work gives a ratio near 8, a quadratic step
 // one near 64; the bound lies halfway between them on a log scale, so that a loaded machine's
 // cache misses on the larger tree (a deep nesting measured 12.9 once) do not fail a linear parse.
 
 #include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLServerCode.h"
+#include "html/HTMLValueText.h"
 #include "html/htmlmisc.h"
 #include "QStringPrinter.h"
 
@@ -22,6 +24,10 @@ namespace {
 constexpr qsizetype kSmall = 256 * 1024;
 constexpr qsizetype kLarge = 2 * 1024 * 1024;
 constexpr double kMaxRatio = 22.6; // the geometric mean of 8 and 64
+// A hostile page or value of the large size takes at most this many times as long as ordinary
+// text of that size: a search bounded by a window but repeated for each character grows
+// linearly too, by the window's size (a server tag's 16,384 characters), and is caught here.
+constexpr double kMaxSlowdown = 32;
 
 struct HostileKind {
     const char *name;
@@ -65,6 +71,17 @@ const HostileKind kKinds[] = {
     {"server code", [](qsizetype n) { return Repeated(u"<p>", u"<?php $a['b'] ?>[<% c %>", u"", n); }},
     {"unclosed server code", [](qsizetype n) { return Repeated(u"<p>", u"<% <?php x", u"", n); }},
     {"server tags never closed in a value", [](qsizetype n) { return Repeated(u"<a title=\"", u"<a:b \"", u"", n); }},
+    {"unclosed server code in a start tag's value",
+     [](qsizetype n) { return Repeated(u"<a href=\"/x.html\" title=\"", u"<% ", u"\">x</a>", n); }},
+    {"server tags whose values hold unclosed code",
+     [](qsizetype n) {
+         return Repeated(u"<p>", u"<a title=\"<c:out value=\"<% <% <% <% <% <% <% <% <% <% <% <% <% <% <% <% x\"/>\">y</a>\n",
+                         u"", n);
+     }},
+    {"tags with quotes in values, never closed",
+     [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"<b c=\"d\" e=\'<i f=\"", u"", n); }},
+    {"comments with quotes in values, never closed",
+     [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"<!--#echo var=\"D\" ", u"", n); }},
 };
 
 // The parse with the work callers add to it: every event handled, text taken out and decoded.
@@ -87,45 +104,112 @@ qint64 ThreadCpuNanoseconds()
 }
 
 // CPU time of this thread, best of three: other programs on a busy machine count for nothing.
-qint64 ParseNanoseconds(const QString &page)
+qint64 Nanoseconds(const QString &text, const std::function<void(const QString &)> &work)
 {
     qint64 best = std::numeric_limits<qint64>::max();
     for (int run = 0; run < 3; ++run) {
         const qint64 start = ThreadCpuNanoseconds();
-        ParseLikeACaller(page);
+        work(text);
         best = std::min(best, ThreadCpuNanoseconds() - start);
     }
     return std::max<qint64>(best, 1);
 }
 
-TEST(HostilePages, ParseTimeGrowsLinearlyWithEachKindOfPage)
+// How the work on a hostile text grows: the ratio of its CPU times at the two sizes, and the
+// ratio of its time at the large size to that of ordinary text of that size.
+struct Growth {
+    double ratio = std::numeric_limits<double>::max();
+    double slowdown = std::numeric_limits<double>::max();
+    qint64 smallTime = 0;
+    qint64 largeTime = 0;
+    qint64 ordinaryTime = 0;
+};
+
+Growth Measure(const std::function<QString(qsizetype)> &text, const QString &ordinary,
+               const std::function<void(const QString &)> &work)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizers' allocator and checks distort the times";
-#endif
-#endif
     // The heap keeps what a parse frees, so that every run after the first finds its memory
     // mapped: first touches of fresh pages cost more on some machines than the parse itself,
     // and would be paid by the large page only.
     mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    const QString small = text(kSmall);
+    const QString large = text(kLarge);
+    // Other work on the machine can push one measurement past a bound; a quadratic step, or a
+    // search repeated for each character, stays far beyond it every time, so a ratio above it
+    // is measured again.
+    Growth growth;
+    for (int attempt = 0; attempt < 3 && (growth.ratio > kMaxRatio || growth.slowdown > kMaxSlowdown); ++attempt) {
+        growth.smallTime = Nanoseconds(small, work);
+        growth.largeTime = Nanoseconds(large, work);
+        growth.ordinaryTime = Nanoseconds(ordinary, work);
+        growth.ratio = std::min(growth.ratio, double(growth.largeTime) / double(growth.smallTime));
+        growth.slowdown = std::min(growth.slowdown, double(growth.largeTime) / double(growth.ordinaryTime));
+    }
+    return growth;
+}
+
+std::ostream &operator<<(std::ostream &out, const Growth &growth)
+{
+    return out << growth.smallTime / 1000 << " us for " << kSmall << " characters, " << growth.largeTime / 1000
+               << " us for " << kLarge << ", " << growth.ordinaryTime / 1000 << " us for as much ordinary text";
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#define QV_SKIP_TIMING GTEST_SKIP() << "the sanitizers' allocator and checks distort the times"
+#endif
+#endif
+#ifndef QV_SKIP_TIMING
+#define QV_SKIP_TIMING (void)0
+#endif
+
+TEST(HostilePages, ParseTimeGrowsLinearlyWithEachKindOfPage)
+{
+    QV_SKIP_TIMING;
+    const QString ordinary = Repeated(u"", u"<p class=\"intro\">Some words, <a href=\"/page.html\" title=\"A page\">a link</a> &amp; more.</p>\n", u"", kLarge);
     for (const HostileKind &kind : kKinds) {
-        const QString small = kind.page(kSmall);
-        const QString large = kind.page(kLarge);
-        // Other work on the machine can push one measurement past the bound; a quadratic
-        // step stays far beyond it every time, so a ratio above it is measured again.
-        double ratio = std::numeric_limits<double>::max();
-        qint64 smallTime = 0;
-        qint64 largeTime = 0;
-        for (int attempt = 0; attempt < 3 && ratio > kMaxRatio; ++attempt) {
-            smallTime = ParseNanoseconds(small);
-            largeTime = ParseNanoseconds(large);
-            ratio = std::min(ratio, double(largeTime) / double(smallTime));
+        const Growth growth = Measure(kind.page, ordinary, ParseLikeACaller);
+        EXPECT_LE(growth.ratio, kMaxRatio) << kind.name << ": " << growth;
+        EXPECT_LE(growth.slowdown, kMaxSlowdown) << kind.name << ": " << growth;
+    }
+}
+
+// Values as hostile pages hold them, for the readers of one value or one start tag outside a
+// parse.
+const HostileKind kValues[] = {
+    {"unclosed server code", [](qsizetype n) { return Repeated(u"", u"<% ", u"", n); }},
+    {"unclosed PHP", [](qsizetype n) { return Repeated(u"", u"<?php ", u"", n); }},
+    {"server tags never closed", [](qsizetype n) { return Repeated(u"", u"<a:b \"", u"", n); }},
+    {"server tags holding unclosed code", [](qsizetype n) { return Repeated(u"", u"<c:out value=\"<% <% x\"/>", u"", n); }},
+    {"tags with quotes never closed", [](qsizetype n) { return Repeated(u"", u"<b c=\"d\" e='<i f=\"", u"", n); }},
+    {"comments never closed", [](qsizetype n) { return Repeated(u"", u"<!--#echo var=\"D\" ", u"", n); }},
+};
+
+// Catches a reader of values that searches the rest of the value at each "<" (the editor's
+// pieces of a value, Insert's test for a value the server fills in, the splitter of a start tag
+// that the crawl's fetch window and the tree's attributes use).
+TEST(HostilePages, ReadingAValueTakesTimeLinearInItsSize)
+{
+    QV_SKIP_TIMING;
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> read;
+    } readers[] = {
+        {"pieces of a value", [](const QString &value) { (void)THTMLValueText::FromSource(value, THTMLValuePlace::AttributeValue); }},
+        {"a value the server fills in", [](const QString &value) { (void)HoldsServerValue(value); }},
+        {"a start tag's attributes", [](const QString &value) {
+             QStringList params;
+             (void)ParseTagText("<a title=\"" + value + "\" href=\"/x\">", params);
+         }},
+    };
+    const QString ordinary = Repeated(u"", u"Some words, a <b> & more; ", u"", kLarge);
+    for (const auto &reader : readers) {
+        for (const HostileKind &kind : kValues) {
+            const Growth growth = Measure(kind.page, ordinary, reader.read);
+            EXPECT_LE(growth.ratio, kMaxRatio) << reader.name << ", " << kind.name << ": " << growth;
+            EXPECT_LE(growth.slowdown, kMaxSlowdown) << reader.name << ", " << kind.name << ": " << growth;
         }
-        EXPECT_LE(ratio, kMaxRatio) << kind.name << ": " << smallTime / 1000 << " us for "
-                                    << small.size() << " characters, " << largeTime / 1000
-                                    << " us for " << large.size();
     }
 }
 

@@ -2,11 +2,15 @@
 
 #include "html/HTMLParser.h"
 #include "html/HTMLServerCode.h"
+#include "html/HTMLValueText.h"
+#include "html/htmlmisc.h"
 #include "HeadRulePages.h"
 #include "QStringPrinter.h"
 #include "ServerPages.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <memory>
 #include <stdexcept>
@@ -367,6 +371,96 @@ TEST(HTMLParser, ReadsAndWritesOnlyTheHeadsOwnMeta)
     EXPECT_EQ(parser.GetMeta("robots"), "");
     EXPECT_EQ(parser.GetMeta("refresh"), "");
     EXPECT_EQ(parser.GetMeta("keywords"), "");
+}
+
+// Catches a tag or comment in a value cut at its first inner quote, so that '">' was left as
+// text of the head (a template's "<TMPL_VAR NAME=...>", a server-side include's echo), and a
+// plain value holding "<" read otherwise than a browser reads it.
+TEST(HTMLParser, AValueReadsATagOrCommentInItToItsOwnEnd)
+{
+    const struct {
+        const char *tag; // the start tag as a browser or the rule reads it
+        const char *attribute;
+        const char *value; // nullptr: a value a browser reads in part only
+        const char *after = "x";
+    } cases[] = {
+        {"<meta name=\"description\" content=\"<TMPL_VAR NAME=\"description\">\">", "content",
+         "<TMPL_VAR NAME=\"description\">"},
+        {"<meta name='description' content='<tmpl_var name='description' escape='html'>' >", "content",
+         "<tmpl_var name='description' escape='html'>"},
+        {"<meta name=\"description\" content=\"<!--#echo var=\"DESC\" -->\">", "content", "<!--#echo var=\"DESC\" -->"},
+        {"<meta name=\"description\" content=\"<!--#include virtual=\"/desc.txt\" -->\"\n>", "content",
+         "<!--#include virtual=\"/desc.txt\" -->"},
+        {"<meta name=\"description\" content=\"<cfoutput query=\"page\">#page.description#</cfoutput>\">", "content",
+         "<cfoutput query=\"page\">#page.description#</cfoutput>"},
+        {"<meta name=\"keywords\" content=\"<TMPL_VAR NAME=\"a\">, <TMPL_VAR NAME=\"b\"> & more\">", "content",
+         "<TMPL_VAR NAME=\"a\">, <TMPL_VAR NAME=\"b\"> & more"},
+        {"<option value=\"<?php echo \"x\"; ?>\"<?php selected( $x ); ?>>", "value", "<?php echo \"x\"; ?>"},
+        // As a browser reads them.
+        {"<a title=\"a <b> c\" href=\"/x\">", "title", "a <b> c"},
+        {"<img alt=\"x < y\" src=\"p.png\">", "alt", "x < y"},
+        {"<meta name=\"description\" content=\"<p>\">", "content", "<p>"},
+        {"<a title=\"<\" href=\"/x\">", "href", "/x"},
+        {"<a title=\"<% x\" href=\"/x\">", "title", "<% x"},
+        {"<a title=\"x <b c=\"d\">", "title", nullptr},
+        {"<a title=\"x <b c=\"d\">", "title", nullptr, "y\"z>x"},
+        {"<a title=\"x <b c=\"d\">", "title", nullptr, "y\" <a href=\"/\">z</a>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString tag = QString::fromUtf8(c.tag);
+        THTMLParser parser;
+        parser.Parse(tag + c.after);
+        const TTagNode *element = parser.GetTree()->GetChild(0);
+        EXPECT_EQ(element->GetTagEndPos() - 1, tag.size());
+        EXPECT_EQ(parser.GetTree()->GetPCData(), QString::fromUtf8(c.after).remove(QRegularExpression("<[^>]*>")));
+        if (!c.value)
+            continue;
+        EXPECT_EQ(element->GetParam(QString::fromUtf8(c.attribute)), c.value);
+        QStringList params;
+        ParseTagText(tag, params);
+        EXPECT_EQ(params, element->GetParams()) << "the tag alone reads as in the page";
+    }
+}
+
+// Catches the title and META readers of the editor and Insert taking a template's tag in a
+// value for text: cut at its quotes, or written with them escaped, so that the server printed
+// the tag ("<TMPL_VAR NAME=&quot;description&quot;>") instead of filling it in.
+TEST(HTMLParser, ATemplatesTagInAValueIsReadAndWrittenAsItStands)
+{
+    const struct {
+        const char *title;
+        const char *description;
+    } cases[] = {
+        {"<TMPL_VAR NAME=\"title\"> AT&T", "<TMPL_VAR NAME=\"description\">"},
+        {"<!--#echo var=\"TITLE\" --> AT&T", "<!--#echo var=\"DESC\" --> &amp; more"},
+    };
+    for (const auto &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        const QString description = QString::fromUtf8(c.description);
+        const QString page = "<html><head><title>" + title + "</title>\n<meta name=\"description\" content=\"" +
+                             description + "\">\n</head><body>x</body></html>";
+        THTMLParser parser;
+        parser.SetHTML(page);
+        EXPECT_EQ(parser.GetTitleSource(), title);
+        EXPECT_EQ(parser.GetMetaSource("description"), description);
+        ASSERT_TRUE(parser.SetMetaSource("description", parser.GetMetaSource("description"), false));
+        EXPECT_EQ(parser.GetHTML(), QString(page).replace("<meta name=\"description\" content=\"" + description + "\">",
+                                                          "<meta name=\"description\" content=\"" + description + "\" />"));
+
+        // The user types on in both fields; "amp;" behind the page's own "&" makes the title's
+        // source escaped.
+        parser.SetHTML(page);
+        THTMLValueText meta = THTMLValueText::FromSource(parser.GetMetaSource("description"), THTMLValuePlace::AttributeValue);
+        meta.Edit(meta.Shown() + " and more");
+        THTMLValueText shownTitle = THTMLValueText::FromSource(parser.GetTitleSource(), THTMLValuePlace::TitleText);
+        shownTitle.Edit(QString(shownTitle.Shown()).insert(shownTitle.Shown().size() - 1, "amp;"), shownTitle.Shown().size() + 3);
+        ASSERT_TRUE(parser.SetMetaSource("description", meta.Source(THTMLValuePlace::AttributeValue), false));
+        ASSERT_TRUE(parser.SetTitleSource(shownTitle.Source(THTMLValuePlace::TitleText)));
+        const QString code = title.left(title.indexOf(u'>') + 1);
+        EXPECT_EQ(parser.GetTitleSource(), code + " AT&amp;amp;T");
+        EXPECT_EQ(parser.GetMetaSource("description"), description + " and more");
+    }
 }
 
 // Catches a server template's title read as what the parser made of its code ("" for

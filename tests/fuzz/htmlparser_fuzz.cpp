@@ -6,6 +6,8 @@
 #include "html/HTMLCharset.h"
 #include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLServerCode.h"
+#include "html/HTMLValueText.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
@@ -38,12 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 "TagEndPos after TagPos, inside the text");
         Require(node->GetTagLength() == 0 || node->GetTagPos() + node->GetTagLength() - 1 <= text.size(),
                 "TagLength inside the text");
+        if (node->GetNodeType() != ntElement)
+            continue;
+        // The attributes are read from the start tag's own characters, each at most once, with
+        // the ends the parse gave its quoted values.
+        qsizetype read = 0;
+        for (const QString &param : node->GetParams())
+            read += param.size();
+        Require(read <= node->GetInnerHTML().size(), "attributes read from the start tag");
     }
     Require(events <= nodes.GetCount(), "at most one event per node");
     (void)parser.GetTree()->Render();
     (void)parser.GetTree()->InnerText();
     (void)ReadHTMLText(text, false);
     (void)ReadHTMLText(text, true);
+    (void)HoldsServerValue(text);
+    (void)THTMLValueText::FromSource(text, THTMLValuePlace::AttributeValue).Source(THTMLValuePlace::AttributeValue);
 
     parser.SetHTML(text);
     (void)parser.GetTitle();

@@ -282,6 +282,7 @@ TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
     const char *const metas[] = {
         "<meta name=\"description\" content=\"<TMPL_VAR NAME=\"description\">\">",
         "<meta name=\"description\" content=\"<!--#echo var=\"DESC\" -->\">",
+        "<meta name=\"description\" content=\"<!--#include virtual=\"/description.txt\" -->\" />",
     };
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");
