@@ -545,21 +545,6 @@ bool HoldsServerValue(QStringView value)
     return false;
 }
 
-QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan> &spans,
-                                   const QList<qsizetype> &positions)
-{
-    QList<bool> inside;
-    int depth = 0;
-    qsizetype next = 0;
-    for (qsizetype position : positions) {
-        for (; next < spans.size() && spans[next].To <= position; ++next)
-            // A page part that closes more than it opened (a footer) was opened elsewhere.
-            depth = std::max(0, depth + ServerCodeBlockDelta(text.mid(spans[next].From, spans[next].To - spans[next].From)));
-        inside.append(depth > 0);
-    }
-    return inside;
-}
-
 QList<TServerCodeSpan> FindServerCodeAndTags(const QString &text)
 {
     return TTagPartReader(text).CodeAndTags();

@@ -116,11 +116,6 @@ bool ServerCodeCounted(QStringView span);
 // "#encodeForHTMLAttribute(d)#"). One rule for every template language, named or not.
 bool HoldsServerValue(QStringView value);
 
-// For each position asked (ascending), whether it stands inside a block that the server code
-// before it opened and has not closed yet.
-QList<bool> InsideServerCodeBlocks(QStringView text, const QList<TServerCodeSpan> &spans,
-                                   const QList<qsizetype> &positions);
-
 // The closed server code of a value (a title's text, an attribute's value) and, between it, a
 // server page's own tags ("<c:out value="${page.title}"/>", "<asp:Literal runat="server" />")
 // and the other tags and comments that hold quotes ("<TMPL_VAR NAME="d">", "<!--#echo var="D"
