@@ -9,9 +9,6 @@
 
 namespace {
 
-// Browsers look for a META charset in the first 1024 bytes only; so do we.
-constexpr qsizetype kMetaScanBytes = 1024;
-
 // Labels that browsers read as Windows-1252: pages so labelled use its extra characters
 // (curly quotes, the euro sign), which strict Latin-1 would turn into control characters.
 constexpr std::array<QByteArrayView, 8> kWindows1252Labels = {
@@ -70,7 +67,7 @@ QByteArray CharsetFromContentType(QByteArrayView contentType)
 
 QByteArray CharsetFromMeta(QByteArrayView bytes)
 {
-    const QByteArray head = bytes.first(std::min(bytes.size(), kMetaScanBytes)).toByteArray().toLower();
+    const QByteArray head = bytes.first(std::min(bytes.size(), kCharsetScanBytes)).toByteArray().toLower();
     for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 5)) {
         qsizetype end = head.indexOf('>', at);
         if (end < 0)
@@ -90,7 +87,7 @@ QByteArray CharsetFromXMLDeclaration(QByteArrayView bytes)
 {
     if (!bytes.startsWith("<?xml"))
         return {};
-    const QByteArray head = bytes.first(std::min(bytes.size(), kMetaScanBytes)).toByteArray().toLower();
+    const QByteArray head = bytes.first(std::min(bytes.size(), kCharsetScanBytes)).toByteArray().toLower();
     const qsizetype end = head.indexOf("?>");
     const qsizetype at = head.indexOf("encoding");
     return at < 0 || end < at ? QByteArray() : CharsetValue(QByteArrayView(head).first(end), at + 8);

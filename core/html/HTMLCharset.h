@@ -12,6 +12,10 @@
 // The charset parameter of a Content-Type value ("text/html; charset=ISO-8859-2"); "" if none.
 QByteArray CharsetFromContentType(QByteArrayView contentType);
 
+// Browsers look for a page's declaration of its character set in its first 1024 bytes only; so
+// do we.
+inline constexpr qsizetype kCharsetScanBytes = 1024;
+
 // The charset a META element names within the first 1024 bytes; "" if none.
 QByteArray CharsetFromMeta(QByteArrayView bytes);
 

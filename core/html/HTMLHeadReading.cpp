@@ -59,14 +59,6 @@ bool HasServersAttributes(const TTagNode *element)
     });
 }
 
-// The elements of a head that HTML defines as void: they hold nothing, whatever the parser hangs
-// below one it does not close ("<bgsound>").
-bool IsVoidHeadElement(const TTagNode *node)
-{
-    static constexpr QStringView kVoid[] = {u"base", u"basefont", u"bgsound", u"link", u"meta"};
-    return std::any_of(std::begin(kVoid), std::end(kVoid), [node](QStringView name) { return IsElement(node, name); });
-}
-
 // What a node of the head makes of it.
 enum class THeadPart {
     Plain,           // the program reads it
@@ -130,7 +122,7 @@ TServerHead::TServerHead(const QString &html, const TTagNode *tree) : FHTML(html
         beforeElements = beforeElements && node->GetNodeType() != ntElement;
         if (FFrom >= 0)
             return false;
-        if (FElements.contains(node->GetParent()) && !IsVoidHeadElement(node->GetParent())) {
+        if (FElements.contains(node->GetParent())) {
             FElements.insert(node);
             return false;
         }

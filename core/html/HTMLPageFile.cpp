@@ -12,9 +12,6 @@ bool IsPlainASCII(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// The declarations a page's character set is read from stand in its first 1024 bytes.
-constexpr qsizetype kDeclarationChars = 1024;
-
 } // namespace
 
 TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset)
@@ -59,7 +56,7 @@ bool IsASCIICompatible(const QByteArray &charset)
 
 TPageCharacters SourceCharacters(QStringView source, const TPageEncoding &encoding)
 {
-    const QByteArray head = EncodePageFile(source.first(std::min(source.size(), kDeclarationChars)), encoding);
+    const QByteArray head = EncodePageFile(source.first(std::min(source.size(), kCharsetScanBytes)), encoding);
     if (!DeclaredHTMLCharset(head).isEmpty())
         return TPageCharacters(head, encoding.Charset);
     return encoding.Undetermined ? TPageCharacters::Undeclared(encoding.Charset) : TPageCharacters::Of(encoding.Charset);

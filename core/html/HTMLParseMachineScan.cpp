@@ -20,9 +20,9 @@ constexpr std::array<QStringView, 24> kBlockTags = {
 constexpr std::array<QStringView, 14> kOptionalEndTags = {
     u"p", u"dt", u"dd", u"li", u"option", u"thead", u"tfoot", u"colgroup", u"tr", u"th",
     u"td", u"body", u"html", u"head"};
-constexpr std::array<QStringView, 13> kEmptyTags = {
+constexpr std::array<QStringView, 14> kEmptyTags = {
     u"basefont", u"br", u"area", u"link", u"img", u"param", u"hr", u"input", u"col",
-    u"frame", u"isindex", u"base", u"meta"};
+    u"frame", u"isindex", u"base", u"meta", u"bgsound"};
 
 template <size_t N>
 bool InTable(const std::array<QStringView, N> &table, QStringView name)

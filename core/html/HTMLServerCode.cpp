@@ -204,11 +204,6 @@ qsizetype SkipTagBlanks(QStringView text, qsizetype at, qsizetype limit)
 
 } // namespace
 
-qsizetype ServerTagEnd(QStringView text, qsizetype at)
-{
-    return TTagPartReader(text).ServerTagEnd(at);
-}
-
 TTagPartReader::TTagPartReader(QStringView text)
     : FText(text), FBudget(4 * text.size() + (qsizetype(1) << 20))
 {
@@ -327,17 +322,6 @@ qsizetype TTagPartReader::PartEnd(qsizetype at)
         return -1;
     }();
     FRead += (end > 0 ? end : std::clamp(i, at, limit)) - at;
-    return end;
-}
-
-qsizetype TTagPartReader::ServerTagEnd(qsizetype at)
-{
-    if (FBudget <= 0 || !OpensServerTag(FText, at))
-        return -1;
-    const qsizetype before = FRead;
-    const qsizetype end = PartEnd(at);
-    if (end < 0)
-        Spend(FRead - before);
     return end;
 }
 

@@ -26,11 +26,6 @@ bool OpensServerCode(QStringView text, qsizetype at);
 // otherwise. Every reader takes such a span as one opaque unit: a quote, "[" or ">" inside it
 // ("<?php $id = $_GET['id']; ?>") means nothing to the markup around it.
 qsizetype ServerCodeEnd(QStringView text, qsizetype at);
-// One past the end of a server page's own tag that opens at `at` ("<c:out value="${d}"/>",
-// "<asp:Literal ID="x" runat="server" />", "</c:if>"), when the tag is closed within
-// kMaxServerTagLength characters; -1 otherwise. Such a tag may stand inside an attribute's
-// quoted value with quotes of its own.
-qsizetype ServerTagEnd(QStringView text, qsizetype at);
 // A tag or comment inside a value longer than this is none: the search for its end stops there.
 inline constexpr qsizetype kMaxServerTagLength = 16384;
 
@@ -58,8 +53,6 @@ public:
     // none opens there. A tag's quotes open its attributes' values only; a quote elsewhere, or a
     // "<" outside them that opens no code, makes it none.
     qsizetype PartEnd(qsizetype at);
-    // PartEnd for a server page's own tag (ServerTagEnd), -1 once the readings are spent.
-    qsizetype ServerTagEnd(qsizetype at);
     // Where the quoted value whose text begins at `from` ends: the index of its closing quote,
     // the text's size when it has none. A browser ends it at the first such quote. Where a part
     // that opens before that quote (PartEnd) holds it, the value is read to its own end past

@@ -289,10 +289,8 @@ void TfrmHTMLEditor::CreateMetatagsPage()
     FRefreshURLText = new TMetatagTextField(edtRefreshURL);
     const std::pair<TMetatagTextField *, int> textFields[] = {
         {FTitleText, mfTitle}, {FKeywordsText, mfKeywords}, {FDescriptionText, mfDescription}, {FRefreshURLText, mfRefresh}};
-    for (const auto &[text, fieldNumber] : textFields) {
-        const int field = fieldNumber; // a lambda may not capture a structured binding (C++20 before clang 16)
-        connect(text, &TMetatagTextField::Edited, this, [this, field] { MetatagEdited(field); });
-    }
+    for (const auto &textField : textFields)
+        connect(textField.first, &TMetatagTextField::Edited, this, [this, field = textField.second] { MetatagEdited(field); });
     connect(cbRobots, &QComboBox::currentIndexChanged, this, [this] { MetatagEdited(mfRobots); });
     connect(seRefreshDelay, &QSpinBox::valueChanged, this, [this](int delay) {
         edtRefreshURL->setEnabled(delay > 0);

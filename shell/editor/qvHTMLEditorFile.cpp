@@ -44,6 +44,12 @@ namespace qv {
 namespace {
 const QString kFileFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
+// Why a file is shown read-only: it does not come back as read in its character set.
+QString CannotWriteBack(const TPageEncoding &encoding)
+{
+    return qv::FormatText(EditorText("IDS_CannotWriteBack"), {QString::fromLatin1(encoding.Charset)});
+}
+
 QString ExistingOrEmpty(const QString &fileName) { return QFileInfo::exists(fileName) ? fileName : QString(); }
 } // namespace
 
@@ -79,7 +85,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         FSource = meFile->text();
         FCannotWriteBack = !decoded.Lossless || FSource != decoded.Text;
         if (FCannotWriteBack)
-            warning = qv::FormatText(EditorText("IDS_CannotWriteBack"), {QString::fromLatin1(FEncoding.Charset)});
+            warning = CannotWriteBack(FEncoding);
         ApplyLexer();
         PageControl->setCurrentIndex(0);
     } catch (const std::exception &e) {
@@ -184,8 +190,7 @@ bool TfrmHTMLEditor::HoldsWhatWasTyped()
 bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
 {
     if (FCannotWriteBack) {
-        EditorWarning(this, EditorText("IDS_4") + u'\n'
-                                + qv::FormatText(EditorText("IDS_CannotWriteBack"), {QString::fromLatin1(FEncoding.Charset)}));
+        EditorWarning(this, EditorText("IDS_4") + u'\n' + CannotWriteBack(FEncoding));
         return false;
     }
     try {
