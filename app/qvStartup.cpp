@@ -53,6 +53,11 @@ void WarnUnwritableDocumentsFolder()
 
 } // namespace
 
+void EndOnQuitSignal(TProgram &program)
+{
+    InstallQuitSignalHandler([&program] { CloseWindowsInTurn(program.MainForm()); });
+}
+
 int RunProgram(int argc, char *argv[])
 {
     if (argc > 1 && QString::fromLocal8Bit(argv[1]).compare(QLatin1String("-runtasks"), Qt::CaseInsensitive) == 0) {
@@ -86,10 +91,7 @@ int RunProgram(int argc, char *argv[])
         return 1; // the data module has told the user why
     if (!IsUnattended())
         program.ListenForLaterStarts(instance.FileName());
-    InstallQuitSignalHandler([&program] {
-        if (TfrmMain *form = program.MainForm())
-            form->close();
-    });
+    EndOnQuitSignal(program);
     program.MainForm()->show();
     if (!IsUnattended())
         QTimer::singleShot(0, program.MainForm(), [] { WarnUnwritableDocumentsFolder(); });

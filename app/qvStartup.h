@@ -12,6 +12,11 @@ inline constexpr char kInstanceLockName[] = "QV11Mutex";
 inline constexpr int kExitRunFailed = 1;
 inline constexpr int kExitBadArguments = 2;
 
+class TProgram;
+
+// SIGTERM and SIGINT close every window as its close button does, then the program ends.
+void EndOnQuitSignal(TProgram &program);
+
 int RunProgram(int argc, char *argv[]);
 
 } // namespace qv

@@ -33,7 +33,7 @@ int RunUpdater(int argc, char *argv[])
     const std::unique_ptr<TfrmUpdater> form = StartUpdater(QApplication::arguments());
     // Stopped from outside, the service ends as Cancel ends it: its temporary and staging folders
     // and its lock go with it.
-    qv::InstallQuitSignalHandler([window = form.get()] { window->close(); });
+    qv::InstallQuitSignalHandler([window = form.get()] { qv::CloseWindowsInTurn(window); });
     return QApplication::exec();
 }
 

@@ -1,7 +1,10 @@
 #include "platform/qvQuitSignal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -38,6 +41,19 @@ void InstallQuitSignalHandler(std::function<void()> onQuit)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+}
+
+void CloseWindowsInTurn(QWidget *mainWindow)
+{
+    const QPointer<QWidget> main(mainWindow);
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        // Its exec() returns only once this call is done; the next window is closed after that.
+        if (modal->close())
+            QTimer::singleShot(0, QCoreApplication::instance(), [main] { CloseWindowsInTurn(main); });
+        return;
+    }
+    if (main && main->close())
+        QApplication::closeAllWindows();
 }
 
 } // namespace qv
