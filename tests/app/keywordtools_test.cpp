@@ -85,14 +85,17 @@ TEST(KeywordToolsInProgram, LoadFromURLReadsThePagesKeywords)
     } rows[] = {
         {"seo, web design, a", {"seo", "web design"}},
         {"C++ &amp; C# tools + 100%25 cotton", {"C++ & C# tools + 100%25 cotton"}},
-        {"Tom &amp; Jerry \xC2\xA9 2024, &quot;quoted&quot;", {QStringLiteral("Tom & Jerry \u00A9 2024"), "\"quoted\""}},
-        {"&nbsp;&nbsp;&nbsp;x, \xC2\xA0y\xC2\xA0 ", {QStringLiteral("\u00A0\u00A0\u00A0x"), QStringLiteral("\u00A0y\u00A0")}},
+        {"Tom &amp; Jerry \xC2\xA9 2024, &quot;quoted&quot;",
+         {QStringLiteral("Tom & Jerry \u00A9 2024"), "\"quoted\""}},
+        {"&nbsp;&nbsp;&nbsp;x, \xC2\xA0y\xC2\xA0 ",
+         {QStringLiteral("\u00A0\u00A0\u00A0x"), QStringLiteral("\u00A0y\u00A0")}},
     };
     qv::test::FakeHttpServer site;
     for (size_t i = 0; i < std::size(rows); ++i)
         site.server().Get("/" + std::to_string(i), [content = std::string(rows[i].content)](const httplib::Request &,
                                                                                               httplib::Response &res) {
-            res.set_content("<html><head><meta name=\"keywords\" content=\"" + content + "\"></head><body>Shop</body></html>",
+            res.set_content("<html><head><meta name=\"keywords\" content=\"" + content +
+                                "\"></head><body>Shop</body></html>",
                             "text/html; charset=utf-8");
         });
     site.Start();

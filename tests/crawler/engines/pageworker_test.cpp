@@ -752,7 +752,8 @@ TEST_F(PageWorker, BackLinkModeRecordsTheLinksToTheTarget)
 {
     Html(site.server(), "/links-to-target.html",
          "<html><a href=\"http://target.test/a.html\" rel=\"nofollow\">First <b>one</b><!-- note --></a>"
-         "<a href=\"/own.html\">own</a><a href=\"http://www.target.test/b.html\"><img src=\"/b.png\" alt=\" Second &amp; last\"></a>"
+         "<a href=\"/own.html\">own</a>"
+         "<a href=\"http://www.target.test/b.html\"><img src=\"/b.png\" alt=\" Second &amp; last\"></a>"
          "<link rel=\"stylesheet\" href=\"/s.css\"></html>");
     TPageSettings settings = PageAt(site.url(QStringLiteral("/links-to-target.html")));
     settings.BackLinksChecker = true;
