@@ -5,6 +5,7 @@
 #include "browser/qvNavigationWatch.h"
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
+#include "html/HTMLEntities.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "web/qvWebSettings.h"
@@ -216,7 +217,9 @@ QString TfrmBrowserChromium::MetaContent(const QString &name)
         if (!tag.startsWith(marker, Qt::CaseInsensitive))
             continue;
         const qsizetype end = tag.indexOf(QLatin1Char('"'), marker.size());
-        return end < 0 ? tag.mid(marker.size()) : tag.mid(marker.size(), end - marker.size());
+        // Chromium writes the value's "&", '"' and no-break spaces as references: read as a
+        // browser reads the attribute, it is the value the page holds.
+        return ReadHTMLText(end < 0 ? tag.mid(marker.size()) : tag.mid(marker.size(), end - marker.size()), true);
     }
     return {};
 }

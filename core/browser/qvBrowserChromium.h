@@ -60,6 +60,7 @@ public:
     QString GetDocumentSource();
     QString GetDocumentText();
     QString GetDocumentTitle() const { return FDocumentTitle; }
+    // The value of the head's own META of that name, as a browser reads it (ReadHTMLText).
     QString GetDocumentMetaDescriptionContent();
     QString GetDocumentMetaKeywordsContent();
     // Runs script code in the main frame; AScriptUrl and AStartLine only label script errors.

@@ -140,8 +140,7 @@ void TTop10Item::ParseHTMLSource(const QString &html)
     // template's META or one of the body is not the page's, nor a second title of it.
     // The title as a browser shows it, its line breaks and runs of blanks one blank; each
     // repeated title one line.
-    const TTagNode *title = FindPageTitle(tree);
-    FTitle = title ? ShownPageTitle(ReadHTMLText(title->Render(), false)) : QString();
+    FTitle = ShownTitleOfPage(tree);
     FDuplicatedTitle.clear();
     const TTagNodeList titles = FindRepeatedTitles(tree, elements);
     if (titles.GetCount() > 0) {

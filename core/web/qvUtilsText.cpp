@@ -1,5 +1,7 @@
 #include "web/qvUtilsText.h"
 
+#include "html/HTMLEntities.h"
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
@@ -339,16 +341,18 @@ QString CutForDisplay(const QString &Text, qsizetype MaxChars)
     return Text.left(kept) + QChar(0x2026);
 }
 
+bool IsASCIIWhiteSpace(QChar C)
+{
+    return C == u' ' || C == u'\t' || C == u'\n' || C == u'\f' || C == u'\r';
+}
+
 QString ShownPageTitle(QStringView Title)
 {
-    const auto isAsciiSpace = [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
-    };
     QString shown;
     shown.reserve(Title.size());
     bool blankPending = false;
     for (const QChar c : Title) {
-        if (isAsciiSpace(c)) {
+        if (IsASCIIWhiteSpace(c)) {
             blankPending = !shown.isEmpty();
             continue;
         }
@@ -358,6 +362,32 @@ QString ShownPageTitle(QStringView Title)
         shown += c;
     }
     return shown;
+}
+
+QString ShownTitleOfPage(const TTagNode *Tree)
+{
+    const TTagNode *title = FindPageTitle(Tree);
+    return title ? ShownPageTitle(ReadHTMLText(title->Render(), false)) : QString();
+}
+
+QString TrimmedASCIIWhiteSpace(QStringView Text)
+{
+    qsizetype begin = 0, end = Text.size();
+    while (begin < end && IsASCIIWhiteSpace(Text[begin]))
+        ++begin;
+    while (end > begin && IsASCIIWhiteSpace(Text[end - 1]))
+        --end;
+    return Text.mid(begin, end - begin).toString();
+}
+
+QStringList KeywordsFromMetaContent(const QString &Content)
+{
+    // A line break parts keywords as a comma does: a list holds one keyword a line.
+    QStringList keywords;
+    for (const QString &entry : QString(Content).replace(u',', u'\n').split(u'\n'))
+        if (QString keyword = TrimmedASCIIWhiteSpace(entry); !keyword.isEmpty())
+            keywords << keyword;
+    return keywords;
 }
 
 QString EditedOrStored(const QString &Now, const QString &Filled, const QString &Stored)

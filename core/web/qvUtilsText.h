@@ -13,6 +13,8 @@
 #include <bitset>
 #include <cstdint>
 
+class TTagNode;
+
 // Words of at least two characters between word delimiters (g_WordDelimiters) and white space.
 int CountWords(const QString &Text);
 // The same with the given word delimiters (for a thread other than the main one).
@@ -60,6 +62,19 @@ QString CutForDisplay(const QString &Text, qsizetype MaxChars = kShownTextChars)
 // space (blank, tab, line feed, form feed, carriage return) one blank, none at either end. A
 // no-break space and other white space stay. Crawls keep the title as the page wrote it.
 QString ShownPageTitle(QStringView Title);
+// The title of a parsed page (its characters, not its bytes) as a browser shows it: its own
+// TITLE element (FindPageTitle) read as HTML text, then as ShownPageTitle has it; empty for a
+// page without one.
+QString ShownTitleOfPage(const TTagNode *Tree);
+// The characters HTML counts as white space: blank, tab, line feed, form feed, carriage return.
+// A no-break space is none: a browser shows it as a character of the text.
+bool IsASCIIWhiteSpace(QChar C);
+// Text without the ASCII white space at either end; a no-break space stays.
+QString TrimmedASCIIWhiteSpace(QStringView Text);
+// The keywords of a keywords META's value as read (ReadHTMLText): one a comma or line break,
+// each without the blanks around it, empty ones left out. No-break spaces are the page's text
+// and stay.
+QStringList KeywordsFromMetaContent(const QString &Content);
 // What an edit field filled from Stored gives back: Stored while the field still holds Filled,
 // what it held right after filling (a cut form, line ends and blanks as the widget made them),
 // so that confirming a dialog loses nothing the user did not touch; else what the user made of it.

@@ -49,4 +49,9 @@ QString TPageTextReader::Value(const QString &bytes) const
     return ReadHTMLText(Characters(bytes), true);
 }
 
+QString TPageTextReader::ShownText(const QString &innerText) const
+{
+    return Text(innerText).trimmed();
+}
+
 } // namespace qvSiteMapTypes

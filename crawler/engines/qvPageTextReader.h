@@ -22,6 +22,10 @@ public:
     QString Text(const QString &bytes) const;
     // An attribute's value (a META's content, an image's ALT).
     QString Value(const QString &bytes) const;
+    // An element's text as the lists show it (a heading, a bold text, a link's text): its inner
+    // text as ElementTexts gathers it (TElementText::InnerText: tags and comments left out), read
+    // as Text, without white space at its ends.
+    QString ShownText(const QString &innerText) const;
 
 private:
     enum class TCharset { UTF8, Windows1252, Other };

@@ -50,7 +50,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     const auto addLongTexts = [&](const QString &tag, QStringList &list, const QString &prefix = {}) {
         const auto range = textsOf(tag);
         for (auto inner = range.first; inner != range.second; ++inner) {
-            const QString text = texts.Text(*inner).trimmed();
+            const QString text = texts.ShownText(*inner);
             if (text.size() > 1)
                 list.append(prefix + text);
         }
@@ -159,7 +159,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
         r.SessionIDCount += href.contains(u'?');
         const QString target = address(href);
         if (!target.isEmpty())
-            t.Links.append(QStringLiteral("[%1] - %2").arg(target, texts.Text(*(anchorTexts + a)).trimmed()));
+            t.Links.append(QStringLiteral("[%1] - %2").arg(target, texts.ShownText(*(anchorTexts + a))));
     }
 }
 

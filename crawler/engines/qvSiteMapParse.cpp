@@ -154,6 +154,20 @@ static QString AbsoluteLink(const QString &base, const QString &value, bool utf8
     return link;
 }
 
+// A link's text as a browser shows it (TPageTextReader::ShownText), for the back-link lists; an
+// image link without text goes by its image's ALT.
+static QString TargetLinkText(const TPageTextReader &texts, const QString &innerText, const QString &innerHTML)
+{
+    if (QString shown = texts.ShownText(innerText); !shown.isEmpty())
+        return shown;
+    // The inner HTML is cut after kMaxElementText characters: parsing it again costs little.
+    THTMLParser parser;
+    parser.Parse(innerHTML);
+    TTagNodeList images;
+    parser.GetTree()->GetTags(QStringLiteral("img"), &images);
+    return images.GetCount() > 0 ? texts.Value(images.GetItem(0)->GetParam(u"alt")).trimmed() : QString();
+}
+
 void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, const QString &base,
                              const TPageTextReader &texts)
 {
@@ -173,6 +187,15 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, c
         const std::vector<QString> anchors =
             ElementTexts(tree, {elements.cbegin(), elements.cend()}, TElementText::InnerHTML, kMaxElementText,
                          [this] { return IsAborted(); });
+        // The texts of the row's links as a browser shows them, gathered at its first link to the
+        // target: only those are kept.
+        std::vector<QString> innerTexts;
+        const auto targetLinkText = [&](qsizetype e) {
+            if (innerTexts.empty())
+                innerTexts = ElementTexts(tree, {elements.cbegin(), elements.cend()}, TElementText::InnerText,
+                                          kMaxElementText, [this] { return IsAborted(); });
+            return TargetLinkText(texts, innerTexts[size_t(e)], anchors[size_t(e)]) + kTextSeparator;
+        };
         CheckAborted();
         for (qsizetype e = 0; e < elements.size(); ++e) {
             if (e % kElementsBetweenAbortChecks == 0)
@@ -220,7 +243,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, c
                     continue;
                 addOutLink();
                 if (SameHost(link, FSettings.TargetURL))
-                    r.AncorText += anchor + kTextSeparator;
+                    r.AncorText += targetLinkText(e);
                 continue;
             }
             ++r.LinksCount;
@@ -228,7 +251,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, c
             if (!FSettings.BackLinksChecker || toTarget || member == ltLINK)
                 addOutLink();
             if (toTarget) {
-                r.AncorText += anchor + kTextSeparator;
+                r.AncorText += targetLinkText(e);
                 r.Target += link + kTextSeparator;
                 if (!rel.isEmpty())
                     r.Robots = rel;

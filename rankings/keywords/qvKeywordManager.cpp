@@ -484,7 +484,8 @@ int TfrmKeywordManager::AddKeywords(const QStringList &texts, bool trim)
     int added = 0;
     if (FCurrentList) {
         for (const QString &text : texts)
-            if (TKeywordItem *item = AddKeywordToList(*FCurrentList->GetKeywordItems(), trim ? text.trimmed() : text)) {
+            if (TKeywordItem *item =
+                    AddKeywordToList(*FCurrentList->GetKeywordItems(), trim ? TrimmedASCIIWhiteSpace(text) : text)) {
                 AddRow(item);
                 ++added;
             }

@@ -69,7 +69,8 @@ public:
     void UpdateActions();
     TEngineInfo *SelectedEngine() const;
 
-    // Adds texts by the adding rule; returns how many were added. Saves the store.
+    // Adds texts by the adding rule, with trim each without the blanks at its ends (its no-break
+    // spaces stay: TrimmedASCIIWhiteSpace); returns how many were added. Saves the store.
     int AddKeywords(const QStringList &texts, bool trim);
     void acAddKeywordExecute();
     void acPasteKeywordsExecute();

@@ -2,6 +2,7 @@
 
 #include "model/qvClassesProject.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ bool CanAddURL(const QStringList &list, const QString &text)
 
 TKeywordRoom KeywordRoom(const QStringList &list, const QString &text)
 {
-    const QString keyword = text.trimmed();
+    const QString keyword = TrimmedASCIIWhiteSpace(text);
     if (keyword.isEmpty())
         return TKeywordRoom::Refused;
     if (std::any_of(list.begin(), list.end(), [&](const QString &listed) { return SameKeyword(listed, keyword); }))

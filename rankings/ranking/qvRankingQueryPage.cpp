@@ -321,7 +321,7 @@ bool TfrmRanking::AddKeyword(const QString &text, bool quiet)
     case TKeywordRoom::Fits:
         break;
     }
-    AddKeywordEntry(lvKeywords, text.trimmed(), true);
+    AddKeywordEntry(lvKeywords, TrimmedASCIIWhiteSpace(text), true);
     StoreLists();
     cbKeyword->setEditText(QString());
     UpdateActions();

@@ -57,16 +57,13 @@ const char *CaptionKey(TAnalyzerMode mode)
 
 QWidget *DialogOwner(QWidget *owner) { return owner ? owner : QApplication::activeWindow(); }
 
-// Entries of a keywords meta tag: one per comma, as written (a blank after the comma stays),
-// those shorter than 3 characters without their blanks left out.
-QStringList MetaKeywords(QString content)
+// The keywords of a keywords META's value (KeywordsFromMetaContent), those shorter than 3
+// characters left out.
+QStringList MetaKeywords(const QString &content)
 {
-    content.replace(u',', u'\n');
-    QStringList entries = content.trimmed().split(u'\n');
-    for (qsizetype i = entries.size() - 1; i >= 0; --i)
-        if (entries[i].trimmed().size() < 3)
-            entries.removeAt(i);
-    return entries;
+    QStringList keywords = KeywordsFromMetaContent(content);
+    keywords.removeIf([](const QString &keyword) { return keyword.size() < 3; });
+    return keywords;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "qvFetchFacts.h"
 
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,18 +22,6 @@ QString ShortDescription(const QString &description)
             return description.left(i + 1);
     }
     return description;
-}
-
-QStringList KeywordsFromMetaContent(const QString &content)
-{
-    QStringList lines = QString(content).replace(QLatin1Char(','), QLatin1Char('\n')).trimmed()
-                            .split(QLatin1Char('\n'));
-    for (int i = lines.size() - 1; i >= 0; --i) {
-        lines[i] = lines[i].trimmed();
-        if (lines[i].isEmpty())
-            lines.removeAt(i);
-    }
-    return lines;
 }
 
 namespace {
@@ -61,9 +50,9 @@ void ApplyMeta(const QString &key, const QString &content, const TFactLookups &l
     if (k == QLatin1String("KEYWORDS")) {
         facts.keywords = KeywordsFromMetaContent(content);
     } else if (k == QLatin1String("DESCRIPTION")) {
-        const QString text = content.trimmed();
-        facts.descriptionLong = text;
-        facts.descriptionShort = ShortDescription(text);
+        // As a browser has it: a META's value keeps every character, a leading no-break space too.
+        facts.descriptionLong = content;
+        facts.descriptionShort = ShortDescription(content);
     } else if (k == QLatin1String("LANGUAGE")) {
         const int id = Lookup(lookups.langAbbrToID, content.trimmed());
         if (id != -1)

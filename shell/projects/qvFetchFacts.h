@@ -63,9 +63,6 @@ QString TopLevelDomain(const QString &host);
 // The description cut after its first "." or "!" (kept); the whole text when it has neither.
 QString ShortDescription(const QString &description);
 
-// A META keywords content as one trimmed keyword a line, without empty lines.
-QStringList KeywordsFromMetaContent(const QString &content);
-
 // Page facts of a loaded page; `programLanguage` (1-4) picks the fallback country and
 // language. The page's own language (<html lang>, then a META language) wins over both.
 void ReadPageFacts(const TPageDocument &page, const TFactLookups &lookups, int programLanguage,

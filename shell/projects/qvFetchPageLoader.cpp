@@ -7,6 +7,7 @@
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "html/htmlmisc.h"
+#include "web/qvUtilsText.h"
 
 #include <QImage>
 #include <QSaveFile>
@@ -35,8 +36,6 @@ QString HtmlLangOf(const QString &source)
     ParseTagText(match.captured(0), params);
     return ReadHTMLText(ParamValue(params, u"lang"), true).trimmed();
 }
-
-bool HasTitleElement(const TTagNode *page) { return FindPageTitle(page) != nullptr; }
 
 namespace {
 
@@ -79,8 +78,9 @@ public:
         const QString source = m_frame.GetDocumentSource();
         THTMLParser parser;
         parser.Parse(source);
-        // Chromium names an untitled page by its address; such a page has no title.
-        doc.title = HasTitleElement(parser.GetTree()) ? m_frame.GetDocumentTitle() : QString();
+        // Read from the page, not from Chromium's window title: that one is an address for an
+        // untitled page, and it loses the no-break spaces at the title's ends.
+        doc.title = ShownTitleOfPage(parser.GetTree());
         doc.metas = MetaElementsOf(parser.GetTree());
         doc.lang = HtmlLangOf(source);
         return doc;

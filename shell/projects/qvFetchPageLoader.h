@@ -14,10 +14,6 @@ QList<TMetaElement> MetaElementsOf(const TTagNode *page);
 // The lang attribute of the page's <html> element; empty without one.
 QString HtmlLangOf(const QString &source);
 
-// Whether a parsed page's head holds a title: an inline SVG's title is none (see
-// FindPageTitle).
-bool HasTitleElement(const TTagNode *page);
-
 // A loader on a new off-screen browser frame.
 std::unique_ptr<IFetchPageLoader> NewBrowserPageLoader();
 

@@ -199,9 +199,7 @@ void TfrmProjectProperties::ImportFromWebsite()
             updated.Language = fetched.language.value_or(updated.Language);
             updated.Country = fetched.country.value_or(updated.Country);
         } else if (fetched.keywords) {
-            updated.Keywords.clear();
-            for (const QString &keyword : *fetched.keywords)
-                updated.Keywords << keyword.trimmed();
+            updated.Keywords = *fetched.keywords; // as read: a no-break space is the page's
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "dialogs/qvInputQueryDlg.h"
 #include "model/qvClassesProject.h"
 #include "model/qvClassesTemplates.h"
+#include "web/qvUtilsText.h"
 #include "widgets/qvClipboardText.h"
 
 #include <QApplication>
@@ -129,7 +130,7 @@ bool TfrmTemplateEditor::IsListed(const QString &keyword) const
 void TfrmTemplateEditor::AppendKeywords(const QStringList &keywords)
 {
     for (const QString &line : keywords) {
-        const QString keyword = line.trimmed();
+        const QString keyword = TrimmedASCIIWhiteSpace(line);
         if (!keyword.isEmpty() && !IsListed(keyword))
             memKeywords->addItem(keyword);
     }

@@ -103,7 +103,8 @@ public:
 
     // Keyword page
     bool IsListed(const QString &keyword) const;
-    // Appends each trimmed keyword that is neither empty nor listed.
+    // Appends each keyword that is neither empty nor listed, without the blanks at its ends
+    // (TrimmedASCIIWhiteSpace: a no-break space of a page's keyword stays).
     void AppendKeywords(const QStringList &keywords);
     QStringList KeywordLines() const;
     void btnAddClick();

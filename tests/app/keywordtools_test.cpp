@@ -72,24 +72,42 @@ TEST(KeywordToolsInProgram, LoadFromCollectionReplacesTheKeywordsOfTheProperties
     qv::SetInteraction({});
 }
 
-// Catches "Load from URL" without the analyzer, and the page's keywords meta tag not read.
+// Catches "Load from URL" without the analyzer, the page's keywords meta tag not read, and its
+// keywords taken otherwise than a browser reads the value: references as written, "+" or "%25"
+// decoded, the no-break spaces of a keyword trimmed off.
 TEST(KeywordToolsInProgram, LoadFromURLReadsThePagesKeywords)
 {
     auto program = StartWithLastProject(QStringLiteral("Keys.sit"), "http://127.0.0.1:9/");
     ASSERT_NE(program, nullptr);
+    const struct {
+        const char *content; // of the page's keywords META, the page in UTF-8
+        QStringList keywords;
+    } rows[] = {
+        {"seo, web design, a", {"seo", "web design"}},
+        {"C++ &amp; C# tools + 100%25 cotton", {"C++ & C# tools + 100%25 cotton"}},
+        {"Tom &amp; Jerry \xC2\xA9 2024, &quot;quoted&quot;",
+         {QStringLiteral("Tom & Jerry \u00A9 2024"), "\"quoted\""}},
+        {"&nbsp;&nbsp;&nbsp;x, \xC2\xA0y\xC2\xA0 ",
+         {QStringLiteral("\u00A0\u00A0\u00A0x"), QStringLiteral("\u00A0y\u00A0")}},
+    };
     qv::test::FakeHttpServer site;
-    site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
-        res.set_content("<html><head><meta name=\"keywords\" content=\"seo, web design, a\"></head>"
-                        "<body>Shop</body></html>",
-                        "text/html");
-    });
+    for (size_t i = 0; i < std::size(rows); ++i)
+        site.server().Get("/" + std::to_string(i), [content = std::string(rows[i].content)](const httplib::Request &,
+                                                                                              httplib::Response &res) {
+            res.set_content("<html><head><meta name=\"keywords\" content=\"" + content +
+                                "\"></head><body>Shop</body></html>",
+                            "text/html; charset=utf-8");
+        });
     site.Start();
-    TKeywordsTemplateItem list;
-    qv::TfrmTemplateEditor editor;
-    editor.LoadTemplate(&list, false);
-    ASSERT_TRUE(editor.btnFromURL->isEnabled());
-    editor.LoadKeywordsFromURL(site.url("/"));
-    EXPECT_EQ(editor.KeywordLines(), QStringList({"seo", "web design"}));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].content);
+        TKeywordsTemplateItem list;
+        qv::TfrmTemplateEditor editor;
+        editor.LoadTemplate(&list, false);
+        ASSERT_TRUE(editor.btnFromURL->isEnabled());
+        editor.LoadKeywordsFromURL(site.url(QStringLiteral("/%1").arg(i)));
+        EXPECT_EQ(editor.KeywordLines(), rows[i].keywords);
+    }
     program.reset();
     qv::SetInteraction({});
 }

@@ -214,11 +214,11 @@ TEST_F(BrowserChromium, UnattendedRunKeepsTheCaptchaPageWithoutAWindow)
 }
 
 // Catches a META read in another form than the plain one, or one of the body or of a template
-// read as the page's.
+// read as the page's, and a value taken as Chromium writes it out ("&amp;", "&nbsp;", "&quot;").
 TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheHeadAndInTheirPlainForm)
 {
     server.server().Get("/meta", [](const httplib::Request &, httplib::Response &res) {
-        Html(res, "<html><head><META NAME=\"Keywords\" CONTENT=\"a, B\">"
+        Html(res, "<html><head><META NAME=\"Keywords\" CONTENT=\"a, B &amp; &quot;c&quot;&nbsp;+ 100%25\">"
                   "<meta content=\"other order\" name=\"description\"></head><body>x</body></html>");
     });
     server.server().Get("/body", [](const httplib::Request &, httplib::Response &res) {
@@ -227,7 +227,7 @@ TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheHeadAndInTheirPlainForm)
     });
     server.Start();
     ASSERT_TRUE(frame.NavigateAndWait(server.url("/meta")));
-    EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), "a, B");
+    EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), QStringLiteral("a, B & \"c\"\u00A0+ 100%25"));
     EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "");
     ASSERT_TRUE(frame.NavigateAndWait(server.url("/body")));
     EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), "");

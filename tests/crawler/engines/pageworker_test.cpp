@@ -745,13 +745,16 @@ TEST_F(PageWorker, WebPagesDoNotLinkToLocalFiles)
     EXPECT_EQ(OutLinkURLs(r), QStringList{site.url(QStringLiteral("/a.html"))});
 }
 
-// Catches back-link texts without their separators, links to other hosts kept, and a server
-// address left for the main thread to resolve.
+// Catches back-link texts without their separators or otherwise than a browser shows them (the
+// tags and comments of a link's text kept, an image link without its ALT), links to other hosts
+// kept, and a server address left for the main thread to resolve.
 TEST_F(PageWorker, BackLinkModeRecordsTheLinksToTheTarget)
 {
     Html(site.server(), "/links-to-target.html",
-         "<html><a href=\"http://target.test/a.html\" rel=\"nofollow\">First</a><a href=\"/own.html\">own</a>"
-         "<a href=\"http://www.target.test/b.html\">Second</a><link rel=\"stylesheet\" href=\"/s.css\"></html>");
+         "<html><a href=\"http://target.test/a.html\" rel=\"nofollow\">First <b>one</b><!-- note --></a>"
+         "<a href=\"/own.html\">own</a>"
+         "<a href=\"http://www.target.test/b.html\"><img src=\"/b.png\" alt=\" Second &amp; last\"></a>"
+         "<link rel=\"stylesheet\" href=\"/s.css\"></html>");
     TPageSettings settings = PageAt(site.url(QStringLiteral("/links-to-target.html")));
     settings.BackLinksChecker = true;
     settings.TargetURL = QStringLiteral("http://target.test/");
@@ -759,7 +762,7 @@ TEST_F(PageWorker, BackLinkModeRecordsTheLinksToTheTarget)
     settings.seoMOZChecked = DateTimeToDayNumber(QDateTime::currentDateTime()); // no metrics query
     const TPageResult r = Fetch(settings);
     const QChar sep(0x0001);
-    EXPECT_EQ(r.AncorText, QStringLiteral("First") + sep + QStringLiteral("Second") + sep);
+    EXPECT_EQ(r.AncorText, QStringLiteral("First one") + sep + QStringLiteral("Second & last") + sep);
     EXPECT_EQ(r.Target, QStringLiteral("http://target.test/a.html") + sep + QStringLiteral("http://www.target.test/b.html") + sep);
     EXPECT_EQ(r.Robots, QStringLiteral("nofollow"));
     EXPECT_EQ(OutLinkURLs(r), (QStringList{QStringLiteral("http://target.test/a.html"), QStringLiteral("http://www.target.test/b.html"),

@@ -204,12 +204,13 @@ TEST_F(KeywordAnalyzerTest, PhraseCountsAreTotalsOverThePages)
     EXPECT_EQ(phrases.Texts(), QStringList({"hosting", "zebra"}));
 }
 
-// Catches entries trimmed or kept too short, and a failed page taken for one without keywords.
+// Catches entries kept too short or with the blanks around them, and a failed page taken for one
+// without keywords.
 TEST_F(KeywordAnalyzerTest, ImportingKeywordsReadsTheMetaTag)
 {
     QStringList keywords{QStringLiteral("old")};
     ASSERT_TRUE(RunKeywordAnalyzerOnURL(engine.http().url(QStringLiteral("/meta")), keywords));
-    EXPECT_EQ(keywords, QStringList({"seo", " web"}));
+    EXPECT_EQ(keywords, QStringList({"seo", "web"}));
 }
 
 // Catches keyword counts or link popularity not measured, a link popularity past 32 bits

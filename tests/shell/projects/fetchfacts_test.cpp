@@ -3,6 +3,7 @@
 #include "html/HTMLParser.h"
 #include "projects/qvFetchFacts.h"
 #include "projects/qvFetchPageLoader.h"
+#include "web/qvUtilsText.h"
 
 #include "HeadRulePages.h"
 #include "QStringPrinter.h"
@@ -34,13 +35,15 @@ TEST(PageFacts, ShortDescriptionCutsAfterFirstStopOrBang)
     EXPECT_EQ(ShortDescription(QStringLiteral("No stop here")), QStringLiteral("No stop here"));
 }
 
+// Catches a keyword's no-break spaces trimmed off with its blanks: they are text of the page.
 TEST(PageFacts, KeywordsAreTrimmedOneALineWithoutEmptyLines)
 {
-    EXPECT_EQ(KeywordsFromMetaContent(QStringLiteral(" seo, tools,,ranking ,")),
-              QStringList({"seo", "tools", "ranking"}));
+    EXPECT_EQ(KeywordsFromMetaContent(QStringLiteral(" seo, tools,,ranking ,\u00A0x\u00A0\n\t y\r\n")),
+              QStringList({"seo", "tools", "ranking", QStringLiteral("\u00A0x\u00A0"), "y"}));
 }
 
-// Catches meta keys matched by http-equiv although the name is a key, and a missing fallback.
+// Catches meta keys matched by http-equiv although the name is a key, a missing fallback, and a
+// description trimmed of blanks and no-break spaces that a browser keeps.
 TEST(PageFacts, MetaElementsAndCountryFallback)
 {
     TPageDocument page;
@@ -48,7 +51,7 @@ TEST(PageFacts, MetaElementsAndCountryFallback)
     page.url = QStringLiteral("http://www.example.xyz/start");
     page.title = QStringLiteral("Example");
     page.metas = {
-        {"Description", "", " First. Second! "},
+        {"Description", "", "\u00A0First. Second! "},
         {"", "keywords", "a, b"},
         {"other", "LANGUAGE", "fr"},
         {"page-topic", "", "Sport"},
@@ -60,8 +63,8 @@ TEST(PageFacts, MetaElementsAndCountryFallback)
     EXPECT_EQ(facts.title, QStringLiteral("Example"));
     EXPECT_EQ(facts.country, 49) << "unknown top-level domain: German program language gives de";
     EXPECT_EQ(facts.language, 3) << "the LANGUAGE meta overrides the fallback";
-    EXPECT_EQ(facts.descriptionLong, QStringLiteral("First. Second!"));
-    EXPECT_EQ(facts.descriptionShort, QStringLiteral("First."));
+    EXPECT_EQ(facts.descriptionLong, QStringLiteral("\u00A0First. Second! ")) << "a META's value as a browser has it";
+    EXPECT_EQ(facts.descriptionShort, QStringLiteral("\u00A0First."));
     EXPECT_EQ(facts.keywords, QStringList({"c", "d"}));
     EXPECT_EQ(facts.category, 7);
     EXPECT_FALSE(facts.webType.has_value()) << "an unknown site type changes nothing";
@@ -87,7 +90,7 @@ TEST(PageFacts, OnlyTheHeadsOwnTitleAndMetaAreTaken)
         SCOPED_TRACE(row.what);
         THTMLParser parser;
         parser.Parse(QString::fromUtf8(row.page));
-        EXPECT_EQ(HasTitleElement(parser.GetTree()), *row.title != '\0');
+        EXPECT_EQ(ShownTitleOfPage(parser.GetTree()), QString::fromUtf8(row.title));
         TPageDocument page;
         page.hasDocument = true;
         page.metas = MetaElementsOf(parser.GetTree());

@@ -2,6 +2,7 @@
 // Cancel undoing schedule edits.
 
 #include "app/qvInteraction.h"
+#include "FakeHttpServer.h"
 #include "ModalDriver.h"
 #include "host/qvShellHost.h"
 #include "model/qvClassesProject.h"
@@ -745,4 +746,31 @@ TEST(ProjectProperties, ImportFromWebsiteFillsThePageAndHelpOpensItsTopic)
     EXPECT_EQ(helped, QList<int>{6});
     SetHelpHandler({});
     SetFetchPageLoaderFactory({});
+}
+
+// Catches "Import from Website" taking the title from Chromium's window title, which drops the
+// no-break spaces at its ends, and trimming them off the description and keywords: the page's
+// texts come as a browser reads them, the title's runs of blanks and line breaks one blank.
+TEST(ProjectProperties, ImportFromWebsiteTakesThePagesTextsAsABrowserReadsThem)
+{
+    qv::test::FakeHttpServer site;
+    site.server().Get("/", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><head><title>&nbsp;&nbsp;Shop \n  of the&nbsp; day </title>"
+                        "<meta name=\"description\" content=\"&nbsp;&nbsp;Fresh &amp; daily. More.\">"
+                        "<meta name=\"keywords\" content=\"&nbsp;x, 100%25 + y\"></head><body>x</body></html>",
+                        "text/html; charset=utf-8");
+    });
+    site.Start();
+    RecordedMessages messages;
+    TQVProject project;
+    project.SetURL(site.url());
+    TfrmProjectProperties dialog(&project, QStringLiteral("/docs/site.sit"), nullptr);
+    dialog.FillControls();
+    dialog.btnImportWebsite->click();
+    EXPECT_EQ(dialog.Editor->edtTitle->text(), QStringLiteral("\u00A0\u00A0Shop of the\u00A0 day"));
+    EXPECT_EQ(dialog.Editor->edtDescriptionShort->text(), QStringLiteral("\u00A0\u00A0Fresh & daily."));
+    dialog.PageControl->setCurrentWidget(dialog.Editor->KeywordsPage);
+    dialog.btnImportWebsite->click();
+    EXPECT_EQ(dialog.Editor->Collect().Keywords, QStringList({QStringLiteral("\u00A0x"), "100%25 + y"}));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
 }
