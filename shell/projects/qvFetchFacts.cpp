@@ -50,9 +50,10 @@ void ApplyMeta(const QString &key, const QString &content, const TFactLookups &l
     if (k == QLatin1String("KEYWORDS")) {
         facts.keywords = KeywordsFromMetaContent(content);
     } else if (k == QLatin1String("DESCRIPTION")) {
-        // As a browser has it: a META's value keeps every character, a leading no-break space too.
-        facts.descriptionLong = content;
-        facts.descriptionShort = ShortDescription(content);
+        // The blanks and line breaks around the value go; a no-break space is the page's text.
+        const QString text = TrimmedASCIIWhiteSpace(content);
+        facts.descriptionLong = text;
+        facts.descriptionShort = ShortDescription(text);
     } else if (k == QLatin1String("LANGUAGE")) {
         const int id = Lookup(lookups.langAbbrToID, content.trimmed());
         if (id != -1)

@@ -43,7 +43,7 @@ TEST(PageFacts, KeywordsAreTrimmedOneALineWithoutEmptyLines)
 }
 
 // Catches meta keys matched by http-equiv although the name is a key, a missing fallback, and a
-// description trimmed of blanks and no-break spaces that a browser keeps.
+// description trimmed of the no-break spaces that a browser shows (its blanks and line breaks go).
 TEST(PageFacts, MetaElementsAndCountryFallback)
 {
     TPageDocument page;
@@ -51,7 +51,7 @@ TEST(PageFacts, MetaElementsAndCountryFallback)
     page.url = QStringLiteral("http://www.example.xyz/start");
     page.title = QStringLiteral("Example");
     page.metas = {
-        {"Description", "", "\u00A0First. Second! "},
+        {"Description", "", "\n  \u00A0First. Second! "},
         {"", "keywords", "a, b"},
         {"other", "LANGUAGE", "fr"},
         {"page-topic", "", "Sport"},
@@ -63,7 +63,7 @@ TEST(PageFacts, MetaElementsAndCountryFallback)
     EXPECT_EQ(facts.title, QStringLiteral("Example"));
     EXPECT_EQ(facts.country, 49) << "unknown top-level domain: German program language gives de";
     EXPECT_EQ(facts.language, 3) << "the LANGUAGE meta overrides the fallback";
-    EXPECT_EQ(facts.descriptionLong, QStringLiteral("\u00A0First. Second! ")) << "a META's value as a browser has it";
+    EXPECT_EQ(facts.descriptionLong, QStringLiteral("\u00A0First. Second!"));
     EXPECT_EQ(facts.descriptionShort, QStringLiteral("\u00A0First."));
     EXPECT_EQ(facts.keywords, QStringList({"c", "d"}));
     EXPECT_EQ(facts.category, 7);
