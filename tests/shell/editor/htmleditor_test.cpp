@@ -288,13 +288,15 @@ TEST_F(HTMLEditorWindow, FieldsTheServerWritesAreReadOnlyAndNewMetaGoesWhereEver
                                    .replace("<title>{{ title }}</title>",
                                             "<title>{{ title }} 2</title>\n<meta name=\"Keywords\" content=\"shoes\" />"));
 
-    // A title in each branch of PHP's "if": the new META goes behind the head tag.
+    // A title in each branch of PHP's "if" is the server's, as Insert reads it; the new META goes
+    // behind the head tag.
     const QByteArray branches = "<html>\n<head>\n<?php if ( $t ) : ?>\n<title><?= $t ?></title>\n<?php else : ?>\n"
                                 "<title>Shop</title>\n<?php endif; ?>\n</head>\n<body>x</body>\n</html>\n";
     const QString php = File("page.php", branches);
     form.InitializeFile(php);
     form.SetMode(5);
-    EXPECT_TRUE(form.lblServerFields->isHidden());
+    EXPECT_TRUE(form.edtTitle->isReadOnly());
+    EXPECT_FALSE(form.memDescription->isReadOnly());
     form.memDescription->setFocus();
     QTest::keyClicks(form.memDescription, "About");
     ASSERT_TRUE(form.SaveFile());
@@ -329,8 +331,9 @@ const QByteArray kBody = "</head>\n<body>x</body></html>\n";
 // Catches the fields of a page the editor reads whole made read-only (a DOCTYPE before a head
 // without tags, a Dreamweaver template's "<!-- #BeginEditable -->", AMP's attributes), and a
 // Robots value picked on a META that a condition in one of its attributes conditions
-// ("data-sly-test="${...}"") or beside such a META: the value replaced the condition's META
-// with an unconditional one, or stood beside it on every page.
+// ("data-sly-test="${...}""), in a branch of PHP's "if (...):" (which Insert keeps), or beside
+// such a META: the value replaced the condition's META with an unconditional one, or stood
+// beside it on every page.
 TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot)
 {
     const QByteArray old = "<meta name=\"description\" content=\"Old\">";
@@ -358,7 +361,8 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
     const QByteArray sly = "<meta name=\"robots\" content=\"noindex,follow\" data-sly-test=\"${properties.noindex}\">\n";
     const QByteArray beside = "<meta name=\"robots\" content=\"max-image-preview:large\">\n"
                               "{% if search %}\n<meta name=\"robots\" content=\"noindex,follow\">\n{% endif %}\n";
-    for (const QByteArray &head : {sly, beside}) {
+    const QByteArray php = "<?php if ( $noindex ) : ?>\n<meta name=\"robots\" content=\"noindex,follow\">\n<?php endif; ?>\n";
+    for (const QByteArray &head : {sly, beside, php}) {
         SCOPED_TRACE(head.toStdString());
         const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + head + "</head>\n<body>x</body>\n</html>\n";
         const QString page = File("conditioned.html", bytes);
