@@ -378,6 +378,37 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
     }
 }
 
+// Catches a template's part in the description cut at its inner quote: Ctrl+A and a typed
+// description left '">' behind the new META on every page, and a word typed behind the code
+// wrote it without its quotes ("{{ i18n siteDescription }} more"). The code stays whole behind
+// an appended word, or the field is read-only and the page stays as it was.
+TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
+{
+    const char *const values[] = {"<$mt:EntryExcerpt encode_html=\"1\"$>", "{{ i18n \"siteDescription\" }}",
+                                  "{{t \"meta.description\"}}"};
+    for (const char *value : values) {
+        const QByteArray meta = QByteArray("<meta name=\"description\" content=\"") + value + "\">";
+        const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + meta + "\n</head>\n<body>x</body>\n</html>\n";
+        const struct { int replaced; const char *typed; QByteArray written; } edits[] = {
+            {0, " more", QByteArray("<meta name=\"Description\" content=\"") + value + " more\" />"},
+            {-1, "Typed description", "<meta name=\"Description\" content=\"Typed description\" />"},
+        };
+        for (const auto &edit : edits) {
+            SCOPED_TRACE(std::string(value) + " / " + edit.typed);
+            const QString page = File("template.html", bytes);
+            TfrmHTMLEditor form;
+            form.InitializeFile(page);
+            form.SetMode(5);
+            const bool readOnly = form.memDescription->isReadOnly();
+            if (!readOnly)
+                EXPECT_EQ(form.memDescription->toPlainText(), QString::fromUtf8(value));
+            TypeInto(form.memDescription, QString::fromUtf8(edit.typed), edit.replaced);
+            ASSERT_TRUE(form.SaveFile());
+            EXPECT_EQ(ReadBytes(page), readOnly ? bytes : QByteArray(bytes).replace(meta, edit.written));
+        }
+    }
+}
+
 // Catches typed code written as code (the server ran "<?php echo 1; ?>" typed into the title),
 // a title that shows code as text turned into code by an edit ("&lt;?php" saved as "<?php",
 // "&amp;ndash;" as "&ndash;"), references and code that the edit did not touch rewritten, a
