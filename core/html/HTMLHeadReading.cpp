@@ -212,11 +212,11 @@ QList<bool> TServerHead::WritesWhereTheyStand(const QList<TPlacedElement> &eleme
     QList<bool> writes;
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const TPlacedElement &element = elements[i];
-        const auto [lineStart, lineEnd] = LinesAround(FHTML, element.From, element.To);
+        const std::pair<qsizetype, qsizetype> lines = LinesAround(FHTML, element.From, element.To);
         auto span = std::partition_point(code.cbegin(), code.cend(),
-                                         [lineStart](const TServerCodeSpan &s) { return s.To <= lineStart; });
+                                         [&lines](const TServerCodeSpan &s) { return s.To <= lines.first; });
         bool beside = false;
-        for (; span != code.cend() && span->From < lineEnd && !beside; ++span)
+        for (; span != code.cend() && span->From < lines.second && !beside; ++span)
             beside = span->From < element.From || span->To > element.To;
         writes.append(Writes(element.Node) || inBlocks[i] || beside);
     }

@@ -333,7 +333,8 @@ const QByteArray kBody = "</head>\n<body>x</body></html>\n";
 // Robots value picked on a META that a condition in one of its attributes conditions
 // ("data-sly-test="${...}""), in a branch of PHP's "if (...):" (which Insert keeps), or beside
 // such a META: the value replaced the condition's META with an unconditional one, or stood
-// beside it on every page.
+// beside it on every page; nor is a robots value the server fills in, which the list cannot
+// show.
 TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot)
 {
     const QByteArray old = "<meta name=\"description\" content=\"Old\">";
@@ -362,7 +363,8 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
     const QByteArray beside = "<meta name=\"robots\" content=\"max-image-preview:large\">\n"
                               "{% if search %}\n<meta name=\"robots\" content=\"noindex,follow\">\n{% endif %}\n";
     const QByteArray php = "<?php if ( $noindex ) : ?>\n<meta name=\"robots\" content=\"noindex,follow\">\n<?php endif; ?>\n";
-    for (const QByteArray &head : {sly, beside, php}) {
+    const QByteArray filled = "<meta name=\"robots\" content=\"<?php echo $robots; ?>\">\n";
+    for (const QByteArray &head : {sly, beside, php, filled}) {
         SCOPED_TRACE(head.toStdString());
         const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + head + "</head>\n<body>x</body>\n</html>\n";
         const QString page = File("conditioned.html", bytes);
@@ -380,12 +382,13 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
 
 // Catches a template's part in the description cut at its inner quote: Ctrl+A and a typed
 // description left '">' behind the new META on every page, and a word typed behind the code
-// wrote it without its quotes ("{{ i18n siteDescription }} more"). The code stays whole behind
-// an appended word, or the field is read-only and the page stays as it was.
+// wrote it without its quotes ("{{ i18n siteDescription }} more"), and code that never closes
+// was written as text. The code stays whole behind an appended word, or the field is read-only
+// and the page stays as it was.
 TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
 {
     const char *const values[] = {"<$mt:EntryExcerpt encode_html=\"1\"$>", "{{ i18n \"siteDescription\" }}",
-                                  "{{t \"meta.description\"}}"};
+                                  "{{t \"meta.description\"}}", "<?php echo $d"};
     for (const char *value : values) {
         const QByteArray meta = QByteArray("<meta name=\"description\" content=\"") + value + "\">";
         const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + meta + "\n</head>\n<body>x</body>\n</html>\n";
