@@ -37,29 +37,27 @@ struct TFoundMeta {
 };
 
 // The head's own META elements of a text (see FindPageMetas): one inside NOSCRIPT, TEMPLATE or
-// a drawing, or in the body, is neither read, replaced nor moved. Those the server writes by
-// the head's reading (see TServerHead: where the head is the server's, in an element the server
-// writes, in a branch of server code) are marked as the server's.
+// a drawing, or in the body, is neither read, replaced nor moved. Those the server writes where
+// they stand (TServerHead::WritesWhereTheyStand, by which the HTML editor decides too) are
+// marked as the server's.
 QList<TFoundMeta> FindMetas(const QString &text)
 {
     THTMLParser parser;
     parser.Parse(text);
     const TServerHead head(text, parser.GetTree());
-    const TTagNodeList metas = FindPageMetas(parser.GetTree());
-    QList<qsizetype> starts;
-    for (const TTagNode *meta : metas)
-        starts.append(meta->GetTagPos());
-    const QList<bool> inBlocks = head.InBlocks(starts);
+    QList<TServerHead::TPlacedElement> metas;
+    for (const TTagNode *meta : FindPageMetas(parser.GetTree()))
+        metas.append(TServerHead::StartTag(meta));
+    const QList<bool> serverWrites = head.WritesWhereTheyStand(metas);
     QList<TFoundMeta> found;
-    for (qsizetype i = 0; i < starts.size(); ++i) {
-        const TTagNode *meta = metas.GetItem(i);
-        const int from = meta->GetTagPos();
-        const int length = meta->GetTagLength() > 0 ? meta->GetTagLength() - 1 : meta->GetTagEndPos() - 1 - from;
-        if (length <= 0)
+    for (qsizetype i = 0; i < metas.size(); ++i) {
+        const TTagNode *meta = metas[i].Node;
+        const int from = int(metas[i].From);
+        const int to = int(metas[i].To);
+        if (to <= from)
             continue;
         found.append({meta->GetParam(u"scheme"), meta->GetParam(u"name"), meta->GetParam(u"http-equiv"),
-                      meta->GetParam(u"content"), text.mid(from, length), from, from + length,
-                      head.Writes(meta) || inBlocks[i]});
+                      meta->GetParam(u"content"), text.mid(from, to - from), from, to, serverWrites[i]});
     }
     return found;
 }
@@ -81,33 +79,15 @@ bool IsCharsetDeclaration(const TFoundMeta &meta)
     return ::IsCharsetDeclaration(meta.Name, meta.Equiv, meta.Scheme);
 }
 
-// The start of the line that holds position, and the end of the one that holds `to`.
-std::pair<qsizetype, qsizetype> LinesAround(const QString &text, qsizetype from, qsizetype to)
+// Marks the META elements whose value the server fills in ("{{ page.description }}", "<?php
+// echo $robots; ?>", "<c:out .../>") as the server's, beside those it writes where they stand
+// (see FindMetas). Insert writes whole elements: rewriting one would break its code, and moving
+// one would write it for every request ("noindex" for each page of a theme). It stays where it
+// is, byte for byte.
+void MarkWrittenByServer(QList<TFoundMeta> &metas)
 {
-    qsizetype start = from;
-    while (start > 0 && text[start - 1] != u'\n' && text[start - 1] != u'\r')
-        --start;
-    qsizetype end = to;
-    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
-        ++end;
-    return {start, end};
-}
-
-// Marks the META elements that are the server's to write: beside those of the head's reading
-// (see FindMetas), one whose value the server fills in ("{{ page.description }}", "<?php echo
-// $robots; ?>", "<c:out .../>") and one beside server code on its lines. Moving one would write
-// it for every request ("noindex" for each page of a theme), and rewriting it would break its
-// code: it stays where it is, byte for byte.
-void MarkWrittenByServer(const QString &text, QList<TFoundMeta> &metas)
-{
-    const QList<TServerCodeSpan> code = FindServerCode(text);
-    for (TFoundMeta &meta : metas) {
-        const std::pair<qsizetype, qsizetype> lines = LinesAround(text, meta.From, meta.To);
-        const bool onItsLines = std::any_of(code.cbegin(), code.cend(), [&lines](const TServerCodeSpan &span) {
-            return span.From < lines.second && span.To > lines.first;
-        });
-        meta.Server = meta.Server || onItsLines || HoldsServerValue(QStringView(meta.Written).mid(1));
-    }
+    for (TFoundMeta &meta : metas)
+        meta.Server = meta.Server || HoldsServerValue(QStringView(meta.Written).mid(1));
 }
 
 // Where the new block goes: behind the page's head start tag as the parser reads the page, so
@@ -238,7 +218,7 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines, TInsertNotes *notes)
     QList<TFoundMeta> kept;
     const QString page = JoinPageLines(lines);
     QList<TFoundMeta> metas = FindMetas(page);
-    MarkWrittenByServer(page, metas);
+    MarkWrittenByServer(metas);
     const auto declaresCharset = [&fresh](const TFoundMeta &meta) { return IsCharsetDeclaration(meta) && !IsReplaced(meta, fresh); };
     for (const TFoundMeta &meta : metas)
         if (meta.Server && !declaresCharset(meta))

@@ -179,6 +179,50 @@ QList<bool> TServerHead::InBlocks(const QList<qsizetype> &positions) const
     return inside;
 }
 
+TServerHead::TPlacedElement TServerHead::StartTag(const TTagNode *element)
+{
+    const qsizetype from = element->GetTagPos();
+    const qsizetype length = element->GetTagLength() > 0 ? element->GetTagLength() - 1 : element->GetTagEndPos() - 1 - from;
+    return {element, from, from + std::max<qsizetype>(0, length)};
+}
+
+namespace {
+
+// The start of the line that holds `from`, and the end of the one that holds `to`.
+std::pair<qsizetype, qsizetype> LinesAround(const QString &text, qsizetype from, qsizetype to)
+{
+    qsizetype start = from;
+    while (start > 0 && text[start - 1] != u'\n' && text[start - 1] != u'\r')
+        --start;
+    qsizetype end = to;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
+    return {start, end};
+}
+
+} // namespace
+
+QList<bool> TServerHead::WritesWhereTheyStand(const QList<TPlacedElement> &elements) const
+{
+    QList<qsizetype> starts;
+    for (const TPlacedElement &element : elements)
+        starts.append(element.From);
+    const QList<bool> inBlocks = InBlocks(starts);
+    const QList<TServerCodeSpan> code = FindServerCode(FHTML);
+    QList<bool> writes;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const TPlacedElement &element = elements[i];
+        const std::pair<qsizetype, qsizetype> lines = LinesAround(FHTML, element.From, element.To);
+        auto span = std::partition_point(code.cbegin(), code.cend(),
+                                         [&lines](const TServerCodeSpan &s) { return s.To <= lines.first; });
+        bool beside = false;
+        for (; span != code.cend() && span->From < lines.second && !beside; ++span)
+            beside = span->From < element.From || span->To > element.To;
+        writes.append(Writes(element.Node) || inBlocks[i] || beside);
+    }
+    return writes;
+}
+
 bool IsCharsetDeclaration(QStringView name, QStringView httpEquiv, QStringView scheme)
 {
     if (!name.isEmpty() || !scheme.isEmpty())

@@ -36,6 +36,22 @@ public:
     // conditions all of it alike and counts for nothing.
     QList<bool> InBlocks(const QList<qsizetype> &positions) const;
 
+    // An element of the head and where it stands: its start tag, or for a title the title
+    // element up to its end tag.
+    struct TPlacedElement {
+        const TTagNode *Node = nullptr;
+        qsizetype From = 0;
+        qsizetype To = 0; // one past its last character
+    };
+    // The start tag of an element as the parse read it.
+    static TPlacedElement StartTag(const TTagNode *element);
+    // For each element (ascending), whether the server writes it where it stands: Writes, in a
+    // block (InBlocks), or beside server code on its lines, which may decide whether it is
+    // written in a way the block count does not read ("<?php if ( $noindex ) ?><meta ...>").
+    // Code inside the element decides nothing here: its value is read piece by piece. Insert
+    // and the HTML editor's fields decide by this one reading.
+    QList<bool> WritesWhereTheyStand(const QList<TPlacedElement> &elements) const;
+
 private:
     QString FHTML;
     qsizetype FFrom = -1;

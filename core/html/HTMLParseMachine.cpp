@@ -265,11 +265,11 @@ bool Machine::SkipPlainRun()
     if (FState == State::Tag) {
         if (!FQuote)
             return false;
-        i = FValueEnd >= 0 ? FValueEnd : FindEither(FChars, from, FSize, FQuote, u'<');
-        if (i < FSize && FChars[i] == u'<') {
-            // Most values hold no "<" and end at their first quote. In others a tag or code
-            // may hold quotes of its own; the tree's readers of the start tag end the value
-            // where this parse did.
+        i = FValueEnd >= 0 ? FValueEnd : FindQuoteOrValuePart(FChars, from, FSize, FQuote);
+        if (i < FSize && FChars[i] != FQuote) {
+            // Most values hold nothing that may open a part and end at their first quote. In
+            // others a tag, code or a template's part may hold quotes of its own; the tree's
+            // readers of the start tag end the value where this parse did.
             bool pastFirstQuote = false;
             FValueEnd = i = FReader.ValueEnd(from, QChar(FQuote), &pastFirstQuote);
             if (pastFirstQuote)

@@ -53,6 +53,31 @@ qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char1
     return size;
 }
 
+qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype size, char16_t quote)
+{
+    const auto wanted = [quote](char16_t c) {
+        return c == quote || c == u'<' || c == u'{' || c == u'[' || c == u'$' || c == u'#';
+    };
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i marks[] = {_mm_set1_epi16(short(quote)), _mm_set1_epi16(short(u'<')), _mm_set1_epi16(short(u'{')),
+                             _mm_set1_epi16(short(u'[')), _mm_set1_epi16(short(u'$')), _mm_set1_epi16(short(u'#'))};
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        __m128i found = _mm_setzero_si128();
+        for (const __m128i &mark : marks)
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(chunk, mark));
+        if (const int hits = _mm_movemask_epi8(found))
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (wanted(text[i]))
+            return i;
+    }
+    return size;
+}
+
 QStringView PlainTagName(QStringView run)
 {
     qsizetype i = 0;

@@ -239,7 +239,13 @@ bool THTMLParser::ServerWrites(const TTagNode *node) const
 bool THTMLParser::ServerWritesTitle()
 {
     ParseHTML();
-    return ServerWrites(FindPageTitle(FTree));
+    const TTagNode *title = FindPageTitle(FTree);
+    if (!title)
+        return false;
+    const TTitleExtent extent = TitleExtent(FHTML, title);
+    TServerHead::TPlacedElement element = TServerHead::StartTag(title);
+    element.To = std::max(element.To, extent.To);
+    return ServerHead().WritesWhereTheyStand({element}).constFirst();
 }
 
 bool THTMLParser::ServerWritesMeta(const QString &name)
@@ -247,7 +253,10 @@ bool THTMLParser::ServerWritesMeta(const QString &name)
     ParseHTML();
     // Where the server writes one META of a name (a robots META in a condition), a value
     // written into the page's own one would stand beside it on every page.
-    const TTagNodeList metas = FindPageMetas(FTree);
-    return std::any_of(metas.begin(), metas.end(),
-                       [&](const TTagNode *meta) { return IsMetaOf(meta, name) && ServerWrites(meta); });
+    QList<TServerHead::TPlacedElement> metas;
+    for (const TTagNode *meta : FindPageMetas(FTree))
+        if (IsMetaOf(meta, name))
+            metas.append(TServerHead::StartTag(meta));
+    const QList<bool> writes = ServerHead().WritesWhereTheyStand(metas);
+    return writes.contains(true);
 }

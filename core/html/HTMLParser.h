@@ -74,8 +74,9 @@ public:
     bool SetTitleSource(const QString &source);
     QString GetMetaSource(const QString &name);
     bool SetMetaSource(const QString &name, const QString &source, bool httpEquiv);
-    // Whether the title, or one of the head's META of that name, is the server's (see
-    // TServerHead): the program does not change it.
+    // Whether the title, or one of the head's META of that name, is the server's where it
+    // stands (TServerHead::WritesWhereTheyStand, as Insert reads it): the program does not
+    // change it.
     bool ServerWritesTitle();
     bool ServerWritesMeta(const QString &name);
 

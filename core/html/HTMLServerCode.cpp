@@ -202,6 +202,31 @@ qsizetype SkipTagBlanks(QStringView text, qsizetype at, qsizetype limit)
     return at;
 }
 
+bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+
+// Whether "#" at `at` opens ColdFusion's output of a name or a call, closed by "#" ("#desc#",
+// "#page.description#", "#encodeForHTMLAttribute(page.description)#"). The search ends at the
+// next "#" at the latest, so a value full of them is read once.
+bool OpensHashOutput(QStringView value, qsizetype at)
+{
+    qsizetype i = at + 1;
+    if (i >= value.size() || !IsNameStart(value[i]))
+        return false;
+    int depth = 0;
+    for (; i < value.size() && value[i] != u'#'; ++i) {
+        const QChar c = value[i];
+        if (c == u'(' || c == u'[') {
+            ++depth;
+        } else if (c == u')' || c == u']') {
+            if (--depth < 0)
+                return false;
+        } else if (depth == 0 && !IsWordCharacter(c) && c != u'.') {
+            return false;
+        }
+    }
+    return i < value.size() && depth == 0;
+}
+
 } // namespace
 
 TTagPartReader::TTagPartReader(QStringView text)
@@ -242,17 +267,75 @@ qsizetype TTagPartReader::CodeEnd(qsizetype at)
     return close < 0 ? -1 : close + 2;
 }
 
+qsizetype TTagPartReader::TemplateEnd(qsizetype at)
+{
+    const auto charAt = [this](qsizetype i) { return i < FText.size() ? FText[i] : QChar(); };
+    const QChar next = charAt(at + 1);
+    const QChar third = charAt(at + 2);
+    const qsizetype limit = at + kMaxServerTagLength;
+    if (FText[at] == u'#' && IsNameStart(next)) {
+        // ColdFusion's "#name#" or "#call(...)#": what stands up to the next "#" tells.
+        const qsizetype close = Find(FHashClose, at + 1);
+        if (close < 0 || close >= limit)
+            return -1;
+        FRead += close - at;
+        return OpensHashOutput(FText.first(close + 1), at) ? close + 1 : -1;
+    }
+    TCloseSearch *close = nullptr;
+    qsizetype from = at + 2;
+    switch (FText[at].unicode()) {
+    case u'{':
+        if (next == u'{' && third == u'{') {
+            close = &FTripleBraceClose;
+            from = at + 3;
+        } else if (next == u'{') {
+            close = &FDoubleBraceClose;
+        } else if (next == u'%') {
+            close = &FBlockClose;
+        } else if (next == u'!' && third == u'!') {
+            close = &FRawOutputClose;
+            from = at + 3;
+        }
+        break;
+    case u'$':
+    case u'#':
+        if (next == u'{')
+            close = &FBraceClose;
+        break;
+    case u'[':
+        if (next == u'%')
+            close = &FBracketClose;
+        break;
+    case u'<':
+        if (next == u'$')
+            close = &FDollarTagClose;
+        break;
+    default:
+        break;
+    }
+    if (!close)
+        return -1;
+    const qsizetype found = Find(*close, from);
+    const qsizetype end = found < 0 ? -1 : found + close->Mark.size();
+    return end > 0 && end <= limit ? end : -1;
+}
+
+qsizetype TTagPartReader::ServersPartEnd(qsizetype at)
+{
+    return OpensServerCode(FText, at) ? CodeEnd(at) : TemplateEnd(at);
+}
+
 qsizetype TTagPartReader::NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags)
 {
     const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
     for (qsizetype at = from; at < limit;) {
-        const qsizetype next = FindEither(chars, at, limit, quote.unicode(), u'<');
+        const qsizetype next = FindQuoteOrValuePart(chars, at, limit, quote.unicode());
         FRead += next - at;
         if (next >= limit)
             break;
         if (FText[next] == quote)
             return next;
-        const qsizetype part = passTags ? PartEnd(next) : CodeEnd(next);
+        const qsizetype part = passTags ? PartEnd(next) : ServersPartEnd(next);
         at = part > 0 ? part : next + 1;
     }
     return -1;
@@ -260,8 +343,8 @@ qsizetype TTagPartReader::NextQuote(qsizetype from, QChar quote, qsizetype limit
 
 qsizetype TTagPartReader::PartEnd(qsizetype at)
 {
-    if (OpensServerCode(FText, at))
-        return CodeEnd(at);
+    if (FText[at] != u'<' || OpensServerCode(FText, at) || (at + 1 < FText.size() && FText[at + 1] == u'$'))
+        return ServersPartEnd(at);
     const qsizetype limit = std::min(FText.size(), at + kMaxServerTagLength);
     if (FText.mid(at).startsWith(u"<!--")) {
         const qsizetype close = Find(FCommentClose, at + 4);
@@ -341,17 +424,17 @@ qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQ
 {
     const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
     const qsizetype size = FText.size();
-    // Most values hold no "<": one look finds their end.
-    const qsizetype lessThan = FindEither(chars, from, size, quote.unicode(), u'<');
+    // Most values hold nothing that may open a part: one look finds their end.
+    const qsizetype opening = FindQuoteOrValuePart(chars, from, size, quote.unicode());
     if (pastFirstQuote)
         *pastFirstQuote = false;
-    if (lessThan >= size || FText[lessThan] == quote)
-        return lessThan;
-    const qsizetype first = FindEither(chars, lessThan, size, quote.unicode(), quote.unicode());
+    if (opening >= size || FText[opening] == quote)
+        return opening;
+    const qsizetype first = FindEither(chars, opening, size, quote.unicode(), quote.unicode());
     qsizetype end = first;
     if (FBudget > 0) {
         const qsizetype before = FRead;
-        for (qsizetype at = lessThan; (at = FindEither(chars, at, first, u'<', u'<')) < first;) {
+        for (qsizetype at = opening; (at = FindQuoteOrValuePart(chars, at, first, quote.unicode())) < first;) {
             const qsizetype part = PartEnd(at);
             if (part < 0) {
                 ++at;
@@ -377,11 +460,14 @@ qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQ
 QList<TServerCodeSpan> TTagPartReader::CodeAndTags()
 {
     QList<TServerCodeSpan> spans;
-    for (qsizetype at = 0; (at = FText.indexOf(u'<', at)) >= 0;) {
+    const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
+    for (qsizetype at = 0; (at = FindQuoteOrValuePart(chars, at, FText.size(), u'<')) < FText.size();) {
         qsizetype end = CodeEnd(at);
         if (end < 0 && OpensServerCode(FText, at))
             break; // code to the end of the value: nothing behind it is read
-        if (end < 0 && FBudget > 0) {
+        if (end < 0)
+            end = TemplateEnd(at); // the server's, with or without quotes
+        if (end < 0 && FText[at] == u'<' && FBudget > 0) {
             const qsizetype before = FRead;
             end = PartEnd(at);
             // A tag or comment without quotes reads the same as text, unless it is the server's.
@@ -460,35 +546,6 @@ bool ServerCodeCounted(QStringView span)
     return std::all_of(statements.cbegin(), statements.cend(),
                        [](const QString &statement) { return ReadableVisualBasicStatement(statement.trimmed()); });
 }
-
-namespace {
-
-bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-
-// Whether "#" at `at` opens ColdFusion's output of a name or a call, closed by "#" ("#desc#",
-// "#page.description#", "#encodeForHTMLAttribute(page.description)#"). The search ends at the
-// next "#" at the latest, so a value full of them is read once.
-bool OpensHashOutput(QStringView value, qsizetype at)
-{
-    qsizetype i = at + 1;
-    if (i >= value.size() || !IsNameStart(value[i]))
-        return false;
-    int depth = 0;
-    for (; i < value.size() && value[i] != u'#'; ++i) {
-        const QChar c = value[i];
-        if (c == u'(' || c == u'[') {
-            ++depth;
-        } else if (c == u')' || c == u']') {
-            if (--depth < 0)
-                return false;
-        } else if (depth == 0 && !IsWordCharacter(c) && c != u'.') {
-            return false;
-        }
-    }
-    return i < value.size() && depth == 0;
-}
-
-} // namespace
 
 bool HoldsServerValue(QStringView value)
 {

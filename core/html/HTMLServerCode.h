@@ -26,7 +26,8 @@ bool OpensServerCode(QStringView text, qsizetype at);
 // otherwise. Every reader takes such a span as one opaque unit: a quote, "[" or ">" inside it
 // ("<?php $id = $_GET['id']; ?>") means nothing to the markup around it.
 qsizetype ServerCodeEnd(QStringView text, qsizetype at);
-// A tag or comment inside a value longer than this is none: the search for its end stops there.
+// A tag, comment or template's part inside a value longer than this is none: the search for its
+// end stops there.
 inline constexpr qsizetype kMaxServerTagLength = 16384;
 
 // A quoted attribute value that a parse read past the first quote of its kind (see
@@ -36,8 +37,10 @@ struct TValueExtent {
     qsizetype End = 0;
 };
 
-// Reads what the quoted values of one text's tags hold: server code, and a tag or comment whose
-// quotes are its own ("<TMPL_VAR NAME="d">", "<c:out value="${d}"/>", "<!--#echo var="D" -->").
+// Reads what the quoted values of one text's tags hold: server code, a tag or comment whose
+// quotes are its own ("<TMPL_VAR NAME="d">", "<c:out value="${d}"/>", "<!--#echo var="D" -->"),
+// and a template's output or statement, closed by its own delimiters whatever quotes it holds
+// ("{{ i18n "d" }}", "<$mt:EntryExcerpt encode_html="1"$>").
 // One reader serves one pass over one text. Its searches for the ends of code and comments are
 // not repeated, and what readings that are not taken may cost in all is limited to a few times
 // the text's size; past that, values are read as a browser reads them. So the work stays linear
@@ -49,10 +52,16 @@ public:
     // ServerCodeEnd(text, at).
     qsizetype CodeEnd(qsizetype at);
     // One past the end of what opens at `at` in a quoted value: closed server code, a start or end
-    // tag of any name, or a comment, the latter two closed within kMaxServerTagLength; -1 when
-    // none opens there. A tag's quotes open its attributes' values only; a quote elsewhere, or a
-    // "<" outside them that opens no code, makes it none.
+    // tag of any name, a comment, or a template's part (TemplateEnd), all but code closed within
+    // kMaxServerTagLength; -1 when none opens there. A tag's quotes open its attributes' values
+    // only; a quote elsewhere, or a "<" outside them that opens no code, makes it none.
     qsizetype PartEnd(qsizetype at);
+    // One past the end of a template's output or statement that opens at `at`, by the
+    // delimiters that open code in templates (see HoldsServerValue) and their own ends: "{{" to
+    // "}}" ("{{{" to "}}}"), "{%" to "%}", "{!!" to "!!}", "${" and "#{" to "}", "[%" to "%]",
+    // "<$" to "$>", and "#" before a name or call to its closing "#" ("#desc#"); -1 when none
+    // opens there or it does not close within kMaxServerTagLength.
+    qsizetype TemplateEnd(qsizetype at);
     // Where the quoted value whose text begins at `from` ends: the index of its closing quote,
     // the text's size when it has none. A browser ends it at the first such quote. Where a part
     // that opens before that quote (PartEnd) holds it, the value is read to its own end past
@@ -77,6 +86,8 @@ private:
     // The first quote from `from` to limit that stands outside code (and, when asked, outside
     // tags and comments: PartEnd); -1 when there is none.
     qsizetype NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags);
+    // CodeEnd or TemplateEnd: what a tag's quoted value holds whole.
+    qsizetype ServersPartEnd(qsizetype at);
     bool ContinuesTag(qsizetype at) const;
     // Counts what a reading that was not taken read beyond what it passes.
     void Spend(qsizetype read) { FBudget -= std::max<qsizetype>(0, read); }
@@ -85,6 +96,14 @@ private:
     TCloseSearch FPHPClose{u"?>"};
     TCloseSearch FASPClose{u"%>"};
     TCloseSearch FCommentClose{u"-->"};
+    TCloseSearch FDoubleBraceClose{u"}}"};
+    TCloseSearch FTripleBraceClose{u"}}}"};
+    TCloseSearch FBlockClose{u"%}"};
+    TCloseSearch FRawOutputClose{u"!!}"};
+    TCloseSearch FBraceClose{u"}"};
+    TCloseSearch FBracketClose{u"%]"};
+    TCloseSearch FDollarTagClose{u"$>"};
+    TCloseSearch FHashClose{u"#"};
     qsizetype FRead = 0;   // characters read by the searches and readings so far
     qsizetype FBudget = 0; // what readings not taken may still read
 };
@@ -110,7 +129,8 @@ bool ServerCodeCounted(QStringView span);
 bool HoldsServerValue(QStringView value);
 
 // The closed server code of a value (a title's text, an attribute's value) and, between it, a
-// server page's own tags ("<c:out value="${page.title}"/>", "<asp:Literal runat="server" />")
-// and the other tags and comments that hold quotes ("<TMPL_VAR NAME="d">", "<!--#echo var="D"
-// -->"): what the server reads as its own, or whose quotes must stay as written, in order.
+// server page's own tags ("<c:out value="${page.title}"/>", "<asp:Literal runat="server" />"),
+// the other tags and comments that hold quotes ("<TMPL_VAR NAME="d">", "<!--#echo var="D"
+// -->") and templates' parts (TTagPartReader::TemplateEnd: "{{ d }}", "<$mt:EntryTitle$>"):
+// what the server reads as its own, or whose quotes must stay as written, in order.
 QList<TServerCodeSpan> FindServerCodeAndTags(const QString &text);

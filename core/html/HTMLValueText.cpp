@@ -287,13 +287,21 @@ QString THTMLValueText::Write(THTMLValuePlace place, const TPageCharacters &char
 QString THTMLValueText::Source(THTMLValuePlace place, const TPageCharacters &characters) const
 {
     const QString written = Write(place, characters, false);
+    return ReadsBack(written, place) ? written : Write(place, characters, true);
+}
+
+bool THTMLValueText::WritesPiecesAsRead(THTMLValuePlace place) const
+{
+    return ReadsBack(Write(place, {}, false), place);
+}
+
+bool THTMLValueText::ReadsBack(const QString &written, THTMLValuePlace place) const
+{
     const THTMLValueText asRead = FromSource(written, place);
     const THTMLValueText read = FLineFeeds ? asRead.WithLineFeeds() : asRead;
     const bool endsTitle = place == THTMLValuePlace::TitleText && written.contains(u"</title", Qt::CaseInsensitive);
     const QList<TServerCodeSpan> code = FindServerCode(written);
     const bool opensCode =
         std::any_of(code.cbegin(), code.cend(), [](const TServerCodeSpan &span) { return !span.Closed; });
-    if (read.FShown == FShown && read.Code() == Code() && !endsTitle && !opensCode)
-        return written;
-    return Write(place, characters, true);
+    return read.FShown == FShown && read.Code() == Code() && !endsTitle && !opensCode;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A title's text or an attribute's value as it stands in a page's source and as a browser shows
 // it, for a field that edits it as text. The source is read as pieces: a server page's code and
-// own tags ("<?php ... ?>", "<% ... %>", "<c:out ... />"), shown and written as they stand;
+// own tags ("<?php ... ?>", "<% ... %>", "<c:out ... />") and templates' parts ("{{ i18n "d"
+// }}"), shown and written as they stand (FindServerCodeAndTags);
 // character references, shown as their characters and written as they were; every other
 // character as itself. An edit of the shown text makes the characters it put in typed text,
 // which is written escaped: what the user types is text, never code. A piece the edit touched
@@ -54,6 +55,10 @@ public:
     // the source are escaped too, so the value always reads back as shown, with no code but the
     // code it held.
     QString Source(THTMLValuePlace place, const TPageCharacters &characters = {}) const;
+    // Whether Source writes the value's pieces as they stand, with nothing escaped: false where
+    // the source holds what a field cannot show as it stands (code that never closes), so that
+    // any edit would write the rest of it as text.
+    bool WritesPiecesAsRead(THTMLValuePlace place) const;
 
 private:
     enum class TKind { Plain, Code, Reference, LineBreak, Typed };
@@ -66,6 +71,9 @@ private:
     void Append(TPiece piece);
     void Replace(qsizetype from, qsizetype to, const THTMLValueText &put);
     QString Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource) const;
+    // Whether written, the pieces as they stand, reads back as this value: the same text and
+    // code, no code left open, no end of the title.
+    bool ReadsBack(const QString &written, THTMLValuePlace place) const;
     QStringList Code() const;
 
     QList<TPiece> FPieces;

@@ -147,8 +147,9 @@ private:
     // Whether the file's character set holds the editor's text, or the user had the characters
     // it lacks written as references; false when the user went back to the text.
     bool HoldsWhatWasTyped();
-    // The fields whose title or META stands where the page's head is the server's (read from
-    // FParser's page).
+    // The fields that stay as the page holds them (read from FParser's page): those whose title
+    // or META the server writes where it stands, as Insert decides it, and those whose value a
+    // field cannot show as its source holds it.
     int ServerFields();
     void FillToolLists();
     void RunValidator();

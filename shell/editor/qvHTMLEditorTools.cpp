@@ -5,6 +5,7 @@
 
 #include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
+#include "html/HTMLServerCode.h"
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
 #include "qvMetatagTextField.h"
@@ -398,6 +399,19 @@ int TfrmHTMLEditor::ServerFields()
     for (const auto &meta : metas)
         if (FParser.ServerWritesMeta(QString::fromLatin1(meta.name)))
             fields |= meta.field;
+    // The text fields show code as it stands, the robots list and the refresh delay none.
+    const auto attribute = THTMLValuePlace::AttributeValue;
+    const auto unshown = [](const QString &source, THTMLValuePlace place) {
+        return !THTMLValueText::FromSource(source, place).WritesPiecesAsRead(place);
+    };
+    const QString refresh = FParser.GetMetaSource(QStringLiteral("REFRESH"));
+    const qsizetype refreshURL = ParseRefreshContent(FParser.GetMeta(QStringLiteral("REFRESH"))).URLFrom;
+    fields |= (unshown(FParser.GetTitleSource(), THTMLValuePlace::TitleText) ? mfTitle : 0)
+        | (unshown(FParser.GetMetaSource(QStringLiteral("DESCRIPTION")), attribute) ? mfDescription : 0)
+        | (unshown(FParser.GetMetaSource(QStringLiteral("KEYWORDS")), attribute) ? mfKeywords : 0)
+        | (HoldsServerValue(FParser.GetMetaSource(QStringLiteral("ROBOTS"))) ? mfRobots : 0)
+        | (unshown(refresh, attribute) || HoldsServerValue(FParser.GetMeta(QStringLiteral("REFRESH")).left(refreshURL))
+               ? mfRefresh : 0);
     return fields;
 }
 

@@ -1,6 +1,7 @@
 // What of a page's head the program reads, and server code read as one unit by every reader.
 
 #include "html/HTMLHeadReading.h"
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLServerCode.h"
 
@@ -60,7 +61,8 @@ TEST(HTMLServerCodeReading, CodeAndServerTagsAreOneUnitForEveryReader)
 // because its attributes are HTML's, "<TMPL_IF NAME=...>", "<logic:present name=...>"), and a
 // head it reads taken for the server's (a comment with a blank before "#", AMP's and Angular's
 // attributes, a page's DOCTYPE before a head without tags); an attribute that conditions its
-// own element taken for one that decides all that follows.
+// own element taken for one that decides all that follows. Code whose blocks the program counts
+// leaves the head readable; what stands in such a block is the server's alone.
 TEST(HTMLHeadReading, TheHeadIsTheServersFromWhatTheProgramCannotRead)
 {
     const struct {
@@ -71,9 +73,9 @@ TEST(HTMLHeadReading, TheHeadIsTheServersFromWhatTheProgramCannotRead)
         {"<title>T</title>\n<meta name=\"a\" content=\"b\">\n<link rel=\"icon\" href=\"i.png\" onload=\"x()\">\n", nullptr, ""},
         {"<!-- a comment -->\n<!--[if IE]><meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><![endif]-->\n", nullptr, ""},
         {"<meta property=\"og:title\" content=\"T\" data-x=\"1\" xml:lang=\"en\">\n", nullptr, ""},
-        {"<?php if ( $a ) { ?>\n<meta name=\"a\" content=\"b\">\n<?php } ?>\n", nullptr, ""},
-        {"<% If a Then %>\n<meta name=\"a\" content=\"b\">\n<% End If %>\n<% Response.Write(\"x\") %>\n", nullptr, ""},
-        {"<% if (a) { %>\n<meta name=\"a\" content=\"b\">\n<% } %>\n", nullptr, ""},
+        {"<?php if ( $a ) { ?>\n<meta name=\"a\" content=\"b\">\n<?php } ?>\n", nullptr, "a"},
+        {"<% If a Then %>\n<meta name=\"a\" content=\"b\">\n<% End If %>\n<% Response.Write(\"x\") %>\n", nullptr, "a"},
+        {"<% if (a) { %>\n<meta name=\"a\" content=\"b\">\n<% } %>\n", nullptr, "a"},
         {"<!-- #BeginEditable \"doctitle\" -->\n<title>T</title>\n<meta name=\"a\" content=\"b\">\n<!-- #EndEditable -->\n", nullptr, ""},
         {"<!-- #region meta -->\n<meta name=\"a\" content=\"b\">\n<!-- #endregion -->\n", nullptr, ""},
         {"<style amp-boilerplate>body{}</style><noscript><style amp-boilerplate>body{}</style></noscript>\n"
@@ -194,6 +196,33 @@ TEST(HTMLHeadReading, TheParserTellsWhatTheServerWritesAndPlacesNewMetaForEveryP
     ASSERT_TRUE(parser.SetMeta("description", "D", false));
     EXPECT_EQ(parser.GetHTML(), Page("<meta name=\"description\" content=\"D\" />\n"
                                      "{% if a %}<title>A</title>{% else %}<title>B</title>{% endif %}\n"));
+}
+
+// Catches the editor's fields judging the server's elements otherwise than Insert: a robots
+// META in a branch of PHP's "if (...):" or behind a bare "if" on its line was editable, and
+// picking a value rewrote the branch. Code inside the element (a title's "<?php wp_title(); ?>")
+// is its value's, read piece by piece.
+TEST(HTMLHeadReading, TheEditorTellsTheServersElementsAsInsertDoes)
+{
+    const struct { const char *head; bool title; bool robots; } cases[] = {
+        {"<title>T</title>\n<?php if ( $noindex ) : ?>\n<meta name=\"robots\" content=\"noindex\">\n<?php endif; ?>\n", false, true},
+        {"<title>T</title>\n<?php if ( $noindex ) ?><meta name=\"robots\" content=\"noindex\">\n", false, true},
+        {"<title><?php wp_title(); ?></title>\n<meta name=\"robots\" content=\"<?php echo $r; ?>\">\n", false, false},
+        {"<?php if ( $a ) { ?><title>A</title><?php } ?>\n<meta name=\"robots\" content=\"x\">\n", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.head);
+        const QString page = Page(c.head);
+        THTMLParser parser;
+        parser.SetHTML(page);
+        EXPECT_EQ(parser.ServerWritesTitle(), c.title);
+        EXPECT_EQ(parser.ServerWritesMeta("robots"), c.robots);
+        parser.Parse(page);
+        const TServerHead head(page, parser.GetTree());
+        const TTagNodeList metas = FindPageMetas(parser.GetTree());
+        ASSERT_EQ(metas.GetCount(), 1);
+        EXPECT_EQ(head.WritesWhereTheyStand({TServerHead::StartTag(metas.GetItem(0))}), QList<bool>{c.robots});
+    }
 }
 
 // Catches a block that a header opens before the head and its footer closes taken for a branch

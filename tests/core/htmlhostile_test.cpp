@@ -82,6 +82,10 @@ const HostileKind kKinds[] = {
      [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"<b c=\"d\" e=\'<i f=\"", u"", n); }},
     {"comments with quotes in values, never closed",
      [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"<!--#echo var=\"D\" ", u"", n); }},
+    {"template parts with quotes in values, closed at the page's end",
+     [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"{{ \"x\" {% ${\"a\" [% #f(\"#<$ \"", u"}} %} } %] $>", n); }},
+    {"template parts in values, each closed by the next",
+     [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"{{ }}#a(#b[\"${ }\" x=\"", u"", n); }},
 };
 
 // The parse with the work callers add to it: every event handled, text taken out and decoded.
@@ -184,6 +188,9 @@ const HostileKind kValues[] = {
     {"server tags holding unclosed code", [](qsizetype n) { return Repeated(u"", u"<c:out value=\"<% <% x\"/>", u"", n); }},
     {"tags with quotes never closed", [](qsizetype n) { return Repeated(u"", u"<b c=\"d\" e='<i f=\"", u"", n); }},
     {"comments never closed", [](qsizetype n) { return Repeated(u"", u"<!--#echo var=\"D\" ", u"", n); }},
+    {"template parts never closed", [](qsizetype n) { return Repeated(u"", u"{{ \"{% {!! ${ #{ [% <$ ", u"", n); }},
+    {"calls between hashes never closed", [](qsizetype n) { return Repeated(u"", u"#a(\"b\" { ", u"", n); }},
+    {"template parts closed at the value's end", [](qsizetype n) { return Repeated(u"", u"{{ \"{% ${ [% <$ ", u"}} %} } %] $>", n); }},
 };
 
 // Catches a reader of values that searches the rest of the value at each "<" (the editor's

@@ -96,6 +96,36 @@ TEST(HTMLValueText, APartKeepsItsPieces)
     EXPECT_EQ(joined.Source(kAttribute), S(u"9;URL=/a?b=1&amp;c=<?php echo $id; ?>&ndash;"));
 }
 
+// Catches a template's output or statement in a value taken for text: its quotes were written
+// as "&quot;" behind a typed word ("{{ i18n &quot;siteDescription&quot; }} more"), which the
+// template no longer reads. Each is one piece of code, written as it stands; a value whose
+// code never closes cannot be written so.
+TEST(HTMLValueText, ATemplatesPartIsOnePieceOfCode)
+{
+    const char16_t *const values[] = {
+        u"<$mt:EntryExcerpt encode_html=\"1\"$>",  u"{{ i18n \"siteDescription\" }}",
+        u"{{ __(\"messages.description\") }}",    u"{{ \"site.description\"|trans }}",
+        u"{{t \"meta.description\"}}",            u"{% trans \"About\" %} & {{{ raw \"b\" }}}",
+        u"{!! $page[\"d\"] !!}",                  u"${fn:escapeXml(param[\"d\"])}",
+        u"#{msg[\"d\"]}",                         u"[% loc(\"d\") %]",
+        u"#Left(page.description, \"x\")#",
+    };
+    for (const char16_t *value : values) {
+        SCOPED_TRACE(QString::fromUtf16(value).toStdString());
+        THTMLValueText read = THTMLValueText::FromSource(S(value), kAttribute);
+        EXPECT_EQ(read.Shown(), S(value));
+        EXPECT_TRUE(read.WritesPiecesAsRead(kAttribute));
+        read.Edit(read.Shown() + S(u" more"));
+        EXPECT_EQ(read.Source(kAttribute), S(value) + S(u" more"));
+    }
+    const struct { const char16_t *source; bool asRead; } shown[] = {
+        {u"<?php echo $d", false}, {u"a <% b", false}, {u"say \"hi\"", true}, {u"Tom {and} Jerry, 50% off", true},
+    };
+    for (const auto &c : shown)
+        EXPECT_EQ(THTMLValueText::FromSource(S(c.source), kAttribute).WritesPiecesAsRead(kAttribute), c.asRead)
+            << QString::fromUtf16(c.source).toStdString();
+}
+
 // Catches a memo's line breaks ("\r\n", which it shows as "\n") taken for an edit: the
 // references and code between them were written as typed text, the line ends as "\n".
 TEST(HTMLValueText, LineBreaksShownAsLineFeedsKeepTheirSource)

@@ -274,8 +274,9 @@ TEST(MetaProjInsert, AHeadReadWholeIsWrittenOnceWhateverRunsFollow)
     }
 }
 
-// Catches a server tag inside a quoted value cut at its first inner quote, leaving '">' alone
-// on a line of the head (where it made all that follows the server's): the META is kept whole,
+// Catches a server tag or a template's part inside a quoted value cut at its first inner quote,
+// leaving '">' alone on a line of the head (where it made all that follows the server's), or
+// logged cut short ("<$mt:EntryExcerpt encode_html="): the META is kept whole,
 // byte for byte, and named, nothing stray stays, and the next runs change nothing.
 TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
 {
@@ -283,6 +284,11 @@ TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
         "<meta name=\"description\" content=\"<TMPL_VAR NAME=\"description\">\">",
         "<meta name=\"description\" content=\"<!--#echo var=\"DESC\" -->\">",
         "<meta name=\"description\" content=\"<!--#include virtual=\"/description.txt\" -->\" />",
+        "<meta name=\"description\" content=\"<$mt:EntryExcerpt encode_html=\"1\"$>\">",
+        "<meta name=\"description\" content=\"{{ i18n \"siteDescription\" }}\">",
+        "<meta name=\"description\" content=\"{{ __(\"messages.description\") }}\">",
+        "<meta name=\"description\" content=\"{{ \"site.description\"|trans }}\">",
+        "<meta name=\"description\" content=\"{{t \"meta.description\"}}\">",
     };
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");

@@ -288,13 +288,15 @@ TEST_F(HTMLEditorWindow, FieldsTheServerWritesAreReadOnlyAndNewMetaGoesWhereEver
                                    .replace("<title>{{ title }}</title>",
                                             "<title>{{ title }} 2</title>\n<meta name=\"Keywords\" content=\"shoes\" />"));
 
-    // A title in each branch of PHP's "if": the new META goes behind the head tag.
+    // A title in each branch of PHP's "if" is the server's, as Insert reads it; the new META goes
+    // behind the head tag.
     const QByteArray branches = "<html>\n<head>\n<?php if ( $t ) : ?>\n<title><?= $t ?></title>\n<?php else : ?>\n"
                                 "<title>Shop</title>\n<?php endif; ?>\n</head>\n<body>x</body>\n</html>\n";
     const QString php = File("page.php", branches);
     form.InitializeFile(php);
     form.SetMode(5);
-    EXPECT_TRUE(form.lblServerFields->isHidden());
+    EXPECT_TRUE(form.edtTitle->isReadOnly());
+    EXPECT_FALSE(form.memDescription->isReadOnly());
     form.memDescription->setFocus();
     QTest::keyClicks(form.memDescription, "About");
     ASSERT_TRUE(form.SaveFile());
@@ -329,8 +331,10 @@ const QByteArray kBody = "</head>\n<body>x</body></html>\n";
 // Catches the fields of a page the editor reads whole made read-only (a DOCTYPE before a head
 // without tags, a Dreamweaver template's "<!-- #BeginEditable -->", AMP's attributes), and a
 // Robots value picked on a META that a condition in one of its attributes conditions
-// ("data-sly-test="${...}"") or beside such a META: the value replaced the condition's META
-// with an unconditional one, or stood beside it on every page.
+// ("data-sly-test="${...}""), in a branch of PHP's "if (...):" (which Insert keeps), or beside
+// such a META: the value replaced the condition's META with an unconditional one, or stood
+// beside it on every page; nor is a robots value the server fills in, which the list cannot
+// show.
 TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot)
 {
     const QByteArray old = "<meta name=\"description\" content=\"Old\">";
@@ -358,7 +362,9 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
     const QByteArray sly = "<meta name=\"robots\" content=\"noindex,follow\" data-sly-test=\"${properties.noindex}\">\n";
     const QByteArray beside = "<meta name=\"robots\" content=\"max-image-preview:large\">\n"
                               "{% if search %}\n<meta name=\"robots\" content=\"noindex,follow\">\n{% endif %}\n";
-    for (const QByteArray &head : {sly, beside}) {
+    const QByteArray php = "<?php if ( $noindex ) : ?>\n<meta name=\"robots\" content=\"noindex,follow\">\n<?php endif; ?>\n";
+    const QByteArray filled = "<meta name=\"robots\" content=\"<?php echo $robots; ?>\">\n";
+    for (const QByteArray &head : {sly, beside, php, filled}) {
         SCOPED_TRACE(head.toStdString());
         const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + head + "</head>\n<body>x</body>\n</html>\n";
         const QString page = File("conditioned.html", bytes);
@@ -371,6 +377,38 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
         TypeInto(form.edtTitle, " 2", 0);
         ASSERT_TRUE(form.SaveFile());
         EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace("<title>Shop</title>", "<title>Shop 2</title>"));
+    }
+}
+
+// Catches a template's part in the description cut at its inner quote: Ctrl+A and a typed
+// description left '">' behind the new META on every page, and a word typed behind the code
+// wrote it without its quotes ("{{ i18n siteDescription }} more"), and code that never closes
+// was written as text. The code stays whole behind an appended word, or the field is read-only
+// and the page stays as it was.
+TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
+{
+    const char *const values[] = {"<$mt:EntryExcerpt encode_html=\"1\"$>", "{{ i18n \"siteDescription\" }}",
+                                  "{{t \"meta.description\"}}", "<?php echo $d"};
+    for (const char *value : values) {
+        const QByteArray meta = QByteArray("<meta name=\"description\" content=\"") + value + "\">";
+        const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + meta + "\n</head>\n<body>x</body>\n</html>\n";
+        const struct { int replaced; const char *typed; QByteArray written; } edits[] = {
+            {0, " more", QByteArray("<meta name=\"Description\" content=\"") + value + " more\" />"},
+            {-1, "Typed description", "<meta name=\"Description\" content=\"Typed description\" />"},
+        };
+        for (const auto &edit : edits) {
+            SCOPED_TRACE(std::string(value) + " / " + edit.typed);
+            const QString page = File("template.html", bytes);
+            TfrmHTMLEditor form;
+            form.InitializeFile(page);
+            form.SetMode(5);
+            const bool readOnly = form.memDescription->isReadOnly();
+            if (!readOnly)
+                EXPECT_EQ(form.memDescription->toPlainText(), QString::fromUtf8(value));
+            TypeInto(form.memDescription, QString::fromUtf8(edit.typed), edit.replaced);
+            ASSERT_TRUE(form.SaveFile());
+            EXPECT_EQ(ReadBytes(page), readOnly ? bytes : QByteArray(bytes).replace(meta, edit.written));
+        }
     }
 }
 
