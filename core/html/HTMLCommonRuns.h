@@ -16,7 +16,8 @@ struct TCommonRun {
     bool operator==(const TCommonRun &other) const = default;
 };
 
-// Well below a millisecond, so that each key of a field of several kilobytes can be aligned.
-constexpr qsizetype kCommonRunsBudget = 300'000;
+// About a millisecond on a busy machine, so that each key of a field of several kilobytes can be
+// aligned: texts that differ in up to some 400 characters between their common start and end.
+constexpr qsizetype kCommonRunsBudget = 100'000;
 
 QList<TCommonRun> CommonRuns(QStringView a, QStringView b, qsizetype budget = kCommonRunsBudget);
