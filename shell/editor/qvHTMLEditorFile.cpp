@@ -64,6 +64,9 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         text->Clear();
     cbRobots->setCurrentIndex(-1);
     seRefreshDelay->setValue(0);
+    FRobotsShown = FRobotsSaved = -1;
+    FRefreshDelayShown = FRefreshDelaySaved = 0;
+    FElementsRead.clear();
     FEdited = 0;
     FUnplaced = 0;
     FCannotWriteBack = false;
