@@ -1,9 +1,12 @@
 // The HTML editor's Links tool on a 1 MB page with 5,000 links, against a plain parse of the
 // same page: refreshing the tool (parse, the three lists, the line marks) should stay within
-// twice the parse time.
+// twice the parse time. And one key in a Metatags field of 8 KB, whose text is aligned with the
+// value as read after each key: a key behind the value as read, and one in a value typed anew
+// throughout, which the alignment's budget bounds.
 
 #include "editor/qvHTMLEditor.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLValueHistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,4 +79,25 @@ void BM_ToolRows(benchmark::State &state)
         benchmark::DoNotOptimize(qv::BuildToolLists(parser, page).Links.size());
 }
 BENCHMARK(BM_ToolRows)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace {
+void BM_MetatagKey(benchmark::State &state)
+{
+    QString source;
+    while (source.size() < 8000)
+        source += QStringLiteral("Words &amp; more <?php echo $item; ?> of the shop &ndash; ");
+    const THTMLValueText read = THTMLValueText::FromSource(source, THTMLValuePlace::AttributeValue);
+    const bool retyped = state.range(0) != 0;
+    QString shown = retyped ? QString(read.Shown().size(), u'x') : read.Shown();
+    for (auto _ : state) {
+        state.PauseTiming();
+        THTMLValueHistory history(read);
+        history.Follow(shown, shown.size(), false);
+        state.ResumeTiming();
+        history.Follow(shown + u'!', shown.size() + 1, false);
+        benchmark::DoNotOptimize(history.Value().Shown().size());
+    }
+}
+BENCHMARK(BM_MetatagKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

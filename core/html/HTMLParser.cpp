@@ -50,6 +50,22 @@ QString LineBreakOf(const QString &html)
     return QStringLiteral("\n");
 }
 
+// The length of a line break ("\r\n", "\n", "\r") that ends just before `at`, or starts there;
+// 0 for none.
+qsizetype LineBreakEndingAt(const QString &html, qsizetype at)
+{
+    if (at >= 2 && html[at - 2] == u'\r' && html[at - 1] == u'\n')
+        return 2;
+    return at >= 1 && (html[at - 1] == u'\n' || html[at - 1] == u'\r') ? 1 : 0;
+}
+
+qsizetype LineBreakStartingAt(const QString &html, qsizetype at)
+{
+    if (at + 1 < html.size() && html[at] == u'\r' && html[at + 1] == u'\n')
+        return 2;
+    return at < html.size() && (html[at] == u'\n' || html[at] == u'\r') ? 1 : 0;
+}
+
 } // namespace
 
 THTMLParser::THTMLParser(QObject *owner)
@@ -218,6 +234,66 @@ bool THTMLParser::SetMetaSource(const QString &name, const QString &source, bool
 bool THTMLParser::SetMeta(const QString &name, const QString &value, bool httpEquiv)
 {
     return SetMetaSource(name, THTMLValueText::Typed(value).Source(THTMLValuePlace::AttributeValue), httpEquiv);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> THTMLParser::TitleElementSpan()
+{
+    ParseHTML();
+    const TTagNode *title = FindPageTitle(FTree);
+    if (!title)
+        return std::nullopt;
+    // As SetTitleSource replaces it.
+    const TTitleExtent extent = TitleExtent(FHTML, title);
+    return std::pair<qsizetype, qsizetype>(title->GetTagPos(), extent.To < 0 ? extent.TextFrom : extent.To);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> THTMLParser::MetaElementSpan(const QString &name)
+{
+    ParseHTML();
+    const TTagNode *meta = FindMeta(name);
+    if (!meta)
+        return std::nullopt;
+    // As SetMetaSource replaces it.
+    return std::pair<qsizetype, qsizetype>(meta->GetTagPos(), meta->GetTagPos() + meta->GetTagLength() - 1);
+}
+
+std::optional<QString> THTMLParser::GetTitleElement()
+{
+    const auto span = TitleElementSpan();
+    return span ? std::optional(FHTML.mid(span->first, span->second - span->first)) : std::nullopt;
+}
+
+std::optional<QString> THTMLParser::GetMetaElement(const QString &name)
+{
+    const auto span = MetaElementSpan(name);
+    return span ? std::optional(FHTML.mid(span->first, span->second - span->first)) : std::nullopt;
+}
+
+bool THTMLParser::RestoreElement(std::optional<std::pair<qsizetype, qsizetype>> span, const std::optional<QString> &element)
+{
+    if (!span)
+        return !element; // nothing there, and nothing to put back
+    auto [from, to] = *span;
+    if (!element) {
+        // The writers put a new element in on a line of its own: the line break before it, or
+        // behind it where it went in front of the title.
+        if (const qsizetype before = LineBreakEndingAt(FHTML, from))
+            from -= before;
+        else
+            to += LineBreakStartingAt(FHTML, to);
+    }
+    FHTML.replace(from, to - from, element.value_or(QString()));
+    return true;
+}
+
+bool THTMLParser::RestoreTitleElement(const std::optional<QString> &element)
+{
+    return RestoreElement(TitleElementSpan(), element);
+}
+
+bool THTMLParser::RestoreMetaElement(const QString &name, const std::optional<QString> &element)
+{
+    return RestoreElement(MetaElementSpan(name), element);
 }
 
 TTagNode *THTMLParser::TitleEveryPageHas() const

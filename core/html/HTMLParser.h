@@ -74,6 +74,17 @@ public:
     bool SetTitleSource(const QString &source);
     QString GetMetaSource(const QString &name);
     bool SetMetaSource(const QString &name, const QString &source, bool httpEquiv);
+    // The element the writers above replace, as it stands: the title through its end tag (its
+    // start tag alone without one), the head's META of that name; none where the page has none.
+    // The editor puts it back when a field shows again what it was read with, so that the page
+    // gets back its bytes, which the writers' own form of the element would not give.
+    std::optional<QString> GetTitleElement();
+    std::optional<QString> GetMetaElement(const QString &name);
+    // Puts `element` (as the readers above gave it) in place of the element there now; none
+    // takes the element out, with the line break a writer put in with it. False, HTML unchanged,
+    // when there is no element to replace.
+    bool RestoreTitleElement(const std::optional<QString> &element);
+    bool RestoreMetaElement(const QString &name, const std::optional<QString> &element);
     // Whether the title, or one of the head's META of that name, is the server's where it
     // stands (TServerHead::WritesWhereTheyStand, as Insert reads it): the program does not
     // change it.
@@ -94,6 +105,10 @@ private:
     // The first of the head's own META whose NAME or HTTP-EQUIV equals name, letter case
     // ignored.
     TTagNode *FindMeta(const QString &name) const;
+    // Where the page's title element, or its META of that name, stands: [first, second).
+    std::optional<std::pair<qsizetype, qsizetype>> TitleElementSpan();
+    std::optional<std::pair<qsizetype, qsizetype>> MetaElementSpan(const QString &name);
+    bool RestoreElement(std::optional<std::pair<qsizetype, qsizetype>> span, const std::optional<QString> &element);
     // The head's own title when every page the server makes from HTML has it where it stands:
     // not in a branch of its code, nor where the head is the server's.
     TTagNode *TitleEveryPageHas() const;

@@ -14,6 +14,11 @@ void THTMLValueHistory::Follow(const QString &shown, qsizetype caret, bool canRe
     if (std::none_of(copied.cbegin(), copied.cend(),
                      [&](const THTMLValueText &part) { return next.Paste(shown, caret, part); }))
         next.Edit(shown, caret);
+    // What the field shows again of the value as read or as saved is that value's, however it
+    // came back (a Backspace and the same key, the text typed anew).
+    next = next.WithStretchesOf(First());
+    if (!(FSaved == First()))
+        next = next.WithStretchesOf(FSaved);
     // A new change ends what could be redone, in the field as here.
     FStates.resize(FAt + 1);
     FStates.append(std::move(next));

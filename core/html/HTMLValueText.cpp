@@ -1,11 +1,13 @@
 #include "html/HTMLValueText.h"
 
+#include "html/HTMLCommonRuns.h"
 #include "html/HTMLEntities.h"
 #include "html/HTMLServerCode.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -236,6 +238,93 @@ THTMLValueText THTMLValueText::CopiedAs(const QString &text) const
         copy.Append(copied == piece.Shown ? piece : TPiece{TKind::Typed, copied, {}});
     }
     return copy;
+}
+
+THTMLValueText THTMLValueText::WithStretchesOf(const THTMLValueText &held) const
+{
+    if (held.FPieces.isEmpty() || FShown.isEmpty())
+        return *this;
+    // typedBefore[i]: how many of the first i shown characters are typed.
+    std::vector<qsizetype> typedBefore(std::size_t(FShown.size() + 1), 0);
+    qsizetype at = 0;
+    for (const TPiece &piece : FPieces)
+        for (qsizetype i = 0; i < piece.Shown.size(); ++i, ++at)
+            typedBefore[std::size_t(at + 1)] = typedBefore[std::size_t(at)] + (piece.Kind == TKind::Typed ? 1 : 0);
+    const auto allTyped = [&](qsizetype from, qsizetype to) {
+        return typedBefore[std::size_t(to)] - typedBefore[std::size_t(from)] == to - from;
+    };
+    // What goes in place of typed characters, in order: [from, to) of this value gets the piece.
+    struct TPut {
+        qsizetype From;
+        qsizetype To;
+        TPiece Piece;
+    };
+    QList<TPut> puts;
+    const auto putPlain = [&](qsizetype from, qsizetype to) {
+        // Never half a character beyond U+FFFF.
+        if (from < to && FShown[from].isLowSurrogate())
+            ++from;
+        if (from < to && FShown[to - 1].isHighSurrogate())
+            --to;
+        for (qsizetype next = from; next < to;) {
+            while (next < to && !allTyped(next, next + 1))
+                ++next;
+            qsizetype end = next;
+            while (end < to && allTyped(end, end + 1))
+                ++end;
+            if (end > next)
+                puts.append({next, end, {TKind::Plain, FShown.mid(next, end - next), {}}});
+            next = end;
+        }
+    };
+    qsizetype piece = 0;
+    qsizetype pieceFrom = 0; // where held's piece `piece` starts
+    for (const TCommonRun &run : CommonRuns(held.FShown, FShown)) {
+        const qsizetype runTo = run.From + run.Length;
+        const qsizetype shift = run.To - run.From; // from held's places to this value's
+        while (piece < held.FPieces.size() && pieceFrom + held.FPieces[piece].Shown.size() <= run.From)
+            pieceFrom += held.FPieces[piece++].Shown.size();
+        for (qsizetype p = piece, from = pieceFrom; p < held.FPieces.size() && from < runTo; from += held.FPieces[p++].Shown.size()) {
+            const TPiece &heldPiece = held.FPieces[p];
+            const qsizetype to = from + heldPiece.Shown.size();
+            switch (heldPiece.Kind) {
+            case TKind::Plain:
+                putPlain(std::max(from, run.From) + shift, std::min(to, runTo) + shift);
+                break;
+            case TKind::Code:
+            case TKind::Reference:
+            case TKind::LineBreak:
+                if (from >= run.From && to <= runTo && allTyped(from + shift, to + shift))
+                    puts.append({from + shift, to + shift, heldPiece});
+                break;
+            case TKind::Typed:
+                break;
+            }
+        }
+    }
+    if (puts.isEmpty())
+        return *this;
+    THTMLValueText value;
+    value.FLineFeeds = FLineFeeds;
+    qsizetype next = 0; // of puts
+    at = 0;
+    for (const TPiece &own : FPieces) {
+        const qsizetype ownFrom = at;
+        const qsizetype ownTo = at += own.Shown.size();
+        if (own.Kind != TKind::Typed) {
+            value.Append(own);
+            continue;
+        }
+        // Typed characters run into one piece: each put lies inside one.
+        qsizetype kept = ownFrom;
+        for (; next < puts.size() && puts[next].From < ownTo; ++next) {
+            value.Append({TKind::Typed, FShown.mid(kept, puts[next].From - kept), {}});
+            value.Append(puts[next].Piece);
+            kept = puts[next].To;
+        }
+        value.Append({TKind::Typed, FShown.mid(kept, ownTo - kept), {}});
+    }
+    return value;
 }
 
 QStringList THTMLValueText::Code() const

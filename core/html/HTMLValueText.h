@@ -8,7 +8,8 @@
 // which is written escaped: what the user types is text, never code. A piece the edit touched
 // in part (a character typed into code, half of a reference's characters deleted) becomes typed
 // text as a whole; every piece the edit did not touch keeps its source. A paste of a part of the
-// value that was copied from it puts that part's pieces back.
+// value that was copied from it puts that part's pieces back, and so does a stretch of a value
+// the field held (as read, as saved) that the field shows again, however it came back.
 
 #include "html/HTMLCharset.h"
 
@@ -47,6 +48,11 @@ public:
     // (a memo's copy gives a no-break space as a blank): a piece whose characters differ is
     // typed text.
     THTMLValueText CopiedAs(const QString &text) const;
+    // This value with the stretches of `held` that it shows again, in order, as `held` has them:
+    // its typed characters where they match held's text get held's pieces (its own characters,
+    // and code, a reference or a line break that stands whole in a matching stretch). A
+    // character typed beside such a stretch or into it stays typed.
+    THTMLValueText WithStretchesOf(const THTMLValueText &held) const;
     bool operator==(const THTMLValueText &other) const = default;
 
     // The source to write. Typed text is escaped, and a typed character the page cannot hold is

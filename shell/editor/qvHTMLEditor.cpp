@@ -395,8 +395,9 @@ void TfrmHTMLEditor::MetatagEdited(int field)
 {
     if (FLoading)
         return;
-    // A field whose edits were undone writes nothing: its title or META keeps its bytes.
-    if (FieldAsShown(field)) {
+    // A field back at what the last save wrote (its edits undone) writes nothing: its title or
+    // META keeps its bytes.
+    if (FieldAsSaved(field)) {
         FEdited &= ~field;
         FUnplaced &= ~field;
     } else {
@@ -405,18 +406,39 @@ void TfrmHTMLEditor::MetatagEdited(int field)
     SetModified();
 }
 
-bool TfrmHTMLEditor::FieldAsShown(int field) const
+bool TfrmHTMLEditor::FieldAsSaved(int field) const
 {
     switch (field) {
     case mfTitle:
-        return FTitleText->AsShown();
+        return FTitleText->AsSaved();
     case mfDescription:
-        return FDescriptionText->AsShown();
+        return FDescriptionText->AsSaved();
     case mfKeywords:
-        return FKeywordsText->AsShown();
+        return FKeywordsText->AsSaved();
+    case mfRobots:
+        return cbRobots->currentIndex() == FRobotsSaved;
     case mfRefresh:
-        return FRefreshURLText->AsShown() && seRefreshDelay->value() == FRefreshDelayShown;
-    default: // a Robots value picked is written, whatever it was
+        return FRefreshURLText->AsSaved() && seRefreshDelay->value() == FRefreshDelaySaved;
+    default:
+        return false;
+    }
+}
+
+bool TfrmHTMLEditor::FieldAsRead(int field) const
+{
+    switch (field) {
+    case mfTitle:
+        return FTitleText->AsRead();
+    case mfDescription:
+        return FDescriptionText->AsRead();
+    case mfKeywords:
+        return FKeywordsText->AsRead();
+    case mfRobots:
+        // A value the list does not offer (-1) is never picked again.
+        return FRobotsShown >= 0 && cbRobots->currentIndex() == FRobotsShown;
+    case mfRefresh:
+        return FRefreshURLText->AsRead() && seRefreshDelay->value() == FRefreshDelayShown;
+    default:
         return false;
     }
 }

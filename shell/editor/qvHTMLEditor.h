@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -139,6 +140,13 @@ private:
     // Writes the given fields into the source; false when the page has no place for a value
     // typed in one of them (the source then lacks it; the user is not told here).
     bool MetatagsToSource(int fields);
+    // The name of the META a field writes ("Description"); none for the title.
+    static QString MetaName(int field);
+    // Puts back the title or META, as it was read, of each of the fields that shows again what
+    // it was read with; gives those fields.
+    int PutBackAsRead(int fields);
+    // The fields' values were written to the file: later changes are told from them.
+    void MetatagsSaved();
     // Writes the fields a save needs into the source: those the user changed on the Metatags
     // page, on the HTML page those typed that had no place (the user may have added a head
     // since).
@@ -176,8 +184,11 @@ private:
     QString PrivateFolder();
     void FieldChanged();
     void MetatagEdited(int field);
-    // Whether a field holds what it showed when it was filled from the source.
-    bool FieldAsShown(int field) const;
+    // Whether a field holds what the last save wrote, or what it was filled with from the source
+    // until a save: nothing to write.
+    bool FieldAsSaved(int field) const;
+    // Whether a field holds what it was filled with from the source.
+    bool FieldAsRead(int field) const;
 
     QHash<QString, QAction *> FActions;
     QSplitter *FSplitter = nullptr;
@@ -201,7 +212,15 @@ private:
     TMetatagTextField *FDescriptionText = nullptr;
     TMetatagTextField *FKeywordsText = nullptr;
     TMetatagTextField *FRefreshURLText = nullptr;
+    // What Robots and the refresh delay showed when filled from the source, and held at the last
+    // save.
+    int FRobotsShown = -1;
+    int FRobotsSaved = -1;
     int FRefreshDelayShown = 0;
+    int FRefreshDelaySaved = 0;
+    // Each field's title or META as the source held it when the field was filled from it (none
+    // where the page had none), put back when the field shows that value again.
+    QHash<int, std::optional<QString>> FElementsRead;
     QByteArray FBytes;
     QString FSource;
     THTMLParser FParser;

@@ -64,6 +64,9 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         text->Clear();
     cbRobots->setCurrentIndex(-1);
     seRefreshDelay->setValue(0);
+    FRobotsShown = FRobotsSaved = -1;
+    FRefreshDelayShown = FRefreshDelaySaved = 0;
+    FElementsRead.clear();
     FEdited = 0;
     FUnplaced = 0;
     FCannotWriteBack = false;
@@ -203,6 +206,7 @@ bool TfrmHTMLEditor::IntSaveFile(const QString &fileName)
         if (!HoldsWhatWasTyped())
             return false;
         BufferToDisk(fileName);
+        MetatagsSaved();
         if (FUpload || FItem) {
             TQVProject *project = CurrentProject();
             if (project && (project->GetLocationType() == tlFTP || project->GetLocationType() == tlSFTP)) {
@@ -241,6 +245,9 @@ bool TfrmHTMLEditor::SaveFileAs()
 
 void TfrmHTMLEditor::OpenFile()
 {
+    // Another file takes the place of this one's unsaved edits only as closing would let it.
+    if (!CanCloseFile())
+        return;
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), ExistingOrEmpty(FLocalFile), kFileFilter,
                                                         nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty()) {

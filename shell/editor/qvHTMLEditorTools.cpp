@@ -350,6 +350,9 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
     // the server's is not written into it.
     fields &= ~ServerFields();
     FUnplaced &= ~fields;
+    // A field back at what it was read with gets its element back as it was read: the writers'
+    // own form would not give the page its bytes again.
+    fields &= ~PutBackAsRead(fields);
     // An empty field that finds no place loses nothing.
     const auto place = [this](int field, bool placed, const QString &value) {
         if (!placed && !value.isEmpty())
@@ -358,21 +361,21 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
     // A typed character that the file cannot hold so that every browser shows it goes in as a
     // numeric reference.
     const TPageCharacters characters(EncodePageFile(FSource, FEncoding), FEncoding.Charset);
-    const auto setMeta = [&](int field, const QString &name, const THTMLValueText &value, bool httpEquiv) {
+    const auto setMeta = [&](int field, const THTMLValueText &value, bool httpEquiv) {
         if (fields & field) {
             const QString source = value.Source(THTMLValuePlace::AttributeValue, characters);
-            place(field, FParser.SetMetaSource(name, source, httpEquiv), value.Shown());
+            place(field, FParser.SetMetaSource(MetaName(field), source, httpEquiv), value.Shown());
         }
     };
     if (fields & mfTitle)
         place(mfTitle, FParser.SetTitleSource(FTitleText->Value().Source(THTMLValuePlace::TitleText, characters)),
               FTitleText->Value().Shown());
-    setMeta(mfDescription, QStringLiteral("Description"), FDescriptionText->Value(), false);
-    setMeta(mfKeywords, QStringLiteral("Keywords"), FKeywordsText->Value(), false);
+    setMeta(mfDescription, FDescriptionText->Value(), false);
+    setMeta(mfKeywords, FKeywordsText->Value(), false);
     if (cbRobots->currentIndex() >= 0)
-        setMeta(mfRobots, QStringLiteral("Robots"), THTMLValueText::Typed(cbRobots->currentText()), false);
+        setMeta(mfRobots, THTMLValueText::Typed(cbRobots->currentText()), false);
     if (seRefreshDelay->value() > 0)
-        setMeta(mfRefresh, QStringLiteral("Refresh"), RefreshContent(seRefreshDelay->value(), FRefreshURLText->Value()), true);
+        setMeta(mfRefresh, RefreshContent(seRefreshDelay->value(), FRefreshURLText->Value()), true);
     FSource = FParser.GetHTML();
     // Saving from this page writes the editor's text.
     if (meFile->text() != FSource)
@@ -389,6 +392,50 @@ bool TfrmHTMLEditor::PlaceMetatagsForSave()
         return true;
     FSource = meFile->text();
     return MetatagsToSource(FUnplaced);
+}
+
+QString TfrmHTMLEditor::MetaName(int field)
+{
+    switch (field) {
+    case mfDescription:
+        return QStringLiteral("Description");
+    case mfKeywords:
+        return QStringLiteral("Keywords");
+    case mfRobots:
+        return QStringLiteral("Robots");
+    case mfRefresh:
+        return QStringLiteral("Refresh");
+    default:
+        return {};
+    }
+}
+
+int TfrmHTMLEditor::PutBackAsRead(int fields)
+{
+    int putBack = 0;
+    for (const int field : {mfTitle, mfDescription, mfKeywords, mfRobots, mfRefresh}) {
+        if (!(fields & field) || !FieldAsRead(field))
+            continue;
+        const std::optional<QString> element = FElementsRead.value(field);
+        if (field == mfTitle ? FParser.RestoreTitleElement(element) : FParser.RestoreMetaElement(MetaName(field), element))
+            putBack |= field;
+    }
+    return putBack;
+}
+
+void TfrmHTMLEditor::MetatagsSaved()
+{
+    const int saved = ~FUnplaced;
+    const std::pair<TMetatagTextField *, int> texts[] = {
+        {FTitleText, mfTitle}, {FDescriptionText, mfDescription}, {FKeywordsText, mfKeywords}, {FRefreshURLText, mfRefresh}};
+    for (const auto &[text, field] : texts)
+        if (saved & field)
+            text->MarkSaved();
+    if (saved & mfRobots)
+        FRobotsSaved = cbRobots->currentIndex();
+    if (saved & mfRefresh)
+        FRefreshDelaySaved = seRefreshDelay->value();
+    FEdited &= FUnplaced;
 }
 
 int TfrmHTMLEditor::ServerFields()
@@ -427,6 +474,9 @@ void TfrmHTMLEditor::SourceToMetatags()
     const auto meta = [this](const QString &name) {
         return THTMLValueText::FromSource(FParser.GetMetaSource(name), THTMLValuePlace::AttributeValue);
     };
+    for (const int field : {mfTitle, mfDescription, mfKeywords, mfRobots, mfRefresh})
+        if (fromSource(field))
+            FElementsRead[field] = field == mfTitle ? FParser.GetTitleElement() : FParser.GetMetaElement(MetaName(field));
     if (fromSource(mfTitle))
         FTitleText->Show(THTMLValueText::FromSource(FParser.GetTitleSource(), THTMLValuePlace::TitleText));
     // The memos hold their lines with "\n" alone.
@@ -434,13 +484,15 @@ void TfrmHTMLEditor::SourceToMetatags()
         FDescriptionText->Show(meta(QStringLiteral("DESCRIPTION")).WithLineFeeds());
     if (fromSource(mfKeywords))
         FKeywordsText->Show(meta(QStringLiteral("KEYWORDS")).WithLineFeeds());
-    if (fromSource(mfRobots))
+    if (fromSource(mfRobots)) {
         cbRobots->setCurrentIndex(cbRobots->findText(FParser.GetMeta(QStringLiteral("ROBOTS")).trimmed(), Qt::MatchFixedString));
+        FRobotsShown = FRobotsSaved = cbRobots->currentIndex();
+    }
     if (fromSource(mfRefresh)) {
         const THTMLValueText content = meta(QStringLiteral("REFRESH"));
         const TRefreshContent refresh = ParseRefreshContent(content.Shown());
         seRefreshDelay->setValue(refresh.Delay);
-        FRefreshDelayShown = seRefreshDelay->value();
+        FRefreshDelayShown = FRefreshDelaySaved = seRefreshDelay->value();
         FRefreshURLText->Show(content.Mid(refresh.URLFrom, refresh.URLTo));
     }
     edtRefreshURL->setEnabled(seRefreshDelay->value() > 0);

@@ -92,9 +92,12 @@ void TMetatagTextField::ClipboardChanged(QClipboard::Mode mode)
     if (mode == QClipboard::FindBuffer)
         return;
     // This field's cut or copy (or, on X11, its selection) comes while the user works in it, the
-    // text copied selected. Another program's copy comes while the user works there; the
+    // text copied selected. Another program's copy, or a clipboard manager taking over what this
+    // field copied, leaves the field's last copy as it was: a paste compares the text. The
     // clipboard is not asked, as an owner that never answers would hold the window.
-    FCopied[mode == QClipboard::Selection ? 1 : 0] = FField->hasFocus() ? Selected() : THTMLValueText();
+    if (FField->hasFocus())
+        if (THTMLValueText selected = Selected(); !selected.Shown().isEmpty())
+            FCopied[mode == QClipboard::Selection ? 1 : 0] = std::move(selected);
 }
 
 THTMLValueText TMetatagTextField::Selected() const

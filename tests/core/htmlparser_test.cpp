@@ -527,6 +527,41 @@ TEST(HTMLParser, ATitleHoldingServerCodeIsReadAndWrittenAsItStands)
     EXPECT_EQ(parser.GetMeta("description"), "<?php echo $d; ?> &\u00A0x");
 }
 
+// Catches an element put back otherwise than it was read (the writers' own form
+// "<meta name=\"Description\" ... />" left in the page), and a META or title that the writers
+// added left behind, or taken out with a line break of the page's own: a title and META written
+// and then put back as they were read leave the page byte for byte.
+TEST(HTMLParser, AnElementPutBackAsItWasReadLeavesThePageAsItWas)
+{
+    const char *const pages[] = {
+        "<html><head>\n<TITLE lang=en><?php wp_title(); ?></TITLE>\n<meta content='About' name=description>\n</head></html>\n",
+        "<html><head>\r\n<title>Shop</title>\r\n</head><body>x</body></html>\r\n",
+        "<html><head><title>Shop</title></head></html>",
+        "<html><head>\n<title>No end tag\n</head></html>\n",
+        "<html>\n<head>\n</head>\n<body>x</body>\n</html>\n",
+    };
+    for (const char *bytes : pages) {
+        const QString page = QString::fromUtf8(bytes);
+        SCOPED_TRACE(bytes);
+        THTMLParser parser;
+        parser.SetHTML(page);
+        const std::optional<QString> title = parser.GetTitleElement();
+        const std::optional<QString> meta = parser.GetMetaElement("DESCRIPTION");
+        ASSERT_TRUE(parser.SetTitleSource("Typed"));
+        ASSERT_TRUE(parser.SetMetaSource("Description", "Typed", false));
+        ASSERT_TRUE(parser.SetMetaSource("Description", "Typed again", false));
+        EXPECT_NE(parser.GetHTML(), page);
+        EXPECT_TRUE(parser.RestoreMetaElement("Description", meta));
+        EXPECT_TRUE(parser.RestoreTitleElement(title));
+        EXPECT_EQ(parser.GetHTML(), page);
+    }
+    THTMLParser parser;
+    parser.SetHTML("<p>x</p>");
+    EXPECT_TRUE(parser.RestoreMetaElement("Description", std::nullopt)) << "none there, none to put back";
+    EXPECT_FALSE(parser.RestoreMetaElement("Description", QStringLiteral("<meta name=description content=x>")));
+    EXPECT_EQ(parser.GetHTML(), "<p>x</p>");
+}
+
 // Catches the title a browser shows taken for none: one behind a DIV that stands before the
 // head, or the only one behind a DIV of a page without BODY tag; and titles a browser does not
 // see taken for the page's.

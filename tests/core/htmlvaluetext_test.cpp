@@ -2,6 +2,7 @@
 
 #include "QStringPrinter.h"
 #include "html/HTMLCharset.h"
+#include "html/HTMLCommonRuns.h"
 #include "html/HTMLValueHistory.h"
 #include "html/HTMLValueText.h"
 
@@ -201,7 +202,7 @@ TEST(HTMLValueHistory, WhatComesBackAsItWasReadIsWrittenAsItWasRead)
         {"the same text pasted from elsewhere", u"<?php echo $t; ?>", kTitle, false,
          {Change(u"<?php echo $t; ?><?php echo $t; ?>", 34)}, u"<?php echo $t; ?>&lt;?php echo $t; ?&gt;"},
         {"the text as read typed again", u"<?php echo 1; ?>", kTitle, false,
-         {Change(u"<", 1), Change(u"<?php echo 1; ?>", 16)}, u"&lt;?php echo 1; ?&gt;"},
+         {Change(u"<", 1), Change(u"<?php echo 1; ?>", 16)}, u"<?php echo 1; ?>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +222,113 @@ TEST(HTMLValueHistory, WhatComesBackAsItWasReadIsWrittenAsItWasRead)
         EXPECT_EQ(history.Value() == history.First(), QString::fromUtf16(c.written) == QString::fromUtf16(c.source))
             << "back to the value read, or not";
     }
+}
+
+// Catches runs that do not hold the same characters, runs out of order, and runs lost where
+// the texts differ only in the middle; and a pair of long texts that differ everywhere aligned
+// without bound.
+TEST(HTMLCommonRuns, FindsTheCharactersBothTextsHoldInOrder)
+{
+    const struct {
+        const char16_t *a;
+        const char16_t *b;
+        qsizetype common; // characters in the runs
+    } cases[] = {
+        {u"", u"", 0},
+        {u"abc", u"", 0},
+        {u"abc", u"abc", 3},
+        {u"<?php x ?> Shop", u"<?php x ?> Shop<?php x ?>", 15},
+        {u"abcdef", u"axcyef", 4},
+        {u"xaby", u"abab", 2},
+        {u"<%= a %>", u"Q<%= a %>R", 8},
+        {u"ABCABBA", u"CBABAC", 4},
+    };
+    for (const auto &c : cases) {
+        const QString a = QString::fromUtf16(c.a);
+        const QString b = QString::fromUtf16(c.b);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        const QList<TCommonRun> runs = CommonRuns(a, b);
+        qsizetype common = 0;
+        qsizetype afterA = 0;
+        qsizetype afterB = 0;
+        for (const TCommonRun &run : runs) {
+            EXPECT_GE(run.From, afterA);
+            EXPECT_GE(run.To, afterB);
+            EXPECT_EQ(a.mid(run.From, run.Length), b.mid(run.To, run.Length));
+            afterA = run.From + run.Length;
+            afterB = run.To + run.Length;
+            common += run.Length;
+        }
+        EXPECT_EQ(common, c.common);
+    }
+    const QString first = QString(20000, u'a') + QStringLiteral("same");
+    QString second;
+    for (int i = 0; i < 20000; ++i)
+        second += QChar(u'b' + i % 20);
+    second += QStringLiteral("same");
+    EXPECT_EQ(CommonRuns(first, second, 1000), QList<TCommonRun>({{20000, 20000, 4}})) << "past the budget only the ends";
+}
+
+// Catches a stretch of the value as read that the field shows again by other means than an undo
+// written as typed text (a Backspace into the code and the same key again saved
+// "&lt;?php wp_title(); ?&gt;", every page of the template showing its source), and the other
+// way round text the field never held, or code with a character typed into it, written as code.
+TEST(HTMLValueText, AStretchShownAgainIsWrittenAsItWasHeld)
+{
+    const struct {
+        const char *what;
+        const char16_t *source;
+        THTMLValuePlace place;
+        std::vector<Edit> edits;
+        const char16_t *written;
+    } cases[] = {
+        {"Backspace into the code, the same key again", u"<?php wp_title(); ?>", kTitle,
+         {{u"<?php wp_title(); ?", 19}, {u"<?php wp_title(); ?>", 20}}, u"<?php wp_title(); ?>"},
+        {"the same, text typed behind it", u"<?php wp_title(); ?>", kTitle,
+         {{u"<?php wp_title(); ?", 19}, {u"<?php wp_title(); ?>", 20}, {u"<?php wp_title(); ?> | Blog", 27}},
+         u"<?php wp_title(); ?> | Blog"},
+        {"all replaced, the code typed by hand", u"<c:out value=\"${t}\"/> &ndash; Shop", kTitle,
+         {{u"x", 1}, {u"<c:out value=\"${t}\"/>", 21}}, u"<c:out value=\"${t}\"/>"},
+        {"a reference and a plain ampersand typed again", u"Tom & Jerry &ndash; <%= y %>", kAttribute,
+         {{u"", 0}, {u"Tom & Jerry \u2013 <%= y %>", 25}}, u"Tom & Jerry &ndash; <%= y %>"},
+        {"a character typed into the code", u"<?php echo $x; ?>", kTitle,
+         {{u"<?php echo $x; ?", 16}, {u"<?php echo $xy; ?>", 18}}, u"&lt;?php echo $xy; ?&gt;"},
+        {"code the value never held", u"Shop", kTitle, {{u"Shop <?php x ?>", 15}}, u"Shop &lt;?php x ?&gt;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const THTMLValueText read = THTMLValueText::FromSource(QString::fromUtf16(c.source), c.place);
+        THTMLValueText value = read;
+        for (const Edit &edit : c.edits) {
+            value.Edit(QString::fromUtf16(edit.shown), edit.caret);
+            value = value.WithStretchesOf(read);
+        }
+        EXPECT_EQ(value.Source(c.place), QString::fromUtf16(c.written));
+    }
+}
+
+// Catches a field whose undone edit counts as no change after a save (Save, Ctrl+Z, Save kept the
+// saved text in the page), and code of the value as saved typed again written as text: the value
+// last written is the one changes are told from, and its stretches come back as it held them.
+TEST(HTMLValueHistory, TheValueSavedIsTheOneChangesAreToldFrom)
+{
+    const QString code = QStringLiteral("<?php the_title(); ?>");
+    THTMLValueHistory history(THTMLValueText::FromSource(code, kTitle));
+    history.Follow(code + " 2", code.size() + 2, false);
+    history.MarkSaved();
+    EXPECT_EQ(history.Saved(), history.Value());
+    history.Follow(code, 0, true);
+    EXPECT_EQ(history.Value(), history.First()) << "the undo gives the value as read";
+    EXPECT_FALSE(history.Value() == history.Saved()) << "which is a change since the save";
+
+    // Saved with a copy of the code pasted behind it; the copy deleted and typed anew.
+    THTMLValueHistory pasted(THTMLValueText::FromSource(code, kTitle));
+    pasted.Follow(code + code, 2 * code.size(), false, {pasted.Value()});
+    pasted.MarkSaved();
+    pasted.Follow(code, code.size(), false);
+    pasted.Follow(code + u'x', code.size() + 1, false);
+    pasted.Follow(code + code, 2 * code.size(), false);
+    EXPECT_EQ(pasted.Value().Source(kTitle), code + code);
 }
 
 } // namespace

@@ -56,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)ReadHTMLText(text, true);
     (void)HoldsServerValue(text);
     (void)THTMLValueText::FromSource(text, THTMLValuePlace::AttributeValue).Source(THTMLValuePlace::AttributeValue);
+    // A field's text typed anew over a value, its stretches of the value given their pieces back.
+    const THTMLValueText typed = THTMLValueText::Typed(text.mid(text.size() / 3));
+    const THTMLValueText restored = typed.WithStretchesOf(THTMLValueText::FromSource(text, THTMLValuePlace::TitleText));
+    Require(restored.Shown() == typed.Shown(), "pieces put back show what the field shows");
+    (void)restored.Source(THTMLValuePlace::TitleText);
 
     parser.SetHTML(text);
     (void)parser.GetTitle();

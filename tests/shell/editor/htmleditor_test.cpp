@@ -30,10 +30,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -43,17 +45,36 @@ using qv::test::ReadBytes;
 using qv::test::WhenShown;
 using qv::test::WriteBytes;
 
+// How many message boxes the living MessageAnswers still wait for.
+int g_awaitedBoxes = 0;
+
 // Presses a button of each of the next message boxes in turn and keeps their texts.
 struct MessageAnswer {
     QStringList texts;
     QString text; // the last box's
     explicit MessageAnswer(QMessageBox::StandardButton button) : MessageAnswer(QList{button}) {}
-    explicit MessageAnswer(QList<QMessageBox::StandardButton> buttons) { Answer(std::move(buttons)); }
+    explicit MessageAnswer(QList<QMessageBox::StandardButton> buttons)
+    {
+        g_awaitedBoxes += int(buttons.size());
+        *FAwaited = int(buttons.size());
+        Answer(std::move(buttons));
+    }
+    ~MessageAnswer()
+    {
+        g_awaitedBoxes -= *FAwaited;
+        *FAwaited = -1; // a box that shows later is not this answer's
+    }
+    MessageAnswer(const MessageAnswer &) = delete;
+    MessageAnswer &operator=(const MessageAnswer &) = delete;
 
 private:
     void Answer(QList<QMessageBox::StandardButton> buttons)
     {
-        WhenShown<QMessageBox>([this, buttons](QMessageBox *box) {
+        WhenShown<QMessageBox>([this, awaited = FAwaited, buttons](QMessageBox *box) {
+            if (*awaited < 0)
+                return;
+            --*awaited;
+            --g_awaitedBoxes;
             text = box->text();
             texts << text;
             // The next box is awaited before this one closes, as it may open as this one does.
@@ -61,6 +82,50 @@ private:
                 Answer(buttons.mid(1));
             box->button(buttons.first())->click();
         });
+    }
+    std::shared_ptr<int> FAwaited = std::make_shared<int>(0);
+};
+
+// While it lives, hands each dialog of the type that shows to `act` once the dialog's own loop
+// runs.
+template <typename Dialog>
+class DialogsShown : public QObject {
+public:
+    explicit DialogsShown(std::function<void(Dialog *)> act) : FAct(std::move(act)) { qApp->installEventFilter(this); }
+    ~DialogsShown() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return QObject::eventFilter(watched, event);
+        if (auto *dialog = qobject_cast<Dialog *>(watched); dialog && dialog->isModal()) {
+            ++count;
+            QTimer::singleShot(0, dialog, [this, dialog] { FAct(dialog); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(Dialog *)> FAct;
+};
+
+// A message box that no MessageAnswer awaits fails the test and is closed at once, as a user
+// would escape it: it would otherwise wait for an answer until the test's time runs out.
+class UnexpectedBoxes : public DialogsShown<QMessageBox> {
+public:
+    UnexpectedBoxes()
+        : DialogsShown([](QMessageBox *box) {
+              if (g_awaitedBoxes > 0 || !box->isVisible())
+                  return;
+              ADD_FAILURE() << "a message box nobody awaited: " << box->text().toStdString();
+              if (QAbstractButton *escape = box->escapeButton())
+                  escape->click();
+              else
+                  box->reject();
+          })
+    {
     }
 };
 
@@ -118,6 +183,7 @@ QString Cell(const QTreeView *list, int row, int column)
 class HTMLEditorWindow : public ::testing::Test {
 protected:
     void TearDown() override { SetCurrentProject(nullptr); }
+    UnexpectedBoxes unexpectedBoxes;
     QString File(const QString &name, const QByteArray &bytes)
     {
         const QString path = dir.filePath(name);
@@ -517,6 +583,13 @@ void Press(QWidget *field, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::No
     QTest::keyClick(field, key, modifiers);
 }
 
+// Presses the platform's key for a standard command (redo is Ctrl+Shift+Z on X11, Ctrl+Y on
+// Windows).
+void PressStandardKey(QWidget *field, QKeySequence::StandardKey key)
+{
+    QTest::keySequence(field, QKeySequence(key));
+}
+
 // Puts the caret at the start of the field (a memo's first line) and selects `count` characters.
 void SelectFromStart(QWidget *field, int count)
 {
@@ -569,12 +642,12 @@ TEST_F(HTMLEditorWindow, AnUndoneEditLeavesThePageAsItWasRead)
              Press(field, Qt::Key_X);
              Press(field, Qt::Key_Z, Qt::ControlModifier);
          }},
-        {"Ctrl+A, a letter, Ctrl+Z, Ctrl+Y, Ctrl+Z",
+        {"Ctrl+A, a letter, Ctrl+Z, redo, Ctrl+Z",
          [](QWidget *field) {
              Press(field, Qt::Key_A, Qt::ControlModifier);
              Press(field, Qt::Key_X);
              Press(field, Qt::Key_Z, Qt::ControlModifier);
-             Press(field, Qt::Key_Y, Qt::ControlModifier);
+             PressStandardKey(field, QKeySequence::Redo);
              Press(field, Qt::Key_Z, Qt::ControlModifier);
          }},
         {"Backspace into the code, Ctrl+Z",
@@ -615,6 +688,34 @@ TEST_F(HTMLEditorWindow, AnUndoneEditLeavesThePageAsItWasRead)
     }
 }
 
+// Presses Ctrl+S where the user works: the window's Save takes it.
+void PressSave(QWidget *field)
+{
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+}
+
+// Keys pressed in the title or description of a page's Metatags page, and the element that Save
+// then writes in place of the one read.
+struct FieldKeys {
+    const char *what;
+    QByteArray page;
+    bool description; // else the title
+    std::function<void(QWidget *)> keys;
+    QByteArray from, to; // the element as read, as saved
+};
+
+void ExpectSavedAfterKeys(const FieldKeys &c, const QString &path)
+{
+    TfrmHTMLEditor form;
+    OpenMetatags(form, path);
+    QWidget *field = c.description ? static_cast<QWidget *>(form.memDescription) : form.edtTitle;
+    field->setFocus();
+    c.keys(field);
+    PressSave(field);
+    EXPECT_FALSE(form.FModified) << "saved";
+    EXPECT_EQ(ReadBytes(path), QByteArray(c.page).replace(c.from, c.to));
+}
+
 // Catches the server's code that a redo, a cut and paste or a copy and paste within the field
 // puts back written as typed text, and a paste of the same text from elsewhere written as code:
 // the field's own code keeps its source wherever it goes, what comes from elsewhere is text.
@@ -623,19 +724,13 @@ TEST_F(HTMLEditorWindow, CodeMovedWithinItsFieldStaysCode)
     const QByteArray php = kCodeFieldPages[0].page;
     const QByteArray jsp = kCodeFieldPages[1].page;
     const QByteArray aspx = kCodeFieldPages[2].page;
-    const struct {
-        const char *what;
-        QByteArray page;
-        bool description; // else the title
-        std::function<void(QWidget *)> keys;
-        QByteArray from, to; // the element as read, as saved
-    } cases[] = {
+    const FieldKeys cases[] = {
         {"a redo after an undo", php, false,
          [](QWidget *field) {
              Press(field, Qt::Key_A, Qt::ControlModifier);
              Press(field, Qt::Key_X);
              Press(field, Qt::Key_Z, Qt::ControlModifier);
-             Press(field, Qt::Key_Y, Qt::ControlModifier);
+             PressStandardKey(field, QKeySequence::Redo);
          },
          "<title><?php echo $t; ?></title>", "<title>x</title>"},
         {"the code cut and pasted behind the text", jsp, false, PastedAtTheEnd(21, Qt::Key_X),
@@ -654,16 +749,146 @@ TEST_F(HTMLEditorWindow, CodeMovedWithinItsFieldStaysCode)
          },
          "<title><?php echo $t; ?></title>", "<title><?php echo $t; ?>&lt;?php echo $t; ?&gt;</title>"},
     };
+    for (const FieldKeys &c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectSavedAfterKeys(c, File("page.jsp", c.page));
+    }
+}
+
+// Catches the rule "a field whose edits are all undone writes nothing" told from the value read
+// instead of the value last saved (edit, Ctrl+S, Ctrl+Z, Ctrl+S kept the edit in the file, and a
+// PHP page lost its title's code while the field showed it), an undone value written in the
+// program's own form of its element, and a META or title the first save added left behind: the
+// file after Save, Ctrl+Z, Save is the file before the edit, byte for byte, and a redo and Save
+// give the edited file again.
+TEST_F(HTMLEditorWindow, SaveUndoSaveGivesThePageAsItWas)
+{
+    const QByteArray plain = "<html><head>\n<TITLE lang=\"en\">Shop &amp; more</TITLE>\n"
+                             "<meta content='About us' name=description>\n</head>\n<body>x</body>\n</html>\n";
+    const QByteArray bare = "<html>\r\n<head>\r\n</head>\r\n<body>x</body>\r\n</html>\r\n";
+    const struct {
+        const char *what;
+        QByteArray page;
+        bool description; // else the title
+        int replaced;     // characters replaced at the end; -1: all
+    } cases[] = {
+        {"PHP title, all replaced", kCodeFieldPages[0].page, false, -1},
+        {"PHP description, text typed behind it", kCodeFieldPages[0].page, true, 0},
+        {"ASP.NET description on two lines, all replaced", kCodeFieldPages[2].page, true, -1},
+        {"plain title, all replaced", plain, false, -1},
+        {"plain description, text typed behind it", plain, true, 0},
+        {"a page without title, one typed", bare, false, 0},
+        {"a page without description, one typed", bare, true, 0},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = File("page.jsp", c.page);
+        const QString path = File("page.php", c.page);
         TfrmHTMLEditor form;
         OpenMetatags(form, path);
         QWidget *field = c.description ? static_cast<QWidget *>(form.memDescription) : form.edtTitle;
-        field->setFocus();
-        c.keys(field);
-        EXPECT_TRUE(form.SaveFile());
-        EXPECT_EQ(ReadBytes(path), QByteArray(c.page).replace(c.from, c.to));
+        const QString shown = c.description ? form.memDescription->toPlainText() : form.edtTitle->text();
+        TypeInto(field, "x 2", c.replaced);
+        PressSave(field);
+        const QByteArray edited = ReadBytes(path);
+        EXPECT_NE(edited, c.page);
+
+        PressStandardKey(field, QKeySequence::Undo);
+        ASSERT_EQ(c.description ? form.memDescription->toPlainText() : form.edtTitle->text(), shown);
+        PressSave(field);
+        EXPECT_EQ(ReadBytes(path), c.page);
+
+        PressStandardKey(field, QKeySequence::Redo);
+        PressSave(field);
+        EXPECT_EQ(ReadBytes(path), edited);
+        PressStandardKey(field, QKeySequence::Undo);
+        PressSave(field);
+        EXPECT_EQ(ReadBytes(path), c.page) << "a second round";
+        EXPECT_FALSE(form.FModified);
+    }
+}
+
+// Catches the server's code that the field shows again as it was read, but brought back by
+// other keys than an undo, written as text (a Backspace into "<?php echo $t; ?>" and ">" typed
+// again saved "<title>&lt;?php echo $t; ?&gt;</title>", every page of the template showing the
+// code), and a line break or reference typed again written otherwise than read: what the field
+// shows again, in order, of its value as read is written as it was read.
+TEST_F(HTMLEditorWindow, AStretchTypedAgainIsWrittenAsItWasRead)
+{
+    const QByteArray php = kCodeFieldPages[0].page;
+    const QByteArray jsp = kCodeFieldPages[1].page;
+    const QByteArray aspx = kCodeFieldPages[2].page;
+    const FieldKeys cases[] = {
+        {"Backspace into the code, the same key again", php, false,
+         [](QWidget *field) {
+             ToTheEnd(field);
+             Press(field, Qt::Key_Backspace);
+             qv::test::TypeCharacters(field, ">");
+         },
+         "", ""},
+        {"the same, text typed behind it", php, false,
+         [](QWidget *field) {
+             ToTheEnd(field);
+             Press(field, Qt::Key_Backspace);
+             qv::test::TypeCharacters(field, "> | Blog");
+         },
+         "<title><?php echo $t; ?></title>", "<title><?php echo $t; ?> | Blog</title>"},
+        {"all replaced, the code and a reference typed by hand", jsp, false,
+         [](QWidget *field) {
+             Press(field, Qt::Key_A, Qt::ControlModifier);
+             qv::test::TypeCharacters(field, QString::fromUtf8("<c:out value=\"${t}\"/> \xE2\x80\x93 Shop!"));
+         },
+         "<title><c:out value=\"${t}\"/> &ndash; Shop</title>", "<title><c:out value=\"${t}\"/> &ndash; Shop!</title>"},
+        {"a description on two lines typed again", aspx, true,
+         [](QWidget *field) {
+             Press(field, Qt::Key_A, Qt::ControlModifier);
+             qv::test::TypeCharacters(field, "<%: Model.Description %>");
+             Press(field, Qt::Key_Return);
+             qv::test::TypeCharacters(field, QString::fromUtf8("\xE2\x80\x93 Shop"));
+         },
+         "", ""},
+    };
+    for (const FieldKeys &c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectSavedAfterKeys(c, File("page.jsp", c.page));
+    }
+}
+
+// Catches File > Open that replaces a file with unsaved edits (on the HTML page or the Metatags
+// page) without a word: Open asks as closing does; Cancel keeps the file and the edit and asks
+// for no file, No opens the other file, Yes saves first.
+TEST_F(HTMLEditorWindow, OpenAsksAboutUnsavedEdits)
+{
+    const QByteArray original = "<html><head>\n<title>Shop</title>\n</head><body>x</body></html>\n";
+    const QByteArray other = "<html><head><title>Other</title></head></html>\n";
+    for (const bool metatags : {false, true}) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
+            SCOPED_TRACE(std::string(metatags ? "Metatags page" : "HTML page") + ", answer " + std::to_string(answer));
+            const QString page = File("page.html", original);
+            const QString otherPage = File("other.html", other);
+            TfrmHTMLEditor form;
+            OpenMetatags(form, page);
+            if (metatags) {
+                TypeInto(form.edtTitle, " 2");
+            } else {
+                form.PageControl->setCurrentIndex(0);
+                form.meFile->setFocus();
+                qv::test::TypeCharacters(form.meFile, "<!-- 2 -->");
+            }
+            DialogsShown<QFileDialog> fileDialogs([&](QFileDialog *dialog) {
+                dialog->selectFile(otherPage);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            MessageAnswer asked(answer);
+            form.Action("acOpen")->trigger();
+            EXPECT_EQ(asked.text, "The file has been modified. Do you want to save changes?");
+            EXPECT_EQ(fileDialogs.count, answer == QMessageBox::Cancel ? 0 : 1);
+            EXPECT_EQ(form.FLocalFile, answer == QMessageBox::Cancel ? page : otherPage);
+            EXPECT_EQ(form.FModified, answer == QMessageBox::Cancel);
+            const QByteArray saved = ReadBytes(page);
+            EXPECT_EQ(saved != original, answer == QMessageBox::Yes) << saved.toStdString();
+            if (answer == QMessageBox::Cancel)
+                EXPECT_TRUE(metatags ? form.edtTitle->text() == "Shop 2" : form.meFile->text().startsWith("<!-- 2 -->"));
+        }
     }
 }
 

@@ -26,25 +26,31 @@ void SelectTheFirst(QLineEdit *field, int count)
         QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
 }
 
-// Catches the field's own code in the X11 selection taken for what Ctrl+V pastes (another
-// program's copy of the same text was written as code), and a middle click's paste of the
-// field's own selection written as typed text.
-TEST(MetatagClipboard, APasteKeepsTheCodeOnlyOfWhatThisFieldPutThere)
+// The editor open on `page`, written with `bytes`, its title field taking the keys.
+void OpenTitle(qv::TfrmHTMLEditor &form, const QString &page, const QByteArray &bytes)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
         << "needs an X server: run it through tests/support/run-on-xvfb";
-    QTemporaryDir dir;
-    const QString page = dir.filePath(QStringLiteral("page.php"));
-    const QByteArray original = "<html><head>\n<title><?php echo $t; ?> Shop</title>\n</head><body>x</body></html>\n";
-    ASSERT_TRUE(qv::test::WriteBytes(page, original));
-    qv::TfrmHTMLEditor form;
+    ASSERT_TRUE(qv::test::WriteBytes(page, bytes));
     form.InitializeFile(page);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.PageControl->setCurrentIndex(1);
+    form.edtTitle->setFocus();
+}
+
+// Catches the field's own code in the X11 selection taken for what Ctrl+V pastes (another
+// program's copy of the same text was written as code), and a middle click's paste of the
+// field's own selection written as typed text.
+TEST(MetatagClipboard, APasteKeepsTheCodeOnlyOfWhatThisFieldPutThere)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.php"));
+    const QByteArray original = "<html><head>\n<title><?php echo $t; ?> Shop</title>\n</head><body>x</body></html>\n";
+    qv::TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(form, page, original));
     QLineEdit *title = form.edtTitle;
-    title->setFocus();
 
     qv::test::FakeClipboardOwner other({{"UTF8_STRING", "<?php echo $t; ?>"}, {"STRING", "<?php echo $t; ?>"}});
     qv::test::OfferBy(other);
@@ -62,6 +68,32 @@ TEST(MetatagClipboard, APasteKeepsTheCodeOnlyOfWhatThisFieldPutThere)
     ASSERT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), QByteArray(original).replace(
                                    "</title>", "&lt;?php echo $t; ?&gt;<?php echo $t; ?></title>"));
+}
+
+// Catches a cut of the title's code pasted back as text because a clipboard manager took the
+// clipboard over in between with the same text (as most desktops run one): a paste of what the
+// field last cut is that part of the value, whoever holds the clipboard by then.
+TEST(MetatagClipboard, ACutPastedAfterAClipboardManagerTookItOverStaysCode)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.php"));
+    // The text is longer than the code: only the paste, not the order of what stands again, can
+    // tell the moved code.
+    const QByteArray original = "<html><head>\n<title><?= $t ?> | My Shop of Things</title>\n</head><body>x</body></html>\n";
+    qv::TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(form, page, original));
+    QLineEdit *title = form.edtTitle;
+
+    SelectTheFirst(title, 9);
+    QTest::keyClick(title, Qt::Key_X, Qt::ControlModifier);
+    qv::test::FakeClipboardOwner manager({{"UTF8_STRING", "<?= $t ?>"}, {"STRING", "<?= $t ?>"}});
+    qv::test::OfferBy(manager);
+    QTest::keyClick(title, Qt::Key_End);
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(title->text(), " | My Shop of Things<?= $t ?>");
+
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), QByteArray(original).replace("<?= $t ?> | My Shop of Things", " | My Shop of Things<?= $t ?>"));
 }
 
 } // namespace
