@@ -37,7 +37,7 @@ TEST(PageFile, ReadsTheCharacterSetItCarriesAndWritesTheSameBytes)
          "windows-1251", false, false, true, u"<meta charset=\"windows-1251\">\r\n<p>\u041F\u0440\u0438\u0432\u0435\u0442</p>\n\r"},
         {"Shift_JIS content type",
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"><p>\x93\xFA\x96\x7B \x82\xB1</p>",
-         "shift_jis", false, false, true,
+         "Shift_JIS", false, false, true,
          u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"><p>\u65E5\u672C \u3053</p>"},
         {"XHTML declaring windows-1251 in its XML declaration",
          "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<html><p>\xC6</p></html>", "windows-1251", false, false, true,
@@ -45,10 +45,10 @@ TEST(PageFile, ReadsTheCharacterSetItCarriesAndWritesTheSameBytes)
         {"ASCII, the character set server code", "<meta charset=\"<?php bloginfo( 'charset' ); ?>\" />\n<title>x</title>",
          "windows-1252", false, true, true, nullptr},
         {"single bytes undeclared", "<p>caf\xE9 \x81\x80</p>", "windows-1252", false, false, true, u"<p>caf\u00E9 \u0081\u20AC</p>"},
-        {"declared UTF-8, a stray single byte", "<meta charset=\"utf-8\"><p>M\xFCller</p>", "utf-8", false, false, false,
+        {"declared UTF-8, a stray single byte", "<meta charset=\"utf-8\"><p>M\xFCller</p>", "UTF-8", false, false, false,
          u"<meta charset=\"utf-8\"><p>M\uFFFDller</p>"},
         {"UTF-16 cut in a character", UTF16(u"<p>x</p>", false) + "<", "UTF-16LE", true, false, false, nullptr},
-        {"Shift_JIS whose encoder writes a character otherwise", "<meta charset=\"shift_jis\">\xEE\xEF", "shift_jis", false,
+        {"Shift_JIS whose encoder writes a character otherwise", "<meta charset=\"shift_jis\">\xEE\xEF", "Shift_JIS", false,
          false, false, nullptr},
     };
     for (const auto &c : cases) {

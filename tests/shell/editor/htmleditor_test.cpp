@@ -777,11 +777,11 @@ TEST_F(HTMLEditorWindow, AFileThatCannotBeWrittenBackOpensReadOnly)
     const QByteArray unicode = UTF16(u"<html><head><title>x</title></head><body><p>Gr\u00FC\u00DFe</p></body></html>\n");
     const struct { const char *what; QByteArray page; const char *charset; } cases[] = {
         {"declared UTF-8, a stray single byte", "<html><head><meta charset=\"utf-8\"><title>M\xFC" "ller</title></head></html>\n",
-         "utf-8"},
+         "UTF-8"},
         {"UTF-16 cut in a character", unicode.chopped(1), "UTF-16LE"},
         {"UTF-16 without its byte order mark", unicode.mid(2), "windows-1252"},
         {"Shift_JIS whose encoder writes a character otherwise", "<html><head><meta charset=\"shift_jis\"><title>\xEE\xEF"
-         "</title></head></html>\n", "shift_jis"},
+         "</title></head></html>\n", "Shift_JIS"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
