@@ -32,7 +32,7 @@ bool IsScanLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsOneOf(QByteArrayView name, std::initializer_list<const char *> names)
+bool IsAmongNames(QByteArrayView name, std::initializer_list<const char *> names)
 {
     return std::any_of(names.begin(), names.end(), [&](const char *known) { return name == known; });
 }
@@ -40,14 +40,14 @@ bool IsOneOf(QByteArrayView name, std::initializer_list<const char *> names)
 // Elements that keep the search going past the first 1024 bytes: what a head holds.
 bool KeepsTheHeadOpen(QByteArrayView name, bool endTag)
 {
-    return IsOneOf(name, {"script", "noscript", "style", "link", "meta", "object", "title", "base"})
-        || (!endTag && IsOneOf(name, {"html", "head"}));
+    return IsAmongNames(name, {"script", "noscript", "style", "link", "meta", "object", "title", "base"})
+        || (!endTag && IsAmongNames(name, {"html", "head"}));
 }
 
 // Elements whose text the tokenizer reads as text up to their end tag.
 bool HoldsRawText(QByteArrayView name)
 {
-    return IsOneOf(name, {"title", "textarea", "script", "style", "xmp", "iframe", "noframes"});
+    return IsAmongNames(name, {"title", "textarea", "script", "style", "xmp", "iframe", "noframes"});
 }
 
 struct TScanTag {

@@ -32,20 +32,20 @@ struct TReplacedPlace {
 constexpr qsizetype kSurroundings = 8;
 constexpr qsizetype kLookAhead = 64;
 
-QStringView Before(QStringView text, qsizetype at)
+QStringView StretchBefore(QStringView text, qsizetype at)
 {
     const qsizetype from = std::max<qsizetype>(0, at - kSurroundings);
     return text.sliced(from, at - from);
 }
 
-QStringView After(QStringView text, qsizetype at)
+QStringView StretchAfter(QStringView text, qsizetype at)
 {
     return text.sliced(at + 1, std::min(kSurroundings, text.size() - at - 1));
 }
 
 bool SameSurroundings(QStringView text, qsizetype at, QStringView before, qsizetype was)
 {
-    return Before(text, at) == Before(before, was) || After(text, at) == After(before, was);
+    return StretchBefore(text, at) == StretchBefore(before, was) || StretchAfter(text, at) == StretchAfter(before, was);
 }
 
 // Each U+FFFD of text with what it stands for (EncodePageFile tells the rule).
