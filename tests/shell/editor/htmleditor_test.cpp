@@ -731,10 +731,10 @@ TEST_F(HTMLEditorWindow, APageIsShownAndSavedInItsOwnCharacterSet)
 
 // Catches the HTML tab's question asked by Windows-1252's table whatever the page declares (about
 // "\u0416" on a windows-1251 page, which holds it, not about "\u00E9", written as the byte that page
-// shows as "\u0439"), and none asked on an ASCII theme header whose character set PHP writes
-// ("Caf\u00E9 \u2013 Shop" saved as bytes E9 and 96, which a UTF-8 theme shows as "\uFFFD"): the
-// question names what the page's own character set lacks, Yes writes that as references and
-// the rest in the page's character set.
+// shows as "\u0439"; also where its META stands behind a comment of 1,100 bytes), and none asked
+// on an ASCII theme header whose character set PHP writes ("Caf\u00E9 \u2013 Shop" saved as bytes E9
+// and 96, which a UTF-8 theme shows as "\uFFFD"): the question names what the page's own
+// character set lacks, Yes writes that as references and the rest in the page's character set.
 TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
 {
     const QByteArray cyrillic = QByteArray("<html><head><meta charset=\"windows-1251\"><title>") + kHello1251
@@ -742,6 +742,9 @@ TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
     const QByteArray japanese = QByteArray("<html><head><meta charset=\"Shift_JIS\"><title>") + kJapanSJIS
         + "</title></head><body><p>" + kKonSJIS + "</p></body></html>\n";
     const QByteArray theme(qv::test::kServerPages[0].page);
+    const QByteArray lateMeta = QByteArray("<html><head><!-- ") + QByteArray(1100, 'x')
+        + " --><meta charset=\"windows-1251\"><title>" + kHello1251 + "</title></head><body><p>" + kWorld1251
+        + "</p></body></html>\n";
     const struct {
         const char *what;
         QByteArray page;
@@ -752,6 +755,8 @@ TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
     } cases[] = {
         {"windows-1251", cyrillic, u"\u041C\u0438\u0440", u"\u00E9 \u0416", u"\u00E9",
          QByteArray(cyrillic).replace(kWorld1251, QByteArray("&#233; ") + kZhe1251)},
+        {"windows-1251 behind a long comment", lateMeta, u"\u041C\u0438\u0440", u"\u00E9 \u0416", u"\u00E9",
+         QByteArray(lateMeta).replace(kWorld1251, QByteArray("&#233; ") + kZhe1251)},
         {"Shift_JIS", japanese, u"\u3053\u3093", u"\u00E9 \u65E5\u672C", u"\u00E9",
          QByteArray(japanese).replace(kKonSJIS, QByteArray("&#233; ") + kJapanSJIS)},
         {"ASCII theme header", theme, u"<?php wp_title( '|', true, 'right' ); ?>", u"Caf\u00E9 \u2013 Shop", u"\u00E9 \u2013",
