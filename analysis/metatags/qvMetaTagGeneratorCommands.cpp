@@ -193,10 +193,11 @@ void TfrmMetaTagGenerator::ImportFromHTML(const QString &fileName)
 void TfrmMetaTagGenerator::ImportFromURL(const QString &url)
 {
     QByteArray data;
+    QString contentType;
     int status = 0;
     QString statusText;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool fetched = HttpGet(url, data, status, statusText);
+    const bool fetched = HttpGetPage(url, data, contentType, status, statusText, GetSystemUserAgent());
     QApplication::restoreOverrideCursor();
     if (!fetched || data.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), MetaTagGeneratorText("IDS_75"));
@@ -204,7 +205,7 @@ void TfrmMetaTagGenerator::ImportFromURL(const QString &url)
     }
     PageControl->setCurrentIndex(kStandardPage);
     NewProject();
-    MetaProject->LoadFromString(DecodeHTML(data));
+    MetaProject->LoadFromString(DecodeHTML(data, contentType.toLatin1()));
     ImportDone();
 }
 

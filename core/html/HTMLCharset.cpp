@@ -5,28 +5,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <array>
 
 namespace {
-
-// Labels that browsers read as Windows-1252: pages so labelled use its extra characters
-// (curly quotes, the euro sign), which strict Latin-1 would turn into control characters.
-constexpr std::array<QByteArrayView, 8> kWindows1252Labels = {
-    "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1", "us-ascii", "ascii", "cp1252"};
-
-QByteArray UsableLabel(QByteArray label, bool fromMeta)
-{
-    label = label.trimmed().toLower();
-    if (label.isEmpty())
-        return {};
-    if (std::find(kWindows1252Labels.begin(), kWindows1252Labels.end(), QByteArrayView(label))
-        != kWindows1252Labels.end())
-        return "windows-1252";
-    // A META that could be read as ASCII cannot be UTF-16: the page is UTF-8 (as browsers say).
-    if (fromMeta && label.startsWith("utf-16"))
-        return "UTF-8";
-    return QStringDecoder(label.constData()).isValid() ? label : QByteArray();
-}
 
 bool IsCharsetValueEnd(char c)
 {
@@ -65,24 +45,6 @@ QByteArray CharsetFromContentType(QByteArrayView contentType)
     return at < 0 ? QByteArray() : CharsetValue(lower, at + 7);
 }
 
-QByteArray CharsetFromMeta(QByteArrayView bytes)
-{
-    const QByteArray head = bytes.first(std::min(bytes.size(), kCharsetScanBytes)).toByteArray().toLower();
-    for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 5)) {
-        qsizetype end = head.indexOf('>', at);
-        if (end < 0)
-            end = head.size();
-        const QByteArrayView tag = QByteArrayView(head).sliced(at, end - at);
-        // Covers both charset="x" and content="text/html; charset=x".
-        for (qsizetype c = tag.indexOf("charset"); c >= 0; c = tag.indexOf("charset", c + 7)) {
-            const QByteArray value = CharsetValue(tag, c + 7);
-            if (!value.isEmpty())
-                return value;
-        }
-    }
-    return {};
-}
-
 QByteArray CharsetFromXMLDeclaration(QByteArrayView bytes)
 {
     if (!bytes.startsWith("<?xml"))
@@ -93,14 +55,85 @@ QByteArray CharsetFromXMLDeclaration(QByteArrayView bytes)
     return at < 0 || end < at ? QByteArray() : CharsetValue(QByteArrayView(head).first(end), at + 8);
 }
 
+QString DecodeUTF8(QByteArrayView bytes, QList<QByteArray> *stood)
+{
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype valid = 0; // start of the stretch not yet decoded
+    const auto flushValid = [&](qsizetype end) {
+        text += QString::fromUtf8(bytes.sliced(valid, end - valid));
+    };
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar lead = uchar(bytes[i]);
+        qsizetype needed = 0;
+        uchar lower = 0x80, upper = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            needed = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            needed = 2;
+            lower = lead == 0xE0 ? 0xA0 : 0x80;
+            upper = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            needed = 3;
+            lower = lead == 0xF0 ? 0x90 : 0x80;
+            upper = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        qsizetype end = i + 1;
+        bool whole = needed > 0;
+        for (qsizetype k = 0; whole && k < needed; ++k, ++end) {
+            const uchar b = end < n ? uchar(bytes[end]) : 0;
+            if (end >= n || b < (k == 0 ? lower : 0x80) || b > (k == 0 ? upper : 0xBF))
+                whole = false;
+            if (!whole)
+                break;
+        }
+        if (whole) {
+            if (stood && lead == 0xEF && uchar(bytes[i + 1]) == 0xBF && uchar(bytes[i + 2]) == 0xBD)
+                stood->append(bytes.sliced(i, 3).toByteArray());
+            i = end;
+            continue;
+        }
+        // The longest start of a sequence (or the one byte) that is no UTF-8: one U+FFFD.
+        flushValid(i);
+        text += QChar(QChar::ReplacementCharacter);
+        if (stood)
+            stood->append(bytes.sliced(i, end - i).toByteArray());
+        i = end;
+        valid = i;
+    }
+    flushValid(n);
+    return text;
+}
+
 namespace {
+
+// An encoding named within the page, which is read as ASCII: it cannot be UTF-16.
+QByteArray EncodingNamedInPage(QByteArrayView label)
+{
+    const QByteArray encoding = DecodableEncodingOfLabel(label);
+    return encoding.startsWith("UTF-16") ? QByteArrayLiteral("UTF-8") : encoding;
+}
+
+bool IsUTF8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // decode() converts only when its result is taken.
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
 
 // The charset name; when that rests on the UTF-8 check, *utf8Text receives the decoded text.
 QByteArray Detect(QByteArrayView bytes, QByteArrayView contentType, QString *utf8Text)
 {
     if (const auto bom = QStringConverter::encodingForData(bytes))
         return QStringConverter::nameForEncoding(*bom);
-    QByteArray label = UsableLabel(CharsetFromContentType(contentType), false);
+    QByteArray label = DecodableEncodingOfLabel(CharsetFromContentType(contentType));
     if (label.isEmpty())
         label = DeclaredHTMLCharset(bytes);
     if (!label.isEmpty())
@@ -120,8 +153,8 @@ QByteArray DeclaredHTMLCharset(QByteArrayView bytes)
 {
     if (const auto bom = QStringConverter::encodingForData(bytes))
         return QStringConverter::nameForEncoding(*bom);
-    const QByteArray meta = UsableLabel(CharsetFromMeta(bytes), true);
-    return meta.isEmpty() ? UsableLabel(CharsetFromXMLDeclaration(bytes), true) : meta;
+    const QByteArray meta = CharsetFromMeta(bytes);
+    return meta.isEmpty() ? EncodingNamedInPage(CharsetFromXMLDeclaration(bytes)) : meta;
 }
 
 QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
@@ -135,6 +168,10 @@ QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType)
     const QByteArray charset = Detect(bytes, contentType, &utf8Text);
     if (!utf8Text.isNull() || bytes.isEmpty())
         return utf8Text;
+    if (charset == "UTF-8") {
+        const bool mark = bytes.startsWith("\xEF\xBB\xBF");
+        return DecodeUTF8(QByteArrayView(bytes).sliced(mark ? 3 : 0));
+    }
     QStringDecoder decoder(charset.constData());
     return decoder.decode(bytes);
 }
@@ -144,13 +181,6 @@ namespace {
 bool IsAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-bool IsUTF8(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
-    return !utf8.hasError();
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // Decoding a page's bytes with the page's own character set, never a system code page.
 // Order, as browsers do it: a byte order mark; the charset of the HTTP Content-Type header;
-// a META charset (or http-equiv Content-Type) within the first 1024 bytes; the encoding of the
-// XML declaration that opens an XHTML page; UTF-8 when the bytes are valid UTF-8; else
-// Windows-1252. Labels no decoder knows are passed over.
+// a META charset (or http-equiv Content-Type) as Chromium's search finds it (HTMLCharsetScan);
+// the encoding of the XML declaration that opens an XHTML page; UTF-8 when the bytes are valid
+// UTF-8; else Windows-1252. Labels are read by the Encoding Standard's table
+// (HTMLEncodingLabels); one that names nothing we can decode is passed over.
 
 #include <QByteArray>
 #include <QList>
@@ -12,11 +13,18 @@
 // The charset parameter of a Content-Type value ("text/html; charset=ISO-8859-2"); "" if none.
 QByteArray CharsetFromContentType(QByteArrayView contentType);
 
-// Browsers look for a page's declaration of its character set in its first 1024 bytes only; so
-// do we.
+// The encoding a label names ("latin1" -> "windows-1252", " Shift-JIS " -> "Shift_JIS"), by the
+// name browsers report; "" for a label the Encoding Standard does not know.
+QByteArray EncodingOfLabel(QByteArrayView label);
+// The same, "" also for the few encodings Qt's converters lack.
+QByteArray DecodableEncodingOfLabel(QByteArrayView label);
+
+// Browsers read at least this many bytes for a page's META charset, more while the page is
+// still in its head.
 inline constexpr qsizetype kCharsetScanBytes = 1024;
 
-// The charset a META element names within the first 1024 bytes; "" if none.
+// The encoding the page's META names, found as Chromium finds it (HTMLCharsetScan.cpp); "" if
+// none names one we can decode.
 QByteArray CharsetFromMeta(QByteArrayView bytes);
 
 // The encoding an XML declaration at the very start names ("<?xml version="1.0"
@@ -33,6 +41,11 @@ QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType = 
 
 // The page as text; a byte order mark is dropped.
 QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType = {});
+
+// UTF-8 read as browsers read it: each stretch that is no UTF-8 (the longest start of a
+// sequence, or a single byte) shows as one U+FFFD. *stood, when given, receives for each U+FFFD
+// of the text, in order, the bytes it stands for ("\xEF\xBF\xBD" where the page held U+FFFD).
+QString DecodeUTF8(QByteArrayView bytes, QList<QByteArray> *stood = nullptr);
 
 // The characters that text typed into a page may hold as they are, so that every browser shows
 // them as typed: those whose bytes, written in the page's writing character set, read back the

@@ -2,13 +2,16 @@
 // A page file's text for a reader that writes the page back: decoded in the character set the
 // page carries or declares (DetectHTMLCharset's order), so that it shows as a browser shows
 // it, and written back in that character set with its byte order mark, byte for byte where the
-// text was not changed. Where that round trip would not give back the very bytes (bytes the
-// character set has no character for, a character its encoder writes otherwise, a text the
-// editor cannot hold), the reader is told: such a page is shown, never written as it was read.
+// text was not changed. A UTF-8 page's bytes that UTF-8 cannot read (a stray byte of another
+// set) show as U+FFFD, as in a browser, and are written back as they stood. Where that round
+// trip would not give back the very bytes (bytes another character set has no character for, a
+// character its encoder writes otherwise, a text the editor cannot hold), the reader is told:
+// such a page is shown, never written as it was read.
 
 #include "html/HTMLCharset.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -19,6 +22,11 @@ struct TPageEncoding {
     // Nothing tells the character set: the page declares none and its bytes are ASCII, which
     // every ASCII-based character set reads alike, so its server or the browser chooses one.
     bool Undetermined = false;
+    // A UTF-8 file that holds bytes UTF-8 cannot read: for each U+FFFD of ReplacedIn, in order,
+    // the bytes it stands for (EF BF BD where the file held the character itself). Empty
+    // otherwise.
+    QList<QByteArray> Replaced;
+    QString ReplacedIn; // the text as read, or as last written
 };
 
 struct TPageFileText {
@@ -36,7 +44,17 @@ TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset)
 
 // The text's bytes in the encoding. *complete, when given, is false where the character set
 // lacks a character of the text (its encoder wrote a substitute).
+// A U+FFFD that stands where one of encoding.Replaced stood is written as those bytes. In the
+// stretches the text shares with ReplacedIn at its start and at its end, each U+FFFD is the one
+// it was. In the changed stretch between, they are taken in order while it holds as many as
+// before; else each is matched to the next one before that has the same eight characters on
+// one side, and one that matches none (a U+FFFD typed or pasted) is written as the character.
+// What a deleted U+FFFD stood for goes with it.
 QByteArray EncodePageFile(QStringView text, const TPageEncoding &encoding, bool *complete = nullptr);
+
+// The encoding after its page was written as `bytes`: the U+FFFD it holds now stand for what
+// those bytes hold.
+TPageEncoding WrittenPageEncoding(const TPageEncoding &encoding, const QByteArray &bytes);
 
 // Whether the character set writes ASCII text as its ASCII bytes, as single- and multi-byte
 // sets do and UTF-16 and UTF-32 do not.

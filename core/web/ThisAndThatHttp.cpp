@@ -262,8 +262,10 @@ bool IsHttpStatusOK(int Status)
     return !(Status >= 400 && Status <= 499 && Status != 403);
 }
 
-bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserName,
-             const QString &Password, const QString &UserAgent, TFileURLs Files)
+namespace {
+
+bool GetPageOrData(const QString &URL, QByteArray &Data, QString *ContentType, int &Status, QString &StatusText,
+                   const QString &UserName, const QString &Password, const QString &UserAgent, TFileURLs Files)
 {
     const QString address = URLToASCII(URL);
     TURLParts parts;
@@ -295,7 +297,24 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
     if (!IsHttpStatusOK(Status))
         return false;
     Data = transfer.body;
+    if (ContentType)
+        *ContentType = transfer.contentType;
     return true;
+}
+
+} // namespace
+
+bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserName,
+             const QString &Password, const QString &UserAgent, TFileURLs Files)
+{
+    return GetPageOrData(URL, Data, nullptr, Status, StatusText, UserName, Password, UserAgent, Files);
+}
+
+bool HttpGetPage(const QString &URL, QByteArray &Data, QString &ContentType, int &Status, QString &StatusText,
+                 const QString &UserAgent, TFileURLs Files)
+{
+    ContentType.clear();
+    return GetPageOrData(URL, Data, &ContentType, Status, StatusText, QString(), QString(), UserAgent, Files);
 }
 
 bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserAgent,

@@ -48,6 +48,10 @@ bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusT
              const QString &Password, const QString &UserAgent, TFileURLs Files = TFileURLs::Refuse);
 bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserAgent,
              TFileURLs Files = TFileURLs::Refuse);
+// The same for a page that is read as text: ContentType receives the answer's Content-Type
+// header, whose charset decides how the page is decoded ("" for a local file).
+bool HttpGetPage(const QString &URL, QByteArray &Data, QString &ContentType, int &Status, QString &StatusText,
+                 const QString &UserAgent, TFileURLs Files = TFileURLs::Refuse);
 bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText,
              TFileURLs Files = TFileURLs::Refuse);
 bool HttpGet(const QString &URL, QByteArray &Data, int &Status, QString &StatusText, const QString &UserName,

@@ -1,5 +1,6 @@
 #include "web/ThisAndThatText.h"
 
+#include "html/HTMLCharset.h"
 #include "html/HTMLEntities.h"
 
 #include <QFile>
@@ -298,14 +299,7 @@ void LoadTextFile(QStringList &Strings, const QString &FileName)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return;
-    QString text;
-    if (IsUTF8Head(bytes)) {
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
-        text = DecodeUTF8OrEmpty(bytes);
-    } else {
-        text = AnsiToString(bytes);
-    }
+    QString text = DecodeHTML(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (text.endsWith(u'\n'))
         text.chop(1);

@@ -44,7 +44,7 @@ QString DecodeAttributeValue(const QString &Text, bool UTF8);
 bool IsUTF8Text(const QByteArray &Bytes);
 bool IsUTF8Head(const QByteArray &Bytes);   // the same within the first 128 bytes
 bool IsUTF8String(const QString &Text);      // the same on text read as ANSI
-// Fills Strings with the file's lines (UTF-8 when IsUTF8Head, else ANSI); empty on failure.
+// Fills Strings with a page file's lines, decoded as a browser decodes it; empty on failure.
 void LoadTextFile(QStringList &Strings, const QString &FileName);
 
 bool IsValidEmail(const QString &Text);

@@ -27,7 +27,7 @@ QString TPageTextReader::Characters(const QString &bytes) const
     const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](QChar c) { return c.unicode() < 0x80; });
     switch (FKind) {
     case TCharset::UTF8:
-        return ascii ? bytes : QString::fromUtf8(bytes.toLatin1());
+        return ascii ? bytes : DecodeUTF8(bytes.toLatin1());
     case TCharset::Windows1252:
         return ascii ? bytes : AnsiToString(bytes.toLatin1());
     case TCharset::Other:

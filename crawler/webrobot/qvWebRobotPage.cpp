@@ -2,12 +2,24 @@
 
 #include "data/qvTextTable.h"
 #include "dialogs/qvKeywordLists.h"
+#include "html/HTMLCharset.h"
 #include "html/htmlmisc.h"
+#include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
 
 #include <QMap>
 
 namespace qvWebRobot {
+
+bool FetchRobotCopy(const QString &address, const QString &userAgent, QString &text, int &status, QString &statusText)
+{
+    QByteArray data;
+    QString contentType;
+    if (!HttpGetPage(address, data, contentType, status, statusText, userAgent, TFileURLs::Read))
+        return false;
+    text = DecodeHTML(data, contentType.toLatin1());
+    return true;
+}
 
 namespace {
 

@@ -25,6 +25,11 @@ struct TRobotLink {
     QString Rel;
 };
 
+// The robot's copy of a page: fetched with the robot's agent (a local file is read too) and
+// decoded once, as a browser decodes it (the charset of the answer's Content-Type first). False
+// when it could not be fetched, with the status and its text.
+bool FetchRobotCopy(const QString &address, const QString &userAgent, QString &text, int &status, QString &statusText);
+
 // What the reports read of the robot's copy of a page.
 struct TRobotPage {
     QString Title;

@@ -7,8 +7,6 @@
 #include "browser/WebBrowser2.h"
 #include "data/qvDataModule.h"
 #include "data/rprtr.h"
-#include "html/HTMLCharset.h"
-#include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatSystem.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -84,11 +82,9 @@ const char *const kReportFiles[] = {"qv_content.html", "qv_keywords.html", "qv_l
 void TfrmWebRobotView::FetchAsRobot()
 {
     FFetching = true;
-    QByteArray data;
-    const bool fetched = HttpGet(cbURL->currentText(), data, FStatus, FStatusText, EffectiveUserAgent(), TFileURLs::Read);
-    if (fetched) {
-        // Decoded once, by the page's own character set.
-        FPageText = DecodeHTML(data);
+    QString text;
+    if (FetchRobotCopy(cbURL->currentText(), EffectiveUserAgent(), text, FStatus, FStatusText)) {
+        FPageText = text;
         LoadHTMLIntoBrowser2(wbWorking, FPageText);
         meFile->setText(FPageText);
     }

@@ -156,6 +156,8 @@ void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
             qv::FormatText(EditorText("IDS_CharsetLacks"), {QString::fromLatin1(FEncoding.Charset)}).toStdString());
     WriteFileBytes(fileName, bytes);
     FBytes = bytes;
+    // Stray bytes the page keeps now stand where this save put them.
+    FEncoding = WrittenPageEncoding(FEncoding, bytes);
 }
 
 void TfrmHTMLEditor::WriteCopy(const QString &fileName, const TPageEncoding &encoding)

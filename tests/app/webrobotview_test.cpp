@@ -96,6 +96,11 @@ public:
                             "<body>Caf\xe9 cr\xe8me</body></html>",
                             "text/html");
         });
+        // Only the HTTP header names the character set: "\u0417\u0430\u0433\u043E\u043B\u043E\u0432\u043E\u043A" in windows-1251.
+        site.server().Get("/header", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html><head><title>\xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA</title></head><body>x</body></html>",
+                            "text/html; charset=windows-1251");
+        });
         site.Start();
     }
     QStringList Agents()
@@ -230,7 +235,8 @@ TEST_F(WebRobotView, ReportTabsReadTheRobotsCopy)
     EXPECT_TRUE(links.contains(QStringLiteral("<a href=\"%1\"").arg(site.site.url(QStringLiteral("/next")))));
 }
 
-// Catches the robot's copy taken in another character set than the page declares.
+// Catches the robot's copy taken in another character set than the page declares, or than the
+// HTTP header names where the page declares none.
 TEST_F(WebRobotView, RobotCopyIsDecodedByThePagesCharset)
 {
     view->cbURL->setEditText(site.site.url(QStringLiteral("/latin")));
@@ -239,6 +245,11 @@ TEST_F(WebRobotView, RobotCopyIsDecodedByThePagesCharset)
     EXPECT_TRUE(view->meFile->text().contains(QString::fromUtf8("<title>Café</title>"))) << view->meFile->text().toStdString();
     view->PageControl->setCurrentIndex(2);
     EXPECT_TRUE(ReadReport("qv_content.html").contains(QString::fromUtf8("<td>Café crème</td>")));
+
+    view->cbURL->setEditText(site.site.url(QStringLiteral("/header")));
+    view->acNavigate->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return view->meFile->text().contains(QLatin1String("<body>x</body>")); }));
+    EXPECT_TRUE(view->meFile->text().contains(QString::fromUtf8("<title>Заголовок</title>"))) << view->meFile->text().toStdString();
 }
 
 // Catches the robot view and the open report tab keeping the first page after a move to

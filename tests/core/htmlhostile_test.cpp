@@ -3,6 +3,7 @@
 // one near 64; the bound lies halfway between them on a log scale, so that a loaded machine's
 // cache misses on the larger tree (a deep nesting measured 12.9 once) do not fail a linear parse.
 
+#include "html/HTMLCharset.h"
 #include "html/HTMLEntities.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLServerCode.h"
@@ -217,6 +218,29 @@ TEST(HostilePages, ReadingAValueTakesTimeLinearInItsSize)
             EXPECT_LE(growth.ratio, kMaxRatio) << reader.name << ", " << kind.name << ": " << growth;
             EXPECT_LE(growth.slowdown, kMaxSlowdown) << reader.name << ", " << kind.name << ": " << growth;
         }
+    }
+}
+
+// Catches a search for the character set that reads the page again at each comment end, tag or
+// run of dashes, on pages that keep it going to their end (all head).
+TEST(HostilePages, FindingTheCharacterSetTakesTimeLinearInThePage)
+{
+    QV_SKIP_TIMING;
+    const HostileKind kinds[] = {
+        {"dashes in an open comment", [](qsizetype n) { return Repeated(u"<!--", u"-", u"", n); }},
+        {"comment ends that end nothing", [](qsizetype n) { return Repeated(u"<!--", u"--!x -", u"", n); }},
+        {"a title's end never complete", [](qsizetype n) { return Repeated(u"<title>", u"</titl</title", u"", n); }},
+        {"a script never ended", [](qsizetype n) { return Repeated(u"<script>", u"</scrip</", u"", n); }},
+        {"contents full of charset", [](qsizetype n) { return Repeated(u"", u"<meta content=\"charset charset=\">", u"", n); }},
+        {"labels that name nothing", [](qsizetype n) { return Repeated(u"", u"<meta charset=x-none>", u"", n); }},
+        {"an unclosed META", [](qsizetype n) { return Repeated(u"<meta ", u"a=b c='d' ", u"", n); }},
+    };
+    const QString ordinary = Repeated(u"<head>", u"<meta name=\"x\" content=\"Some words, a link &amp; more.\">\n", u"", kLarge);
+    const auto find = [](const QString &page) { (void)DetectHTMLCharset(page.toLatin1()); };
+    for (const HostileKind &kind : kinds) {
+        const Growth growth = Measure(kind.page, ordinary, find);
+        EXPECT_LE(growth.ratio, kMaxRatio) << kind.name << ": " << growth;
+        EXPECT_LE(growth.slowdown, kMaxSlowdown) << kind.name << ": " << growth;
     }
 }
 

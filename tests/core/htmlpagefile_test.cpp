@@ -37,7 +37,7 @@ TEST(PageFile, ReadsTheCharacterSetItCarriesAndWritesTheSameBytes)
          "windows-1251", false, false, true, u"<meta charset=\"windows-1251\">\r\n<p>\u041F\u0440\u0438\u0432\u0435\u0442</p>\n\r"},
         {"Shift_JIS content type",
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"><p>\x93\xFA\x96\x7B \x82\xB1</p>",
-         "shift_jis", false, false, true,
+         "Shift_JIS", false, false, true,
          u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"><p>\u65E5\u672C \u3053</p>"},
         {"XHTML declaring windows-1251 in its XML declaration",
          "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<html><p>\xC6</p></html>", "windows-1251", false, false, true,
@@ -45,10 +45,10 @@ TEST(PageFile, ReadsTheCharacterSetItCarriesAndWritesTheSameBytes)
         {"ASCII, the character set server code", "<meta charset=\"<?php bloginfo( 'charset' ); ?>\" />\n<title>x</title>",
          "windows-1252", false, true, true, nullptr},
         {"single bytes undeclared", "<p>caf\xE9 \x81\x80</p>", "windows-1252", false, false, true, u"<p>caf\u00E9 \u0081\u20AC</p>"},
-        {"declared UTF-8, a stray single byte", "<meta charset=\"utf-8\"><p>M\xFCller</p>", "utf-8", false, false, false,
+        {"declared UTF-8, a stray single byte", "<meta charset=\"utf-8\"><p>M\xFCller</p>", "UTF-8", false, false, true,
          u"<meta charset=\"utf-8\"><p>M\uFFFDller</p>"},
         {"UTF-16 cut in a character", UTF16(u"<p>x</p>", false) + "<", "UTF-16LE", true, false, false, nullptr},
-        {"Shift_JIS whose encoder writes a character otherwise", "<meta charset=\"shift_jis\">\xEE\xEF", "shift_jis", false,
+        {"Shift_JIS whose encoder writes a character otherwise", "<meta charset=\"shift_jis\">\xEE\xEF", "Shift_JIS", false,
          false, false, nullptr},
     };
     for (const auto &c : cases) {
@@ -63,6 +63,42 @@ TEST(PageFile, ReadsTheCharacterSetItCarriesAndWritesTheSameBytes)
         if (c.lossless)
             EXPECT_EQ(EncodePageFile(page.Text, page.Encoding), c.bytes);
     }
+}
+
+// Catches a UTF-8 page with stray bytes of another set taken for one that cannot be written back,
+// or written with U+FFFD's bytes where they stood: each is written back as it stood when the text
+// around it changed (the title rewritten above it, a line typed below it, a U+FFFD deleted or
+// typed in the same stretch), and a U+FFFD the page held as the character stays EF BF BD.
+TEST(PageFile, StrayBytesOfAUTF8PageAreWrittenBackAsTheyStood)
+{
+    const QByteArray bytes = "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9</title>\n"
+                             "<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n";
+    const TPageFileText page = DecodePageFile(bytes);
+    ASSERT_TRUE(page.Lossless);
+    ASSERT_EQ(page.Text, QString::fromUtf16(u"<meta charset=\"utf-8\"><title>Caf\uFFFD</title>\n"
+                                            u"<p>M\uFFFDller \uFFFD \uFFFD Stra\uFFFDe</p>\n"));
+    const auto edited = [&](std::initializer_list<std::pair<const char16_t *, const char16_t *>> edits) {
+        QString text = page.Text;
+        for (const auto &[from, to] : edits)
+            text.replace(QString::fromUtf16(from), QString::fromUtf16(to));
+        return EncodePageFile(text, page.Encoding);
+    };
+    const QByteArray body = "<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n";
+    EXPECT_EQ(edited({{u"Caf\uFFFD", u"Shop"}}), "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Shop</title>\n" + body);
+    EXPECT_EQ(edited({{u"Caf\uFFFD", u"Shop"}, {u"</p>\n", u"</p>\n<p>new</p>"}}),
+              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Shop</title>\n<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n<p>new</p>");
+    EXPECT_EQ(edited({{u"Caf\uFFFD", u"Caf\uFFFD!"}, {u"</p>\n", u"</p>\n<p>new</p>"}}),
+              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9!</title>\n<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n<p>new</p>");
+    EXPECT_EQ(edited({{u"M\uFFFDller", u"Miller"}}),
+              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9</title>\n<p>Miller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n");
+    EXPECT_EQ(edited({{u"<p>M", u"<p>\uFFFD M"}}),
+              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9</title>\n<p>\xEF\xBF\xBD M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n");
+    // Written, the page is read again with its stray bytes where they now stand.
+    const QByteArray written = edited({{u"Caf\uFFFD", u"Shop"}});
+    const TPageEncoding after = WrittenPageEncoding(page.Encoding, written);
+    QString text = DecodePageFile(written).Text;
+    text.replace(QStringLiteral("Shop"), QStringLiteral("Shops"));
+    EXPECT_EQ(EncodePageFile(text, after), "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Shops</title>\n" + body);
 }
 
 // Catches a character the page's character set lacks written as a substitute without a word.

@@ -134,6 +134,29 @@ TEST(TextHelpers, LoadTextFileChoosesTheDecoding)
     EXPECT_TRUE(lines.isEmpty());
 }
 
+// Catches a cached page's source shown by a rule of its own: a windows-1251 page whose META
+// stands behind a long comment shown as Windows-1252, a UTF-8 page with a stray byte shown empty.
+TEST(TextHelpers, LoadTextFileReadsAPageAsABrowserDoes)
+{
+    const struct { const char *what; QByteArray bytes; const char16_t *line; } cases[] = {
+        {"META behind a long comment", "<!--" + QByteArray(1100, ' ') + "--><meta charset=\"windows-1251\">\n\xCC\xE8\xF0",
+         u"\u041C\u0438\u0440"},
+        {"UTF-8 with a stray byte", "<meta charset=\"utf-8\">\nM\xFCller \xC3\xA9", u"M\uFFFDller \u00E9"},
+    };
+    const QString file = qv::test::TestHome() + QStringLiteral("/page.html");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QStringList lines;
+        LoadTextFile(lines, file);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[1], QString::fromUtf16(c.line));
+    }
+}
+
 TEST(TextHelpers, EmailSyntax)
 {
     const std::vector<std::pair<QString, bool>> cases = {

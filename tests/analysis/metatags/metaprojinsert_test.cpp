@@ -378,8 +378,9 @@ TEST(MetaProjInsert, NeedsALineWithABareHeadTag)
 // description must land in the page's own encoding, as references what the character set the
 // page declares in plain HTML cannot hold (everything beyond ASCII where it declares none: a
 // typed "–" written as UTF-8 into an ASCII theme whose server sends Latin-1 shows "â€“"),
-// everything else byte for byte; and a page read in another character set than the one it
-// declares (Cyrillic in a META or an XHTML page's XML declaration, Shift_JIS).
+// everything else byte for byte (a stray byte of a UTF-8 page too); and a page read in another
+// character set than the one it declares (Cyrillic in a META or an XHTML page's XML declaration,
+// Shift_JIS).
 TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
 {
     struct Case {
@@ -402,8 +403,8 @@ TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
          "M\u00FCller \u20AC \u0141", "M\xFCller \x80 &#321;"},
         {"declared ISO-8859-2", "<html><head>\n", "<meta charset=\"iso-8859-2\">\n", "</head><body>\xB3</body>\n",
          "\u0141\u00F3d\u017A \u20AC", "\xA3\xF3\x64\xBC &#8364;"},
-        {"declared UTF-8, invalid bytes", "<html><head>\n", "<meta charset=\"utf-8\">\n", "</head><body>\xF6</body>\n",
-         "M\u00FCller", "M&#252;ller"},
+        {"declared UTF-8, a stray byte of another set", "<html><head>\n", "<meta charset=\"utf-8\">\n",
+         "</head><body>\xF6</body>\n", "M\u00FCller", "M\xC3\xBCller"},
         {"declared windows-1251", "<html><head>\n", "<meta charset=\"windows-1251\">\n",
          QByteArray("</head><body>") + kWorld1251 + "</body>\n", "\u041F\u0440\u0438\u0432\u0435\u0442 \u00E9",
          QByteArray(kHello1251) + " &#233;"},

@@ -1,5 +1,6 @@
 // The web robot view's robot list and its three report bodies, without a window.
 
+#include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 #include "webrobot/qvWebRobotPage.h"
 
@@ -130,3 +131,25 @@ TEST(WebRobotReports, OnlyWebAndRelativeAddressesAreLinks)
 }
 
 } // namespace
+
+// Catches the robot's copy read without the answer's Content-Type: a page whose character set
+// only the HTTP header names (windows-1251) taken for windows-1252, its title shown as
+// "\u00C7\u00E0\u00E3\u00EE\u00EB\u00EE\u00E2\u00EE\u00EA ..." instead of "\u0417\u0430\u0433\u043E\u043B\u043E\u0432\u043E\u043A ...".
+TEST(WebRobotCopy, IsDecodedByTheCharsetOfTheHTTPHeader)
+{
+    qv::test::FakeHttpServer site;
+    site.server().Get("/page", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><head><title>\xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA \xF1\xF2\xF0\xE0\xED\xE8\xF6\xFB</title></head>"
+                        "<body></body></html>",
+                        "text/html; charset=windows-1251");
+    });
+    site.Start();
+    QString text;
+    int status = 0;
+    QString statusText;
+    ASSERT_TRUE(FetchRobotCopy(site.url(QStringLiteral("/page")), QStringLiteral("Googlebot"), text, status, statusText))
+        << statusText.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf16(u"<title>\u0417\u0430\u0433\u043E\u043B\u043E\u0432\u043E\u043A "
+                                                 u"\u0441\u0442\u0440\u0430\u043D\u0438\u0446\u044B</title>")))
+        << text.toStdString();
+}

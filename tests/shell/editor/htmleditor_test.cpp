@@ -992,10 +992,10 @@ TEST_F(HTMLEditorWindow, APageIsShownAndSavedInItsOwnCharacterSet)
 
 // Catches the HTML tab's question asked by Windows-1252's table whatever the page declares (about
 // "\u0416" on a windows-1251 page, which holds it, not about "\u00E9", written as the byte that page
-// shows as "\u0439"), and none asked on an ASCII theme header whose character set PHP writes
-// ("Caf\u00E9 \u2013 Shop" saved as bytes E9 and 96, which a UTF-8 theme shows as "\uFFFD"): the
-// question names what the page's own character set lacks, Yes writes that as references and
-// the rest in the page's character set.
+// shows as "\u0439"; also where its META stands behind a comment of 1,100 bytes), and none asked
+// on an ASCII theme header whose character set PHP writes ("Caf\u00E9 \u2013 Shop" saved as bytes E9
+// and 96, which a UTF-8 theme shows as "\uFFFD"): the question names what the page's own
+// character set lacks, Yes writes that as references and the rest in the page's character set.
 TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
 {
     const QByteArray cyrillic = QByteArray("<html><head><meta charset=\"windows-1251\"><title>") + kHello1251
@@ -1003,6 +1003,9 @@ TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
     const QByteArray japanese = QByteArray("<html><head><meta charset=\"Shift_JIS\"><title>") + kJapanSJIS
         + "</title></head><body><p>" + kKonSJIS + "</p></body></html>\n";
     const QByteArray theme(qv::test::kServerPages[0].page);
+    const QByteArray lateMeta = QByteArray("<html><head><!-- ") + QByteArray(1100, 'x')
+        + " --><meta charset=\"windows-1251\"><title>" + kHello1251 + "</title></head><body><p>" + kWorld1251
+        + "</p></body></html>\n";
     const struct {
         const char *what;
         QByteArray page;
@@ -1013,6 +1016,8 @@ TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
     } cases[] = {
         {"windows-1251", cyrillic, u"\u041C\u0438\u0440", u"\u00E9 \u0416", u"\u00E9",
          QByteArray(cyrillic).replace(kWorld1251, QByteArray("&#233; ") + kZhe1251)},
+        {"windows-1251 behind a long comment", lateMeta, u"\u041C\u0438\u0440", u"\u00E9 \u0416", u"\u00E9",
+         QByteArray(lateMeta).replace(kWorld1251, QByteArray("&#233; ") + kZhe1251)},
         {"Shift_JIS", japanese, u"\u3053\u3093", u"\u00E9 \u65E5\u672C", u"\u00E9",
          QByteArray(japanese).replace(kKonSJIS, QByteArray("&#233; ") + kJapanSJIS)},
         {"ASCII theme header", theme, u"<?php wp_title( '|', true, 'right' ); ?>", u"Caf\u00E9 \u2013 Shop", u"\u00E9 \u2013",
@@ -1039,12 +1044,10 @@ TEST_F(HTMLEditorWindow, AFileThatCannotBeWrittenBackOpensReadOnly)
 {
     const QByteArray unicode = UTF16(u"<html><head><title>x</title></head><body><p>Gr\u00FC\u00DFe</p></body></html>\n");
     const struct { const char *what; QByteArray page; const char *charset; } cases[] = {
-        {"declared UTF-8, a stray single byte", "<html><head><meta charset=\"utf-8\"><title>M\xFC" "ller</title></head></html>\n",
-         "utf-8"},
         {"UTF-16 cut in a character", unicode.chopped(1), "UTF-16LE"},
         {"UTF-16 without its byte order mark", unicode.mid(2), "windows-1252"},
         {"Shift_JIS whose encoder writes a character otherwise", "<html><head><meta charset=\"shift_jis\"><title>\xEE\xEF"
-         "</title></head></html>\n", "shift_jis"},
+         "</title></head></html>\n", "Shift_JIS"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1070,6 +1073,56 @@ TEST_F(HTMLEditorWindow, AFileThatCannotBeWrittenBackOpensReadOnly)
         EXPECT_FALSE(form.meFile->isReadOnly());
         EXPECT_FALSE(form.windowTitle().endsWith("[Read-Only]"));
     }
+}
+
+// Closes each message box shown while it lives, so that a test that expects none fails at once
+// instead of waiting for an answer; keeps the last box's text.
+class NoMessageBox {
+public:
+    NoMessageBox() { Poll(FText, FAlive); }
+    ~NoMessageBox() { *FAlive = false; }
+    QString Text() const { return *FText; }
+
+private:
+    std::shared_ptr<QString> FText = std::make_shared<QString>();
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+    static void Poll(const std::shared_ptr<QString> &text, const std::shared_ptr<bool> &alive)
+    {
+        if (!*alive)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->reject();
+        }
+        QTimer::singleShot(5, [text, alive] { Poll(text, alive); });
+    }
+};
+
+// Catches a UTF-8 page holding a stray byte of another set (a Latin-1 "\u00FC") opened read-only,
+// or saved with the bytes of U+FFFD in its place: it shows as a browser shows it, a title typed
+// on the Metatags page and text typed on the HTML tab are saved around the stray byte, which
+// stays as it stood, also in a second save.
+TEST_F(HTMLEditorWindow, AStrayByteInAUTF8PageStaysAsItStood)
+{
+    const QByteArray original = "<html><head><meta charset=\"utf-8\"><title>Old</title></head>\n<body><p>Men\xFC</p>"
+                                "<p>Caf\xC3\xA9</p></body></html>\n";
+    const QString page = File("page.html", original);
+    TfrmHTMLEditor form;
+    const NoMessageBox none;
+    form.InitializeFile(page);
+    ASSERT_FALSE(form.meFile->isReadOnly()) << none.Text().toStdString();
+    EXPECT_TRUE(form.meFile->text().contains(QString::fromUtf16(u"<p>Men\uFFFD</p><p>Caf\u00E9</p>")));
+    form.PageControl->setCurrentIndex(1);
+    TypeInto(form.edtTitle, QString::fromUtf16(u"Men\u00FC"), -1);
+    EXPECT_TRUE(form.SaveFile());
+    const QByteArray titled = QByteArray(original).replace("<title>Old", "<title>Men\xC3\xBC");
+    EXPECT_EQ(ReadBytes(page), titled);
+
+    TypeOverInSource(form, QString::fromUtf16(u"Caf\u00E9"), QString::fromUtf16(u"Caf\u00E9 cr\u00E8me"));
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), QByteArray(titled).replace("Caf\xC3\xA9", "Caf\xC3\xA9 cr\xC3\xA8me"));
+    EXPECT_TRUE(none.Text().isEmpty()) << none.Text().toStdString();
 }
 
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
