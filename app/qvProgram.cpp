@@ -17,6 +17,7 @@
 #include "qvProjectDialogs.h"
 #include "qvQtTranslations.h"
 #include "qvSplashQV.h"
+#include "widgets/qvWindowActivation.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -41,6 +42,7 @@ bool TProgram::Start(bool showSplash)
     RememberSystemStyle();
     ApplyUIStyle(g_Theme);
     InstallFieldStarts(QCoreApplication::instance());
+    InstallActivationReturn(QCoreApplication::instance());
     SetSiteFactServices(DefaultSiteFactServices());
 
     std::unique_ptr<TfrmSplashMain> splash;

@@ -4,6 +4,7 @@
 
 #include "app/qvInteraction.h"
 #include "platform/qvQuitSignal.h"
+#include "widgets/qvWindowActivation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,6 +31,7 @@ int RunUpdater(int argc, char *argv[])
     // In the background no window is shown; the service ends by itself, not with a last window.
     QApplication::setQuitOnLastWindowClosed(false);
     qv::InstallWindowInteraction();
+    qv::InstallActivationReturn(&app);
     const std::unique_ptr<TfrmUpdater> form = StartUpdater(QApplication::arguments());
     // Stopped from outside, the service ends as Cancel ends it: its temporary and staging folders
     // and its lock go with it.
