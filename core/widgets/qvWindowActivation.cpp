@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -11,20 +10,16 @@ namespace qv {
 
 namespace {
 
-void ReturnActivation(QWindow *owner)
+// The modal window still open is the one window that can take the keys: it gets them.
+void ReturnActivationToModal()
 {
-    // The window system gave the keys to a window of its choice: that one keeps them.
-    if (QGuiApplication::focusWindow())
-        return;
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
         modal->activateWindow();
-    else if (owner && owner->isVisible())
-        owner->requestActivate();
 }
 
 // Follows the window that has the keys. When that one is hidden (a question answered, a dialog
-// closed), the keys go back to a window of ours; a window the user left for another program
-// stays visible and changes nothing.
+// closed) over a modal window, the keys go back to that one; a window the user left for another
+// program stays visible and changes nothing.
 class TActivationReturn : public QObject {
 public:
     explicit TActivationReturn(QObject *parent) : QObject(parent)
@@ -40,9 +35,9 @@ protected:
         const auto *window = static_cast<QWidget *>(watched);
         if (!window->isWindow() || !window->windowHandle() || window->windowHandle() != FFocused)
             return false;
-        const QPointer<QWindow> owner(window->windowHandle()->transientParent());
-        // After the window system has told what it activated, if anything.
-        QTimer::singleShot(0, this, [owner] { ReturnActivation(owner); });
+        // Asked at once, so that the request stands behind the hiding of the window and before
+        // anything the program shows next: a window shown later takes the keys as it would.
+        ReturnActivationToModal();
         return false;
     }
 

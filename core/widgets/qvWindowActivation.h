@@ -1,6 +1,6 @@
 #pragma once
-// A modal dialog that closes gives the keys back to the window it stood over. A window manager
-// does that itself; where none runs (a bare X server, a kiosk session) nothing did, and the
+// A question or dialog that closes over a modal window (the HTML editor, a wizard) gives the keys
+// back to that window. A window manager does that itself; where none runs (a bare X server, a kiosk session) nothing did, and the
 // window under the closed question took typing but not its shortcuts (Ctrl+S, Ctrl+O) until the
 // user clicked it.
 
@@ -8,9 +8,10 @@ class QObject;
 
 namespace qv {
 
-// Watches every window of the program (the program installs it once at start): when the active
-// modal window hides and no visible window is active after it, the modal window still open, or
-// else the window the closed one belonged to, is activated.
+// Watches every window of the program (the program installs it once at start): when the window
+// that has the keys hides while a modal window stays open (a question over the HTML editor, a
+// file dialog over a wizard), that modal window is activated. Over a window no modal one blocks,
+// the window system alone decides.
 void InstallActivationReturn(QObject *application);
 
 } // namespace qv

@@ -1,6 +1,6 @@
-// A question closed on a real X server without a window manager (run by tests/support/run-on-xvfb):
-// nothing there gives the keys back to the window the question stood over, so its shortcuts
-// went nowhere until the user clicked it.
+// A question closed over a modal window on a real X server without a window manager (run by
+// tests/support/run-on-xvfb): nothing there gives the keys back to the window the question stood
+// over, so its shortcuts went nowhere until the user clicked it.
 
 #include "EventWait.h"
 #include "widgets/qvWindowActivation.h"
@@ -8,7 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMainWindow>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -34,7 +34,8 @@ TEST(WindowActivation, AQuestionClosedGivesTheKeysBackToItsWindow)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     qv::InstallActivationReturn(QCoreApplication::instance());
-    QMainWindow window;
+    QDialog window; // an editor or wizard over the main window
+    window.setWindowModality(Qt::ApplicationModal);
     int saves = 0;
     QAction save(QStringLiteral("Save"), &window);
     save.setShortcut(QKeySequence::Save);
