@@ -113,19 +113,17 @@ QString DecodeUTF8(QByteArrayView bytes, QList<QByteArray> *stood)
 
 namespace {
 
-// An encoding named within the page, which is read as ASCII: it cannot be UTF-16.
-QByteArray EncodingNamedInPage(QByteArrayView label)
-{
-    const QByteArray encoding = DecodableEncodingOfLabel(label);
-    return encoding.startsWith("UTF-16") ? QByteArrayLiteral("UTF-8") : encoding;
-}
-
-bool IsUTF8(QByteArrayView bytes)
+// Whether the bytes are UTF-8; *text, when given, receives them decoded.
+bool DecodesAsUTF8(QByteArrayView bytes, QString *text = nullptr)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // decode() converts only when its result is taken.
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
+    QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return false;
+    if (text)
+        *text = std::move(decoded);
+    return true;
 }
 
 // The charset name; when that rests on the UTF-8 check, *utf8Text receives the decoded text.
@@ -138,13 +136,7 @@ QByteArray Detect(QByteArrayView bytes, QByteArrayView contentType, QString *utf
         label = DeclaredHTMLCharset(bytes);
     if (!label.isEmpty())
         return label;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return "windows-1252";
-    if (utf8Text)
-        *utf8Text = std::move(text);
-    return "UTF-8";
+    return DecodesAsUTF8(bytes, utf8Text) ? QByteArrayLiteral("UTF-8") : QByteArrayLiteral("windows-1252");
 }
 
 } // namespace
@@ -176,19 +168,15 @@ QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType)
     return decoder.decode(bytes);
 }
 
-namespace {
-
-bool IsAscii(QByteArrayView bytes)
+bool IsPlainASCII(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-} // namespace
-
 TPageCharacters::TPageCharacters(QByteArrayView bytes, const QByteArray &writing)
     : FEvery(false), FWriting(writing), FReading(DeclaredHTMLCharset(bytes))
 {
-    if (FReading.isEmpty() && !IsAscii(bytes) && IsUTF8(bytes))
+    if (FReading.isEmpty() && !IsPlainASCII(bytes) && DecodesAsUTF8(bytes))
         FReading = "UTF-8";
 }
 

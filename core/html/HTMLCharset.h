@@ -18,6 +18,13 @@ QByteArray CharsetFromContentType(QByteArrayView contentType);
 QByteArray EncodingOfLabel(QByteArrayView label);
 // The same, "" also for the few encodings Qt's converters lack.
 QByteArray DecodableEncodingOfLabel(QByteArrayView label);
+// The encoding a label written within a page names (DecodableEncodingOfLabel): a page read as
+// ASCII cannot be UTF-16, so a UTF-16 label stands for UTF-8, as browsers read it.
+QByteArray EncodingNamedInPage(QByteArrayView label);
+// HTML's white space: blank, tab, line feed, form feed, carriage return.
+bool IsHTMLSpaceByte(char c);
+// Whether every byte is ASCII.
+bool IsPlainASCII(QByteArrayView bytes);
 
 // Browsers read at least this many bytes for a page's META charset, more while the page is
 // still in its head.

@@ -22,11 +22,6 @@
 
 namespace {
 
-bool IsScanBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 bool IsScanLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -115,14 +110,10 @@ QByteArray EncodingOfMeta(const TScanTag &meta)
     }
     if (label.isEmpty() || !(fromCharset || contentType))
         return {};
-    // A META read as ASCII cannot be UTF-16: the page is UTF-8, as browsers say; nor is it
-    // x-user-defined, which a META makes windows-1252.
-    const QByteArray named = EncodingOfLabel(label);
-    if (named.startsWith("UTF-16"))
-        return "UTF-8";
-    if (named == "x-user-defined")
+    // Nor is a page x-user-defined by its META: browsers read it as windows-1252.
+    if (EncodingOfLabel(label) == "x-user-defined")
         return "windows-1252";
-    return DecodableEncodingOfLabel(label);
+    return EncodingNamedInPage(label);
 }
 
 class TMetaCharsetScan {
@@ -234,11 +225,11 @@ private:
     {
         const qsizetype n = FBytes.size();
         const qsizetype nameStart = FAt;
-        while (FAt < n && !IsScanBlank(FBytes[FAt]) && FBytes[FAt] != '/' && FBytes[FAt] != '>')
+        while (FAt < n && !IsHTMLSpaceByte(FBytes[FAt]) && FBytes[FAt] != '/' && FBytes[FAt] != '>')
             ++FAt;
         tag.Name = FBytes.sliced(nameStart, FAt - nameStart).toByteArray().toLower();
         for (;;) {
-            while (FAt < n && (IsScanBlank(FBytes[FAt]) || FBytes[FAt] == '/'))
+            while (FAt < n && (IsHTMLSpaceByte(FBytes[FAt]) || FBytes[FAt] == '/'))
                 ++FAt;
             if (FAt >= n)
                 return false;
@@ -247,17 +238,17 @@ private:
                 return true;
             }
             const qsizetype attributeStart = FAt++; // a first "=" belongs to the name
-            while (FAt < n && !IsScanBlank(FBytes[FAt]) && FBytes[FAt] != '/' && FBytes[FAt] != '>' && FBytes[FAt] != '=')
+            while (FAt < n && !IsHTMLSpaceByte(FBytes[FAt]) && FBytes[FAt] != '/' && FBytes[FAt] != '>' && FBytes[FAt] != '=')
                 ++FAt;
             const QByteArray name = FBytes.sliced(attributeStart, FAt - attributeStart).toByteArray().toLower();
-            while (FAt < n && IsScanBlank(FBytes[FAt]))
+            while (FAt < n && IsHTMLSpaceByte(FBytes[FAt]))
                 ++FAt;
             if (At(FAt) != '=') {
                 tag.Attributes.append({name, QByteArray()});
                 continue;
             }
             ++FAt;
-            while (FAt < n && IsScanBlank(FBytes[FAt]))
+            while (FAt < n && IsHTMLSpaceByte(FBytes[FAt]))
                 ++FAt;
             if (FAt >= n)
                 return false;
@@ -272,7 +263,7 @@ private:
                 tag.Attributes.append({name, FBytes.sliced(valueStart, close - valueStart).toByteArray()});
                 continue;
             }
-            while (FAt < n && !IsScanBlank(FBytes[FAt]) && FBytes[FAt] != '>')
+            while (FAt < n && !IsHTMLSpaceByte(FBytes[FAt]) && FBytes[FAt] != '>')
                 ++FAt;
             tag.Attributes.append({name, FBytes.sliced(valueStart, FAt - valueStart).toByteArray()});
         }
@@ -286,7 +277,7 @@ private:
             if (after > FBytes.size())
                 break;
             if (FBytes.sliced(at + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0
-                && (after == FBytes.size() || IsScanBlank(FBytes[after]) || FBytes[after] == '/' || FBytes[after] == '>')) {
+                && (after == FBytes.size() || IsHTMLSpaceByte(FBytes[after]) || FBytes[after] == '/' || FBytes[after] == '>')) {
                 FAt = at;
                 return;
             }

@@ -72,18 +72,18 @@ const std::array<TEncodingLabels, 40> kEncodingLabels = {{
     {"x-user-defined", {"x-user-defined"}},
 }};
 
-bool IsLabelBlank(char c)
+} // namespace
+
+bool IsHTMLSpaceByte(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
-} // namespace
-
 QByteArray EncodingOfLabel(QByteArrayView label)
 {
-    while (!label.isEmpty() && IsLabelBlank(label.front()))
+    while (!label.isEmpty() && IsHTMLSpaceByte(label.front()))
         label = label.sliced(1);
-    while (!label.isEmpty() && IsLabelBlank(label.back()))
+    while (!label.isEmpty() && IsHTMLSpaceByte(label.back()))
         label.chop(1);
     const QByteArray lower = label.toByteArray().toLower();
     for (const TEncodingLabels &entry : kEncodingLabels)
@@ -99,4 +99,10 @@ QByteArray DecodableEncodingOfLabel(QByteArrayView label)
     if (!encoding.isEmpty() && !QStringDecoder(encoding.constData()).isValid())
         encoding.clear();
     return encoding;
+}
+
+QByteArray EncodingNamedInPage(QByteArrayView label)
+{
+    const QByteArray encoding = DecodableEncodingOfLabel(label);
+    return encoding.startsWith("UTF-16") ? QByteArrayLiteral("UTF-8") : encoding;
 }

@@ -7,11 +7,6 @@
 
 namespace {
 
-bool IsPlainASCII(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
 constexpr char16_t kReplacement = QChar::ReplacementCharacter;
 
 QList<qsizetype> ReplacementPlaces(QStringView text)
@@ -65,7 +60,7 @@ QList<TReplacedPlace> ReplacedPlaces(QStringView text, const TPageEncoding &enco
     const qsizetype changed = std::lower_bound(now.begin(), now.end(), head) - now.begin();
     const qsizetype wasTail = std::lower_bound(was.begin(), was.end(), before.size() - tail) - was.begin();
     const qsizetype nowTail = std::lower_bound(now.begin(), now.end(), text.size() - tail) - now.begin();
-    const bool sameCount = wasTail - changed == nowTail - changed;
+    const bool sameCount = wasTail == nowTail;
     QList<TReplacedPlace> places;
     places.reserve(now.size());
     qsizetype next = changed; // the first of `was` in the changed stretch not yet placed
@@ -118,9 +113,13 @@ TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset)
 
 TPageFileText DecodePageFile(const QByteArray &bytes)
 {
-    const bool undetermined = !QStringConverter::encodingForData(bytes) && DeclaredHTMLCharset(bytes).isEmpty()
-        && IsPlainASCII(bytes);
-    TPageFileText page = DecodePageFile(bytes, undetermined ? QByteArrayLiteral("windows-1252") : DetectHTMLCharset(bytes));
+    // DeclaredHTMLCharset reads the byte order mark too; without a declaration only the bytes tell.
+    const QByteArray declared = DeclaredHTMLCharset(bytes);
+    const bool undetermined = declared.isEmpty() && IsPlainASCII(bytes);
+    const QByteArray charset = !declared.isEmpty() ? declared
+        : undetermined                             ? QByteArrayLiteral("windows-1252")
+                                                   : DetectHTMLCharset(bytes);
+    TPageFileText page = DecodePageFile(bytes, charset);
     page.Encoding.Undetermined = undetermined;
     return page;
 }
@@ -152,6 +151,9 @@ QByteArray EncodePageFile(QStringView text, const TPageEncoding &encoding, bool 
 
 TPageEncoding WrittenPageEncoding(const TPageEncoding &encoding, const QByteArray &bytes)
 {
+    // Without kept bytes a save wrote what reads back as it was.
+    if (encoding.Replaced.isEmpty())
+        return encoding;
     TPageEncoding written = DecodePageFile(bytes, encoding.Charset).Encoding;
     written.ByteOrderMark = encoding.ByteOrderMark;
     written.Undetermined = encoding.Undetermined;

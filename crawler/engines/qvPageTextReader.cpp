@@ -13,9 +13,10 @@ namespace qvSiteMapTypes {
 TPageTextReader::TPageTextReader(QByteArrayView bytes, QByteArrayView contentType)
     : FName(DetectHTMLCharset(bytes, contentType))
 {
-    if (FName.compare("UTF-8", Qt::CaseInsensitive) == 0 || FName.compare("utf8", Qt::CaseInsensitive) == 0)
+    // DetectHTMLCharset gives the names browsers report.
+    if (FName == "UTF-8")
         FKind = TCharset::UTF8;
-    else if (FName.compare("windows-1252", Qt::CaseInsensitive) == 0)
+    else if (FName == "windows-1252")
         FKind = TCharset::Windows1252;
     else
         FKind = TCharset::Other;
