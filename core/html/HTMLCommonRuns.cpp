@@ -9,9 +9,6 @@ namespace {
 // -d, -d + 2, ..., d: the frontier of d stands behind those before it (1, 2, 3, ... entries).
 class TFrontiers {
 public:
-    // Room for every frontier that `budget` steps can reach (each of d costs d + 1 at least), so
-    // that they are never moved.
-    explicit TFrontiers(qsizetype budget) { FX.reserve(std::size_t(3 * budget + 64)); }
     void Open(qsizetype d) { FX.resize(std::size_t((d + 1) * (d + 2) / 2)); }
     int &At(qsizetype d, qsizetype k) { return FX[Index(d, k)]; }
     int At(qsizetype d, qsizetype k) const { return FX[Index(d, k)]; }
@@ -32,7 +29,7 @@ QList<TCommonRun> MiddleRuns(QStringView a, QStringView b, qsizetype budget)
 {
     const qsizetype n = a.size();
     const qsizetype m = b.size();
-    TFrontiers frontiers(budget);
+    TFrontiers frontiers;
     qsizetype spent = 0;
     qsizetype last = -1; // the number of differences that reached the end
     for (qsizetype d = 0; d <= n + m && last < 0; ++d) {
@@ -82,12 +79,8 @@ QList<TCommonRun> MiddleRuns(QStringView a, QStringView b, qsizetype budget)
 
 QList<TCommonRun> CommonRuns(QStringView a, QStringView b, qsizetype budget)
 {
-    qsizetype start = 0;
-    while (start < a.size() && start < b.size() && a[start] == b[start])
-        ++start;
-    qsizetype end = 0;
-    while (end < a.size() - start && end < b.size() - start && a[a.size() - 1 - end] == b[b.size() - 1 - end])
-        ++end;
+    const qsizetype start = CommonStart(a, b);
+    const qsizetype end = CommonEnd(a, b, std::min(a.size(), b.size()) - start);
     QList<TCommonRun> runs;
     if (start > 0)
         runs.append({0, 0, start});
@@ -99,4 +92,21 @@ QList<TCommonRun> CommonRuns(QStringView a, QStringView b, qsizetype budget)
     if (end > 0)
         runs.append({a.size() - end, b.size() - end, end});
     return runs;
+}
+
+qsizetype CommonStart(QStringView a, QStringView b)
+{
+    const qsizetype most = std::min(a.size(), b.size());
+    qsizetype n = 0;
+    while (n < most && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+qsizetype CommonEnd(QStringView a, QStringView b, qsizetype most)
+{
+    qsizetype n = 0;
+    while (n < most && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
 }

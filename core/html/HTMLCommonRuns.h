@@ -21,3 +21,8 @@ struct TCommonRun {
 constexpr qsizetype kCommonRunsBudget = 100'000;
 
 QList<TCommonRun> CommonRuns(QStringView a, QStringView b, qsizetype budget = kCommonRunsBudget);
+
+// How many characters a and b share at their start.
+qsizetype CommonStart(QStringView a, QStringView b);
+// How many they share at their end, at most `most`.
+qsizetype CommonEnd(QStringView a, QStringView b, qsizetype most);

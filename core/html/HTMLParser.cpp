@@ -159,11 +159,8 @@ bool THTMLParser::SetTitleSource(const QString &source)
 {
     ParseHTML();
     const QString element = QStringLiteral("<title>%1</title>").arg(source);
-    if (const TTagNode *title = FindPageTitle(FTree)) {
-        // Without an end tag only the start tag is replaced.
-        const TTitleExtent extent = TitleExtent(FHTML, title);
-        const qsizetype to = extent.To < 0 ? extent.TextFrom : extent.To;
-        FHTML.replace(title->GetTagPos(), to - title->GetTagPos(), element);
+    if (const auto span = TitleElementSpan()) {
+        FHTML.replace(span->first, span->second - span->first, element);
     } else if (const TTagNode *head = PageHead()) {
         FHTML.insert(head->GetTagEndPos() - 1, LineBreakOf(FHTML) + element);
     } else {
@@ -214,8 +211,8 @@ bool THTMLParser::SetMetaSource(const QString &name, const QString &source, bool
     const QString tag = QStringLiteral("<meta %1=\"%2\" content=\"%3\" />")
                             .arg(httpEquiv ? QStringLiteral("http-equiv") : QStringLiteral("name"),
                                  HTMLEscapeAttribute(name), source);
-    if (const TTagNode *meta = FindMeta(name)) {
-        FHTML.replace(meta->GetTagPos(), meta->GetTagLength() - 1, tag);
+    if (const auto span = MetaElementSpan(name)) {
+        FHTML.replace(span->first, span->second - span->first, tag);
     } else if (const TTagNode *title = TitleEveryPageHas()) {
         const TTitleExtent extent = TitleExtent(FHTML, title);
         if (extent.To >= 0)
@@ -242,7 +239,7 @@ std::optional<std::pair<qsizetype, qsizetype>> THTMLParser::TitleElementSpan()
     const TTagNode *title = FindPageTitle(FTree);
     if (!title)
         return std::nullopt;
-    // As SetTitleSource replaces it.
+    // Without an end tag, the start tag alone.
     const TTitleExtent extent = TitleExtent(FHTML, title);
     return std::pair<qsizetype, qsizetype>(title->GetTagPos(), extent.To < 0 ? extent.TextFrom : extent.To);
 }
@@ -253,7 +250,6 @@ std::optional<std::pair<qsizetype, qsizetype>> THTMLParser::MetaElementSpan(cons
     const TTagNode *meta = FindMeta(name);
     if (!meta)
         return std::nullopt;
-    // As SetMetaSource replaces it.
     return std::pair<qsizetype, qsizetype>(meta->GetTagPos(), meta->GetTagPos() + meta->GetTagLength() - 1);
 }
 

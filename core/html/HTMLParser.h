@@ -105,7 +105,8 @@ private:
     // The first of the head's own META whose NAME or HTTP-EQUIV equals name, letter case
     // ignored.
     TTagNode *FindMeta(const QString &name) const;
-    // Where the page's title element, or its META of that name, stands: [first, second).
+    // Where the page's title element, or its META of that name, stands: [first, second); what the
+    // writers replace.
     std::optional<std::pair<qsizetype, qsizetype>> TitleElementSpan();
     std::optional<std::pair<qsizetype, qsizetype>> MetaElementSpan(const QString &name);
     bool RestoreElement(std::optional<std::pair<qsizetype, qsizetype>> span, const std::optional<QString> &element);

@@ -11,23 +11,6 @@
 
 namespace {
 
-qsizetype CommonStart(QStringView a, QStringView b)
-{
-    const qsizetype most = std::min(a.size(), b.size());
-    qsizetype n = 0;
-    while (n < most && a[n] == b[n])
-        ++n;
-    return n;
-}
-
-qsizetype CommonEnd(QStringView a, QStringView b, qsizetype most)
-{
-    qsizetype n = 0;
-    while (n < most && a[a.size() - 1 - n] == b[b.size() - 1 - n])
-        ++n;
-    return n;
-}
-
 QString Escaped(const QString &text, THTMLValuePlace place)
 {
     return place == THTMLValuePlace::AttributeValue ? HTMLEscapeAttribute(text) : HTMLEscape(text);
@@ -242,7 +225,9 @@ THTMLValueText THTMLValueText::CopiedAs(const QString &text) const
 
 THTMLValueText THTMLValueText::WithStretchesOf(const THTMLValueText &held) const
 {
-    if (held.FPieces.isEmpty() || FShown.isEmpty())
+    // Only typed characters can take back pieces (a Backspace alone leaves none).
+    if (held.FPieces.isEmpty() || FShown.isEmpty()
+        || std::none_of(FPieces.cbegin(), FPieces.cend(), [](const TPiece &piece) { return piece.Kind == TKind::Typed; }))
         return *this;
     // typedBefore[i]: how many of the first i shown characters are typed.
     std::vector<qsizetype> typedBefore(std::size_t(FShown.size() + 1), 0);

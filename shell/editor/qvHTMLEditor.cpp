@@ -397,7 +397,7 @@ void TfrmHTMLEditor::MetatagEdited(int field)
         return;
     // A field back at what the last save wrote (its edits undone) writes nothing: its title or
     // META keeps its bytes.
-    if (FieldAsSaved(field)) {
+    if (FieldHolds(field, TFieldValue::AsSaved)) {
         FEdited &= ~field;
         FUnplaced &= ~field;
     } else {
@@ -406,38 +406,24 @@ void TfrmHTMLEditor::MetatagEdited(int field)
     SetModified();
 }
 
-bool TfrmHTMLEditor::FieldAsSaved(int field) const
+bool TfrmHTMLEditor::FieldHolds(int field, TFieldValue value) const
 {
+    const bool read = value == TFieldValue::AsRead;
+    const auto text = [read](const TMetatagTextField *box) { return read ? box->AsRead() : box->AsSaved(); };
     switch (field) {
     case mfTitle:
-        return FTitleText->AsSaved();
+        return text(FTitleText);
     case mfDescription:
-        return FDescriptionText->AsSaved();
+        return text(FDescriptionText);
     case mfKeywords:
-        return FKeywordsText->AsSaved();
-    case mfRobots:
-        return cbRobots->currentIndex() == FRobotsSaved;
-    case mfRefresh:
-        return FRefreshURLText->AsSaved() && seRefreshDelay->value() == FRefreshDelaySaved;
-    default:
-        return false;
-    }
-}
-
-bool TfrmHTMLEditor::FieldAsRead(int field) const
-{
-    switch (field) {
-    case mfTitle:
-        return FTitleText->AsRead();
-    case mfDescription:
-        return FDescriptionText->AsRead();
-    case mfKeywords:
-        return FKeywordsText->AsRead();
-    case mfRobots:
+        return text(FKeywordsText);
+    case mfRobots: {
         // A value the list does not offer (-1) is never picked again.
-        return FRobotsShown >= 0 && cbRobots->currentIndex() == FRobotsShown;
+        const int robots = read ? FRobotsShown : FRobotsSaved;
+        return cbRobots->currentIndex() == robots && (!read || robots >= 0);
+    }
     case mfRefresh:
-        return FRefreshURLText->AsRead() && seRefreshDelay->value() == FRefreshDelayShown;
+        return text(FRefreshURLText) && seRefreshDelay->value() == (read ? FRefreshDelayShown : FRefreshDelaySaved);
     default:
         return false;
     }

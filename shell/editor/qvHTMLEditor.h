@@ -184,11 +184,11 @@ private:
     QString PrivateFolder();
     void FieldChanged();
     void MetatagEdited(int field);
-    // Whether a field holds what the last save wrote, or what it was filled with from the source
-    // until a save: nothing to write.
-    bool FieldAsSaved(int field) const;
-    // Whether a field holds what it was filled with from the source.
-    bool FieldAsRead(int field) const;
+    // AsSaved: what the last save wrote, or what the field was filled with from the source until
+    // a save (nothing to write); AsRead: what it was filled with from the source.
+    enum class TFieldValue { AsSaved, AsRead };
+    // Whether a field holds that value.
+    bool FieldHolds(int field, TFieldValue value) const;
 
     QHash<QString, QAction *> FActions;
     QSplitter *FSplitter = nullptr;

@@ -414,7 +414,7 @@ int TfrmHTMLEditor::PutBackAsRead(int fields)
 {
     int putBack = 0;
     for (const int field : {mfTitle, mfDescription, mfKeywords, mfRobots, mfRefresh}) {
-        if (!(fields & field) || !FieldAsRead(field))
+        if (!(fields & field) || !FieldHolds(field, TFieldValue::AsRead))
             continue;
         const std::optional<QString> element = FElementsRead.value(field);
         if (field == mfTitle ? FParser.RestoreTitleElement(element) : FParser.RestoreMetaElement(MetaName(field), element))
@@ -441,24 +441,22 @@ void TfrmHTMLEditor::MetatagsSaved()
 int TfrmHTMLEditor::ServerFields()
 {
     int fields = FParser.ServerWritesTitle() ? mfTitle : 0;
-    const struct { int field; const char *name; } metas[] = {
-        {mfDescription, "DESCRIPTION"}, {mfKeywords, "KEYWORDS"}, {mfRobots, "ROBOTS"}, {mfRefresh, "REFRESH"}};
-    for (const auto &meta : metas)
-        if (FParser.ServerWritesMeta(QString::fromLatin1(meta.name)))
-            fields |= meta.field;
+    for (const int field : {mfDescription, mfKeywords, mfRobots, mfRefresh})
+        if (FParser.ServerWritesMeta(MetaName(field)))
+            fields |= field;
     // The text fields show code as it stands, the robots list and the refresh delay none.
     const auto attribute = THTMLValuePlace::AttributeValue;
     const auto unshown = [](const QString &source, THTMLValuePlace place) {
         return !THTMLValueText::FromSource(source, place).WritesPiecesAsRead(place);
     };
-    const QString refresh = FParser.GetMetaSource(QStringLiteral("REFRESH"));
-    const qsizetype refreshURL = ParseRefreshContent(FParser.GetMeta(QStringLiteral("REFRESH"))).URLFrom;
+    const QString refresh = FParser.GetMetaSource(MetaName(mfRefresh));
+    const QString refreshShown = THTMLValueText::FromSource(refresh, attribute).Shown();
+    const qsizetype refreshURL = ParseRefreshContent(refreshShown).URLFrom;
     fields |= (unshown(FParser.GetTitleSource(), THTMLValuePlace::TitleText) ? mfTitle : 0)
-        | (unshown(FParser.GetMetaSource(QStringLiteral("DESCRIPTION")), attribute) ? mfDescription : 0)
-        | (unshown(FParser.GetMetaSource(QStringLiteral("KEYWORDS")), attribute) ? mfKeywords : 0)
-        | (HoldsServerValue(FParser.GetMetaSource(QStringLiteral("ROBOTS"))) ? mfRobots : 0)
-        | (unshown(refresh, attribute) || HoldsServerValue(FParser.GetMeta(QStringLiteral("REFRESH")).left(refreshURL))
-               ? mfRefresh : 0);
+        | (unshown(FParser.GetMetaSource(MetaName(mfDescription)), attribute) ? mfDescription : 0)
+        | (unshown(FParser.GetMetaSource(MetaName(mfKeywords)), attribute) ? mfKeywords : 0)
+        | (HoldsServerValue(FParser.GetMetaSource(MetaName(mfRobots))) ? mfRobots : 0)
+        | (unshown(refresh, attribute) || HoldsServerValue(refreshShown.left(refreshURL)) ? mfRefresh : 0);
     return fields;
 }
 
