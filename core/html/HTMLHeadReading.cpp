@@ -151,9 +151,16 @@ bool TServerHead::Writes(const TTagNode *node) const
     return node && ((FFrom >= 0 && node->GetTagPos() >= FFrom) || FElements.contains(node));
 }
 
+const QList<TServerCodeSpan> &TServerHead::Code() const
+{
+    if (!FCode)
+        FCode = FindServerCode(FHTML);
+    return *FCode;
+}
+
 QList<bool> TServerHead::InBlocks(const QList<qsizetype> &positions) const
 {
-    const QList<TServerCodeSpan> spans = FindServerCode(FHTML);
+    const QList<TServerCodeSpan> &spans = Code();
     // The blocks open behind each span; a page part that closes more than it opened (a footer)
     // was opened elsewhere.
     std::vector<int> depths;
@@ -208,7 +215,7 @@ QList<bool> TServerHead::WritesWhereTheyStand(const QList<TPlacedElement> &eleme
     for (const TPlacedElement &element : elements)
         starts.append(element.From);
     const QList<bool> inBlocks = InBlocks(starts);
-    const QList<TServerCodeSpan> code = FindServerCode(FHTML);
+    const QList<TServerCodeSpan> &code = Code();
     QList<bool> writes;
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const TPlacedElement &element = elements[i];

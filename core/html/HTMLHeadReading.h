@@ -12,11 +12,14 @@
 // it. What stands before the page's first element (a DOCTYPE, an XML declaration) or before its
 // head tag is not the head.
 
+#include "html/HTMLServerCode.h"
 #include "html/HTMLTree.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 // What of a parsed page's head is the server's. It points into the tree it was read from and
 // lives no longer than that tree.
@@ -53,7 +56,11 @@ public:
     QList<bool> WritesWhereTheyStand(const QList<TPlacedElement> &elements) const;
 
 private:
+    // The page's spans of server code, found once for every question asked.
+    const QList<TServerCodeSpan> &Code() const;
+
     QString FHTML;
+    mutable std::optional<QList<TServerCodeSpan>> FCode;
     qsizetype FFrom = -1;
     qsizetype FHeadFrom = 0; // where the head begins
     qsizetype FHeadTo = 0;   // where the page's body begins, or its end

@@ -250,7 +250,8 @@ std::optional<std::pair<qsizetype, qsizetype>> THTMLParser::MetaElementSpan(cons
     const TTagNode *meta = FindMeta(name);
     if (!meta)
         return std::nullopt;
-    return std::pair<qsizetype, qsizetype>(meta->GetTagPos(), meta->GetTagPos() + meta->GetTagLength() - 1);
+    const TServerHead::TPlacedElement tag = TServerHead::StartTag(meta);
+    return std::pair<qsizetype, qsizetype>(tag.From, tag.To);
 }
 
 std::optional<QString> THTMLParser::GetTitleElement()
