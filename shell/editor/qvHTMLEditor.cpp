@@ -429,7 +429,18 @@ bool TfrmHTMLEditor::FieldHolds(int field, TFieldValue value) const
     }
 }
 
-void TfrmHTMLEditor::SetModified() { FModified = true; }
+void TfrmHTMLEditor::SetModified()
+{
+    FModified = true;
+    // At once, not at the next look at the actions: Ctrl+S right behind a key saves it.
+    UpdateSaveActions();
+}
+
+void TfrmHTMLEditor::UpdateSaveActions()
+{
+    Action(QStringLiteral("acSaveAs"))->setEnabled(FModified);
+    Action(QStringLiteral("acSaveUpload"))->setEnabled(FModified);
+}
 
 void TfrmHTMLEditor::UpdateActions()
 {
@@ -454,8 +465,7 @@ void TfrmHTMLEditor::UpdateActions()
     QTreeView *list = ToolList(FTool);
     enable("acEditTag", list && list->selectionModel()->hasSelection());
     enable("acRefreshPreview", FTool != toolNone);
-    enable("acSaveAs", FModified);
-    enable("acSaveUpload", FModified);
+    UpdateSaveActions();
 }
 
 TToolListModel *TfrmHTMLEditor::Rows(const QTreeView *list) { return static_cast<TToolListModel *>(list->model()); }

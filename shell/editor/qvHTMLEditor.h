@@ -171,6 +171,8 @@ private:
     void ShowDetails();
     void ApplyReadOnly();
     void SetModified();
+    // Save and Save As are offered while the file holds unsaved edits.
+    void UpdateSaveActions();
     void OpenFile();
     // A copy of the editor's text in `encoding` for a browser or Tidy, a character it lacks
     // written as its substitute.

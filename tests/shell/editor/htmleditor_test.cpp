@@ -807,6 +807,20 @@ TEST_F(HTMLEditorWindow, SaveUndoSaveGivesThePageAsItWas)
     }
 }
 
+// Catches Ctrl+S pressed right behind a key doing nothing: Save was offered only at the next
+// periodic look at the actions, a quarter of a second later, and the key went unsaved.
+TEST_F(HTMLEditorWindow, SaveRightBehindAKeySavesIt)
+{
+    const QString path = File("page.html", kMetaPage);
+    TfrmHTMLEditor form;
+    OpenMetatags(form, path);
+    form.UpdateActions(); // nothing to save yet
+    ASSERT_FALSE(form.Action(QStringLiteral("acSaveUpload"))->isEnabled());
+    TypeInto(form.edtTitle, "!");
+    PressSave(form.edtTitle);
+    EXPECT_TRUE(ReadBytes(path).contains("<title>Old title!</title>"));
+}
+
 // Catches the server's code that the field shows again as it was read, but brought back by
 // other keys than an undo, written as text (a Backspace into "<?php echo $t; ?>" and ">" typed
 // again saved "<title>&lt;?php echo $t; ?&gt;</title>", every page of the template showing the
