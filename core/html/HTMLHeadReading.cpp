@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 using namespace qvPageWalk;
 
@@ -195,17 +196,29 @@ TServerHead::TPlacedElement TServerHead::StartTag(const TTagNode *element)
 
 namespace {
 
-// The start of the line that holds `from`, and the end of the one that holds `to`.
-std::pair<qsizetype, qsizetype> LinesAround(const QString &text, qsizetype from, qsizetype to)
-{
-    qsizetype start = from;
-    while (start > 0 && text[start - 1] != u'\n' && text[start - 1] != u'\r')
-        --start;
-    qsizetype end = to;
-    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
-        ++end;
-    return {start, end};
-}
+// The line breaks of a text, found once: a page written on one line holds thousands of elements
+// on it, and walking to the line's ends for each of them took time in the square of its length.
+class TLineBreaks {
+public:
+    explicit TLineBreaks(const QString &text) : FSize(text.size())
+    {
+        for (qsizetype at = 0; at < text.size(); ++at)
+            if (text[at] == u'\n' || text[at] == u'\r')
+                FBreaks.push_back(at);
+    }
+
+    // The start of the line that holds `from`, and the end of the one that holds `to`.
+    std::pair<qsizetype, qsizetype> Around(qsizetype from, qsizetype to) const
+    {
+        const auto before = std::lower_bound(FBreaks.cbegin(), FBreaks.cend(), from);
+        const auto after = std::lower_bound(FBreaks.cbegin(), FBreaks.cend(), to);
+        return {before == FBreaks.cbegin() ? 0 : *std::prev(before) + 1, after == FBreaks.cend() ? FSize : *after};
+    }
+
+private:
+    std::vector<qsizetype> FBreaks;
+    qsizetype FSize;
+};
 
 } // namespace
 
@@ -216,10 +229,11 @@ QList<bool> TServerHead::WritesWhereTheyStand(const QList<TPlacedElement> &eleme
         starts.append(element.From);
     const QList<bool> inBlocks = InBlocks(starts);
     const QList<TServerCodeSpan> &code = Code();
+    const TLineBreaks lineBreaks(FHTML);
     QList<bool> writes;
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const TPlacedElement &element = elements[i];
-        const std::pair<qsizetype, qsizetype> lines = LinesAround(FHTML, element.From, element.To);
+        const std::pair<qsizetype, qsizetype> lines = lineBreaks.Around(element.From, element.To);
         auto span = std::partition_point(code.cbegin(), code.cend(),
                                          [&lines](const TServerCodeSpan &s) { return s.To <= lines.first; });
         bool beside = false;

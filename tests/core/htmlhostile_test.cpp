@@ -244,4 +244,25 @@ TEST(HostilePages, FindingTheCharacterSetTakesTimeLinearInThePage)
     }
 }
 
+// Catches the reading of what the server writes that walked to the ends of each META's line: a
+// head written on one line, thousands of METAs on it, took time in the square of its size (Insert
+// and the HTML editor ask it of every META of a name).
+TEST(HostilePages, TellingWhatTheServerWritesTakesTimeLinearInTheHead)
+{
+    QV_SKIP_TIMING;
+    const auto head = [](QStringView separator) {
+        return [separator](qsizetype n) {
+            return Repeated(u"<html><head>", QStringLiteral("<meta name=\"description\" content=\"a\">%1").arg(separator), u"", n);
+        };
+    };
+    const auto tell = [](const QString &page) {
+        THTMLParser parser;
+        parser.SetHTML(page);
+        (void)parser.ServerWritesMeta(QStringLiteral("description"));
+    };
+    const Growth growth = Measure(head(u""), head(u"\n")(kLarge), tell);
+    EXPECT_LE(growth.ratio, kMaxRatio) << growth;
+    EXPECT_LE(growth.slowdown, kMaxSlowdown) << growth;
+}
+
 } // namespace
