@@ -6,7 +6,6 @@
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "html/HTMLEntities.h"
-#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "web/qvWebSettings.h"
 
@@ -206,22 +205,13 @@ QString TfrmBrowserChromium::GetDocumentText() { return FetchDocument(true); }
 
 QString TfrmBrowserChromium::MetaContent(const QString &name)
 {
+    // The head's own META of that name (not a template's or the body's), whatever the order of
+    // its attributes and whatever others it carries, found as the crawl and the editors find it.
     THTMLParser parser;
-    parser.Parse(GetDocumentSource());
-    const QString marker = QStringLiteral("meta name=\"%1\" content=\"").arg(name);
-    // Only the head's own META (not a template's or the body's), in its plain form: its start
-    // tag as written begins with the marker. Matched without regard to case on the tag itself:
-    // a lower-cased copy can differ in length, which would shift the content taken from it.
-    for (const TTagNode *meta : FindPageMetas(parser.GetTree())) {
-        const QString &tag = meta->GetInnerHTML();
-        if (!tag.startsWith(marker, Qt::CaseInsensitive))
-            continue;
-        const qsizetype end = tag.indexOf(QLatin1Char('"'), marker.size());
-        // Chromium writes the value's "&", '"' and no-break spaces as references: read as a
-        // browser reads the attribute, it is the value the page holds.
-        return ReadHTMLText(end < 0 ? tag.mid(marker.size()) : tag.mid(marker.size(), end - marker.size()), true);
-    }
-    return {};
+    parser.SetHTML(GetDocumentSource());
+    // Chromium writes the value's "&", '"' and no-break spaces as references: read as a browser
+    // reads the attribute, it is the value the page holds.
+    return ReadHTMLText(parser.GetMetaSource(name), true);
 }
 
 QString TfrmBrowserChromium::GetDocumentMetaDescriptionContent()

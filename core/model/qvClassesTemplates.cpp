@@ -1,6 +1,7 @@
 #include "model/qvClassesTemplates.h"
 
 #include "persist/qvClassesOwnerOnly.h"
+#include "web/qvUtilsText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -25,7 +26,7 @@ QStringList TKeywordsTemplateItem::GetKeywords() const
 {
     QStringList lines;
     for (const TKeywordItem *item : *FKeywordItems)
-        lines.append(item->GetText().trimmed());
+        lines.append(TrimmedASCIIWhiteSpace(item->GetText()));
     return lines;
 }
 
@@ -38,10 +39,10 @@ void TKeywordsTemplateItem::StringsToKeywordItems(const QStringList &strings)
     FKeywordItems->BeginUpdate();
     FKeywordItems->Clear();
     for (const QString &line : strings) {
-        const QString text = line.trimmed();
+        const QString text = TrimmedASCIIWhiteSpace(line);
         TKeywordItem *item = FKeywordItems->Add();
         for (int i = 0; i < old.Count(); ++i) {
-            if (!used[i] && old.GetItem(i)->GetText().trimmed() == text) {
+            if (!used[i] && TrimmedASCIIWhiteSpace(old.GetItem(i)->GetText()) == text) {
                 item->Assign(*old.GetItem(i));
                 used[i] = true;
                 break;

@@ -58,12 +58,13 @@ class TKeywordsTemplateItem : public TBaseTemplateItem
 public:
     Q_INVOKABLE explicit TKeywordsTemplateItem(QObject *parent = nullptr);
 
-    // One trimmed line per keyword item.
+    // One line per keyword item, without the blanks at its ends (TrimmedASCIIWhiteSpace: a
+    // no-break space is a character of the keyword).
     QStringList GetKeywords() const;
     void KeywordsToStrings(QStringList &strings) const { strings = GetKeywords(); }
-    // Rebuilds the items from the lines, in line order: a line that names an existing item
-    // keeps that item with its figures, any other line becomes a new item, items whose line
-    // is gone disappear.
+    // Rebuilds the items from the lines, each trimmed as above, in line order: a line that names
+    // an existing item keeps that item with its figures, any other line becomes a new item,
+    // items whose line is gone disappear.
     void StringsToKeywordItems(const QStringList &strings);
     TKeywordItems *GetKeywordItems() const { return FKeywordItems; }
 

@@ -346,13 +346,16 @@ bool IsASCIIWhiteSpace(QChar C)
     return C == u' ' || C == u'\t' || C == u'\n' || C == u'\f' || C == u'\r';
 }
 
-QString ShownPageTitle(QStringView Title)
+namespace {
+
+// Text with each run of the characters isBlank takes one blank, none at either end.
+QString CollapsedBlanks(QStringView Text, bool (*isBlank)(QChar))
 {
     QString shown;
-    shown.reserve(Title.size());
+    shown.reserve(Text.size());
     bool blankPending = false;
-    for (const QChar c : Title) {
-        if (IsASCIIWhiteSpace(c)) {
+    for (const QChar c : Text) {
+        if (isBlank(c)) {
             blankPending = !shown.isEmpty();
             continue;
         }
@@ -362,6 +365,24 @@ QString ShownPageTitle(QStringView Title)
         shown += c;
     }
     return shown;
+}
+
+// The white space a browser's layout collapses (CSS "white-space: normal"); a form feed is none.
+bool IsCollapsibleWhiteSpace(QChar C)
+{
+    return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r';
+}
+
+} // namespace
+
+QString ShownPageTitle(QStringView Title)
+{
+    return CollapsedBlanks(Title, IsASCIIWhiteSpace);
+}
+
+QString ShownElementText(QStringView Text)
+{
+    return CollapsedBlanks(Text, IsCollapsibleWhiteSpace);
 }
 
 QString ShownTitleOfPage(const TTagNode *Tree)

@@ -62,6 +62,10 @@ QString CutForDisplay(const QString &Text, qsizetype MaxChars = kShownTextChars)
 // space (blank, tab, line feed, form feed, carriage return) one blank, none at either end. A
 // no-break space and other white space stay. Crawls keep the title as the page wrote it.
 QString ShownPageTitle(QStringView Title);
+// An element's text as a browser lays it out on one line (a link's text, a heading): every run of
+// blanks, tabs and line breaks one blank, none at either end. A no-break space, a form feed and
+// other white space stay: a browser shows them as characters of the text.
+QString ShownElementText(QStringView Text);
 // The title of a parsed page (its characters, not its bytes) as a browser shows it: its own
 // TITLE element (FindPageTitle) read as HTML text, then as ShownPageTitle has it; empty for a
 // page without one.

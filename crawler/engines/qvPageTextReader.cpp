@@ -3,6 +3,7 @@
 #include "html/HTMLCharset.h"
 #include "html/HTMLEntities.h"
 #include "web/ThisAndThatText.h"
+#include "web/qvUtilsText.h"
 
 #include <QStringDecoder>
 
@@ -52,7 +53,12 @@ QString TPageTextReader::Value(const QString &bytes) const
 
 QString TPageTextReader::ShownText(const QString &innerText) const
 {
-    return Text(innerText).trimmed();
+    return ShownElementText(Text(innerText));
+}
+
+QString TPageTextReader::ShownValue(const QString &bytes) const
+{
+    return ShownElementText(Value(bytes));
 }
 
 } // namespace qvSiteMapTypes

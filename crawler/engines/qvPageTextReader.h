@@ -24,8 +24,12 @@ public:
     QString Value(const QString &bytes) const;
     // An element's text as the lists show it (a heading, a bold text, a link's text): its inner
     // text as ElementTexts gathers it (TElementText::InnerText: tags and comments left out), read
-    // as Text, without white space at its ends.
+    // as Text, on one line as a browser lays it out (ShownElementText: a text over several lines
+    // is one line, a no-break space stays).
     QString ShownText(const QString &innerText) const;
+    // An attribute's value as the lists show it (an image's ALT): read as Value, on one line as
+    // ShownText.
+    QString ShownValue(const QString &bytes) const;
 
 private:
     enum class TCharset { UTF8, Windows1252, Other };

@@ -204,8 +204,8 @@ void TXMLUrlItem::CopyResults(TPageResult &&r)
     Keywords = t.Keywords;
     if (OptimKeywords.isEmpty()) {
         for (const QString &word : t.Keywords.split(u','))
-            if (!word.trimmed().isEmpty())
-                OptimKeywords.append(word.trimmed());
+            if (QString keyword = TrimmedASCIIWhiteSpace(word); !keyword.isEmpty())
+                OptimKeywords.append(keyword);
     }
     if (PrimaryKeyword.isEmpty() && !OptimKeywords.isEmpty())
         PrimaryKeyword = OptimKeywords.first();

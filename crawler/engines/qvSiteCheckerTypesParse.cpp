@@ -127,7 +127,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
         const TTagNode *image = images[i];
         const QString source = address(image->GetParam(u"src"));
         if (!source.isEmpty()) {
-            const QString entry = QStringLiteral("[%1] - %2").arg(source, texts.Value(image->GetParam(u"alt")).trimmed());
+            const QString entry = QStringLiteral("[%1] - %2").arg(source, texts.ShownValue(image->GetParam(u"alt")));
             if (!alts.contains(entry)) {
                 alts.insert(entry);
                 t.Alts.append(entry);

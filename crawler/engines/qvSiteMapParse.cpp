@@ -165,7 +165,7 @@ static QString TargetLinkText(const TPageTextReader &texts, const QString &inner
     parser.Parse(innerHTML);
     TTagNodeList images;
     parser.GetTree()->GetTags(QStringLiteral("img"), &images);
-    return images.GetCount() > 0 ? texts.Value(images.GetItem(0)->GetParam(u"alt")).trimmed() : QString();
+    return images.GetCount() > 0 ? texts.ShownValue(images.GetItem(0)->GetParam(u"alt")) : QString();
 }
 
 void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, const QString &base,

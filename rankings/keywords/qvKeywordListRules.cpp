@@ -43,7 +43,7 @@ TKeywordFileResult ReadKeywordFile(const QString &fileName, QStringList &lines)
 
 TRenameResult RenameKeyword(TKeywordItems &items, TKeywordItem *item, const QString &newText)
 {
-    const QString text = newText.trimmed();
+    const QString text = TrimmedASCIIWhiteSpace(newText);
     const QString oldText = item->GetText();
     if (text.isEmpty() || QString::compare(text, oldText, Qt::CaseInsensitive) == 0)
         return TRenameResult::Unchanged;

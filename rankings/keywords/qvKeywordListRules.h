@@ -27,10 +27,11 @@ enum class TKeywordFileResult { Ok, Invalid, Empty, LinesTooLong };
 TKeywordFileResult ReadKeywordFile(const QString &fileName, QStringList &lines);
 
 enum class TRenameResult { Unchanged, Exists, Renamed };
-// Renames `item` of `items` to the trimmed text: nothing for an empty text or the same text in
-// another letter case; Exists when another item has it. A renamed keyword loses its figures
-// that belong to the old text (results, KEI, top addresses) and keeps its dates; every item
-// that had exactly the old text takes the new one.
+// Renames `item` of `items` to the text without the blanks at its ends (a no-break space
+// stays): nothing for an empty text or the same text in another letter case; Exists when
+// another item has it. A renamed keyword loses its figures that belong to the old text
+// (results, KEI, top addresses) and keeps its dates; every item that had exactly the old text
+// takes the new one.
 TRenameResult RenameKeyword(TKeywordItems &items, TKeywordItem *item, const QString &newText);
 
 // Columns of the keyword tree.

@@ -66,7 +66,7 @@ QStringList KeywordLines(const QStringList &lines, bool &full)
     full = false;
     QStringList keywords;
     for (const QString &line : lines) {
-        const QString keyword = line.trimmed();
+        const QString keyword = TrimmedASCIIWhiteSpace(line);
         if (keyword.isEmpty())
             continue;
         if (keywords.size() == kMaxRankingKeywords) {

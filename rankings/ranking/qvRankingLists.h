@@ -32,8 +32,9 @@ QStringList DeleteURLs(const QStringList &list, const QList<int> &selected, cons
 // CanAddURL allows, in order; the rest is skipped.
 QStringList AddableURLLines(QStringList list, const QStringList &lines);
 
-// The keyword list a file gives: its trimmed non-empty lines. full tells that the file held
-// more than fit (the list then stops at kMaxRankingKeywords).
+// The keyword list a file gives: its non-empty lines without the blanks at their ends (a
+// no-break space stays, as KeywordRoom keeps it). full tells that the file held more than fit
+// (the list then stops at kMaxRankingKeywords).
 QStringList KeywordLines(const QStringList &lines, bool &full);
 
 struct TListedKeyword {

@@ -143,7 +143,7 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
         if (!qv::ClipImportExecute(this, keywords))
             return;
         for (const QString &keyword : keywords)
-            if (!keyword.trimmed().isEmpty() && !AddKeyword(keyword))
+            if (!AddKeyword(keyword))
                 break;
     });
     acLoadKeywordsBox = qv::MakeCommand(this, RankingQueryPageText("acLoadKeywordsBox"), [this] {
@@ -162,7 +162,7 @@ void TfrmRanking::BuildQueryPage(QWidget *page)
         QStringList keywords;
         if (ok && !url.isEmpty() && qvKeywords::RunKeywordAnalyzerOnURL(url, keywords))
             for (const QString &keyword : keywords)
-                if (!keyword.trimmed().isEmpty() && !AddKeyword(keyword))
+                if (!AddKeyword(keyword))
                     break;
     });
     acSaveKeywords = qv::MakeCommand(this, RankingQueryPageText("acSaveKeywords"), [this, saveLines] { saveLines(KeywordList()); });

@@ -5,6 +5,7 @@
 #include "dialogs/qvComboValues.h"
 #include "model/qvClassesTemplates.h"
 #include "qvProjectFormEditor.h"
+#include "web/qvUtilsText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,12 +17,14 @@ namespace qv {
 namespace {
 
 
+// The keywords without the blanks at their ends, empty ones left out; a no-break space stays,
+// as the template keeps it.
 QStringList KeywordLines(const QStringList &keywords)
 {
     QStringList lines;
     for (const QString &line : keywords)
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
+        if (QString keyword = TrimmedASCIIWhiteSpace(line); !keyword.isEmpty())
+            lines << keyword;
     return lines;
 }
 
@@ -50,7 +53,7 @@ void TProjectTemplateCommands::StorePage(TTemplateKind kind, TBaseTemplateItem *
     case TTemplateKind::Keywords: {
         const TProjectForm form = e.Collect();
         QStringList lines = KeywordLines(form.Keywords);
-        const QString primary = form.PrimaryKeyword.trimmed();
+        const QString primary = TrimmedASCIIWhiteSpace(form.PrimaryKeyword);
         if (!primary.isEmpty() && !Listed(lines, primary))
             lines << primary;
         qobject_cast<TKeywordsTemplateItem *>(item)->StringsToKeywordItems(lines);

@@ -145,7 +145,7 @@ void TfrmTemplateEditor::btnAddClick()
 
 void TfrmTemplateEditor::btnReplaceClick()
 {
-    const QString keyword = edtKeyword->text().trimmed();
+    const QString keyword = TrimmedASCIIWhiteSpace(edtKeyword->text());
     QListWidgetItem *item = memKeywords->currentItem();
     if (item && item->isSelected() && !IsListed(keyword))
         item->setText(keyword);
@@ -176,7 +176,7 @@ void TfrmTemplateEditor::KeywordClicked()
 
 void TfrmTemplateEditor::UpdateKeywordButtons()
 {
-    const QString keyword = edtKeyword->text().trimmed();
+    const QString keyword = TrimmedASCIIWhiteSpace(edtKeyword->text());
     const bool selected = !memKeywords->selectedItems().isEmpty();
     const bool canAdd = !keyword.isEmpty() && !IsListed(keyword);
     btnAdd->setEnabled(canAdd);

@@ -72,35 +72,37 @@ TEST(KeywordToolsInProgram, LoadFromCollectionReplacesTheKeywordsOfTheProperties
     qv::SetInteraction({});
 }
 
-// Catches "Load from URL" without the analyzer, the page's keywords meta tag not read, and its
-// keywords taken otherwise than a browser reads the value: references as written, "+" or "%25"
-// decoded, the no-break spaces of a keyword trimmed off.
+// Catches "Load from URL" without the analyzer, the page's keywords META not read (found by the
+// text of its start tag, it was missed with its attributes in another order or others beside
+// them), and its keywords taken otherwise than a browser reads the value: references as
+// written, "+" or "%25" decoded, the no-break spaces of a keyword trimmed off.
 TEST(KeywordToolsInProgram, LoadFromURLReadsThePagesKeywords)
 {
     auto program = StartWithLastProject(QStringLiteral("Keys.sit"), "http://127.0.0.1:9/");
     ASSERT_NE(program, nullptr);
     const struct {
-        const char *content; // of the page's keywords META, the page in UTF-8
+        const char *meta; // the page's keywords META, the page in UTF-8
         QStringList keywords;
     } rows[] = {
-        {"seo, web design, a", {"seo", "web design"}},
-        {"C++ &amp; C# tools + 100%25 cotton", {"C++ & C# tools + 100%25 cotton"}},
-        {"Tom &amp; Jerry \xC2\xA9 2024, &quot;quoted&quot;",
+        {R"(<meta name="keywords" content="seo, web design, a">)", {"seo", "web design"}},
+        {R"(<meta content="seo, web design" name="keywords">)", {"seo", "web design"}},
+        {R"(<meta name="keywords" lang="en" content="garden, tools">)", {"garden", "tools"}},
+        {R"(<meta data-hid="keywords" name="Keywords" content="shop">)", {"shop"}},
+        {R"(<meta name="keywords" content="C++ &amp; C# tools + 100%25 cotton">)", {"C++ & C# tools + 100%25 cotton"}},
+        {"<meta name=\"keywords\" content=\"Tom &amp; Jerry \xC2\xA9 2024, &quot;quoted&quot;\">",
          {QStringLiteral("Tom & Jerry \u00A9 2024"), "\"quoted\""}},
-        {"&nbsp;&nbsp;&nbsp;x, \xC2\xA0y\xC2\xA0 ",
+        {"<meta name=\"keywords\" content=\"&nbsp;&nbsp;&nbsp;x, \xC2\xA0y\xC2\xA0 \">",
          {QStringLiteral("\u00A0\u00A0\u00A0x"), QStringLiteral("\u00A0y\u00A0")}},
     };
     qv::test::FakeHttpServer site;
     for (size_t i = 0; i < std::size(rows); ++i)
-        site.server().Get("/" + std::to_string(i), [content = std::string(rows[i].content)](const httplib::Request &,
-                                                                                              httplib::Response &res) {
-            res.set_content("<html><head><meta name=\"keywords\" content=\"" + content +
-                                "\"></head><body>Shop</body></html>",
-                            "text/html; charset=utf-8");
+        site.server().Get("/" + std::to_string(i), [meta = std::string(rows[i].meta)](const httplib::Request &,
+                                                                                        httplib::Response &res) {
+            res.set_content("<html><head>" + meta + "</head><body>Shop</body></html>", "text/html; charset=utf-8");
         });
     site.Start();
     for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(rows[i].content);
+        SCOPED_TRACE(rows[i].meta);
         TKeywordsTemplateItem list;
         qv::TfrmTemplateEditor editor;
         editor.LoadTemplate(&list, false);

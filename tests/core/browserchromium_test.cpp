@@ -213,13 +213,18 @@ TEST_F(BrowserChromium, UnattendedRunKeepsTheCaptchaPageWithoutAWindow)
     EXPECT_TRUE(frame.GetDocumentSource().contains("captcha-form"));
 }
 
-// Catches a META read in another form than the plain one, or one of the body or of a template
-// read as the page's, and a value taken as Chromium writes it out ("&amp;", "&nbsp;", "&quot;").
-TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheHeadAndInTheirPlainForm)
+// Catches a META found by the text of its start tag (attributes in another order, others beside
+// them, capitals), one of the body or of a template read as the page's, and a value taken as
+// Chromium writes it out ("&amp;", "&nbsp;", "&quot;").
+TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheHeadWhateverTheirAttributes)
 {
     server.server().Get("/meta", [](const httplib::Request &, httplib::Response &res) {
         Html(res, "<html><head><META NAME=\"Keywords\" CONTENT=\"a, B &amp; &quot;c&quot;&nbsp;+ 100%25\">"
                   "<meta content=\"other order\" name=\"description\"></head><body>x</body></html>");
+    });
+    server.server().Get("/more", [](const httplib::Request &, httplib::Response &res) {
+        Html(res, "<html><head><meta name=\"keywords\" lang=\"en\" content=\"a, b\">"
+                  "<meta data-hid=\"description\" name=\"description\" content=\"Garden\"></head><body>x</body></html>");
     });
     server.server().Get("/body", [](const httplib::Request &, httplib::Response &res) {
         Html(res, "<html><head><title>t</title></head><body><div><meta name=\"keywords\" content=\"of the body\">"
@@ -228,7 +233,10 @@ TEST_F(BrowserChromium, MetaTagsAreReadOnlyInTheHeadAndInTheirPlainForm)
     server.Start();
     ASSERT_TRUE(frame.NavigateAndWait(server.url("/meta")));
     EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), QStringLiteral("a, B & \"c\"\u00A0+ 100%25"));
-    EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "");
+    EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "other order");
+    ASSERT_TRUE(frame.NavigateAndWait(server.url("/more")));
+    EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), "a, b");
+    EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "Garden");
     ASSERT_TRUE(frame.NavigateAndWait(server.url("/body")));
     EXPECT_EQ(frame.GetDocumentMetaKeywordsContent(), "");
     EXPECT_EQ(frame.GetDocumentMetaDescriptionContent(), "");

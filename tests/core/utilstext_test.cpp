@@ -238,6 +238,20 @@ TEST(UtilsText, APageTitleIsShownAsABrowserShowsIt)
         EXPECT_EQ(ShownPageTitle(written), shown) << written.toStdString();
 }
 
+// Catches an element's text over several lines listed as written ("line one    line two"), and
+// white space a browser's layout keeps (a no-break space, a form feed) taken away.
+TEST(UtilsText, AnElementsTextIsShownOnOneLineAsABrowserLaysItOut)
+{
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("line one\n    line two"), QStringLiteral("line one line two")},
+        {QStringLiteral("\r\n\t Shop\r now \u00A0"), QStringLiteral("Shop now \u00A0")},
+        {QStringLiteral("a\fb\u2003c "), QStringLiteral("a\fb\u2003c")},
+        {QStringLiteral(" \t\n "), QString()},
+    };
+    for (const auto &[written, shown] : texts)
+        EXPECT_EQ(ShownElementText(written), shown) << written.toStdString();
+}
+
 // Catches a field of lines mapped back to its stored lines by their shown text: twins shown
 // alike (two long keywords cut to the same 2,000 characters) were both stored as the second, and
 // a field not holding one line per stored line as Lines() read it (an empty last keyword) kept no

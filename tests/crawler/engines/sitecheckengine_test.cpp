@@ -53,11 +53,14 @@ void Html(httplib::Server &s, const std::string &path, const std::string &body, 
 
 const char *kPage = R"(<html><head>
 <title>First</title><title>Second</title>
-<meta name="keywords" content="red shoes, blue shoes">
+<meta name="keywords" content="red shoes, blue shoes&nbsp;">
 <meta name="author" content="a"><meta name="Author" content="b"><meta name="AUTHOR" content="c">
 </head><body>
-<h1>X</h1><h1>Main heading</h1><h2>Sub</h2><b>strong words</b>
-<img src="/p.png" alt="pic" width="10" height="20"><img src="/p.png" alt="pic"><!-- note -->
+<h1>X</h1><h1>Main
+   heading</h1><h2>&nbsp;Sub</h2><b>strong words</b>
+<img src="/p.png" alt=" my
+ pic" width="10" height="20"><img src="/p.png" alt=" my
+ pic"><!-- note -->
 <a href="/doc.pdf">pdf</a><a href="/about">about</a><a href="/page.html?x=1">query</a>
 </body></html>)";
 
@@ -105,8 +108,8 @@ QStringList Locs(TSiteCheckManager &m)
 } // namespace
 
 // Catches a parse that loses the second title, counts repeated meta names wrongly, lists
-// one-letter headings, lists an image twice, or records a PDF (but not an extension-less page)
-// as an out-link.
+// one-letter headings, lists an image twice, lists a text over several lines as written or
+// without its no-break spaces, or records a PDF (but not an extension-less page) as an out-link.
 TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
 {
     TXMLUrlItem *page = CrawlHome(kPage);
@@ -119,13 +122,13 @@ TEST_F(SiteCheckEngine, PageTextsAndOutLinks)
                            R"(meta name="Author" content="b")", R"(meta name="AUTHOR" content="c")"}));
     EXPECT_EQ(page->H1, 2);
     EXPECT_EQ(page->H1s, QStringList({"Main heading"}));
-    EXPECT_EQ(page->HNs, QStringList({"[H2] - Sub"}));
+    EXPECT_EQ(page->HNs, QStringList({QStringLiteral("[H2] - \u00A0Sub")}));
     EXPECT_EQ(page->Bolds, QStringList({"strong words"}));
-    EXPECT_EQ(page->Alts, QStringList({"[/p.png] - pic"}));
+    EXPECT_EQ(page->Alts, QStringList({"[/p.png] - my pic"}));
     EXPECT_EQ(page->ImagesArea, 200);
     EXPECT_EQ(page->Comments, QStringList({"note"}));
     EXPECT_EQ(page->SessionIDCount, 1);
-    EXPECT_EQ(page->OptimKeywords, QStringList({"red shoes", "blue shoes"}));
+    EXPECT_EQ(page->OptimKeywords, QStringList({"red shoes", QStringLiteral("blue shoes\u00A0")}));
     EXPECT_EQ(page->PrimaryKeyword, "red shoes");
     QStringList out;
     for (const auto &link : page->OutLinkStore().List().Items())

@@ -123,7 +123,7 @@ protected:
             });
         };
         page("/two.html", "<html><body><a href=\"http://target.test/\">Caf\xC3\xA9 &amp; more + 100%25</a>"
-                          "<a href=\"http://www.target.test/shop.html\">Shop <b>now</b></a><a href=\"http://other.test/\">x</a></body></html>");
+                          "<a href=\"http://www.target.test/shop.html\">\n  Shop&nbsp;now\r\n\t and <b>later</b></a><a href=\"http://other.test/\">x</a></body></html>");
         page("/nofollow.html", "<html><body><a href=\"http://target.test/\" rel=\"NoFollow\">Home</a></body></html>");
         page("/none.html", "<html><body><a href=\"http://other.test/\">elsewhere</a></body></html>");
         page("/pending.html", "<html><body><a href=\"http://target.test/\">later</a></body></html>");
@@ -264,8 +264,8 @@ TEST_F(BackLinksView, ServiceFailuresAreToldAndPendingEntriesStillChecked)
 }
 
 // Catches wrong outcomes of a check: the links into the site with their anchors read as a
-// browser reads them (in the page's character set, references decoded, "+" and "%" kept, tags
-// left out), a rel "NoFollow" link, a page without links, a broken address and an entry left
+// browser shows them (in the page's character set, references decoded, "+" and "%" kept, tags
+// left out, a text over several lines on one, a no-break space kept), a rel "NoFollow" link, a page without links, a broken address and an entry left
 // unchecked, each counted in the status bar; the server's address and the rank services reach
 // the entries.
 TEST_F(BackLinksView, CheckedPagesGiveTheirOutcomeAndCounts)
@@ -282,7 +282,7 @@ TEST_F(BackLinksView, CheckedPagesGiveTheirOutcomeAndCounts)
 
     EXPECT_EQ(two->Status, tsCompleted);
     EXPECT_EQ(ColumnText(*two, bcTargets), "http://target.test/, http://www.target.test/shop.html");
-    EXPECT_EQ(ColumnText(*two, bcAnchorTexts), QStringLiteral("Caf\u00e9 & more + 100%25, Shop now"));
+    EXPECT_EQ(ColumnText(*two, bcAnchorTexts), QStringLiteral("Caf\u00e9 & more + 100%25, Shop\u00A0now and later"));
     EXPECT_EQ(ColumnText(*two, bcAmount), "2");
     EXPECT_EQ(two->GetIPAddress(), "127.0.0.1");
     EXPECT_DOUBLE_EQ(two->PageRank, 4);

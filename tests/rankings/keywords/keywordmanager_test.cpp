@@ -90,7 +90,8 @@ TEST(KeywordListRules, KeywordFilesAreChecked)
     EXPECT_EQ(lines.size(), 1);
 }
 
-// Catches a rename onto another keyword, figures of the old text kept, or the date lost.
+// Catches a rename onto another keyword, figures of the old text kept, the date lost, or a
+// no-break space of the new text trimmed off.
 TEST(KeywordListRules, RenamingResetsTheFiguresOfTheOldText)
 {
     TKeywordItems items(nullptr);
@@ -104,8 +105,8 @@ TEST(KeywordListRules, RenamingResetsTheFiguresOfTheOldText)
     EXPECT_EQ(RenameKeyword(items, seo, QStringLiteral(" SEO ")), TRenameResult::Unchanged);
     EXPECT_EQ(RenameKeyword(items, seo, QStringLiteral("Tools")), TRenameResult::Exists);
     EXPECT_EQ(seo->GetText(), QStringLiteral("seo"));
-    EXPECT_EQ(RenameKeyword(items, seo, QStringLiteral(" seo tips ")), TRenameResult::Renamed);
-    EXPECT_EQ(seo->GetText(), QStringLiteral("seo tips"));
+    EXPECT_EQ(RenameKeyword(items, seo, QStringLiteral(" seo\u00A0tips\u00A0 ")), TRenameResult::Renamed);
+    EXPECT_EQ(seo->GetText(), QStringLiteral("seo\u00A0tips\u00A0")) << "a no-break space is the keyword's";
     const QString format = QStringLiteral("%d URLs [%s]");
     EXPECT_EQ(KeywordCellText(*seo, kcResults, format, "Never"), QStringLiteral("N/A"));
     EXPECT_EQ(KeywordCellText(*seo, kcKEI, format, "Never"), QStringLiteral("N/A"));

@@ -37,7 +37,8 @@ TEST(RankingLists, AddressesAreLimitedToTenWithoutCaseDuplicates)
     EXPECT_EQ(added, QStringList({"http://a.example/"}));
 }
 
-// Catches a case-only duplicate keyword, and the 501st keyword let in or not reported.
+// Catches a case-only duplicate keyword, the 501st keyword let in or not reported, and the
+// no-break spaces of a loaded keyword trimmed off.
 TEST(RankingLists, KeywordsAreLimitedToFiveHundredWithoutCaseDuplicates)
 {
     const QStringList list = Numbered("kw %1", 499);
@@ -47,7 +48,8 @@ TEST(RankingLists, KeywordsAreLimitedToFiveHundredWithoutCaseDuplicates)
     EXPECT_EQ(KeywordRoom(list + QStringList{"last"}, "new"), TKeywordRoom::Full);
 
     bool full = true;
-    EXPECT_EQ(KeywordLines({" a ", "", "  ", "b"}, full), QStringList({"a", "b"}));
+    EXPECT_EQ(KeywordLines({" a ", "", "  ", "b", QStringLiteral("\t\u00A0c\u00A0 ")}, full),
+              QStringList({"a", "b", QStringLiteral("\u00A0c\u00A0")}));
     EXPECT_FALSE(full);
     const QStringList lines = Numbered("line %1", 501);
     const QStringList loaded = KeywordLines(lines, full);

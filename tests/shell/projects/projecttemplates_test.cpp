@@ -130,7 +130,7 @@ TEST_F(ProjectTemplatesTest, PropertiesSaveWebsiteAsTemplateAndLoadItIntoAnEmpty
 }
 
 // Catches the unverified access question skipped, and the wizard's e-mail question ignored
-// or its keyword template missing the primary keyword.
+// or its keyword template missing the primary keyword or the no-break spaces of a keyword.
 TEST_F(ProjectTemplatesTest, EachWindowAsksItsOwnQuestions)
 {
     TQVProject project;
@@ -170,14 +170,15 @@ TEST_F(ProjectTemplatesTest, EachWindowAsksItsOwnQuestions)
     EXPECT_EQ(SharedTemplateStore(TTemplateKind::Submission)->GetTemplates()->Count(), 0);
 
     wizard.Editor->memKeywords->setPlainText(QStringLiteral("seo\nlinks"));
-    wizard.Editor->cbPrimaryKeyword->setEditText(QStringLiteral("ranking"));
+    wizard.Editor->cbPrimaryKeyword->setEditText(QStringLiteral("ranking\u00A0"));
     WhenShown<TfrmSelectTemplate>([](TfrmSelectTemplate *chooser) {
         EXPECT_EQ(chooser->cbTemplate->currentText(), QStringLiteral("blog.test"));
         chooser->btnOK->click();
     });
     ASSERT_TRUE(t->SaveAsTemplate(TTemplateKind::Keywords));
     auto *keywords = static_cast<TKeywordsTemplateItem *>(SharedTemplateStore(TTemplateKind::Keywords)->GetTemplates()->GetItem(0));
-    EXPECT_EQ(keywords->GetKeywords(), QStringList({"seo", "links", "ranking"}));
+    EXPECT_EQ(keywords->GetKeywords(),
+              QStringList({"seo", "links", QStringLiteral("ranking\u00A0")}));
 }
 
 // Catches fields left read only after "Load from Template", under the note that they show their

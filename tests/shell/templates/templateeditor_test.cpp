@@ -297,6 +297,31 @@ TEST_F(TemplateEditorTest, KeywordPageCommands)
     EXPECT_EQ(withHook.KeywordLines().last(), QStringLiteral("http://site.test/"));
 }
 
+// Catches the no-break spaces of a keyword trimmed off when the list is stored or shown, by
+// Replace or on OK (every other keyword list keeps them); the blanks at a keyword's ends go.
+TEST_F(TemplateEditorTest, KeywordsKeepTheirNoBreakSpaces)
+{
+    TKeywordsTemplatesStorage store;
+    auto *item = static_cast<TKeywordsTemplateItem *>(store.GetTemplates()->Add());
+    item->SetName(QStringLiteral("Shop"));
+    item->StringsToKeywordItems({QStringLiteral(" \u00A0seo\u00A0\t"), QStringLiteral("links")});
+    const QString seo = QStringLiteral("\u00A0seo\u00A0");
+    EXPECT_EQ(item->GetKeywords(), QStringList({seo, "links"}));
+
+    TfrmTemplateEditor editor;
+    editor.LoadTemplate(item, false);
+    EXPECT_EQ(editor.KeywordLines(), QStringList({seo, "links"}));
+    editor.memKeywords->setCurrentRow(1);
+    editor.edtKeyword->setText(QStringLiteral(" \u00A0web\u00A0\n"));
+    ASSERT_TRUE(editor.btnReplace->isEnabled());
+    editor.btnReplaceClick();
+    editor.edtKeyword->setText(seo);
+    EXPECT_FALSE(editor.btnAdd->isEnabled()) << "listed";
+    editor.accept();
+    ASSERT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(item->GetKeywords(), QStringList({seo, QStringLiteral("\u00A0web\u00A0")}));
+}
+
 // Catches a replace question that returns a new item, a blank name that adds one, and a
 // list preselection that misses other letter case.
 TEST_F(TemplateEditorTest, ChooserFindsExistingNamesWithoutCase)
