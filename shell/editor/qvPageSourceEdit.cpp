@@ -42,7 +42,7 @@ void TPageSourceEdit::ShowStrays(const TStrayBytes &strays)
             if (shown)
                 SendScintilla(SCI_SETREPRESENTATION, character.constData(), "\xEF\xBF\xBD");
             else
-                SendScintilla(SCI_CLEARREPRESENTATION, character.constData());
+                SendScintilla(SCI_CLEARREPRESENTATION, character.constData(), static_cast<const char *>(nullptr));
         }
     };
     represent(FStrays, false);

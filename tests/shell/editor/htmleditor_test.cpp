@@ -1281,6 +1281,15 @@ TEST_F(HTMLEditorWindow, StrayBytesShowAsReplacementCharactersWherever)
     int fromLine = -1, fromIndex = -1, toLine = -1, toIndex = -1;
     form.meFile->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
     EXPECT_EQ(std::vector({fromLine, fromIndex, toLine, toIndex}), std::vector({2, 4, 2, 8}));
+
+    // The next page opened has characters of its own there (the editor crashed while it forgot
+    // the last page's).
+    const QString icons = File("icons.html", "<i>\xEE\x80\x80</i>\n");
+    form.InitializeFile(icons);
+    EXPECT_EQ(form.meFile->text(), QString::fromUtf16(u"<i>\uE000</i>\n"));
+    form.meFile->selectAll();
+    form.meFile->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"<i>\uE000</i>\n"));
 }
 
 // Catches a Return on the HTML tab of a CRLF page inserting a lone LF, and line breaks pasted
