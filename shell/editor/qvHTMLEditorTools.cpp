@@ -295,7 +295,10 @@ void TfrmHTMLEditor::MarkToolRows()
 {
     meFile->markerDeleteAll();
     const int lastLine = std::max(0, meFile->lines() - 1);
-    meFile->clearIndicatorRange(0, 0, lastLine, meFile->lineLength(lastLine), kProblemText);
+    // By the document's byte positions, as lineLength counts: a character of several bytes
+    // would carry a range of characters into the next line.
+    meFile->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kProblemText);
+    meFile->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, meFile->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     QTreeView *list = ToolList(FTool);
     if (!list)
         return;
@@ -306,7 +309,8 @@ void TfrmHTMLEditor::MarkToolRows()
             continue;
         meFile->markerAdd(line, problems ? kProblemMarker : kRowMarker);
         if (problems)
-            meFile->fillIndicatorRange(line, 0, line, meFile->lineLength(line), kProblemText);
+            meFile->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                  meFile->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line), meFile->lineLength(line));
     }
 }
 

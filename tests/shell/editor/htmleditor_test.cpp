@@ -1507,6 +1507,27 @@ TEST_F(HTMLEditorWindow, BrokenLinksListEachOccurrence)
     EXPECT_EQ(form.lvLinks->currentIndex().row(), 0);
 }
 
+// Catches the white text of a broken link's line carried into the next line by the bytes of
+// its characters beyond ASCII (a stray byte's character is three): "<p>next" showed "ext".
+TEST_F(HTMLEditorWindow, AProblemLinesMarkEndsWithTheLine)
+{
+    const QString page = File("page.html", "<html><head><meta charset=\"utf-8\"></head><body>\n"
+                                           "<a href=\"gone.html\">M\xFCller caf\xC3\xA9</a>\n<p>next</p>\n</body></html>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.FBaseURL = "http://site.test/page.html";
+    form.FExtraData = "http://site.test/gone.html";
+    form.SetMode(16);
+    ASSERT_EQ(form.lvLinks->model()->rowCount(), 1);
+    const auto marked = [&](int line, int index) {
+        return form.meFile->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, 0UL, long(form.meFile->positionFromLineIndex(line, index)));
+    };
+    EXPECT_NE(marked(1, 0), 0);
+    EXPECT_NE(marked(1, 33), 0) << "the line's last character";
+    for (int index = 0; index < 9; ++index)
+        EXPECT_EQ(marked(2, index), 0) << "next line, index " << index;
+}
+
 // Catches heading, link and ALT texts shown with references left as written or an address's
 // decoding ("+" as a blank, "%41" as "A").
 TEST_F(HTMLEditorWindow, ToolListsShowTextsAsABrowserDoes)
