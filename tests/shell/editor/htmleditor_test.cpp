@@ -1185,8 +1185,9 @@ TEST_F(HTMLEditorWindow, StrayBytesOfAFieldComeBackWithItsUndo)
 // Catches the stray bytes of the HTML tab's lines written as U+FFFD or as another line's byte:
 // a deleted line brought back by Ctrl+Z after a save, line A cut and pasted below line C (each
 // line got another's byte), more than 64 deleted at once and a line typed below (every byte
-// between was lost); and a U+FFFD typed or pasted from another program written as a byte. What
-// the cut gives other programs shows U+FFFD.
+// between was lost); and a U+FFFD typed or pasted from another program, or the private-use
+// character that stands for a byte pasted from there, written as a byte. What the cut gives
+// other programs shows U+FFFD.
 TEST_F(HTMLEditorWindow, StrayBytesOnTheHTMLTabTravelWithTheirCharacters)
 {
     QByteArray many; // lines 8 to 77, behind A, B and C on lines 5 to 7
@@ -1228,14 +1229,15 @@ TEST_F(HTMLEditorWindow, StrayBytesOnTheHTMLTabTravelWithTheirCharacters)
              qv::test::TypeCharacters(form.meFile, "!");
          },
          kStrayHead + "<p>\xE9</p>\n<p>\xE9</p>\n<p>\xE9</p>\n!" + tail},
-        {"U+FFFD typed and pasted from another program",
+        {"U+FFFD typed and pasted from another program, and the character that stands for a byte",
          [&](TfrmHTMLEditor &form) {
              form.meFile->setCursorPosition(5, 3);
              qv::test::TypeCharacters(form.meFile, QString::fromUtf16(u"\uFFFD"));
-             QApplication::clipboard()->setText(QString::fromUtf16(u"\uFFFD"));
+             // U+E069 stands for E9 in a page that holds no private-use character.
+             QApplication::clipboard()->setText(QString::fromUtf16(u"\uFFFD\uE069"));
              key(form, Qt::Key_V, Qt::ControlModifier);
          },
-         QByteArray(original).replace("<p>A ", "<p>\xEF\xBF\xBD\xEF\xBF\xBD" "A ")},
+         QByteArray(original).replace("<p>A ", "<p>\xEF\xBF\xBD\xEF\xBF\xBD&#57449;A ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
