@@ -143,7 +143,7 @@ void TEditorSearch::ReplaceOne()
     const Qt::CaseSensitivity cs = chkReplaceCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     FReplaceLast = true;
     if (FEditor->hasSelectedText() && SelectedText().compare(text, cs) == 0 && !FEditor->isReadOnly()) {
-        FEditor->replaceSelectedText(edtReplaceWith->text());
+        FEditor->replaceSelectedText(FEditor->Strays().Referenced(edtReplaceWith->text()));
         emit Replaced();
     }
     if (!Find(text, chkReplaceCase->isChecked(), chkReplaceWord->isChecked(), true))
@@ -157,8 +157,10 @@ int TEditorSearch::ReplaceAll(const QString &findText, const QString &replaceTex
     int count = 0;
     FEditor->beginUndoAction();
     FEditor->setCursorPosition(0, 0);
+    // Typed, a character that stands for a stray byte is that character.
+    const QString replacement = FEditor->Strays().Referenced(replaceText);
     while (FindFirst(findText, matchCase, wholeWord, true)) {
-        FEditor->replaceSelectedText(replaceText);
+        FEditor->replaceSelectedText(replacement);
         ++count;
     }
     FEditor->endUndoAction();
