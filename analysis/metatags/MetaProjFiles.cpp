@@ -322,8 +322,11 @@ int TMetaProj::InsertInHTMLFile(const QString &FileName, TInsertNotes *notes)
     } catch (const EStorageError &) {
         return 3;
     }
-    if (notes)
+    if (notes) {
         *notes = found;
+        for (QString &meta : notes->Kept)
+            meta = page.Shown(meta);
+    }
     return 0;
 }
 

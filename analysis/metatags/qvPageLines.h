@@ -35,6 +35,8 @@ public:
     // False for a page that cannot be read so that its bytes are written back (it has no lines).
     bool IsReadable() const { return FReadable; }
     QByteArray ToBytes() const;
+    // Text of the lines as it shows: a stray byte of a UTF-8 page as U+FFFD.
+    QString Shown(const QString &text) const { return FEncoding.Strays.Shown(text); }
 
 private:
     TPageEncoding FEncoding;

@@ -8,81 +8,81 @@
 namespace {
 
 constexpr char16_t kReplacement = QChar::ReplacementCharacter;
+// The private-use area of the Basic Multilingual Plane, in blocks of one character per byte
+// value: a character of it is one UTF-16 unit, as U+FFFD is.
+constexpr char16_t kPrivateUseFirst = 0xE000;
+constexpr char16_t kPrivateUseLast = 0xF8FF;
+constexpr int kStrayBlocks = (kPrivateUseLast - kPrivateUseFirst + 1) / 0x80;
 
-QList<qsizetype> ReplacementPlaces(QStringView text)
+// A UTF-8 page read as browsers read it, each stray byte as a character of `strays`, a U+FFFD
+// the page holds as U+FFFD; *strays stays empty when it has no stray byte, or when its text
+// leaves no block free for them (which then show as U+FFFD).
+QString DecodeUTF8Page(QByteArrayView bytes, TStrayBytes *strays)
 {
-    QList<qsizetype> places;
-    for (qsizetype at = text.indexOf(kReplacement); at >= 0; at = text.indexOf(kReplacement, at + 1))
-        places.append(at);
-    return places;
-}
-
-struct TReplacedPlace {
-    qsizetype At;    // in the text
-    qsizetype Stood; // index into TPageEncoding::Replaced; -1: the character itself
-};
-
-// Characters on either side that tell a U+FFFD in a changed stretch, and how many of those
-// before it are tried (a deleted one is passed over; more keeps long pages linear).
-constexpr qsizetype kSurroundings = 8;
-constexpr qsizetype kLookAhead = 64;
-
-QStringView StretchBefore(QStringView text, qsizetype at)
-{
-    const qsizetype from = std::max<qsizetype>(0, at - kSurroundings);
-    return text.sliced(from, at - from);
-}
-
-QStringView StretchAfter(QStringView text, qsizetype at)
-{
-    return text.sliced(at + 1, std::min(kSurroundings, text.size() - at - 1));
-}
-
-bool SameSurroundings(QStringView text, qsizetype at, QStringView before, qsizetype was)
-{
-    return StretchBefore(text, at) == StretchBefore(before, was) || StretchAfter(text, at) == StretchAfter(before, was);
-}
-
-// Each U+FFFD of text with what it stands for (EncodePageFile tells the rule).
-QList<TReplacedPlace> ReplacedPlaces(QStringView text, const TPageEncoding &encoding)
-{
-    const QStringView before = encoding.ReplacedIn;
-    const qsizetype shortest = std::min(text.size(), before.size());
-    qsizetype head = 0;
-    while (head < shortest && text[head] == before[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shortest - head && text[text.size() - 1 - tail] == before[before.size() - 1 - tail])
-        ++tail;
-    const QList<qsizetype> was = ReplacementPlaces(before);
-    const QList<qsizetype> now = ReplacementPlaces(text);
-    // The shared start holds the same U+FFFD before and now, and so does the shared end.
-    const qsizetype changed = std::lower_bound(now.begin(), now.end(), head) - now.begin();
-    const qsizetype wasTail = std::lower_bound(was.begin(), was.end(), before.size() - tail) - was.begin();
-    const qsizetype nowTail = std::lower_bound(now.begin(), now.end(), text.size() - tail) - now.begin();
-    const bool sameCount = wasTail == nowTail;
-    QList<TReplacedPlace> places;
-    places.reserve(now.size());
-    qsizetype next = changed; // the first of `was` in the changed stretch not yet placed
-    for (qsizetype k = 0; k < now.size(); ++k) {
-        if (k < changed || (k < nowTail && sameCount)) {
-            places.append({now[k], k});
-        } else if (k >= nowTail) {
-            places.append({now[k], wasTail + (k - nowTail)});
-        } else {
-            qsizetype found = -1;
-            for (qsizetype look = next; look < wasTail && look < next + kLookAhead && found < 0; ++look)
-                if (SameSurroundings(text, now[k], before, was[look]))
-                    found = look;
-            places.append({now[k], found});
-            if (found >= 0)
-                next = found + 1;
+    QList<QByteArray> stood;
+    const QString read = DecodeUTF8(bytes, &stood);
+    const auto stray = [](const QByteArray &bytes) { return bytes != "\xEF\xBF\xBD"; };
+    if (std::none_of(stood.cbegin(), stood.cend(), stray))
+        return read;
+    *strays = TStrayBytes::Unused(read);
+    if (strays->IsEmpty())
+        return read;
+    QString text;
+    text.reserve(read.size() + stood.size());
+    qsizetype next = 0; // of stood
+    for (const QChar c : read) {
+        if (c != kReplacement) {
+            text += c;
+            continue;
         }
+        const QByteArray &bytesOfIt = stood[next++];
+        if (!stray(bytesOfIt)) {
+            text += c;
+            continue;
+        }
+        for (const char byte : bytesOfIt)
+            text += strays->Character(uchar(byte));
     }
-    return places;
+    return text;
 }
 
 } // namespace
+
+TStrayBytes TStrayBytes::Unused(QStringView text)
+{
+    bool used[kStrayBlocks] = {};
+    for (const QChar c : text)
+        if (c.unicode() >= kPrivateUseFirst && c.unicode() <= kPrivateUseLast)
+            used[(c.unicode() - kPrivateUseFirst) / kBytes] = true;
+    TStrayBytes strays;
+    for (int block = 0; block < kStrayBlocks && strays.IsEmpty(); ++block)
+        if (!used[block])
+            strays.FFirst = char16_t(kPrivateUseFirst + block * kBytes);
+    return strays;
+}
+
+QString TStrayBytes::Shown(QStringView text) const
+{
+    QString shown = text.toString();
+    if (!IsEmpty())
+        for (QChar &c : shown)
+            if (Holds(c))
+                c = QChar(kReplacement);
+    return shown;
+}
+
+QString TStrayBytes::Referenced(QStringView text) const
+{
+    QString referenced;
+    referenced.reserve(text.size());
+    for (const QChar c : text) {
+        if (Holds(c))
+            referenced += QStringLiteral("&#%1;").arg(c.unicode());
+        else
+            referenced += c;
+    }
+    return referenced;
+}
 
 TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset)
 {
@@ -93,14 +93,9 @@ TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset)
     page.Encoding.ByteOrderMark = mark && charset == QStringConverter::nameForEncoding(*mark);
     bool decoded = false;
     if (charset == "UTF-8") {
-        // Read as browsers read it; what is no UTF-8 shows as U+FFFD and is kept to be written back.
-        page.Text = DecodeUTF8(QByteArrayView(bytes).sliced(page.Encoding.ByteOrderMark ? 3 : 0), &page.Encoding.Replaced);
+        // Read as browsers read it; what is no UTF-8 is kept to be written back.
+        page.Text = DecodeUTF8Page(QByteArrayView(bytes).sliced(page.Encoding.ByteOrderMark ? 3 : 0), &page.Encoding.Strays);
         decoded = true;
-        if (std::all_of(page.Encoding.Replaced.begin(), page.Encoding.Replaced.end(),
-                        [](const QByteArray &stood) { return stood == "\xEF\xBF\xBD"; }))
-            page.Encoding.Replaced.clear();
-        else
-            page.Encoding.ReplacedIn = page.Text;
     } else {
         QStringDecoder decoder(charset.constData());
         page.Text = decoder.decode(bytes);
@@ -126,22 +121,21 @@ TPageFileText DecodePageFile(const QByteArray &bytes)
 
 QByteArray EncodePageFile(QStringView text, const TPageEncoding &encoding, bool *complete)
 {
-    // Kept bytes come only in UTF-8, whose mark is written here: it may not wait for a first
+    // Stray bytes come only in UTF-8, whose mark is written here: it may not wait for a first
     // stretch of text.
-    const bool markFirst = encoding.ByteOrderMark && !encoding.Replaced.isEmpty();
+    const TStrayBytes &strays = encoding.Strays;
+    const bool markFirst = encoding.ByteOrderMark && !strays.IsEmpty();
     QStringEncoder encoder(encoding.Charset.constData(), encoding.ByteOrderMark && !markFirst
                                                              ? QStringConverter::Flag::WriteBom
                                                              : QStringConverter::Flag::Default);
     QByteArray bytes = markFirst ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
     qsizetype from = 0;
-    if (!encoding.Replaced.isEmpty()) {
-        for (const TReplacedPlace &place : ReplacedPlaces(text, encoding)) {
-            if (place.Stood < 0)
-                continue;
-            bytes += QByteArray(encoder.encode(text.sliced(from, place.At - from)));
-            bytes += encoding.Replaced[place.Stood];
-            from = place.At + 1;
-        }
+    for (qsizetype at = 0; !strays.IsEmpty() && at < text.size(); ++at) {
+        if (!strays.Holds(text[at]))
+            continue;
+        bytes += QByteArray(encoder.encode(text.sliced(from, at - from)));
+        bytes += strays.Byte(text[at]);
+        from = at + 1;
     }
     bytes += QByteArray(encoder.encode(text.sliced(from)));
     if (complete)
@@ -149,15 +143,15 @@ QByteArray EncodePageFile(QStringView text, const TPageEncoding &encoding, bool 
     return bytes;
 }
 
-TPageEncoding WrittenPageEncoding(const TPageEncoding &encoding, const QByteArray &bytes)
+QString LineBreakOf(QStringView text)
 {
-    // Without kept bytes a save wrote what reads back as it was.
-    if (encoding.Replaced.isEmpty())
-        return encoding;
-    TPageEncoding written = DecodePageFile(bytes, encoding.Charset).Encoding;
-    written.ByteOrderMark = encoding.ByteOrderMark;
-    written.Undetermined = encoding.Undetermined;
-    return written;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\r')
+            return at + 1 < text.size() && text[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+        if (text[at] == u'\n')
+            break;
+    }
+    return QStringLiteral("\n");
 }
 
 bool IsASCIICompatible(const QByteArray &charset)

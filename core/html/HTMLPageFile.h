@@ -3,17 +3,46 @@
 // page carries or declares (DetectHTMLCharset's order), so that it shows as a browser shows
 // it, and written back in that character set with its byte order mark, byte for byte where the
 // text was not changed. A UTF-8 page's bytes that UTF-8 cannot read (a stray byte of another
-// set) show as U+FFFD, as in a browser, and are written back as they stood. Where that round
-// trip would not give back the very bytes (bytes another character set has no character for, a
-// character its encoder writes otherwise, a text the editor cannot hold), the reader is told:
-// such a page is shown, never written as it was read.
+// set) are each held in the text as a character of their own (TStrayBytes), which shows as
+// U+FFFD, as in a browser, and is written back as the byte: it goes wherever the text takes it.
+// Where that round trip would not give back the very bytes (bytes another character set has no
+// character for, a character its encoder writes otherwise, a text the editor cannot hold), the
+// reader is told: such a page is shown, never written as it was read.
 
 #include "html/HTMLCharset.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringView>
+
+// The characters that stand for a UTF-8 page's stray bytes in its text: one private-use
+// character for each byte value 0x80..0xFF, from a block of 128 that the page's own text holds
+// none of, so that none of them is taken for a character of the page. Being characters, they
+// go with the text through every edit, undo, cut and paste. Whatever shows them, or takes the
+// text out of the program, shows U+FFFD, one for each byte.
+class TStrayBytes {
+public:
+    // None: the text holds no stray byte.
+    TStrayBytes() = default;
+    // The first block that text holds no character of; none when it holds one of each.
+    static TStrayBytes Unused(QStringView text);
+
+    bool IsEmpty() const { return FFirst == 0; }
+    bool Holds(QChar c) const { return FFirst != 0 && unsigned(c.unicode() - FFirst) < kBytes; }
+    QChar Character(uchar byte) const { return QChar(char16_t(FFirst + (byte - 0x80))); }
+    char Byte(QChar c) const { return char(0x80 + (c.unicode() - FFirst)); }
+    // text with each of these characters as U+FFFD; the same length, so that every place in it
+    // is the place in text.
+    QString Shown(QStringView text) const;
+    // Text from outside the page with each of these characters as a numeric reference, which
+    // shows it as that character, never as a byte.
+    QString Referenced(QStringView text) const;
+    bool operator==(const TStrayBytes &other) const = default;
+
+private:
+    static constexpr unsigned kBytes = 0x80;
+    char16_t FFirst = 0; // the character of byte 0x80
+};
 
 // How a page file is read and written.
 struct TPageEncoding {
@@ -22,11 +51,9 @@ struct TPageEncoding {
     // Nothing tells the character set: the page declares none and its bytes are ASCII, which
     // every ASCII-based character set reads alike, so its server or the browser chooses one.
     bool Undetermined = false;
-    // A UTF-8 file that holds bytes UTF-8 cannot read: for each U+FFFD of ReplacedIn, in order,
-    // the bytes it stands for (EF BF BD where the file held the character itself). Empty
-    // otherwise.
-    QList<QByteArray> Replaced;
-    QString ReplacedIn; // the text as read, or as last written
+    // A UTF-8 file that holds bytes UTF-8 cannot read: the characters that stand for them in
+    // its text. None otherwise.
+    TStrayBytes Strays;
 };
 
 struct TPageFileText {
@@ -42,19 +69,14 @@ TPageFileText DecodePageFile(const QByteArray &bytes);
 // The bytes as read in `charset`, whatever the page declares.
 TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset);
 
-// The text's bytes in the encoding. *complete, when given, is false where the character set
-// lacks a character of the text (its encoder wrote a substitute).
-// A U+FFFD that stands where one of encoding.Replaced stood is written as those bytes. In the
-// stretches the text shares with ReplacedIn at its start and at its end, each U+FFFD is the one
-// it was. In the changed stretch between, they are taken in order while it holds as many as
-// before; else each is matched to the next one before that has the same eight characters on
-// one side, and one that matches none (a U+FFFD typed or pasted) is written as the character.
-// What a deleted U+FFFD stood for goes with it.
+// The text's bytes in the encoding: each character of encoding.Strays as its byte, a U+FFFD
+// (typed, pasted, or read as the character) as U+FFFD. *complete, when given, is false where
+// the character set lacks a character of the text (its encoder wrote a substitute).
 QByteArray EncodePageFile(QStringView text, const TPageEncoding &encoding, bool *complete = nullptr);
 
-// The encoding after its page was written as `bytes`: the U+FFFD it holds now stand for what
-// those bytes hold.
-TPageEncoding WrittenPageEncoding(const TPageEncoding &encoding, const QByteArray &bytes);
+// The line break a line added to the page ends with, as its other lines end: its first one
+// ("\r\n", "\r"), "\n" for a page of one line.
+QString LineBreakOf(QStringView text);
 
 // Whether the character set writes ASCII text as its ASCII bytes, as single- and multi-byte
 // sets do and UTF-16 and UTF-32 do not.

@@ -1,6 +1,7 @@
 #include "html/HTMLParser.h"
 
 #include "html/HTMLHeadReading.h"
+#include "html/HTMLPageFile.h"
 #include "html/HTMLPageHead.h"
 #include "html/HTMLParseMachine_p.h"
 #include "html/HTMLServerCode.h"
@@ -35,19 +36,6 @@ TTitleExtent TitleExtent(const QString &html, const TTagNode *title)
     }
     extent.TextTo = extent.TextFrom;
     return extent;
-}
-
-// The page's own line break, so that a line added to a page written on another system ends as
-// its other lines do.
-QString LineBreakOf(const QString &html)
-{
-    for (qsizetype at = 0; at < html.size(); ++at) {
-        if (html[at] == u'\r')
-            return at + 1 < html.size() && html[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
-        if (html[at] == u'\n')
-            break;
-    }
-    return QStringLiteral("\n");
 }
 
 // The length of a line break ("\r\n", "\n", "\r") that ends just before `at`, or starts there;

@@ -18,16 +18,17 @@ QString Escaped(const QString &text, THTMLValuePlace place)
 
 } // namespace
 
-THTMLValueText THTMLValueText::FromSource(const QString &source, THTMLValuePlace place)
+THTMLValueText THTMLValueText::FromSource(const QString &source, THTMLValuePlace place, const TStrayBytes &strays)
 {
     THTMLValueText value;
+    value.FStrays = strays;
     const QList<TServerCodeSpan> code = FindServerCodeAndTags(source);
     qsizetype next = 0; // the next span of code
     for (qsizetype at = 0; at < source.size();) {
         const qsizetype codeFrom = next < code.size() ? code[next].From : source.size();
         if (at == codeFrom) {
             const QString written = source.mid(code[next].From, code[next].To - code[next].From);
-            value.Append({TKind::Code, written, written});
+            value.Append({TKind::Code, strays.Shown(written), written});
             at = code[next++].To;
             continue;
         }
@@ -40,7 +41,10 @@ THTMLValueText THTMLValueText::FromSource(const QString &source, THTMLValuePlace
                 continue;
             }
         }
-        value.Append({TKind::Plain, QString(source[at]), {}});
+        if (strays.Holds(source[at]))
+            value.Append({TKind::Stray, QString(QChar::ReplacementCharacter), QString(source[at])});
+        else
+            value.Append({TKind::Plain, QString(source[at]), {}});
         ++at;
     }
     return value;
@@ -50,6 +54,7 @@ THTMLValueText THTMLValueText::WithLineFeeds() const
 {
     THTMLValueText value;
     value.FLineFeeds = true;
+    value.FStrays = FStrays;
     const auto lineFeeds = [](QString text) {
         return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     };
@@ -146,6 +151,8 @@ bool THTMLValueText::Paste(const QString &shown, qsizetype caret, const THTMLVal
 
 void THTMLValueText::Replace(qsizetype from, qsizetype to, const THTMLValueText &put)
 {
+    if (FStrays.IsEmpty())
+        FStrays = put.FStrays;
     const QList<TPiece> pieces = std::exchange(FPieces, {});
     FShown.clear();
     bool putIn = false;
@@ -181,6 +188,7 @@ THTMLValueText THTMLValueText::Mid(qsizetype from, qsizetype to) const
 {
     THTMLValueText part;
     part.FLineFeeds = FLineFeeds;
+    part.FStrays = FStrays;
     qsizetype at = 0;
     for (const TPiece &piece : FPieces) {
         const qsizetype pieceFrom = at;
@@ -201,6 +209,8 @@ THTMLValueText THTMLValueText::Mid(qsizetype from, qsizetype to) const
 THTMLValueText &THTMLValueText::operator+=(const THTMLValueText &other)
 {
     FLineFeeds = FLineFeeds || other.FLineFeeds;
+    if (FStrays.IsEmpty())
+        FStrays = other.FStrays;
     for (const TPiece &piece : other.FPieces)
         Append(piece);
     return *this;
@@ -210,6 +220,7 @@ THTMLValueText THTMLValueText::CopiedAs(const QString &text) const
 {
     THTMLValueText copy;
     copy.FLineFeeds = FLineFeeds;
+    copy.FStrays = FStrays;
     if (text.size() != FShown.size()) {
         copy.Append({TKind::Typed, text, {}});
         return copy;
@@ -279,6 +290,7 @@ THTMLValueText THTMLValueText::WithStretchesOf(const THTMLValueText &held) const
             case TKind::Code:
             case TKind::Reference:
             case TKind::LineBreak:
+            case TKind::Stray:
                 if (from >= run.From && to <= runTo && allTyped(from + shift, to + shift))
                     puts.append({from + shift, to + shift, heldPiece});
                 break;
@@ -291,6 +303,7 @@ THTMLValueText THTMLValueText::WithStretchesOf(const THTMLValueText &held) const
         return *this;
     THTMLValueText value;
     value.FLineFeeds = FLineFeeds;
+    value.FStrays = FStrays.IsEmpty() ? held.FStrays : FStrays;
     qsizetype next = 0; // of puts
     at = 0;
     for (const TPiece &own : FPieces) {
@@ -321,17 +334,19 @@ QStringList THTMLValueText::Code() const
     return code;
 }
 
-QString THTMLValueText::Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource) const
+QString THTMLValueText::Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource,
+                             const QString &lineBreak) const
 {
     QString out;
     for (const TPiece &piece : FPieces) {
         switch (piece.Kind) {
         case TKind::Code:
+        case TKind::Stray:
             out += piece.Source;
             break;
         case TKind::LineBreak:
             // A lone "\r" reads on into a "\n" typed behind it.
-            out += escapeSource ? piece.Shown : piece.Source;
+            out += escapeSource ? lineBreak : piece.Source;
             break;
         case TKind::Reference:
             // A reference without ";" reads on into what follows it.
@@ -350,28 +365,32 @@ QString THTMLValueText::Write(THTMLValuePlace place, const TPageCharacters &char
             else
                 out += piece.Shown;
             break;
-        case TKind::Typed:
-            out += characters.Written(Escaped(piece.Shown, place));
+        case TKind::Typed: {
+            // Typed, a character that stands for a stray byte is that character; a field of lines
+            // types its line breaks as "\n".
+            QString typed = FStrays.Referenced(characters.Written(Escaped(piece.Shown, place)));
+            out += FLineFeeds ? typed.replace(u'\n', lineBreak) : typed;
             break;
+        }
         }
     }
     return out;
 }
 
-QString THTMLValueText::Source(THTMLValuePlace place, const TPageCharacters &characters) const
+QString THTMLValueText::Source(THTMLValuePlace place, const TPageCharacters &characters, const QString &lineBreak) const
 {
-    const QString written = Write(place, characters, false);
-    return ReadsBack(written, place) ? written : Write(place, characters, true);
+    const QString written = Write(place, characters, false, lineBreak);
+    return ReadsBack(written, place) ? written : Write(place, characters, true, lineBreak);
 }
 
 bool THTMLValueText::WritesPiecesAsRead(THTMLValuePlace place) const
 {
-    return ReadsBack(Write(place, {}, false), place);
+    return ReadsBack(Write(place, {}, false, QStringLiteral("\n")), place);
 }
 
 bool THTMLValueText::ReadsBack(const QString &written, THTMLValuePlace place) const
 {
-    const THTMLValueText asRead = FromSource(written, place);
+    const THTMLValueText asRead = FromSource(written, place, FStrays);
     const THTMLValueText read = FLineFeeds ? asRead.WithLineFeeds() : asRead;
     const bool endsTitle = place == THTMLValuePlace::TitleText && written.contains(u"</title", Qt::CaseInsensitive);
     const QList<TServerCodeSpan> code = FindServerCode(written);

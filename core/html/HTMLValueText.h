@@ -10,8 +10,11 @@
 // text as a whole; every piece the edit did not touch keeps its source. A paste of a part of the
 // value that was copied from it puts that part's pieces back, and so does a stretch of a value
 // the field held (as read, as saved) that the field shows again, however it came back.
+// A stray byte of the page (TStrayBytes) is a piece of its own too: shown as U+FFFD, written as
+// the byte.
 
 #include "html/HTMLCharset.h"
+#include "html/HTMLPageFile.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +27,8 @@ enum class THTMLValuePlace {
 class THTMLValueText {
 public:
     THTMLValueText() = default;
-    static THTMLValueText FromSource(const QString &source, THTMLValuePlace place);
+    // `strays`: the characters that stand for the page's stray bytes in source.
+    static THTMLValueText FromSource(const QString &source, THTMLValuePlace place, const TStrayBytes &strays = {});
     static THTMLValueText Typed(const QString &text);
 
     const QString &Shown() const { return FShown; }
@@ -56,27 +60,29 @@ public:
     bool operator==(const THTMLValueText &other) const = default;
 
     // The source to write. Typed text is escaped, and a typed character the page cannot hold is
-    // written as a numeric reference. Where a piece kept as written would read otherwise next to
-    // what the user changed ("&" before typed "amp;", "<" before typed "?php"), the characters of
-    // the source are escaped too, so the value always reads back as shown, with no code but the
-    // code it held.
-    QString Source(THTMLValuePlace place, const TPageCharacters &characters = {}) const;
+    // written as a numeric reference; a typed line break ends as `lineBreak`, the page's own.
+    // Where a piece kept as written would read otherwise next to what the user changed ("&"
+    // before typed "amp;", "<" before typed "?php"), the characters of the source are escaped
+    // too, so the value always reads back as shown, with no code but the code it held.
+    QString Source(THTMLValuePlace place, const TPageCharacters &characters = {},
+                   const QString &lineBreak = QStringLiteral("\n")) const;
     // Whether Source writes the value's pieces as they stand, with nothing escaped: false where
     // the source holds what a field cannot show as it stands (code that never closes), so that
     // any edit would write the rest of it as text.
     bool WritesPiecesAsRead(THTMLValuePlace place) const;
 
 private:
-    enum class TKind { Plain, Code, Reference, LineBreak, Typed };
+    enum class TKind { Plain, Code, Reference, LineBreak, Stray, Typed };
     struct TPiece {
         TKind Kind;
         QString Shown;
-        QString Source; // Code, Reference and LineBreak only
+        QString Source; // Code, Reference, LineBreak and Stray only
         bool operator==(const TPiece &other) const = default;
     };
     void Append(TPiece piece);
     void Replace(qsizetype from, qsizetype to, const THTMLValueText &put);
-    QString Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource) const;
+    QString Write(THTMLValuePlace place, const TPageCharacters &characters, bool escapeSource,
+                  const QString &lineBreak) const;
     // Whether written, the pieces as they stand, reads back as this value: the same text and
     // code, no code left open, no end of the title.
     bool ReadsBack(const QString &written, THTMLValuePlace place) const;
@@ -85,4 +91,5 @@ private:
     QList<TPiece> FPieces;
     QString FShown;
     bool FLineFeeds = false; // line breaks shown as "\n" (WithLineFeeds)
+    TStrayBytes FStrays;     // of the page the value was read from
 };

@@ -1,8 +1,7 @@
 #include "qvEditorSearch.h"
 
 #include "qvHTMLEditorText.h"
-
-#include <Qsci/qsciscintilla.h>
+#include "qvPageSourceEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,9 +21,27 @@ QPushButton *AddButton(QHBoxLayout *row, const char *key)
     row->addWidget(button);
     return button;
 }
+
+// An ECMAScript expression for the text, in which each U+FFFD stands for itself or a stray byte.
+QString StrayPattern(const QString &text, const TStrayBytes &strays)
+{
+    const auto code = [](QChar c) { return QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')); };
+    const QString anyStray = QStringLiteral("[%1%2-%3]").arg(code(QChar(QChar::ReplacementCharacter)),
+                                                              code(strays.Character(0x80)), code(strays.Character(0xFF)));
+    QString pattern;
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter)
+            pattern += anyStray;
+        else if (c.unicode() < 0x80 && !c.isLetterOrNumber())
+            pattern += QString{u'\\', c};
+        else
+            pattern += c;
+    }
+    return pattern;
+}
 } // namespace
 
-TEditorSearch::TEditorSearch(QsciScintilla *editor, QWidget *owner) : QObject(owner), FEditor(editor), FOwner(owner)
+TEditorSearch::TEditorSearch(TPageSourceEdit *editor, QWidget *owner) : QObject(owner), FEditor(editor), FOwner(owner)
 {
     FindDialog = new QDialog(owner);
     FindDialog->setWindowTitle(EditorText("dlgFind"));
@@ -72,8 +89,8 @@ TEditorSearch::TEditorSearch(QsciScintilla *editor, QWidget *owner) : QObject(ow
 
 void TEditorSearch::ShowFind()
 {
-    if (FEditor->hasSelectedText() && !FEditor->selectedText().contains(u'\n'))
-        edtFind->setText(FEditor->selectedText());
+    if (FEditor->hasSelectedText() && !SelectedText().contains(u'\n'))
+        edtFind->setText(SelectedText());
     FindDialog->show();
     FindDialog->raise();
     edtFind->setFocus();
@@ -107,16 +124,26 @@ bool TEditorSearch::Find(const QString &text, bool matchCase, bool wholeWord, bo
         FEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
         FEditor->setCursorPosition(lineFrom, indexFrom);
     }
-    return FEditor->findFirst(text, false, matchCase, wholeWord, false, forward);
+    return FindFirst(text, matchCase, wholeWord, forward);
 }
+
+bool TEditorSearch::FindFirst(const QString &text, bool matchCase, bool wholeWord, bool forward)
+{
+    if (FEditor->Strays().IsEmpty() || !text.contains(QChar(QChar::ReplacementCharacter)))
+        return FEditor->findFirst(text, false, matchCase, wholeWord, false, forward);
+    return FEditor->findFirst(StrayPattern(text, FEditor->Strays()), true, matchCase, wholeWord, false, forward, -1, -1,
+                              true, false, true);
+}
+
+QString TEditorSearch::SelectedText() const { return FEditor->Strays().Shown(FEditor->selectedText()); }
 
 void TEditorSearch::ReplaceOne()
 {
     const QString text = edtReplaceFind->text();
     const Qt::CaseSensitivity cs = chkReplaceCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     FReplaceLast = true;
-    if (FEditor->hasSelectedText() && FEditor->selectedText().compare(text, cs) == 0 && !FEditor->isReadOnly()) {
-        FEditor->replaceSelectedText(edtReplaceWith->text());
+    if (FEditor->hasSelectedText() && SelectedText().compare(text, cs) == 0 && !FEditor->isReadOnly()) {
+        FEditor->replaceSelectedText(FEditor->Strays().Referenced(edtReplaceWith->text()));
         emit Replaced();
     }
     if (!Find(text, chkReplaceCase->isChecked(), chkReplaceWord->isChecked(), true))
@@ -130,8 +157,10 @@ int TEditorSearch::ReplaceAll(const QString &findText, const QString &replaceTex
     int count = 0;
     FEditor->beginUndoAction();
     FEditor->setCursorPosition(0, 0);
-    while (FEditor->findFirst(findText, false, matchCase, wholeWord, false, true)) {
-        FEditor->replaceSelectedText(replaceText);
+    // Typed, a character that stands for a stray byte is that character.
+    const QString replacement = FEditor->Strays().Referenced(replaceText);
+    while (FindFirst(findText, matchCase, wholeWord, true)) {
+        FEditor->replaceSelectedText(replacement);
         ++count;
     }
     FEditor->endUndoAction();

@@ -1,22 +1,24 @@
 #pragma once
 // Find and replace in a source editor: a find dialog and a replace dialog that stay open beside
 // the editor, Find Next with the last dialog's text, and the editor's messages when nothing is
-// found or after replacing all.
+// found or after replacing all. A U+FFFD searched for finds the page's stray bytes too, which
+// show as U+FFFD.
 
 #include <QObject>
 
 class QCheckBox;
 class QDialog;
 class QLineEdit;
-class QsciScintilla;
 class QWidget;
 
 namespace qv {
 
+class TPageSourceEdit;
+
 class TEditorSearch : public QObject {
     Q_OBJECT
 public:
-    TEditorSearch(QsciScintilla *editor, QWidget *owner);
+    TEditorSearch(TPageSourceEdit *editor, QWidget *owner);
 
     void ShowFind();
     void ShowReplace();
@@ -41,11 +43,14 @@ signals:
 
 private:
     bool Find(const QString &text, bool matchCase, bool wholeWord, bool forward);
+    // The editor's search from the caret on, which selects what it finds.
+    bool FindFirst(const QString &text, bool matchCase, bool wholeWord, bool forward);
+    QString SelectedText() const;
     void ReplaceOne();
     void ReplaceEverything();
     void NotFound();
 
-    QsciScintilla *FEditor; // not owned
+    TPageSourceEdit *FEditor; // not owned
     QWidget *FOwner;        // not owned
     bool FReplaceLast = false;
 };

@@ -10,6 +10,7 @@
 #include "qvEditorSearch.h"
 #include "qvHTMLEditorText.h"
 #include "qvMetatagTextField.h"
+#include "qvPageSourceEdit.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
 #include "widgets/qvTextBoxes.h"
@@ -111,7 +112,7 @@ TfrmHTMLEditor::TfrmHTMLEditor(QWidget *parent) : QDialog(parent)
     layout->addWidget(sides, 1);
     layout->addWidget(StatusBar);
 
-    FSearch = new TEditorSearch(meFile, this);
+    FSearch = new TEditorSearch(FPageSource, this);
     connect(FSearch, &TEditorSearch::Replaced, this, [this] { SetModified(); });
     Action(QStringLiteral("acWordWrap"))->setChecked(TRegistryIniFile().ReadBool(kSection, QStringLiteral("WordWrap"), true));
     meFile->setWrapMode(Action(QStringLiteral("acWordWrap"))->isChecked() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
@@ -232,9 +233,9 @@ void TfrmHTMLEditor::CreateSourcePage()
     PageControl = new QTabWidget(this);
     auto *page = new QWidget(PageControl);
     page->setObjectName(QStringLiteral("TabSheet2"));
-    meFile = new QsciScintilla(page);
+    FPageSource = new TPageSourceEdit(page);
+    meFile = FPageSource;
     meFile->setObjectName(QStringLiteral("meFile"));
-    meFile->setUtf8(true);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     meFile->setFont(font);
     meFile->setMarginsFont(font);

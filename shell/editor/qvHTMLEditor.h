@@ -35,6 +35,7 @@ namespace qv {
 
 class TEditorSearch;
 class TMetatagTextField;
+class TPageSourceEdit;
 class TToolListModel;
 class TSourcePrinter;
 
@@ -175,7 +176,7 @@ private:
     void UpdateSaveActions();
     void OpenFile();
     // A copy of the editor's text in `encoding` for a browser or Tidy, a character it lacks
-    // written as its substitute.
+    // written as its substitute, a stray byte the encoding does not keep as U+FFFD.
     void WriteCopy(const QString &fileName, const TPageEncoding &encoding);
     void PreviewInBrowser();
     void StartExternalEditor();
@@ -230,6 +231,7 @@ private:
     std::unique_ptr<QTemporaryDir> FPrivateFolder;
     std::unique_ptr<TSourcePrinter> FPrinter;
     TEditorSearch *FSearch = nullptr; // owned as a child
+    TPageSourceEdit *FPageSource = nullptr; // meFile, which holds the page's stray bytes
 };
 
 // Opens the editor modally on one file; true when at least one save succeeded. The window is

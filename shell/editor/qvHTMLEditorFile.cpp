@@ -11,6 +11,7 @@
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
 #include "qvMetatagTextField.h"
+#include "qvPageSourceEdit.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
 
@@ -84,7 +85,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         // The editor holds no NUL character: it would cut the text there.
         QString shown = decoded.Text;
         shown.replace(QChar(0), QChar(QChar::ReplacementCharacter));
-        meFile->setText(shown);
+        FPageSource->ShowPage(shown, FEncoding.Strays);
         FSource = meFile->text();
         FCannotWriteBack = !decoded.Lossless || FSource != decoded.Text;
         if (FCannotWriteBack)
@@ -96,7 +97,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         FBytes.clear();
         FSource.clear();
         FEncoding = {};
-        meFile->clear();
+        FPageSource->ShowPage({}, {});
         // Save then asks for a name instead of overwriting the file that could not be read.
         FLocalFile.clear();
     }
@@ -156,13 +157,12 @@ void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
             qv::FormatText(EditorText("IDS_CharsetLacks"), {QString::fromLatin1(FEncoding.Charset)}).toStdString());
     WriteFileBytes(fileName, bytes);
     FBytes = bytes;
-    // Stray bytes the page keeps now stand where this save put them.
-    FEncoding = WrittenPageEncoding(FEncoding, bytes);
 }
 
 void TfrmHTMLEditor::WriteCopy(const QString &fileName, const TPageEncoding &encoding)
 {
-    WriteFileBytes(fileName, EncodePageFile(meFile->text(), encoding));
+    const QString text = encoding.Strays == FPageSource->Strays() ? meFile->text() : FPageSource->ShownText();
+    WriteFileBytes(fileName, EncodePageFile(text, encoding));
 }
 
 bool TfrmHTMLEditor::SaveFile()

@@ -9,6 +9,7 @@
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
 #include "qvMetatagTextField.h"
+#include "qvPageSourceEdit.h"
 #include "qvToolListModel.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -157,7 +158,8 @@ void TfrmHTMLEditor::RunTool()
 void TfrmHTMLEditor::FillToolLists()
 {
     FSource = meFile->text();
-    const TToolLists lists = BuildToolLists(FParser, FSource);
+    // The lists show the page as a browser does; a stray byte is one character as U+FFFD is.
+    const TToolLists lists = BuildToolLists(FParser, FPageSource->ShownText());
     Rows(lvHeadings)->SetRows(lists.Headings);
     Rows(lvLinks)->SetRows(lists.Links);
     Rows(lvAlts)->SetRows(lists.Images);
@@ -201,7 +203,7 @@ void TfrmHTMLEditor::RunBrokenLinks()
         return;
     FSource = meFile->text();
     const bool unicode = FEncoding.Charset.toUpper().startsWith("UTF");
-    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FSource, FBaseURL, broken, unicode));
+    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FPageSource->ShownText(), FBaseURL, broken, unicode));
     PlaceCaret(lvLinks);
 }
 
@@ -293,7 +295,10 @@ void TfrmHTMLEditor::MarkToolRows()
 {
     meFile->markerDeleteAll();
     const int lastLine = std::max(0, meFile->lines() - 1);
-    meFile->clearIndicatorRange(0, 0, lastLine, meFile->lineLength(lastLine), kProblemText);
+    // By the document's byte positions, as lineLength counts: a character of several bytes
+    // would carry a range of characters into the next line.
+    meFile->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kProblemText);
+    meFile->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, meFile->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     QTreeView *list = ToolList(FTool);
     if (!list)
         return;
@@ -304,7 +309,8 @@ void TfrmHTMLEditor::MarkToolRows()
             continue;
         meFile->markerAdd(line, problems ? kProblemMarker : kRowMarker);
         if (problems)
-            meFile->fillIndicatorRange(line, 0, line, meFile->lineLength(line), kProblemText);
+            meFile->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                  meFile->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line), meFile->lineLength(line));
     }
 }
 
@@ -361,9 +367,11 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
     // A typed character that the file cannot hold so that every browser shows it goes in as a
     // numeric reference.
     const TPageCharacters characters(EncodePageFile(FSource, FEncoding), FEncoding.Charset);
+    // A line typed into a memo ends as the page's lines do.
+    const QString lineBreak = LineBreakOf(FSource);
     const auto setMeta = [&](int field, const THTMLValueText &value, bool httpEquiv) {
         if (fields & field) {
-            const QString source = value.Source(THTMLValuePlace::AttributeValue, characters);
+            const QString source = value.Source(THTMLValuePlace::AttributeValue, characters, lineBreak);
             place(field, FParser.SetMetaSource(MetaName(field), source, httpEquiv), value.Shown());
         }
     };
@@ -470,13 +478,13 @@ void TfrmHTMLEditor::SourceToMetatags()
     FEdited &= FUnplaced;
     const auto fromSource = [this](int field) { return (FUnplaced & field) == 0; };
     const auto meta = [this](const QString &name) {
-        return THTMLValueText::FromSource(FParser.GetMetaSource(name), THTMLValuePlace::AttributeValue);
+        return THTMLValueText::FromSource(FParser.GetMetaSource(name), THTMLValuePlace::AttributeValue, FEncoding.Strays);
     };
     for (const int field : {mfTitle, mfDescription, mfKeywords, mfRobots, mfRefresh})
         if (fromSource(field))
             FElementsRead[field] = field == mfTitle ? FParser.GetTitleElement() : FParser.GetMetaElement(MetaName(field));
     if (fromSource(mfTitle))
-        FTitleText->Show(THTMLValueText::FromSource(FParser.GetTitleSource(), THTMLValuePlace::TitleText));
+        FTitleText->Show(THTMLValueText::FromSource(FParser.GetTitleSource(), THTMLValuePlace::TitleText, FEncoding.Strays));
     // The memos hold their lines with "\n" alone.
     if (fromSource(mfDescription))
         FDescriptionText->Show(meta(QStringLiteral("DESCRIPTION")).WithLineFeeds());

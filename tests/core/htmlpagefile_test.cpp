@@ -59,46 +59,79 @@ TEST(PageFile, ReadsTheCharacterSetItCarriesAndWritesTheSameBytes)
         EXPECT_EQ(page.Encoding.Undetermined, c.undetermined);
         EXPECT_EQ(page.Lossless, c.lossless);
         if (c.text)
-            EXPECT_EQ(page.Text, QString::fromUtf16(c.text));
+            EXPECT_EQ(page.Encoding.Strays.Shown(page.Text), QString::fromUtf16(c.text));
         if (c.lossless)
             EXPECT_EQ(EncodePageFile(page.Text, page.Encoding), c.bytes);
     }
 }
 
-// Catches a UTF-8 page with stray bytes of another set taken for one that cannot be written back,
-// or written with U+FFFD's bytes where they stood: each is written back as it stood when the text
-// around it changed (the title rewritten above it, a line typed below it, a U+FFFD deleted or
-// typed in the same stretch), and a U+FFFD the page held as the character stays EF BF BD.
-TEST(PageFile, StrayBytesOfAUTF8PageAreWrittenBackAsTheyStood)
+// Catches the stray bytes of a UTF-8 page (a Latin-1 "\u00FC" in it) written as U+FFFD or as
+// another line's byte once the text around them changed: line A cut and pasted below line C
+// gave every line another's byte, more than 64 of them deleted at once lost the bytes between
+// there and an edit below, a title typed over and brought back was written as U+FFFD. Each
+// byte is a character of the text of its own, written back as the byte wherever the text takes
+// it; a U+FFFD the page holds, or typed, is U+FFFD.
+TEST(PageFile, StrayBytesOfAUTF8PageTravelWithTheirCharacters)
 {
-    const QByteArray bytes = "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9</title>\n"
-                             "<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n";
+    QByteArray many;
+    for (int i = 0; i < 70; ++i)
+        many += "<p>\xE9</p>\n";
+    const QByteArray bytes = "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9 Men\xFC</title>\n<p>A \xFC</p>\n"
+                             "<p>B \xF6</p>\n<p>C \xE4</p>\n<p>\xEF\xBF\xBD \xE2\x82</p>\n" + many + "<p>last \xF6</p>\n";
     const TPageFileText page = DecodePageFile(bytes);
     ASSERT_TRUE(page.Lossless);
-    ASSERT_EQ(page.Text, QString::fromUtf16(u"<meta charset=\"utf-8\"><title>Caf\uFFFD</title>\n"
-                                            u"<p>M\uFFFDller \uFFFD \uFFFD Stra\uFFFDe</p>\n"));
-    const auto edited = [&](std::initializer_list<std::pair<const char16_t *, const char16_t *>> edits) {
-        QString text = page.Text;
-        for (const auto &[from, to] : edits)
-            text.replace(QString::fromUtf16(from), QString::fromUtf16(to));
-        return EncodePageFile(text, page.Encoding);
+    const TStrayBytes &strays = page.Encoding.Strays;
+    ASSERT_FALSE(strays.IsEmpty());
+    // Shown as a browser shows them, one U+FFFD for each byte.
+    EXPECT_TRUE(strays.Shown(page.Text).startsWith(QString::fromUtf16(
+        u"<meta charset=\"utf-8\"><title>Caf\uFFFD Men\uFFFD</title>\n<p>A \uFFFD</p>\n<p>B \uFFFD</p>\n<p>C \uFFFD</p>\n"
+        u"<p>\uFFFD \uFFFD\uFFFD</p>\n")));
+    const auto written = [&](const QString &text) { return EncodePageFile(text, page.Encoding); };
+    const auto lineAt = [&](const QString &text, const char *start) {
+        const qsizetype from = text.indexOf(QLatin1String(start));
+        return std::pair{from, text.indexOf(u'\n', from) + 1 - from};
     };
-    const QByteArray body = "<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n";
-    EXPECT_EQ(edited({{u"Caf\uFFFD", u"Shop"}}), "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Shop</title>\n" + body);
-    EXPECT_EQ(edited({{u"Caf\uFFFD", u"Shop"}, {u"</p>\n", u"</p>\n<p>new</p>"}}),
-              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Shop</title>\n<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n<p>new</p>");
-    EXPECT_EQ(edited({{u"Caf\uFFFD", u"Caf\uFFFD!"}, {u"</p>\n", u"</p>\n<p>new</p>"}}),
-              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9!</title>\n<p>M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n<p>new</p>");
-    EXPECT_EQ(edited({{u"M\uFFFDller", u"Miller"}}),
-              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9</title>\n<p>Miller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n");
-    EXPECT_EQ(edited({{u"<p>M", u"<p>\uFFFD M"}}),
-              "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Caf\xE9</title>\n<p>\xEF\xBF\xBD M\xFCller \xEF\xBF\xBD \xE2\x82 Stra\xDF" "e</p>\n");
-    // Written, the page is read again with its stray bytes where they now stand.
-    const QByteArray written = edited({{u"Caf\uFFFD", u"Shop"}});
-    const TPageEncoding after = WrittenPageEncoding(page.Encoding, written);
-    QString text = DecodePageFile(written).Text;
-    text.replace(QStringLiteral("Shop"), QStringLiteral("Shops"));
-    EXPECT_EQ(EncodePageFile(text, after), "\xEF\xBB\xBF<meta charset=\"utf-8\"><title>Shops</title>\n" + body);
+    const auto moved = [&](const QString &text, const char *line, const char *below) {
+        QString result = text;
+        const auto [from, length] = lineAt(result, line);
+        const QString cut = result.mid(from, length);
+        result.remove(from, length);
+        const auto [at, size] = lineAt(result, below);
+        return result.insert(at + size, cut);
+    };
+    EXPECT_EQ(written(moved(page.Text, "<p>A", "<p>C")),
+              QByteArray(bytes).replace("<p>A \xFC</p>\n", "").replace("<p>C \xE4</p>\n", "<p>C \xE4</p>\n<p>A \xFC</p>\n"));
+
+    QString deleted = page.Text;
+    const qsizetype from = deleted.indexOf(u"<p>\uFFFD ");
+    deleted.remove(from, deleted.indexOf(u"<p>last") - from).replace(QStringLiteral("last"), QStringLiteral("Last"));
+    EXPECT_EQ(written(deleted), QByteArray(bytes).replace("<p>\xEF\xBF\xBD \xE2\x82</p>\n" + many, "").replace("last", "Last"));
+
+    QString typed = page.Text;
+    typed.replace(typed.indexOf(u"Caf"), 9, QString::fromUtf16(u"\uFFFD x"));
+    EXPECT_EQ(written(typed), QByteArray(bytes).replace("Caf\xE9 Men\xFC", "\xEF\xBF\xBD x"));
+    EXPECT_EQ(written(page.Text), bytes) << "brought back";
+}
+
+// Catches the characters that stand for stray bytes taken from those the page holds itself (an
+// icon font's private-use characters written as stray bytes), and a page that leaves none free
+// taken for one that can be written back.
+TEST(PageFile, StrayBytesStandForCharactersThePageDoesNotHold)
+{
+    const QByteArray icons = "<meta charset=\"utf-8\"><i>\xEE\x80\x80\xEE\x81\xBF</i>"; // U+E000, U+E07F
+    const TPageFileText page = DecodePageFile(icons + "<p>\xE9</p>");
+    ASSERT_TRUE(page.Lossless);
+    EXPECT_TRUE(page.Text.startsWith(QString::fromUtf16(u"<meta charset=\"utf-8\"><i>\uE000\uE07F</i>")));
+    EXPECT_FALSE(page.Encoding.Strays.Holds(u'\uE000'));
+    EXPECT_EQ(page.Encoding.Strays.Shown(page.Text), QString::fromUtf16(u"<meta charset=\"utf-8\"><i>\uE000\uE07F</i><p>\uFFFD</p>"));
+    EXPECT_EQ(EncodePageFile(page.Text + QChar(0xE000), page.Encoding), icons + "<p>\xE9</p>\xEE\x80\x80");
+
+    QString everyBlock;
+    for (char16_t c = 0xE000; c <= 0xF8FF; c += 0x80)
+        everyBlock += QChar(c);
+    const TPageFileText full = DecodePageFile("<meta charset=\"utf-8\">" + everyBlock.toUtf8() + "\xE9");
+    EXPECT_FALSE(full.Lossless);
+    EXPECT_TRUE(full.Encoding.Strays.IsEmpty());
 }
 
 // Catches a character the page's character set lacks written as a substitute without a word.

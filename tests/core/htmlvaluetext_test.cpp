@@ -3,6 +3,7 @@
 #include "QStringPrinter.h"
 #include "html/HTMLCharset.h"
 #include "html/HTMLCommonRuns.h"
+#include "html/HTMLPageFile.h"
 #include "html/HTMLValueHistory.h"
 #include "html/HTMLValueText.h"
 
@@ -139,6 +140,48 @@ TEST(HTMLValueText, LineBreaksShownAsLineFeedsKeepTheirSource)
     EXPECT_EQ(value.Source(kAttribute), S(u"a&ndash;<?= $b ?>\rc!"));
     value.Edit(S(u"a\u2013<?= $b ?>\n\nc!"), 13);
     EXPECT_EQ(value.Source(kAttribute), S(u"a&ndash;<?= $b ?>\n\nc!")) << "a lone \"\\r\" before a typed line feed";
+}
+
+// Catches a line break typed into a memo written as "\n" on a page whose lines end otherwise:
+// it ends as the page's lines do ("\r\n", "\r"), the line breaks read as they were read.
+TEST(HTMLValueText, ATypedLineBreakIsThePagesOwn)
+{
+    for (const char16_t *lineBreak : {u"\r\n", u"\r", u"\n"}) {
+        THTMLValueText value = THTMLValueText::FromSource(S(u"a\nb"), kAttribute).WithLineFeeds();
+        value.Edit(S(u"a\nb\nc"), 4);
+        EXPECT_EQ(value.Source(kAttribute, {}, S(lineBreak)), S(u"a\nb") + S(lineBreak) + u'c');
+    }
+}
+
+// Catches a stray byte of the page (a Latin-1 "\u00E9" in a UTF-8 page) shown in a field as the
+// character that stands for it, or written as U+FFFD after an undo, a paste of the field's own
+// cut or an edit beside it, and a U+FFFD typed written as a byte: the byte is a piece of the
+// value shown as U+FFFD, in code too.
+TEST(HTMLValueText, AStrayByteIsAPieceShownAsReplacementCharacter)
+{
+    const TPageFileText page = DecodePageFile("<meta charset=\"utf-8\">Caf\xE9 <?= \"\xFC\" ?>");
+    const QString source = page.Text.mid(22);
+    const THTMLValueText read = THTMLValueText::FromSource(source, kTitle, page.Encoding.Strays);
+    EXPECT_EQ(read.Shown(), S(u"Caf\uFFFD <?= \"\uFFFD\" ?>"));
+    EXPECT_TRUE(read.WritesPiecesAsRead(kTitle));
+
+    THTMLValueHistory history(read);
+    history.Follow(S(u"x"), 1, false);
+    history.Follow(read.Shown(), 0, true);
+    EXPECT_EQ(history.Value().Source(kTitle), source) << "undone";
+    const THTMLValueText cut = history.Value().Mid(0, 4);
+    history.Follow(S(u" <?= \"\uFFFD\" ?>"), 0, false, {cut});
+    const QString pasted = S(u" <?= \"\uFFFD\" ?>Caf\uFFFD");
+    history.Follow(pasted, pasted.size(), false, {cut});
+    EXPECT_EQ(history.Value().Source(kTitle), source.mid(4) + source.left(4)) << "cut and pasted";
+
+    THTMLValueText edited = read;
+    edited.Edit(S(u"Caf\uFFFD! \uFFFD<?= \"\uFFFD\" ?>"), 7);
+    EXPECT_EQ(EncodePageFile(edited.Source(kTitle), page.Encoding), "Caf\xE9! \xEF\xBF\xBD<?= \"\xFC\" ?>");
+    // Pasted from another program, the character that stands for a byte is that character.
+    const QChar foreign = page.Encoding.Strays.Character(0xE9);
+    edited.Edit(edited.Shown() + foreign);
+    EXPECT_TRUE(edited.Source(kTitle).endsWith(QStringLiteral("?>&#%1;").arg(foreign.unicode())));
 }
 
 // One step of a field: a change of its text, the caret behind the change, and whether the field

@@ -428,6 +428,26 @@ TEST(MetaProjInsert, FileKeepsItsCharacterSetAndItsOtherBytes)
     }
 }
 
+// Catches the stray bytes of a UTF-8 page (Latin-1 letters in it) written as U+FFFD or as
+// another element's byte where Insert moves the METAs that hold them into its block ahead of
+// the title: each stays with its META, the others where they stood; the log shows U+FFFD.
+TEST(MetaProjInsert, StrayBytesOfAUTF8PageStayWithTheirElements)
+{
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    const QByteArray head = "<html>\n<head>\n<meta charset=\"utf-8\">\n";
+    const QByteArray rest = "</head>\n<body>Stra\xDF" "e</body>\n</html>\n";
+    const QByteArray page = head + "<title>Caf\xE9</title>\n<meta name=\"author\" content=\"M\xFCller\">\n"
+                            "<meta name=\"keywords\" content=\"\xE4, \xF6\">\n<meta name=\"robots\" content=\"<?= $r ?> \xFC\">\n" + rest;
+    QTemporaryDir folder;
+    TInsertNotes notes;
+    EXPECT_EQ(InsertedInto(project, folder.filePath("page.html"), page, &notes),
+              head + "<meta name=\"author\" content=\"M\xFCller\" />\n<meta name=\"keywords\" content=\"\xE4, \xF6\" />\n"
+                     "<meta name=\"description\" content=\"New\" />\n<title>Caf\xE9</title>\n"
+                     "<meta name=\"robots\" content=\"<?= $r ?> \xFC\">\n" + rest);
+    EXPECT_EQ(notes.Kept, QStringList{QString::fromUtf16(u"<meta name=\"robots\" content=\"<?= $r ?> \uFFFD\">")});
+}
+
 // Catches a UTF-16 page written back in another character set or cut, and one whose bytes do
 // not read as UTF-16 written with generated lines of single bytes: a page is written in UTF-16
 // with its byte order mark, whole; one that cannot be written back as read is left alone.

@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -615,16 +616,20 @@ std::function<void(QWidget *)> PastedAtTheEnd(int count, Qt::Key cutOrCopy)
     };
 }
 
-// The editor open on a page's Metatags page, active, so that its fields take the keys and the
-// clipboard as a user's window does.
-void OpenMetatags(TfrmHTMLEditor &form, const QString &page)
+// The editor open on a page's HTML tab (0) or Metatags page (1), active, so that its source and
+// fields take the keys and the clipboard as a user's window does.
+void OpenOnTab(TfrmHTMLEditor &form, const QString &page, int tab)
 {
     form.InitializeFile(page);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.PageControl->setCurrentIndex(1);
+    form.PageControl->setCurrentIndex(tab);
+    if (tab == 0)
+        form.meFile->setFocus();
 }
+
+void OpenMetatags(TfrmHTMLEditor &form, const QString &page) { OpenOnTab(form, page, 1); }
 
 // Catches an undo, a redo or a Backspace undone that brings the server's code back as typed
 // text (Save wrote "<title>&lt;?php echo $t; ?&gt;</title>", every page of the template showing
@@ -1126,7 +1131,9 @@ TEST_F(HTMLEditorWindow, AStrayByteInAUTF8PageStaysAsItStood)
     const NoMessageBox none;
     form.InitializeFile(page);
     ASSERT_FALSE(form.meFile->isReadOnly()) << none.Text().toStdString();
-    EXPECT_TRUE(form.meFile->text().contains(QString::fromUtf16(u"<p>Men\uFFFD</p><p>Caf\u00E9</p>")));
+    form.meFile->selectAll();
+    form.meFile->copy();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QString::fromUtf16(u"<p>Men\uFFFD</p><p>Caf\u00E9</p>")));
     form.PageControl->setCurrentIndex(1);
     TypeInto(form.edtTitle, QString::fromUtf16(u"Men\u00FC"), -1);
     EXPECT_TRUE(form.SaveFile());
@@ -1137,6 +1144,187 @@ TEST_F(HTMLEditorWindow, AStrayByteInAUTF8PageStaysAsItStood)
     EXPECT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), QByteArray(titled).replace("Caf\xC3\xA9", "Caf\xC3\xA9 cr\xC3\xA8me"));
     EXPECT_TRUE(none.Text().isEmpty()) << none.Text().toStdString();
+}
+
+// A UTF-8 page with stray bytes of another set (Latin-1 letters) in its title, its description
+// and three lines of its body.
+const QByteArray kStrayHead = "<html><head><meta charset=\"utf-8\">\n<title>Caf\xE9 Men\xFC</title>\n"
+                              "<meta name=\"description\" content=\"Caf\xE9 Men\xFC\">\n</head>\n<body>\n";
+const QByteArray kStrayLines = "<p>A \xFC</p>\n<p>B \xF6</p>\n<p>C \xE4</p>\n";
+
+// Catches a title or description holding stray bytes written as U+FFFD (EF BF BD) after Ctrl+A,
+// a letter, Ctrl+S, Ctrl+Z, Ctrl+S: the undo brought back U+FFFD, which the page saved before
+// no longer held bytes for. The bytes go with the field's value: the page comes back byte for
+// byte, a redo gives the typed value again, and the body's bytes stay throughout.
+TEST_F(HTMLEditorWindow, StrayBytesOfAFieldComeBackWithItsUndo)
+{
+    const QByteArray original = kStrayHead + kStrayLines + "</body></html>\n";
+    for (const bool description : {false, true}) {
+        SCOPED_TRACE(description ? "description" : "title");
+        const QString path = File("page.html", original);
+        TfrmHTMLEditor form;
+        OpenMetatags(form, path);
+        QWidget *field = description ? static_cast<QWidget *>(form.memDescription) : form.edtTitle;
+        EXPECT_EQ(description ? form.memDescription->toPlainText() : form.edtTitle->text(),
+                  QString::fromUtf16(u"Caf\uFFFD Men\uFFFD"));
+        TypeInto(field, "x", -1);
+        PressSave(field);
+        const QByteArray typed = ReadBytes(path);
+        EXPECT_EQ(typed.count("\xE9"), 1) << typed.toStdString();
+        EXPECT_TRUE(typed.contains(kStrayLines));
+
+        PressStandardKey(field, QKeySequence::Undo);
+        PressSave(field);
+        EXPECT_EQ(ReadBytes(path), original);
+        PressStandardKey(field, QKeySequence::Redo);
+        PressSave(field);
+        EXPECT_EQ(ReadBytes(path), typed);
+    }
+}
+
+// Catches the stray bytes of the HTML tab's lines written as U+FFFD or as another line's byte:
+// a deleted line brought back by Ctrl+Z after a save, line A cut and pasted below line C (each
+// line got another's byte), more than 64 deleted at once and a line typed below (every byte
+// between was lost); and a U+FFFD typed or pasted from another program, or the private-use
+// character that stands for a byte pasted from there, written as a byte. What the cut gives
+// other programs shows U+FFFD.
+TEST_F(HTMLEditorWindow, StrayBytesOnTheHTMLTabTravelWithTheirCharacters)
+{
+    QByteArray many; // lines 8 to 77, behind A, B and C on lines 5 to 7
+    for (int i = 0; i < 70; ++i)
+        many += "<p>\xE9</p>\n";
+    const QByteArray tail = "<p>last \xF6</p>\n</body></html>\n";
+    const QByteArray original = kStrayHead + kStrayLines + many + tail;
+    const auto key = [](TfrmHTMLEditor &form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form.meFile, key, modifiers);
+    };
+    const struct {
+        const char *what;
+        std::function<void(TfrmHTMLEditor &)> keys;
+        QByteArray written;
+    } cases[] = {
+        {"line B deleted, saved, brought back",
+         [&](TfrmHTMLEditor &form) {
+             form.meFile->setSelection(6, 0, 7, 0);
+             key(form, Qt::Key_Delete);
+             PressSave(form.meFile);
+             EXPECT_EQ(ReadBytes(form.FLocalFile), QByteArray(original).replace("<p>B \xF6</p>\n", ""));
+             PressStandardKey(form.meFile, QKeySequence::Undo);
+         },
+         original},
+        {"line A cut and pasted below line C",
+         [&](TfrmHTMLEditor &form) {
+             form.meFile->setSelection(5, 0, 6, 0);
+             key(form, Qt::Key_X, Qt::ControlModifier);
+             EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"<p>A \uFFFD</p>\n"));
+             form.meFile->setCursorPosition(7, 0);
+             key(form, Qt::Key_V, Qt::ControlModifier);
+         },
+         kStrayHead + "<p>B \xF6</p>\n<p>C \xE4</p>\n<p>A \xFC</p>\n" + many + tail},
+        {"70 lines deleted at once, the last line typed in",
+         [&](TfrmHTMLEditor &form) {
+             form.meFile->setSelection(5, 0, 75, 0);
+             key(form, Qt::Key_Delete);
+             form.meFile->setCursorPosition(8, 0);
+             qv::test::TypeCharacters(form.meFile, "!");
+         },
+         kStrayHead + "<p>\xE9</p>\n<p>\xE9</p>\n<p>\xE9</p>\n!" + tail},
+        {"U+FFFD typed and pasted from another program, and the character that stands for a byte",
+         [&](TfrmHTMLEditor &form) {
+             form.meFile->setCursorPosition(5, 3);
+             qv::test::TypeCharacters(form.meFile, QString::fromUtf16(u"\uFFFD"));
+             // U+E069 stands for E9 in a page that holds no private-use character.
+             QApplication::clipboard()->setText(QString::fromUtf16(u"\uFFFD\uE069"));
+             key(form, Qt::Key_V, Qt::ControlModifier);
+         },
+         QByteArray(original).replace("<p>A ", "<p>\xEF\xBF\xBD\xEF\xBF\xBD&#57449;A ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = File("page.html", original);
+        TfrmHTMLEditor form;
+        ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+        ASSERT_FALSE(form.meFile->isReadOnly());
+        c.keys(form);
+        PressSave(form.meFile);
+        EXPECT_EQ(ReadBytes(path), c.written);
+        EXPECT_FALSE(form.FModified);
+    }
+}
+
+// Catches readers of the HTML tab's text that show the characters standing for stray bytes
+// (the tool lists, a search) instead of U+FFFD, and a U+FFFD searched for that finds no stray
+// byte.
+TEST_F(HTMLEditorWindow, StrayBytesShowAsReplacementCharactersWherever)
+{
+    const QString path = File("page.html", "<html><head><meta charset=\"utf-8\"></head>\n<body>\n<h1>Caf\xE9</h1>\n"
+                                           "<a href=\"a.html\">M\xFCller</a>\n</body></html>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(path);
+    form.SetMode(2);
+    ASSERT_EQ(form.lvHeadings->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(form.lvHeadings, 0, 1), QString::fromUtf16(u"Caf\uFFFD"));
+    form.SetMode(3);
+    ASSERT_EQ(form.lvLinks->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(form.lvLinks, 0, 1), QString::fromUtf16(u"M\uFFFDller"));
+
+    // Selected, the heading is what the search looks for; from the top, it finds it again.
+    form.PageControl->setCurrentIndex(0);
+    form.meFile->setSelection(2, 4, 2, 8);
+    form.Action(QStringLiteral("acFind"))->trigger();
+    QLineEdit *findWhat = nullptr;
+    for (QDialog *dialog : form.findChildren<QDialog *>())
+        if (dialog->isVisible())
+            findWhat = dialog->findChild<QLineEdit *>();
+    ASSERT_TRUE(findWhat);
+    EXPECT_EQ(findWhat->text(), QString::fromUtf16(u"Caf\uFFFD"));
+    form.meFile->setCursorPosition(0, 0);
+    form.Action(QStringLiteral("acFindNext"))->trigger();
+    int fromLine = -1, fromIndex = -1, toLine = -1, toIndex = -1;
+    form.meFile->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
+    EXPECT_EQ(std::vector({fromLine, fromIndex, toLine, toIndex}), std::vector({2, 4, 2, 8}));
+
+    // The next page opened has characters of its own there (the editor crashed while it forgot
+    // the last page's).
+    const QString icons = File("icons.html", "<i>\xEE\x80\x80</i>\n");
+    form.InitializeFile(icons);
+    EXPECT_EQ(form.meFile->text(), QString::fromUtf16(u"<i>\uE000</i>\n"));
+    form.meFile->selectAll();
+    form.meFile->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"<i>\uE000</i>\n"));
+}
+
+// Catches a Return on the HTML tab of a CRLF page inserting a lone LF, and line breaks pasted
+// there or typed into the description ending otherwise than the page's lines: each ends as the
+// page's lines do, "\r\n", "\n" or "\r", and the page keeps no other.
+TEST_F(HTMLEditorWindow, LineBreaksTypedOrPastedEndAsThePagesLines)
+{
+    for (const QByteArray eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        SCOPED_TRACE(eol == "\r\n" ? "CRLF" : eol == "\n" ? "LF" : "CR");
+        const QByteArray original = "<html><head>" + eol + "<meta name=\"description\" content=\"About\">" + eol + "</head>"
+                                    + eol + "<body>x</body>" + eol + "</html>" + eol;
+        const QString path = File("page.html", original);
+        TfrmHTMLEditor form;
+        ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+        form.meFile->setCursorPosition(3, 0);
+        qv::test::TypeCharacters(form.meFile, "a");
+        QTest::keyClick(form.meFile, Qt::Key_Return);
+        QApplication::clipboard()->setText("b\nc\r\nd\r");
+        QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+        PressSave(form.meFile);
+        const QByteArray typed = QByteArray(original).replace("<body>", "a" + eol + "b" + eol + "c" + eol + "d" + eol + "<body>");
+        EXPECT_EQ(ReadBytes(path), typed);
+
+        form.PageControl->setCurrentIndex(1);
+        ToTheEnd(form.memDescription);
+        QTest::keyClick(form.memDescription, Qt::Key_Return);
+        qv::test::TypeCharacters(form.memDescription, "more");
+        PressSave(form.memDescription);
+        const QByteArray saved = ReadBytes(path);
+        EXPECT_TRUE(saved.contains("content=\"About" + eol + "more\"")) << saved.toStdString();
+        EXPECT_EQ(saved.count(eol), typed.count(eol) + 1) << "no other line break";
+        EXPECT_EQ(saved.count('\n') + saved.count('\r'), (typed.count(eol) + 1) * eol.size());
+    }
 }
 
 const QString kHeadNotFound = "Head section not found: the page has no head for the title and META tags you typed, "
@@ -1319,6 +1507,27 @@ TEST_F(HTMLEditorWindow, BrokenLinksListEachOccurrence)
     EXPECT_EQ(line, 1);
     EXPECT_EQ(index, 3);
     EXPECT_EQ(form.lvLinks->currentIndex().row(), 0);
+}
+
+// Catches the white text of a broken link's line carried into the next line by the bytes of
+// its characters beyond ASCII (a stray byte's character is three): "<p>next" showed "ext".
+TEST_F(HTMLEditorWindow, AProblemLinesMarkEndsWithTheLine)
+{
+    const QString page = File("page.html", "<html><head><meta charset=\"utf-8\"></head><body>\n"
+                                           "<a href=\"gone.html\">M\xFCller caf\xC3\xA9</a>\n<p>next</p>\n</body></html>\n");
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.FBaseURL = "http://site.test/page.html";
+    form.FExtraData = "http://site.test/gone.html";
+    form.SetMode(16);
+    ASSERT_EQ(form.lvLinks->model()->rowCount(), 1);
+    const auto marked = [&](int line, int index) {
+        return form.meFile->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, 0UL, long(form.meFile->positionFromLineIndex(line, index)));
+    };
+    EXPECT_NE(marked(1, 0), 0);
+    EXPECT_NE(marked(1, 33), 0) << "the line's last character";
+    for (int index = 0; index < 9; ++index)
+        EXPECT_EQ(marked(2, index), 0) << "next line, index " << index;
 }
 
 // Catches heading, link and ALT texts shown with references left as written or an address's

@@ -1,5 +1,5 @@
-// The HTML editor's Metatags fields with the clipboard and the selection of a real X server
-// (run by tests/support/run-on-xvfb), which the offscreen platform does not have: another
+// The HTML editor's Metatags fields and source with the clipboard and the selection of a real X
+// server (run by tests/support/run-on-xvfb), which the offscreen platform does not have: another
 // program's copy, and the middle click's paste of the selection.
 
 #include "OtherProgramsCopies.h"
@@ -8,6 +8,9 @@
 
 #include "editor/qvHTMLEditor.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -94,6 +97,38 @@ TEST(MetatagClipboard, ACutPastedAfterAClipboardManagerTookItOverStaysCode)
 
     ASSERT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), QByteArray(original).replace("<?= $t ?> | My Shop of Things", " | My Shop of Things<?= $t ?>"));
+}
+
+// Catches a line of the HTML tab holding a stray byte (a Latin-1 "\u00FC" in a UTF-8 page) cut
+// and pasted back as U+FFFD because a clipboard manager took the clipboard over with the text
+// the cut gave other programs (U+FFFD, never the character that stands for the byte in the
+// editor): a paste of that text is the cut line, byte and all. Another program's copy holding
+// U+FFFD is U+FFFD.
+TEST(MetatagClipboard, ALineCutOnTheHTMLTabKeepsItsStrayByteWhoeverHoldsTheClipboard)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    const QByteArray original = "<html><head><meta charset=\"utf-8\"></head>\n<body>\n<p>A \xFC</p>\n<p>B</p>\n</body></html>\n";
+    qv::TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(form, page, original));
+    form.PageControl->setCurrentIndex(0);
+    form.meFile->setFocus();
+    form.meFile->setSelection(2, 0, 3, 0);
+    QTest::keyClick(form.meFile, Qt::Key_X, Qt::ControlModifier);
+    const std::string cut = "<p>A \xEF\xBF\xBD</p>\n";
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), cut);
+
+    qv::test::FakeClipboardOwner manager({{"UTF8_STRING", cut}, {"STRING", cut}});
+    qv::test::OfferBy(manager);
+    form.meFile->setCursorPosition(3, 0);
+    QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+    qv::test::FakeClipboardOwner other({{"UTF8_STRING", "\xEF\xBF\xBD"}, {"STRING", "?"}});
+    qv::test::OfferBy(other);
+    QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), "<html><head><meta charset=\"utf-8\"></head>\n<body>\n<p>B</p>\n<p>A \xFC</p>\n"
+                               "\xEF\xBF\xBD</body></html>\n");
 }
 
 } // namespace
