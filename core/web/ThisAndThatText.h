@@ -32,13 +32,13 @@ QByteArray URLEncode(const QByteArray &Bytes);
 QByteArray URLEncodeText(const QString &Text, bool UTF8);
 // "%%" and "%xx" give one byte, "+" a blank; a "%" without two hex digits stays.
 QByteArray URLDecode(const QByteArray &Bytes);
-QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8);
-// Percent escapes, then named and numeric entities (numeric ones as DecodeNumericEntities).
-QString URLDecodeText(const QString &Text, bool UTF8);
-// An attribute value of a page read as single bytes, as a browser reads it: re-read as UTF-8
-// when UTF8 (else as the ANSI code page), then named and numeric references decoded as
-// URLDecodeText does; percent escapes stay, so an address keeps the escapes it was written with.
-QString DecodeAttributeValue(const QString &Text, bool UTF8);
+// Percent escapes of a text of characters: "+" is a blank, "%%" one "%", a "%" without two hex
+// digits stays, and a run of escaped bytes reads as UTF-8 when it is UTF-8 (as browsers show an
+// address), else in Charset (Windows-1252 when none is named).
+QString PercentDecodeText(QStringView Text, QByteArrayView Charset = {});
+// An address of a page for reading: percent escapes as PercentDecodeText, then named and
+// numeric references (as DecodeNumericEntities).
+QString URLDecodeText(const QString &Text, QByteArrayView Charset = {});
 
 // A page declares UTF-8 (charset=utf-8" or charset="utf-8") or starts with the UTF-8 mark.
 bool IsUTF8Text(const QByteArray &Bytes);

@@ -200,8 +200,7 @@ void TfrmHTMLEditor::RunBrokenLinks()
     if (broken.isEmpty())
         return;
     FSource = meFile->text();
-    const bool unicode = FEncoding.Charset.toUpper().startsWith("UTF");
-    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FSource, FBaseURL, broken, unicode));
+    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FSource, FBaseURL, broken, FEncoding.Charset));
     PlaceCaret(lvLinks);
 }
 
