@@ -294,7 +294,7 @@ bool IsUTF8String(const QString &Text)
     return head.contains(QStringLiteral("charset=utf-8\"")) || head.contains(QStringLiteral("charset=\"utf-8\""));
 }
 
-void LoadTextFile(QStringList &Strings, const QString &FileName)
+void LoadTextFile(QStringList &Strings, const QString &FileName, QByteArrayView ContentType)
 {
     Strings.clear();
     QFile file(FileName);
@@ -303,7 +303,7 @@ void LoadTextFile(QStringList &Strings, const QString &FileName)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return;
-    QString text = DecodeHTML(bytes);
+    QString text = DecodeHTML(bytes, ContentType);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (text.endsWith(u'\n'))
         text.chop(1);

@@ -44,8 +44,9 @@ QString URLDecodeText(const QString &Text, QByteArrayView Charset = {});
 bool IsUTF8Text(const QByteArray &Bytes);
 bool IsUTF8Head(const QByteArray &Bytes);   // the same within the first 128 bytes
 bool IsUTF8String(const QString &Text);      // the same on text read as ANSI
-// Fills Strings with a page file's lines, decoded as a browser decodes it; empty on failure.
-void LoadTextFile(QStringList &Strings, const QString &FileName);
+// Fills Strings with a page file's lines, decoded as a browser decodes it (served with
+// ContentType, when it is known); empty on failure.
+void LoadTextFile(QStringList &Strings, const QString &FileName, QByteArrayView ContentType = {});
 
 bool IsValidEmail(const QString &Text);
 

@@ -133,13 +133,15 @@ TEST(TextHelpers, LoadTextFileChoosesTheDecoding)
 }
 
 // Catches a cached page's source shown by a rule of its own: a windows-1251 page whose META
-// stands behind a long comment shown as Windows-1252, a UTF-8 page with a stray byte shown empty.
+// stands behind a long comment shown as Windows-1252, a UTF-8 page with a stray byte shown empty,
+// the Content-Type the page was served with passed over.
 TEST(TextHelpers, LoadTextFileReadsAPageAsABrowserDoes)
 {
-    const struct { const char *what; QByteArray bytes; const char16_t *line; } cases[] = {
+    const struct { const char *what; QByteArray bytes; const char *contentType; const char16_t *line; } cases[] = {
         {"META behind a long comment", "<!--" + QByteArray(1100, ' ') + "--><meta charset=\"windows-1251\">\n\xCC\xE8\xF0",
-         u"\u041C\u0438\u0440"},
-        {"UTF-8 with a stray byte", "<meta charset=\"utf-8\">\nM\xFCller \xC3\xA9", u"M\uFFFDller \u00E9"},
+         "", u"\u041C\u0438\u0440"},
+        {"UTF-8 with a stray byte", "<meta charset=\"utf-8\">\nM\xFCller \xC3\xA9", "", u"M\uFFFDller \u00E9"},
+        {"charset of the Content-Type", "<p>\n\xCC\xE8\xF0", "text/html; charset=windows-1251", u"\u041C\u0438\u0440"},
     };
     const QString file = qv::test::TestHome() + QStringLiteral("/page.html");
     for (const auto &c : cases) {
@@ -149,7 +151,7 @@ TEST(TextHelpers, LoadTextFileReadsAPageAsABrowserDoes)
         f.write(c.bytes);
         f.close();
         QStringList lines;
-        LoadTextFile(lines, file);
+        LoadTextFile(lines, file, c.contentType);
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(lines[1], QString::fromUtf16(c.line));
     }
