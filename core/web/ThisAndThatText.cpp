@@ -80,11 +80,6 @@ QString DecodeUTF8OrEmpty(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-bool HasUTF8Marker(const QByteArray &lowered)
-{
-    return lowered.contains("charset=utf-8\"") || lowered.contains("charset=\"utf-8\"");
-}
-
 bool IsAtomChar(char16_t c)
 {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
@@ -274,24 +269,6 @@ QString URLDecodeText(const QString &Text, QByteArrayView Charset)
     if (!Text.contains(u'%') && !Text.contains(u'+'))
         return DecodeAllRefs(Text);
     return DecodeAllRefs(PercentDecodeText(Text, Charset));
-}
-
-bool IsUTF8Text(const QByteArray &Bytes)
-{
-    return Bytes.startsWith("\xEF\xBB\xBF") || HasUTF8Marker(Bytes.toLower());
-}
-
-bool IsUTF8Head(const QByteArray &Bytes)
-{
-    return Bytes.startsWith("\xEF\xBB\xBF") || HasUTF8Marker(Bytes.left(128).toLower());
-}
-
-bool IsUTF8String(const QString &Text)
-{
-    if (Text.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
-        return true;
-    const QString head = Text.left(128).toLower();
-    return head.contains(QStringLiteral("charset=utf-8\"")) || head.contains(QStringLiteral("charset=\"utf-8\""));
 }
 
 void LoadTextFile(QStringList &Strings, const QString &FileName, QByteArrayView ContentType)

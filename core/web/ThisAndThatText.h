@@ -1,7 +1,7 @@
 #pragma once
 // Text helpers of the web utility library: the single-byte ("ANSI") code page, entity and
-// URL escapes, UTF-8 page detection, e-mail syntax, longest common substring and the text
-// checksum. Free of shared writable state; safe on any thread.
+// URL escapes, e-mail syntax, longest common substring and the text checksum. Free of shared
+// writable state; safe on any thread. A page's character set is DetectHTMLCharset's to tell.
 
 #include "html/htmlmisc.h"
 
@@ -40,10 +40,6 @@ QString PercentDecodeText(QStringView Text, QByteArrayView Charset = {});
 // numeric references (as DecodeNumericEntities).
 QString URLDecodeText(const QString &Text, QByteArrayView Charset = {});
 
-// A page declares UTF-8 (charset=utf-8" or charset="utf-8") or starts with the UTF-8 mark.
-bool IsUTF8Text(const QByteArray &Bytes);
-bool IsUTF8Head(const QByteArray &Bytes);   // the same within the first 128 bytes
-bool IsUTF8String(const QString &Text);      // the same on text read as ANSI
 // Fills Strings with a page file's lines, decoded as a browser decodes it (served with
 // ContentType, when it is known); empty on failure.
 void LoadTextFile(QStringList &Strings, const QString &FileName, QByteArrayView ContentType = {});

@@ -99,20 +99,6 @@ TEST(TextHelpers, URLDecodeTextReadsTheCharactersOfAPage)
     }
 }
 
-TEST(TextHelpers, UTF8Detection)
-{
-    const QByteArray meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=UTF-8\">";
-    EXPECT_TRUE(IsUTF8Head(meta));
-    EXPECT_TRUE(IsUTF8Head("<meta charset=\"utf-8\">"));
-    EXPECT_TRUE(IsUTF8Head("\xEF\xBB\xBFplain"));
-    EXPECT_FALSE(IsUTF8Head("<meta content=\"text/html; charset=utf-8;\">"));
-    const QByteArray late = QByteArray(200, ' ') + meta;
-    EXPECT_FALSE(IsUTF8Head(late));
-    EXPECT_TRUE(IsUTF8Text(late));
-    EXPECT_TRUE(IsUTF8String(QStringLiteral("\u00EF\u00BB\u00BFtext")));
-    EXPECT_TRUE(IsUTF8String(QString::fromLatin1(meta)));
-}
-
 TEST(TextHelpers, LoadTextFileChoosesTheDecoding)
 {
     const QString utf8File = qv::test::TestHome() + QStringLiteral("/utf8.txt");

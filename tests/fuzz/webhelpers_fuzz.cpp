@@ -47,9 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)XMLEncode(text);
     (void)HTMLEncode(text);
     (void)AnsiToString(bytes);
-    (void)IsUTF8Text(bytes);
-    (void)IsUTF8Head(bytes);
-    (void)IsUTF8String(text);
     (void)IsValidEmail(text);
     (void)LongestCommonSubstring(text.left(512), url.left(512));
     (void)StrCRC32(text);
