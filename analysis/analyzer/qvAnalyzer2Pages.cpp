@@ -355,7 +355,8 @@ void TfrmAnalyzer2::LoadPageSource(TXMLUrlItem *record)
         record->CachedFile = file;
     }
     QStringList lines;
-    LoadTextFile(lines, record->CachedFile);
+    // Read as the crawl read it, with the Content-Type its server sent.
+    LoadTextFile(lines, record->CachedFile, record->ContentType.toLatin1());
     meFile->setText(lines.join(u'\n'));
 }
 

@@ -135,6 +135,18 @@ int RunHTMLTidy(const QString &fileName, const QString &encoding)
     return RunTidyProgram(QStringLiteral("tidy"), fileName, encoding, kTidyTimeLimitMs);
 }
 
+QString TidyInputEncoding(const QByteArray &charset)
+{
+    static const std::pair<const char *, const char *> kKnown[] = {
+        {"UTF-8", "utf8"},       {"UTF-16LE", "utf16le"},   {"UTF-16BE", "utf16be"},
+        {"ISO-2022-JP", "iso2022"}, {"Shift_JIS", "shiftjis"}, {"Big5", "big5"},
+    };
+    for (const auto &[name, tidyName] : kKnown)
+        if (charset == name)
+            return QString::fromLatin1(tidyName);
+    return QStringLiteral("latin1");
+}
+
 QString ResolveSoundFile(const QString &entry, const QString &mediaFolder)
 {
     const QString file = entry.trimmed();

@@ -23,6 +23,9 @@ constexpr int kTidyTimeLimitMs = 60000;
 // errors and warnings goes to TidyErrorsFileName(). 0 when tidy finished in time.
 // The error list lives in a folder of this process only, never in the shared temp folder.
 int RunHTMLTidy(const QString &fileName, const QString &encoding);
+// tidy's name of the input encoding for a page in this character set (DetectHTMLCharset's
+// name): the sets tidy reads as they are, "latin1" for every other, whose markup it reads alike.
+QString TidyInputEncoding(const QByteArray &charset);
 int RunTidyProgram(const QString &program, const QString &fileName, const QString &encoding, int timeLimitMs);
 QString TidyErrorsFileName();
 // The same with the list going to a file of the caller's choice, for runs that overlap; a run

@@ -154,17 +154,19 @@ QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType)
     return Detect(bytes, contentType, nullptr);
 }
 
-QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType)
+QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType, QByteArray *charset)
 {
     QString utf8Text;
-    const QByteArray charset = Detect(bytes, contentType, &utf8Text);
+    const QByteArray name = Detect(bytes, contentType, &utf8Text);
+    if (charset)
+        *charset = name;
     if (!utf8Text.isNull() || bytes.isEmpty())
         return utf8Text;
-    if (charset == "UTF-8") {
+    if (name == "UTF-8") {
         const bool mark = bytes.startsWith("\xEF\xBB\xBF");
         return DecodeUTF8(QByteArrayView(bytes).sliced(mark ? 3 : 0));
     }
-    QStringDecoder decoder(charset.constData());
+    QStringDecoder decoder(name.constData());
     return decoder.decode(bytes);
 }
 

@@ -46,8 +46,9 @@ QByteArray DeclaredHTMLCharset(QByteArrayView bytes);
 // The name of the character set the bytes are decoded with ("UTF-8", "windows-1252", ...).
 QByteArray DetectHTMLCharset(QByteArrayView bytes, QByteArrayView contentType = {});
 
-// The page as text; a byte order mark is dropped.
-QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType = {});
+// The page as text; a byte order mark is dropped. *charset, when given, receives the name of the
+// character set it was decoded with (DetectHTMLCharset's answer).
+QString DecodeHTML(const QByteArray &bytes, QByteArrayView contentType = {}, QByteArray *charset = nullptr);
 
 // UTF-8 read as browsers read it: each stretch that is no UTF-8 (the longest start of a
 // sequence, or a single byte) shows as one U+FFFD. *stood, when given, receives for each U+FFFD

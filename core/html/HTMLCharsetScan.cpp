@@ -1,10 +1,11 @@
 // The search of a page's bytes for the META that names its character set, as Chromium runs it:
 // its HTML tokenizer reads the bytes as single bytes (every ASCII-based character set reads tags
 // alike), passes over comments, the attributes of every other tag and the text of TITLE,
-// TEXTAREA, SCRIPT, STYLE and their kin, so a "<meta charset" written in any of those counts
-// for nothing. A META counts by its charset attribute, or by http-equiv="Content-Type" together
-// with a content that names a charset ("text/html; charset=koi8-r"); a META whose label names no
-// character set we can read is passed over. The search reads the first 1024 bytes, and goes on
+// TEXTAREA, SCRIPT, STYLE, NOEMBED and their kin, so a "<meta charset" written in any of those
+// counts for nothing. A META counts by its charset attribute, or, when it has none, by
+// http-equiv="Content-Type" together with a content that names a charset ("text/html;
+// charset=koi8-r"): a charset attribute, even an empty one, leaves the content unread. A META
+// whose label names no character set we can read is passed over. The search reads the first 1024 bytes, and goes on
 // while only head elements (and text or comments) have come, since many pages declare their
 // character set behind long scripts or comments.
 // Deliberately simpler than Chromium: a script's text ends at its first "</script" (the escaped
@@ -42,7 +43,7 @@ bool KeepsTheHeadOpen(QByteArrayView name, bool endTag)
 // Elements whose text the tokenizer reads as text up to their end tag.
 bool HoldsRawText(QByteArrayView name)
 {
-    return IsAmongNames(name, {"title", "textarea", "script", "style", "xmp", "iframe", "noframes"});
+    return IsAmongNames(name, {"title", "textarea", "script", "style", "xmp", "iframe", "noframes", "noembed"});
 }
 
 struct TScanTag {
@@ -104,7 +105,7 @@ QByteArray EncodingOfMeta(const TScanTag &meta)
         } else if (name == "charset") { // the last one counts, as in Chromium
             label = value;
             fromCharset = true;
-        } else if (name == "content" && label.isEmpty()) {
+        } else if (name == "content" && !fromCharset && label.isEmpty()) {
             label = CharsetOfContent(value);
         }
     }

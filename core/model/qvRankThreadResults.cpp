@@ -3,7 +3,6 @@
 
 #include "model/qvRankThread.h"
 
-#include "html/htmlmisc.h"
 #include "model/qvRankEngines_v7.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
@@ -12,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QStringMatcher>
 #include <QUrl>
-#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cmath>
@@ -77,39 +75,6 @@ QString LowerKeepingPositions(const QString &text)
             o[i] = lower <= 0xFFFF ? char16_t(lower) : c;
         }
     }
-    return out;
-}
-
-// Percent escapes and "+" decoded. A run of escaped bytes reads as UTF-8 when it is valid
-// UTF-8, else as Windows-1252; characters written as they are stay.
-QString DecodeAddress(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    QByteArray run;
-    auto flush = [&] {
-        if (run.isEmpty())
-            return;
-        out += QUtf8StringView(run).isValidUtf8() ? QString::fromUtf8(run) : AnsiToString(run);
-        run.clear();
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'%' && i + 2 < text.size() && HexDigitValue(text[i + 1].unicode()) >= 0
-            && HexDigitValue(text[i + 2].unicode()) >= 0) {
-            run += char(HexDigitValue(text[i + 1].unicode()) * 16 + HexDigitValue(text[i + 2].unicode()));
-            i += 2;
-            continue;
-        }
-        flush();
-        if (c == u'%' && i + 1 < text.size() && text[i + 1] == u'%') {
-            out += u'%';
-            ++i;
-        } else {
-            out += c == u'+' ? QChar(u' ') : c;
-        }
-    }
-    flush();
     return out;
 }
 
@@ -216,7 +181,7 @@ QString CleanAddress(QString address, const QString &titleEnd)
             address.truncate(cut);
     }
     if (address.contains(u'%') || address.contains(u'+'))
-        address = DecodeAddress(address);
+        address = PercentDecodeText(address);
     const qsizetype amp = address.indexOf(QLatin1StringView("&amp;"));
     if (amp >= 0)
         address.truncate(amp);
@@ -228,7 +193,7 @@ QString ResultPattern(const QString &titleBegin, int number)
 {
     QString pattern = titleBegin;
     pattern.replace(u'*', QString::number(number));
-    return LowerKeepingPositions(DecodeAddress(pattern));
+    return LowerKeepingPositions(PercentDecodeText(pattern));
 }
 
 } // namespace

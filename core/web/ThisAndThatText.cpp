@@ -80,11 +80,6 @@ QString DecodeUTF8OrEmpty(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-bool HasUTF8Marker(const QByteArray &lowered)
-{
-    return lowered.contains("charset=utf-8\"") || lowered.contains("charset=\"utf-8\"");
-}
-
 bool IsAtomChar(char16_t c)
 {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
@@ -231,66 +226,52 @@ QByteArray URLDecode(const QByteArray &Bytes)
     return out;
 }
 
-QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8)
+QString PercentDecodeText(QStringView Text, QByteArrayView Charset)
 {
-    const QByteArray raw = URLDecode(Bytes);
-    return UTF8 ? DecodeUTF8OrEmpty(raw) : AnsiToString(raw);
+    QString out;
+    out.reserve(Text.size());
+    QByteArray run; // escaped bytes not yet read
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        if (QUtf8StringView(run).isValidUtf8()) {
+            out += QString::fromUtf8(run);
+        } else if (Charset.isEmpty() || Charset == "windows-1252") {
+            out += AnsiToString(run);
+        } else {
+            QStringDecoder decoder(Charset.toByteArray().constData());
+            out += decoder.isValid() ? QString(decoder.decode(run)) : AnsiToString(run);
+        }
+        run.clear();
+    };
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == u'%' && i + 2 < n && HexDigitValue(Text[i + 1].unicode()) >= 0 && HexDigitValue(Text[i + 2].unicode()) >= 0) {
+            run += char(HexDigitValue(Text[i + 1].unicode()) * 16 + HexDigitValue(Text[i + 2].unicode()));
+            i += 2;
+            continue;
+        }
+        flush();
+        if (c == u'%' && i + 1 < n && Text[i + 1] == u'%') {
+            out += u'%';
+            ++i;
+        } else {
+            out += c == u'+' ? QChar(u' ') : c;
+        }
+    }
+    flush();
+    return out;
 }
 
-namespace {
-
-// True when the text is ASCII without any of the characters of special: reading it as bytes
-// and back (as UTF-8 or single-byte text) would give the same text, and nothing is copied.
-bool IsPlainAscii(const QString &text, QStringView special)
+QString URLDecodeText(const QString &Text, QByteArrayView Charset)
 {
-    // A table of the special characters: asking the view for each character of a page body
-    // cost a call per character.
-    std::array<bool, 128> stops{};
-    for (const QChar c : special)
-        if (c.unicode() < 128)
-            stops[c.unicode()] = true;
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80 || stops[c.unicode()])
-            return false;
-    return true;
-}
-
-} // namespace
-
-QString URLDecodeText(const QString &Text, bool UTF8)
-{
-    if (IsPlainAscii(Text, u"%+"))
+    if (!Text.contains(u'%') && !Text.contains(u'+'))
         return DecodeAllRefs(Text);
-    return DecodeAllRefs(URLDecodeBytes(ToAnsiString(Text), UTF8));
+    return DecodeAllRefs(PercentDecodeText(Text, Charset));
 }
 
-QString DecodeAttributeValue(const QString &Text, bool UTF8)
-{
-    if (IsPlainAscii(Text, {}))
-        return DecodeAllRefs(Text);
-    const QByteArray bytes = ToAnsiString(Text);
-    return DecodeAllRefs(UTF8 ? DecodeUTF8OrEmpty(bytes) : AnsiToString(bytes));
-}
-
-bool IsUTF8Text(const QByteArray &Bytes)
-{
-    return Bytes.startsWith("\xEF\xBB\xBF") || HasUTF8Marker(Bytes.toLower());
-}
-
-bool IsUTF8Head(const QByteArray &Bytes)
-{
-    return Bytes.startsWith("\xEF\xBB\xBF") || HasUTF8Marker(Bytes.left(128).toLower());
-}
-
-bool IsUTF8String(const QString &Text)
-{
-    if (Text.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
-        return true;
-    const QString head = Text.left(128).toLower();
-    return head.contains(QStringLiteral("charset=utf-8\"")) || head.contains(QStringLiteral("charset=\"utf-8\""));
-}
-
-void LoadTextFile(QStringList &Strings, const QString &FileName)
+void LoadTextFile(QStringList &Strings, const QString &FileName, QByteArrayView ContentType)
 {
     Strings.clear();
     QFile file(FileName);
@@ -299,7 +280,7 @@ void LoadTextFile(QStringList &Strings, const QString &FileName)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return;
-    QString text = DecodeHTML(bytes);
+    QString text = DecodeHTML(bytes, ContentType);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (text.endsWith(u'\n'))
         text.chop(1);

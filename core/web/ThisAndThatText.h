@@ -1,7 +1,7 @@
 #pragma once
 // Text helpers of the web utility library: the single-byte ("ANSI") code page, entity and
-// URL escapes, UTF-8 page detection, e-mail syntax, longest common substring and the text
-// checksum. Free of shared writable state; safe on any thread.
+// URL escapes, e-mail syntax, longest common substring and the text checksum. Free of shared
+// writable state; safe on any thread. A page's character set is DetectHTMLCharset's to tell.
 
 #include "html/htmlmisc.h"
 
@@ -32,20 +32,17 @@ QByteArray URLEncode(const QByteArray &Bytes);
 QByteArray URLEncodeText(const QString &Text, bool UTF8);
 // "%%" and "%xx" give one byte, "+" a blank; a "%" without two hex digits stays.
 QByteArray URLDecode(const QByteArray &Bytes);
-QString URLDecodeBytes(const QByteArray &Bytes, bool UTF8);
-// Percent escapes, then named and numeric entities (numeric ones as DecodeNumericEntities).
-QString URLDecodeText(const QString &Text, bool UTF8);
-// An attribute value of a page read as single bytes, as a browser reads it: re-read as UTF-8
-// when UTF8 (else as the ANSI code page), then named and numeric references decoded as
-// URLDecodeText does; percent escapes stay, so an address keeps the escapes it was written with.
-QString DecodeAttributeValue(const QString &Text, bool UTF8);
+// Percent escapes of a text of characters: "+" is a blank, "%%" one "%", a "%" without two hex
+// digits stays, and a run of escaped bytes reads as UTF-8 when it is UTF-8 (as browsers show an
+// address), else in Charset (Windows-1252 when none is named).
+QString PercentDecodeText(QStringView Text, QByteArrayView Charset = {});
+// An address of a page for reading: percent escapes as PercentDecodeText, then named and
+// numeric references (as DecodeNumericEntities).
+QString URLDecodeText(const QString &Text, QByteArrayView Charset = {});
 
-// A page declares UTF-8 (charset=utf-8" or charset="utf-8") or starts with the UTF-8 mark.
-bool IsUTF8Text(const QByteArray &Bytes);
-bool IsUTF8Head(const QByteArray &Bytes);   // the same within the first 128 bytes
-bool IsUTF8String(const QString &Text);      // the same on text read as ANSI
-// Fills Strings with a page file's lines, decoded as a browser decodes it; empty on failure.
-void LoadTextFile(QStringList &Strings, const QString &FileName);
+// Fills Strings with a page file's lines, decoded as a browser decodes it (served with
+// ContentType, when it is known); empty on failure.
+void LoadTextFile(QStringList &Strings, const QString &FileName, QByteArrayView ContentType = {});
 
 bool IsValidEmail(const QString &Text);
 

@@ -395,6 +395,23 @@ QString StripURLParams(const QString &URL)
     return s;
 }
 
+namespace {
+
+// Every label by IDNA as browsers map it (UTS 46: "BÜCHER" and "bücher" alike); a host that IDNA
+// refuses ("-x.test", an IPv6 address) keeps its letters, its first label after "www." in
+// Punycode.
+QString ASCIIHost(const QString &host)
+{
+    if (const QByteArray ace = QUrl::toAce(host); !ace.isEmpty())
+        return QString::fromLatin1(ace);
+    const QString www = host.startsWith(QStringLiteral("www.")) ? QStringLiteral("www.") : QString();
+    const QString name = host.mid(www.size());
+    const qsizetype dot = name.indexOf(u'.');
+    return www + PunycodeEncode(dot < 0 ? name : name.left(dot)) + (dot < 0 ? QString() : name.mid(dot));
+}
+
+} // namespace
+
 QString URLToASCII(const QString &URL)
 {
     const QString s = WithScheme(URL);
@@ -402,20 +419,10 @@ QString URLToASCII(const QString &URL)
     RawURL raw;
     if (!CrackURL(s, p) || !SplitRaw(s.trimmed(), raw))
         return s;
-    QString host = p.Host;
-    QString www;
-    if (host.startsWith(QStringLiteral("www."))) {
-        www = QStringLiteral("www.");
-        host = host.mid(4);
-    }
-    const qsizetype dot = host.indexOf(u'.');
-    const QString label = dot < 0 ? host : host.left(dot);
-    const QString rest = dot < 0 ? QString() : host.mid(dot);
     const QString port = p.HasPort ? u':' + QString::number(p.Port) : QString();
     // The path and query as written: decoded, "%23" would end the path, "%2F" add a folder, and an
     // escaped "&" or "?" change the request.
-    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + www + PunycodeEncode(label) + rest + port + raw.path +
-                               raw.query + raw.fragment,
+    return CanonicalizeURL(p.Scheme + QStringLiteral("://") + ASCIIHost(p.Host) + port + raw.path + raw.query + raw.fragment,
                            ICU_NO_ENCODE);
 }
 

@@ -67,6 +67,9 @@ QString RelativeURL(const QString &BaseURL, const QString &URL);
 QString URLPath(const QString &URL, const QString &DefaultDoc);
 QString URLFileName(const QString &URL, const QString &DefaultDoc);
 QString StripURLParams(const QString &URL);
+// The address with "http://" added when it has no scheme and its host made ASCII by IDNA, every
+// label as browsers map it ("BÜCHER.test" is "xn--bcher-kva.test"); path, query and fragment as
+// written.
 QString URLToASCII(const QString &URL);
 QString PunycodeEncode(const QString &Label);
 QString ExtractDomain(const QString &Host, bool Registrable);

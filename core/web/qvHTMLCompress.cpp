@@ -3,6 +3,8 @@
 #include "web/ThisAndThatText.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 TCompressOptions g_CompressOptions;
 
@@ -75,13 +77,23 @@ QString CompressHTML(const QString &HTML, const TCompressOptions &Options)
     return CompactText(AnsiToString(ToAnsiString(HTML)), Options);
 }
 
-QByteArray CompressHTMLBytes(const QByteArray &Page)
+QByteArray CompressHTMLBytes(const QByteArray &Page, const QByteArray &Charset)
 {
-    return CompressHTMLBytes(Page, g_CompressOptions);
+    return CompressHTMLBytes(Page, g_CompressOptions, Charset);
 }
 
-QByteArray CompressHTMLBytes(const QByteArray &Page, const TCompressOptions &Options)
+QByteArray CompressHTMLBytes(const QByteArray &Page, const TCompressOptions &Options, const QByteArray &Charset)
 {
+    if (Charset.startsWith("UTF-16")) {
+        // Its markup is two bytes a character: read as single bytes, a blank taken out would
+        // shift every character behind it.
+        QStringDecoder decoder(Charset.constData(), QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(Page);
+        if (decoder.hasError())
+            return Page;
+        QStringEncoder encoder(Charset.constData());
+        return encoder.encode(CompactText(text, Options));
+    }
     // Latin-1 gives each byte a character of its own and back, whatever the page's encoding.
     return CompactText(QString::fromLatin1(Page), Options).toLatin1();
 }

@@ -2,6 +2,7 @@
 // HTML compaction for the page cache and the code shrinker: shorter tags, fewer line
 // breaks and blanks. Tags with attributes are left alone.
 
+#include <QByteArray>
 #include <QString>
 
 struct TCompressOptions {
@@ -22,7 +23,10 @@ void SetCompressOptions(const QString &ShrinkOptions);
 QString CompressHTML(const QString &HTML);
 QString CompressHTML(const QString &HTML, const TCompressOptions &Options);
 
-// Compacts a page as it came from the server: every byte that no replacement touches is kept,
-// so the page keeps its encoding (UTF-8 text and any other). Uses g_CompressOptions.
-QByteArray CompressHTMLBytes(const QByteArray &Page);
-QByteArray CompressHTMLBytes(const QByteArray &Page, const TCompressOptions &Options);
+// Compacts a page as it came from the server, read in Charset (DetectHTMLCharset's name): every
+// byte that no replacement touches is kept, so the page keeps its encoding (UTF-8 text and any
+// other whose markup is ASCII). A UTF-16 page is compacted as its characters and written back in
+// its UTF-16, its byte order mark kept; one that is no UTF-16 throughout stays as it is. Uses
+// g_CompressOptions.
+QByteArray CompressHTMLBytes(const QByteArray &Page, const QByteArray &Charset = {});
+QByteArray CompressHTMLBytes(const QByteArray &Page, const TCompressOptions &Options, const QByteArray &Charset = {});

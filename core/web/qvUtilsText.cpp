@@ -20,7 +20,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <QStringDecoder>
 
 #include <openssl/evp.h>
 
@@ -297,14 +296,6 @@ double ParseW3CDateTime(const QString &Text)
         offset = (hours * 60 + minutes) * 60 * (zone.startsWith(u'-') ? -1 : 1);
     }
     return qv::DateTimeToDayNumber(QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime());
-}
-
-QString UTF8ToText(const QString &Text)
-{
-    if (!IsUTF8String(Text))
-        return Text;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    return utf8.decode(ToAnsiString(Text));
 }
 
 QString ShortenURL(const QString &URL)

@@ -46,8 +46,6 @@ QString FormatW3CDate(double DateTime);
 // counts 0). 0 when invalid.
 double ParseW3CDateTime(const QString &Text);
 
-// Text read as single-byte characters that declares UTF-8 is decoded again as UTF-8.
-QString UTF8ToText(const QString &Text);
 // A display form of about 80 characters at most.
 QString ShortenURL(const QString &URL);
 // The most characters a view lays out of one of the project's own texts (title, address,

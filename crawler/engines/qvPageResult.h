@@ -122,7 +122,7 @@ struct TPageResult {
     TLinkList OutLinks;
     QStringList HREFLangs;
     TOnPageTexts Texts; // filled only with TPageSettings::OnPageTexts
-    bool UTF8 = false;
+    QByteArray Charset; // the character set the page was read in (DetectHTMLCharset's name)
     bool Aborted = false;
 
     // Back-link mode.

@@ -1,9 +1,8 @@
 #pragma once
-// The texts of a page the worker parsed as its bytes (one character per byte, as
-// QString::fromLatin1 gives them), read in two steps: the bytes decoded with the page's
-// character set, then the characters read as HTML text as a browser reads them (ReadHTMLText).
-// Texts are never URL-decoded: a "+" or "%25" in a title is what the page shows. Addresses keep
-// their own decoding.
+// The texts and link addresses of a page the worker decoded whole with its character set
+// (DecodeHTML) and then parsed, read as a browser reads them: texts as HTML text
+// (ReadHTMLText), never URL-decoded, so a "+" or "%25" in a title is what the page shows;
+// addresses as the URL Standard makes them from the page's characters (PageLinkURL).
 
 #include <QByteArray>
 #include <QString>
@@ -13,15 +12,14 @@ namespace qvSiteMapTypes {
 class TPageTextReader
 {
 public:
-    // A page of these bytes, served with this Content-Type (DetectHTMLCharset decides).
-    TPageTextReader(QByteArrayView bytes, QByteArrayView contentType);
+    // A page decoded with this character set (DetectHTMLCharset's name).
+    explicit TPageTextReader(QByteArray charset) : FCharset(std::move(charset)) {}
 
-    // The bytes as characters of the page's character set, nothing more: a comment's text.
-    QString Characters(const QString &bytes) const;
+    const QByteArray &Charset() const { return FCharset; }
     // An element's text (a title, a heading, a link's text, the body's text).
-    QString Text(const QString &bytes) const;
+    QString Text(const QString &text) const;
     // An attribute's value (a META's content, an image's ALT).
-    QString Value(const QString &bytes) const;
+    QString Value(const QString &value) const;
     // An element's text as the lists show it (a heading, a bold text, a link's text): its inner
     // text as ElementTexts gathers it (TElementText::InnerText: tags and comments left out), read
     // as Text, on one line as a browser lays it out (ShownElementText: a text over several lines
@@ -29,12 +27,13 @@ public:
     QString ShownText(const QString &innerText) const;
     // An attribute's value as the lists show it (an image's ALT): read as Value, on one line as
     // ShownText.
-    QString ShownValue(const QString &bytes) const;
+    QString ShownValue(const QString &value) const;
+    // The address a link's attribute value names, resolved against base; empty when it names
+    // none.
+    QString Address(const QString &base, const QString &value) const;
 
 private:
-    enum class TCharset { UTF8, Windows1252, Other };
-    TCharset FKind = TCharset::Windows1252;
-    QByteArray FName; // the decoder's name, for TCharset::Other
+    QByteArray FCharset;
 };
 
 } // namespace qvSiteMapTypes

@@ -23,8 +23,8 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
 {
     TPageResult &r = FResult;
     TOnPageTexts &t = r.Texts;
-    // Addresses alone are URL-decoded; a page's texts are read as HTML text (texts).
-    const auto address = [&](const QString &value) { return URLDecodeText(value, r.UTF8).trimmed(); };
+    // Addresses alone are URL-decoded, for reading; a page's texts are read as HTML text (texts).
+    const auto address = [&](const QString &value) { return URLDecodeText(value, texts.Charset()).trimmed(); };
 
     const std::function<bool()> stop = [this] { return IsAborted(); };
     // The inner texts of the headings, bold texts and anchors, gathered in one walk of the
@@ -140,7 +140,7 @@ void THTTPThread::ParseOnPageTexts(const TTagNode *tree, const TElementIndex &el
     tree->GetTagsByType(QString(), &comments, {ntComment});
     for (qsizetype i = 0; i < comments.GetCount(); ++i) {
         // A comment's text holds no references: a browser reads it as written.
-        const QString text = texts.Characters(comments.GetItem(i)->GetText()).trimmed();
+        const QString text = comments.GetItem(i)->GetText().trimmed();
         if (!text.isEmpty())
             t.Comments.append(text);
     }

@@ -15,6 +15,7 @@
 #include "web/ThisAndThatRanks.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvLinkAddress.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -63,16 +64,16 @@ bool IsFollowableScheme(TURLScheme scheme, bool fromLocalPage)
 
 } // namespace
 
-void THTTPThread::ParsePage(const QByteArray &bytes)
+void THTTPThread::ParsePage(const QString &page, const QByteArray &charset)
 {
     CheckAborted();
     TPageResult &r = FResult;
-    r.UTF8 = r.ContentType.contains(QLatin1String("charset=utf-8"), Qt::CaseInsensitive) || IsUTF8Head(bytes);
-    const TPageTextReader texts(bytes, r.ContentType.toLatin1());
+    r.Charset = charset;
+    const TPageTextReader texts(charset);
     THTMLParser parser;
-    // The bytes as they are; every text taken from the page is read by texts, every address
-    // decoded as one.
-    parser.Parse(QString::fromLatin1(bytes));
+    // The page's characters: a page in UTF-16, or in ISO-2022-JP whose shifted bytes may read
+    // "<%", is parsed as the text it is, not as its bytes.
+    parser.Parse(page);
     CheckAborted();
     const TTagNode *tree = parser.GetTree();
     const TElementIndex elements(tree);
@@ -107,8 +108,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     for (const TTagNode *link : elements.Of(QStringLiteral("link"))) {
         const QString rel = link->GetParam(u"rel");
         if (rel.compare(QLatin1String("alternate"), Qt::CaseInsensitive) == 0)
-            r.HREFLangs.append(QStringLiteral("%1=%2").arg(CanonicalizeURL(DecodeAttributeValue(link->GetParam(u"href"), r.UTF8),
-                                                                          ICU_NO_ENCODE),
+            r.HREFLangs.append(QStringLiteral("%1=%2").arg(CanonicalizeURL(texts.Value(link->GetParam(u"href")), ICU_NO_ENCODE),
                                                           link->GetParam(u"hreflang")));
         else if (rel.compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) == 0)
             ++r.ExternalCSS;
@@ -116,8 +116,7 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
     QString base = r.Loc;
     const QList<TTagNode *> bases = elements.Of(QStringLiteral("base"));
     if (!bases.isEmpty() && !bases.first()->GetParam(u"href").isEmpty())
-        if (const QString href = ResolveLink(r.Loc, DecodeAttributeValue(bases.first()->GetParam(u"href"), r.UTF8));
-            !href.isEmpty())
+        if (const QString href = texts.Address(r.Loc, bases.first()->GetParam(u"href")); !href.isEmpty())
             base = href;
     CheckAborted();
     if (FSettings.OnPageTexts)
@@ -139,16 +138,15 @@ void THTTPThread::ParsePage(const QByteArray &bytes)
 }
 
 // The address a link value names (the attribute as written in the page), or empty when it
-// names no page to record: its character references decoded and its fragment cut as a
-// browser does, resolved against the base with its escapes kept. parts receives its parts.
-static QString AbsoluteLink(const QString &base, const QString &value, bool utf8, bool fromLocalPage, TURLParts &parts)
+// names no page to record: made as a browser makes it (TPageTextReader::Address), without its
+// fragment. parts receives its parts.
+static QString AbsoluteLink(const TPageTextReader &texts, const QString &base, const QString &value, bool fromLocalPage,
+                            TURLParts &parts)
 {
-    QString link = DecodeAttributeValue(value, utf8);
+    QString link = texts.Value(value);
     if (const qsizetype hash = link.indexOf(u'#'); hash >= 0)
         link.truncate(hash);
-    if (link.trimmed().isEmpty())
-        return {};
-    link = ResolveLink(base, link);
+    link = PageLinkURL(base, link, texts.Charset());
     if (link.isEmpty() || !CrackURL(link, parts) || !IsFollowableScheme(parts.SchemeNo, fromLocalPage))
         return {};
     return link;
@@ -213,7 +211,7 @@ void THTTPThread::ParseLinks(const TTagNode *tree, const TElementIndex &index, c
             if (value.startsWith(u'#'))
                 continue;
             TURLParts linkParts;
-            QString link = AbsoluteLink(base, value, r.UTF8, FRawLinkFile, linkParts);
+            QString link = AbsoluteLink(texts, base, value, FRawLinkFile, linkParts);
             if (link.isEmpty())
                 continue;
             const bool sameDomain =
@@ -302,7 +300,7 @@ void THTTPThread::Validate()
     const QString errorFile =
         qv::TidyFolderFile(QStringLiteral("errors%1.txt").arg(quintptr(QThread::currentThreadId())));
     QFile::remove(errorFile);
-    const int result = RunTidyValidator(r.CachedFile, errorFile, r.UTF8 ? QStringLiteral("utf8") : QStringLiteral("latin1"),
+    const int result = RunTidyValidator(r.CachedFile, errorFile, qv::TidyInputEncoding(r.Charset),
                                         [this] { return IsAborted(); });
     CheckAborted();
     if (result != 0) {

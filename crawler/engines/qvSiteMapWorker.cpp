@@ -5,6 +5,7 @@
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
 #include "data/qvClientDataSet.h"
+#include "html/HTMLCharset.h"
 #include "web/qvHTMLCompress.h"
 #include "web/ThisAndThatHttp.h"
 #include "web/ThisAndThatURL.h"
@@ -487,17 +488,19 @@ void THTTPThread::FetchHTTP()
     const QString cacheName = PageCacheFileName(FResult.Loc);
     WriteCacheFile(cacheName, bytes);
     FResult.CachedFile = cacheName;
+    QByteArray charset;
+    const QString page = DecodeHTML(bytes, FResult.ContentType.toLatin1(), &charset);
     if (FSettings.AutoCompress)
-        WriteCompressedCopy(bytes, cacheName + QStringLiteral(".cmp"));
-    ParsePage(bytes);
+        WriteCompressedCopy(bytes, charset, cacheName + QStringLiteral(".cmp"));
+    ParsePage(page, charset);
 }
 
-void THTTPThread::WriteCompressedCopy(const QByteArray &bytes, const QString &fileName)
+void THTTPThread::WriteCompressedCopy(const QByteArray &bytes, const QByteArray &charset, const QString &fileName)
 {
     CheckAborted();
     QDir().mkpath(QFileInfo(fileName).path());
     // The copy replaces the page on the site: it keeps the page's bytes and encoding.
-    const QByteArray compacted = CompressHTMLBytes(bytes);
+    const QByteArray compacted = CompressHTMLBytes(bytes, charset);
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(compacted) != compacted.size() || !out.commit())
         throw ELinkCheckerException(FileErrorText(out));
@@ -527,13 +530,16 @@ void THTTPThread::ReadLocalFile()
     if (!page.open(QIODevice::ReadOnly))
         throw ELinkCheckerException(FileErrorText(page));
     const QByteArray bytes = page.readAll();
-    if (!bytes.left(1024).toLower().contains("<html"))
+    QByteArray charset;
+    const QString text = DecodeHTML(bytes, {}, &charset);
+    // Its first 1024 bytes (or their characters, in a set of more bytes a character) name it HTML.
+    if (!QStringView(text).left(1024).contains(QLatin1StringView("<html"), Qt::CaseInsensitive))
         return;
     FResult.ContentType = QStringLiteral("text/html");
     if (FSettings.AutoCompress) // into the cache, never beside the site's own files
-        WriteCompressedCopy(bytes, PageCacheFileName(FResult.Loc) + QStringLiteral(".cmp"));
+        WriteCompressedCopy(bytes, charset, PageCacheFileName(FResult.Loc) + QStringLiteral(".cmp"));
     if (FSettings.IsLinkInternal)
-        ParsePage(bytes);
+        ParsePage(text, charset);
 }
 
 } // namespace qvSiteMapTypes

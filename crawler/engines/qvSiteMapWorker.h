@@ -5,8 +5,11 @@
 // the HTML validator, and returns one plain TPageResult.
 //
 // Deliberate deviations from the classic worker:
-// - link addresses keep the escapes they were written with ("a%23b.html" stays that page) and
-//   have their character references decoded as browsers do;
+// - a page is decoded whole with its character set before it is parsed (DecodeHTML), so a page
+//   in UTF-16 or ISO-2022-JP is parsed as its text;
+// - link addresses are made as browsers make them (PageLinkURL): escapes kept as written
+//   ("a%23b.html" stays that page), character references decoded, the path in UTF-8 and the
+//   query in the page's character set;
 // - the page's texts (title, META values, headings, link texts, ALT, body) are read as a
 //   browser reads them, in the page's character set (TPageTextReader), never URL-decoded;
 // - a body stops at the largest page size (a setting), and a transfer ends after a time derived
@@ -123,7 +126,8 @@ public:
 private:
     void FetchHTTP();
     void ReadLocalFile();
-    void ParsePage(const QByteArray &bytes);
+    // The page decoded whole with its character set (DecodeHTML), and that set's name.
+    void ParsePage(const QString &page, const QByteArray &charset);
     void ParseLinks(const ::TTagNode *tree, const ::TElementIndex &index, const QString &base,
                     const TPageTextReader &texts);
     // The site check engine's texts (qvSiteCheckerTypesParse.cpp); metas are the page's own
@@ -132,7 +136,7 @@ private:
                           const TPageTextReader &texts);
     void BackLinkValues();
     void Validate();
-    void WriteCompressedCopy(const QByteArray &bytes, const QString &fileName);
+    void WriteCompressedCopy(const QByteArray &bytes, const QByteArray &charset, const QString &fileName);
     [[noreturn]] void RaiseTransferError(int curlCode);
 
     TPageSettings FSettings;

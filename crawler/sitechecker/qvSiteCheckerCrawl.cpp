@@ -248,7 +248,7 @@ void TfrmSiteChecker::LoadSource(TSiteToolPage &page, TTreeNode *node, bool forc
     QStringList lines;
     try {
         if (!file.isEmpty() && QFile::exists(file))
-            LoadTextFile(lines, file);
+            LoadTextFile(lines, file, record->GetContentType().toLatin1());
     } catch (...) {
         page.SourceURL.clear();
     }

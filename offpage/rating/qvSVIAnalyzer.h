@@ -95,6 +95,7 @@ public:
     QByteArray FDocSource;         // source in the single-byte code page
     bool FDoc = false;             // the browser control holds a document
     QString FLocalCopy;            // temporary file with the saved page
+    QString FLocalCopyEncoding;    // tidy's name of its encoding
     QString FBody;                 // the body's inner text
     qint64 FImagesArea = 0;        // width x height summed over the page's images
 

@@ -9,6 +9,7 @@
 
 #include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
+#include "html/HTMLCharset.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTree.h"
 #include "web/ThisAndThatHttp.h"
@@ -95,9 +96,12 @@ bool TfrmSVIAnalyzer::GetSiteAnalysis()
         FLocalCopy = NewTempFileName();
         const QString source = BrowserSource();
         FDocSource = ToAnsiString(source);
+        // The browser's text, saved for the checker in the character set the page declares where
+        // the checker reads that one as it is (Latin-1), else in UTF-8: every character kept.
+        const bool latin = DetectHTMLCharset(source.toUtf8()) == "windows-1252";
+        FLocalCopyEncoding = qv::TidyInputEncoding(latin ? "windows-1252" : "UTF-8");
         QFile copy(FLocalCopy);
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || copy.write(IsUTF8Head(FDocSource) ? source.toUtf8() : FDocSource) < 0)
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(latin ? FDocSource : source.toUtf8()) < 0)
             throw std::runtime_error(copy.errorString().toStdString());
         copy.close();
         FDoc = !FBrowserFailed;
@@ -120,7 +124,7 @@ bool TfrmSVIAnalyzer::GetHTMLCheck()
     return FactorStep("IDS_72", kValidHTML, [this](TsviValueItemX &factor) {
         if (FDocSource.isEmpty())
             Fail();
-        const int result = qv::RunHTMLTidy(FLocalCopy, QLatin1String(IsUTF8Head(FDocSource) ? "utf8" : "latin1"));
+        const int result = qv::RunHTMLTidy(FLocalCopy, FLocalCopyEncoding);
         // A checker that did not run to its end has found nothing: that is no clean page.
         if (result != 0)
             throw std::runtime_error(result == qv::kTidyNotStarted ? "The HTML checker could not be started"

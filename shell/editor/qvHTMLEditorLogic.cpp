@@ -5,6 +5,7 @@
 #include "model/qvTypes.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvLinkAddress.h"
 
 #include <QFileInfo>
 
@@ -175,16 +176,25 @@ TToolLists BuildToolLists(THTMLParser &parser, const QString &text)
 }
 
 QList<TToolRow> BrokenLinkRows(THTMLParser &parser, const QString &text, const QString &baseURL,
-                               const QStringList &brokenURLs, bool utf8)
+                               const QStringList &brokenURLs, const QByteArray &charset)
 {
     parser.SetHTML(text);
     parser.Parse(text);
     QList<TToolRow> rows;
     TTagNodeList found;
+    // Addresses made as the crawl made them, compared with their escapes read.
+    const auto address = [&](const QString &base, const QString &value) {
+        return PageLinkURL(base, ReadHTMLText(value, true), charset);
+    };
+    const auto readable = [](const QString &url) { return CanonicalizeURL(url, ICU_DECODE | ICU_NO_ENCODE); };
+    QStringList broken;
+    for (const QString &url : brokenURLs)
+        broken << readable(url);
     QString base = baseURL;
     parser.GetTree()->GetTags(QStringLiteral("BASE"), &found);
     if (found.GetCount() > 0 && !found.GetItem(0)->GetParam(u"HREF").isEmpty())
-        base = CanonicalizeURL(found.GetItem(0)->GetParam(u"HREF"), ICU_NO_ENCODE);
+        if (const QString href = address(baseURL, found.GetItem(0)->GetParam(u"HREF")); !href.isEmpty())
+            base = href;
     for (const TTagAttrib &pair : LinkTagAttribs) {
         parser.GetTree()->GetTags(pair.Tag, &found);
         for (TTagNode *node : found) {
@@ -192,10 +202,9 @@ QList<TToolRow> BrokenLinkRows(THTMLParser &parser, const QString &text, const Q
             // An element without the address would otherwise stand for the page itself.
             if (value.trimmed().isEmpty())
                 continue;
-            const QString address = CombineURL(base, URLDecodeText(value, utf8));
-            for (const QString &broken : brokenURLs)
-                if (address.compare(broken, Qt::CaseInsensitive) == 0)
-                    rows.append(RowOf(node, address, PCDataText(node)));
+            const QString linked = readable(address(base, value));
+            if (broken.contains(linked, Qt::CaseInsensitive))
+                rows.append(RowOf(node, linked, PCDataText(node)));
         }
     }
     return rows;

@@ -79,9 +79,10 @@ struct TToolLists {
 // Parses text with parser and lists its H1..H6, A and IMG elements.
 TToolLists BuildToolLists(THTMLParser &parser, const QString &text);
 
-// Every link of the page (the link tag table's tag and attribute pairs) whose address,
-// combined with the page's base, equals one of the broken addresses (letter case ignored).
+// Every link of the page (the link tag table's tag and attribute pairs) whose address, made as
+// the crawl makes it from a page in charset against the page's base, equals one of the broken
+// addresses (escapes read, letter case ignored).
 QList<TToolRow> BrokenLinkRows(THTMLParser &parser, const QString &text, const QString &baseURL,
-                               const QStringList &brokenURLs, bool utf8);
+                               const QStringList &brokenURLs, const QByteArray &charset);
 
 } // namespace qv

@@ -202,8 +202,7 @@ void TfrmHTMLEditor::RunBrokenLinks()
     if (broken.isEmpty())
         return;
     FSource = meFile->text();
-    const bool unicode = FEncoding.Charset.toUpper().startsWith("UTF");
-    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FPageSource->ShownText(), FBaseURL, broken, unicode));
+    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FPageSource->ShownText(), FBaseURL, broken, FEncoding.Charset));
     PlaceCaret(lvLinks);
 }
 

@@ -53,8 +53,8 @@ TEST(DecodeHTML, UsesThePagesOwnCharacterSet)
 
 // Catches a META read otherwise than Chromium reads it: one behind a long comment or script in
 // the head passed over, one behind body content taken, "charset=" in any content deciding (a
-// description, a content without http-equiv), a META inside a comment, the text of a TITLE or
-// SCRIPT, or another tag's attribute taken, labels read by Qt's names instead of the Encoding
+// description, a content without http-equiv, a content beside an empty charset), a META inside a
+// comment, the text of a TITLE, SCRIPT or NOEMBED, or another tag's attribute taken, labels read by Qt's names instead of the Encoding
 // Standard's ("latin1", "iso-8859-9", "gb2312", "x-user-defined"), and the HTTP header passed
 // over. Each expected value is the document.characterSet that Chromium 156 gave for the page
 // served from 127.0.0.1 with that Content-Type ("text/html" where none is named), or read from a
@@ -119,6 +119,29 @@ TEST(DetectHTMLCharset, FindsTheCharacterSetAsChromiumDoes)
          "", "KOI8-R"},
         {"bogus comment then meta", QByteArray("<html><head><?php echo 1 ?><meta charset=\"koi8-r\"></head><body>Caf\xE9"),
          "", "KOI8-R"},
+        {"meta in noembed", QByteArray("<html><head><noembed><meta charset=\"koi8-r\"></noembed></head><body>Caf\xE9"),
+         "", "windows-1252"},
+        {"meta in noembed of the body", QByteArray("<html><body><noembed><meta charset=\"koi8-r\"></noembed>Caf\xE9"),
+         "", "windows-1252"},
+        {"noembed then meta early", QByteArray("<html><head><noembed></noembed><meta charset=\"koi8-r\"></head><body>Caf\xE9"),
+         "", "KOI8-R"},
+        {"late after noembed", QByteArray("<html><head><noembed>") + kPad
+         + "</noembed><meta charset=\"koi8-r\"></head><body>Caf\xE9", "", "windows-1252"},
+        {"meta in template", QByteArray("<html><head><template><meta charset=\"koi8-r\"></template></head><body>Caf\xE9"),
+         "", "KOI8-R"},
+        {"meta in svg", QByteArray("<html><body><svg><meta charset=\"koi8-r\"></svg>Caf\xE9"), "", "KOI8-R"},
+        {"empty charset after equiv content", QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\" "
+         "charset=\"\"><p>Caf\xE9"), "", "windows-1252"},
+        {"empty charset before equiv content", QByteArray("<meta charset=\"\" http-equiv=\"Content-Type\" content=\"text/html; "
+         "charset=koi8-r\"><p>Caf\xE9"), "", "windows-1252"},
+        {"blank charset before equiv content", QByteArray("<meta charset=\" \" http-equiv=\"Content-Type\" content=\"text/html; "
+         "charset=koi8-r\"><p>Caf\xE9"), "", "windows-1252"},
+        {"charset without value beside equiv content", QByteArray("<meta charset http-equiv=\"Content-Type\" content=\"text/html; "
+         "charset=koi8-r\"><p>Caf\xE9"), "", "windows-1252"},
+        {"empty charset before content without equiv", QByteArray("<meta charset=\"\" content=\"text/html; charset=koi8-r\"><p>Caf"
+         "\xE9"), "", "windows-1252"},
+        {"empty charset, then a charset", QByteArray("<meta charset=\"\"><meta charset=koi8-r><p>Caf\xE9"), "", "KOI8-R"},
+        {"empty charset, then the last charset", QByteArray("<meta charset=\"\" charset=\"koi8-r\"><p>Caf\xE9"), "", "KOI8-R"},
         {"label iso88591", QByteArray("<meta charset=\"ISO-8859-1\"><p>\x80\xE9"), "", "windows-1252"},
         {"label ascii", QByteArray("<meta charset=\"us-ascii\"><p>\x80\xE9"), "", "windows-1252"},
         {"label latin1", QByteArray("<meta charset=latin1><p>\x80\xE9"), "", "windows-1252"},

@@ -57,29 +57,23 @@ TEST(TextHelpers, URLEscapes)
     EXPECT_EQ(URLEncodeText(QStringLiteral("\u00E4"), false), QByteArray("%e4"));
     EXPECT_EQ(URLDecode(QByteArray("100%25+%zz%%")), QByteArray("100% %zz%"));
     EXPECT_EQ(URLDecode(QByteArray("50%")), QByteArray("50%"));
-    EXPECT_EQ(URLDecodeBytes(QByteArray("gr%C3%BC%C3%9Fe"), true), QStringLiteral("gr\u00FC\u00DFe"));
-    EXPECT_EQ(URLDecodeBytes(QByteArray("gr%FC"), false), QStringLiteral("gr\u00FC"));
-    EXPECT_EQ(URLDecodeText(QStringLiteral("a%26amp%3B+%26%2365%3B"), false), QStringLiteral("a& A"));
-    EXPECT_EQ(URLDecodeText(QStringLiteral("%26amp%3B%2365%3B"), false), QStringLiteral("&#65;")); // decoded once
-    EXPECT_EQ(URLDecodeText(QStringLiteral("Index &#8212; Python &#x2014; 3.11"), false),
+    EXPECT_EQ(URLDecodeText(QStringLiteral("a%26amp%3B+%26%2365%3B")), QStringLiteral("a& A"));
+    EXPECT_EQ(URLDecodeText(QStringLiteral("%26amp%3B%2365%3B")), QStringLiteral("&#65;")); // decoded once
+    EXPECT_EQ(URLDecodeText(QStringLiteral("Index &#8212; Python &#x2014; 3.11")),
               QStringLiteral("Index \u2014 Python \u2014 3.11"));
-    // Attribute values: references decoded, escapes kept.
-    EXPECT_EQ(DecodeAttributeValue(QStringLiteral("issue?&#64;action=redirect&amp;bpo=1"), false),
-              QStringLiteral("issue?@action=redirect&bpo=1"));
-    EXPECT_EQ(DecodeAttributeValue(QStringLiteral("a%23b%2F&#x2F;c"), false), QStringLiteral("a%23b%2F/c"));
-    EXPECT_EQ(DecodeAttributeValue(AnsiToString(QByteArray("gr\xC3\xBC&#223;e")), true), QStringLiteral("gr\u00FC\u00DFe"));
 }
 
 struct DecodeTextCase {
     QString text;
-    QString asUTF8;
-    QString asAnsi;
+    QString inWindows1252; // read in a page of Windows-1252 (or of no character set named)
+    QString inWindows1251;
 };
 
-// Catches a shortcut for plain texts that answers otherwise than the way through the code
-// page and back: references decoded once, "+" and escapes, bytes of UTF-8, Windows-1252,
-// characters outside the code page, blanks and NUL kept.
-TEST(TextHelpers, URLDecodeTextOfPlainAndEncodedTexts)
+// Catches an address of a page's characters read as if they were its bytes (a Cyrillic or
+// Chinese address turned into "?", one of a UTF-8 page into U+FFFD), and escapes read otherwise
+// than a browser shows them: a run of UTF-8 as UTF-8 in any page, another in the page's set;
+// references decoded once, "+" and "%20" as blanks, blanks and NUL kept.
+TEST(TextHelpers, URLDecodeTextReadsTheCharactersOfAPage)
 {
     const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     const DecodeTextCase cases[] = {
@@ -88,31 +82,21 @@ TEST(TextHelpers, URLDecodeTextOfPlainAndEncodedTexts)
          QStringLiteral(" plain  text\twith runs ")},
         {QStringLiteral("a &amp;#65; &nbsp;b &lt; &#x41; &bogus; &"), QStringLiteral("a &#65;  b < A &bogus; &"),
          QStringLiteral("a &#65;  b < A &bogus; &")},
-        {QStringLiteral("a+b%20c 100%"), QStringLiteral("a b c 100%"), QStringLiteral("a b c 100%")},
+        {QStringLiteral("a+b%20c 100% %%"), QStringLiteral("a b c 100% %"), QStringLiteral("a b c 100% %")},
         {QStringLiteral("Shoes &ndash; Boots"), QStringLiteral("Shoes \u2013 Boots"), QStringLiteral("Shoes \u2013 Boots")},
         {withNul, withNul, withNul},
-        {QStringLiteral("gr\u00C3\u00BC&amp;"), QStringLiteral("gr\u00FC&"), QStringLiteral("gr\u00C3\u00BC&")},
-        {QStringLiteral("\u0080"), QStringLiteral("\uFFFD"), QStringLiteral("\u20AC")},
-        {QStringLiteral("\u0100x"), QStringLiteral("?x"), QStringLiteral("?x")},
+        {QStringLiteral("\u043F\u0440\u0438\u0432\u0435\u0442 \u4E2D\u6587.html"),
+         QStringLiteral("\u043F\u0440\u0438\u0432\u0435\u0442 \u4E2D\u6587.html"),
+         QStringLiteral("\u043F\u0440\u0438\u0432\u0435\u0442 \u4E2D\u6587.html")},
+        {QStringLiteral("gr%C3%BC%C3%9Fe&amp;"), QStringLiteral("gr\u00FC\u00DFe&"), QStringLiteral("gr\u00FC\u00DFe&")},
+        {QStringLiteral("q=%EF%F0%E8 %80"), QStringLiteral("q=\u00EF\u00F0\u00E8 \u20AC"),
+         QStringLiteral("q=\u043F\u0440\u0438 \u0402")},
     };
     for (const DecodeTextCase &c : cases) {
-        EXPECT_EQ(URLDecodeText(c.text, true), c.asUTF8) << c.text.toStdString();
-        EXPECT_EQ(URLDecodeText(c.text, false), c.asAnsi) << c.text.toStdString();
+        EXPECT_EQ(URLDecodeText(c.text), c.inWindows1252) << c.text.toStdString();
+        EXPECT_EQ(URLDecodeText(c.text, "windows-1252"), c.inWindows1252) << c.text.toStdString();
+        EXPECT_EQ(URLDecodeText(c.text, "windows-1251"), c.inWindows1251) << c.text.toStdString();
     }
-}
-
-TEST(TextHelpers, UTF8Detection)
-{
-    const QByteArray meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=UTF-8\">";
-    EXPECT_TRUE(IsUTF8Head(meta));
-    EXPECT_TRUE(IsUTF8Head("<meta charset=\"utf-8\">"));
-    EXPECT_TRUE(IsUTF8Head("\xEF\xBB\xBFplain"));
-    EXPECT_FALSE(IsUTF8Head("<meta content=\"text/html; charset=utf-8;\">"));
-    const QByteArray late = QByteArray(200, ' ') + meta;
-    EXPECT_FALSE(IsUTF8Head(late));
-    EXPECT_TRUE(IsUTF8Text(late));
-    EXPECT_TRUE(IsUTF8String(QStringLiteral("\u00EF\u00BB\u00BFtext")));
-    EXPECT_TRUE(IsUTF8String(QString::fromLatin1(meta)));
 }
 
 TEST(TextHelpers, LoadTextFileChoosesTheDecoding)
@@ -135,13 +119,15 @@ TEST(TextHelpers, LoadTextFileChoosesTheDecoding)
 }
 
 // Catches a cached page's source shown by a rule of its own: a windows-1251 page whose META
-// stands behind a long comment shown as Windows-1252, a UTF-8 page with a stray byte shown empty.
+// stands behind a long comment shown as Windows-1252, a UTF-8 page with a stray byte shown empty,
+// the Content-Type the page was served with passed over.
 TEST(TextHelpers, LoadTextFileReadsAPageAsABrowserDoes)
 {
-    const struct { const char *what; QByteArray bytes; const char16_t *line; } cases[] = {
+    const struct { const char *what; QByteArray bytes; const char *contentType; const char16_t *line; } cases[] = {
         {"META behind a long comment", "<!--" + QByteArray(1100, ' ') + "--><meta charset=\"windows-1251\">\n\xCC\xE8\xF0",
-         u"\u041C\u0438\u0440"},
-        {"UTF-8 with a stray byte", "<meta charset=\"utf-8\">\nM\xFCller \xC3\xA9", u"M\uFFFDller \u00E9"},
+         "", u"\u041C\u0438\u0440"},
+        {"UTF-8 with a stray byte", "<meta charset=\"utf-8\">\nM\xFCller \xC3\xA9", "", u"M\uFFFDller \u00E9"},
+        {"charset of the Content-Type", "<p>\n\xCC\xE8\xF0", "text/html; charset=windows-1251", u"\u041C\u0438\u0440"},
     };
     const QString file = qv::test::TestHome() + QStringLiteral("/page.html");
     for (const auto &c : cases) {
@@ -151,7 +137,7 @@ TEST(TextHelpers, LoadTextFileReadsAPageAsABrowserDoes)
         f.write(c.bytes);
         f.close();
         QStringList lines;
-        LoadTextFile(lines, file);
+        LoadTextFile(lines, file, c.contentType);
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(lines[1], QString::fromUtf16(c.line));
     }

@@ -3,6 +3,7 @@
 
 #include "QStringPrinter.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvLinkAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,43 @@ TEST(URLHelpers, InternationalHostNames)
                 // Escapes stay as written: decoded, "%23" would end the path and "%2F" add a folder.
                 {"http://b\u00FCcher.de/a%23b.html", "http://xn--bcher-kva.de/a%23b.html"},
                 {"http://h.de/a%2fb%5c..%5cc.html?q=%3F%25", "http://h.de/a%2fb%5c..%5cc.html?q=%3F%25"}});
+}
+
+// Catches a link requested otherwise than Chromium requests it: a path written beyond ASCII
+// encoded in the page's character set (a windows-1251 page's "привет.html"), a query encoded in
+// UTF-8 whatever the page's set, a character the set lacks dropped or written as "?" instead of
+// "&#N;", ISO-2022-JP's shift left open before the next parameter, a host made ASCII label by
+// label without IDNA's mapping, tabs and line breaks kept, escapes the page wrote changed. Each
+// expected address is the href Chromium 156 gave the link of a page in that character set.
+TEST(PageLinkURL, MakesTheAddressChromiumRequests)
+{
+    const QString base = QStringLiteral("http://h.test/page.html");
+    const struct { const char *charset; const char16_t *link; const char *requested; } rows[] = {
+        {"UTF-8", u"stra\u00DFe.html", "http://h.test/stra%C3%9Fe.html"},
+        {"windows-1251", u"stra\u00DFe.html", "http://h.test/stra%C3%9Fe.html"},
+        {"windows-1251", u"\u043F\u0440\u0438\u0432\u0435\u0442.html",
+         "http://h.test/%D0%BF%D1%80%D0%B8%D0%B2%D0%B5%D1%82.html"},
+        {"Shift_JIS", u"B\u00DCCHER.html", "http://h.test/B%C3%9CCHER.html"},
+        {"windows-1251", u"q.html?q=stra\u00DFe&r=\u043F\u0440\u0438\u0432\u0435\u0442&t=\u20AC",
+         "http://h.test/q.html?q=stra%26%23223%3Be&r=%EF%F0%E8%E2%E5%F2&t=%88"},
+        {"Shift_JIS", u"q.html?r=\u043F\u0440\u0438\u0432\u0435\u0442&s=\u65E5&t=\u20AC",
+         "http://h.test/q.html?r=%84%81%84%82%84y%84r%84u%84%84&s=%93%FA&t=%26%238364%3B"},
+        {"ISO-2022-JP", u"q.html?q=stra\u00DFe&r=\u043F\u0440\u0438\u0432\u0435\u0442",
+         "http://h.test/q.html?q=stra%26%23223%3Be&r=%1B$B%27a%27b%27Z%27S%27V%27d%1B(B"},
+        {"GBK", u"q.html?r=\u043F\u0440\u0438\u0432\u0435\u0442&s=\u65E5\u672C&t=\u20AC",
+         "http://h.test/q.html?r=%A7%E1%A7%E2%A7%DA%A7%D3%A7%D6%A7%E4&s=%C8%D5%B1%BE&t=%80"},
+        {"UTF-16LE", u"q.html?q=stra\u00DFe&s=\u65E5\u672C", "http://h.test/q.html?q=stra%C3%9Fe&s=%E6%97%A5%E6%9C%AC"},
+        {"windows-1251", u"http://B\u00DCCHER.test/x", "http://xn--bcher-kva.test/x"},
+        {"windows-1251", u"a%2fb%c3%9f.html?x=%e4", "http://h.test/a%2fb%c3%9f.html?x=%e4"},
+        {"UTF-8", u"sp ace.html?a b", "http://h.test/sp%20ace.html?a%20b"},
+        {"UTF-8", u"t\tab\n.html", "http://h.test/tab.html"},
+    };
+    for (const auto &row : rows) {
+        const QString link = QString::fromUtf16(row.link);
+        EXPECT_EQ(RequestURL(URLToASCII(PageLinkURL(base, link, row.charset))), QString::fromUtf8(row.requested))
+            << row.charset << " " << link.toStdString();
+    }
+    EXPECT_EQ(PageLinkURL(base, QStringLiteral(" \t\n"), "UTF-8"), QString());
 }
 
 // Catches link addresses changed by decoding their escapes before they are resolved.

@@ -219,8 +219,6 @@ TEST(UtilsText, DisplayForms)
 
     EXPECT_EQ(ScreenshotFileName(QStringLiteral("http://www.example.com/x")), QStringLiteral("example_com.jpg"));
     EXPECT_EQ(ScreenshotFileName(QStringLiteral("../../etc/passwd")), QStringLiteral("______etc_passwd.jpg"));
-    EXPECT_EQ(UTF8ToText(QStringLiteral("\u00EF\u00BB\u00BFgr\u00C3\u00BC\u00C3\u009F")), QStringLiteral("gr\u00FC\u00DF"));
-    EXPECT_EQ(UTF8ToText(QStringLiteral("gr\u00C3\u00BC")), QStringLiteral("gr\u00C3\u00BC"));
 }
 
 // Catches a page title shown with its line breaks and runs of blanks as written (a list row

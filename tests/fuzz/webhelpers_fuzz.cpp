@@ -5,6 +5,7 @@
 #include "FuzzInput.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvLinkAddress.h"
 #include "web/intetimes.h"
 
 #include <cstdint>
@@ -38,19 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)PunycodeEncode(url.left(64));
     (void)ExtractDomain(ExtractHost(url), true);
     (void)RequestURL(url);
+    (void)PageLinkURL(base, url, "Shift_JIS");
+    (void)QueryInCharset(url, "ISO-2022-JP");
 
     (void)DecodeEntities(text, true);
     (void)DecodeNumericEntities(text);
     (void)XMLEncode(text);
     (void)HTMLEncode(text);
     (void)AnsiToString(bytes);
-    (void)IsUTF8Text(bytes);
-    (void)IsUTF8Head(bytes);
-    (void)IsUTF8String(text);
     (void)IsValidEmail(text);
     (void)LongestCommonSubstring(text.left(512), url.left(512));
     (void)StrCRC32(text);
-    (void)URLDecodeText(text, true);
+    (void)URLDecodeText(text, "windows-1251");
     const qsizetype zero = bytes.indexOf('\0');  // encoding stops at a zero byte
     const QByteArray untilZero = zero < 0 ? bytes : bytes.first(zero);
     Require(URLDecode(URLEncode(bytes)) == untilZero, "URLDecode reads back what URLEncode wrote");

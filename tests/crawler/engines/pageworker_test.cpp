@@ -1,6 +1,7 @@
 // The page worker against a local site, one page at a time: redirections, status handling,
 // links and their filters, local files, time-outs and the cache.
 
+#include "EncodedPages.h"
 #include "FakeHttpServer.h"
 #include "HeadRulePages.h"
 #include "LoopbackListener.h"
@@ -735,6 +736,29 @@ TEST(PageWorkerLocal, FilesAreReadOnlyWithAPageExtension)
     EXPECT_EQ(gone.StatusDesc, QStringLiteral("No such file or directory"));
     const TPageResult gonePage = Fetch(PageAt(QStringLiteral("file://") + dir.filePath(QStringLiteral("gone.html"))));
     EXPECT_EQ(gonePage.Status, tsFailed);
+}
+
+// Catches a UTF-16 page read as its bytes: taken for no HTML (its "<html" is two bytes a letter),
+// its title lost, and its compacted copy cut out of step (a blank taken out of a character).
+TEST(PageWorkerLocal, UnicodeFilesAreReadAsTheirCharacters)
+{
+    InitSharedFolders();
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("unicode.html"));
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(qv::test::charsets::UTF16(u"<html>\r\n<title>Gr\u00FC\u00DFe</title>  <a href=\"gr\u00FCn.html\">g</a></html>"));
+    }
+    TPageSettings settings = PageAt(QStringLiteral("file://") + page);
+    settings.AutoCompress = true;
+    const TPageResult r = Fetch(settings);
+    EXPECT_EQ(r.ContentType, QStringLiteral("text/html"));
+    EXPECT_EQ(r.Title, QString::fromUtf16(u"Gr\u00FC\u00DFe"));
+    EXPECT_EQ(OutLinkURLs(r), QStringList{QStringLiteral("file://") + dir.filePath(QString::fromUtf16(u"gr\u00FCn.html"))});
+    QFile compacted(r.CompressedFileName);
+    ASSERT_TRUE(compacted.open(QIODevice::ReadOnly)) << r.CompressedFileName.toStdString();
+    EXPECT_EQ(compacted.readAll(), qv::test::charsets::UTF16(u"<html><title>Gr\u00FC\u00DFe</title> <a href=\"gr\u00FCn.html\">g</a></html>"));
 }
 
 // Catches a web page that sends the crawler to the local disk.

@@ -960,4 +960,21 @@ TEST_F(SiteCheckerWindow, DoubleClickOnAValidatorMessageGoesToItsLine)
     EXPECT_TRUE(page.Source->text().contains(QLatin1String("<p>four</p>")));
 }
 
+// Catches the source pane of a cached page read by a guess of its own: a page whose server names
+// windows-1251 in its Content-Type and whose head names no character set was shown as
+// Windows-1252.
+TEST_F(SiteCheckerWindow, SourcePaneReadsThePageInTheServersCharacterSet)
+{
+    site.Serve("/cyrillic.html", "<html>\n<head><title>t</title></head>\n<body>\n<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>\n</body>\n</html>\n",
+               "text/html; charset=windows-1251");
+    TfrmSiteChecker &w = Window(1);
+    qvCustomScan::ScanSettings().ScanURL = site.url("/cyrillic.html");
+    Crawl(w, true);
+    TTreeNode *node = TopLevelOf(w, "/cyrillic.html");
+    ASSERT_NE(node, nullptr);
+    Select(w, node);
+    EXPECT_TRUE(w.ActivePage().Source->text().contains(QString::fromUtf16(u"<p>\u041F\u0440\u0438\u0432\u0435\u0442</p>")))
+        << w.ActivePage().Source->text().toStdString();
+}
+
 } // namespace

@@ -220,6 +220,15 @@ TEST_F(FactorSteps, StartPageFactors)
          "40 HTML hint(s) and warning(s) in total."},
         {"clean page", Page("", "<p>Clean</p>"), &TfrmSVIAnalyzer::GetHTMLCheck, "ValidHTML", 100,
          "0 HTML hint(s) and warning(s) in total."},
+        // UTF-8 named past the head's first 128 bytes: read as Latin-1, "€" and "–" are two
+        // characters tidy does not know.
+        {"late UTF-8 META",
+         Page("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><link rel=\"stylesheet\" "
+              "href=\"/style.css\"><meta charset=\"utf-8\">",
+              "<p>5 \xE2\x82\xAC \xE2\x80\x93 \xD0\x9F</p>"),
+         &TfrmSVIAnalyzer::GetHTMLCheck, "ValidHTML", 100, "0 HTML hint(s) and warning(s) in total."},
+        {"Latin-1 page", Page("<meta charset=\"iso-8859-1\">", "<p>Caf\xE9</p>"), &TfrmSVIAnalyzer::GetHTMLCheck,
+         "ValidHTML", 100, "0 HTML hint(s) and warning(s) in total."},
         {"no images", Page("", "<p>x</p>"), &TfrmSVIAnalyzer::GetTextToImages, "ImagesToText", 10,
          "No images found or their sizes not specified"},
         {"little text", Page("", "<p>" + text + "</p><img alt=\"a\" src=\"/a.png\" width=\"100\" height=\"50\">"),

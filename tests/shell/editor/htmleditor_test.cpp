@@ -1530,6 +1530,28 @@ TEST_F(HTMLEditorWindow, AProblemLinesMarkEndsWithTheLine)
         EXPECT_EQ(marked(2, index), 0) << "next line, index " << index;
 }
 
+// Catches a broken link missed because its address was made otherwise than the crawl made it:
+// the page's characters read again as its bytes (U+FFFD for "straße.html" in a UTF-8 page, "?"
+// for a windows-1251 page's "привет.html"), a query left in UTF-8 where the crawl encoded it in
+// the page's set, "+" in a query read as a blank.
+TEST_F(HTMLEditorWindow, BrokenLinksBeyondASCIIAreFound)
+{
+    const struct { const char *what; QByteArray page; const char16_t *broken; } cases[] = {
+        {"UTF-8", "<meta charset=\"utf-8\">\n<a href=\"stra\xC3\x9F" "e.html\">s</a>\n", u"http://site.test/dir/stra\u00DFe.html"},
+        {"windows-1251", "<meta charset=\"windows-1251\">\n<a href=\"\xEF\xF0\xE8.html?q=\xEF\xF0\xE8+1\">s</a>\n",
+         u"http://site.test/dir/\u043F\u0440\u0438.html?q=%EF%F0%E8+1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmHTMLEditor form;
+        form.InitializeFile(File(QStringLiteral("page.html"), c.page));
+        form.FBaseURL = "http://site.test/dir/page.html";
+        form.FExtraData = QString::fromUtf16(c.broken);
+        form.SetMode(16);
+        EXPECT_EQ(form.lvLinks->model()->rowCount(), 1);
+    }
+}
+
 // Catches heading, link and ALT texts shown with references left as written or an address's
 // decoding ("+" as a blank, "%41" as "A").
 TEST_F(HTMLEditorWindow, ToolListsShowTextsAsABrowserDoes)

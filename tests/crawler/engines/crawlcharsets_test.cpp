@@ -1,0 +1,156 @@
+// Both crawl engines against a site whose pages are written in several character sets and link
+// to addresses beyond ASCII in their own bytes. The site answers only the addresses Chromium
+// requests for those links: anything the crawl makes otherwise is a 404 it lists as broken.
+
+#include "EncodedPages.h"
+#include "EventWait.h"
+#include "FakeHttpServer.h"
+#include "QStringPrinter.h"
+
+#include "engines/qvLinkCheckManager.h"
+#include "engines/qvSiteCheckerTypesManager.h"
+
+#include "app/qvOptions.h"
+#include "app/qvUtilsFolders.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+using qv::test::FakeHttpServer;
+using qv::test::WaitFor;
+namespace charsets = qv::test::charsets;
+
+namespace {
+
+// The start page: UTF-8 declared by a META behind a viewport META and a style sheet, past the
+// page's first 128 bytes, as many themes write their head; served without a charset.
+const std::string kStart = "<!DOCTYPE html><html lang=\"de\"><head>"
+                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                           "<link rel=\"stylesheet\" href=\"/style.css\"><meta charset=\"utf-8\"><title>Start</title></head>"
+                           "<body><a href=\"stra\xC3\x9F" "e.html\">Stra\xC3\x9F" "e</a> <a href=\"unquoted.html\">u</a> "
+                           "<a href=\"cyrillic.html\">c</a> <a href=\"unicode.html\">w</a> <a href=\"jis.html\">j</a>"
+                           "</body></html>";
+// "Grüße" and "Ein Gruß" in a page a Windows editor saved as "Unicode".
+const char16_t kUnicodePage[] = u"<html><head><title>Gr\u00FC\u00DFe</title><meta name=\"description\" content=\"Ein "
+                                u"Gru\u00DF\"></head><body><a href=\"gr\u00FCn.html\">g</a></body></html>";
+// "Coffee shop" in katakana: in ISO-2022-JP its long vowel signs and the letters behind them
+// give the bytes "<%".
+const std::string kCoffeeShopJIS = "\x1B$B%3!<%R!<%7%g%C%W\x1B(B";
+
+// Each page by the request target Chromium sends for it, escapes and all.
+std::map<std::string, std::pair<std::string, std::string>> SitePages()
+{
+    const std::string hello = charsets::kHello1251;
+    const std::string plain = "<html><body>found</body></html>";
+    return {
+        {"/", {kStart, "text/html"}},
+        {"/unquoted.html",
+         {"<html><head><meta charset=utf-8><title>U</title></head><body><a href=\"gr\xC3\xBCn.html\">gr\xC3\xBCn</a>"
+          "</body></html>",
+          "text/html"}},
+        {"/cyrillic.html",
+         {"<html><head><meta charset=\"windows-1251\"><title>" + hello + "</title></head><body><a href=\"" + hello +
+              ".html\">p</a> <a href=\"q.html?q=" + hello + "\">q</a></body></html>",
+          "text/html"}},
+        {"/unicode.html", {charsets::UTF16(kUnicodePage).toStdString(), "text/html"}},
+        {"/jis.html",
+         {"<html><head><meta charset=\"iso-2022-jp\"><title>" + kCoffeeShopJIS +
+              "</title></head><body><a href=\"" + kCoffeeShopJIS + ".html\">s</a></body></html>",
+          "text/html"}},
+        {"/stra%C3%9Fe.html", {plain, "text/html"}},
+        {"/gr%C3%BCn.html", {plain, "text/html"}},
+        {"/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82.html", {plain, "text/html"}},
+        {"/q.html?q=%CF%F0%E8%E2%E5%F2", {plain, "text/html"}},
+        {"/%E3%82%B3%E3%83%BC%E3%83%92%E3%83%BC%E3%82%B7%E3%83%A7%E3%83%83%E3%83%97.html", {plain, "text/html"}},
+    };
+}
+
+class CrawlCharsets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        site.server().set_keep_alive_max_count(1);
+        site.server().Get(".*", [pages = SitePages()](const httplib::Request &req, httplib::Response &res) {
+            const auto page = pages.find(req.target);
+            if (page == pages.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(page->second.first, page->second.second);
+        });
+        site.Start();
+    }
+
+    // Crawls the whole site with manager on its engine; false when the crawl did not end.
+    template <typename TManager, typename TEngine>
+    bool CrawlSite(TManager &manager, TEngine &engine)
+    {
+        manager.SetEngine(&engine);
+        manager.SetBaseURL(site.url());
+        manager.Start();
+        const bool ended = WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; });
+        QCoreApplication::processEvents();
+        return ended;
+    }
+
+    // Every address of the site was asked for as Chromium asks for it, and nothing else; none
+    // is broken; the UTF-16 page's title and description and the ISO-2022-JP title read whole.
+    template <typename TManager>
+    void ExpectTheSiteReadAsChromiumReadsIt(const TManager &manager)
+    {
+        std::set<std::string> targets;
+        for (const auto &request : site.requests())
+            targets.insert(request.target);
+        std::set<std::string> expected;
+        for (const auto &[target, page] : SitePages())
+            expected.insert(target);
+        EXPECT_EQ(targets, expected);
+        for (const auto *record : *manager.GetXMLUrlItems())
+            EXPECT_EQ(record->StatusCode, 200) << qPrintable(record->Loc);
+        for (const char16_t *path : {u"/stra\u00DFe.html", u"/gr\u00FCn.html", u"/\u041F\u0440\u0438\u0432\u0435\u0442.html"})
+            EXPECT_TRUE(manager.FindItemByURL(site.url(QString::fromUtf16(path)))) << qPrintable(QString::fromUtf16(path));
+        const auto *unicode = manager.FindItemByURL(site.url(QStringLiteral("/unicode.html")));
+        ASSERT_TRUE(unicode);
+        EXPECT_EQ(QString(unicode->Title), QString::fromUtf16(u"Gr\u00FC\u00DFe"));
+        EXPECT_EQ(QString(unicode->Description), QString::fromUtf16(u"Ein Gru\u00DF"));
+        const auto *jis = manager.FindItemByURL(site.url(QStringLiteral("/jis.html")));
+        ASSERT_TRUE(jis);
+        EXPECT_EQ(QString(jis->Title), QString::fromUtf16(u"\u30B3\u30FC\u30D2\u30FC\u30B7\u30E7\u30C3\u30D7"));
+    }
+
+    FakeHttpServer site;
+};
+
+} // namespace
+
+// Catches addresses decoded by a guess of their own instead of the page's character set (a
+// META past 128 bytes, one written unquoted, a windows-1251 page), a path encoded otherwise
+// than in UTF-8 or a query otherwise than in the page's set: each is a working link listed as
+// "Failed: 404 Not Found". Catches pages parsed as their bytes: a UTF-16 page without title and
+// description, an ISO-2022-JP title cut where its bytes read "<%".
+TEST_F(CrawlCharsets, GeneralEngineRequestsWhatChromiumRequests)
+{
+    qvSiteMapTypes::TPageEngine engine;
+    engine.SetSlotHoldMs(10);
+    qvSiteMapTypes::TLinkCheckManager manager;
+    ASSERT_TRUE(CrawlSite(manager, engine));
+    ExpectTheSiteReadAsChromiumReadsIt(manager);
+}
+
+// The same through the site check engine, whose parse reads the texts the SEO analyzer scores.
+TEST_F(CrawlCharsets, SiteCheckEngineRequestsWhatChromiumRequests)
+{
+    qvSiteCheckerTypes::TSiteCheckEngine engine;
+    qvSiteCheckerTypes::TSiteCheckManager manager;
+    ASSERT_TRUE(CrawlSite(manager, engine));
+    ExpectTheSiteReadAsChromiumReadsIt(manager);
+    const qvSiteCheckerTypes::TXMLUrlItem *unicode = manager.FindItemByURL(site.url(QStringLiteral("/unicode.html")));
+    ASSERT_TRUE(unicode);
+    EXPECT_EQ(unicode->Links, QStringList{QString::fromUtf16(u"[gr\u00FCn.html] - g")});
+}
