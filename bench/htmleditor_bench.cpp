@@ -2,7 +2,9 @@
 // same page: refreshing the tool (parse, the three lists, the line marks) should stay within
 // twice the parse time. And one key in a Metatags field of 8 KB, whose text is aligned with the
 // value as read after each key: a key behind the value as read, and one in a value typed anew
-// throughout, which the alignment's budget bounds.
+// throughout, which the alignment's budget bounds. And thousands of keys typed into a long
+// description: the memory the field's history holds for them (it should grow with the keys, not
+// with the keys times the value), the time per key, and the one undo that takes them all back.
 
 #include "editor/qvHTMLEditor.h"
 #include "html/HTMLParser.h"
@@ -13,9 +15,11 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -82,12 +86,18 @@ BENCHMARK(BM_ToolRows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
-void BM_MetatagKey(benchmark::State &state)
+// A META's value as read of `size` characters or a few more: `unit` over and over.
+THTMLValueText ValueRead(qsizetype size, const QString &unit)
 {
     QString source;
-    while (source.size() < 8000)
-        source += QStringLiteral("Words &amp; more <?php echo $item; ?> of the shop &ndash; ");
-    const THTMLValueText read = THTMLValueText::FromSource(source, THTMLValuePlace::AttributeValue);
+    while (source.size() < size)
+        source += unit;
+    return THTMLValueText::FromSource(source, THTMLValuePlace::AttributeValue);
+}
+
+void BM_MetatagKey(benchmark::State &state)
+{
+    const THTMLValueText read = ValueRead(8000, QStringLiteral("Words &amp; more <?php echo $item; ?> of the shop &ndash; "));
     const bool retyped = state.range(0) != 0;
     QString shown = retyped ? QString(read.Shown().size(), u'x') : read.Shown();
     for (auto _ : state) {
@@ -100,4 +110,40 @@ void BM_MetatagKey(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MetatagKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Keys typed into a description of 20,000 characters as read (text, references, code), half
+// behind it and half in its middle, each followed as the field tells it; then the field's undo of
+// them all. history_MB: what the history holds once the keys are in.
+void BM_MetatagTyping(benchmark::State &state)
+{
+    const THTMLValueText read = ValueRead(20000, QStringLiteral("Garden tools &amp; seeds <?php echo $item; ?> for every bed &ndash; "));
+    const qsizetype keys = state.range(0);
+    double heldMB = 0;
+    double keyUs = 0;
+    double undoMs = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        QElapsedTimer typing;
+        typing.start();
+        THTMLValueHistory history(read);
+        QString shown = read.Shown();
+        for (qsizetype key = 0; key < keys; ++key) {
+            const qsizetype at = key < keys / 2 ? shown.size() : read.Shown().size() / 2 + (key - keys / 2);
+            shown.insert(at, QChar(char16_t(u'a' + key % 26)));
+            history.Follow(shown, at + 1, false);
+        }
+        keyUs = double(typing.nsecsElapsed()) / 1e3 / double(keys);
+        heldMB = double(mallinfo2().uordblks - before) / (1024.0 * 1024.0);
+        QElapsedTimer undo;
+        undo.start();
+        history.Follow(read.Shown(), 0, true);
+        undoMs = double(undo.nsecsElapsed()) / 1e6;
+        if (!(history.Value() == read))
+            state.SkipWithError("the undo did not give the value as read");
+    }
+    state.counters["history_MB"] = heldMB;
+    state.counters["undo_ms"] = undoMs;
+    state.counters["us_per_key"] = keyUs;
+}
+BENCHMARK(BM_MetatagTyping)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

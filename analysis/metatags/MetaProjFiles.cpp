@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace qvMetaTags {
 
@@ -111,44 +112,72 @@ int BlockPosition(const QString &text)
     return int(HeadOpeningEnd(text, parser.GetTree()));
 }
 
-// Takes the elements out of the lines; a line that the removal left empty is dropped, the
-// page's own empty lines stay.
+// Takes every `link` out of text (letter case ignored), as taking out the first one found
+// until none is left would: one that the removal of another joins together goes too. Whether
+// any was there.
+bool RemoveEvery(QString &text, const QString &link)
+{
+    if (link.isEmpty() || !text.contains(link, Qt::CaseInsensitive))
+        return false;
+    // The first occurrence is also the first to end: each goes as soon as its last character
+    // is read, in one pass.
+    const QChar last = link.back().toCaseFolded();
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        kept.append(c);
+        if (c.toCaseFolded() == last && kept.size() >= link.size()
+            && QStringView(kept).right(link.size()).compare(link, Qt::CaseInsensitive) == 0)
+            kept.chop(link.size());
+    }
+    text = std::move(kept);
+    return true;
+}
+
+// Takes the elements (in the order of the page, none inside another) out of the lines; a line
+// that the removal left empty is dropped, the page's own empty lines stay. An element over
+// several lines joins its first and last line. Each line is built once: a head written on one
+// line holds thousands of elements.
 void RemoveElements(QList<TPageLine> &lines, const QList<TFoundMeta> &elements)
 {
-    QList<int> starts;
-    int at = 0;
+    QList<qsizetype> starts;
+    starts.reserve(lines.size());
+    qsizetype at = 0;
     for (const TPageLine &line : lines) {
         starts.append(at);
-        at += int(line.Text.size() + line.Eol.size());
+        at += line.Text.size() + line.Eol.size();
     }
-    const auto lineOf = [&starts](int position) {
-        return int(std::upper_bound(starts.cbegin(), starts.cend(), position) - starts.cbegin()) - 1;
+    const auto lineOf = [&starts](qsizetype position) {
+        return qsizetype(std::upper_bound(starts.cbegin(), starts.cend(), position) - starts.cbegin()) - 1;
     };
-    QList<bool> touched(lines.size(), false);
-    // From the end, so that the positions of the elements before stay true.
-    for (auto it = elements.crbegin(); it != elements.crend(); ++it) {
-        const int first = lineOf(it->From);
-        const int last = lineOf(it->To - 1);
-        lines[first].Text = lines[first].Text.left(it->From - starts[first]) + lines[last].Text.mid(it->To - starts[last]);
-        if (last != first) {
-            lines[first].Eol = lines[last].Eol;
-            lines.remove(first + 1, last - first);
-            touched.remove(first + 1, last - first);
-        }
-        touched[first] = true;
-    }
     const QStringList links = {DublinCoreSchemaLink(dtdXHTML1), DublinCoreSchemaLink(dtdHTML401)};
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        for (const QString &link : links) {
-            for (qsizetype p; (p = lines[i].Text.indexOf(link, 0, Qt::CaseInsensitive)) >= 0;) {
-                lines[i].Text.remove(p, link.size());
-                touched[i] = true;
-            }
+    QList<TPageLine> kept;
+    kept.reserve(lines.size());
+    qsizetype next = 0; // the next element to take out
+    for (qsizetype first = 0; first < lines.size();) {
+        TPageLine line = lines[first];
+        qsizetype last = first; // the line the text goes on from
+        qsizetype from = 0;     // in that line's text
+        bool touched = false;
+        QString text;
+        for (; next < elements.size() && lineOf(elements[next].From) == last; ++next) {
+            text += QStringView(lines[last].Text).mid(from, elements[next].From - starts[last] - from);
+            last = lineOf(elements[next].To - 1);
+            from = elements[next].To - starts[last];
+            touched = true;
         }
+        if (touched) {
+            text += QStringView(lines[last].Text).mid(from);
+            line.Text = std::move(text);
+            line.Eol = lines[last].Eol;
+        }
+        for (const QString &link : links)
+            touched = RemoveEvery(line.Text, link) || touched;
+        if (!touched || !line.Text.isEmpty())
+            kept.append(std::move(line));
+        first = last + 1;
     }
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (touched[i] && lines[i].Text.isEmpty())
-            lines.removeAt(i);
+    lines = std::move(kept);
 }
 
 // Through the ".temp" file, so that a failed write leaves the old file as it was.
@@ -277,9 +306,9 @@ int TMetaProj::InsertInLines(QList<TPageLine> &lines, TInsertNotes *notes)
         work[line].Eol = eol;
         block.last().Eol.clear();
     }
-    for (qsizetype i = 0; i < block.size(); ++i)
-        work.insert(line + 1 + i, block[i]);
-    lines = work;
+    // In one go: a block of thousands of elements inserted one by one moved the page's lines
+    // behind it for each.
+    lines = work.first(line + 1) + block + work.sliced(line + 1);
     if (notes) {
         notes->Kept.clear();
         for (const TFoundMeta &meta : kept)

@@ -146,11 +146,16 @@ QString THTMLParser::GetTitle()
 bool THTMLParser::SetTitleSource(const QString &source)
 {
     ParseHTML();
-    const QString element = QStringLiteral("<title>%1</title>").arg(source);
-    if (const auto span = TitleElementSpan()) {
-        FHTML.replace(span->first, span->second - span->first, element);
+    if (const TTagNode *title = FindPageTitle(FTree)) {
+        // Only the text changes: the start and end tag stay as written. A title without end tag
+        // gets one behind the text.
+        const TTitleExtent extent = TitleExtent(FHTML, title);
+        if (extent.To >= 0)
+            FHTML.replace(extent.TextFrom, extent.TextTo - extent.TextFrom, source);
+        else
+            FHTML.insert(extent.TextFrom, source + QStringLiteral("</title>"));
     } else if (const TTagNode *head = PageHead()) {
-        FHTML.insert(head->GetTagEndPos() - 1, LineBreakOf(FHTML) + element);
+        FHTML.insert(head->GetTagEndPos() - 1, LineBreakOf(FHTML) + QStringLiteral("<title>%1</title>").arg(source));
     } else {
         return false;
     }
@@ -195,13 +200,18 @@ QString THTMLParser::GetMeta(const QString &name)
 bool THTMLParser::SetMetaSource(const QString &name, const QString &source, bool httpEquiv)
 {
     ParseHTML();
+    if (const auto span = MetaElementSpan(name)) {
+        // Only the value changes: the page's script or style may look the element up by any of
+        // its attributes (a data-hid that tells a script the page has its description).
+        const qsizetype length = span->second - span->first;
+        FHTML.replace(span->first, length, WithAttributeValue(FHTML.mid(span->first, length), u"content", source));
+        return true;
+    }
     // The name is escaped: a quote or "&" in it must not break the attribute.
     const QString tag = QStringLiteral("<meta %1=\"%2\" content=\"%3\" />")
                             .arg(httpEquiv ? QStringLiteral("http-equiv") : QStringLiteral("name"),
                                  HTMLEscapeAttribute(name), source);
-    if (const auto span = MetaElementSpan(name)) {
-        FHTML.replace(span->first, span->second - span->first, tag);
-    } else if (const TTagNode *title = TitleEveryPageHas()) {
+    if (const TTagNode *title = TitleEveryPageHas()) {
         const TTitleExtent extent = TitleExtent(FHTML, title);
         if (extent.To >= 0)
             FHTML.insert(extent.To, LineBreakOf(FHTML) + tag);

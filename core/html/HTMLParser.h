@@ -63,7 +63,9 @@ public:
     // server makes sees it there, else at the head's start (see HeadOpeningEnd). The values are
     // read as THTMLValueText shows them: a server page's code ("<?php ... ?>", "<% ... %>") as
     // it stands, character references as their characters. A value written is text: it is
-    // escaped, code typed in it too.
+    // escaped, code typed in it too. The page's own title or META keeps every other character as
+    // written (its tags, attributes, quotes: see WithAttributeValue); only an element the page
+    // did not have is written in the writers' own form.
     QString GetTitle();
     bool SetTitle(const QString &value);
     QString GetMeta(const QString &name);
@@ -77,7 +79,7 @@ public:
     // The element the writers above replace, as it stands: the title through its end tag (its
     // start tag alone without one), the head's META of that name; none where the page has none.
     // The editor puts it back when a field shows again what it was read with, so that the page
-    // gets back its bytes, which the writers' own form of the element would not give.
+    // gets back its bytes, which the writers' escaping of the value would not give.
     std::optional<QString> GetTitleElement();
     std::optional<QString> GetMetaElement(const QString &name);
     // Puts `element` (as the readers above gave it) in place of the element there now; none

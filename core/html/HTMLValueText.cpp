@@ -216,6 +216,40 @@ THTMLValueText &THTMLValueText::operator+=(const THTMLValueText &other)
     return *this;
 }
 
+std::pair<qsizetype, qsizetype> THTMLValueText::CommonEdges(const THTMLValueText &other) const
+{
+    // Text and typed text may be cut anywhere, as Mid keeps their kind; other pieces only whole.
+    const auto divisible = [](const TPiece &a, const TPiece &b) {
+        return a.Kind == b.Kind && (a.Kind == TKind::Plain || a.Kind == TKind::Typed);
+    };
+    const qsizetype pieces = std::min(FPieces.size(), other.FPieces.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < pieces; ++i) {
+        const TPiece &a = FPieces[i];
+        const TPiece &b = other.FPieces[i];
+        if (!(a == b)) {
+            if (divisible(a, b))
+                start += CommonStart(a.Shown, b.Shown);
+            break;
+        }
+        start += a.Shown.size();
+    }
+    // The end is not counted into the start in either value.
+    const qsizetype most = std::min(FShown.size(), other.FShown.size()) - start;
+    qsizetype end = 0;
+    for (qsizetype i = 1; i <= pieces && end < most; ++i) {
+        const TPiece &a = FPieces[FPieces.size() - i];
+        const TPiece &b = other.FPieces[other.FPieces.size() - i];
+        if (!(a == b)) {
+            if (divisible(a, b))
+                end += CommonEnd(a.Shown, b.Shown, std::min(a.Shown.size(), b.Shown.size()));
+            break;
+        }
+        end += a.Shown.size();
+    }
+    return {start, std::min(end, most)};
+}
+
 THTMLValueText THTMLValueText::CopiedAs(const QString &text) const
 {
     THTMLValueText copy;

@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 enum class THTMLValuePlace {
     TitleText,      // between "<title>" and "</title>"
     AttributeValue, // inside double quotes
@@ -58,6 +60,11 @@ public:
     // character typed beside such a stretch or into it stays typed.
     THTMLValueText WithStretchesOf(const THTMLValueText &held) const;
     bool operator==(const THTMLValueText &other) const = default;
+    // How many shown characters at its start and at its end `other` holds as this value does,
+    // pieces and all, the two not overlapping in either value: `other` is this value with the
+    // characters between them replaced by other's (Mid of both at those places cuts no piece
+    // that Mid would make typed text).
+    std::pair<qsizetype, qsizetype> CommonEdges(const THTMLValueText &other) const;
 
     // The source to write. Typed text is escaped, and a typed character the page cannot hold is
     // written as a numeric reference; a typed line break ends as `lineBreak`, the page's own.

@@ -5,12 +5,22 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
 bool IsTagWhiteSpace(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Whether a value holds a character that would end it, or make it read otherwise, without quotes.
+bool HoldsUnquotedValueEnd(QStringView value)
+{
+    return std::any_of(value.cbegin(), value.cend(), [](QChar c) {
+        return IsTagWhiteSpace(c) || c == u'\f' || c == u'"' || c == u'\'' || c == u'=' || c == u'<' || c == u'>' || c == u'`';
+    });
 }
 
 QString QuotedValue(const QString &value)
@@ -54,20 +64,37 @@ QString HTMLEscape(const QString &text)
 
 namespace {
 
+// Where a token of a start tag stands in its body: [From, To), and its value behind its "=" and
+// the blanks after it from ValueFrom (-1 without "=").
+struct TTokenSpan {
+    qsizetype From = 0;
+    qsizetype ValueFrom = -1;
+    qsizetype To = 0;
+};
+
 // ParseTagText of body, whose quoted values end where valueEnd(first character, quote) says;
-// reader reads body.
-template <typename ValueEnd>
-QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &reader, const ValueEnd &valueEnd)
+// reader reads body. onToken(text, span) is told every token, the tag's name too.
+template <typename ValueEnd, typename OnToken>
+QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &reader, const ValueEnd &valueEnd,
+                     const OnToken &onToken)
 {
     QString name;
     bool haveName = false;
     // Characters gather here and become one exactly sized string per token: a parse splits
     // every start tag of a page.
     QVarLengthArray<QChar, 128> token;
+    TTokenSpan span;
+    const auto take = [&](qsizetype from, const QChar *chars, qsizetype count, qsizetype to) {
+        if (token.isEmpty())
+            span.From = from;
+        token.append(chars, count);
+        span.To = to;
+    };
     const auto finishToken = [&] {
         if (token.isEmpty())
             return;
         QString text(token.constData(), token.size());
+        onToken(QStringView(text), span);
         if (haveName) {
             params.append(std::move(text));
         } else {
@@ -75,6 +102,7 @@ QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &read
             haveName = true;
         }
         token.clear();
+        span.ValueFrom = -1;
     };
 
     const qsizetype n = body.size();
@@ -82,7 +110,7 @@ QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &read
         const QChar c = body[i];
         if (c == u'"' || c == u'\'') {
             const qsizetype end = std::min(n, valueEnd(i + 1, c));
-            token.append(body.data() + i + 1, end - i - 1);
+            take(i, body.data() + i + 1, end - i - 1, std::min(n, end + 1));
             i = end; // the closing quote
             continue;
         }
@@ -92,7 +120,7 @@ QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &read
             const qsizetype end = reader.CodeEnd(i);
             if (end > 0) {
                 finishToken();
-                token.append(body.data() + i, end - i);
+                take(i, body.data() + i, end - i, end);
                 finishToken();
                 i = end - 1;
                 continue;
@@ -101,9 +129,11 @@ QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &read
         if (c == u'\r')
             continue;
         if (c == u'=') {
-            token.append(c);
+            take(i, &c, 1, i + 1);
             while (i + 1 < n && IsTagWhiteSpace(body[i + 1]))
                 ++i;
+            if (span.ValueFrom < 0)
+                span.ValueFrom = i + 1;
             continue;
         }
         if (IsTagWhiteSpace(c)) {
@@ -117,11 +147,13 @@ QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &read
             i = next - 1;
             continue;
         }
-        token.append(c);
+        take(i, &c, 1, i + 1);
     }
     finishToken();
     return name;
 }
+
+const auto kNoTokenWatch = [](QStringView, const TTokenSpan &) {};
 
 // The start tag's text without its "<" and, when asked, its ">"; *from: how many characters went
 // at its start.
@@ -147,7 +179,8 @@ QString ParseTagText(const QString &text, QStringList &params)
     qsizetype from = 0;
     const QStringView body = TagBody(text, true, &from);
     TTagPartReader reader(body);
-    return SplitTagText(body, params, reader, [&reader](qsizetype at, QChar quote) { return reader.ValueEnd(at, quote); });
+    return SplitTagText(
+        body, params, reader, [&reader](qsizetype at, QChar quote) { return reader.ValueEnd(at, quote); }, kNoTokenWatch);
 }
 
 QString ParseTagText(const QString &text, QStringList &params, qsizetype at, const QList<TValueExtent> &valuesPastQuotes)
@@ -166,7 +199,7 @@ QString ParseTagText(const QString &text, QStringList &params, qsizetype at, con
             return next->End - offset;
         const qsizetype close = body.indexOf(quote, valueFrom);
         return close < 0 ? body.size() : close;
-    });
+    }, kNoTokenWatch);
 }
 
 QString BuildTagText(const QString &name, const QStringList &params)
@@ -181,6 +214,62 @@ QString BuildTagText(const QString &name, const QStringList &params)
             result += line.left(eq + 1) + QuotedValue(line.mid(eq + 1));
     }
     result += u'>';
+    return result;
+}
+
+QString WithAttributeValue(const QString &tag, QStringView name, const QString &value)
+{
+    qsizetype from = 0;
+    QStringView body = TagBody(tag, true, &from);
+    // The parse reads a "/" before the tag's ">" as its end ("<meta ... />"), not as a value's.
+    if (tag.endsWith(u'>') && body.endsWith(u'/'))
+        body.chop(1);
+    TTagPartReader reader(body);
+    QStringList params;
+    bool tagName = true;
+    std::optional<TTokenSpan> found;
+    qsizetype attributesEnd = 0; // behind the last token but a lone "/"
+    SplitTagText(
+        body, params, reader, [&reader](qsizetype at, QChar quote) { return reader.ValueEnd(at, quote); },
+        [&](QStringView text, const TTokenSpan &span) {
+            const bool attribute = !std::exchange(tagName, false);
+            if (!attribute || text != u"/")
+                attributesEnd = span.To;
+            if (attribute && !found && text.left(text.indexOf(u'=')).compare(name, Qt::CaseInsensitive) == 0)
+                found = span;
+        });
+    QString result = tag;
+    if (!found) {
+        result.insert(from + attributesEnd, u' ' + name.toString() + QStringLiteral("=\"") + value + u'"');
+        return result;
+    }
+    // A browser reads the first attribute of a name, with or without a value.
+    if (found->ValueFrom < 0) {
+        result.insert(from + found->To, QStringLiteral("=\"") + value + u'"');
+        return result;
+    }
+    const qsizetype valueFrom = found->ValueFrom;
+    const qsizetype valueTo = std::max(found->To, valueFrom);
+    const QChar quote = valueFrom < valueTo ? body[valueFrom] : QChar();
+    QString written;
+    if (quote == u'\'') {
+        // The value is written for double quotes: an apostrophe in it would end this one, unless
+        // it stands in code, which is read whole.
+        written = value;
+        const QList<TServerCodeSpan> code = FindServerCodeAndTags(value);
+        for (qsizetype at = written.size() - 1, next = code.size() - 1; at >= 0; --at) {
+            while (next >= 0 && code[next].From > at)
+                --next;
+            if (written[at] == u'\'' && !(next >= 0 && at < code[next].To))
+                written.replace(at, 1, QStringLiteral("&#39;"));
+        }
+        written = u'\'' + written + u'\'';
+    } else if (quote != u'"' && !value.isEmpty() && !HoldsUnquotedValueEnd(value)) {
+        written = value;
+    } else {
+        written = u'"' + value + u'"';
+    }
+    result.replace(from + valueFrom, valueTo - valueFrom, written);
     return result;
 }
 

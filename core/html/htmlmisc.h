@@ -30,6 +30,14 @@ QString ParseTagText(const QString &text, QStringList &params, qsizetype at, con
 // quotes when they hold a double quote.
 QString BuildTagText(const QString &name, const QStringList &params);
 
+// The start tag's text with the value of its attribute `name` (letter case ignored; the first,
+// as a browser reads it) set to `value`, which is written for a double-quoted value (&quot;
+// escaped): the value keeps its quotes (an apostrophe outside code written "&#39;" between
+// apostrophes; an unquoted value stays so while nothing in it would end it), and every other
+// character of the tag stays as written. An attribute without value gets it, a tag without the
+// attribute gets it behind its last one, in double quotes.
+QString WithAttributeValue(const QString &tag, QStringView name, const QString &value);
+
 // Text without leading and trailing characters up to U+0020 (blanks and control characters).
 QString TrimText(QStringView text);
 // The same as a view into text, nothing copied.

@@ -16,7 +16,8 @@ QString Page(const QString &head) { return "<html>\n<head>\n" + head + "</head>\
 // Catches a span of server code read as markup: "<?" taken for a declaration whose "[" opened a
 // section that only "]>" ends, so the head after "$_GET['id']" was lost ("Head section not
 // found"), and every META after "$settings['robots']" was hidden; and a META whose value holds a
-// server tag with quotes of its own ended at that tag's "/>", leaving '">' as text.
+// server tag with quotes of its own ended at that tag's "/>", leaving '">' as text, or had its
+// value written elsewhere than where it was read.
 TEST(HTMLServerCodeReading, CodeAndServerTagsAreOneUnitForEveryReader)
 {
     THTMLParser parser;
@@ -39,8 +40,7 @@ TEST(HTMLServerCodeReading, CodeAndServerTagsAreOneUnitForEveryReader)
         parser.SetHTML(page);
         EXPECT_EQ(parser.GetMeta("description"), c.value) << c.meta;
         ASSERT_TRUE(parser.SetMeta("Description", "Typed", false));
-        EXPECT_EQ(parser.GetHTML(), QString(page).replace(c.meta, "<meta name=\"Description\" content=\"Typed\" />"))
-            << c.meta;
+        EXPECT_EQ(parser.GetHTML(), QString(page).replace(QString::fromUtf8(c.value), "Typed")) << c.meta;
     }
 
     // The code in a start tag is part of it, and no text of the page.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QRegularExpression>
 
 #include <memory>
@@ -250,7 +252,7 @@ TEST(HTMLParser, WritesTheTitle)
     const EditCase cases[] = {
         {"<html><head><meta x></head></html>", "A & B",
          "<html><head>\n<title>A &amp; B</title><meta x></head></html>"},
-        {"<HEAD>\n<Title>old</Title>\n</HEAD>", "new", "<HEAD>\n<title>new</title>\n</HEAD>"},
+        {"<HEAD>\n<Title>old</Title>\n</HEAD>", "new", "<HEAD>\n<Title>new</Title>\n</HEAD>"},
         {"<head><title>open", "t", "<head><title>t</title>open"},
         {"<p>no head</p>", "t", "<p>no head</p>"},
         // A "<head>" that is the text of another element is no head.
@@ -325,8 +327,7 @@ TEST(HTMLParser, ReadsAndWritesMetaTags)
     const QString before = "<head><title>t</title>\n<meta name=\"robots\" content=\"INDEX\">\n</head>";
     parser.SetHTML(before);
     parser.SetMeta("Robots", "NOINDEX,FOLLOW", false);
-    EXPECT_EQ(parser.GetHTML(),
-              "<head><title>t</title>\n<meta name=\"Robots\" content=\"NOINDEX,FOLLOW\" />\n</head>");
+    EXPECT_EQ(parser.GetHTML(), "<head><title>t</title>\n<meta name=\"robots\" content=\"NOINDEX,FOLLOW\">\n</head>");
 
     parser.SetHTML("<head><title>t</title></head>");
     const QString value = "say \"hi\" & it's <b>";
@@ -343,6 +344,78 @@ TEST(HTMLParser, ReadsAndWritesMetaTags)
     EXPECT_FALSE(parser.SetMeta("robots", "none", false));
     EXPECT_FALSE(parser.SetTitle("t")) << "no head and no title: a title typed has no place";
     EXPECT_EQ(parser.GetHTML(), "<p>x</p>");
+}
+
+// Catches an edited title or META written in the writers' own form: its other attributes lost
+// (a Nuxt page's data-hid, after which the page's script added a second description; lang,
+// id, itemprop), their order, quotes, case or spacing changed, or a value written so that it
+// ends early in the quotes it keeps.
+TEST(HTMLParser, AnEditedElementKeepsEverythingButItsValue)
+{
+    const struct {
+        const char *page;
+        const char *field; // "title", or a META's name
+        const char *value; // typed
+        const char *expected;
+    } cases[] = {
+        {"<head><meta data-n-head=\"ssr\" data-hid=\"description\" name=\"description\" content=\"Garden tools\"></head>",
+         "Description", "Garden tools and seeds",
+         "<head><meta data-n-head=\"ssr\" data-hid=\"description\" name=\"description\" content=\"Garden tools and seeds\"></head>"},
+        {"<head><title lang=\"en\" id=t>Shop</title></head>", "title", "Shop & more",
+         "<head><title lang=\"en\" id=t>Shop &amp; more</title></head>"},
+        {"<head>\r\n<TITLE lang=en><?php wp_title(); ?></TITLE >\r\n</head>", "title", "Blog",
+         "<head>\r\n<TITLE lang=en>Blog</TITLE >\r\n</head>"},
+        {"<head><title lang=en>open", "title", "t", "<head><title lang=en>t</title>open"},
+        {"<head><META ID=d CLASS=\"x\"  itemprop='description' LANG=en\r\n  NAME=\"Description\" CONTENT = \"a\" / ></head>",
+         "description", "b",
+         "<head><META ID=d CLASS=\"x\"  itemprop='description' LANG=en\r\n  NAME=\"Description\" CONTENT = \"b\" / ></head>"},
+        {"<head><meta content=\"a\" name=\"keywords\" lang=\"en\"></head>", "Keywords", "a, b",
+         "<head><meta content=\"a, b\" name=\"keywords\" lang=\"en\"></head>"},
+        // Without its value, the attribute goes behind the last one, before the tag's own end.
+        {"<head><meta name=\"description\"></head>", "Description", "x",
+         "<head><meta name=\"description\" content=\"x\"></head>"},
+        {"<head><meta name=\"description\" /></head>", "Description", "x",
+         "<head><meta name=\"description\" content=\"x\" /></head>"},
+        {"<head><meta name='description'/></head>", "Description", "x",
+         "<head><meta name='description' content=\"x\"/></head>"},
+        {"<head><meta name=\"description\" content></head>", "Description", "x",
+         "<head><meta name=\"description\" content=\"x\"></head>"},
+        // The value keeps its quotes while it can.
+        {"<head><meta name=robots content=index></head>", "robots", "noindex,follow",
+         "<head><meta name=robots content=noindex,follow></head>"},
+        {"<head><meta name=description content=a></head>", "Description", "a b",
+         "<head><meta name=description content=\"a b\"></head>"},
+        {"<head><meta name=description content=a></head>", "Description", "x='y'",
+         "<head><meta name=description content=\"x='y'\"></head>"},
+        {"<head><meta name=description content= ></head>", "Description", "",
+         "<head><meta name=description content= \"\"></head>"},
+        {"<head><meta name='description' content='a'></head>", "Description", "Bob's \"best\"",
+         "<head><meta name='description' content='Bob&#39;s &quot;best&quot;'></head>"},
+        {"<head><meta name=\"description\" content=\"a\"></head>", "Description", "Bob's",
+         "<head><meta name=\"description\" content=\"Bob's\"></head>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        THTMLParser parser;
+        parser.SetHTML(QString::fromUtf8(c.page));
+        const QString value = QString::fromUtf8(c.value);
+        if (std::string_view(c.field) == "title") {
+            ASSERT_TRUE(parser.SetTitle(value));
+            EXPECT_EQ(parser.GetTitle(), value);
+        } else {
+            ASSERT_TRUE(parser.SetMeta(c.field, value, false));
+            EXPECT_EQ(parser.GetMeta(c.field), value);
+        }
+        EXPECT_EQ(parser.GetHTML(), QString::fromUtf8(c.expected));
+    }
+    // Code in a value between apostrophes keeps its apostrophes; typed ones are references.
+    THTMLParser parser;
+    parser.SetHTML("<head><meta name='description' content='<?php echo 'a'; ?>'></head>");
+    THTMLValueText value = THTMLValueText::FromSource(parser.GetMetaSource("description"), THTMLValuePlace::AttributeValue);
+    value.Edit(value.Shown() + "'s");
+    ASSERT_TRUE(parser.SetMetaSource("description", value.Source(THTMLValuePlace::AttributeValue), false));
+    EXPECT_EQ(parser.GetHTML(), "<head><meta name='description' content='<?php echo 'a'; ?>&#39;s'></head>");
+    EXPECT_EQ(parser.GetMeta("description"), "<?php echo 'a'; ?>'s");
 }
 
 // Catches a META inside a noscript, a template, an inline drawing or the body taken as the
@@ -460,8 +533,7 @@ TEST(HTMLParser, ATemplatesTagInAValueIsReadAndWrittenAsItStands)
         EXPECT_EQ(parser.GetTitleSource(), title);
         EXPECT_EQ(parser.GetMetaSource("description"), description);
         ASSERT_TRUE(parser.SetMetaSource("description", parser.GetMetaSource("description"), false));
-        EXPECT_EQ(parser.GetHTML(), QString(page).replace("<meta name=\"description\" content=\"" + description + "\">",
-                                                          "<meta name=\"description\" content=\"" + description + "\" />"));
+        EXPECT_EQ(parser.GetHTML(), page);
 
         // The user types on in both fields; "amp;" behind the page's own "&" makes the title's
         // source escaped.

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 constexpr auto kTitle = THTMLValuePlace::TitleText;
@@ -372,6 +375,75 @@ TEST(HTMLValueHistory, TheValueSavedIsTheOneChangesAreToldFrom)
     pasted.Follow(code + u'x', code.size() + 1, false);
     pasted.Follow(code + code, 2 * code.size(), false);
     EXPECT_EQ(pasted.Value().Source(kTitle), code + code);
+}
+
+// Catches a value told from the one before it at a place that cuts code or a reference, or a
+// walk over several steps that puts a change at the wrong place: over random keys, deletions and
+// pastes of the field's own parts (code, references, line breaks among them), an undo or a redo
+// to any text the field held gives the value it held with that text, pieces and all.
+TEST(HTMLValueHistory, AnUndoOrRedoGivesTheValueHeldWithThatText)
+{
+    std::mt19937 random(7);
+    const auto below = [&random](qsizetype n) { return qsizetype(random() % quint32(std::max<qsizetype>(n, 1))); };
+    const QString source = QStringLiteral("Shoes &ndash;&amp;<?php echo $a; ?><%= b %> boots\r\nbags &lt;");
+    for (int round = 0; round < 24; ++round) {
+        const THTMLValueText read = THTMLValueText::FromSource(source, kAttribute);
+        THTMLValueHistory history(round % 2 ? read.WithLineFeeds() : read);
+        QList<THTMLValueText> held{history.Value()}; // in the field's undo order
+        qsizetype at = 0;
+        for (int step = 0; step < 80; ++step) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", step " << step);
+            if (step % 9 == 8) {
+                // Back or forth to a text held before.
+                const qsizetype to = below(held.size());
+                history.Follow(held[to].Shown(), 0, to + 1 < held.size());
+                ASSERT_EQ(history.Value(), held[to]) << history.Value().Source(kAttribute).toStdString() << " / "
+                                                      << held[to].Source(kAttribute).toStdString();
+                at = to;
+                continue;
+            }
+            QString shown = history.Value().Shown();
+            THTMLValueText copied;
+            qsizetype caret = 0;
+            switch (below(4)) {
+            case 0: {
+                static const QString typed = QStringLiteral("a<?&;> \n");
+                caret = below(shown.size() + 1);
+                shown.insert(caret, typed.mid(below(typed.size()), 1 + below(2)));
+                caret += shown.size() - history.Value().Shown().size();
+                break;
+            }
+            case 1:
+                caret = below(shown.size());
+                shown.remove(caret, 1 + below(4));
+                break;
+            case 3: { // a selection from a "<" through the next ">", as code often is, deleted
+                const qsizetype from = shown.indexOf(u'<', below(shown.size()));
+                const qsizetype to = shown.indexOf(u'>', from);
+                caret = std::max<qsizetype>(from, 0);
+                if (from >= 0 && to > from)
+                    shown.remove(from, to + 1 - from);
+                break;
+            }
+            case 2: {
+                const qsizetype from = below(shown.size());
+                copied = history.Value().Mid(from, from + 1 + below(12));
+                caret = below(shown.size() + 1);
+                shown.insert(caret, copied.Shown());
+                caret += copied.Shown().size();
+                break;
+            }
+            }
+            // Only texts the field never held: an undo to one is then told by its text alone.
+            if (std::any_of(held.cbegin(), held.cend(), [&](const THTMLValueText &value) { return value.Shown() == shown; }))
+                continue;
+            history.Follow(shown, caret, false, {copied});
+            ASSERT_EQ(history.Value().Shown(), shown);
+            held.resize(at + 1);
+            held.append(history.Value());
+            ++at;
+        }
+    }
 }
 
 } // namespace

@@ -62,6 +62,16 @@ TEST(MetaProjInsert, ReplacesGeneratedElementsAndKeepsTheRest)
                                 "<title>t</title>\n"
                                 "  <meta charset=\"utf-8\">\n"
                                 "\n<script>\nvar a;\n\nvar b;\n</script>\n</head>\n<body><pre>\n\n</pre></body></html>");
+
+    // An element over two lines with another behind it on its last line, and a schema link that
+    // the removal of another one joins together.
+    page = Lines("<html>\n<head><meta name=\"a\"\n content=\"1\"><meta name=\"b\" content=\"2\"> text<link rel=\"sche"
+                 "<link rel=\"schema.DC\" href=\"http://purl.org/DC/elements/1.1/\">ma.DC\" href=\"http://purl.org/DC/elements/1.1/\">\n"
+                 "<LINK REL=\"SCHEMA.DC\" HREF=\"HTTP://PURL.ORG/DC/ELEMENTS/1.1/\">\n</head><body>x</body></html>");
+    ASSERT_EQ(project.InsertInHTMLStrings(page), 0);
+    EXPECT_EQ(page.join(u'\n'), "<html>\n<head>\n<meta name=\"a\" content=\"1\" />\n<meta name=\"b\" content=\"2\" />\n"
+                                "<meta name=\"description\" content=\"New\" />\n<meta http-equiv=\"expires\" content=\"0\" />\n"
+                                " text\n</head><body>x</body></html>");
 }
 
 // Catches the block written behind "</head>" when the head stands on one line or behind a

@@ -317,7 +317,7 @@ TEST_F(HTMLEditorWindow, ServerPagesKeepWhatTheUserLeftAlone)
         EXPECT_TRUE(form.SaveFile());
         const QByteArray saved = ReadBytes(page);
         EXPECT_EQ(LinesButTheDescription(saved), LinesButTheDescription(original)) << saved.toStdString();
-        EXPECT_EQ(saved.count("<meta name=\"Description\" content=\"About the shop\" />"), 1) << saved.toStdString();
+        EXPECT_EQ(saved.count("content=\"About the shop\""), 1) << saved.toStdString();
 
         form.InitializeFile(page);
         form.PageControl->setCurrentIndex(1);
@@ -423,7 +423,7 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
         EXPECT_EQ(form.memDescription->toPlainText(), "Old");
         TypeInto(form.memDescription, "New", -1);
         ASSERT_TRUE(form.SaveFile());
-        EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace(old, "<meta name=\"Description\" content=\"New\" />"));
+        EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace(old, "<meta name=\"description\" content=\"New\">"));
     }
 
     const QByteArray sly = "<meta name=\"robots\" content=\"noindex,follow\" data-sly-test=\"${properties.noindex}\">\n";
@@ -460,8 +460,8 @@ TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
         const QByteArray meta = QByteArray("<meta name=\"description\" content=\"") + value + "\">";
         const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + meta + "\n</head>\n<body>x</body>\n</html>\n";
         const struct { int replaced; const char *typed; QByteArray written; } edits[] = {
-            {0, " more", QByteArray("<meta name=\"Description\" content=\"") + value + " more\" />"},
-            {-1, "Typed description", "<meta name=\"Description\" content=\"Typed description\" />"},
+            {0, " more", QByteArray("<meta name=\"description\" content=\"") + value + " more\">"},
+            {-1, "Typed description", "<meta name=\"description\" content=\"Typed description\">"},
         };
         for (const auto &edit : edits) {
             SCOPED_TRACE(std::string(value) + " / " + edit.typed);
@@ -508,7 +508,7 @@ TEST_F(HTMLEditorWindow, TypedTextIsTextAndWhatWasNotTouchedKeepsItsSource)
          false, 10, " \xE2\x80\x93 Shop & more", "<title><?php wp_title(); ?> \xE2\x80\x93 Shop &amp; more</title>",
          "<?php wp_title(); ?> \xE2\x80\x93 Shop & more"},
         {"a reference kept beside the typed text", "<html><head>\r\n<meta name=\"description\" content=\"Shoes &ndash;\r\nBoots\">\r\n"
-         "</head></html>\r\n", true, 0, " & more", "<meta name=\"Description\" content=\"Shoes &ndash;\r\nBoots &amp; more\" />",
+         "</head></html>\r\n", true, 0, " & more", "<meta name=\"description\" content=\"Shoes &ndash;\r\nBoots &amp; more\">",
          "Shoes \xE2\x80\x93\nBoots & more"},
         {"an ASCII theme header", QByteArray(qv::test::kServerPages[0].page), false, -1, "Caf\xC3\xA9 \xE2\x80\x93 Shop",
          "<title>Caf&#233; &#8211; Shop</title>", "Caf\xC3\xA9 \xE2\x80\x93 Shop"},
@@ -745,7 +745,7 @@ TEST_F(HTMLEditorWindow, CodeMovedWithinItsFieldStaysCode)
          "<title><c:out value=\"${t}\"/> &ndash; Shop<c:out value=\"${t}\"/></title>"},
         {"a description's code cut and pasted on its last line", aspx, true, PastedAtTheEnd(24, Qt::Key_X),
          "<meta name=\"description\" content=\"<%: Model.Description %>\r\n&ndash; Shop\" />",
-         "<meta name=\"Description\" content=\"\r\n&ndash; Shop<%: Model.Description %>\" />"},
+         "<meta name=\"description\" content=\"\r\n&ndash; Shop<%: Model.Description %>\" />"},
         {"the same text pasted from elsewhere", php, false,
          [](QWidget *field) {
              ToTheEnd(field);
@@ -809,6 +809,52 @@ TEST_F(HTMLEditorWindow, SaveUndoSaveGivesThePageAsItWas)
         PressSave(field);
         EXPECT_EQ(ReadBytes(path), c.page) << "a second round";
         EXPECT_FALSE(form.FModified);
+    }
+}
+
+// Catches an edited title or META written in the program's own form ("<meta name=\"Description\"
+// content=\"...\" />"): a Nuxt page lost its data-hid, so that its script added a second
+// description, a title its lang. The edit changes the values alone, Ctrl+Z and Save give the
+// page back byte for byte, and the page reopened shows what was read.
+TEST_F(HTMLEditorWindow, AnEditChangesTheValuesAloneAndItsUndoThePageBack)
+{
+    const struct {
+        const char *what;
+        QByteArray page;
+        const char *title, *description; // typed behind the values
+        QByteArray titleFrom, titleTo, descriptionFrom, descriptionTo;
+    } cases[] = {
+        {"Nuxt", "<!doctype html>\n<html data-n-head-ssr lang=\"en\">\n<head>\n<title lang=\"en\">Garden shop</title>"
+                 "<meta data-n-head=\"ssr\" charset=\"utf-8\"><meta data-n-head=\"ssr\" data-hid=\"description\" "
+                 "name=\"description\" content=\"Garden tools\">\n</head>\n<body>x</body>\n</html>\n",
+         " | Home", " and seeds", ">Garden shop</title>", ">Garden shop | Home</title>", "content=\"Garden tools\">",
+         "content=\"Garden tools and seeds\">"},
+        {"attributes in capitals, values in apostrophes or bare, CRLF",
+         "<html>\r\n<head>\r\n<TITLE lang=en id=\"t\">Shop</TITLE>\r\n<META itemprop=description NAME=Description\r\n"
+         "  class=seo CONTENT='Tools'>\r\n</head>\r\n<body>x</body>\r\n</html>\r\n",
+         " 2", " & Bob's", ">Shop</TITLE>", ">Shop 2</TITLE>", "CONTENT='Tools'>", "CONTENT='Tools &amp; Bob&#39;s'>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = File("page.html", c.page);
+        auto form = std::make_unique<TfrmHTMLEditor>();
+        OpenMetatags(*form, path);
+        const QStringList read = MetatagFields(*form);
+        TypeInto(form->edtTitle, QString::fromUtf8(c.title));
+        TypeInto(form->memDescription, QString::fromUtf8(c.description));
+        PressSave(form->memDescription);
+        EXPECT_EQ(ReadBytes(path), QByteArray(c.page).replace(c.titleFrom, c.titleTo).replace(c.descriptionFrom, c.descriptionTo));
+
+        PressStandardKey(form->memDescription, QKeySequence::Undo);
+        form->edtTitle->setFocus();
+        PressStandardKey(form->edtTitle, QKeySequence::Undo);
+        ASSERT_EQ(MetatagFields(*form), read);
+        PressSave(form->edtTitle);
+        EXPECT_EQ(ReadBytes(path), c.page);
+
+        form = std::make_unique<TfrmHTMLEditor>();
+        OpenMetatags(*form, path);
+        EXPECT_EQ(MetatagFields(*form), read);
     }
 }
 
