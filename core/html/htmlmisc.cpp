@@ -169,6 +169,56 @@ QString ParseTagText(const QString &text, QStringList &params, qsizetype at, con
     });
 }
 
+bool TagTextHoldsItsLines(QStringView text, const QString &name, const QStringList &params)
+{
+    if (!text.startsWith(name))
+        return false;
+    qsizetype at = name.size();
+    const auto skipBlanks = [&] {
+        while (at < text.size() && IsTagWhiteSpace(text[at]))
+            ++at;
+    };
+    const auto take = [&](QStringView what) {
+        if (text.mid(at, what.size()) != what)
+            return false;
+        at += what.size();
+        return true;
+    };
+    // What may follow a name or value: a blank, the tag's end or server code.
+    const auto ends = [&] { return at >= text.size() || IsTagWhiteSpace(text[at]) || OpensServerCode(text, at); };
+    bool afterCode = false;
+    for (const QString &param : params) {
+        // Server code may stand right behind a value or name, and one right behind the code.
+        const bool apart = afterCode || (at < text.size() && IsTagWhiteSpace(text[at]));
+        skipBlanks();
+        afterCode = OpensServerCode(param, 0);
+        if (afterCode) {
+            if (!take(param))
+                return false;
+            continue;
+        }
+        const qsizetype equals = param.indexOf(u'=');
+        if (!apart || !take(QStringView(param).left(equals < 0 ? param.size() : equals)))
+            return false;
+        if (equals >= 0) {
+            skipBlanks();
+            if (!take(u"="))
+                return false;
+            skipBlanks();
+            const QStringView value = QStringView(param).mid(equals + 1);
+            const QChar quote = at < text.size() && (text[at] == u'"' || text[at] == u'\'') ? text[at] : QChar();
+            if (!quote.isNull() && !(take(QStringView(&quote, 1)) && take(value) && take(QStringView(&quote, 1))))
+                return false;
+            if (quote.isNull() && !take(value))
+                return false;
+        }
+        if (!ends())
+            return false;
+    }
+    skipBlanks();
+    return at == text.size();
+}
+
 QString BuildTagText(const QString &name, const QStringList &params)
 {
     QString result = u'<' + name;
