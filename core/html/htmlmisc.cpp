@@ -219,6 +219,57 @@ bool TagTextHoldsItsLines(QStringView text, const QString &name, const QStringLi
     return at == text.size();
 }
 
+namespace {
+
+// The text of a start tag between "<" and ">", without a "/" just before the ">", as the parse
+// reads it.
+QStringView TagRun(const QString &tag)
+{
+    QStringView run(tag);
+    if (run.startsWith(u'<'))
+        run = run.mid(1);
+    if (run.endsWith(u'>'))
+        run.chop(1);
+    if (run.endsWith(u'/'))
+        run.chop(1);
+    return run;
+}
+
+} // namespace
+
+bool StartTagReadsWhole(const QString &tag)
+{
+    const QString run = TagRun(tag).toString();
+    QStringList params;
+    const QString name = ParseTagText(run, params);
+    return TagTextHoldsItsLines(run, name, params);
+}
+
+QString ValueAsWritten(const QString &tag, QStringView name)
+{
+    const QStringView run = TagRun(tag);
+    for (qsizetype at = 0; (at = run.indexOf(name, at, Qt::CaseInsensitive)) >= 0; ++at) {
+        if (at == 0 || !IsTagWhiteSpace(run[at - 1]))
+            continue;
+        qsizetype value = at + name.size();
+        while (value < run.size() && IsTagWhiteSpace(run[value]))
+            ++value;
+        if (value >= run.size() || run[value] != u'=')
+            continue;
+        for (++value; value < run.size() && IsTagWhiteSpace(run[value]);)
+            ++value;
+        if (value < run.size() && (run[value] == u'"' || run[value] == u'\'')) {
+            const qsizetype close = run.lastIndexOf(run[value]);
+            return run.mid(value + 1, (close > value ? close : run.size()) - value - 1).toString();
+        }
+        qsizetype end = value;
+        while (end < run.size() && !IsTagWhiteSpace(run[end]))
+            ++end;
+        return run.mid(value, end - value).toString();
+    }
+    return {};
+}
+
 QString BuildTagText(const QString &name, const QStringList &params)
 {
     QString result = u'<' + name;

@@ -33,6 +33,14 @@ QString ParseTagText(const QString &text, QStringList &params, qsizetype at, con
 // "content=@d[x]"), or a quote stands where no value opens: the lines miss how the tag stands.
 bool TagTextHoldsItsLines(QStringView text, const QString &name, const QStringList &params);
 
+// The same for a start tag's whole text ("<meta ...>"), read alone by ParseTagText.
+bool StartTagReadsWhole(const QString &tag);
+// The value of attribute `name` in a start tag's whole text as the text holds it, whatever quotes
+// cut it: from behind the quote that opens it to the last quote of that kind before the tag's end
+// ("{{ i18n "d" }" of content="{{ i18n "d" }""), or to the next blank where no quote opens it;
+// empty where the tag has no such attribute. What a value that does not read whole stands for.
+QString ValueAsWritten(const QString &tag, QStringView name);
+
 // Builds a start tag from a name and attribute lines: values in double quotes, in single
 // quotes when they hold a double quote.
 QString BuildTagText(const QString &name, const QStringList &params);

@@ -134,7 +134,17 @@ TEST(TagTextHoldsItsLines, TellsAStartTagReadWhole)
         const QString text = QString::fromUtf8(c.text);
         const QString name = ParseTagText(text, params);
         EXPECT_EQ(TagTextHoldsItsLines(text, name, params), c.whole) << c.text;
+        EXPECT_EQ(StartTagReadsWhole("<" + text + "/>"), c.whole) << c.text;
     }
+    // What a value that a quote cut stands for, as the tag holds it.
+    const struct { const char *tag; const char *value; } values[] = {
+        {"<meta name=\"d\" content=\"{{ i18n \"siteDescription\" }\">", "{{ i18n \"siteDescription\" }"},
+        {"<meta name=\"d\" Content = 'say \"hi\" there' />", "say \"hi\" there"},
+        {"<meta data-content=\"x\" content=a\"b\">", "a\"b\""},
+        {"<meta name=\"d\">", ""},
+    };
+    for (const auto &c : values)
+        EXPECT_EQ(ValueAsWritten(QString::fromUtf8(c.tag), u"content"), QString::fromUtf8(c.value)) << c.tag;
 }
 
 // Catches a value with both quote kinds producing a tag that ends early.

@@ -484,8 +484,8 @@ std::vector<TemplateValue> TemplateValues()
 // typed description left '">' behind the new META on every page (FreeMarker's "<@spring.message
 // "d"/>"), a word typed behind the code wrote it without its quotes ("@ViewData[Description]
 // more", "{{ i18n siteDescription }} more"), and code that never closes or is longer than a part
-// is read was written so too. The code stays whole behind an appended word, or the field is
-// read-only and the page stays as it was.
+// is read was shown and written so too. The code stays whole behind an appended word, or the
+// field is read-only, shows the value as the page holds it, and the page stays as it was.
 TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
 {
     for (const TemplateValue &value : TemplateValues()) {
@@ -510,8 +510,7 @@ TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
                 QPlainTextEdit *box = form.*field.field;
                 EXPECT_EQ(!box->isReadOnly(), value.editable);
                 EXPECT_EQ(form.lblServerFields->isHidden(), value.editable);
-                if (!box->isReadOnly())
-                    EXPECT_EQ(box->toPlainText(), QString::fromUtf8(value.value));
+                EXPECT_EQ(box->toPlainText(), QString::fromUtf8(value.value)) << "shown as the page holds it";
                 TypeInto(box, QString::fromUtf8(edit.typed), edit.replaced);
                 ASSERT_TRUE(form.SaveFile());
                 const QByteArray written = box->isReadOnly() ? meta(field.name)
