@@ -3,6 +3,7 @@
 #include "html/HTMLPageHead.h"
 #include "html/HTMLPageWalk_p.h"
 #include "html/HTMLServerCode.h"
+#include "html/htmlmisc.h"
 
 #include <QStringView>
 
@@ -220,6 +221,15 @@ private:
     qsizetype FSize;
 };
 
+// Whether the parse read every character of an element's start tag as its attributes (see
+// TagTextHoldsItsLines). One whose value a quote cut ("content="@ViewData["d"]"") would lose the
+// rest of that value to any writer: no field can show it as the page holds it.
+bool ReadsStartTagWhole(const TTagNode *element)
+{
+    return element->GetNodeType() != ntElement
+        || TagTextHoldsItsLines(element->GetInnerHTML(), element->GetCaption(), element->GetParams());
+}
+
 } // namespace
 
 QList<bool> TServerHead::WritesWhereTheyStand(const QList<TPlacedElement> &elements) const
@@ -239,7 +249,7 @@ QList<bool> TServerHead::WritesWhereTheyStand(const QList<TPlacedElement> &eleme
         bool beside = false;
         for (; span != code.cend() && span->From < lines.second && !beside; ++span)
             beside = span->From < element.From || span->To > element.To;
-        writes.append(Writes(element.Node) || inBlocks[i] || beside);
+        writes.append(Writes(element.Node) || inBlocks[i] || beside || !ReadsStartTagWhole(element.Node));
     }
     return writes;
 }

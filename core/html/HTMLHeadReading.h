@@ -50,9 +50,11 @@ public:
     static TPlacedElement StartTag(const TTagNode *element);
     // For each element (ascending), whether the server writes it where it stands: Writes, in a
     // block (InBlocks), or beside server code on its lines, which may decide whether it is
-    // written in a way the block count does not read ("<?php if ( $noindex ) ?><meta ...>").
-    // Code inside the element decides nothing here: its value is read piece by piece. Insert
-    // and the HTML editor's fields decide by this one reading.
+    // written in a way the block count does not read ("<?php if ( $noindex ) ?><meta ...>");
+    // and whether it must stand as it is because its start tag is not read whole (a value a quote
+    // cut, read by the parse as a browser reads it: "content="{{ i18n "d" }""), which no writer
+    // could write back. Code inside the element decides nothing here: its value is read piece
+    // by piece. Insert and the HTML editor's fields decide by this one reading.
     QList<bool> WritesWhereTheyStand(const QList<TPlacedElement> &elements) const;
 
 private:

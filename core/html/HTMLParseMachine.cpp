@@ -11,6 +11,10 @@ namespace {
 
 enum class State { Text, Tag, EndTag, Comment, Declaration, DeclarationComment, Bracket, RawText };
 
+// Where a start tag's reading stands between its attributes, as a browser's tokenizer reads it:
+// a quote opens a value only behind an attribute's name and its "=".
+enum class InTag { TagName, BeforeName, Name, BehindName, BeforeValue, Unquoted };
+
 bool IsWhite(char16_t c)
 {
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
@@ -123,6 +127,7 @@ private:
     void OnGreaterThan();
     void MakeElement();
     void CloseElements();
+    // Follows the attributes of a start tag outside its quoted values, opening one at its quote.
     void TrackTagQuotes(char16_t c);
     // Passes characters that change nothing but counts; true at the end of the text.
     bool SkipPlainRun();
@@ -158,7 +163,7 @@ private:
     char16_t FQuote = 0;       // inside a quoted attribute value of a start tag
     qsizetype FValueEnd = -1;  // where that value's closing quote stands once read (the text's
                                // size: none); -1 before
-    bool FValueMayStart = false;  // after "=" in a start tag: a quote opens a value
+    InTag FInTag = InTag::TagName;
 };
 
 void Machine::Run()
@@ -350,14 +355,33 @@ void Machine::PassTo(qsizetype to)
 
 void Machine::TrackTagQuotes(char16_t c)
 {
-    if ((c == u'"' || c == u'\'') && FValueMayStart) {
-        FQuote = c;
-        FValueEnd = -1;
+    const bool blank = IsWhite(c) || c == u'\f';
+    switch (FInTag) {
+    case InTag::TagName:
+    case InTag::Unquoted:
+        if (blank || (c == u'/' && FInTag == InTag::TagName))
+            FInTag = InTag::BeforeName;
+        break;
+    case InTag::BeforeName:
+        // "=" here begins a name, as any other character but a blank or "/".
+        if (!blank && c != u'/')
+            FInTag = InTag::Name;
+        break;
+    case InTag::Name:
+    case InTag::BehindName:
+        FInTag = c == u'=' ? InTag::BeforeValue : blank ? InTag::BehindName : c == u'/' ? InTag::BeforeName : InTag::Name;
+        break;
+    case InTag::BeforeValue:
+        if (c == u'"' || c == u'\'') {
+            FQuote = c;
+            FValueEnd = -1;
+            // What follows the closing quote directly begins the next name.
+            FInTag = InTag::BeforeName;
+        } else if (!blank) {
+            FInTag = InTag::Unquoted;
+        }
+        break;
     }
-    if (c == u'=')
-        FValueMayStart = true;
-    else if (!IsWhite(c))
-        FValueMayStart = false;
 }
 
 void Machine::Attach(TTagNode *node)
@@ -404,7 +428,7 @@ void Machine::OnLessThan()
         }
         FState = State::Tag;
         FQuote = 0;
-        FValueMayStart = false;
+        FInTag = InTag::TagName;
         break;
     }
     FLtRow = FRow;

@@ -1,5 +1,7 @@
 #include "html/HTMLParseMachineScan_p.h"
 
+#include "html/HTMLTemplateDelimiters_p.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -55,13 +57,13 @@ qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char1
 
 qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype size, char16_t quote)
 {
-    const auto wanted = [quote](char16_t c) {
-        return c == quote || c == u'<' || c == u'{' || c == u'[' || c == u'$' || c == u'#';
-    };
+    const auto wanted = [quote](char16_t c) { return c == quote || qvTemplateDelimiters::StartsAPart(c); };
     qsizetype i = from;
 #ifdef __SSE2__
-    const __m128i marks[] = {_mm_set1_epi16(short(quote)), _mm_set1_epi16(short(u'<')), _mm_set1_epi16(short(u'{')),
-                             _mm_set1_epi16(short(u'[')), _mm_set1_epi16(short(u'$')), _mm_set1_epi16(short(u'#'))};
+    __m128i marks[std::size(kValuePartStarts) + 1];
+    marks[0] = _mm_set1_epi16(short(quote));
+    for (size_t m = 0; m < std::size(kValuePartStarts); ++m)
+        marks[m + 1] = _mm_set1_epi16(short(kValuePartStarts[m]));
     for (; i + 8 <= size; i += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
         __m128i found = _mm_setzero_si128();

@@ -12,8 +12,7 @@
 // Index of the first a or b in text from `from`; size when there is none.
 qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b);
 // Index of the first `quote` in text from `from`, or of the first character that may open a part
-// of a quoted value (see TTagPartReader::PartEnd): "<", "{", "[", "$" or "#"; size when there is
-// none.
+// of a quoted value (see TTagPartReader::PartEnd; kValuePartStarts); size when there is none.
 qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype size, char16_t quote);
 
 // A tag name as written, when the start tag is plain ("a href=x", "br"): the characters up to

@@ -1,10 +1,13 @@
 #include "html/HTMLServerCode.h"
 
 #include "html/HTMLParseMachineScan_p.h"
+#include "html/HTMLTemplateDelimiters_p.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+
+using namespace qvTemplateDelimiters;
 
 namespace {
 
@@ -20,8 +23,6 @@ bool IsPHPOpening(QStringView text, qsizetype at)
     const auto spaceAt = [&text](qsizetype i) { return i >= text.size() || text[i].isSpace(); };
     return (StartsWithAt(text, at, u"<?php") && spaceAt(at + 5)) || StartsWithAt(text, at, u"<?=") || spaceAt(at + 2);
 }
-
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // The code of a span without its delimiters and the marks that follow the opening ("php",
 // "=", "@", "!"); a comment ("<%-- ... --%>") has none.
@@ -173,8 +174,6 @@ namespace {
 
 bool IsTagNameCharacter(QChar c) { return IsWordCharacter(c) || c == u'.' || c == u'-'; }
 
-bool IsTagBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
 // A server page's own tag opens at `at`: a name with a prefix ("c:out", "asp:Literal"), then a
 // blank, "/" or ">".
 bool OpensServerTag(QStringView text, qsizetype at)
@@ -202,36 +201,15 @@ qsizetype SkipTagBlanks(QStringView text, qsizetype at, qsizetype limit)
     return at;
 }
 
-bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-
-// Whether "#" at `at` opens ColdFusion's output of a name or a call, closed by "#" ("#desc#",
-// "#page.description#", "#encodeForHTMLAttribute(page.description)#"). The search ends at the
-// next "#" at the latest, so a value full of them is read once.
-bool OpensHashOutput(QStringView value, qsizetype at)
-{
-    qsizetype i = at + 1;
-    if (i >= value.size() || !IsNameStart(value[i]))
-        return false;
-    int depth = 0;
-    for (; i < value.size() && value[i] != u'#'; ++i) {
-        const QChar c = value[i];
-        if (c == u'(' || c == u'[') {
-            ++depth;
-        } else if (c == u')' || c == u']') {
-            if (--depth < 0)
-                return false;
-        } else if (depth == 0 && !IsWordCharacter(c) && c != u'.') {
-            return false;
-        }
-    }
-    return i < value.size() && depth == 0;
-}
-
 } // namespace
 
 TTagPartReader::TTagPartReader(QStringView text)
     : FText(text), FBudget(4 * text.size() + (qsizetype(1) << 20))
 {
+    for (const TTemplateDelimiter &delimiter : kTemplateDelimiters)
+        if (!delimiter.Close.isEmpty() && std::none_of(FTemplateCloses.cbegin(), FTemplateCloses.cend(),
+                                                       [&](const TCloseSearch &s) { return s.Mark == delimiter.Close; }))
+            FTemplateCloses.append({delimiter.Close});
 }
 
 qsizetype TTagPartReader::Find(TCloseSearch &search, qsizetype from)
@@ -259,6 +237,12 @@ qsizetype TTagPartReader::Find(TCloseSearch &search, qsizetype from)
     return -1;
 }
 
+TTagPartReader::TCloseSearch &TTagPartReader::CloseSearch(QStringView mark)
+{
+    // Every closing mark of the table has its search (the constructor made them).
+    return *std::find_if(FTemplateCloses.begin(), FTemplateCloses.end(), [mark](const TCloseSearch &s) { return s.Mark == mark; });
+}
+
 qsizetype TTagPartReader::CodeEnd(qsizetype at)
 {
     if (!OpensServerCode(FText, at))
@@ -269,54 +253,33 @@ qsizetype TTagPartReader::CodeEnd(qsizetype at)
 
 qsizetype TTagPartReader::TemplateEnd(qsizetype at)
 {
-    const auto charAt = [this](qsizetype i) { return i < FText.size() ? FText[i] : QChar(); };
-    const QChar next = charAt(at + 1);
-    const QChar third = charAt(at + 2);
-    const qsizetype limit = at + kMaxServerTagLength;
-    if (FText[at] == u'#' && IsNameStart(next)) {
-        // ColdFusion's "#name#" or "#call(...)#": what stands up to the next "#" tells.
-        const qsizetype close = Find(FHashClose, at + 1);
-        if (close < 0 || close >= limit)
-            return -1;
-        FRead += close - at;
-        return OpensHashOutput(FText.first(close + 1), at) ? close + 1 : -1;
-    }
-    TCloseSearch *close = nullptr;
-    qsizetype from = at + 2;
-    switch (FText[at].unicode()) {
-    case u'{':
-        if (next == u'{' && third == u'{') {
-            close = &FTripleBraceClose;
-            from = at + 3;
-        } else if (next == u'{') {
-            close = &FDoubleBraceClose;
-        } else if (next == u'%') {
-            close = &FBlockClose;
-        } else if (next == u'!' && third == u'!') {
-            close = &FRawOutputClose;
-            from = at + 3;
-        }
-        break;
-    case u'$':
-    case u'#':
-        if (next == u'{')
-            close = &FBraceClose;
-        break;
-    case u'[':
-        if (next == u'%')
-            close = &FBracketClose;
-        break;
-    case u'<':
-        if (next == u'$')
-            close = &FDollarTagClose;
-        break;
-    default:
-        break;
-    }
-    if (!close)
+    const TTemplateDelimiter *opener = TemplateOpenerAt(FText, at);
+    if (!opener)
         return -1;
-    const qsizetype found = Find(*close, from);
-    const qsizetype end = found < 0 ? -1 : found + close->Mark.size();
+    const qsizetype limit = at + kMaxServerTagLength;
+    const qsizetype from = at + opener->Open.size();
+    qsizetype end = -1;
+    switch (opener->How) {
+    case TTemplateClose::Mark:
+    case TTemplateClose::Hash: {
+        // A hash's output was read to its closing "#" already: the search finds it.
+        const qsizetype found = Find(CloseSearch(opener->Close), from);
+        end = found < 0 ? -1 : found + opener->Close.size();
+        break;
+    }
+    case TTemplateClose::TagEnd:
+    case TTemplateClose::Expression:
+        // Read character by character: what a reading not taken reads counts against the budget
+        // at once, so that a value of openers never closed ("@a(" over and over) stays linear.
+        if (FBudget <= 0)
+            return -1;
+        end = ScannedTemplateEnd(FText, at, *opener, std::min(FText.size(), limit));
+        if (end < 0)
+            Spend(std::min(FText.size(), limit) - at);
+        else
+            FRead += end - at;
+        break;
+    }
     return end > 0 && end <= limit ? end : -1;
 }
 
@@ -325,25 +288,45 @@ qsizetype TTagPartReader::ServersPartEnd(qsizetype at)
     return OpensServerCode(FText, at) ? CodeEnd(at) : TemplateEnd(at);
 }
 
+qsizetype TTagPartReader::Behind(qsizetype at) const
+{
+    const TTemplateDelimiter *opener = TemplateOpenerAt(FText, at);
+    return at + (opener ? opener->Open.size() : 1);
+}
+
+qsizetype TTagPartReader::ValuePartEnd(qsizetype at, QChar quote)
+{
+    const qsizetype end = PartEnd(at);
+    if (end < 0 || OpensServerCode(FText, at))
+        return end;
+    const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
+    const qsizetype held = FindEither(chars, at, end, quote.unicode(), quote.unicode());
+    // The part's own last ">" may end the tag as a browser reads it ("<$mt:Tag a="1"$>").
+    return held < end && BrowserEndsTagBefore(FText, held + 1, end - 1) ? -1 : end;
+}
+
 qsizetype TTagPartReader::NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags)
 {
     const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
     for (qsizetype at = from; at < limit;) {
         const qsizetype next = FindQuoteOrValuePart(chars, at, limit, quote.unicode());
         FRead += next - at;
+        // Past a value's first quote, a ">" between its parts is where a browser ends the tag.
+        if (passTags && FindEither(chars, at, next, u'>', u'>') < next)
+            return -1;
         if (next >= limit)
             break;
         if (FText[next] == quote)
             return next;
-        const qsizetype part = passTags ? PartEnd(next) : ServersPartEnd(next);
-        at = part > 0 ? part : next + 1;
+        const qsizetype part = passTags ? ValuePartEnd(next, quote) : ServersPartEnd(next);
+        at = part > 0 ? part : Behind(next);
     }
     return -1;
 }
 
 qsizetype TTagPartReader::PartEnd(qsizetype at)
 {
-    if (FText[at] != u'<' || OpensServerCode(FText, at) || (at + 1 < FText.size() && FText[at + 1] == u'$'))
+    if (FText[at] != u'<' || OpensServerCode(FText, at) || TemplateOpenerAt(FText, at))
         return ServersPartEnd(at);
     const qsizetype limit = std::min(FText.size(), at + kMaxServerTagLength);
     if (FText.mid(at).startsWith(u"<!--")) {
@@ -434,10 +417,12 @@ qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQ
     qsizetype end = first;
     if (FBudget > 0) {
         const qsizetype before = FRead;
-        for (qsizetype at = opening; (at = FindQuoteOrValuePart(chars, at, first, quote.unicode())) < first;) {
-            const qsizetype part = PartEnd(at);
+        // A budget spent by the readings of this value ends them: the value ends as a browser
+        // ends it.
+        for (qsizetype at = opening; FBudget > 0 && (at = FindQuoteOrValuePart(chars, at, first, quote.unicode())) < first;) {
+            const qsizetype part = ValuePartEnd(at, quote);
             if (part < 0) {
-                ++at;
+                at = Behind(at);
                 continue;
             }
             if (part <= first) {
@@ -467,7 +452,7 @@ QList<TServerCodeSpan> TTagPartReader::CodeAndTags()
             break; // code to the end of the value: nothing behind it is read
         if (end < 0)
             end = TemplateEnd(at); // the server's, with or without quotes
-        if (end < 0 && FText[at] == u'<' && FBudget > 0) {
+        if (end < 0 && FText[at] == u'<' && !TemplateOpenerAt(FText, at) && FBudget > 0) {
             const qsizetype before = FRead;
             end = PartEnd(at);
             // A tag or comment without quotes reads the same as text, unless it is the server's.
@@ -478,7 +463,7 @@ QList<TServerCodeSpan> TTagPartReader::CodeAndTags()
                 Spend(FRead - before);
         }
         if (end < 0) {
-            ++at;
+            at = Behind(at);
             continue;
         }
         spans.append({at, end, true});
@@ -552,36 +537,13 @@ bool HoldsServerValue(QStringView value)
     // By the characters that open code in templates and that plain text never needs, since it
     // can write them as references, not by the words of the languages that use them.
     for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
-        switch (value[i].unicode()) {
-        case u'{': // "{{ d }}", "{% block %}", "${d}", "{$d|escape}", "{!! $d !!}", "#{d}"
-        case u'}':
+        const QChar c = value[i];
+        if (c == u'}' || TemplateOpenerAt(value, i))
             return true;
-        case u'[': // "[% page.description %]"
-            if (next == u'%')
-                return true;
-            break;
-        case u'<': // server code, a server's tag or directive: "<?", "<%", "<c:out", "<TMPL_VAR",
-                   // "<!--#echo", "<$mt:Tag$>", "<& comp &>", "<@macro/>", "<#if>", "</c:if>"
-            if (IsNameStart(next) || QStringView(u"%?!/$&@#:").contains(next))
-                return true;
-            break;
-        case u'@': // "@Model.Title", "@description", "@(d)", "@{...}"; after a letter or digit
-                   // it is an e-mail address's, as Razor reads it too
-            if (i > 0 && IsWordCharacter(value[i - 1]))
-                break;
-            [[fallthrough]];
-        case u'$': // "$description", "$!{d}", "$(d)"
-            if (IsNameStart(next) || next == u'{' || next == u'(' || next == u'!')
-                return true;
-            break;
-        case u'#':
-            if (OpensHashOutput(value, i))
-                return true;
-            break;
-        default:
-            break;
-        }
+        // Server code, a tag or end tag, a comment or a directive: "<?", "<%", "<c:out", "</c:if>".
+        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
+        if (c == u'<' && (IsNameStart(next) || QStringView(u"%?!/").contains(next)))
+            return true;
     }
     return false;
 }

@@ -39,8 +39,9 @@ struct TValueExtent {
 
 // Reads what the quoted values of one text's tags hold: server code, a tag or comment whose
 // quotes are its own ("<TMPL_VAR NAME="d">", "<c:out value="${d}"/>", "<!--#echo var="D" -->"),
-// and a template's output or statement, closed by its own delimiters whatever quotes it holds
-// ("{{ i18n "d" }}", "<$mt:EntryExcerpt encode_html="1"$>").
+// and a template's output or statement, which ends as its opener says whatever quotes it holds
+// ("{{ i18n "d" }}", "<$mt:EntryExcerpt encode_html="1"$>", "@ViewData["d"]"; the openers and
+// their ends are those of kTemplateDelimiters, HTMLTemplateDelimiters_p.h).
 // One reader serves one pass over one text. Its searches for the ends of code and comments are
 // not repeated, and what readings that are not taken may cost in all is limited to a few times
 // the text's size; past that, values are read as a browser reads them. So the work stays linear
@@ -56,18 +57,19 @@ public:
     // kMaxServerTagLength; -1 when none opens there. A tag's quotes open its attributes' values
     // only; a quote elsewhere, or a "<" outside them that opens no code, makes it none.
     qsizetype PartEnd(qsizetype at);
-    // One past the end of a template's output or statement that opens at `at`, by the
-    // delimiters that open code in templates (see HoldsServerValue) and their own ends: "{{" to
-    // "}}" ("{{{" to "}}}"), "{%" to "%}", "{!!" to "!!}", "${" and "#{" to "}", "[%" to "%]",
-    // "<$" to "$>", and "#" before a name or call to its closing "#" ("#desc#"); -1 when none
-    // opens there or it does not close within kMaxServerTagLength.
+    // One past the end of a template's output or statement that opens at `at` by the table of
+    // template delimiters; -1 when none opens there or it does not end within
+    // kMaxServerTagLength.
     qsizetype TemplateEnd(qsizetype at);
     // Where the quoted value whose text begins at `from` ends: the index of its closing quote,
     // the text's size when it has none. A browser ends it at the first such quote. Where a part
     // that opens before that quote (PartEnd) holds it, the value is read to its own end past
-    // the part, if that end is a quote followed by what may follow a value in a tag (">", "/",
-    // server code, another attribute behind a blank, the text's end); otherwise it ends where a
-    // browser ends it.
+    // the part, if every part so read that holds the value's quote ends within the tag a browser
+    // reads, had the value ended at that quote (server code, which the browser never sees, is
+    // read to its own end), no ">" stands between the parts, and that end is a quote followed by
+    // what may follow a value in a tag (">", "/", server code, another attribute behind a blank,
+    // the text's end); otherwise it ends where a browser ends it. So an opener that plain text holds ("Gifts <$50", "Use {{ to
+    // open") never takes in the next tag.
     // *pastFirstQuote tells whether it ends elsewhere than a browser ends it.
     qsizetype ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote = nullptr);
     // The spans of FindServerCodeAndTags.
@@ -83,11 +85,19 @@ private:
         qsizetype NoneFrom = -1; // no mark stands at or behind this; -1 when not known
     };
     qsizetype Find(TCloseSearch &search, qsizetype from);
+    TCloseSearch &CloseSearch(QStringView mark);
     // The first quote from `from` to limit that stands outside code (and, when asked, outside
-    // tags and comments: PartEnd); -1 when there is none.
+    // tags, comments and the template parts that end within their tag: ValuePartEnd); -1 when
+    // there is none.
     qsizetype NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags);
     // CodeEnd or TemplateEnd: what a tag's quoted value holds whole.
     qsizetype ServersPartEnd(qsizetype at);
+    // PartEnd for a value quoted by `quote`, when the part ends within the tag a browser reads
+    // (see ValueEnd); -1 otherwise.
+    qsizetype ValuePartEnd(qsizetype at, QChar quote);
+    // Where a search for parts goes on behind `at` when none opens there: behind a template's
+    // opener, so that "{{" that never closes is not read as "{" from its second brace.
+    qsizetype Behind(qsizetype at) const;
     bool ContinuesTag(qsizetype at) const;
     // Counts what a reading that was not taken read beyond what it passes.
     void Spend(qsizetype read) { FBudget -= std::max<qsizetype>(0, read); }
@@ -96,14 +106,7 @@ private:
     TCloseSearch FPHPClose{u"?>"};
     TCloseSearch FASPClose{u"%>"};
     TCloseSearch FCommentClose{u"-->"};
-    TCloseSearch FDoubleBraceClose{u"}}"};
-    TCloseSearch FTripleBraceClose{u"}}}"};
-    TCloseSearch FBlockClose{u"%}"};
-    TCloseSearch FRawOutputClose{u"!!}"};
-    TCloseSearch FBraceClose{u"}"};
-    TCloseSearch FBracketClose{u"%]"};
-    TCloseSearch FDollarTagClose{u"$>"};
-    TCloseSearch FHashClose{u"#"};
+    QList<TCloseSearch> FTemplateCloses; // one for each closing mark of the template delimiters
     qsizetype FRead = 0;   // characters read by the searches and readings so far
     qsizetype FBudget = 0; // what readings not taken may still read
 };
@@ -119,13 +122,12 @@ int ServerCodeBlockDelta(QStringView code);
 // "<% end %>", "<% items.each do |item| %>") may open or close a block it does not see.
 bool ServerCodeCounted(QStringView span);
 
-// Whether a value written in a page holds what the server fills in: a character that opens
-// code in templates and that plain text does not need (it can write it as a reference): a
-// brace ("{{ d }}", "${d}", "{$d|escape}"), "[%", "<" before a name or "%", "?", "!", "/",
-// "$", "&", "@", "#" or ":" (server code, a server's tag or directive), "$" or "@" directly
-// before a name, "{", "(" or "!" ("$description", "$!{d}", "@Model.Title"; "@" behind a letter
-// or digit is an e-mail address's), or "#" around a name or call ("#desc#",
-// "#encodeForHTMLAttribute(d)#"). One rule for every template language, named or not.
+// Whether a value written in a page holds what the server fills in: a mark that opens code in
+// templates (one of kTemplateDelimiters: a brace, "[%", "<$", "<@", "<#", "@" or "$" before a name,
+// "#" around a name or call...), a closing brace, or "<" that opens server code, a tag, an end
+// tag, a comment or a directive ("<?", "<%", "<c:out", "<TMPL_VAR", "</c:if>", "<!--#echo"). Plain
+// text does not need them: it can write them as references. One rule for every template
+// language, named or not.
 bool HoldsServerValue(QStringView value);
 
 // The closed server code of a value (a title's text, an attribute's value) and, between it, a

@@ -202,6 +202,107 @@ QString ParseTagText(const QString &text, QStringList &params, qsizetype at, con
     }, kNoTokenWatch);
 }
 
+bool TagTextHoldsItsLines(QStringView text, const QString &name, const QStringList &params)
+{
+    if (!text.startsWith(name))
+        return false;
+    qsizetype at = name.size();
+    const auto skipBlanks = [&] {
+        while (at < text.size() && IsTagWhiteSpace(text[at]))
+            ++at;
+    };
+    const auto take = [&](QStringView what) {
+        if (text.mid(at, what.size()) != what)
+            return false;
+        at += what.size();
+        return true;
+    };
+    // What may follow a name or value: a blank, the tag's end or server code.
+    const auto ends = [&] { return at >= text.size() || IsTagWhiteSpace(text[at]) || OpensServerCode(text, at); };
+    bool afterCode = false;
+    for (const QString &param : params) {
+        // Server code may stand right behind a value or name, and one right behind the code.
+        const bool apart = afterCode || (at < text.size() && IsTagWhiteSpace(text[at]));
+        skipBlanks();
+        afterCode = OpensServerCode(param, 0);
+        if (afterCode) {
+            if (!take(param))
+                return false;
+            continue;
+        }
+        const qsizetype equals = param.indexOf(u'=');
+        if (!apart || !take(QStringView(param).left(equals < 0 ? param.size() : equals)))
+            return false;
+        if (equals >= 0) {
+            skipBlanks();
+            if (!take(u"="))
+                return false;
+            skipBlanks();
+            const QStringView value = QStringView(param).mid(equals + 1);
+            const QChar quote = at < text.size() && (text[at] == u'"' || text[at] == u'\'') ? text[at] : QChar();
+            if (!quote.isNull() && !(take(QStringView(&quote, 1)) && take(value) && take(QStringView(&quote, 1))))
+                return false;
+            if (quote.isNull() && !take(value))
+                return false;
+        }
+        if (!ends())
+            return false;
+    }
+    skipBlanks();
+    return at == text.size();
+}
+
+namespace {
+
+// The text of a start tag between "<" and ">", without a "/" just before the ">", as the parse
+// reads it.
+QStringView TagRun(const QString &tag)
+{
+    QStringView run(tag);
+    if (run.startsWith(u'<'))
+        run = run.mid(1);
+    if (run.endsWith(u'>'))
+        run.chop(1);
+    if (run.endsWith(u'/'))
+        run.chop(1);
+    return run;
+}
+
+} // namespace
+
+bool StartTagReadsWhole(const QString &tag)
+{
+    const QString run = TagRun(tag).toString();
+    QStringList params;
+    const QString name = ParseTagText(run, params);
+    return TagTextHoldsItsLines(run, name, params);
+}
+
+QString ValueAsWritten(const QString &tag, QStringView name)
+{
+    const QStringView run = TagRun(tag);
+    for (qsizetype at = 0; (at = run.indexOf(name, at, Qt::CaseInsensitive)) >= 0; ++at) {
+        if (at == 0 || !IsTagWhiteSpace(run[at - 1]))
+            continue;
+        qsizetype value = at + name.size();
+        while (value < run.size() && IsTagWhiteSpace(run[value]))
+            ++value;
+        if (value >= run.size() || run[value] != u'=')
+            continue;
+        for (++value; value < run.size() && IsTagWhiteSpace(run[value]);)
+            ++value;
+        if (value < run.size() && (run[value] == u'"' || run[value] == u'\'')) {
+            const qsizetype close = run.lastIndexOf(run[value]);
+            return run.mid(value + 1, (close > value ? close : run.size()) - value - 1).toString();
+        }
+        qsizetype end = value;
+        while (end < run.size() && !IsTagWhiteSpace(run[end]))
+            ++end;
+        return run.mid(value, end - value).toString();
+    }
+    return {};
+}
+
 QString BuildTagText(const QString &name, const QStringList &params)
 {
     QString result = u'<' + name;

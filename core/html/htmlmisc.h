@@ -26,6 +26,21 @@ QString ParseTagText(const QString &text, QStringList &params);
 // their first quote (ascending): its attributes end where that parse ended them.
 QString ParseTagText(const QString &text, QStringList &params, qsizetype at, const QList<TValueExtent> &valuesPastQuotes);
 
+// Whether the text of a start tag between "<" and ">" (a node's InnerHTML) is its name and
+// attribute lines as ParseTagText read them, every character in its place: blanks between the
+// attributes, each value whole in its own quotes or in none, server code between them. False
+// where a value that a quote cut ran on into what followed it ("content="@d["x"]"" read as
+// "content=@d[x]"), or a quote stands where no value opens: the lines miss how the tag stands.
+bool TagTextHoldsItsLines(QStringView text, const QString &name, const QStringList &params);
+
+// The same for a start tag's whole text ("<meta ...>"), read alone by ParseTagText.
+bool StartTagReadsWhole(const QString &tag);
+// The value of attribute `name` in a start tag's whole text as the text holds it, whatever quotes
+// cut it: from behind the quote that opens it to the last quote of that kind before the tag's end
+// ("{{ i18n "d" }" of content="{{ i18n "d" }""), or to the next blank where no quote opens it;
+// empty where the tag has no such attribute. What a value that does not read whole stands for.
+QString ValueAsWritten(const QString &tag, QStringView name);
+
 // Builds a start tag from a name and attribute lines: values in double quotes, in single
 // quotes when they hold a double quote.
 QString BuildTagText(const QString &name, const QStringList &params);

@@ -6,6 +6,7 @@
 #include "app/qvUtilsSystem.h"
 #include "browser/WebBrowser2.h"
 #include "html/HTMLServerCode.h"
+#include "html/htmlmisc.h"
 #include "model/qvClassesProject.h"
 #include "qvHTMLEditorText.h"
 #include "qvMetatagTextField.h"
@@ -476,8 +477,13 @@ void TfrmHTMLEditor::SourceToMetatags()
     // field shows the source again and counts as untouched.
     FEdited &= FUnplaced;
     const auto fromSource = [this](int field) { return (FUnplaced & field) == 0; };
-    const auto meta = [this](const QString &name) {
-        return THTMLValueText::FromSource(FParser.GetMetaSource(name), THTMLValuePlace::AttributeValue, FEncoding.Strays);
+    const auto meta = [this](int field) {
+        // A read-only field whose value a quote cut shows it as the page holds it, not as the
+        // pieces the parse glued together.
+        const std::optional<QString> element = FParser.GetMetaElement(MetaName(field));
+        const bool cut = (FServerFields & field) && element && !StartTagReadsWhole(*element);
+        const QString source = cut ? ValueAsWritten(*element, u"content") : FParser.GetMetaSource(MetaName(field));
+        return THTMLValueText::FromSource(source, THTMLValuePlace::AttributeValue, FEncoding.Strays);
     };
     for (const int field : {mfTitle, mfDescription, mfKeywords, mfRobots, mfRefresh})
         if (fromSource(field))
@@ -486,15 +492,15 @@ void TfrmHTMLEditor::SourceToMetatags()
         FTitleText->Show(THTMLValueText::FromSource(FParser.GetTitleSource(), THTMLValuePlace::TitleText, FEncoding.Strays));
     // The memos hold their lines with "\n" alone.
     if (fromSource(mfDescription))
-        FDescriptionText->Show(meta(QStringLiteral("DESCRIPTION")).WithLineFeeds());
+        FDescriptionText->Show(meta(mfDescription).WithLineFeeds());
     if (fromSource(mfKeywords))
-        FKeywordsText->Show(meta(QStringLiteral("KEYWORDS")).WithLineFeeds());
+        FKeywordsText->Show(meta(mfKeywords).WithLineFeeds());
     if (fromSource(mfRobots)) {
         cbRobots->setCurrentIndex(cbRobots->findText(FParser.GetMeta(QStringLiteral("ROBOTS")).trimmed(), Qt::MatchFixedString));
         FRobotsShown = FRobotsSaved = cbRobots->currentIndex();
     }
     if (fromSource(mfRefresh)) {
-        const THTMLValueText content = meta(QStringLiteral("REFRESH"));
+        const THTMLValueText content = meta(mfRefresh);
         const TRefreshContent refresh = ParseRefreshContent(content.Shown());
         seRefreshDelay->setValue(refresh.Delay);
         FRefreshDelayShown = FRefreshDelaySaved = seRefreshDelay->value();

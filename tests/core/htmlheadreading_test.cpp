@@ -225,6 +225,33 @@ TEST(HTMLHeadReading, TheEditorTellsTheServersElementsAsInsertDoes)
     }
 }
 
+// Catches an element whose value a quote cut taken for one the writers can write back: the
+// field showed "{{ i18n siteDescription }" and Save wrote it so, without the quotes and with
+// nothing of the rest. An element is left as it stands unless the parse read every character of
+// its start tag as its attributes; values read whole past their inner quotes and single quotes
+// around double ones are read so.
+TEST(HTMLHeadReading, AnElementWhoseValueAQuoteCutStaysAsItStands)
+{
+    const QString longCode = "{{ t \"" + QString(kMaxServerTagLength, u'x') + "\" }}";
+    const struct { QString meta; bool stays; } cases[] = {
+        {"<meta name=\"description\" content=\"{{ i18n \"siteDescription\" }\">", true},
+        {"<meta name=\"description\" content=\"" + longCode + "\">", true},
+        {"<meta name=\"description\" content=\"say \"hi\" there\">", true},
+        {"<meta name=\"description\" content=\"a \" b\">", true},
+        {"<meta name=\"description\" content=\"{{ i18n \"siteDescription\" }}\">", false},
+        {"<meta name=\"description\" content=\"@ViewData[\"Description\"]\">", false},
+        {"<meta name='description' content='say \"hi\"' data-x=a>", false},
+        {"<meta name = \"description\"\r\n content=\"Shoes\"/>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.meta.left(120).toStdString());
+        THTMLParser parser;
+        parser.SetHTML(Page("<title>T</title>\n" + c.meta + "\n<meta name=\"keywords\" content=\"k\">\n"));
+        EXPECT_EQ(parser.ServerWritesMeta("description"), c.stays);
+        EXPECT_FALSE(parser.ServerWritesMeta("keywords"));
+    }
+}
+
 // Catches a block that a header opens before the head and its footer closes taken for a branch
 // around each of the head's elements (what Insert wrote there was kept as the server's by every
 // later run, and a new META went to the head's start instead of behind its title), and a branch

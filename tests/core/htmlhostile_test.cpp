@@ -85,6 +85,8 @@ const HostileKind kKinds[] = {
      [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"<!--#echo var=\"D\" ", u"", n); }},
     {"template parts with quotes in values, closed at the page's end",
      [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"{{ \"x\" {% ${\"a\" [% #f(\"#<$ \"", u"}} %} } %] $>", n); }},
+    {"expressions and directives with quotes in values, never closed",
+     [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"@a(\"<#if \"$b[\"<@m '{\"", u"", n); }},
     {"template parts in values, each closed by the next",
      [](qsizetype n) { return Repeated(u"<p>", u"<a title=\"{{ }}#a(#b[\"${ }\" x=\"", u"", n); }},
 };
@@ -190,6 +192,7 @@ const HostileKind kValues[] = {
     {"tags with quotes never closed", [](qsizetype n) { return Repeated(u"", u"<b c=\"d\" e='<i f=\"", u"", n); }},
     {"comments never closed", [](qsizetype n) { return Repeated(u"", u"<!--#echo var=\"D\" ", u"", n); }},
     {"template parts never closed", [](qsizetype n) { return Repeated(u"", u"{{ \"{% {!! ${ #{ [% <$ ", u"", n); }},
+    {"expressions and directives never closed", [](qsizetype n) { return Repeated(u"", u"@(<#", u"", n); }},
     {"calls between hashes never closed", [](qsizetype n) { return Repeated(u"", u"#a(\"b\" { ", u"", n); }},
     {"template parts closed at the value's end", [](qsizetype n) { return Repeated(u"", u"{{ \"{% ${ [% <$ ", u"}} %} } %] $>", n); }},
 };

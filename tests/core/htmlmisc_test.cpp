@@ -115,6 +115,38 @@ TEST(ParseTagText, SplitsNameAndAttributeLines)
     }
 }
 
+// Catches a start tag whose attribute lines miss characters of it taken for one they hold whole:
+// a value cut at a quote glued to what followed it, a quote where no value opens.
+TEST(TagTextHoldsItsLines, TellsAStartTagReadWhole)
+{
+    const struct { const char *text; bool whole; } cases[] = {
+        {"meta name=\"d\" content='say \"hi\"'", true},
+        {"img src = \"a.gif\"\r\n alt=x checked", true},
+        {"meta <?php echo $a; ?> name=\"d\"<?php echo $b; ?><?= $c ?> x", true},
+        {"meta content=\"{{ i18n \"siteDescription\" }\"", false},
+        {"meta content=\"a\"b", false},
+        {"meta content=\"a\" b\"c\"", false},
+        {"meta content=a\"b\"", false},
+        {"meta content=\"a\"/", false},
+    };
+    for (const auto &c : cases) {
+        QStringList params;
+        const QString text = QString::fromUtf8(c.text);
+        const QString name = ParseTagText(text, params);
+        EXPECT_EQ(TagTextHoldsItsLines(text, name, params), c.whole) << c.text;
+        EXPECT_EQ(StartTagReadsWhole("<" + text + "/>"), c.whole) << c.text;
+    }
+    // What a value that a quote cut stands for, as the tag holds it.
+    const struct { const char *tag; const char *value; } values[] = {
+        {"<meta name=\"d\" content=\"{{ i18n \"siteDescription\" }\">", "{{ i18n \"siteDescription\" }"},
+        {"<meta name=\"d\" Content = 'say \"hi\" there' />", "say \"hi\" there"},
+        {"<meta data-content=\"x\" content=a\"b\">", "a\"b\""},
+        {"<meta name=\"d\">", ""},
+    };
+    for (const auto &c : values)
+        EXPECT_EQ(ValueAsWritten(QString::fromUtf8(c.tag), u"content"), QString::fromUtf8(c.value)) << c.tag;
+}
+
 // Catches a value with both quote kinds producing a tag that ends early.
 TEST(BuildTagText, QuotesValuesSoTheTagStaysWellFormed)
 {

@@ -3,11 +3,14 @@
 
 #include "metatags/MetaProj.h"
 
+#include "html/HTMLParser.h"
+
 #include "EncodedPages.h"
 #include "HeadRulePages.h"
 #include "QStringPrinter.h"
 #include "ServerPages.h"
 #include "TemplatePages.h"
+#include "TemplateValues.h"
 #include "TestFiles.h"
 
 #include <QTemporaryDir>
@@ -285,9 +288,10 @@ TEST(MetaProjInsert, AHeadReadWholeIsWrittenOnceWhateverRunsFollow)
 }
 
 // Catches a server tag or a template's part inside a quoted value cut at its first inner quote,
-// leaving '">' alone on a line of the head (where it made all that follows the server's), or
-// logged cut short ("<$mt:EntryExcerpt encode_html="): the META is kept whole,
-// byte for byte, and named, nothing stray stays, and the next runs change nothing.
+// leaving '">' alone on a line of the head (where it made all that follows the server's: FreeMarker's
+// "<@spring.message "d"/>"), or logged cut short ("<$mt:EntryExcerpt encode_html="): the META is
+// kept whole, byte for byte, and named, nothing stray stays, and the next runs change nothing.
+// So is one whose code never closes.
 TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
 {
     const char *const metas[] = {
@@ -299,6 +303,18 @@ TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
         "<meta name=\"description\" content=\"{{ __(\"messages.description\") }}\">",
         "<meta name=\"description\" content=\"{{ \"site.description\"|trans }}\">",
         "<meta name=\"description\" content=\"{{t \"meta.description\"}}\">",
+        "<meta name=\"description\" content=\"<@spring.message \"site.description\"/>\">",
+        "<meta name=\"description\" content=\"@ViewData[\"Description\"]\">",
+        "<meta name=\"description\" content=\"@Localizer[\"MetaDescription\"]\">",
+        "<meta name=\"description\" content=\"@(ViewData[\"d\"])\">",
+        "<meta name=\"description\" content=\"@lang(\"messages.description\")\">",
+        "<meta name=\"description\" content=\"{$d|escape:\"html\"}\">",
+        "<meta name=\"description\" content=\"{\"key\"|lang}\">",
+        "<meta name=\"description\" content=\"$!{page.get(\"d\")}\">",
+        "<meta name=\"description\" content=\"$msg.get(\"d\")\">",
+        "<meta name=\"description\" content=\"<& comp, x => \"a\" &>\">",
+        "<meta name=\"description\" content=\"<#if x == \"a\">\">",
+        "<meta name=\"description\" content=\"{{ i18n \"siteDescription\" }\">",
     };
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");
@@ -317,6 +333,91 @@ TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
         ASSERT_EQ(project.InsertInHTMLFile(file), 0);
         EXPECT_EQ(qv::test::ReadBytes(file), once);
     }
+}
+
+// Catches a META whose value a quote cut rewritten from what the parse read of it ("say " of
+// "say "hi" there"), and a plain value holding an opener that never closes read on into the next
+// META ("Gifts <$50" taking in the keywords), so that Insert wrote a second keywords META: a cut
+// element stays as it stands and is named; the next element is read as its own.
+TEST(MetaProjInsert, AValueACutQuoteOrAnOpenerLeftOpenLosesNothing)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    const QByteArray cut = "<meta name=\"author\" content=\"Ann \"the\" Smith\">";
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    TInsertNotes notes;
+    const QByteArray page = "<html>\n<head>\n" + cut + "\n</head>\n<body>x</body>\n</html>\n";
+    EXPECT_EQ(InsertedInto(project, file, page, &notes),
+              "<html>\n<head>\n<meta name=\"description\" content=\"New\" />\n" + cut + "\n</head>\n<body>x</body>\n</html>\n");
+    EXPECT_EQ(notes.Kept, QStringList{QString::fromUtf8(cut)});
+
+    const QByteArray gifts = "<meta name=\"description\" content=\"Gifts <$50\">";
+    TMetaProj keywords;
+    keywords.AddTag("keywords", "gifts, toys", {}, {});
+    const QByteArray once = InsertedInto(keywords, file,
+                                         "<html>\n<head>\n" + gifts + "\n<meta name=\"keywords\" content=\"gifts, $>100\">\n"
+                                         "</head>\n<body>x</body>\n</html>\n");
+    EXPECT_EQ(once, "<html>\n<head>\n<meta name=\"keywords\" content=\"gifts, toys\" />\n" + gifts + "\n</head>\n<body>x</body>\n</html>\n");
+    ASSERT_EQ(keywords.InsertInHTMLFile(file), 0);
+    EXPECT_EQ(qv::test::ReadBytes(file), once);
+}
+
+// The trimmed texts of a page's head (what stands between its elements): a value cut short
+// leaves the rest of itself there.
+QStringList HeadTexts(const QByteArray &page)
+{
+    THTMLParser parser;
+    parser.Parse(QString::fromUtf8(page));
+    QStringList texts;
+    if (const TTagNode *head = parser.PageHead())
+        for (qsizetype i = 0; i < head->GetChildCount(); ++i)
+            if (const TTagNode *child = head->GetChild(i); child->GetNodeType() == ntText && !child->GetText().trimmed().isEmpty())
+                texts.append(child->GetText().trimmed());
+    return texts;
+}
+
+// Catches, over generated values of a META that Insert does not write (an opener of every kind,
+// quotes, brackets and ">" inside, closed or not, of any length), the META rewritten from a value
+// the parse read cut at a quote, the rest of it left behind in the head, or the next META taken
+// in: a META is kept byte for byte, or moved with every character of its value; the head's texts
+// stay as they were, and the next META keeps its value.
+TEST(MetaProjInsert, AGeneratedTemplateValueIsKeptOrMovedWhole)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    TMetaProj project;
+    project.AddTag("keywords", "gen", {}, {});
+    int moved = 0;
+    for (const QByteArray &value : qv::test::GeneratedTemplateValues(240, 115)) {
+        const QByteArray meta = "<meta name=\"description\" content=\"" + value + "\">";
+        SCOPED_TRACE(meta.left(120).toStdString());
+        const QByteArray page = "<html>\n<head>\n<title>Shop</title>\n" + meta + "\n<meta name=\"author\" content=\"Ann\">\n"
+                                "</head>\n<body>x</body>\n</html>\n";
+        THTMLParser parser;
+        parser.SetHTML(QString::fromUtf8(page));
+        const QByteArray element = parser.GetMetaElement("description").value_or(QString()).toUtf8();
+        const QString content = parser.GetMetaSource("description");
+        const QString shown = parser.GetMeta("description");
+        TInsertNotes notes;
+        const QByteArray out = InsertedInto(project, file, page, &notes);
+        EXPECT_EQ(HeadTexts(out), HeadTexts(page)) << out.toStdString();
+        const qsizetype browsersEnd = qv::test::BrowsersTagEnd(page, page.indexOf(meta));
+        parser.SetHTML(QString::fromUtf8(out));
+        if (browsersEnd > 0 && browsersEnd <= page.indexOf(meta) + meta.size())
+            EXPECT_EQ(parser.GetMeta("author"), "Ann") << out.toStdString();
+        if (element.isEmpty() || notes.Kept.contains(QString::fromUtf8(element))) {
+            EXPECT_TRUE(out.contains(element));
+            continue;
+        }
+        // Moved into the block: the element was its value between its quotes, and the value is
+        // written whole (as Insert writes values, with ">" as a reference).
+        ++moved;
+        const QByteArray opening = "<meta name=\"description\" content=\"" + content.toUtf8() + "\"";
+        EXPECT_TRUE(element.startsWith(opening) && QByteArrayView(" />").contains(element.at(opening.size()))) << element.toStdString();
+        EXPECT_EQ(parser.GetMeta("description"), shown) << out.toStdString();
+    }
+    EXPECT_GT(moved, 0) << "plain values are moved into the block";
 }
 
 // Catches the page's own META of a name the server writes taken away with nothing in its place

@@ -390,6 +390,21 @@ TEST_F(PageWorker, NestedAnchorsKeepShortTexts)
     EXPECT_EQ(links.last().Refs.first().Ancor, QStringLiteral("link 3999 "));
 }
 
+// Catches a title holding an opener of a template's part ("{{") read on past its quote to a
+// closing mark in a later tag, so that the link between was hidden and never requested: each
+// value ends at its quote, as a browser ends it.
+TEST_F(PageWorker, AnOpenerInATitleHidesNoLink)
+{
+    Html(site.server(), "/marks.html",
+         "<html><body><a href=\"/open.html\" title=\"Use {{ to open\">open</a> and "
+         "<a href=\"/close.html\" title=\"and }} to close\">close</a> <a href=\"/gifts.html\" title=\"Gifts <$50\">x</a>"
+         "<a href=\"/more.html\" title=\"$>100\">y</a></body></html>");
+    const TPageResult r = Fetch(PageAt(site.url(QStringLiteral("/marks.html"))));
+    ASSERT_EQ(r.Status, tsCompleted) << r.ErrorDesc.toStdString();
+    EXPECT_EQ(OutLinkURLs(r), QStringList({site.url("/open.html"), site.url("/close.html"), site.url("/gifts.html"),
+                                           site.url("/more.html")}));
+}
+
 // Catches a session parameter removed with the wrong separator, or others lost with it,
 // and a default page name cut on another domain.
 TEST_F(PageWorker, SessionParametersAndDefaultPagesAreStripped)

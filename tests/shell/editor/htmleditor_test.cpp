@@ -7,10 +7,13 @@
 #include "QStringPrinter.h"
 #include "ServerPages.h"
 #include "TemplatePages.h"
+#include "TemplateValues.h"
 #include "TestFiles.h"
 #include "TypingInBox.h"
 
 #include "editor/qvHTMLEditor.h"
+#include "html/HTMLParser.h"
+#include "html/HTMLServerCode.h"
 #include "model/qvClassesProject.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -447,36 +450,160 @@ TEST_F(HTMLEditorWindow, FieldsOfPlainPagesAreEditableAndAConditionedRobotsIsNot
     }
 }
 
-// Catches a template's part in the description cut at its inner quote: Ctrl+A and a typed
-// description left '">' behind the new META on every page, and a word typed behind the code
-// wrote it without its quotes ("{{ i18n siteDescription }} more"), and code that never closes
-// was written as text. The code stays whole behind an appended word, or the field is read-only
-// and the page stays as it was.
+// The template values of the Metatags tests: each with whether its field can show it as the page
+// holds it.
+struct TemplateValue {
+    QByteArray value;
+    bool editable;
+};
+
+std::vector<TemplateValue> TemplateValues()
+{
+    return {
+        {"<$mt:EntryExcerpt encode_html=\"1\"$>", true},
+        {"{{ i18n \"siteDescription\" }}", true},
+        {"{{t \"meta.description\"}}", true},
+        {"<@spring.message \"site.description\"/>", true},
+        {"@ViewData[\"Description\"]", true},
+        {"@Localizer[\"MetaDescription\"]", true},
+        {"@(ViewData[\"d\"])", true},
+        {"@lang(\"messages.description\")", true},
+        {"{$d|escape:\"html\"}", true},
+        {"{\"key\"|lang}", true},
+        {"$!{page.get(\"d\")}", true},
+        {"$msg.get(\"d\")", true},
+        {"<& comp, x => \"a\" &>", true},
+        {"<#if x == \"a\">", true},
+        // Code that never closes, or closes beyond the longest part read.
+        {"<?php echo $d", false},
+        {"{{ i18n \"siteDescription\" }", false},
+        {"{{ t \"" + QByteArray(kMaxServerTagLength, 'x') + "\" }}", false},
+    };
+}
+
+// Catches a template's part in the description or keywords cut at its inner quote: Ctrl+A and a
+// typed description left '">' behind the new META on every page (FreeMarker's "<@spring.message
+// "d"/>"), a word typed behind the code wrote it without its quotes ("@ViewData[Description]
+// more", "{{ i18n siteDescription }} more"), and code that never closes or is longer than a part
+// is read was shown and written so too. The code stays whole behind an appended word, or the
+// field is read-only, shows the value as the page holds it, and the page stays as it was.
 TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
 {
-    const char *const values[] = {"<$mt:EntryExcerpt encode_html=\"1\"$>", "{{ i18n \"siteDescription\" }}",
-                                  "{{t \"meta.description\"}}", "<?php echo $d"};
-    for (const char *value : values) {
-        const QByteArray meta = QByteArray("<meta name=\"description\" content=\"") + value + "\">";
-        const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + meta + "\n</head>\n<body>x</body>\n</html>\n";
-        const struct { int replaced; const char *typed; QByteArray written; } edits[] = {
-            {0, " more", QByteArray("<meta name=\"description\" content=\"") + value + " more\">"},
-            {-1, "Typed description", "<meta name=\"description\" content=\"Typed description\">"},
+    for (const TemplateValue &value : TemplateValues()) {
+        const auto meta = [&value](const char *name) { return "<meta name=\"" + QByteArray(name) + "\" content=\"" + value.value + "\">"; };
+        const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + meta("description") + "\n" + meta("keywords")
+                               + "\n</head>\n<body>x</body>\n</html>\n";
+        const struct { QPlainTextEdit *TfrmHTMLEditor::*field; const char *name; } fields[] = {
+            {&TfrmHTMLEditor::memDescription, "description"},
+            {&TfrmHTMLEditor::memKeywords, "keywords"},
         };
-        for (const auto &edit : edits) {
-            SCOPED_TRACE(std::string(value) + " / " + edit.typed);
-            const QString page = File("template.html", bytes);
-            TfrmHTMLEditor form;
-            form.InitializeFile(page);
-            form.SetMode(5);
-            const bool readOnly = form.memDescription->isReadOnly();
-            if (!readOnly)
-                EXPECT_EQ(form.memDescription->toPlainText(), QString::fromUtf8(value));
-            TypeInto(form.memDescription, QString::fromUtf8(edit.typed), edit.replaced);
-            ASSERT_TRUE(form.SaveFile());
-            EXPECT_EQ(ReadBytes(page), readOnly ? bytes : QByteArray(bytes).replace(meta, edit.written));
+        for (const auto &field : fields) {
+            const struct { int replaced; const char *typed; QByteArray content; } edits[] = {
+                {0, " more", value.value + " more"},
+                {-1, "Typed text", "Typed text"},
+            };
+            for (const auto &edit : edits) {
+                SCOPED_TRACE(value.value.left(60).toStdString() + " / " + field.name + " / " + edit.typed);
+                const QString page = File("template.html", bytes);
+                TfrmHTMLEditor form;
+                form.InitializeFile(page);
+                form.SetMode(5);
+                QPlainTextEdit *box = form.*field.field;
+                EXPECT_EQ(!box->isReadOnly(), value.editable);
+                EXPECT_EQ(form.lblServerFields->isHidden(), value.editable);
+                EXPECT_EQ(box->toPlainText(), QString::fromUtf8(value.value)) << "shown as the page holds it";
+                TypeInto(box, QString::fromUtf8(edit.typed), edit.replaced);
+                ASSERT_TRUE(form.SaveFile());
+                const QByteArray written = box->isReadOnly() ? meta(field.name)
+                                                             : "<meta name=\"" + QByteArray(field.name) + "\" content=\"" + edit.content + "\">";
+                EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace(meta(field.name), written));
+            }
         }
     }
+}
+
+// Catches, over generated values (an opener of every kind, quotes, brackets and ">" inside,
+// closed or not, of any length, plain text around), a field that shows a value otherwise than the
+// page holds it and is still editable: a word typed behind it wrote the value without a quote
+// or a bracket, or with the next META taken in. An editable field shows every character of its
+// META as the page holds it (its value between its quotes; the tag ends as a browser ends it)
+// and writes it back whole behind the word; otherwise the field is read-only and the page stays
+// as it was. The other field shows its own value.
+TEST_F(HTMLEditorWindow, AGeneratedTemplateValueIsWrittenWholeOrItsFieldIsReadOnly)
+{
+    const QByteArray other = "k1, k2";
+    int editable = 0;
+    const std::vector<QByteArray> values = qv::test::GeneratedTemplateValues(240, 118);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool keywords = i % 2 == 1; // the value in the keywords META, the other in the description
+        const QByteArray name = keywords ? "keywords" : "description";
+        const auto meta = [](const QByteArray &metaName, const QByteArray &content) {
+            return "<meta name=\"" + metaName + "\" content=\"" + content + "\">";
+        };
+        const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + meta("description", keywords ? other : values[i]) + "\n"
+                               + meta("keywords", keywords ? values[i] : other) + "\n</head>\n<body>x</body>\n</html>\n";
+        SCOPED_TRACE(meta(name, values[i]).left(120).toStdString());
+        const QString page = File("generated.html", bytes);
+        THTMLParser parser;
+        parser.SetHTML(QString::fromUtf8(bytes));
+        const std::optional<QString> element = parser.GetMetaElement(name);
+        TfrmHTMLEditor form;
+        form.InitializeFile(page);
+        form.SetMode(5);
+        QPlainTextEdit *box = keywords ? form.memKeywords : form.memDescription;
+        const QByteArray shown = box->toPlainText().toUtf8();
+        TypeInto(box, " more", 0);
+        ASSERT_TRUE(form.SaveFile());
+        const QByteArray saved = ReadBytes(page);
+        const QByteArray written = "<meta name=\"" + QByteArray(keywords ? "Keywords" : "Description") + "\" content=\"" + shown + " more\" />";
+        if (!element) {
+            // A quote in the tag opens a value that never closes: as in a browser, the page has no
+            // such META, and one goes in behind the title.
+            EXPECT_EQ(QByteArray(saved).replace("\n" + written, ""), bytes);
+            continue;
+        }
+        // The other META is its own, unless a browser reads this tag on into it.
+        const qsizetype generated = bytes.indexOf("<meta name=\"" + name + "\"");
+        const qsizetype browsersEnd = qv::test::BrowsersTagEnd(bytes, generated);
+        if (browsersEnd > 0 && browsersEnd <= generated + meta(name, values[i]).size())
+            EXPECT_EQ((keywords ? form.memDescription : form.memKeywords)->toPlainText(), QString::fromUtf8(other));
+        if (box->isReadOnly()) {
+            EXPECT_EQ(saved, bytes);
+            continue;
+        }
+        ++editable;
+        // The field showed the value between its quotes; the element is written in its place.
+        const QByteArray asRead = element->toUtf8();
+        const QByteArray opening = meta(name, shown).chopped(1);
+        EXPECT_TRUE(asRead.startsWith(opening) && QByteArrayView(" />").contains(asRead.at(opening.size()))) << asRead.toStdString();
+        const qsizetype at = bytes.indexOf(asRead);
+        parser.SetHTML(QString::fromUtf8(saved));
+        EXPECT_EQ(parser.GetMetaSource(name), QString::fromUtf8(shown) + " more");
+        const QByteArray rewritten = parser.GetMetaElement(name).value_or(QString()).toUtf8();
+        EXPECT_EQ(bytes.left(at) + rewritten + bytes.mid(at + asRead.size()), saved);
+    }
+    EXPECT_GT(editable, int(values.size()) / 4) << "most values closed within their tag are editable";
+}
+
+// Catches a plain value holding an opener that never closes read on past its quote into the
+// next META ("Gifts <$50" up to the keywords' "$>"): the description showed both tags, Keywords
+// was empty, and ", toys" typed into it wrote a second keywords META. Each value ends at its
+// quote, as a browser ends it, and an edit of one changes that one META.
+TEST_F(HTMLEditorWindow, AnOpenerPlainTextHoldsEndsAtTheValuesQuote)
+{
+    const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n<meta name=\"description\" content=\"Gifts <$50\">\n"
+                             "<meta name=\"keywords\" content=\"gifts, $>100\">\n</head>\n<body>x</body>\n</html>\n";
+    const QString page = File("gifts.html", bytes);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(5);
+    EXPECT_EQ(form.memDescription->toPlainText(), "Gifts <$50");
+    EXPECT_EQ(form.memKeywords->toPlainText(), "gifts, $>100");
+    EXPECT_FALSE(form.memKeywords->isReadOnly());
+    TypeInto(form.memKeywords, ", toys", 0);
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace("<meta name=\"keywords\" content=\"gifts, $>100\">",
+                                                         "<meta name=\"keywords\" content=\"gifts, $>100, toys\">"));
 }
 
 // Catches typed code written as code (the server ran "<?php echo 1; ?>" typed into the title),
