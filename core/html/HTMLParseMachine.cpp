@@ -3,6 +3,7 @@
 #include "html/HTMLParseMachineScan_p.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLServerCode.h"
+#include "html/HTMLStartTagStates_p.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
@@ -10,10 +11,6 @@
 namespace {
 
 enum class State { Text, Tag, EndTag, Comment, Declaration, DeclarationComment, Bracket, RawText };
-
-// Where a start tag's reading stands between its attributes, as a browser's tokenizer reads it:
-// a quote opens a value only behind an attribute's name and its "=".
-enum class InTag { TagName, BeforeName, Name, BehindName, BeforeValue, Unquoted };
 
 bool IsWhite(char16_t c)
 {
@@ -163,7 +160,7 @@ private:
     char16_t FQuote = 0;       // inside a quoted attribute value of a start tag
     qsizetype FValueEnd = -1;  // where that value's closing quote stands once read (the text's
                                // size: none); -1 before
-    InTag FInTag = InTag::TagName;
+    TStartTagState FInTag = TStartTagState::TagName; // outside quoted values
 };
 
 void Machine::Run()
@@ -355,33 +352,11 @@ void Machine::PassTo(qsizetype to)
 
 void Machine::TrackTagQuotes(char16_t c)
 {
-    const bool blank = IsWhite(c) || c == u'\f';
-    switch (FInTag) {
-    case InTag::TagName:
-    case InTag::Unquoted:
-        if (blank || (c == u'/' && FInTag == InTag::TagName))
-            FInTag = InTag::BeforeName;
-        break;
-    case InTag::BeforeName:
-        // "=" here begins a name, as any other character but a blank or "/".
-        if (!blank && c != u'/')
-            FInTag = InTag::Name;
-        break;
-    case InTag::Name:
-    case InTag::BehindName:
-        FInTag = c == u'=' ? InTag::BeforeValue : blank ? InTag::BehindName : c == u'/' ? InTag::BeforeName : InTag::Name;
-        break;
-    case InTag::BeforeValue:
-        if (c == u'"' || c == u'\'') {
-            FQuote = c;
-            FValueEnd = -1;
-            // What follows the closing quote directly begins the next name.
-            FInTag = InTag::BeforeName;
-        } else if (!blank) {
-            FInTag = InTag::Unquoted;
-        }
-        break;
+    if (OpensQuotedValue(FInTag, c)) {
+        FQuote = c;
+        FValueEnd = -1;
     }
+    FInTag = NextStartTagState(FInTag, c);
 }
 
 void Machine::Attach(TTagNode *node)
@@ -428,7 +403,7 @@ void Machine::OnLessThan()
         }
         FState = State::Tag;
         FQuote = 0;
-        FInTag = InTag::TagName;
+        FInTag = TStartTagState::TagName;
         break;
     }
     FLtRow = FRow;

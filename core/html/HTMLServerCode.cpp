@@ -1,6 +1,7 @@
 #include "html/HTMLServerCode.h"
 
 #include "html/HTMLParseMachineScan_p.h"
+#include "html/HTMLStartTagStates_p.h"
 #include "html/HTMLTemplateDelimiters_p.h"
 
 #include <QRegularExpression>
@@ -191,12 +192,12 @@ bool OpensServerTag(QStringView text, qsizetype at)
     const qsizetype name = ++i;
     while (i < size && IsTagNameCharacter(text[i]))
         ++i;
-    return i > name && i < size && (IsTagBlank(text[i]) || text[i] == u'/' || text[i] == u'>');
+    return i > name && i < size && (IsStartTagBlank(text[i].unicode()) || text[i] == u'/' || text[i] == u'>');
 }
 
 qsizetype SkipTagBlanks(QStringView text, qsizetype at, qsizetype limit)
 {
-    while (at < limit && IsTagBlank(text[at]))
+    while (at < limit && IsStartTagBlank(text[at].unicode()))
         ++at;
     return at;
 }
@@ -347,12 +348,12 @@ qsizetype TTagPartReader::PartEnd(qsizetype at)
         return code > 0;
     };
     const auto endsName = [](QChar c) {
-        return IsTagBlank(c) || c == u'/' || c == u'>' || c == u'=' || c == u'"' || c == u'\'' || c == u'<';
+        return IsStartTagBlank(c.unicode()) || c == u'/' || c == u'>' || c == u'=' || c == u'"' || c == u'\'' || c == u'<';
     };
     const qsizetype end = [&]() -> qsizetype {
         while (i < limit) {
             const QChar c = FText[i];
-            if (IsTagBlank(c) || c == u'/') {
+            if (IsStartTagBlank(c.unicode()) || c == u'/') {
                 ++i;
             } else if (c == u'>') {
                 return i + 1;
@@ -376,7 +377,7 @@ qsizetype TTagPartReader::PartEnd(qsizetype at)
                     ++i;
                     continue;
                 }
-                while (i < limit && !IsTagBlank(FText[i]) && FText[i] != u'>') {
+                while (i < limit && !IsStartTagBlank(FText[i].unicode()) && FText[i] != u'>') {
                     const QChar v = FText[i];
                     if (v == u'"' || v == u'\'' || v == u'=' || v == u'`' || (v == u'<' && !passCode()))
                         return -1;

@@ -68,8 +68,8 @@ public:
     // reads, had the value ended at that quote (server code, which the browser never sees, is
     // read to its own end), no ">" stands between the parts, and that end is a quote followed by
     // what may follow a value in a tag (">", "/", server code, another attribute behind a blank,
-    // the text's end); otherwise it ends where a browser ends it. So an opener that plain text holds ("Gifts <$50", "Use {{ to
-    // open") never takes in the next tag.
+    // the text's end); otherwise it ends where a browser ends it. So an opener that plain text
+    // holds ("Gifts <$50", "Use {{ to open") never takes in the next tag.
     // *pastFirstQuote tells whether it ends elsewhere than a browser ends it.
     qsizetype ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote = nullptr);
     // The spans of FindServerCodeAndTags.

@@ -1,5 +1,7 @@
 #include "html/HTMLTemplateDelimiters_p.h"
 
+#include "html/HTMLStartTagStates_p.h"
+
 using namespace qvTemplateDelimiters;
 
 namespace {
@@ -147,48 +149,21 @@ qsizetype ScannedTemplateEnd(QStringView text, qsizetype at, const TTemplateDeli
 
 bool BrowserEndsTagBefore(QStringView text, qsizetype from, qsizetype to)
 {
-    // The states of a browser's tokenizer between a tag's attributes.
-    enum class In { BehindValue, BeforeName, Name, BehindName, BeforeValue, Quoted, Unquoted, SelfClosing };
-    In state = In::BehindValue;
+    // Just behind a quoted value, what follows begins the next name.
+    TStartTagState state = TStartTagState::BeforeName;
     QChar quote;
     for (qsizetype i = from; i < to; ++i) {
-        const QChar c = text[i];
-        if (state == In::Quoted) {
+        const char16_t c = text[i].unicode();
+        if (!quote.isNull()) {
             if (c == quote)
-                state = In::BehindValue;
+                quote = QChar();
             continue;
         }
         if (c == u'>')
             return true;
-        switch (state) {
-        case In::BehindValue:
-        case In::SelfClosing:
-            state = IsTagBlank(c) ? In::BeforeName : c == u'/' ? In::SelfClosing : In::Name;
-            break;
-        case In::BeforeName:
-            state = IsTagBlank(c) ? In::BeforeName : c == u'/' ? In::SelfClosing : In::Name;
-            break;
-        case In::Name:
-            state = IsTagBlank(c) ? In::BehindName : c == u'/' ? In::SelfClosing : c == u'=' ? In::BeforeValue : In::Name;
-            break;
-        case In::BehindName:
-            state = IsTagBlank(c) ? In::BehindName : c == u'/' ? In::SelfClosing : c == u'=' ? In::BeforeValue : In::Name;
-            break;
-        case In::BeforeValue:
-            if (c == u'"' || c == u'\'') {
-                quote = c;
-                state = In::Quoted;
-            } else if (!IsTagBlank(c)) {
-                state = In::Unquoted;
-            }
-            break;
-        case In::Unquoted:
-            if (IsTagBlank(c))
-                state = In::BeforeName;
-            break;
-        case In::Quoted:
-            break;
-        }
+        if (OpensQuotedValue(state, c))
+            quote = QChar(c);
+        state = NextStartTagState(state, c);
     }
     return false;
 }

@@ -59,7 +59,6 @@ namespace qvTemplateDelimiters {
 
 inline bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 inline bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-inline bool IsTagBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 constexpr bool StartsAPart(char16_t c)
 {

@@ -1,6 +1,7 @@
 #include "html/htmlmisc.h"
 
 #include "html/HTMLServerCode.h"
+#include "html/HTMLStartTagStates_p.h"
 
 #include <QVarLengthArray>
 
@@ -19,7 +20,7 @@ bool IsTagWhiteSpace(QChar c)
 bool HoldsUnquotedValueEnd(QStringView value)
 {
     return std::any_of(value.cbegin(), value.cend(), [](QChar c) {
-        return IsTagWhiteSpace(c) || c == u'\f' || c == u'"' || c == u'\'' || c == u'=' || c == u'<' || c == u'>' || c == u'`';
+        return IsStartTagBlank(c.unicode()) || c == u'"' || c == u'\'' || c == u'=' || c == u'<' || c == u'>' || c == u'`';
     });
 }
 

@@ -112,7 +112,7 @@ TfrmHTMLEditor::TfrmHTMLEditor(QWidget *parent) : QDialog(parent)
     layout->addWidget(sides, 1);
     layout->addWidget(StatusBar);
 
-    FSearch = new TEditorSearch(FPageSource, this);
+    FSearch = new TEditorSearch(PageSource(), this);
     connect(FSearch, &TEditorSearch::Replaced, this, [this] { SetModified(); });
     Action(QStringLiteral("acWordWrap"))->setChecked(TRegistryIniFile().ReadBool(kSection, QStringLiteral("WordWrap"), true));
     meFile->setWrapMode(Action(QStringLiteral("acWordWrap"))->isChecked() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
@@ -228,13 +228,14 @@ void TfrmHTMLEditor::CreateActions()
     connect(Action(QStringLiteral("acWindowClose")), &QAction::triggered, this, &QWidget::close);
 }
 
+TPageSourceEdit *TfrmHTMLEditor::PageSource() const { return static_cast<TPageSourceEdit *>(meFile); }
+
 void TfrmHTMLEditor::CreateSourcePage()
 {
     PageControl = new QTabWidget(this);
     auto *page = new QWidget(PageControl);
     page->setObjectName(QStringLiteral("TabSheet2"));
-    FPageSource = new TPageSourceEdit(page);
-    meFile = FPageSource;
+    meFile = new TPageSourceEdit(page);
     meFile->setObjectName(QStringLiteral("meFile"));
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     meFile->setFont(font);

@@ -129,6 +129,8 @@ protected:
 private:
     void CreateActions();
     void CreateSourcePage();
+    // meFile as the page source it is, which holds the page's stray bytes.
+    TPageSourceEdit *PageSource() const;
     void CreateMetatagsPage();
     void CreateToolsPanel();
     void CreateDetailsPanel();
@@ -231,7 +233,6 @@ private:
     std::unique_ptr<QTemporaryDir> FPrivateFolder;
     std::unique_ptr<TSourcePrinter> FPrinter;
     TEditorSearch *FSearch = nullptr; // owned as a child
-    TPageSourceEdit *FPageSource = nullptr; // meFile, which holds the page's stray bytes
 };
 
 // Opens the editor modally on one file; true when at least one save succeeded. The window is

@@ -85,7 +85,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         // The editor holds no NUL character: it would cut the text there.
         QString shown = decoded.Text;
         shown.replace(QChar(0), QChar(QChar::ReplacementCharacter));
-        FPageSource->ShowPage(shown, FEncoding.Strays);
+        PageSource()->ShowPage(shown, FEncoding.Strays);
         FSource = meFile->text();
         FCannotWriteBack = !decoded.Lossless || FSource != decoded.Text;
         if (FCannotWriteBack)
@@ -97,7 +97,7 @@ void TfrmHTMLEditor::InitializeFile(const QString &fileName)
         FBytes.clear();
         FSource.clear();
         FEncoding = {};
-        FPageSource->ShowPage({}, {});
+        PageSource()->ShowPage({}, {});
         // Save then asks for a name instead of overwriting the file that could not be read.
         FLocalFile.clear();
     }
@@ -161,7 +161,7 @@ void TfrmHTMLEditor::BufferToDisk(const QString &fileName)
 
 void TfrmHTMLEditor::WriteCopy(const QString &fileName, const TPageEncoding &encoding)
 {
-    const QString text = encoding.Strays == FPageSource->Strays() ? meFile->text() : FPageSource->ShownText();
+    const QString text = encoding.Strays == PageSource()->Strays() ? meFile->text() : PageSource()->ShownText();
     WriteFileBytes(fileName, EncodePageFile(text, encoding));
 }
 

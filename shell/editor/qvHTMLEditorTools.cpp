@@ -160,7 +160,7 @@ void TfrmHTMLEditor::FillToolLists()
 {
     FSource = meFile->text();
     // The lists show the page as a browser does; a stray byte is one character as U+FFFD is.
-    const TToolLists lists = BuildToolLists(FParser, FPageSource->ShownText());
+    const TToolLists lists = BuildToolLists(FParser, PageSource()->ShownText());
     Rows(lvHeadings)->SetRows(lists.Headings);
     Rows(lvLinks)->SetRows(lists.Links);
     Rows(lvAlts)->SetRows(lists.Images);
@@ -203,7 +203,7 @@ void TfrmHTMLEditor::RunBrokenLinks()
     if (broken.isEmpty())
         return;
     FSource = meFile->text();
-    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, FPageSource->ShownText(), FBaseURL, broken, FEncoding.Charset));
+    Rows(lvLinks)->SetRows(BrokenLinkRows(FParser, PageSource()->ShownText(), FBaseURL, broken, FEncoding.Charset));
     PlaceCaret(lvLinks);
 }
 
