@@ -13,6 +13,7 @@
 #include "qvPageSourceEdit.h"
 #include "qvSourcePrinter.h"
 #include "qvToolListModel.h"
+#include "widgets/qvClipboardText.h"
 #include "widgets/qvTextBoxes.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -460,7 +461,8 @@ void TfrmHTMLEditor::UpdateActions()
     enable("acCopy", !source || selection);
     enable("acCut", !source || (selection && writable));
     enable("acDelete", !source || (selection && writable));
-    enable("acPaste", !source || meFile->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
+    // Scintilla tells only that the text may change; what there is to paste, the clipboard's formats.
+    enable("acPaste", !source || (meFile->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0 && ClipboardHoldsText()));
     enable("acUndo", source && meFile->isUndoAvailable());
     enable("acRedo", source && meFile->isRedoAvailable());
     enable("acExternalEditor", !g_HTMLEditor.trimmed().isEmpty());

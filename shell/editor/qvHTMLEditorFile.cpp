@@ -130,11 +130,16 @@ void TfrmHTMLEditor::ApplyLexer()
     }
     // Every style in the editor's one fixed-width font: the lexers' own defaults mix fonts of
     // other widths (bold, serif), and text drawn in them overlaps what follows.
+    const QFont font = meFile->font();
     if (lexer) {
-        lexer->setDefaultFont(meFile->font());
-        lexer->setFont(meFile->font(), -1);
+        lexer->setDefaultFont(font);
+        lexer->setFont(font, -1);
     }
     meFile->setLexer(lexer);
+    // Without a lexer the styles fall back to the font the editor was made with, the
+    // application's proportional one.
+    if (!lexer)
+        meFile->setFont(font);
     delete old;
 }
 
@@ -188,7 +193,19 @@ bool TfrmHTMLEditor::HoldsWhatWasTyped()
     if (QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::Cancel,
                               QMessageBox::Cancel) != QMessageBox::Yes)
         return false;
-    meFile->setText(codePage.Written(meFile->text()));
+    // One edit that Undo takes back, the view and the caret where they were: the references
+    // stand on the lines of the characters they replace.
+    int line = 0;
+    int index = 0;
+    meFile->getCursorPosition(&line, &index);
+    const int firstLine = meFile->firstVisibleLine();
+    const QString caretLine = meFile->text(line);
+    meFile->beginUndoAction();
+    meFile->selectAll();
+    meFile->replaceSelectedText(codePage.Written(meFile->text()));
+    meFile->endUndoAction();
+    meFile->setCursorPosition(line, int(codePage.Written(QStringView(caretLine).left(index)).size()));
+    meFile->setFirstVisibleLine(firstLine);
     return true;
 }
 

@@ -1228,6 +1228,51 @@ TEST_F(HTMLEditorWindow, TheHTMLTabAsksAboutWhatThePagesCharacterSetLacks)
     }
 }
 
+// Catches the HTML tab's Paste offered with nothing on the clipboard (Scintilla tells only that
+// the text may change), unlike the Paste entries of every other box.
+TEST_F(HTMLEditorWindow, PasteIsOfferedOnlyWithTextToPaste)
+{
+    TfrmHTMLEditor form;
+    form.InitializeFile(File("page.html", "<html><head><title>A</title></head></html>\n"));
+    form.PageControl->setCurrentIndex(0);
+    QApplication::clipboard()->clear();
+    form.UpdateActions();
+    EXPECT_FALSE(form.Action("acPaste")->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("<p>x</p>"));
+    form.UpdateActions();
+    EXPECT_TRUE(form.Action("acPaste")->isEnabled());
+    QApplication::clipboard()->clear();
+}
+
+// Catches the HTML tab's text put in anew when Save writes what the page's character set lacks as
+// references: its undo was gone and the caret stood at the page's start, so Save, Ctrl+Z, Save
+// kept the reference. The references are one edit that Ctrl+Z takes back, the caret stays on
+// its line, and two Ctrl+Z and Save give the page as it was.
+TEST_F(HTMLEditorWindow, WritingReferencesOnSaveIsAnEditUndoTakesBack)
+{
+    const QByteArray cyrillic = QByteArray("<html><head><meta charset=\"windows-1251\"><title>") + kHello1251
+        + "</title></head>\n<body>\n<p>" + kWorld1251 + "</p>\n</body></html>\n";
+    const QString page = File("page.html", cyrillic);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    TypeOverInSource(form, QString::fromUtf16(u"\u041C\u0438\u0440"), QString::fromUtf16(u"\u00E9"));
+    {
+        MessageAnswer yes(QMessageBox::Yes);
+        EXPECT_TRUE(form.SaveFile());
+    }
+    EXPECT_EQ(ReadBytes(page), QByteArray(cyrillic).replace(kWorld1251, "&#233;"));
+    int line = -1, index = -1;
+    form.meFile->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 9) << "behind the reference that took the typed letter's place";
+    ASSERT_TRUE(form.meFile->isUndoAvailable());
+    PressStandardKey(form.meFile, QKeySequence::Undo);
+    EXPECT_TRUE(form.meFile->text().contains(QString::fromUtf16(u"<p>\u00E9</p>")));
+    PressStandardKey(form.meFile, QKeySequence::Undo);
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), cyrillic);
+}
+
 // Catches a file that cannot be written back as it was read (bytes its character set has no
 // character for, a character its encoder writes otherwise, a text the editor cannot hold) opened
 // for editing without a word and saved shorter or changed: it opens read-only with a message,
@@ -1893,6 +1938,24 @@ TEST_F(HTMLEditorWindow, HighlightedCharactersStandAtTheirColumns)
         EXPECT_NEAR(xOf(column) - base, column * advance, 1.0)
             << "column " << column << " '" << text.mid(column, 1).toStdString() << "' style " << style;
     }
+}
+
+// Catches the source of a page without a lexer (a JSP or ASP.NET page) drawn in the proportional
+// default font when a page with a lexer was open before it in the same window.
+TEST_F(HTMLEditorWindow, APageWithoutLexerAfterOneWithKeepsTheFixedFont)
+{
+    TfrmHTMLEditor form;
+    form.InitializeFile(File("first.html", "<html><head><title>A</title></head></html>\n"));
+    form.InitializeFile(File("second.jsp", "iiiiiiiiiiWWWWWWWWWW\n"));
+    form.resize(1200, 600);
+    form.show();
+    QsciScintilla *editor = form.meFile;
+    ASSERT_EQ(editor->lexer(), nullptr);
+    const auto xOf = [editor](int column) {
+        return int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, long(editor->positionFromLineIndex(0, column))));
+    };
+    EXPECT_GT(xOf(10) - xOf(0), 10);
+    EXPECT_NEAR(xOf(10) - xOf(0), xOf(20) - xOf(10), 1) << "ten narrow and ten wide letters take as much room";
 }
 
 } // namespace
