@@ -17,6 +17,7 @@
 #include "qvProjectDialogs.h"
 #include "qvQtTranslations.h"
 #include "qvSplashQV.h"
+#include "widgets/qvLineBoxPaste.h"
 #include "widgets/qvWindowActivation.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ bool TProgram::Start(bool showSplash)
     ApplyUIStyle(g_Theme);
     InstallFieldStarts(QCoreApplication::instance());
     InstallActivationReturn(QCoreApplication::instance());
+    InstallLineBoxPaste(QCoreApplication::instance());
     SetSiteFactServices(DefaultSiteFactServices());
 
     std::unique_ptr<TfrmSplashMain> splash;

@@ -4,6 +4,7 @@
 
 #include "app/qvInteraction.h"
 #include "platform/qvQuitSignal.h"
+#include "widgets/qvLineBoxPaste.h"
 #include "widgets/qvWindowActivation.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int RunUpdater(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     qv::InstallWindowInteraction();
     qv::InstallActivationReturn(&app);
+    qv::InstallLineBoxPaste(&app);
     const std::unique_ptr<TfrmUpdater> form = StartUpdater(QApplication::arguments());
     // Stopped from outside, the service ends as Cancel ends it: its temporary and staging folders
     // and its lock go with it.

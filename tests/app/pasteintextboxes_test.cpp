@@ -189,6 +189,29 @@ TEST_F(PasteInTheProgramOnX11, PropertiesBoxesPasteOnlyText)
     EXPECT_EQ(project->GetComments(), QStringLiteral("Notes pasted faded"));
 }
 
+// Catches Ctrl+V with nothing copied deleting the selected text of a one-line box in the program
+// as main() builds it (a Load from URL box opens with its address selected).
+TEST_F(PasteInTheProgramOnX11, ALineBoxKeepsItsSelectionWhenNothingIsCopied)
+{
+    int tried = 0;
+    qv::test::WhenShown<qv::TfrmProjectProperties>([&](qv::TfrmProjectProperties *dialog) {
+        for (QLineEdit *box : dialog->findChildren<QLineEdit *>()) {
+            if (box->isReadOnly() || !box->isEnabled())
+                continue;
+            SCOPED_TRACE(box->objectName().toStdString());
+            box->setText(QStringLiteral("http://site.test/"));
+            box->selectAll();
+            qv::test::SetClipboard({});
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text(), QStringLiteral("http://site.test/"));
+            ++tried;
+        }
+        dialog->reject();
+    });
+    program->MainForm()->Action(QStringLiteral("acProjectProperties"))->trigger();
+    EXPECT_GT(tried, 0);
+}
+
 // Catches a paste into the program's boxes that asks another program for each text format it
 // offers, which held the program five seconds a format when that program never sends its data:
 // a browser's copy is asked for its plain text once, whether it sends it or not, and what it

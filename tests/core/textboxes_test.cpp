@@ -6,9 +6,12 @@
 #include "PasteWays.h"
 #include "QStringPrinter.h"
 
+#include "widgets/qvLineBoxPaste.h"
 #include "widgets/qvTextBoxes.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -88,6 +91,29 @@ TEST_F(TextBoxesOnX11, PasteFromAClipboardNobodyOwnsInsertsNothing)
 TEST_F(TextBoxesOnX11, PasteOfTextInsertsIt)
 {
     ExpectEachPasteInsertsExactly(QStringLiteral("pasted words"));
+}
+
+// Catches Ctrl+V or Shift+Insert with nothing copied deleting a one-line box's selected text (a
+// Load from URL box opens with its address selected), while text on the clipboard still pastes.
+TEST_F(TextBoxesOnX11, APasteKeyIntoALineBoxWithNothingCopiedKeepsItsText)
+{
+    qv::InstallLineBoxPaste(QCoreApplication::instance());
+    QComboBox combo;
+    combo.setEditable(true);
+    QLineEdit line;
+    for (QLineEdit *box : {&line, combo.lineEdit()}) {
+        for (const auto &[key, modifier] : {std::pair{Qt::Key_V, Qt::ControlModifier}, std::pair{Qt::Key_Insert, Qt::ShiftModifier}}) {
+            SCOPED_TRACE(std::string(box == &line ? "line edit" : "combo box") + (key == Qt::Key_V ? ", Ctrl+V" : ", Shift+Insert"));
+            box->setText(QStringLiteral("http://site.test/"));
+            box->selectAll();
+            qv::test::SetClipboard({});
+            QTest::keyClick(box, key, modifier);
+            EXPECT_EQ(box->text(), QStringLiteral("http://site.test/"));
+            qv::test::SetClipboard(QStringLiteral("http://other.test/"));
+            QTest::keyClick(box, key, modifier);
+            EXPECT_EQ(box->text(), QStringLiteral("http://other.test/"));
+        }
+    }
 }
 
 // Catches the crash when the owner answers the box's first question for the formats and leaves
