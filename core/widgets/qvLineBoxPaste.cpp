@@ -1,5 +1,6 @@
 #include "widgets/qvLineBoxPaste.h"
 
+#include "widgets/qvApplicationFilter.h"
 #include "widgets/qvClipboardText.h"
 
 #include <QEvent>
@@ -29,12 +30,7 @@ protected:
 
 void InstallLineBoxPaste(QObject *application)
 {
-    const QString name = QStringLiteral("qvLineBoxPaste");
-    if (!application || application->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-        return; // once, however often the program is started in one process
-    auto *filter = new TLineBoxPasteFilter(application);
-    filter->setObjectName(name);
-    application->installEventFilter(filter);
+    InstallApplicationFilterOnce<TLineBoxPasteFilter>(application, "qvLineBoxPaste");
 }
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "qvFieldStarts.h"
 
+#include "widgets/qvApplicationFilter.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -67,12 +69,7 @@ protected:
 
 void InstallFieldStarts(QObject *application)
 {
-    const QString name = QStringLiteral("qvFieldStarts");
-    if (!application || application->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-        return; // once, however often the program is started in one process
-    auto *filter = new TFieldStartFilter(application);
-    filter->setObjectName(name);
-    application->installEventFilter(filter);
+    InstallApplicationFilterOnce<TFieldStartFilter>(application, "qvFieldStarts");
 }
 
 } // namespace qv
