@@ -22,6 +22,16 @@ QPushButton *AddButton(QHBoxLayout *row, const char *key)
     return button;
 }
 
+// Shows a find or replace dialog with the keys in `field`: where no window manager gives a new
+// window the keys, typing went on into the page behind it.
+void ShowWithTheKeys(QDialog *dialog, QLineEdit *field)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    field->setFocus();
+}
+
 // An ECMAScript expression for the text, in which each U+FFFD stands for itself or a stray byte.
 QString StrayPattern(const QString &text, const TStrayBytes &strays)
 {
@@ -91,18 +101,14 @@ void TEditorSearch::ShowFind()
 {
     if (FEditor->hasSelectedText() && !SelectedText().contains(u'\n'))
         edtFind->setText(SelectedText());
-    FindDialog->show();
-    FindDialog->raise();
-    edtFind->setFocus();
+    ShowWithTheKeys(FindDialog, edtFind);
 }
 
 void TEditorSearch::ShowReplace()
 {
     if (edtReplaceFind->text().isEmpty())
         edtReplaceFind->setText(edtFind->text());
-    ReplaceDialog->show();
-    ReplaceDialog->raise();
-    edtReplaceFind->setFocus();
+    ShowWithTheKeys(ReplaceDialog, edtReplaceFind);
 }
 
 void TEditorSearch::FindNext()

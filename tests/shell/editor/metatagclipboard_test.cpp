@@ -1,7 +1,8 @@
 // The HTML editor's Metatags fields and source with the clipboard and the selection of a real X
 // server (run by tests/support/run-on-xvfb), which the offscreen platform does not have: another
-// program's copy, and the middle click's paste of the selection.
+// program's copy, and the middle click's paste of the selection; and the window its keys go to.
 
+#include "EventWait.h"
 #include "OtherProgramsCopies.h"
 #include "QStringPrinter.h"
 #include "TestFiles.h"
@@ -10,13 +11,19 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -129,6 +136,44 @@ TEST(MetatagClipboard, ALineCutOnTheHTMLTabKeepsItsStrayByteWhoeverHoldsTheClipb
     ASSERT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), "<html><head><meta charset=\"utf-8\"></head>\n<body>\n<p>B</p>\n<p>A \xFC</p>\n"
                                "\xEF\xBF\xBD</body></html>\n");
+}
+
+// The window that has the X server's input focus: the one the user's keys go to, whatever the
+// program itself takes for its active window.
+xcb_window_t InputFocus()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_WINDOW_NONE;
+    free(reply);
+    xcb_disconnect(connection);
+    return focus;
+}
+
+// Catches the find and replace dialogs shown without the keys where no window manager gives a
+// new window them: what the user typed for the search went into the page behind.
+TEST(MetatagClipboard, TheFindAndReplaceDialogsTakeTheKeys)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    qv::TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(form, page, "<html><head><title>Shop</title></head><body>x</body></html>\n"));
+    form.PageControl->setCurrentIndex(0);
+    form.meFile->setFocus();
+    ASSERT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(form.winId()); }));
+    for (const char *action : {"acFind", "acReplace"}) {
+        SCOPED_TRACE(action);
+        form.Action(QString::fromLatin1(action))->trigger();
+        QDialog *dialog = nullptr;
+        for (QDialog *shown : form.findChildren<QDialog *>())
+            if (shown->isVisible())
+                dialog = shown;
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(dialog->winId()); }));
+        dialog->hide();
+        form.activateWindow();
+        ASSERT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(form.winId()); }));
+    }
 }
 
 } // namespace
