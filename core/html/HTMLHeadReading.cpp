@@ -221,13 +221,12 @@ private:
     qsizetype FSize;
 };
 
-// Whether the parse read every character of an element's start tag as its attributes (see
-// TagTextHoldsItsLines). One whose value a quote cut ("content="@ViewData["d"]"") would lose the
+// Whether the parse read every character of an element's start tag as a browser reads it (see
+// StartTagReadsWhole). One whose value a quote cut ("content="{{ a ~ "x" > b }}"") would lose the
 // rest of that value to any writer: no field can show it as the page holds it.
 bool ReadsStartTagWhole(const TTagNode *element)
 {
-    return element->GetNodeType() != ntElement
-        || TagTextHoldsItsLines(element->GetInnerHTML(), element->GetCaption(), element->GetParams());
+    return element->GetNodeType() != ntElement || element->GetReadsWhole();
 }
 
 } // namespace

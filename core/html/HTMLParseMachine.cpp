@@ -3,7 +3,7 @@
 #include "html/HTMLParseMachineScan_p.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLServerCode.h"
-#include "html/HTMLStartTagStates_p.h"
+#include "html/HTMLStartTag_p.h"
 #include "html/htmlmisc.h"
 
 #include <algorithm>
@@ -120,12 +120,17 @@ private:
         FOpen.pop_back();
         return info;
     }
+    // A character of text, an end tag, a comment or a declaration.
+    void OnCharacter(char16_t c);
     void OnLessThan();
     void OnGreaterThan();
-    void MakeElement();
+    // Reads the start tag whose first character behind its "<" is the current one, through its
+    // ">", and makes its element.
+    void ReadStartTag();
+    void MakeElement(const TStartTagReading &tag, qsizetype firstAttribute);
     void CloseElements();
-    // Follows the attributes of a start tag outside its quoted values, opening one at its quote.
-    void TrackTagQuotes(char16_t c);
+    // A "<" inside a start tag that opens no code: a warning, and the tag is placed there.
+    void OnStrayLessThan(qsizetype at);
     // Passes characters that change nothing but counts; true at the end of the text.
     bool SkipPlainRun();
     // At a "<": a server page's code that opens here and is closed is passed whole, as a node of
@@ -133,6 +138,9 @@ private:
     bool SkipServerPart();
     // Moves over the characters up to `to` (exclusive), counting rows and columns.
     void PassTo(qsizetype to);
+    // Counts the rows and columns of the characters from the current one up to `to`
+    // (exclusive), which becomes the current one.
+    void CountTo(qsizetype to);
     void Warn(TErrorType type, const QString &text);
 
     THTMLParser &FParser;
@@ -157,10 +165,21 @@ private:
     qsizetype FLtPos = 0;      // one-based position of the last "<"
     int FLtRow = 0;
     int FLtCol = 0;
-    char16_t FQuote = 0;       // inside a quoted attribute value of a start tag
-    qsizetype FValueEnd = -1;  // where that value's closing quote stands once read (the text's
-                               // size: none); -1 before
-    TStartTagState FInTag = TStartTagState::TagName; // outside quoted values
+
+    friend struct TParseTagVisitor;
+};
+
+// How the parse steps through a start tag (HTMLStartTag_p.h): its code and values read by the
+// page's reader, its stray "<" warned of, its attributes kept in the source for the element.
+struct TParseTagVisitor {
+    Machine &M;
+    qsizetype CodeEnd(qsizetype at) { return M.FReader.CodeEnd(at); }
+    qsizetype QuotedValueEnd(qsizetype from, char16_t quote, bool *cut)
+    {
+        return M.FReader.ValueEnd(from, QChar(quote), nullptr, cut);
+    }
+    void LessThan(qsizetype at) { M.OnStrayLessThan(at); }
+    void Attribute(const TAttributeSpan &span) { M.FSource->attributes.push_back(span); }
 };
 
 void Machine::Run()
@@ -169,67 +188,18 @@ void Machine::Run()
         if (SkipPlainRun())
             break;
         const char16_t c = FChars[FIndex];
-        if (c == u'<' && (FState == State::Text || FState == State::Tag) && SkipServerPart())
-            continue;
-        if (FState == State::Tag && FQuote) {
-            if (c == FQuote)
-                FQuote = 0;
-            ++FCount;
-        } else {
-            if (FState == State::Tag)
-                TrackTagQuotes(c);
-            switch (c) {
-            case u'!':
-                if (FState == State::Tag && FPrev == u'<') {
-                    FState = NextIs(u"--") ? State::Comment : State::Declaration;
-                    ResetRun();
-                } else {
-                    ++FCount;
-                }
-                break;
-            case u'-':
-                if (FState == State::Declaration && IsWhite(FPrev) && NextCharIs(u'-'))
-                    FState = State::DeclarationComment;
-                else if (FState == State::DeclarationComment && NextCharIs(u'-'))
-                    FState = State::Declaration;
-                ++FCount;
-                break;
-            case u'/':
-                if (FState == State::Tag && FPrev == u'<') {
-                    FState = State::EndTag;
-                    ResetRun();
-                } else if (!(FState == State::Tag && NextCharIs(u'>'))) {
-                    ++FCount;  // the "/" of "<br/>" is not part of the run
-                }
-                break;
-            case u'<':
-                OnLessThan();
-                break;
-            case u'>':
-                OnGreaterThan();
-                break;
-            case u'?':
-                if (FState == State::Tag && FPrev == u'<') {
-                    FState = State::Declaration;
-                    ResetRun();
-                } else {
-                    ++FCount;
-                }
-                break;
-            case u'[':
-                ++FCount;
-                if (FState == State::Declaration)
-                    FState = State::Bracket;
-                break;
-            case u']':
-                if (FState == State::Bracket && NextCharIs(u'>'))
-                    FState = State::Declaration;
-                ++FCount;
-                break;
-            default:
-                ++FCount;
-                break;
+        if (FState == State::Tag) {
+            // Right behind "<": a comment, a declaration or an end tag, else a start tag.
+            if (c != u'!' && c != u'/' && c != u'?') {
+                ReadStartTag();
+                continue;
             }
+            FState = c == u'/' ? State::EndTag : c == u'!' && NextIs(u"--") ? State::Comment : State::Declaration;
+            ResetRun();
+        } else if (c == u'<' && FState == State::Text && SkipServerPart()) {
+            continue;
+        } else {
+            OnCharacter(c);
         }
         FPrev = c;
         if (c == u'\n') {
@@ -248,6 +218,38 @@ void Machine::Run()
     }
 }
 
+void Machine::OnCharacter(char16_t c)
+{
+    switch (c) {
+    case u'-':
+        if (FState == State::Declaration && IsWhite(FPrev) && NextCharIs(u'-'))
+            FState = State::DeclarationComment;
+        else if (FState == State::DeclarationComment && NextCharIs(u'-'))
+            FState = State::Declaration;
+        ++FCount;
+        break;
+    case u'<':
+        OnLessThan();
+        break;
+    case u'>':
+        OnGreaterThan();
+        break;
+    case u'[':
+        ++FCount;
+        if (FState == State::Declaration)
+            FState = State::Bracket;
+        break;
+    case u']':
+        if (FState == State::Bracket && NextCharIs(u'>'))
+            FState = State::Declaration;
+        ++FCount;
+        break;
+    default:
+        ++FCount;
+        break;
+    }
+}
+
 void Machine::AttachText()
 {
     auto *node = new TTagNode;
@@ -260,44 +262,17 @@ void Machine::AttachText()
 
 bool Machine::SkipPlainRun()
 {
-    // In text, script, style and comments only "<" and ">" matter; a quoted value is read to
-    // its end in one go. Runs of other characters are taken in one go.
-    qsizetype i = 0;
-    const qsizetype from = FIndex;
-    if (FState == State::Tag) {
-        if (!FQuote)
-            return false;
-        i = FValueEnd >= 0 ? FValueEnd : FindQuoteOrValuePart(FChars, from, FSize, FQuote);
-        if (i < FSize && FChars[i] != FQuote) {
-            // Most values hold nothing that may open a part and end at their first quote. In
-            // others a tag, code or a template's part may hold quotes of its own; the tree's
-            // readers of the start tag end the value where this parse did.
-            bool pastFirstQuote = false;
-            FValueEnd = i = FReader.ValueEnd(from, QChar(FQuote), &pastFirstQuote);
-            if (pastFirstQuote)
-                FSource->valuesPastQuotes.append({from, FValueEnd});
-        }
-    } else if (FState == State::Text || FState == State::RawText || FState == State::Comment) {
-        i = FindEither(FChars, from, FSize, u'<', u'>');
-    } else {
+    // In text, script, style and comments only "<" and ">" matter: runs of other characters are
+    // taken in one go.
+    if (FState != State::Text && FState != State::RawText && FState != State::Comment)
         return false;
-    }
-    const char16_t *begin = FChars + from;
-    const char16_t *end = FChars + i;
-    if (const auto lines = std::count(begin, end, u'\n')) {
-        FRow += int(lines);
-        const char16_t *lastBreak = end - 1;
-        while (*lastBreak != u'\n')
-            --lastBreak;
-        FCol = int(end - lastBreak);
-    } else {
-        FCol += int(i - from);
-    }
+    const qsizetype from = FIndex;
+    const qsizetype i = FindEither(FChars, from, FSize, u'<', u'>');
     if (i == from)
         return false;
+    CountTo(i);
     FCount += i - from;
     FPrev = FChars[i - 1];
-    FIndex = i;
     return i >= FSize;
 }
 
@@ -310,28 +285,23 @@ bool Machine::SkipServerPart()
     if (end < 0)
         return false;
     const qsizetype from = FIndex;
-    if (FState == State::Text) {
-        if (FCount >= 1) {
-            FLtRow = FRow;
-            FLtCol = FCol;
-            AttachText();
-        }
+    if (FCount >= 1) {
         FLtRow = FRow;
         FLtCol = FCol;
-        PassTo(end);
-        auto *node = new TTagNode;
-        node->SetNodeType(ntServerCode);
-        node->SetCaption(FChars[from + 1] == u'?' ? QStringLiteral("?") : QStringLiteral("%"));
-        node->SetSourceSpan(FSource, int(from), int(end - from));
-        node->SetTagPos(int(from));
-        node->SetTagEndPos(int(end + 1));
-        node->SetTagLength(int(end - from + 1));
-        Attach(node);
-        ResetRun();
-    } else {
-        PassTo(end);
-        FCount += end - from;
+        AttachText();
     }
+    FLtRow = FRow;
+    FLtCol = FCol;
+    PassTo(end);
+    auto *node = new TTagNode;
+    node->SetNodeType(ntServerCode);
+    node->SetCaption(FChars[from + 1] == u'?' ? QStringLiteral("?") : QStringLiteral("%"));
+    node->SetSourceSpan(FSource, int(from), int(end - from));
+    node->SetTagPos(int(from));
+    node->SetTagEndPos(int(end + 1));
+    node->SetTagLength(int(end - from + 1));
+    Attach(node);
+    ResetRun();
     return true;
 }
 
@@ -350,13 +320,50 @@ void Machine::PassTo(qsizetype to)
     --FIndex;
 }
 
-void Machine::TrackTagQuotes(char16_t c)
+void Machine::CountTo(qsizetype to)
 {
-    if (OpensQuotedValue(FInTag, c)) {
-        FQuote = c;
-        FValueEnd = -1;
+    const char16_t *begin = FChars + FIndex;
+    const char16_t *end = FChars + to;
+    if (const auto lines = std::count(begin, end, u'\n')) {
+        FRow += int(lines);
+        const char16_t *lastBreak = end - 1;
+        while (*lastBreak != u'\n')
+            --lastBreak;
+        FCol = int(end - lastBreak);
+    } else {
+        FCol += int(to - FIndex);
     }
-    FInTag = NextStartTagState(FInTag, c);
+    FIndex = to;
+}
+
+void Machine::ReadStartTag()
+{
+    const qsizetype from = FIndex;
+    const qsizetype firstAttribute = qsizetype(FSource->attributes.size());
+    TParseTagVisitor visit{*this};
+    const TStartTagReading tag = StepStartTag(FChars, from, FSize, visit);
+    if (tag.End >= FSize) {
+        // The text ends inside the tag: no element.
+        FSource->attributes.resize(size_t(firstAttribute));
+        CountTo(FSize);
+        return;
+    }
+    CountTo(tag.End);
+    // The "/" of "<br/>" is not part of the tag's text.
+    FCount = tag.End - from - (tag.End > from && FChars[tag.End - 1] == u'/' ? 1 : 0);
+    FPrev = tag.End > from ? FChars[tag.End - 1] : u'<';
+    MakeElement(tag, firstAttribute);
+    FPrev = u'>';
+    ++FCol;
+}
+
+void Machine::OnStrayLessThan(qsizetype at)
+{
+    CountTo(at);
+    FLtPos = at + 1;
+    Warn(etULQ, QStringLiteral("Unexpected \"<\" encountered"));
+    FLtRow = FRow;
+    FLtCol = FCol;
 }
 
 void Machine::Attach(TTagNode *node)
@@ -373,10 +380,7 @@ void Machine::OnLessThan()
 {
     FLtPos = Pos();
     switch (FState) {
-    case State::Tag:
-        Warn(etULQ, QStringLiteral("Unexpected \"<\" encountered"));
-        ++FCount;
-        break;
+    case State::Tag: // a start tag is read whole (ReadStartTag)
     case State::Comment:
     case State::DeclarationComment:
     case State::Bracket:
@@ -402,8 +406,6 @@ void Machine::OnLessThan()
             FStart = Pos() + 1;
         }
         FState = State::Tag;
-        FQuote = 0;
-        FInTag = TStartTagState::TagName;
         break;
     }
     FLtRow = FRow;
@@ -413,9 +415,6 @@ void Machine::OnLessThan()
 void Machine::OnGreaterThan()
 {
     switch (FState) {
-    case State::Tag:
-        MakeElement();
-        break;
     case State::EndTag:
         CloseElements();
         FState = State::Text;
@@ -433,6 +432,7 @@ void Machine::OnGreaterThan()
         AttachAtLessThan(NewDeclarationNode(TakeRun()));
         FState = State::Text;
         break;
+    case State::Tag: // a start tag is read whole (ReadStartTag)
     case State::Bracket:
         ++FCount;
         break;
@@ -445,24 +445,18 @@ void Machine::OnGreaterThan()
     }
 }
 
-void Machine::MakeElement()
+void Machine::MakeElement(const TStartTagReading &tag, qsizetype firstAttribute)
 {
     auto *node = new TTagNode;
     node->SetNodeType(ntElement);
     node->SetTagPos(int(FLtPos - 1));
     node->SetTagEndPos(int(Pos() + 1));
-    const QStringView run = CurrentRunView();
-    QStringView written = PlainTagName(run);
-    QString parsedName;
-    if (written.isEmpty()) {
-        QStringList params;
-        parsedName = ParseTagText(run.toString(), params, FStart - 1, FSource->valuesPastQuotes);
-        written = parsedName;
-    }
-    const TWrittenName &tag = FNames.Find(written);
-    TTagInfo *info = tag.info;
-    node->SetCaption(tag.caption);
-    node->SetSourceSpan(FSource, int(FStart - 1), int(run.size()));
+    const qsizetype from = FStart - 1;
+    const TWrittenName &name = FNames.Find(QStringView(FChars + from, tag.NameTo - from));
+    TTagInfo *info = name.info;
+    node->SetCaption(name.caption);
+    node->SetSourceSpan(FSource, int(from), int(std::max<qsizetype>(FCount, 0)));
+    node->SetSourceAttributes(int(firstAttribute), int(qsizetype(FSource->attributes.size()) - firstAttribute), tag.Whole);
     ResetRun();
 
     if (!FOpen.empty()) {

@@ -80,19 +80,6 @@ qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype s
     return size;
 }
 
-QStringView PlainTagName(QStringView run)
-{
-    qsizetype i = 0;
-    for (; i < run.size(); ++i) {
-        const char16_t c = run[i].unicode();
-        if (c == u' ' || c == u'\t' || c == u'\n')
-            break;
-        if (c == u'"' || c == u'\'' || c == u'=' || c == u'\r' || c == u'<' || c == u'>')
-            return {};
-    }
-    return run.first(i);
-}
-
 TTagInfo::TTagInfo(const QString &lower)
     : name(lower), block(InTable(kBlockTags, lower)), optionalEnd(InTable(kOptionalEndTags, lower)),
       empty(InTable(kEmptyTags, lower)), raw(lower == u"script" || lower == u"style"), paragraph(lower == u"p")

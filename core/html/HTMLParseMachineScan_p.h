@@ -15,10 +15,6 @@ qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char1
 // of a quoted value (see TTagPartReader::PartEnd; kValuePartStarts); size when there is none.
 qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype size, char16_t quote);
 
-// A tag name as written, when the start tag is plain ("a href=x", "br"): the characters up to
-// the first blank. Empty where quotes, "=" or brackets make ParseTagText's rules matter.
-QStringView PlainTagName(QStringView run);
-
 // One lower-case tag name and how the machine treats it.
 struct TTagInfo {
     explicit TTagInfo(const QString &lower);

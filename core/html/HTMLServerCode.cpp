@@ -1,7 +1,7 @@
 #include "html/HTMLServerCode.h"
 
 #include "html/HTMLParseMachineScan_p.h"
-#include "html/HTMLStartTagStates_p.h"
+#include "html/HTMLStartTag_p.h"
 #include "html/HTMLTemplateDelimiters_p.h"
 
 #include <QRegularExpression>
@@ -295,15 +295,100 @@ qsizetype TTagPartReader::Behind(qsizetype at) const
     return at + (opener ? opener->Open.size() : 1);
 }
 
-qsizetype TTagPartReader::ValuePartEnd(qsizetype at, QChar quote)
+namespace {
+
+// Reads a start tag as a browser reads it: no server code, a quoted value to its first quote.
+struct TBrowserTagVisitor {
+    const char16_t *Text;
+    qsizetype Limit;
+    bool ValueOpenAtLimit = false; // a quoted value opened and did not end before the limit
+    qsizetype CodeEnd(qsizetype) const { return -1; }
+    qsizetype QuotedValueEnd(qsizetype from, char16_t quote, bool *)
+    {
+        const qsizetype close = FindEither(Text, from, Limit, quote, quote);
+        ValueOpenAtLimit = close >= Limit;
+        return close;
+    }
+    void LessThan(qsizetype) const {}
+    void Attribute(const TAttributeSpan &) const {}
+};
+
+// Whether a tag, an end tag, a comment or a declaration opens at the "<" at `at`.
+bool OpensMarkup(const char16_t *text, qsizetype at, qsizetype limit)
+{
+    if (at + 1 >= limit)
+        return false;
+    const char16_t next = text[at + 1];
+    return next == u'/' || next == u'!' || QChar(next).isLetter();
+}
+
+} // namespace
+
+TTagPartReader::TPastQuote TTagPartReader::ReadPastQuote(qsizetype held, qsizetype end, QChar quote)
+{
+    const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
+    const char16_t q = quote.unicode();
+    FRead += end - held;
+    // Markup behind the quote: plain text's opener took in what follows the value ("Gifts <$50"
+    // up to a later META's "$>").
+    for (qsizetype at = held + 1; (at = FindEither(chars, at, end, u'<', u'<')) < end; ++at)
+        if (OpensMarkup(chars, at, end))
+            return TPastQuote::NotAPart;
+    // The part's own last character may be a ">" ("?>", "$>", "-->"): a browser's ">" before it
+    // ends the tag, unless it stands in one of the part's strings, which quotes open and close
+    // within the part, the held quote the first ("{{ page.title ~ " > " ~ site.name }}",
+    // "<?php echo "$d" . '>'; ?>"). Where a browser reads a quoted value on past the part's end,
+    // its closing mark is that value's text ("data-x="<%" title="%>"").
+    const qsizetype last = end - 1;
+    char16_t string = q;          // the quote of the part's string the reading is in, 0 outside
+    qsizetype stringEnd = -1;     // where that string closes, once looked up
+    qsizetype lexed = held + 1;   // the strings are known up to here
+    TBrowserTagVisitor browser{chars, last};
+    for (qsizetype at = held + 1; at < last;) {
+        const qsizetype gt = StepAttributes(chars, at, last, browser).End;
+        if (browser.ValueOpenAtLimit)
+            return TPastQuote::NotAPart;
+        if (gt >= last)
+            break;
+        for (; lexed < gt; ++lexed) {
+            const char16_t c = chars[lexed];
+            if (string) {
+                if (c == string)
+                    string = 0;
+            } else if (c == u'"' || c == u'\'') {
+                string = c;
+                stringEnd = -1;
+            }
+        }
+        if (string && stringEnd < 0)
+            stringEnd = FindEither(chars, gt, last, string, string);
+        if (!string || stringEnd >= last)
+            return TPastQuote::Cut;
+        at = gt + 1;
+    }
+    return TPastQuote::Read;
+}
+
+qsizetype TTagPartReader::ValuePartEnd(qsizetype at, QChar quote, bool *cut)
 {
     const qsizetype end = PartEnd(at);
-    if (end < 0 || OpensServerCode(FText, at))
+    if (end < 0)
         return end;
     const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
     const qsizetype held = FindEither(chars, at, end, quote.unicode(), quote.unicode());
-    // The part's own last ">" may end the tag as a browser reads it ("<$mt:Tag a="1"$>").
-    return held < end && BrowserEndsTagBefore(FText, held + 1, end - 1) ? -1 : end;
+    if (held >= end)
+        return end;
+    switch (ReadPastQuote(held, end, quote)) {
+    case TPastQuote::Read:
+        return end;
+    case TPastQuote::Cut:
+        if (cut)
+            *cut = true;
+        return -1;
+    case TPastQuote::NotAPart:
+        return -1;
+    }
+    return -1;
 }
 
 qsizetype TTagPartReader::NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags)
@@ -319,11 +404,25 @@ qsizetype TTagPartReader::NextQuote(qsizetype from, QChar quote, qsizetype limit
             break;
         if (FText[next] == quote)
             return next;
-        const qsizetype part = passTags ? ValuePartEnd(next, quote) : ServersPartEnd(next);
+        const qsizetype part = passTags ? ValuePartEnd(next, quote, nullptr) : ServersPartEnd(next);
         at = part > 0 ? part : Behind(next);
     }
     return -1;
 }
+
+// A tag inside a value: code passed whole, a quoted value to its quote outside code.
+struct TTagPartReader::TPartTagVisitor {
+    TTagPartReader &Reader;
+    qsizetype Limit;
+    qsizetype CodeEnd(qsizetype at) { return Reader.CodeEnd(at); }
+    qsizetype QuotedValueEnd(qsizetype from, char16_t quote, bool *)
+    {
+        const qsizetype close = Reader.NextQuote(from, QChar(quote), Limit, false);
+        return close < 0 ? Limit : close;
+    }
+    void LessThan(qsizetype) {}
+    void Attribute(const TAttributeSpan &) {}
+};
 
 qsizetype TTagPartReader::PartEnd(qsizetype at)
 {
@@ -341,54 +440,12 @@ qsizetype TTagPartReader::PartEnd(qsizetype at)
         return -1;
     while (i < limit && (IsTagNameCharacter(FText[i]) || FText[i] == u':'))
         ++i;
-    // Passes code at i; false where a "<" opens none.
-    const auto passCode = [this, &i] {
-        const qsizetype code = CodeEnd(i);
-        i = code;
-        return code > 0;
-    };
-    const auto endsName = [](QChar c) {
-        return IsStartTagBlank(c.unicode()) || c == u'/' || c == u'>' || c == u'=' || c == u'"' || c == u'\'' || c == u'<';
-    };
-    const qsizetype end = [&]() -> qsizetype {
-        while (i < limit) {
-            const QChar c = FText[i];
-            if (IsStartTagBlank(c.unicode()) || c == u'/') {
-                ++i;
-            } else if (c == u'>') {
-                return i + 1;
-            } else if (c == u'<') {
-                if (!passCode())
-                    return -1;
-            } else if (c == u'"' || c == u'\'' || c == u'=') {
-                return -1; // a quote or "=" where a name belongs: no tag
-            } else {
-                while (i < limit && !endsName(FText[i]))
-                    ++i;
-                const qsizetype equals = SkipTagBlanks(FText, i, limit);
-                if (equals >= limit || FText[equals] != u'=')
-                    continue; // a name alone
-                i = SkipTagBlanks(FText, equals + 1, limit);
-                if (i < limit && (FText[i] == u'"' || FText[i] == u'\'')) {
-                    // Code in the value ("<c:out value="<%= x %>"/>") is passed whole.
-                    i = NextQuote(i + 1, FText[i], limit, false);
-                    if (i < 0)
-                        return -1;
-                    ++i;
-                    continue;
-                }
-                while (i < limit && !IsStartTagBlank(FText[i].unicode()) && FText[i] != u'>') {
-                    const QChar v = FText[i];
-                    if (v == u'"' || v == u'\'' || v == u'=' || v == u'`' || (v == u'<' && !passCode()))
-                        return -1;
-                    if (v != u'<')
-                        ++i;
-                }
-            }
-        }
-        return -1;
-    }();
-    FRead += (end > 0 ? end : std::clamp(i, at, limit)) - at;
+    // The tag's attributes as a browser reads them, code passed whole ("<c:out value="<%= x %>"/>"):
+    // a tag only where each reads without error.
+    TPartTagVisitor visit{*this, limit};
+    const TStartTagReading tag = StepAttributes(reinterpret_cast<const char16_t *>(FText.data()), i, limit, visit);
+    const qsizetype end = tag.Whole && tag.End < limit ? tag.End + 1 : -1;
+    FRead += (end > 0 ? end : std::clamp(tag.End, at, limit)) - at;
     return end;
 }
 
@@ -400,11 +457,12 @@ bool TTagPartReader::ContinuesTag(qsizetype at) const
     const QChar c = FText[blanks];
     if (c == u'>' || c == u'/' || OpensServerCode(FText, blanks))
         return true;
-    // Another attribute, behind a blank.
+    // Another attribute, behind a blank: what stands at the quote itself may be the text of a
+    // tag in the value ("<a title="x <b c="d">y"z>").
     return blanks > at && c != u'<' && c != u'"' && c != u'\'' && c != u'=' && c != u'`';
 }
 
-qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote)
+qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote, bool *cut)
 {
     const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
     const qsizetype size = FText.size();
@@ -412,16 +470,19 @@ qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQ
     const qsizetype opening = FindQuoteOrValuePart(chars, from, size, quote.unicode());
     if (pastFirstQuote)
         *pastFirstQuote = false;
+    if (cut)
+        *cut = false;
     if (opening >= size || FText[opening] == quote)
         return opening;
     const qsizetype first = FindEither(chars, opening, size, quote.unicode(), quote.unicode());
     qsizetype end = first;
+    bool held = false; // a part that may be the server's holds the first quote
     if (FBudget > 0) {
         const qsizetype before = FRead;
         // A budget spent by the readings of this value ends them: the value ends as a browser
         // ends it.
         for (qsizetype at = opening; FBudget > 0 && (at = FindQuoteOrValuePart(chars, at, first, quote.unicode())) < first;) {
-            const qsizetype part = ValuePartEnd(at, quote);
+            const qsizetype part = ValuePartEnd(at, quote, &held);
             if (part < 0) {
                 at = Behind(at);
                 continue;
@@ -431,6 +492,7 @@ qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQ
                 continue;
             }
             // The part holds the first quote: the value goes on behind it.
+            held = true;
             const qsizetype close = NextQuote(part, quote, std::min(size, part + kMaxServerTagLength), true);
             if (close >= 0 && ContinuesTag(close + 1))
                 end = close;
@@ -440,6 +502,8 @@ qsizetype TTagPartReader::ValueEnd(qsizetype from, QChar quote, bool *pastFirstQ
     }
     if (pastFirstQuote)
         *pastFirstQuote = end != first;
+    if (cut)
+        *cut = held && end == first;
     return end;
 }
 

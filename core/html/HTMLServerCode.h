@@ -30,13 +30,6 @@ qsizetype ServerCodeEnd(QStringView text, qsizetype at);
 // end stops there.
 inline constexpr qsizetype kMaxServerTagLength = 16384;
 
-// A quoted attribute value that a parse read past the first quote of its kind (see
-// TTagPartReader::ValueEnd): its text begins at From and its closing quote stands at End.
-struct TValueExtent {
-    qsizetype From = 0;
-    qsizetype End = 0;
-};
-
 // Reads what the quoted values of one text's tags hold: server code, a tag or comment whose
 // quotes are its own ("<TMPL_VAR NAME="d">", "<c:out value="${d}"/>", "<!--#echo var="D" -->"),
 // and a template's output or statement, which ends as its opener says whatever quotes it holds
@@ -64,14 +57,16 @@ public:
     // Where the quoted value whose text begins at `from` ends: the index of its closing quote,
     // the text's size when it has none. A browser ends it at the first such quote. Where a part
     // that opens before that quote (PartEnd) holds it, the value is read to its own end past
-    // the part, if every part so read that holds the value's quote ends within the tag a browser
-    // reads, had the value ended at that quote (server code, which the browser never sees, is
-    // read to its own end), no ">" stands between the parts, and that end is a quote followed by
-    // what may follow a value in a tag (">", "/", server code, another attribute behind a blank,
-    // the text's end); otherwise it ends where a browser ends it. So an opener that plain text
-    // holds ("Gifts <$50", "Use {{ to open") never takes in the next tag.
-    // *pastFirstQuote tells whether it ends elsewhere than a browser ends it.
-    qsizetype ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote = nullptr);
+    // the part, if each part so read that holds the value's quote reads past it (ReadPastQuote:
+    // no markup opens in it behind the quote, and a browser would end the tag at no ">" in it but
+    // in the part's own strings), no ">" stands between the parts, and that end is a quote
+    // followed by what may follow a value in a tag (">", "/", server code, another attribute, the
+    // text's end); otherwise it ends where a browser ends it. So an opener that plain text holds
+    // ("Gifts <$50", "Use {{ to open", "<%") never takes in the next tag.
+    // *pastFirstQuote tells whether it ends elsewhere than a browser ends it; *cut whether it
+    // ends at a quote that a part which may be the server's holds ("{{ a ~ "x" > b }}"), so that
+    // the value as read is not the whole of it.
+    qsizetype ValueEnd(qsizetype from, QChar quote, bool *pastFirstQuote = nullptr, bool *cut = nullptr);
     // The spans of FindServerCodeAndTags.
     QList<TServerCodeSpan> CodeAndTags();
 
@@ -92,9 +87,18 @@ private:
     qsizetype NextQuote(qsizetype from, QChar quote, qsizetype limit, bool passTags);
     // CodeEnd or TemplateEnd: what a tag's quoted value holds whole.
     qsizetype ServersPartEnd(qsizetype at);
-    // PartEnd for a value quoted by `quote`, when the part ends within the tag a browser reads
-    // (see ValueEnd); -1 otherwise.
-    qsizetype ValuePartEnd(qsizetype at, QChar quote);
+    // How a part of a quoted value that holds the value's quote at `held` and ends at `end` reads.
+    enum class TPastQuote {
+        Read,     // whole, past the quote
+        Cut,      // the server's, maybe, but a browser ends the tag in it: the value ends at the quote
+        NotAPart, // markup opens in it: plain text that holds an opener
+    };
+    TPastQuote ReadPastQuote(qsizetype held, qsizetype end, QChar quote);
+    // PartEnd for a value quoted by `quote`, where the part holds no such quote or reads past it
+    // (see ValueEnd); -1 otherwise, and *cut set where ReadPastQuote found it cut.
+    qsizetype ValuePartEnd(qsizetype at, QChar quote, bool *cut);
+    // How PartEnd steps through a tag in a value (HTMLStartTag_p.h).
+    struct TPartTagVisitor;
     // Where a search for parts goes on behind `at` when none opens there: behind a template's
     // opener, so that "{{" that never closes is not read as "{" from its second brace.
     qsizetype Behind(qsizetype at) const;

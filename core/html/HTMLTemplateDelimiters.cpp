@@ -1,7 +1,5 @@
 #include "html/HTMLTemplateDelimiters_p.h"
 
-#include "html/HTMLStartTagStates_p.h"
-
 using namespace qvTemplateDelimiters;
 
 namespace {
@@ -145,25 +143,4 @@ qsizetype ScannedTemplateEnd(QStringView text, qsizetype at, const TTemplateDeli
         break;
     }
     return -1;
-}
-
-bool BrowserEndsTagBefore(QStringView text, qsizetype from, qsizetype to)
-{
-    // Just behind a quoted value, what follows begins the next name.
-    TStartTagState state = TStartTagState::BeforeName;
-    QChar quote;
-    for (qsizetype i = from; i < to; ++i) {
-        const char16_t c = text[i].unicode();
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'>')
-            return true;
-        if (OpensQuotedValue(state, c))
-            quote = QChar(c);
-        state = NextStartTagState(state, c);
-    }
-    return false;
 }

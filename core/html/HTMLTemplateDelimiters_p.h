@@ -80,6 +80,3 @@ const TTemplateDelimiter *TemplateOpenerAt(QStringView text, qsizetype at);
 // One past the end of the part that `opener` (a TagEnd or Expression) opens at `at`, read no
 // further than limit; -1 when it does not end before it.
 qsizetype ScannedTemplateEnd(QStringView text, qsizetype at, const TTemplateDelimiter &opener, qsizetype limit);
-// Whether a browser that reads a start tag on from `from`, just behind the closing quote of an
-// attribute's value, ends the tag at a ">" before `to`.
-bool BrowserEndsTagBefore(QStringView text, qsizetype from, qsizetype to);

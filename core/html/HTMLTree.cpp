@@ -126,7 +126,10 @@ void TTagNode::LoadDeferred() const
     QString span = FSource->text.mid(FSpanFrom, FSpanLength);
     if (FSpanIsTag) {
         TStrings &strings = Strings();
-        ParseTagText(span, strings.params, FSpanFrom, FSource->valuesPastQuotes);
+        bool replaced = false;
+        strings.params = AttributeLines(FSource->text.constData(), FSource->attributes.data() + FAttributesFrom,
+                                        FAttributeCount, &replaced);
+        FReadsWhole = FReadsWhole && !replaced;
         strings.own = std::move(span);
     } else {
         Strings().text = std::move(span);

@@ -3,6 +3,7 @@
 // parser records: rows count from 2 for the first line of the text, columns from 1.
 // A TTagNodeList only points at nodes; its entries die with the tree (the next parse).
 
+#include "html/HTMLAttributeSpan.h"
 #include "html/HTMLServerCode.h"
 #include "html/NodeBlocks.h"
 #include "html/hierarchy.h"
@@ -47,9 +48,8 @@ class TTagNodeList;
 struct THTMLSource : QSharedData {
     explicit THTMLSource(const QString &page) : text(page) {}
     const QString text;
-    // The quoted values the parse read past their first quote (a tag in a value holding quotes
-    // of its own), in order: the start tags' attributes are read as the parse read them.
-    QList<TValueExtent> valuesPastQuotes;
+    // Every start tag's attributes as the parse read them, tag after tag.
+    std::vector<TAttributeSpan> attributes;
 };
 
 class TTagNode : public THierarchyNode {
@@ -120,10 +120,24 @@ public:
         Strings().own = value;
     }
     // For the parser: the node's text (a text node) or its start tag text, from which
-    // InnerHTML and Params come (an element, by its NodeType now), is length characters of
-    // source from `from`.
-    // Nothing is copied until one of them is read.
+    // InnerHTML comes (an element, by its NodeType now), is length characters of source from
+    // `from`. Nothing is copied until it is read.
     void SetSourceSpan(const QExplicitlySharedDataPointer<THTMLSource> &source, int from, int length);
+    // For the parser: an element's Params come from `count` of the source's attributes from
+    // `first`; whole: its start tag read as a browser reads it (TStartTagReading::Whole).
+    void SetSourceAttributes(int first, int count, bool whole)
+    {
+        FAttributesFrom = first;
+        FAttributeCount = count;
+        FReadsWhole = whole;
+    }
+    // Whether the parse read every character of the element's start tag as a browser reads it
+    // and its attributes hold no NUL (see StartTagReadsWhole): true for a node not parsed.
+    bool GetReadsWhole() const
+    {
+        LoadIfDeferred();
+        return FReadsWhole;
+    }
     int GetTagPos() const { return FTagPos; }
     void SetTagPos(int value) { FTagPos = value; }
     int GetTagLength() const { return FTagLength; }
@@ -142,6 +156,7 @@ private:
 
     bool FIsEmptyElement = false;
     bool FSpanIsTag = false;  // the source span is a start tag, not a text
+    mutable bool FReadsWhole = true;
     int FLine = 0;        // row of the character that completed the node
     int FCol = 0;
     int FColStart = 0;    // column of the '<' that began it
@@ -149,6 +164,8 @@ private:
     mutable QExplicitlySharedDataPointer<THTMLSource> FSource;  // while deferred
     int FSpanFrom = 0;
     int FSpanLength = 0;
+    int FAttributesFrom = 0;  // in FSource->attributes
+    int FAttributeCount = 0;
     // Strings().own: the start tag text between '<' and '>' (InnerHTML).
     int FTagPos = 0;      // zero-based offset of the start tag's '<'
     int FTagLength = 0;   // through the element's last '>', plus one; 0 until closed

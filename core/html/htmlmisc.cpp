@@ -1,20 +1,14 @@
 #include "html/htmlmisc.h"
 
 #include "html/HTMLServerCode.h"
-#include "html/HTMLStartTagStates_p.h"
-
-#include <QVarLengthArray>
+#include "html/HTMLStartTag_p.h"
 
 #include <algorithm>
-#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
-
-bool IsTagWhiteSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
 
 // Whether a value holds a character that would end it, or make it read otherwise, without quotes.
 bool HoldsUnquotedValueEnd(QStringView value)
@@ -65,243 +59,107 @@ QString HTMLEscape(const QString &text)
 
 namespace {
 
-// Where a token of a start tag stands in its body: [From, To), and its value behind its "=" and
-// the blanks after it from ValueFrom (-1 without "=").
-struct TTokenSpan {
-    qsizetype From = 0;
-    qsizetype ValueFrom = -1;
-    qsizetype To = 0;
+// Steps through a start tag's text read alone, as the parse steps through it in its page.
+struct TTagTextVisitor {
+    TTagPartReader Reader;
+    std::vector<TAttributeSpan> Spans;
+    qsizetype CodeEnd(qsizetype at) { return Reader.CodeEnd(at); }
+    qsizetype QuotedValueEnd(qsizetype from, char16_t quote, bool *cut) { return Reader.ValueEnd(from, QChar(quote), nullptr, cut); }
+    void LessThan(qsizetype) {}
+    void Attribute(const TAttributeSpan &span) { Spans.push_back(span); }
 };
 
-// ParseTagText of body, whose quoted values end where valueEnd(first character, quote) says;
-// reader reads body. onToken(text, span) is told every token, the tag's name too.
-template <typename ValueEnd, typename OnToken>
-QString SplitTagText(QStringView body, QStringList &params, TTagPartReader &reader, const ValueEnd &valueEnd,
-                     const OnToken &onToken)
-{
-    QString name;
-    bool haveName = false;
-    // Characters gather here and become one exactly sized string per token: a parse splits
-    // every start tag of a page.
-    QVarLengthArray<QChar, 128> token;
-    TTokenSpan span;
-    const auto take = [&](qsizetype from, const QChar *chars, qsizetype count, qsizetype to) {
-        if (token.isEmpty())
-            span.From = from;
-        token.append(chars, count);
-        span.To = to;
-    };
-    const auto finishToken = [&] {
-        if (token.isEmpty())
-            return;
-        QString text(token.constData(), token.size());
-        onToken(QStringView(text), span);
-        if (haveName) {
-            params.append(std::move(text));
-        } else {
-            name = std::move(text);
-            haveName = true;
-        }
-        token.clear();
-        span.ValueFrom = -1;
-    };
-
-    const qsizetype n = body.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = body[i];
-        if (c == u'"' || c == u'\'') {
-            const qsizetype end = std::min(n, valueEnd(i + 1, c));
-            take(i, body.data() + i + 1, end - i - 1, std::min(n, end + 1));
-            i = end; // the closing quote
-            continue;
-        }
-        // A server page's code is one piece, whatever quotes it holds ("<?php
-        // language_attributes(); ?>" between attributes).
-        if (c == u'<') {
-            const qsizetype end = reader.CodeEnd(i);
-            if (end > 0) {
-                finishToken();
-                take(i, body.data() + i, end - i, end);
-                finishToken();
-                i = end - 1;
-                continue;
-            }
-        }
-        if (c == u'\r')
-            continue;
-        if (c == u'=') {
-            take(i, &c, 1, i + 1);
-            while (i + 1 < n && IsTagWhiteSpace(body[i + 1]))
-                ++i;
-            if (span.ValueFrom < 0)
-                span.ValueFrom = i + 1;
-            continue;
-        }
-        if (IsTagWhiteSpace(c)) {
-            // "src = x": blanks before an equals sign belong to the attribute, not between two.
-            // The whole run of blanks is passed at once, so a long one is read only once.
-            qsizetype next = i + 1;
-            while (next < n && IsTagWhiteSpace(body[next]))
-                ++next;
-            if (!(haveName && !token.isEmpty() && next < n && body[next] == u'='))
-                finishToken();
-            i = next - 1;
-            continue;
-        }
-        take(i, &c, 1, i + 1);
+// A start tag's text ("<a href=x>", or "a href=x") read alone: positions are the text's own.
+struct TTagText {
+    explicit TTagText(QStringView text) : Text(text), Visitor{TTagPartReader(text), {}}
+    {
+        // A lone "<" is the name.
+        From = text.size() > 1 && text.startsWith(u'<') ? 1 : 0;
+        Reading = StepStartTag(reinterpret_cast<const char16_t *>(text.data()), From, text.size(), Visitor);
     }
-    finishToken();
-    return name;
-}
-
-const auto kNoTokenWatch = [](QStringView, const TTokenSpan &) {};
-
-// The start tag's text without its "<" and, when asked, its ">"; *from: how many characters went
-// at its start.
-QStringView TagBody(const QString &text, bool withEnd, qsizetype *from)
-{
-    QStringView body(text);
-    *from = 0;
-    if (body.size() > 1) {
-        if (body.startsWith(u'<')) {
-            body = body.mid(1);
-            *from = 1;
-        }
-        if (withEnd && body.endsWith(u'>'))
-            body.chop(1);
+    QStringView Name() const { return Text.mid(From, Reading.NameTo - From); }
+    const std::vector<TAttributeSpan> &Spans() const { return Visitor.Spans; }
+    QStringList Lines(bool *replaced) const
+    {
+        return AttributeLines(Text.data(), Spans().data(), qsizetype(Spans().size()), replaced);
     }
-    return body;
-}
+    // The span of the first attribute named `name` (letter case ignored), as a browser reads it.
+    const TAttributeSpan *Find(QStringView name) const
+    {
+        for (const TAttributeSpan &span : Spans())
+            if (span.ValueFrom != TAttributeSpan::kServerCode
+                && Text.mid(span.NameFrom, span.NameTo - span.NameFrom).compare(name, Qt::CaseInsensitive) == 0)
+                return &span;
+        return nullptr;
+    }
+    QChar QuoteOf(const TAttributeSpan &span) const
+    {
+        const QChar before = span.ValueFrom > 0 ? Text[span.ValueFrom - 1] : QChar();
+        return before == u'"' || before == u'\'' ? before : QChar();
+    }
+
+    QStringView Text;
+    qsizetype From = 0;
+    TTagTextVisitor Visitor;
+    TStartTagReading Reading;
+};
 
 } // namespace
+
+QStringList AttributeLines(const QChar *text, const TAttributeSpan *spans, qsizetype count, bool *replaced)
+{
+    QStringList lines;
+    lines.reserve(count);
+    for (const TAttributeSpan &span : std::span(spans, size_t(count))) {
+        const QStringView name(text + span.NameFrom, span.NameTo - span.NameFrom);
+        if (span.ValueFrom < 0) {
+            lines.append(name.toString());
+            if (span.ValueFrom == TAttributeSpan::kServerCode)
+                continue; // the server's code, as written
+        } else {
+            const QStringView value(text + span.ValueFrom, span.ValueTo - span.ValueFrom);
+            QString line;
+            line.reserve(name.size() + 1 + value.size());
+            line.append(name).append(u'=').append(value);
+            lines.append(std::move(line));
+        }
+        if (lines.constLast().contains(QChar(0))) {
+            lines.last().replace(QChar(0), QChar(0xFFFD));
+            *replaced = true;
+        }
+    }
+    return lines;
+}
 
 QString ParseTagText(const QString &text, QStringList &params)
 {
-    qsizetype from = 0;
-    const QStringView body = TagBody(text, true, &from);
-    TTagPartReader reader(body);
-    return SplitTagText(
-        body, params, reader, [&reader](qsizetype at, QChar quote) { return reader.ValueEnd(at, quote); }, kNoTokenWatch);
+    const TTagText tag(text);
+    bool replaced = false;
+    params.append(tag.Lines(&replaced));
+    return tag.Name().toString();
 }
-
-QString ParseTagText(const QString &text, QStringList &params, qsizetype at, const QList<TValueExtent> &valuesPastQuotes)
-{
-    // The parse's text of a start tag ends before its ">": a ">" at its end closes code in it.
-    qsizetype from = 0;
-    const QStringView body = TagBody(text, false, &from);
-    const qsizetype offset = at + from;
-    auto next = std::lower_bound(valuesPastQuotes.cbegin(), valuesPastQuotes.cend(), offset,
-                                 [](const TValueExtent &value, qsizetype position) { return value.From < position; });
-    TTagPartReader reader(body);
-    return SplitTagText(body, params, reader, [&](qsizetype valueFrom, QChar quote) {
-        while (next != valuesPastQuotes.cend() && next->From < offset + valueFrom)
-            ++next;
-        if (next != valuesPastQuotes.cend() && next->From == offset + valueFrom)
-            return next->End - offset;
-        const qsizetype close = body.indexOf(quote, valueFrom);
-        return close < 0 ? body.size() : close;
-    }, kNoTokenWatch);
-}
-
-bool TagTextHoldsItsLines(QStringView text, const QString &name, const QStringList &params)
-{
-    if (!text.startsWith(name))
-        return false;
-    qsizetype at = name.size();
-    const auto skipBlanks = [&] {
-        while (at < text.size() && IsTagWhiteSpace(text[at]))
-            ++at;
-    };
-    const auto take = [&](QStringView what) {
-        if (text.mid(at, what.size()) != what)
-            return false;
-        at += what.size();
-        return true;
-    };
-    // What may follow a name or value: a blank, the tag's end or server code.
-    const auto ends = [&] { return at >= text.size() || IsTagWhiteSpace(text[at]) || OpensServerCode(text, at); };
-    bool afterCode = false;
-    for (const QString &param : params) {
-        // Server code may stand right behind a value or name, and one right behind the code.
-        const bool apart = afterCode || (at < text.size() && IsTagWhiteSpace(text[at]));
-        skipBlanks();
-        afterCode = OpensServerCode(param, 0);
-        if (afterCode) {
-            if (!take(param))
-                return false;
-            continue;
-        }
-        const qsizetype equals = param.indexOf(u'=');
-        if (!apart || !take(QStringView(param).left(equals < 0 ? param.size() : equals)))
-            return false;
-        if (equals >= 0) {
-            skipBlanks();
-            if (!take(u"="))
-                return false;
-            skipBlanks();
-            const QStringView value = QStringView(param).mid(equals + 1);
-            const QChar quote = at < text.size() && (text[at] == u'"' || text[at] == u'\'') ? text[at] : QChar();
-            if (!quote.isNull() && !(take(QStringView(&quote, 1)) && take(value) && take(QStringView(&quote, 1))))
-                return false;
-            if (quote.isNull() && !take(value))
-                return false;
-        }
-        if (!ends())
-            return false;
-    }
-    skipBlanks();
-    return at == text.size();
-}
-
-namespace {
-
-// The text of a start tag between "<" and ">", without a "/" just before the ">", as the parse
-// reads it.
-QStringView TagRun(const QString &tag)
-{
-    QStringView run(tag);
-    if (run.startsWith(u'<'))
-        run = run.mid(1);
-    if (run.endsWith(u'>'))
-        run.chop(1);
-    if (run.endsWith(u'/'))
-        run.chop(1);
-    return run;
-}
-
-} // namespace
 
 bool StartTagReadsWhole(const QString &tag)
 {
-    const QString run = TagRun(tag).toString();
-    QStringList params;
-    const QString name = ParseTagText(run, params);
-    return TagTextHoldsItsLines(run, name, params);
+    const TTagText read(tag);
+    bool replaced = false;
+    read.Lines(&replaced);
+    return read.Reading.Whole && !replaced;
 }
 
 QString ValueAsWritten(const QString &tag, QStringView name)
 {
-    const QStringView run = TagRun(tag);
-    for (qsizetype at = 0; (at = run.indexOf(name, at, Qt::CaseInsensitive)) >= 0; ++at) {
-        if (at == 0 || !IsTagWhiteSpace(run[at - 1]))
-            continue;
-        qsizetype value = at + name.size();
-        while (value < run.size() && IsTagWhiteSpace(run[value]))
-            ++value;
-        if (value >= run.size() || run[value] != u'=')
-            continue;
-        for (++value; value < run.size() && IsTagWhiteSpace(run[value]);)
-            ++value;
-        if (value < run.size() && (run[value] == u'"' || run[value] == u'\'')) {
-            const qsizetype close = run.lastIndexOf(run[value]);
-            return run.mid(value + 1, (close > value ? close : run.size()) - value - 1).toString();
-        }
-        qsizetype end = value;
-        while (end < run.size() && !IsTagWhiteSpace(run[end]))
-            ++end;
-        return run.mid(value, end - value).toString();
-    }
-    return {};
+    const TTagText read(tag);
+    const TAttributeSpan *span = read.Find(name);
+    if (!span || span->ValueFrom < 0)
+        return {};
+    const QChar quote = read.QuoteOf(*span);
+    if (quote.isNull())
+        return tag.mid(span->ValueFrom, span->ValueTo - span->ValueFrom);
+    // A value a quote cut runs to the last quote of its kind before the tag's end.
+    QStringView run = QStringView(tag).first(read.Reading.End);
+    const qsizetype close = run.lastIndexOf(quote);
+    return tag.mid(span->ValueFrom, (close >= span->ValueFrom ? close : run.size()) - span->ValueFrom);
 }
 
 QString BuildTagText(const QString &name, const QStringList &params)
@@ -321,38 +179,29 @@ QString BuildTagText(const QString &name, const QStringList &params)
 
 QString WithAttributeValue(const QString &tag, QStringView name, const QString &value)
 {
-    qsizetype from = 0;
-    QStringView body = TagBody(tag, true, &from);
-    // The parse reads a "/" before the tag's ">" as its end ("<meta ... />"), not as a value's.
-    if (tag.endsWith(u'>') && body.endsWith(u'/'))
-        body.chop(1);
-    TTagPartReader reader(body);
-    QStringList params;
-    bool tagName = true;
-    std::optional<TTokenSpan> found;
-    qsizetype attributesEnd = 0; // behind the last token but a lone "/"
-    SplitTagText(
-        body, params, reader, [&reader](qsizetype at, QChar quote) { return reader.ValueEnd(at, quote); },
-        [&](QStringView text, const TTokenSpan &span) {
-            const bool attribute = !std::exchange(tagName, false);
-            if (!attribute || text != u"/")
-                attributesEnd = span.To;
-            if (attribute && !found && text.left(text.indexOf(u'=')).compare(name, Qt::CaseInsensitive) == 0)
-                found = span;
-        });
+    const TTagText read(tag);
+    const TAttributeSpan *found = read.Find(name);
     QString result = tag;
     if (!found) {
-        result.insert(from + attributesEnd, u' ' + name.toString() + QStringLiteral("=\"") + value + u'"');
+        // Behind the last attribute, or the name.
+        qsizetype at = read.Reading.NameTo;
+        if (!read.Spans().empty()) {
+            const TAttributeSpan &last = read.Spans().back();
+            at = last.ValueFrom < 0 ? last.NameTo : last.ValueTo;
+            if (!read.QuoteOf(last).isNull() && at < read.Reading.End)
+                ++at; // its closing quote
+        }
+        result.insert(at, u' ' + name.toString() + QStringLiteral("=\"") + value + u'"');
         return result;
     }
     // A browser reads the first attribute of a name, with or without a value.
     if (found->ValueFrom < 0) {
-        result.insert(from + found->To, QStringLiteral("=\"") + value + u'"');
+        result.insert(found->NameTo, QStringLiteral("=\"") + value + u'"');
         return result;
     }
-    const qsizetype valueFrom = found->ValueFrom;
-    const qsizetype valueTo = std::max(found->To, valueFrom);
-    const QChar quote = valueFrom < valueTo ? body[valueFrom] : QChar();
+    const QChar quote = read.QuoteOf(*found);
+    const qsizetype from = quote.isNull() ? found->ValueFrom : found->ValueFrom - 1;
+    const qsizetype to = found->ValueTo + (!quote.isNull() && found->ValueTo < read.Reading.End ? 1 : 0);
     QString written;
     if (quote == u'\'') {
         // The value is written for double quotes: an apostrophe in it would end this one, unless
@@ -366,12 +215,12 @@ QString WithAttributeValue(const QString &tag, QStringView name, const QString &
                 written.replace(at, 1, QStringLiteral("&#39;"));
         }
         written = u'\'' + written + u'\'';
-    } else if (quote != u'"' && !value.isEmpty() && !HoldsUnquotedValueEnd(value)) {
+    } else if (quote.isNull() && !value.isEmpty() && !HoldsUnquotedValueEnd(value)) {
         written = value;
     } else {
         written = u'"' + value + u'"';
     }
-    result.replace(from + valueFrom, valueTo - valueFrom, written);
+    result.replace(from, to - from, written);
     return result;
 }
 

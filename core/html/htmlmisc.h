@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-struct TValueExtent;
-
 // Value of a hexadecimal digit, -1 for any other character.
 int HexDigitValue(char16_t c);
 
@@ -19,26 +17,21 @@ QString HTMLEscape(const QString &text);
 QString HTMLEscapeAttribute(const QString &text);
 
 // Splits the text of a start tag ("<a href=x>" or "a href=x") into its name, which it returns,
-// and one line per attribute, appended to params. Quotes around values are dropped. A quoted
-// value ends as TTagPartReader::ValueEnd reads it: a tag or code in it may hold its quotes.
+// and one line per attribute, appended to params, as a browser's tokenizer reads the tag
+// (HTMLStartTag_p.h): quotes around values dropped, a NUL read as U+FFFD, server code between
+// attributes one line. A quoted value ends as TTagPartReader::ValueEnd reads it: a tag or code in
+// it may hold its quotes.
 QString ParseTagText(const QString &text, QStringList &params);
-// The same for a start tag that a parse read at `at` of its page, with the values it read past
-// their first quote (ascending): its attributes end where that parse ended them.
-QString ParseTagText(const QString &text, QStringList &params, qsizetype at, const QList<TValueExtent> &valuesPastQuotes);
 
-// Whether the text of a start tag between "<" and ">" (a node's InnerHTML) is its name and
-// attribute lines as ParseTagText read them, every character in its place: blanks between the
-// attributes, each value whole in its own quotes or in none, server code between them. False
-// where a value that a quote cut ran on into what followed it ("content="@d["x"]"" read as
-// "content=@d[x]"), or a quote stands where no value opens: the lines miss how the tag stands.
-bool TagTextHoldsItsLines(QStringView text, const QString &name, const QStringList &params);
-
-// The same for a start tag's whole text ("<meta ...>"), read alone by ParseTagText.
+// Whether a start tag's whole text ("<meta ...>") reads as a browser reads it, every character
+// in its place (TStartTagReading::Whole), and without NUL: a writer may change one value and leave
+// the rest as it stands. False where a value that may be the server's was cut at a quote
+// ("content="{{ a ~ "x" > b }}""), or a quote stands where no value opens.
 bool StartTagReadsWhole(const QString &tag);
 // The value of attribute `name` in a start tag's whole text as the text holds it, whatever quotes
 // cut it: from behind the quote that opens it to the last quote of that kind before the tag's end
-// ("{{ i18n "d" }" of content="{{ i18n "d" }""), or to the next blank where no quote opens it;
-// empty where the tag has no such attribute. What a value that does not read whole stands for.
+// ("{{ i18n "d" }" of content="{{ i18n "d" }""), or the unquoted value; empty where the tag has
+// no such attribute. What a value that does not read whole stands for.
 QString ValueAsWritten(const QString &tag, QStringView name);
 
 // Builds a start tag from a name and attribute lines: values in double quotes, in single

@@ -95,7 +95,9 @@ TEST(HTMLEscape, EscapesAmpersandFirstAndReadsBack)
 
 struct TagCase { const char *text; const char *name; QStringList params; };
 
-// Catches quoted blanks splitting a value, and blanks around "=" splitting an attribute.
+// Catches quoted blanks splitting a value, blanks around "=" splitting an attribute, and a tag
+// split by rules of its own: a minifier's attributes glued together, a quote in an unquoted value
+// or a form feed, server code that a quoted value holds running on to a later tag.
 TEST(ParseTagText, SplitsNameAndAttributeLines)
 {
     const TagCase cases[] = {
@@ -104,6 +106,21 @@ TEST(ParseTagText, SplitsNameAndAttributeLines)
         {"<img\r\n src=\r\n'a b'\talt=\"it's\">", "img", {"src=a b", "alt=it's"}},
         {"<input checked disabled>", "input", {"checked", "disabled"}},
         {"<a title=\"x > y\">", "a", {"title=x > y"}},
+        // As the HTML Standard's tokenizer reads them: a quote opens a value only behind "=", the
+        // next name begins behind a quoted value, "/" and the blanks (form feed too) end a name,
+        // only the blanks end an unquoted value.
+        {"<a href=\"p.html\"title=\"t\">", "a", {"href=p.html", "title=t"}},
+        {"<a href=\"s.html\"/title=\"x\">", "a", {"href=s.html", "title=x"}},
+        {"<a title=Bob's href=\"bob.html\">", "a", {"title=Bob's", "href=bob.html"}},
+        {"<a\fhref=\"ff.html\"\ftitle=f>", "a", {"href=ff.html", "title=f"}},
+        {"<a/href=x/y/>", "a", {"href=x/y/"}},
+        {"<a b\"c=d e'f>", "a", {"b\"c=d", "e'f"}},
+        {"<a x=>", "a", {"x="}},
+        {"<a =x>", "a", {"=x"}},
+        {"<input checked/>", "input", {"checked"}},
+        // Server code between attributes is one line, code in a quoted value ends with it.
+        {"<option <?php selected(); ?>value=\"1\"<?= $c ?>>", "option", {"<?php selected(); ?>", "value=1", "<?= $c ?>"}},
+        {"<span data-x=\"<%\" title=\"%>\">", "span", {"data-x=<%", "title=%>"}},
         {"<", "<", {}},
         {"<>", "", {}},
         {"", "", {}},
@@ -113,34 +130,43 @@ TEST(ParseTagText, SplitsNameAndAttributeLines)
         EXPECT_EQ(ParseTagText(QString::fromUtf8(c.text), params), c.name) << c.text;
         EXPECT_EQ(params, c.params) << c.text;
     }
+    // A NUL reads as U+FFFD, as in a browser: a link holding one is requested as "%EF%BF%BD".
+    QStringList params;
+    ParseTagText(QStringLiteral("<a href=\"n") + QChar(0) + QStringLiteral("l.html\">"), params);
+    EXPECT_EQ(params, QStringList{QStringLiteral("href=n\uFFFDl.html")});
 }
 
-// Catches a start tag whose attribute lines miss characters of it taken for one they hold whole:
-// a value cut at a quote glued to what followed it, a quote where no value opens.
-TEST(TagTextHoldsItsLines, TellsAStartTagReadWhole)
+// Catches a start tag read otherwise than a browser reads it: a value cut at a quote glued to what
+// followed it, a quote where no value opens, taken for a tag that reads whole; a minifier's tag
+// without blanks between its attributes taken for one that does not.
+TEST(StartTagReadsWhole, TellsAStartTagReadAsABrowserReadsIt)
 {
-    const struct { const char *text; bool whole; } cases[] = {
-        {"meta name=\"d\" content='say \"hi\"'", true},
-        {"img src = \"a.gif\"\r\n alt=x checked", true},
-        {"meta <?php echo $a; ?> name=\"d\"<?php echo $b; ?><?= $c ?> x", true},
-        {"meta content=\"{{ i18n \"siteDescription\" }\"", false},
-        {"meta content=\"a\"b", false},
-        {"meta content=\"a\" b\"c\"", false},
-        {"meta content=a\"b\"", false},
-        {"meta content=\"a\"/", false},
+    const struct { const char *tag; bool whole; } cases[] = {
+        {"<meta name=\"d\" content='say \"hi\"'>", true},
+        {"<img src = \"a.gif\"\r\n alt=x checked/>", true},
+        {"<meta <?php echo $a; ?> name=\"d\"<?php echo $b; ?><?= $c ?> x>", true},
+        {"<meta name=\"description\"content=\"Garden tools\">", true},
+        {"<meta name=\"description\"/content=\"Garden tools\"/>", true},
+        {"<meta content=\"a\"b>", true},
+        {"<meta content=\"{{ page.title ~ \" > \" ~ site.name }}\">", true},
+        {"<meta content=\"{{ i18n \"siteDescription\" }\">", false},
+        {"<meta content=\"a\" b\"c\">", false},
+        {"<meta content=a\"b\">", false},
+        {"<meta content=\"a\" =b>", false},
+        {"<meta content=\"x<y\" b<c>", false},
+        {"<meta content=\"open>", false},
+        {"<meta content=\"{{ a ~ \"x\" > b }}\">", false},
     };
-    for (const auto &c : cases) {
-        QStringList params;
-        const QString text = QString::fromUtf8(c.text);
-        const QString name = ParseTagText(text, params);
-        EXPECT_EQ(TagTextHoldsItsLines(text, name, params), c.whole) << c.text;
-        EXPECT_EQ(StartTagReadsWhole("<" + text + "/>"), c.whole) << c.text;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(StartTagReadsWhole(QString::fromUtf8(c.tag)), c.whole) << c.tag;
+    // A NUL reads as U+FFFD: no field shows the value as the page holds it.
+    EXPECT_FALSE(StartTagReadsWhole(QStringLiteral("<meta content=\"a") + QChar(0) + QStringLiteral("b\">")));
     // What a value that a quote cut stands for, as the tag holds it.
     const struct { const char *tag; const char *value; } values[] = {
         {"<meta name=\"d\" content=\"{{ i18n \"siteDescription\" }\">", "{{ i18n \"siteDescription\" }"},
         {"<meta name=\"d\" Content = 'say \"hi\" there' />", "say \"hi\" there"},
         {"<meta data-content=\"x\" content=a\"b\">", "a\"b\""},
+        {"<meta name=\"d\"content=\"minified\">", "minified"},
         {"<meta name=\"d\">", ""},
     };
     for (const auto &c : values)

@@ -114,7 +114,7 @@ TEST(TTagNode, WritesItsSubtreeAsHTML)
         {"<a href='x'>y</a>", "<a href=\"x\">y</a>"},
         {"<a title='say \"hi\"'>y</a>", "<a title='say \"hi\"'>y</a>"},
         {"<a title=\"it's &quot;x&quot;\" nowrap>y</a>", "<a title=\"it's &quot;x&quot;\" nowrap>y</a>"},
-        {"<a title='a\"b'\"c'd\">y</a>", "<a title=\"a&quot;bc'd\">y</a>"},
+        {"<a title='a\"b'\"c'd\">y</a>", "<a title='a\"b' \"c'd\">y</a>"},
         {"<P>a &lt; b<IMG src=i>", "<P>a &lt; b<IMG src=\"i\" /></P>"},
         {"<div><!--c--><![CDATA[x]]><!DOCTYPE html></div>", "<div><!-- c--><![CDATA[x]]><!DOCTYPE html></div>"},
     };

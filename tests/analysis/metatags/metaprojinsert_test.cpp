@@ -291,7 +291,8 @@ TEST(MetaProjInsert, AHeadReadWholeIsWrittenOnceWhateverRunsFollow)
 // leaving '">' alone on a line of the head (where it made all that follows the server's: FreeMarker's
 // "<@spring.message "d"/>"), or logged cut short ("<$mt:EntryExcerpt encode_html="): the META is
 // kept whole, byte for byte, and named, nothing stray stays, and the next runs change nothing.
-// So is one whose code never closes.
+// So is one whose code never closes, and one whose template string holds the value's quote and a
+// ">" (logged cut at it, and the plain METAs beside it left unreplaced).
 TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
 {
     const char *const metas[] = {
@@ -315,6 +316,15 @@ TEST(MetaProjInsert, AServerTagInAValueIsKeptWhole)
         "<meta name=\"description\" content=\"<& comp, x => \"a\" &>\">",
         "<meta name=\"description\" content=\"<#if x == \"a\">\">",
         "<meta name=\"description\" content=\"{{ i18n \"siteDescription\" }\">",
+        // A string of the template that holds the value's quote and a ">".
+        "<meta name=\"description\" content=\"{{ page.title ~ \" > \" ~ site.name }}\">",
+        "<meta name=\"description\" content=\"{{ page.title | append: \" > \" | append: site.title }}\">",
+        "<meta name=\"description\" content=\"{{ crumbs | join(\" > \") }}\">",
+        "<meta name=\"description\" content=\"@(Model.Title + \" > \" + Model.Site)\">",
+        "<meta name=\"description\" content=\"${title + \" > \" + site}\">",
+        "<meta name=\"description\" content=\"{$title|cat:\" > \"|cat:$site}\">",
+        "<meta name=\"description\" content=\"{{ page.title ~ \">\" ~ site.name }}\">",
+        "<meta name=\"description\" content=\"{{ page.title ~ \"/>\" ~ site.name }}\">",
     };
     QTemporaryDir folder;
     const QString file = folder.filePath("page.html");
@@ -360,6 +370,25 @@ TEST(MetaProjInsert, AValueACutQuoteOrAnOpenerLeftOpenLosesNothing)
                                          "</head>\n<body>x</body>\n</html>\n");
     EXPECT_EQ(once, "<html>\n<head>\n<meta name=\"keywords\" content=\"gifts, toys\" />\n" + gifts + "\n</head>\n<body>x</body>\n</html>\n");
     ASSERT_EQ(keywords.InsertInHTMLFile(file), 0);
+    EXPECT_EQ(qv::test::ReadBytes(file), once);
+}
+
+// Catches a minifier's META without blanks between its attributes ("name="description"content=",
+// or a "/" between them) read as no description or keywords: Insert wrote a second one beside it.
+// The page's METAs are replaced by the new block.
+TEST(MetaProjInsert, AMinifiedMetaIsReplaced)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("page.html");
+    TMetaProj project;
+    project.AddTag("description", "New", {}, {});
+    project.AddTag("keywords", "rakes", {}, {});
+    const QByteArray once = InsertedInto(project, file,
+                                         "<html>\n<head>\n<meta name=\"description\"content=\"Garden tools\">"
+                                         "<meta name=\"keywords\"/content=\"hoes\"/>\n</head>\n<body>x</body>\n</html>\n");
+    EXPECT_EQ(once, "<html>\n<head>\n<meta name=\"description\" content=\"New\" />\n<meta name=\"keywords\" content=\"rakes\" />\n"
+                    "</head>\n<body>x</body>\n</html>\n");
+    ASSERT_EQ(project.InsertInHTMLFile(file), 0);
     EXPECT_EQ(qv::test::ReadBytes(file), once);
 }
 

@@ -474,6 +474,15 @@ std::vector<TemplateValue> TemplateValues()
         {"$msg.get(\"d\")", true},
         {"<& comp, x => \"a\" &>", true},
         {"<#if x == \"a\">", true},
+        // A string of the template that holds the value's quote and a ">".
+        {"{{ page.title ~ \" > \" ~ site.name }}", true},
+        {"{{ page.title | append: \" > \" | append: site.title }}", true},
+        {"{{ crumbs | join(\" > \") }}", true},
+        {"@(Model.Title + \" > \" + Model.Site)", true},
+        {"${title + \" > \" + site}", true},
+        {"{$title|cat:\" > \"|cat:$site}", true},
+        {"{{ page.title ~ \">\" ~ site.name }}", true},
+        {"{{ page.title ~ \"/>\" ~ site.name }}", true},
         // Code that never closes, or closes beyond the longest part read.
         {"<?php echo $d", false},
         {"{{ i18n \"siteDescription\" }", false},
@@ -485,7 +494,9 @@ std::vector<TemplateValue> TemplateValues()
 // typed description left '">' behind the new META on every page (FreeMarker's "<@spring.message
 // "d"/>"), a word typed behind the code wrote it without its quotes ("@ViewData[Description]
 // more", "{{ i18n siteDescription }} more"), and code that never closes or is longer than a part
-// is read was shown and written so too. The code stays whole behind an appended word, or the
+// is read was shown and written so too; a template's string holding the value's quote and a ">"
+// ("{{ page.title ~ " > " ~ site.name }}") was cut there, and " more" went into the middle of the
+// code. The code stays whole behind an appended word, or the
 // field is read-only, shows the value as the page holds it, and the page stays as it was.
 TEST_F(HTMLEditorWindow, ATemplatesPartInTheDescriptionStaysWhole)
 {
@@ -604,6 +615,30 @@ TEST_F(HTMLEditorWindow, AnOpenerPlainTextHoldsEndsAtTheValuesQuote)
     ASSERT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace("<meta name=\"keywords\" content=\"gifts, $>100\">",
                                                          "<meta name=\"keywords\" content=\"gifts, $>100, toys\">"));
+}
+
+// Catches a minifier's META without blanks between its attributes ("name="description"content=")
+// read as no description: the field was empty and editable, and a typed word wrote a second
+// description META beside the page's. Each field shows its META's value, and an edit changes that
+// value alone.
+TEST_F(HTMLEditorWindow, AMinifiedMetaIsReadAndEditedInPlace)
+{
+    const QByteArray description = "<meta name=\"description\"content=\"Garden tools\">";
+    const QByteArray keywords = "<meta name=\"keywords\"/content=\"rakes, hoes\"/>";
+    const QByteArray bytes = "<html><head><title>Shop</title>" + description + keywords + "</head><body>x</body></html>";
+    const QString page = File("minified.html", bytes);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(5);
+    EXPECT_EQ(form.memDescription->toPlainText(), "Garden tools");
+    EXPECT_EQ(form.memKeywords->toPlainText(), "rakes, hoes");
+    ASSERT_FALSE(form.memDescription->isReadOnly());
+    TypeInto(form.memDescription, " and seeds", 0);
+    TypeInto(form.memKeywords, ", spades", 0);
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), QByteArray(bytes)
+                                   .replace("\"Garden tools\"", "\"Garden tools and seeds\"")
+                                   .replace("\"rakes, hoes\"", "\"rakes, hoes, spades\""));
 }
 
 // Catches typed code written as code (the server ran "<?php echo 1; ?>" typed into the title),
