@@ -322,14 +322,10 @@ void Machine::PassTo(qsizetype to)
 
 void Machine::CountTo(qsizetype to)
 {
-    const char16_t *begin = FChars + FIndex;
-    const char16_t *end = FChars + to;
-    if (const auto lines = std::count(begin, end, u'\n')) {
-        FRow += int(lines);
-        const char16_t *lastBreak = end - 1;
-        while (*lastBreak != u'\n')
-            --lastBreak;
-        FCol = int(end - lastBreak);
+    const TLineBreaks breaks = CountLineBreaks(FChars, FIndex, to);
+    if (breaks.Count) {
+        FRow += int(breaks.Count);
+        FCol = int(to - breaks.Last);
     } else {
         FCol += int(to - FIndex);
     }

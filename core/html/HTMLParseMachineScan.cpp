@@ -55,6 +55,29 @@ qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char1
     return size;
 }
 
+TLineBreaks CountLineBreaks(const char16_t *text, qsizetype from, qsizetype to)
+{
+    TLineBreaks breaks;
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi16(short(u'\n'));
+    for (; i + 8 <= to; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lineFeed))) {
+            breaks.Count += std::popcount(unsigned(hits)) / 2;
+            breaks.Last = i + (31 - std::countl_zero(unsigned(hits))) / 2;
+        }
+    }
+#endif
+    for (; i < to; ++i) {
+        if (text[i] == u'\n') {
+            ++breaks.Count;
+            breaks.Last = i;
+        }
+    }
+    return breaks;
+}
+
 qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype size, char16_t quote)
 {
     const auto wanted = [quote](char16_t c) { return c == quote || qvTemplateDelimiters::StartsAPart(c); };

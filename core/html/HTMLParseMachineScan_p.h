@@ -7,10 +7,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <unordered_map>
 
 // Index of the first a or b in text from `from`; size when there is none.
 qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b);
+// The line feeds of text from `from` to `to`: how many, and where the last stands (-1: none).
+struct TLineBreaks {
+    qsizetype Count = 0;
+    qsizetype Last = -1;
+};
+TLineBreaks CountLineBreaks(const char16_t *text, qsizetype from, qsizetype to);
 // Index of the first `quote` in text from `from`, or of the first character that may open a part
 // of a quoted value (see TTagPartReader::PartEnd; kValuePartStarts); size when there is none.
 qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype size, char16_t quote);
@@ -41,13 +48,23 @@ public:
     const TWrittenName &Find(QStringView asWritten);
 
 private:
+    // Inline and simple: a name is a few characters, looked up once per tag of the page.
     struct ViewHash {
         using is_transparent = void;
-        size_t operator()(QStringView s) const { return qHash(s); }
+        size_t operator()(QStringView s) const
+        {
+            size_t hash = 14695981039346656037ull; // FNV-1a
+            for (const QChar c : s)
+                hash = (hash ^ c.unicode()) * 1099511628211ull;
+            return hash;
+        }
     };
     struct ViewEqual {
         using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const { return a == b; }
+        bool operator()(QStringView a, QStringView b) const
+        {
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+        }
     };
 
     std::unordered_map<QString, TTagInfo, ViewHash, ViewEqual> FTags;         // by lower-case name

@@ -1,5 +1,7 @@
 #include "html/HTMLTemplateDelimiters_p.h"
 
+#include <algorithm>
+
 using namespace qvTemplateDelimiters;
 
 namespace {
@@ -124,9 +126,14 @@ const TTemplateDelimiter *TemplateOpenerAt(QStringView text, qsizetype at)
 {
     if (at >= text.size() || !qvTemplateDelimiters::StartsAPart(text[at].unicode()))
         return nullptr;
-    for (const TTemplateDelimiter &opener : kTemplateDelimiters)
-        if (text.mid(at).startsWith(opener.Open))
+    // Compared character by character: a page's values hold many "#", "@" and "{" to look at.
+    const QChar *rest = text.data() + at;
+    const qsizetype left = text.size() - at;
+    for (const TTemplateDelimiter &opener : kTemplateDelimiters) {
+        const QStringView open = opener.Open;
+        if (open[0] == rest[0] && open.size() <= left && std::equal(open.begin() + 1, open.end(), rest + 1))
             return OpensBeyondItsMarks(text, at, opener) ? &opener : nullptr;
+    }
     return nullptr;
 }
 
