@@ -3,6 +3,7 @@
 #include "widgets/qvClipboardText.h"
 
 #include <QMimeData>
+#include <QTextDocument>
 
 namespace qv {
 
@@ -60,6 +61,11 @@ void TQVTextEdit::insertFromMimeData(const QMimeData *source)
     const TPasteSnapshot snapshot(*source, acceptRichText() ? TPasteReads::RichText : TPasteReads::PlainText);
     if (!snapshot.formats().isEmpty())
         QTextEdit::insertFromMimeData(&snapshot);
+}
+
+QString HeldText(const QPlainTextEdit *box)
+{
+    return box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
 }
 
 } // namespace qv

@@ -33,4 +33,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 };
 
+// The box's text as it holds it, its lines parted by "\n". QPlainTextEdit::toPlainText gives
+// each no-break space as a plain blank, so a keyword or a value read so lost them.
+QString HeldText(const QPlainTextEdit *box);
+
 } // namespace qv
