@@ -1246,8 +1246,9 @@ TEST_F(HTMLEditorWindow, PasteIsOfferedOnlyWithTextToPaste)
 
 // Catches the HTML tab's text put in anew when Save writes what the page's character set lacks as
 // references: its undo was gone and the caret stood at the page's start, so Save, Ctrl+Z, Save
-// kept the reference. The references are one edit that Ctrl+Z takes back, the caret stays on
-// its line, and two Ctrl+Z and Save give the page as it was.
+// kept the reference; and Ctrl+Z of the references, or Ctrl+Y after it, putting the caret at the
+// page's start or end. The references are one edit that Ctrl+Z takes back, the caret stays where
+// it was before and after it, and two Ctrl+Z and Save give the page as it was.
 TEST_F(HTMLEditorWindow, WritingReferencesOnSaveIsAnEditUndoTakesBack)
 {
     const QByteArray cyrillic = QByteArray("<html><head><meta charset=\"windows-1251\"><title>") + kHello1251
@@ -1268,6 +1269,14 @@ TEST_F(HTMLEditorWindow, WritingReferencesOnSaveIsAnEditUndoTakesBack)
     ASSERT_TRUE(form.meFile->isUndoAvailable());
     PressStandardKey(form.meFile, QKeySequence::Undo);
     EXPECT_TRUE(form.meFile->text().contains(QString::fromUtf16(u"<p>\u00E9</p>")));
+    form.meFile->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 4) << "behind the typed letter again";
+    QTest::keyClick(form.meFile, Qt::Key_Y, Qt::ControlModifier);
+    form.meFile->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 9) << "behind the reference again";
+    PressStandardKey(form.meFile, QKeySequence::Undo);
     PressStandardKey(form.meFile, QKeySequence::Undo);
     EXPECT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), cyrillic);
