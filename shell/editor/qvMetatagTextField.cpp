@@ -19,6 +19,7 @@ TMetatagTextField::TMetatagTextField(QLineEdit *line) : TMetatagTextField(line, 
 
 TMetatagTextField::TMetatagTextField(QPlainTextEdit *memo) : TMetatagTextField(memo, nullptr, memo)
 {
+    WrapLongRunsAnywhere(memo); // a page's value may be a megabyte without a blank
     connect(memo, &QPlainTextEdit::textChanged, this, &TMetatagTextField::Follow);
 }
 

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -269,6 +270,27 @@ TEST_F(HTMLEditorWindow, MetatagsModeShowsValuesAndSaveKeepsTheRest)
     EXPECT_FALSE(saved.contains("Old title"));
     EXPECT_EQ(saved.mid(saved.indexOf("</head>")), kMetaPage.mid(kMetaPage.indexOf("</head>")));
     EXPECT_TRUE(saved.contains("content=\"About us\"")) << saved.toStdString();
+}
+
+// Catches a value without a break opportunity laid out at word boundaries in the Metatags fields,
+// which takes the square of its length (a description of a megabyte of "@a(\"" took a minute to
+// show): such a field breaks it anywhere, shown or pasted, and a field of words wraps at their
+// boundaries again.
+TEST_F(HTMLEditorWindow, AValueWithoutBreaksIsBrokenAnywhere)
+{
+    const QByteArray run = QByteArray("@a(\"").repeated(2000);
+    TfrmHTMLEditor form;
+    form.InitializeFile(File("page.html", "<html><head><meta name=\"description\" content='" + run
+                                              + "'><meta name=\"keywords\" content=\"garden, tools\"></head></html>\n"));
+    form.SetMode(5);
+    ASSERT_EQ(form.memDescription->toPlainText(), QString::fromLatin1(run));
+    EXPECT_EQ(form.memDescription->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(form.memKeywords->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    form.memDescription->setPlainText(QStringLiteral("Garden tools of every kind"));
+    EXPECT_EQ(form.memDescription->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    form.memKeywords->moveCursor(QTextCursor::End);
+    form.memKeywords->insertPlainText(QString(3000, u'='));
+    EXPECT_EQ(form.memKeywords->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 // Catches the form's title written in place of an inline SVG's title, with the empty Keywords
