@@ -5,6 +5,12 @@
 // throughout, which the alignment's budget bounds. And thousands of keys typed into a long
 // description: the memory the field's history holds for them (it should grow with the keys, not
 // with the keys times the value), the time per key, and the one undo that takes them all back.
+// And a page whose description is one run without a break opportunity (1 and 2 MB of "@a(\"" or
+// "\"="), opened and shown on the Metatags tab until painted: the time should grow with the size,
+// not with its square. On the 8-core development machine under load from other builds, before
+// the fields broke such a run anywhere and after:
+//   1 MB of "@a(\""   41.6 s  ->  2.0 s        "\"=" after: 3.0 s
+//   2 MB of "@a(\""    129 s  ->  4.6 s        "\"=" after: 6.8 s
 
 #include "editor/qvHTMLEditor.h"
 #include "html/HTMLParser.h"
@@ -15,6 +21,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -146,4 +154,43 @@ void BM_MetatagTyping(benchmark::State &state)
     state.counters["us_per_key"] = keyUs;
 }
 BENCHMARK(BM_MetatagTyping)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace {
+// A page whose description is `unit` over and over, `size` characters or a few more.
+QByteArray LongRunPage(qsizetype size, const QByteArray &unit)
+{
+    QByteArray run;
+    run.reserve(size + unit.size());
+    while (run.size() < size)
+        run += unit;
+    return "<html><head><title>Run</title><meta name=\"description\" content='" + run + "'></head><body>x</body></html>\n";
+}
+
+void MetatagsTabOfALongRun(benchmark::State &state, const QByteArray &unit)
+{
+    App();
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    if (!file.open(QIODevice::WriteOnly) || file.write(LongRunPage(state.range(0), unit)) < 0) {
+        state.SkipWithError("the page could not be written");
+        return;
+    }
+    file.close();
+    for (auto _ : state) {
+        qv::TfrmHTMLEditor form;
+        form.resize(1000, 700);
+        form.InitializeFile(page);
+        form.show();
+        form.SetMode(5);
+        benchmark::DoNotOptimize(form.grab().width());
+    }
+}
+
+void BM_MetatagsTabLongRunOfCalls(benchmark::State &state) { MetatagsTabOfALongRun(state, "@a(\""); }
+BENCHMARK(BM_MetatagsTabLongRunOfCalls)->Arg(1 << 20)->Arg(2 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MetatagsTabLongRunOfQuotes(benchmark::State &state) { MetatagsTabOfALongRun(state, "\"="); }
+BENCHMARK(BM_MetatagsTabLongRunOfQuotes)->Arg(1 << 20)->Arg(2 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

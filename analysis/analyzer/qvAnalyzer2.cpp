@@ -255,6 +255,7 @@ QWidget *TfrmAnalyzer2::CreateWebsitePage()
     auto *keywordLayout = new QVBoxLayout(keywords);
     cbPrimaryKeyword = Combo(true);
     memKeywords = new qv::TQVPlainTextEdit;
+    qv::WrapLongRunsAnywhere(memKeywords); // a page's keywords may be a megabyte without a blank
     btnReset = new QPushButton(Analyzer2Text("btnReset"));
     btnLOadKeyword = new QPushButton(Analyzer2Text("btnLOadKeyword"));
     btnSaveKeywords = new QPushButton(Analyzer2Text("btnSaveKeywords"));

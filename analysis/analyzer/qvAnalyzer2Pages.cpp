@@ -27,7 +27,9 @@
 #include "templates/qvSelectTemplate.h"
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
+#include "web/qvUtilsText.h"
 #include "widgets/qvEditableBoxes.h"
+#include "widgets/qvTextBoxes.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -59,12 +61,14 @@ QString Analyzer2PagesText(const char *key) { return WindowText(key); }
 
 TXMLUrlItem *RecordOf(TTreeNode *node) { return node ? node->Record.As<TXMLUrlItem>() : nullptr; }
 
+// The keywords of the lines, without the blanks at their ends (a no-break space is a character
+// of the keyword).
 QStringList TrimmedLines(const QStringList &lines)
 {
     QStringList kept;
     for (const QString &line : lines)
-        if (!line.trimmed().isEmpty())
-            kept << line.trimmed();
+        if (QString keyword = TrimmedASCIIWhiteSpace(line); !keyword.isEmpty())
+            kept << keyword;
     return kept;
 }
 
@@ -231,7 +235,7 @@ void TfrmAnalyzer2::StorePageKeywords(TTreeNode *node)
     if (!record)
         return;
     CleanKeywordLines();
-    const QStringList keywords = memKeywords->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    const QStringList keywords = qv::HeldText(memKeywords).split(u'\n', Qt::SkipEmptyParts);
     record->OptimKeywords = keywords;
     TQVProject *project = CurrentProject();
     const bool rootOfOwnSite = FRun->vtLinkChecker->TopLevelCount() > 0 && node == FRun->vtLinkChecker->TopLevel(0)
@@ -244,10 +248,10 @@ void TfrmAnalyzer2::StorePageKeywords(TTreeNode *node)
 
 void TfrmAnalyzer2::CleanKeywordLines()
 {
-    const QStringList lines = TrimmedLines(memKeywords->toPlainText().split(u'\n'));
+    const QStringList lines = TrimmedLines(qv::HeldText(memKeywords).split(u'\n'));
     const bool loading = FLoadingKeywords;
     FLoadingKeywords = true;
-    if (memKeywords->toPlainText() != lines.join(u'\n'))
+    if (qv::HeldText(memKeywords) != lines.join(u'\n'))
         memKeywords->setPlainText(lines.join(u'\n'));
     FLoadingKeywords = loading;
 }
@@ -257,7 +261,7 @@ void TfrmAnalyzer2::btnResetClick()
     TXMLUrlItem *record = RecordOf(SelectedNode());
     if (!record || !qv::AskUser(qv::TAskKind::Confirmation, QCoreApplication::applicationName(), Analyzer2PagesText("IDS_452")))
         return;
-    memKeywords->setPlainText(record->Keywords.split(u',').join(u'\n').trimmed());
+    memKeywords->setPlainText(record->Keywords.split(u',').join(u'\n'));
     CleanKeywordLines();
     FKeywordsEdited = true;
 }
@@ -296,7 +300,7 @@ void TfrmAnalyzer2::btnLoadKeywordClick()
 void TfrmAnalyzer2::btnSaveKeywordsClick()
 {
     CleanKeywordLines();
-    if (memKeywords->toPlainText().trimmed().isEmpty()) {
+    if (TrimmedASCIIWhiteSpace(qv::HeldText(memKeywords)).isEmpty()) {
         qv::AskUser(qv::TAskKind::Information, QCoreApplication::applicationName(), Analyzer2PagesText("IDS_88"));
         return;
     }
@@ -308,7 +312,7 @@ void TfrmAnalyzer2::btnSaveKeywordsClick()
         qv::SelectOrAddDataTemplate(stores->Keywords->GetTemplates(), record ? record->Loc : QString()));
     if (!chosen)
         return;
-    chosen->StringsToKeywordItems(memKeywords->toPlainText().split(u'\n', Qt::SkipEmptyParts));
+    chosen->StringsToKeywordItems(qv::HeldText(memKeywords).split(u'\n', Qt::SkipEmptyParts));
     stores->Keywords->SaveToFile();
 }
 

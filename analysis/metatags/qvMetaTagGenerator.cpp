@@ -135,6 +135,7 @@ QWidget *TfrmMetaTagGenerator::CreateStandardPage()
     const auto memo = [](const char *name) {
         auto *edit = new qv::TQVPlainTextEdit;
         edit->setObjectName(QString::fromLatin1(name));
+        qv::WrapLongRunsAnywhere(edit); // a value imported from a page may be a megabyte without a blank
         edit->setTabChangesFocus(true);
         edit->setMaximumHeight(72);
         return edit;

@@ -6,6 +6,7 @@
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "html/HTMLEntities.h"
+#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "web/qvWebSettings.h"
 
@@ -206,12 +207,18 @@ QString TfrmBrowserChromium::GetDocumentText() { return FetchDocument(true); }
 QString TfrmBrowserChromium::MetaContent(const QString &name)
 {
     // The head's own META of that name (not a template's or the body's), whatever the order of
-    // its attributes and whatever others it carries, found as the crawl and the editors find it.
+    // its attributes and whatever others it carries; of two, the last, as the crawl, the web
+    // robot and Import from Website read it.
     THTMLParser parser;
-    parser.SetHTML(GetDocumentSource());
+    parser.Parse(GetDocumentSource());
+    QString content;
+    for (const TTagNode *meta : FindPageMetas(parser.GetTree()))
+        if (meta->GetParam(u"name").compare(name, Qt::CaseInsensitive) == 0
+            || meta->GetParam(u"http-equiv").compare(name, Qt::CaseInsensitive) == 0)
+            content = meta->GetParam(u"content");
     // Chromium writes the value's "&", '"' and no-break spaces as references: read as a browser
     // reads the attribute, it is the value the page holds.
-    return ReadHTMLText(parser.GetMetaSource(name), true);
+    return ReadHTMLText(content, true);
 }
 
 QString TfrmBrowserChromium::GetDocumentMetaDescriptionContent()

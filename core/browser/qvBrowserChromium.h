@@ -60,8 +60,8 @@ public:
     QString GetDocumentSource();
     QString GetDocumentText();
     QString GetDocumentTitle() const { return FDocumentTitle; }
-    // The value of the head's own META of that name (the first, whatever the order of its
-    // attributes: THTMLParser::GetMetaSource), as a browser reads it (ReadHTMLText).
+    // The value of the head's own META of that name (FindPageMetas; of two the last, whatever
+    // the order of their attributes), as a browser reads it (ReadHTMLText).
     QString GetDocumentMetaDescriptionContent();
     QString GetDocumentMetaKeywordsContent();
     // Runs script code in the main frame; AScriptUrl and AStartLine only label script errors.

@@ -3,6 +3,8 @@
 #include "widgets/qvApplicationFilter.h"
 #include "widgets/qvClipboardText.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +12,19 @@
 namespace qv {
 
 namespace {
+
+// The line a key given to `watched` edits. An editable combo box or a spin box has the focus
+// itself and hands each key to its line by a direct call, which no application filter sees.
+const QLineEdit *EditedLine(QObject *watched)
+{
+    if (const auto *line = qobject_cast<QLineEdit *>(watched))
+        return line;
+    if (const auto *combo = qobject_cast<QComboBox *>(watched))
+        return combo->lineEdit(); // none when the box is not editable
+    if (const auto *spin = qobject_cast<QAbstractSpinBox *>(watched))
+        return spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
 
 class TLineBoxPasteFilter : public QObject {
 public:
@@ -20,9 +35,9 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
             return false;
-        const auto *box = qobject_cast<QLineEdit *>(watched);
+        const QLineEdit *line = EditedLine(watched);
         // The formats alone tell: the data is read once, by the box's own paste.
-        return box && !box->isReadOnly() && !ClipboardHoldsText();
+        return line && !line->isReadOnly() && !ClipboardHoldsText();
     }
 };
 

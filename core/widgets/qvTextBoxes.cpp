@@ -3,6 +3,8 @@
 #include "widgets/qvClipboardText.h"
 
 #include <QMimeData>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 namespace qv {
 
@@ -60,6 +62,45 @@ void TQVTextEdit::insertFromMimeData(const QMimeData *source)
     const TPasteSnapshot snapshot(*source, acceptRichText() ? TPasteReads::RichText : TPasteReads::PlainText);
     if (!snapshot.formats().isEmpty())
         QTextEdit::insertFromMimeData(&snapshot);
+}
+
+namespace {
+
+// A run without a break opportunity longer than this fills more than a line of any screen, so
+// breaking it anywhere loses nothing; shorter runs cost word-boundary wrapping next to nothing.
+constexpr qsizetype kLongestRunAtWordBoundaries = 1000;
+
+bool HoldsLongRun(const QString &text)
+{
+    if (text.size() <= kLongestRunAtWordBoundaries)
+        return false;
+    // The break opportunities Qt's layout takes (Unicode's line breaking).
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > kLongestRunAtWordBoundaries)
+            return true;
+        last = at;
+    }
+    return false;
+}
+
+} // namespace
+
+void WrapLongRunsAnywhere(QPlainTextEdit *box)
+{
+    const auto follow = [box] {
+        box->setWordWrapMode(HoldsLongRun(HeldText(box)) ? QTextOption::WrapAnywhere
+                                                         : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    };
+    // Told of a change before the box lays the new text out.
+    QObject::connect(box->document(), &QTextDocument::contentsChange, box, follow);
+    follow();
+}
+
+QString HeldText(const QPlainTextEdit *box)
+{
+    return box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
 }
 
 } // namespace qv

@@ -33,4 +33,15 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 };
 
+// Makes box break a run of text that has no break opportunity (a megabyte of "@a(\"" in a page's
+// description) anywhere, while its text holds one longer than any line; else it wraps at word
+// boundaries as a box does. Qt lays out such a run at word boundaries in the square of its
+// length (that description took a minute to show, four times as long at twice the size), broken
+// anywhere in a time that grows with it.
+void WrapLongRunsAnywhere(QPlainTextEdit *box);
+
+// The box's text as it holds it, its lines parted by "\n". QPlainTextEdit::toPlainText gives
+// each no-break space as a plain blank, so a keyword or a value read so lost them.
+QString HeldText(const QPlainTextEdit *box);
+
 } // namespace qv

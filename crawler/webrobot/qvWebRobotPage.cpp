@@ -82,7 +82,12 @@ QStringList SplitWords(const QString &text)
     // The separators are compared as whole characters, so no letter of another script whose
     // code happens to share a low byte with one of them cuts a word.
     static const QString separators = QStringLiteral(" !\"()+,-./:;?\\\r\n");
-    return qv::SplitKeywords(text, separators);
+    // A word of the page loses any white space at its ends, no-break spaces too.
+    QStringList words;
+    for (const QString &word : qv::SplitKeywords(text, separators))
+        if (QString trimmed = word.trimmed(); !trimmed.isEmpty())
+            words << trimmed;
+    return words;
 }
 
 QList<TCloudWord> KeywordWeights(const TRobotPage &page, const std::function<bool(const QString &)> &isStopWord)

@@ -56,7 +56,7 @@ bool TfrmAddKeywords::eventFilter(QObject *watched, QEvent *event)
 
 QStringList TfrmAddKeywords::Lines() const
 {
-    const QString text = SynEdit1->toPlainText();
+    const QString text = qv::HeldText(SynEdit1);
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 

@@ -4,6 +4,7 @@
 #include "data/qvTextTable.h"
 #include "host/qvShellHost.h"
 #include "qvKeywordLists.h"
+#include "web/qvUtilsText.h"
 #include "widgets/qvClipboardText.h"
 #include "widgets/qvTextBoxes.h"
 
@@ -88,7 +89,7 @@ TfrmClipImport::TfrmClipImport(const QString &clipboardText, QWidget *parent) : 
         });
     connect(timer1, &QTimer::timeout, this, &TfrmClipImport::Compute);
 
-    Memo1->setPlainText(clipboardText.trimmed());
+    Memo1->setPlainText(TrimmedASCIIWhiteSpace(clipboardText));
     rbComma->setChecked(true);
     Compute();
 }
@@ -115,7 +116,7 @@ void TfrmClipImport::Compute()
     const QString separators = Separators();
     if (separators.isEmpty())
         return;
-    KeysList = SplitKeywords(Memo1->toPlainText(), separators);
+    KeysList = SplitKeywords(HeldText(Memo1), separators);
     for (int i = 0; i < Keys.size(); ++i)
         Keys[i]->setText(i < KeysList.size() ? KeysList[i] : QString());
 }
@@ -139,7 +140,7 @@ bool ClipImportExecute(QWidget *parent, QStringList &keywords)
     // Read once, as the dialog shows it: each request to a program that copied but never sends
     // its data holds the window five seconds.
     const QString text = ClipboardPlainText();
-    if (text.trimmed().isEmpty()) {
+    if (TrimmedASCIIWhiteSpace(text).isEmpty()) {
         AskUser(TAskKind::Information, QString(), ClipImportText("IDS_3"));
         return false;
     }

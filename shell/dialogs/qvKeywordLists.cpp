@@ -1,5 +1,7 @@
 #include "qvKeywordLists.h"
 
+#include "web/qvUtilsText.h"
+
 namespace qv {
 
 QStringList SplitKeywords(const QString &text, const QString &separators)
@@ -9,12 +11,12 @@ QStringList SplitKeywords(const QString &text, const QString &separators)
         return words;
     QString word;
     auto flush = [&] {
-        const QString trimmed = word.trimmed();
+        const QString trimmed = TrimmedASCIIWhiteSpace(word);
         if (!trimmed.isEmpty())
             words << trimmed;
         word.clear();
     };
-    for (const QChar c : text.trimmed()) {
+    for (const QChar c : text) {
         if (separators.contains(c))
             flush();
         else

@@ -8,7 +8,8 @@
 namespace qv {
 
 // Words of `text` split at any character of `separators`: maximal runs of other characters,
-// each trimmed, empty ones dropped, duplicates kept. An empty separator set gives nothing.
+// each without the blanks at its ends (a no-break space stays: TrimmedASCIIWhiteSpace), empty
+// ones dropped, duplicates kept. An empty separator set gives nothing.
 QStringList SplitKeywords(const QString &text, const QString &separators);
 
 // The first up to 15 entries, trimmed, as the keyword assistant's fields (always 15).

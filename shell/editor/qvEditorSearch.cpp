@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -95,6 +96,18 @@ TEditorSearch::TEditorSearch(TPageSourceEdit *editor, QWidget *owner) : QObject(
     connect(AddButton(replaceButtons, "btnReplaceAll"), &QPushButton::clicked, this, &TEditorSearch::ReplaceEverything);
     connect(AddButton(replaceButtons, "btnCancel"), &QPushButton::clicked, ReplaceDialog, &QDialog::hide);
     replaceForm->addRow(replaceButtons);
+    for (QDialog *dialog : {FindDialog, ReplaceDialog})
+        dialog->installEventFilter(this);
+}
+
+bool TEditorSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    // A dialog closed gives the keys back to the editor's window. A click on its Cancel gives the
+    // dialog the keys as it closes it, also when the editor had them (after Replace All's
+    // message): where no window manager passes them on, nobody had them, not even for Ctrl+R.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && FOwner->isVisible())
+        FOwner->window()->activateWindow();
+    return QObject::eventFilter(watched, event);
 }
 
 void TEditorSearch::ShowFind()

@@ -41,6 +41,9 @@ public:
 signals:
     void Replaced();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool Find(const QString &text, bool matchCase, bool wholeWord, bool forward);
     // The editor's search from the caret on, which selects what it finds.

@@ -158,6 +158,9 @@ private:
     // Whether the file's character set holds the editor's text, or the user had the characters
     // it lacks written as references; false when the user went back to the text.
     bool HoldsWhatWasTyped();
+    // A step of the source's undo history that changes nothing, at the caret: an undo or a redo
+    // that ends with it leaves the caret there.
+    void MarkCaretForUndo();
     // The fields that stay as the page holds them (read from FParser's page): those whose title
     // or META the server writes where it stands, as Insert decides it, and those whose value a
     // field cannot show as its source holds it.

@@ -177,6 +177,16 @@ bool TfrmHTMLEditor::SaveFile()
     return IntSaveFile(FLocalFile);
 }
 
+void TfrmHTMLEditor::MarkCaretForUndo()
+{
+    // Scintilla leaves the caret where the first step of an undone edit stood, and of a redone
+    // one where its last step did: after the whole text put in anew, at the page's end. A blank
+    // put in and taken out at the caret, as the first and the last step, keeps it there.
+    const long caret = long(meFile->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    meFile->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, caret, " ");
+    meFile->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret, 1L);
+}
+
 bool TfrmHTMLEditor::HoldsWhatWasTyped()
 {
     const TPageCharacters codePage = SourceCharacters(meFile->text(), FEncoding);
@@ -201,10 +211,12 @@ bool TfrmHTMLEditor::HoldsWhatWasTyped()
     const int firstLine = meFile->firstVisibleLine();
     const QString caretLine = meFile->text(line);
     meFile->beginUndoAction();
+    MarkCaretForUndo();
     meFile->selectAll();
     meFile->replaceSelectedText(codePage.Written(meFile->text()));
-    meFile->endUndoAction();
     meFile->setCursorPosition(line, int(codePage.Written(QStringView(caretLine).left(index)).size()));
+    MarkCaretForUndo();
+    meFile->endUndoAction();
     meFile->setFirstVisibleLine(firstLine);
     return true;
 }

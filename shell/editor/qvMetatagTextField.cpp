@@ -1,5 +1,7 @@
 #include "qvMetatagTextField.h"
 
+#include "widgets/qvTextBoxes.h"
+
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -10,16 +12,6 @@
 
 namespace qv {
 
-namespace {
-// A memo's text as it holds it: toPlainText gives a no-break space as a plain blank, and the
-// reference the source wrote for it would count as changed.
-QString MemoText(const QPlainTextEdit *memo)
-{
-    QString text = memo->document()->toRawText();
-    return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-}
-} // namespace
-
 TMetatagTextField::TMetatagTextField(QLineEdit *line) : TMetatagTextField(line, line, nullptr)
 {
     connect(line, &QLineEdit::textChanged, this, &TMetatagTextField::Follow);
@@ -27,6 +19,7 @@ TMetatagTextField::TMetatagTextField(QLineEdit *line) : TMetatagTextField(line, 
 
 TMetatagTextField::TMetatagTextField(QPlainTextEdit *memo) : TMetatagTextField(memo, nullptr, memo)
 {
+    WrapLongRunsAnywhere(memo); // a page's value may be a megabyte without a blank
     connect(memo, &QPlainTextEdit::textChanged, this, &TMetatagTextField::Follow);
 }
 
@@ -40,7 +33,9 @@ TMetatagTextField::TMetatagTextField(QWidget *field, QLineEdit *line, QPlainText
         memo->viewport()->installEventFilter(this);
 }
 
-QString TMetatagTextField::Text() const { return FLine ? FLine->text() : MemoText(FMemo); }
+// A memo's no-break spaces held (HeldText): the reference the source wrote for one would count as
+// changed.
+QString TMetatagTextField::Text() const { return FLine ? FLine->text() : HeldText(FMemo); }
 
 void TMetatagTextField::Follow()
 {

@@ -122,7 +122,7 @@ QString ShownEntries(const QStringList &entries, bool cut)
 QString NoteText(const QPlainTextEdit *edit, const QString &stored)
 {
     const QString lineEnd = stored.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    return edit->document()->toRawText().replace(QChar::ParagraphSeparator, lineEnd).replace(QChar::LineSeparator, lineEnd);
+    return HeldText(edit).replace(u'\n', lineEnd);
 }
 
 // A field shown cut is read only and says why; true when it is.

@@ -7,6 +7,7 @@
 
 #include "AnalysisFixtureSite.h"
 #include "EventWait.h"
+#include "ModalDriver.h"
 #include "ProgramWithLastProject.h"
 #include "QStringPrinter.h"
 #include "analyzer/qvAnalyzer2.h"
@@ -20,13 +21,16 @@
 #include "model/qvClassesCollections.h"
 #include "model/qvClassesTemplates.h"
 #include "persist/zbSafeSave.h"
+#include "templates/qvSelectTemplate.h"
 #include "webrobot/qvWebRobotAddresses.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -260,6 +264,33 @@ TEST(AnalyzerInProgram, KeywordsTypedAreSavedWhenTheProjectClosesWithTheViewShow
     const qvSiteCheckerTypes::TXMLUrlItem *read = saved.FindItemByURL(QStringLiteral("http://127.0.0.1:9/page1.html"));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->OptimKeywords, QStringList{QStringLiteral("leather boots")});
+    program.reset();
+}
+
+// Catches the keyword panel's "Save to Template" storing each no-break space of a keyword as a
+// blank and trimming those at its ends: the panel's text was read as Qt gives a box's plain text.
+TEST(AnalyzerInProgram, SaveToTemplateKeepsTheNoBreakSpacesOfTheKeywords)
+{
+    const QString file = DocumentsFile(QStringLiteral("Spaces.sit"));
+    ASSERT_FALSE(SaveProjectWithPages(file, 2).isEmpty());
+    auto program = StartWithProjectFile(file);
+    ASSERT_NE(program, nullptr);
+    auto *analyzer = ShowAnalyzer(program->MainForm());
+    ASSERT_NE(analyzer, nullptr);
+    qvSiteCheckerTypes::TXMLUrlItem *page = analyzer->Run().SiteCheckManager->FindItemByURL(QStringLiteral("http://127.0.0.1:9/page1.html"));
+    ASSERT_NE(page, nullptr);
+    analyzer->SelectNode(analyzer->Run().SiteCheckManager->NodeOf(page));
+    analyzer->memKeywords->setPlainText(QStringLiteral("\u00A0leather\u00A0boots \n\nsale\u00A0"));
+    qv::test::WhenShown<qv::TfrmSelectTemplate>([](qv::TfrmSelectTemplate *dialog) {
+        dialog->cbTemplate->setEditText(QStringLiteral("Boots"));
+        dialog->btnOK->click();
+    });
+    ASSERT_TRUE(analyzer->btnSaveKeywords->isEnabled());
+    analyzer->btnSaveKeywords->click();
+    const auto *saved = qobject_cast<TKeywordsTemplateItem *>(
+        qv::SharedStores()->Keywords->GetTemplates()->FindByName(QStringLiteral("Boots")));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetKeywords(), QStringList({QStringLiteral("\u00A0leather\u00A0boots"), QStringLiteral("sale\u00A0")}));
     program.reset();
 }
 

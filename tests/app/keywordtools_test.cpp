@@ -74,8 +74,9 @@ TEST(KeywordToolsInProgram, LoadFromCollectionReplacesTheKeywordsOfTheProperties
 
 // Catches "Load from URL" without the analyzer, the page's keywords META not read (found by the
 // text of its start tag, it was missed with its attributes in another order or others beside
-// them), and its keywords taken otherwise than a browser reads the value: references as
-// written, "+" or "%25" decoded, the no-break spaces of a keyword trimmed off.
+// them), the first of two read where every other reader takes the last, and its keywords taken
+// otherwise than a browser reads the value: references as written, "+" or "%25" decoded, the
+// no-break spaces of a keyword trimmed off.
 TEST(KeywordToolsInProgram, LoadFromURLReadsThePagesKeywords)
 {
     auto program = StartWithLastProject(QStringLiteral("Keys.sit"), "http://127.0.0.1:9/");
@@ -93,6 +94,8 @@ TEST(KeywordToolsInProgram, LoadFromURLReadsThePagesKeywords)
          {QStringLiteral("Tom & Jerry \u00A9 2024"), "\"quoted\""}},
         {"<meta name=\"keywords\" content=\"&nbsp;&nbsp;&nbsp;x, \xC2\xA0y\xC2\xA0 \">",
          {QStringLiteral("\u00A0\u00A0\u00A0x"), QStringLiteral("\u00A0y\u00A0")}},
+        // Of two, the one the crawl, the web robot and Import from Website read: the last.
+        {R"(<meta name="keywords" content="old, first"><meta name="Keywords" content="seo, shop">)", {"seo", "shop"}},
     };
     qv::test::FakeHttpServer site;
     for (size_t i = 0; i < std::size(rows); ++i)

@@ -190,26 +190,32 @@ TEST_F(PasteInTheProgramOnX11, PropertiesBoxesPasteOnlyText)
 }
 
 // Catches Ctrl+V with nothing copied deleting the selected text of a one-line box in the program
-// as main() builds it (a Load from URL box opens with its address selected).
+// as main() builds it (a Load from URL box opens with its address selected): the key goes to the
+// box that has the focus, an editable combo box (the primary keyword) or a spin box itself.
 TEST_F(PasteInTheProgramOnX11, ALineBoxKeepsItsSelectionWhenNothingIsCopied)
 {
-    int tried = 0;
+    QStringList tried;
     qv::test::WhenShown<qv::TfrmProjectProperties>([&](qv::TfrmProjectProperties *dialog) {
-        for (QLineEdit *box : dialog->findChildren<QLineEdit *>()) {
-            if (box->isReadOnly() || !box->isEnabled())
+        for (QLineEdit *line : dialog->findChildren<QLineEdit *>()) {
+            QWidget *box = line->focusProxy() ? line->focusProxy() : line;
+            if (line->isReadOnly() || !box->isEnabled())
                 continue;
-            SCOPED_TRACE(box->objectName().toStdString());
-            box->setText(QStringLiteral("http://site.test/"));
-            box->selectAll();
+            SCOPED_TRACE(box->metaObject()->className() + (" " + box->objectName().toStdString()));
+            if (line->text().isEmpty())
+                line->setText(QStringLiteral("http://site.test/"));
+            const QString held = line->text();
+            line->selectAll();
             qv::test::SetClipboard({});
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            EXPECT_EQ(box->text(), QStringLiteral("http://site.test/"));
-            ++tried;
+            EXPECT_EQ(line->text(), held);
+            tried << QString::fromLatin1(box->metaObject()->className());
         }
         dialog->reject();
     });
     program->MainForm()->Action(QStringLiteral("acProjectProperties"))->trigger();
-    EXPECT_GT(tried, 0);
+    EXPECT_TRUE(tried.contains(QStringLiteral("QLineEdit"))) << tried.join(u' ').toStdString();
+    EXPECT_TRUE(tried.contains(QStringLiteral("QComboBox"))) << tried.join(u' ').toStdString();
+    EXPECT_TRUE(tried.contains(QStringLiteral("QSpinBox"))) << tried.join(u' ').toStdString();
 }
 
 // Catches a paste into the program's boxes that asks another program for each text format it

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -95,23 +96,38 @@ TEST_F(TextBoxesOnX11, PasteOfTextInsertsIt)
 
 // Catches Ctrl+V or Shift+Insert with nothing copied deleting a one-line box's selected text (a
 // Load from URL box opens with its address selected), while text on the clipboard still pastes.
+// The keys go to the box as the focus gives them: an editable combo box or a spin box gets them
+// itself and hands them to its line unseen by the program's filters.
 TEST_F(TextBoxesOnX11, APasteKeyIntoALineBoxWithNothingCopiedKeepsItsText)
 {
     qv::InstallLineBoxPaste(QCoreApplication::instance());
+    QLineEdit line;
     QComboBox combo;
     combo.setEditable(true);
-    QLineEdit line;
-    for (QLineEdit *box : {&line, combo.lineEdit()}) {
+    QSpinBox spin;
+    spin.setRange(0, 100);
+    const struct {
+        const char *name;
+        QWidget *box; // gets the keys
+        QLineEdit *edited;
+        QString held, copied;
+    } rows[] = {
+        {"line edit", &line, &line, QStringLiteral("http://site.test/"), QStringLiteral("http://other.test/")},
+        {"editable combo box", &combo, combo.lineEdit(), QStringLiteral("http://site.test/"), QStringLiteral("http://other.test/")},
+        {"spin box", &spin, spin.findChild<QLineEdit *>(), QStringLiteral("42"), QStringLiteral("17")},
+    };
+    for (const auto &row : rows) {
+        ASSERT_NE(row.edited, nullptr) << row.name;
         for (const auto &[key, modifier] : {std::pair{Qt::Key_V, Qt::ControlModifier}, std::pair{Qt::Key_Insert, Qt::ShiftModifier}}) {
-            SCOPED_TRACE(std::string(box == &line ? "line edit" : "combo box") + (key == Qt::Key_V ? ", Ctrl+V" : ", Shift+Insert"));
-            box->setText(QStringLiteral("http://site.test/"));
-            box->selectAll();
+            SCOPED_TRACE(std::string(row.name) + (key == Qt::Key_V ? ", Ctrl+V" : ", Shift+Insert"));
+            row.edited->setText(row.held);
+            row.edited->selectAll();
             qv::test::SetClipboard({});
-            QTest::keyClick(box, key, modifier);
-            EXPECT_EQ(box->text(), QStringLiteral("http://site.test/"));
-            qv::test::SetClipboard(QStringLiteral("http://other.test/"));
-            QTest::keyClick(box, key, modifier);
-            EXPECT_EQ(box->text(), QStringLiteral("http://other.test/"));
+            QTest::keyClick(row.box, key, modifier);
+            EXPECT_EQ(row.edited->text(), row.held);
+            qv::test::SetClipboard(row.copied);
+            QTest::keyClick(row.box, key, modifier);
+            EXPECT_EQ(row.edited->text(), row.copied);
         }
     }
 }

@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -240,6 +242,19 @@ TEST_F(KeywordManagerTest, AddingKeepsOneKeywordPerTextAndSaves)
     view->acAddKeywordExecute(); // cancelled: nothing is added, the store is still saved
     EXPECT_EQ(Reloaded().first(), QStringLiteral("First:seo tools,rankings,backlinks"));
     EXPECT_EQ(status, QStringLiteral("Total keywords: 3; Analyzed keywords: 0"));
+}
+
+// Catches the no-break spaces of keywords typed into Add Keywords stored as blanks (the dialog's
+// text was read as Qt gives a box's plain text) or trimmed off their ends.
+TEST_F(KeywordManagerTest, KeywordsAddedKeepTheirNoBreakSpaces)
+{
+    qv::test::WhenShown<TfrmAddKeywords>([](TfrmAddKeywords *dialog) {
+        dialog->SynEdit1->setPlainText(QStringLiteral(" \u00A0link\u00A0building \n\u00A0audit"));
+        dialog->btnOK->click();
+    });
+    view->acAddKeywordExecute();
+    EXPECT_EQ(First()->GetKeywords(), QStringList({"seo tools", "rankings", QStringLiteral("\u00A0link\u00A0building"),
+                                                   QStringLiteral("\u00A0audit")}));
 }
 
 // Catches the Delete key doing nothing in the keyword tree (only the menu's Delete worked), and

@@ -35,10 +35,21 @@ TEST(SmallDialogs, SplitKeywordsAtTheChosenSeparators)
         {",lead, trail,", ",", {"lead", "trail"}},
         {"x y", "", {}},
         {"dup.dup", ".", {"dup", "dup"}},
+        // A no-break space is a character of the keyword, at its ends too.
+        {"\xC2\xA0seo\xC2\xA0tools ,\tweb\xC2\xA0", ",", {QStringLiteral("\u00A0seo\u00A0tools"), QStringLiteral("web\u00A0")}},
     };
     for (const Row &r : rows)
-        EXPECT_EQ(SplitKeywords(QString::fromLatin1(r.text), QString::fromLatin1(r.separators)), r.expected)
+        EXPECT_EQ(SplitKeywords(QString::fromUtf8(r.text), QString::fromLatin1(r.separators)), r.expected)
             << r.text;
+}
+
+// Catches the clipboard's no-break spaces lost on their way through the dialog: its text box
+// gives each as a blank, and the ends of the text and of each keyword were trimmed of them.
+TEST(SmallDialogs, ClipImportKeepsNoBreakSpaces)
+{
+    TfrmClipImport dialog(QStringLiteral("\u00A0seo\u00A0tools, web\u00A0\n"));
+    EXPECT_EQ(dialog.KeysList, QStringList({QStringLiteral("\u00A0seo\u00A0tools"), QStringLiteral("web\u00A0")}));
+    EXPECT_EQ(dialog.Keys[0]->text(), QStringLiteral("\u00A0seo\u00A0tools"));
 }
 
 TEST(SmallDialogs, ClipImportPreviewsFifteenAndKeepsAll)

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -269,6 +270,27 @@ TEST_F(HTMLEditorWindow, MetatagsModeShowsValuesAndSaveKeepsTheRest)
     EXPECT_FALSE(saved.contains("Old title"));
     EXPECT_EQ(saved.mid(saved.indexOf("</head>")), kMetaPage.mid(kMetaPage.indexOf("</head>")));
     EXPECT_TRUE(saved.contains("content=\"About us\"")) << saved.toStdString();
+}
+
+// Catches a value without a break opportunity laid out at word boundaries in the Metatags fields,
+// which takes the square of its length (a description of a megabyte of "@a(\"" took a minute to
+// show): such a field breaks it anywhere, shown or pasted, and a field of words wraps at their
+// boundaries again.
+TEST_F(HTMLEditorWindow, AValueWithoutBreaksIsBrokenAnywhere)
+{
+    const QByteArray run = QByteArray("@a(\"").repeated(2000);
+    TfrmHTMLEditor form;
+    form.InitializeFile(File("page.html", "<html><head><meta name=\"description\" content='" + run
+                                              + "'><meta name=\"keywords\" content=\"garden, tools\"></head></html>\n"));
+    form.SetMode(5);
+    ASSERT_EQ(form.memDescription->toPlainText(), QString::fromLatin1(run));
+    EXPECT_EQ(form.memDescription->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(form.memKeywords->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    form.memDescription->setPlainText(QStringLiteral("Garden tools of every kind"));
+    EXPECT_EQ(form.memDescription->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    form.memKeywords->moveCursor(QTextCursor::End);
+    form.memKeywords->insertPlainText(QString(3000, u'='));
+    EXPECT_EQ(form.memKeywords->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 // Catches the form's title written in place of an inline SVG's title, with the empty Keywords
@@ -1281,8 +1303,9 @@ TEST_F(HTMLEditorWindow, PasteIsOfferedOnlyWithTextToPaste)
 
 // Catches the HTML tab's text put in anew when Save writes what the page's character set lacks as
 // references: its undo was gone and the caret stood at the page's start, so Save, Ctrl+Z, Save
-// kept the reference. The references are one edit that Ctrl+Z takes back, the caret stays on
-// its line, and two Ctrl+Z and Save give the page as it was.
+// kept the reference; and Ctrl+Z of the references, or Ctrl+Y after it, putting the caret at the
+// page's start or end. The references are one edit that Ctrl+Z takes back, the caret stays where
+// it was before and after it, and two Ctrl+Z and Save give the page as it was.
 TEST_F(HTMLEditorWindow, WritingReferencesOnSaveIsAnEditUndoTakesBack)
 {
     const QByteArray cyrillic = QByteArray("<html><head><meta charset=\"windows-1251\"><title>") + kHello1251
@@ -1303,6 +1326,14 @@ TEST_F(HTMLEditorWindow, WritingReferencesOnSaveIsAnEditUndoTakesBack)
     ASSERT_TRUE(form.meFile->isUndoAvailable());
     PressStandardKey(form.meFile, QKeySequence::Undo);
     EXPECT_TRUE(form.meFile->text().contains(QString::fromUtf16(u"<p>\u00E9</p>")));
+    form.meFile->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 4) << "behind the typed letter again";
+    QTest::keyClick(form.meFile, Qt::Key_Y, Qt::ControlModifier);
+    form.meFile->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 9) << "behind the reference again";
+    PressStandardKey(form.meFile, QKeySequence::Undo);
     PressStandardKey(form.meFile, QKeySequence::Undo);
     EXPECT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(page), cyrillic);

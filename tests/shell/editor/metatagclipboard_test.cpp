@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,6 +175,40 @@ TEST(MetatagClipboard, TheFindAndReplaceDialogsTakeTheKeys)
         form.activateWindow();
         ASSERT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(form.winId()); }));
     }
+}
+
+// Catches the keys lost when the replace dialog's Cancel was clicked while the editor had them
+// (after Replace All's message): the click gave the dialog the keys as it closed it, and where no
+// window manager gives them on, nobody had them, so Ctrl+R did not open the dialog again.
+TEST(MetatagClipboard, ClosingTheReplaceDialogGivesTheEditorTheKeys)
+{
+    QTemporaryDir dir;
+    qv::TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(form, dir.filePath(QStringLiteral("page.html")),
+                                      "<html><head><title>Shop</title></head><body>x</body></html>\n"));
+    form.PageControl->setCurrentIndex(0);
+    form.meFile->setFocus();
+    form.Action(QStringLiteral("acReplace"))->trigger();
+    QDialog *dialog = nullptr;
+    for (QDialog *shown : form.findChildren<QDialog *>())
+        if (shown->isVisible())
+            dialog = shown;
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    ASSERT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(dialog->winId()); }));
+    form.activateWindow(); // as a message over the editor gives them back when it closes
+    ASSERT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(form.winId()); }));
+
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Cancel"))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    dialog->activateWindow(); // what a press on the dialog asks of the X server
+    cancel->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(form.winId()); }));
+    form.Action(QStringLiteral("acReplace"))->trigger();
+    EXPECT_TRUE(qv::test::WaitFor([&] { return InputFocus() == xcb_window_t(dialog->winId()); }));
 }
 
 } // namespace
