@@ -6,7 +6,6 @@
 #include "app/qvOptions.h"
 #include "app/qvRunMode.h"
 #include "html/HTMLEntities.h"
-#include "html/HTMLPageHead.h"
 #include "html/HTMLParser.h"
 #include "web/qvWebSettings.h"
 
@@ -207,18 +206,13 @@ QString TfrmBrowserChromium::GetDocumentText() { return FetchDocument(true); }
 QString TfrmBrowserChromium::MetaContent(const QString &name)
 {
     // The head's own META of that name (not a template's or the body's), whatever the order of
-    // its attributes and whatever others it carries; of two, the last, as the crawl, the web
-    // robot and Import from Website read it.
+    // its attributes and whatever others it carries; of two, the last, as every reader of a
+    // page's META takes it.
     THTMLParser parser;
-    parser.Parse(GetDocumentSource());
-    QString content;
-    for (const TTagNode *meta : FindPageMetas(parser.GetTree()))
-        if (meta->GetParam(u"name").compare(name, Qt::CaseInsensitive) == 0
-            || meta->GetParam(u"http-equiv").compare(name, Qt::CaseInsensitive) == 0)
-            content = meta->GetParam(u"content");
+    parser.SetHTML(GetDocumentSource());
     // Chromium writes the value's "&", '"' and no-break spaces as references: read as a browser
     // reads the attribute, it is the value the page holds.
-    return ReadHTMLText(content, true);
+    return ReadHTMLText(parser.GetMetaSource(name), true);
 }
 
 QString TfrmBrowserChromium::GetDocumentMetaDescriptionContent()

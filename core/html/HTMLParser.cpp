@@ -179,10 +179,11 @@ bool IsMetaOf(const TTagNode *meta, const QString &name)
 
 TTagNode *THTMLParser::FindMeta(const QString &name) const
 {
+    TTagNode *found = nullptr;
     for (TTagNode *meta : FindPageMetas(FTree))
         if (IsMetaOf(meta, name))
-            return meta;
-    return nullptr;
+            found = meta;
+    return found;
 }
 
 QString THTMLParser::GetMetaSource(const QString &name)

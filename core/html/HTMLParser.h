@@ -104,8 +104,8 @@ private:
     friend class THTMLParseMachine;
     void NotifyTag(TTagNode *node);
     void NotifySyntax(TErrorType errorType, const QString &text, int row, int col);
-    // The first of the head's own META whose NAME or HTTP-EQUIV equals name, letter case
-    // ignored.
+    // The last of the head's own META whose NAME or HTTP-EQUIV equals name, letter case ignored:
+    // of two, the one every reader of a page's META takes.
     TTagNode *FindMeta(const QString &name) const;
     // Where the page's title element, or its META of that name, stands: [first, second); what the
     // writers replace.

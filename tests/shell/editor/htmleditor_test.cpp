@@ -663,6 +663,23 @@ TEST_F(HTMLEditorWindow, AMinifiedMetaIsReadAndEditedInPlace)
                                    .replace("\"rakes, hoes\"", "\"rakes, hoes, spades\""));
 }
 
+// Catches the Metatags fields showing and editing the first of two keywords METAs, where the
+// crawl, Insert and Load from URL read the last: the value typed into the field was not the one
+// the page's readers took. The field shows the last, and an edit changes it alone.
+TEST_F(HTMLEditorWindow, OfTwoMetasOfANameTheLastIsShownAndEdited)
+{
+    const QByteArray bytes = "<html><head><title>Shop</title>\n<meta name=\"keywords\" content=\"old\">\n"
+                             "<meta name=\"keywords\" content=\"rakes\">\n</head><body>x</body></html>";
+    const QString page = File("twometas.html", bytes);
+    TfrmHTMLEditor form;
+    form.InitializeFile(page);
+    form.SetMode(5);
+    EXPECT_EQ(form.memKeywords->toPlainText(), "rakes");
+    TypeInto(form.memKeywords, ", hoes", 0);
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace("\"rakes\"", "\"rakes, hoes\""));
+}
+
 // Catches typed code written as code (the server ran "<?php echo 1; ?>" typed into the title),
 // a title that shows code as text turned into code by an edit ("&lt;?php" saved as "<?php",
 // "&amp;ndash;" as "&ndash;"), references and code that the edit did not touch rewritten, a
