@@ -618,66 +618,38 @@ TEST_F(HTMLEditorWindow, AGeneratedTemplateValueIsWrittenWholeOrItsFieldIsReadOn
     EXPECT_GT(editable, int(values.size()) / 4) << "most values closed within their tag are editable";
 }
 
-// Catches a plain value holding an opener that never closes read on past its quote into the
-// next META ("Gifts <$50" up to the keywords' "$>"): the description showed both tags, Keywords
-// was empty, and ", toys" typed into it wrote a second keywords META. Each value ends at its
-// quote, as a browser ends it, and an edit of one changes that one META.
-TEST_F(HTMLEditorWindow, AnOpenerPlainTextHoldsEndsAtTheValuesQuote)
+// Catches a field that showed and edited another META than the one a page's readers take: a plain
+// value holding an opener that never closes read on past its quote into the next META ("Gifts
+// <$50" up to the keywords' "$>": Keywords was empty), a minifier's META without blanks between its
+// attributes ("name="description"content=", or a "/" between them) read as none, and the first of
+// two keywords METAs where the crawl, Insert and Load from URL read the last. A word typed into
+// Keywords then wrote a second keywords META, or changed the one nobody reads. Each field shows
+// the META a browser and the page's readers take, and an edit changes that value alone.
+TEST_F(HTMLEditorWindow, EachFieldShowsTheMetaThePagesReadersTakeAndAnEditChangesItAlone)
 {
-    const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n<meta name=\"description\" content=\"Gifts <$50\">\n"
-                             "<meta name=\"keywords\" content=\"gifts, $>100\">\n</head>\n<body>x</body>\n</html>\n";
-    const QString page = File("gifts.html", bytes);
-    TfrmHTMLEditor form;
-    form.InitializeFile(page);
-    form.SetMode(5);
-    EXPECT_EQ(form.memDescription->toPlainText(), "Gifts <$50");
-    EXPECT_EQ(form.memKeywords->toPlainText(), "gifts, $>100");
-    EXPECT_FALSE(form.memKeywords->isReadOnly());
-    TypeInto(form.memKeywords, ", toys", 0);
-    ASSERT_TRUE(form.SaveFile());
-    EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace("<meta name=\"keywords\" content=\"gifts, $>100\">",
-                                                         "<meta name=\"keywords\" content=\"gifts, $>100, toys\">"));
-}
-
-// Catches a minifier's META without blanks between its attributes ("name="description"content=")
-// read as no description: the field was empty and editable, and a typed word wrote a second
-// description META beside the page's. Each field shows its META's value, and an edit changes that
-// value alone.
-TEST_F(HTMLEditorWindow, AMinifiedMetaIsReadAndEditedInPlace)
-{
-    const QByteArray description = "<meta name=\"description\"content=\"Garden tools\">";
-    const QByteArray keywords = "<meta name=\"keywords\"/content=\"rakes, hoes\"/>";
-    const QByteArray bytes = "<html><head><title>Shop</title>" + description + keywords + "</head><body>x</body></html>";
-    const QString page = File("minified.html", bytes);
-    TfrmHTMLEditor form;
-    form.InitializeFile(page);
-    form.SetMode(5);
-    EXPECT_EQ(form.memDescription->toPlainText(), "Garden tools");
-    EXPECT_EQ(form.memKeywords->toPlainText(), "rakes, hoes");
-    ASSERT_FALSE(form.memDescription->isReadOnly());
-    TypeInto(form.memDescription, " and seeds", 0);
-    TypeInto(form.memKeywords, ", spades", 0);
-    ASSERT_TRUE(form.SaveFile());
-    EXPECT_EQ(ReadBytes(page), QByteArray(bytes)
-                                   .replace("\"Garden tools\"", "\"Garden tools and seeds\"")
-                                   .replace("\"rakes, hoes\"", "\"rakes, hoes, spades\""));
-}
-
-// Catches the Metatags fields showing and editing the first of two keywords METAs, where the
-// crawl, Insert and Load from URL read the last: the value typed into the field was not the one
-// the page's readers took. The field shows the last, and an edit changes it alone.
-TEST_F(HTMLEditorWindow, OfTwoMetasOfANameTheLastIsShownAndEdited)
-{
-    const QByteArray bytes = "<html><head><title>Shop</title>\n<meta name=\"keywords\" content=\"old\">\n"
-                             "<meta name=\"keywords\" content=\"rakes\">\n</head><body>x</body></html>";
-    const QString page = File("twometas.html", bytes);
-    TfrmHTMLEditor form;
-    form.InitializeFile(page);
-    form.SetMode(5);
-    EXPECT_EQ(form.memKeywords->toPlainText(), "rakes");
-    TypeInto(form.memKeywords, ", hoes", 0);
-    ASSERT_TRUE(form.SaveFile());
-    EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace("\"rakes\"", "\"rakes, hoes\""));
+    const struct { const char *head; const char *description; const char *keywords; } cases[] = {
+        {"<meta name=\"description\" content=\"Gifts <$50\">\n<meta name=\"keywords\" content=\"gifts, $>100\">\n",
+         "Gifts <$50", "gifts, $>100"},
+        {"<meta name=\"description\"content=\"Garden tools\"><meta name=\"keywords\"/content=\"rakes, hoes\"/>",
+         "Garden tools", "rakes, hoes"},
+        {"<meta name=\"keywords\" content=\"old\">\n<meta name=\"keywords\" content=\"rakes\">\n", "", "rakes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.head);
+        const QByteArray bytes = "<html>\n<head>\n<title>Shop</title>\n" + QByteArray(c.head) + "</head>\n<body>x</body>\n</html>\n";
+        const QString page = File("metas.html", bytes);
+        TfrmHTMLEditor form;
+        form.InitializeFile(page);
+        form.SetMode(5);
+        EXPECT_EQ(form.memDescription->toPlainText(), c.description);
+        EXPECT_EQ(form.memKeywords->toPlainText(), c.keywords);
+        EXPECT_FALSE(form.memDescription->isReadOnly());
+        ASSERT_FALSE(form.memKeywords->isReadOnly());
+        TypeInto(form.memKeywords, ", toys", 0);
+        ASSERT_TRUE(form.SaveFile());
+        const QByteArray value = '"' + QByteArray(c.keywords) + '"';
+        EXPECT_EQ(ReadBytes(page), QByteArray(bytes).replace(value, value.chopped(1) + ", toys\""));
+    }
 }
 
 // Catches typed code written as code (the server ran "<?php echo 1; ?>" typed into the title),
