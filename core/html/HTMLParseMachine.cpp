@@ -73,6 +73,10 @@ public:
     {
     }
 
+    // The children gathered are handed over however the parse ends, an exception of a handler
+    // too: the tree owns every node.
+    ~Machine() { HandOverAllChildren(); }
+
     void Run();
 
 private:
@@ -113,8 +117,24 @@ private:
         ++info->open;
         FOpen.emplace_back(info, node);
     }
+    // Hands the element open at `depth` (0: the tree) the children gathered for it.
+    void HandOverChildren(size_t depth)
+    {
+        if (depth >= FChildren.size() || FChildren[depth].empty())
+            return;
+        std::vector<THierarchyNode *> &children = FChildren[depth];
+        THierarchyNode *parent = depth == 0 ? static_cast<THierarchyNode *>(FTree) : FOpen[depth - 1].second;
+        parent->AdoptChildren(children.data(), qsizetype(children.size()));
+        children.clear();
+    }
+    void HandOverAllChildren()
+    {
+        for (size_t depth = std::min(FChildren.size(), FOpen.size() + 1); depth-- > 0;)
+            HandOverChildren(depth);
+    }
     TTagInfo *PopOpen()
     {
+        HandOverChildren(FOpen.size());
         TTagInfo *info = FOpen.back().first;
         --info->open;
         FOpen.pop_back();
@@ -141,6 +161,8 @@ private:
     // Counts the rows and columns of the characters from the current one up to `to`
     // (exclusive), which becomes the current one.
     void CountTo(qsizetype to);
+    // The same for characters up to `to` whose line feeds are counted already.
+    void Passed(qsizetype to, const TLineBreaks &breaks);
     void Warn(TErrorType type, const QString &text);
 
     THTMLParser &FParser;
@@ -153,6 +175,9 @@ private:
     TTagPartReader FReader;
     TTagNode *FTree;
     std::vector<std::pair<TTagInfo *, TTagNode *>> FOpen;  // open elements, innermost last
+    // The children of the tree (0) and of each open element (its depth) not yet handed over:
+    // an element takes them when it closes, every element still open at the parse's end.
+    std::vector<std::vector<THierarchyNode *>> FChildren;
     TTagNames FNames;
 
     State FState = State::Text;
@@ -267,10 +292,11 @@ bool Machine::SkipPlainRun()
     if (FState != State::Text && FState != State::RawText && FState != State::Comment)
         return false;
     const qsizetype from = FIndex;
-    const qsizetype i = FindEither(FChars, from, FSize, u'<', u'>');
+    TLineBreaks breaks;
+    const qsizetype i = FindEitherCountingLines(FChars, from, FSize, u'<', u'>', &breaks);
     if (i == from)
         return false;
-    CountTo(i);
+    Passed(i, breaks);
     FCount += i - from;
     FPrev = FChars[i - 1];
     return i >= FSize;
@@ -322,7 +348,11 @@ void Machine::PassTo(qsizetype to)
 
 void Machine::CountTo(qsizetype to)
 {
-    const TLineBreaks breaks = CountLineBreaks(FChars, FIndex, to);
+    Passed(to, CountLineBreaks(FChars, FIndex, to));
+}
+
+void Machine::Passed(qsizetype to, const TLineBreaks &breaks)
+{
     if (breaks.Count) {
         FRow += int(breaks.Count);
         FCol = int(to - breaks.Last);
@@ -364,8 +394,11 @@ void Machine::OnStrayLessThan(qsizetype at)
 
 void Machine::Attach(TTagNode *node)
 {
-    TTagNode *parent = OpenNode();
-    (parent ? parent : FTree)->AddChild(node);
+    const size_t depth = FOpen.size();
+    node->SetBuilderParent(depth == 0 ? static_cast<THierarchyNode *>(FTree) : FOpen.back().second);
+    if (FChildren.size() <= depth)
+        FChildren.resize(depth + 1);
+    FChildren[depth].push_back(node);
     node->SetLine(FRow);
     node->SetCol(FCol);
     node->SetLineStart(FLtRow);
@@ -488,6 +521,7 @@ void Machine::CloseElements()
     }
     // Elements closed by an outer end tag are reported innermost first.
     for (;;) {
+        HandOverChildren(FOpen.size());
         THTMLParseMachine::NotifyTag(FParser, OpenNode());
         if (PopOpen() == info || FOpen.empty())
             break;

@@ -55,6 +55,39 @@ qsizetype FindEither(const char16_t *text, qsizetype from, qsizetype size, char1
     return size;
 }
 
+qsizetype FindEitherCountingLines(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b,
+                                  TLineBreaks *breaks)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    const __m128i lineFeed = _mm_set1_epi16(short(u'\n'));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, wantA), _mm_cmpeq_epi16(chunk, wantB))));
+        unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lineFeed)));
+        if (hits)
+            feeds &= (hits & (0u - hits)) - 1; // the line feeds before the first hit
+        if (feeds) {
+            breaks->Count += std::popcount(feeds) / 2;
+            breaks->Last = i + (31 - std::countl_zero(feeds)) / 2;
+        }
+        if (hits)
+            return i + std::countr_zero(hits) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (text[i] == a || text[i] == b)
+            return i;
+        if (text[i] == u'\n') {
+            ++breaks->Count;
+            breaks->Last = i;
+        }
+    }
+    return size;
+}
+
 TLineBreaks CountLineBreaks(const char16_t *text, qsizetype from, qsizetype to)
 {
     TLineBreaks breaks;

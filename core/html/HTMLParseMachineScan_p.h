@@ -18,6 +18,9 @@ struct TLineBreaks {
     qsizetype Last = -1;
 };
 TLineBreaks CountLineBreaks(const char16_t *text, qsizetype from, qsizetype to);
+// FindEither, counting the line feeds it passes into *breaks: one pass over a page's text.
+qsizetype FindEitherCountingLines(const char16_t *text, qsizetype from, qsizetype size, char16_t a, char16_t b,
+                                  TLineBreaks *breaks);
 // Index of the first `quote` in text from `from`, or of the first character that may open a part
 // of a quoted value (see TTagPartReader::PartEnd; kValuePartStarts); size when there is none.
 qsizetype FindQuoteOrValuePart(const char16_t *text, qsizetype from, qsizetype size, char16_t quote);

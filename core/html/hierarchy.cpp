@@ -46,6 +46,15 @@ void THierarchyNode::AddChild(THierarchyNode *node)
         node->SetParent(this);
 }
 
+void THierarchyNode::AdoptChildren(THierarchyNode *const *children, qsizetype count)
+{
+    FChildren.reserve(FChildren.size() + count);
+    for (qsizetype i = 0; i < count; ++i) {
+        children[i]->FParent = this;
+        FChildren.append(children[i]);
+    }
+}
+
 void THierarchyNode::InsertChild(qsizetype index, THierarchyNode *node)
 {
     AddChild(node);

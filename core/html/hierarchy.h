@@ -29,6 +29,12 @@ public:
     // nullptr when index is out of range.
     virtual THierarchyNode *GetChild(qsizetype index) const;
     virtual void AddChild(THierarchyNode *node);
+    // For a builder that hands a node its children at once, when it has them all (a parser):
+    // each child gets its parent as it is made, and the node takes them in order, with one
+    // allocation for its list instead of one for every few children. Until then the node does
+    // not list them.
+    void SetBuilderParent(THierarchyNode *parent) { FParent = parent; }
+    void AdoptChildren(THierarchyNode *const *children, qsizetype count);
     virtual void InsertChild(qsizetype index, THierarchyNode *node);
     // Appends a new node of this node's kind with the given text and data.
     virtual THierarchyNode *CreateChild(const QString &text, void *data);
