@@ -290,6 +290,7 @@ TEST(PageLinkURL, MakesTheAddressTheURLStandardMakes)
         {u"http://h.test/a%2fb%5c..%5cc", "http://h.test/a%2fb%5c..%5cc"},
         {u"sub\\x.html?a\\b", "http://h.test/dir/sub/x.html?a\\b"},
         {u"  \t/x\n.html  ", "http://h.test/x.html"},
+        {u"\u00A0x.html\u00A0", "http://h.test/dir/%C2%A0x.html%C2%A0"},
         {u"HTTP://Other.DE/x%20y", "http://other.de/x%20y"},
         {u"http://B\u00DCCHER.test/x", "http://xn--bcher-kva.test/x"},
         {u"http://ex%41mple.test/", "http://example.test/"},
