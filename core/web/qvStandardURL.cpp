@@ -510,6 +510,112 @@ void AppendRunInCharset(QString &out, const QString &run, const QByteArray &char
     }
 }
 
+// The host of an address that the parser would write as it stands: a name of lower-case
+// letters, digits, "-" and "_" (none of its labels Punycode, which IDNA would check) or an IPv4
+// address in four plain numbers.
+bool IsStandardHost(QStringView host)
+{
+    if (host.isEmpty() || host.startsWith(u'.') || host.endsWith(u'.') || host.contains(QLatin1StringView("xn--")))
+        return false;
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || IsASCIIDigit(u) || u == u'-' || u == u'_' || u == u'.';
+    };
+    if (!std::all_of(host.begin(), host.end(), plain))
+        return false;
+    const QStringView last = host.mid(host.lastIndexOf(u'.') + 1);
+    if (last.isEmpty() || !std::all_of(last.begin(), last.end(), [](QChar c) { return IsASCIIDigit(c.unicode()); }))
+        return !(last.size() >= 2 && last[0] == u'0' && last[1] == u'x'); // "0x1f" ends in a number too
+    // An IPv4 address: four numbers of 0 to 255 without leading zeros.
+    int parts = 0;
+    for (qsizetype from = 0; from <= host.size(); ++parts) {
+        qsizetype end = host.indexOf(u'.', from);
+        if (end < 0)
+            end = host.size();
+        const QStringView part = host.mid(from, end - from);
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part[0] == u'0')
+            || !std::all_of(part.begin(), part.end(), [](QChar c) { return IsASCIIDigit(c.unicode()); }) || part.toInt() > 255)
+            return false;
+        from = end + 1;
+    }
+    return parts == 4;
+}
+
+// An http or https address in the form the parser writes, so that it is handed back as it
+// stands: the crawl asks this of every address it files and looks up, most of them its own.
+// ASCII without a character any set encodes, a plain host, a port that is a number of its own,
+// a path without dot segments; escapes stay as written, but for a dot ("%2e").
+bool IsStandardWebAddress(const QString &url)
+{
+    qsizetype at = 0;
+    int defaultPort = 0;
+    if (url.startsWith(QLatin1StringView("http://"))) {
+        at = 7;
+        defaultPort = 80;
+    } else if (url.startsWith(QLatin1StringView("https://"))) {
+        at = 8;
+        defaultPort = 443;
+    } else {
+        return false;
+    }
+    const qsizetype pathStart = url.indexOf(u'/', at);
+    if (pathStart < 0)
+        return false;
+    const QStringView authority = QStringView(url).mid(at, pathStart - at);
+    if (authority.contains(u'?') || authority.contains(u'#'))
+        return false;
+    const qsizetype colon = authority.indexOf(u':');
+    if (!IsStandardHost(authority.left(colon < 0 ? authority.size() : colon)))
+        return false;
+    if (colon >= 0) {
+        const QStringView port = authority.mid(colon + 1);
+        if (port.isEmpty() || port.size() > 5 || port[0] == u'0'
+            || !std::all_of(port.begin(), port.end(), [](QChar c) { return IsASCIIDigit(c.unicode()); }))
+            return false;
+        const int number = port.toInt();
+        if (number > 65535 || number == defaultPort)
+            return false;
+    }
+    bool inPath = true;
+    for (qsizetype i = pathStart; i < url.size(); ++i) {
+        const char16_t c = url[i].unicode();
+        if (c <= 0x20 || c >= 0x7F || c == u'"' || c == u'<' || c == u'>' || c == u'`' || c == u'\\' || c == u'\''
+            || c == u'{' || c == u'}' || c == u'^' || c == u'[' || c == u']')
+            return false;
+        if (c == u'%') {
+            // A dot written "%2e" may be a dot segment.
+            if (i + 2 >= url.size() || !IsASCIIHexDigit(url[i + 1].unicode()) || !IsASCIIHexDigit(url[i + 2].unicode())
+                || (url[i + 1] == u'2' && (url[i + 2].unicode() | 0x20) == u'e'))
+                return false;
+        } else if (c == u'?' || c == u'#') {
+            inPath = false;
+        } else if (inPath && c == u'.' && url[i - 1] == u'/') {
+            // "/." or "/.." as a whole segment
+            const qsizetype end = i + (i + 1 < url.size() && url[i + 1] == u'.' ? 2 : 1);
+            if (end == url.size() || url[end] == u'/' || url[end] == u'?' || url[end] == u'#')
+                return false;
+        }
+    }
+    return true;
+}
+
+// A link of plain characters ("page-2.html", "a/b.html?x=1") resolved against a base in the
+// form the parser writes, when the result is that form too: its base's folder and the link. A
+// link with a scheme (a ":"), a slash or "\\" to start, a dot segment or anything the parser
+// changes is left to the parser. Empty when the link is none such.
+QString PlainLinkResolved(const QString &link, const QString &base)
+{
+    if (link.isEmpty() || base.isEmpty() || link[0] == u'/' || link[0] == u'?' || link[0] == u'#' || link[0] == u'.'
+        || link.contains(u':') || !IsStandardWebAddress(base))
+        return QString();
+    qsizetype pathEnd = base.size();
+    for (const QChar end : {u'?', u'#'})
+        if (const qsizetype at = base.indexOf(end); at >= 0)
+            pathEnd = std::min(pathEnd, at);
+    QString resolved = base.left(base.lastIndexOf(u'/', pathEnd - 1) + 1) + link;
+    return IsStandardWebAddress(resolved) ? resolved : QString();
+}
+
 } // namespace
 
 QString QueryInCharset(const QString &query, const QByteArray &charset)
@@ -543,12 +649,19 @@ QString QueryInCharset(const QString &query, const QByteArray &charset)
 
 QString StandardURL(const QString &input, const QString &base, const QByteArray &charset)
 {
-    std::optional<TURLRecord> baseRecord;
-    if (!base.isEmpty()) {
-        baseRecord = ParseURL(base, nullptr, {});
-        if (!baseRecord)
-            return QString();
+    if (IsStandardWebAddress(input))
+        return input;
+    if (QString resolved = PlainLinkResolved(input, base); !resolved.isEmpty())
+        return resolved;
+    // A page's links are resolved one after another against one base: it is parsed once.
+    thread_local QString lastBase;
+    thread_local std::optional<TURLRecord> lastBaseRecord;
+    if (!base.isEmpty() && base != lastBase) {
+        lastBaseRecord = ParseURL(base, nullptr, {});
+        lastBase = base;
     }
-    const std::optional<TURLRecord> url = ParseURL(input, baseRecord ? &*baseRecord : nullptr, charset);
+    if (!base.isEmpty() && !lastBaseRecord)
+        return QString();
+    const std::optional<TURLRecord> url = ParseURL(input, base.isEmpty() ? nullptr : &*lastBaseRecord, charset);
     return url ? url->Serialised() : QString();
 }

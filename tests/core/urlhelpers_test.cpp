@@ -4,7 +4,9 @@
 #include "QStringPrinter.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvLinkAddress.h"
+#include "web/qvStandardURL.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -285,6 +287,9 @@ TEST(PageLinkURL, MakesTheAddressTheURLStandardMakes)
         {u"%2e/x", "http://h.test/dir/x"},
         {u"a/%2E%2e/b", "http://h.test/dir/b"},
         {u"http://h.test/%2e%2E", "http://h.test/"},
+        {u"http://h.test/a/.", "http://h.test/a/"},
+        {u"http://a.1./x", ""},
+        {u"http://h.test:443/x", "http://h.test:443/x"},
         {u"http://h.test/a/./b/../c", "http://h.test/a/c"},
         {u"http://h.test/a/..%2f..%2fb", "http://h.test/a/..%2f..%2fb"},
         {u"http://h.test/a%2fb%5c..%5cc", "http://h.test/a%2fb%5c..%5cc"},
@@ -323,6 +328,29 @@ TEST(PageLinkURL, MakesTheAddressTheURLStandardMakes)
         const QString link = QString::fromUtf16(row.link);
         EXPECT_EQ(PageLinkURL(base, link, "UTF-8"), QString::fromUtf8(row.resolved)) << link.toStdString();
     }
+}
+
+// Catches the short cuts for addresses already in the Standard's form and for a page's plain
+// links answering otherwise than the parser: every address and link below, made of the parts
+// that make a difference, is compared with the parser's answer (a leading blank, which the
+// parser drops, keeps the short cuts out).
+TEST(StandardURL, ShortCutsAnswerAsTheParser)
+{
+    const QStringList hosts = {"h.test", "H.test", "a.1.", "1.2.3.4", "01.2.3.4", "1.2.3", "0x7f.0.0.1", "xn--a", "h_x", "a@b"};
+    const QStringList ports = {"", ":", ":80", ":443", ":08080", ":8080", ":65536"};
+    const QStringList paths = {"", "/", "/a/./b", "/a/..", "/a/.", "/%2e/x", "/%2E%2e", "/a%2fb", "/caf%C3%A9", "/caf\u00E9",
+                               "/a b", "/a'b?c'd", "/x?q#f", "/x#f?g", "/a\\b", "/a|b^c", "/a{b}"};
+    const QStringList links = {"p.html", "a/b.html?x=1#f", "a/../b", "./p", "%2e%2e/x", "x:y", "p q", "a\\b", "p'q"};
+    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
+        for (const QString &host : hosts)
+            for (const QString &port : ports)
+                for (const QString &path : paths) {
+                    const QString url = scheme + host + port + path;
+                    const QString parsed = StandardURL(u' ' + url);
+                    EXPECT_EQ(StandardURL(url), parsed) << qPrintable(url);
+                    for (const QString &link : parsed.isEmpty() ? QStringList() : links)
+                        EXPECT_EQ(StandardURL(link, parsed), StandardURL(link, u' ' + parsed)) << qPrintable(parsed + " + " + link);
+                }
 }
 
 // Catches a resolver that takes a short cut past the base's parts: letter case of scheme and
