@@ -1,6 +1,7 @@
 #include "web/ThisAndThatURL.h"
 
 #include "web/ThisAndThatURLSyntax_p.h"
+#include "web/qvStandardURL.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -220,10 +221,10 @@ QString CombineURL(const QString &BaseURL, const QString &RelativeURL)
     return Combine(BaseURL, RelativeURL, ICU_NO_ENCODE | ICU_DECODE, result) ? result : RelativeURL;
 }
 
-QString ResolveLink(const QString &BaseURL, const QString &Link)
+QString ResolveLink(const QString &BaseURL, const QString &Link, const QByteArray &QueryCharset)
 {
-    QString result;
-    return Combine(BaseURL, Link, ICU_NO_ENCODE, result) ? result : QString();
+    const QString result = StandardURL(Link, BaseURL, QueryCharset);
+    return result.size() <= kMaxCombinedLength ? result : QString();
 }
 
 QString CombineURLRaw(const QString &BaseURL, const QString &RelativeURL)
@@ -267,40 +268,6 @@ bool SameHost(const QString &URL1, const QString &URL2)
 
 namespace {
 
-// An IPv6 address as browsers write it: lower-case hexadecimal groups without leading zeros,
-// the first longest run of two or more zero groups shortened to "::", no dotted IPv4 tail (Qt
-// writes "::ffff:127.0.0.1" where a page's origin says "::ffff:7f00:1").
-QString SerialisedIPv6(const Q_IPV6ADDR &address)
-{
-    constexpr int kGroups = 8;
-    quint16 groups[kGroups];
-    for (int i = 0; i < kGroups; ++i)
-        groups[i] = quint16(address[2 * i] << 8 | address[2 * i + 1]);
-    int zeroStart = -1, zeroLength = 1; // a single zero group is written out
-    for (int i = 0; i < kGroups;) {
-        int end = i;
-        while (end < kGroups && groups[end] == 0)
-            ++end;
-        if (end - i > zeroLength) {
-            zeroStart = i;
-            zeroLength = end - i;
-        }
-        i = end > i ? end : i + 1;
-    }
-    QString text;
-    for (int i = 0; i < kGroups; ++i) {
-        if (i == zeroStart) {
-            text += i == 0 ? QStringLiteral("::") : QStringLiteral(":");
-            i += zeroLength - 1;
-            continue;
-        }
-        text += QString::number(groups[i], 16);
-        if (i < kGroups - 1)
-            text += u':';
-    }
-    return text;
-}
-
 // The host as a page's origin names it: a name in lower case and in its ASCII form, an IPv4
 // address in dotted decimal, an IPv6 address in brackets; empty when it is none of these.
 QString OriginHost(const QString &host)
@@ -316,7 +283,11 @@ QString OriginHost(const QString &host)
     const QHostAddress address(parsed);
     if (address.protocol() != QAbstractSocket::IPv6Protocol || !address.scopeId().isEmpty())
         return QString(); // a zone index names no host a page can be of
-    return u'[' + SerialisedIPv6(address.toIPv6Address()) + u']';
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::array<std::uint16_t, 8> pieces{};
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pieces[i] = std::uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    return u'[' + SerialisedIPv6(pieces) + u']';
 }
 
 } // namespace
@@ -521,6 +492,12 @@ QString ResolveHost(const QString &Host)
 QString RequestURL(const QString &URL)
 {
     const QString s = WithScheme(URL.trimmed());
+    if (QString standard = StandardURL(s); !standard.isEmpty()) {
+        const qsizetype hash = standard.indexOf(u'#');
+        if (hash >= 0)
+            standard.truncate(hash);
+        return standard;
+    }
     RawURL r;
     if (!SplitRaw(s, r))
         return s;

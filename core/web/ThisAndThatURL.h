@@ -6,6 +6,7 @@
 // non-default port, because a site on :8080 is not the site on :80; URLToASCII keeps the path's
 // escapes as written, so the address requested is the one linked to.
 
+#include <QByteArray>
 #include <QString>
 
 // Canonicalisation flags; the values are those stored callers have always passed.
@@ -47,10 +48,12 @@ QString CanonicalizeURL(const QString &URL, unsigned Flags);
 QString EncodeURLSpaces(const QString &URL);
 QString CombineURL(const QString &BaseURL, const QString &RelativeURL);
 QString CombineURLRaw(const QString &BaseURL, const QString &RelativeURL);
-// The address a link of a page names, as a browser resolves it against the page's address:
-// escapes kept as written ("%23", "%2F" and "%25" stay), dot segments resolved, a backslash
-// before the query read as "/"; empty when it cannot be resolved.
-QString ResolveLink(const QString &BaseURL, const QString &Link);
+// The address a link of a page names, as a browser resolves it against the page's address
+// (the URL Standard, StandardURL): escapes kept as written ("%23", "%2F" and "%25" stay), the
+// rest percent-encoded, dot segments resolved, "\" read as "/"; the query's characters beyond
+// ASCII in QueryCharset (empty: UTF-8). Empty when it cannot be resolved or is longer than the
+// 2084 characters a browser took.
+QString ResolveLink(const QString &BaseURL, const QString &Link, const QByteArray &QueryCharset = {});
 QString SiteRoot(const QString &URL);
 QString ExtractHost(const QString &URL);
 bool SameHost(const QString &URL1, const QString &URL2);
@@ -75,7 +78,8 @@ QString PunycodeEncode(const QString &Label);
 QString ExtractDomain(const QString &Host, bool Registrable);
 QString ResolveHost(const QString &Host);
 
-// The address to put on the wire: "http://" added when no scheme is given, unsafe characters
-// percent-encoded (existing escapes kept), dot segments resolved, the fragment dropped.
-// International host names are left to the transfer library.
+// The address to put on the wire: "http://" added when no scheme is given, then the URL
+// Standard's form (StandardURL: escapes kept, the rest percent-encoded, dot segments resolved,
+// the host made ASCII) without the fragment. An address the Standard fails goes as written with
+// its unsafe characters percent-encoded, so that the server's answer tells what is wrong.
 QString RequestURL(const QString &URL);

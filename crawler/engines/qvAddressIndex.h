@@ -1,10 +1,12 @@
 #pragma once
 // The address index of a crawl engine's records: each record filed under the hash of its
-// case-folded Loc and of its original address (once when both give one hash), so a look-up
-// costs the same in a crawl of ten pages and of a hundred thousand. A hash may hold several
-// records (letter case variants, a redirect target, another record's former address, two
-// addresses with one hash); a look-up checks each against the caller's rule and takes the
-// first in collection order, so the answers are those of a walk over the records.
+// Loc and of its original address (once when both give one hash), each in the URL Standard's
+// form (ComparedAddress) and case-folded, so a look-up costs the same in a crawl of ten pages
+// and of a hundred thousand, and one address written two ways ("café.html", "caf%C3%A9.html")
+// finds one record. A hash may hold several records (letter case variants, a redirect target,
+// another record's former address, two addresses with one hash); a look-up checks each against
+// the caller's rule (SameAddress) and takes the first in collection order, so the answers are
+// those of a walk over the records.
 
 #include "qvRecordIndex.h"
 
@@ -14,9 +16,24 @@
 
 namespace qvSiteMapTypes {
 
-// The hash an address is filed under; empty addresses have none. Texts equal but for letter
-// case (by Unicode case folding, so also by the ASCII rule) share it.
+// The form addresses are filed and compared in: the URL Standard's (StandardURL), so that one
+// address written two ways is one and a record stored in another form (a crawl saved before)
+// is found too, with the escapes of characters beyond ASCII read as those characters, so that
+// the letter case rules see them; a text the Standard fails stays as it is.
+QString ComparedAddress(const QString &address);
+
+// The hash an address is filed under; empty addresses have none. Addresses whose compared
+// forms are equal but for letter case (by Unicode case folding, so also by the ASCII rule)
+// share it.
 std::optional<std::size_t> AddressKey(const QString &address);
+
+// Whether address names url, whose compared form is compared, by same, the caller's letter
+// case rule: as written, or else in the compared form.
+template <typename Same>
+bool SameAddress(const QString &address, const QString &url, const QString &compared, Same &&same)
+{
+    return same(address, url) || (!address.isEmpty() && same(ComparedAddress(address), compared));
+}
 
 template <class TItem>
 class TAddressIndex {

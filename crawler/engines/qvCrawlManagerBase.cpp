@@ -3,6 +3,7 @@
 #include "qvSiteCheckerTypes.h"
 
 #include "web/ThisAndThatURL.h"
+#include "web/qvStandardURL.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -43,7 +44,8 @@ TCrawlManagerBase::~TCrawlManagerBase() = default;
 
 QString TCrawlManagerBase::CanonicalBaseURL(const QString &url)
 {
-    return CanonicalizeURL(url, ICU_DECODE | ICU_NO_ENCODE);
+    const QString standard = StandardURL(url);
+    return standard.isEmpty() ? CanonicalizeURL(url, ICU_NO_ENCODE) : standard;
 }
 
 void TCrawlManagerBase::SetBaseURL(const QString &value)

@@ -227,7 +227,9 @@ public:
     // domain follows ScanSubDomains whenever either changes.
     QString GetBaseURL() const { return FBaseURL; }
     void SetBaseURL(const QString &value);
-    // The form SetBaseURL keeps of an address.
+    // The form the crawl keeps of an address, SetBaseURL's and every record's: the URL
+    // Standard's (StandardURL), so that one address written two ways is one; an address the
+    // Standard fails canonicalised as written.
     static QString CanonicalBaseURL(const QString &url);
     // Whether url is BaseURL, however either was written ("http://a.test" is "http://a.test/").
     bool IsBaseURL(const QString &url) const { return CanonicalBaseURL(url) == FBaseURL; }

@@ -388,8 +388,11 @@ int TXMLUrlItems::IndexOfURL(const QString &url) const
 
 TXMLUrlItem *TXMLUrlItems::FindItemByURL(const QString &url) const
 {
+    using qvSiteMapTypes::SameAddress;
+    const QString compared = qvSiteMapTypes::ComparedAddress(url);
+    const auto same = [](const QString &a, const QString &b) { return ::SameTextAscii(a, b); };
     const auto matches = [&](const TXMLUrlItem *item) {
-        return ::SameTextAscii(item->Loc, url) || ::SameTextAscii(item->FOriginalURL, url);
+        return SameAddress(item->Loc, url, compared, same) || SameAddress(item->FOriginalURL, url, compared, same);
     };
     if (url.isEmpty()) {
         for (TXMLUrlItem *item : *this)

@@ -5,6 +5,7 @@
 
 #include "app/qvUtilsSystem.h"
 #include "web/ThisAndThatHttp.h"
+#include "web/ThisAndThatURL.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -106,16 +107,22 @@ QString NormalizeFolder(const QString &AFolder, const QString &ASeparator)
 
 bool IsURLAllowed(const QString &AURL, const QStringList &ATextToSkip, const QStringList &AFolderToSkip)
 {
+    // A crawl's addresses are percent-encoded; the user writes a text or folder to skip as he
+    // reads it ("/café/"): both forms are searched.
+    if (ATextToSkip.isEmpty() && AFolderToSkip.isEmpty())
+        return true;
+    const QString readable = CanonicalizeURL(AURL, ICU_DECODE | ICU_NO_ENCODE | ICU_NO_META);
+    const auto holds = [&](const QString &text) { return AURL.contains(text) || readable.contains(text); };
     for (const QString &text : ATextToSkip) {
         const QString t = text.trimmed();
-        if (!t.isEmpty() && AURL.contains(t))
+        if (!t.isEmpty() && holds(t))
             return false;
     }
     for (const QString &folder : AFolderToSkip) {
         const QString slashed = NormalizeFolder(folder, QStringLiteral("/"));
         if (slashed.isEmpty())
             continue;
-        if (AURL.contains(slashed) || AURL.contains(NormalizeFolder(folder, QStringLiteral("\\"))))
+        if (holds(slashed) || holds(NormalizeFolder(folder, QStringLiteral("\\"))))
             return false;
     }
     return true;

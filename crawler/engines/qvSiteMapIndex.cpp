@@ -84,10 +84,11 @@ void TXMLUrlItems::Refile(TXMLUrlItem *item, const QString &from, const QString 
 
 TXMLUrlItem *TXMLUrlItems::FirstMatch(const QString &url, TMatch rule) const
 {
-    const auto matches = [&](const QString &address) {
-        return rule == TMatch::Ascii ? ::SameTextAscii(address, url)
-                                     : address.compare(url, Qt::CaseInsensitive) == 0;
+    const auto same = [rule](const QString &a, const QString &b) {
+        return rule == TMatch::Ascii ? ::SameTextAscii(a, b) : a.compare(b, Qt::CaseInsensitive) == 0;
     };
+    const QString compared = ComparedAddress(url);
+    const auto matches = [&](const QString &address) { return SameAddress(address, url, compared, same); };
     if (url.isEmpty()) {
         for (TXMLUrlItem *item : *this)
             if (item->Loc.isEmpty() || item->FOriginalURL.isEmpty())

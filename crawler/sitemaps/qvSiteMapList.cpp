@@ -48,9 +48,7 @@ QList<const TXMLUrlItem *> OutputRecords(const TCrawlTreeModel &tree, TOutputOrd
 
 bool BelongsToProject(const TLinkCheckManager &manager, const QString &projectURL)
 {
-    // The manager keeps its base address in canonical form; compare like with like.
-    return manager.GetXMLUrlItems()->Count() > 0
-           && manager.GetBaseURL() == CanonicalizeURL(projectURL, ICU_DECODE | ICU_NO_ENCODE);
+    return manager.GetXMLUrlItems()->Count() > 0 && manager.IsBaseURL(projectURL);
 }
 
 } // namespace qvSiteMapList

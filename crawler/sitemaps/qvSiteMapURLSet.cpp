@@ -295,7 +295,7 @@ int ImportSitemap(TLinkCheckManager &manager, const QString &fileName)
     TCrawlTreeModel *tree = manager.VirtualTree();
     int added = 0;
     for (const std::unique_ptr<IXMLUrl> &entry : urlset->Urls()) {
-        const QString address = CanonicalizeURL(entry->GetLoc().trimmed(), ICU_NO_ENCODE);
+        const QString address = TLinkCheckManager::CanonicalBaseURL(entry->GetLoc().trimmed());
         if (address.isEmpty() || manager.IndexOfURL(address) >= 0)
             continue;
         TTreeNode *node = nullptr;

@@ -46,7 +46,7 @@ bool TfrmSiteMap::AddURL(const QString &address)
 {
     if (!IsWebURL(address))
         return false;
-    const QString canonical = CanonicalizeURL(address.trimmed(), ICU_NO_ENCODE);
+    const QString canonical = TLinkCheckManager::CanonicalBaseURL(address.trimmed());
     if (FManager->IndexOfURL(canonical) >= 0)
         return false;
     TTreeNode *node = FTree->AddChild(nullptr, true);

@@ -11,13 +11,14 @@
 
 namespace qvWebRobot {
 
-bool FetchRobotCopy(const QString &address, const QString &userAgent, QString &text, int &status, QString &statusText)
+bool FetchRobotCopy(const QString &address, const QString &userAgent, QString &text, int &status, QString &statusText,
+                    QByteArray *charset)
 {
     QByteArray data;
     QString contentType;
     if (!HttpGetPage(address, data, contentType, status, statusText, userAgent, TFileURLs::Read))
         return false;
-    text = DecodeHTML(data, contentType.toLatin1());
+    text = DecodeHTML(data, contentType.toLatin1(), charset);
     return true;
 }
 
@@ -155,7 +156,7 @@ QString LinksReport(const TRobotPage &page, const QString &pageURL)
                       QStringLiteral("</tr></thead>"),
                       QStringLiteral("<tbody>")};
     for (const TRobotLink &link : page.Links) {
-        const QString address = CombineURLRaw(pageURL, link.Href);
+        const QString address = ResolveLink(pageURL, link.Href, page.Charset);
         lines << QStringLiteral("<tr>")
               << (IsSafeReportLink(link.Href, address)
                       ? QStringLiteral("<td><a href=\"%1\" target=\"_blank\">%2</a></td>")

@@ -26,9 +26,11 @@ struct TRobotLink {
 };
 
 // The robot's copy of a page: fetched with the robot's agent (a local file is read too) and
-// decoded once, as a browser decodes it (the charset of the answer's Content-Type first). False
-// when it could not be fetched, with the status and its text.
-bool FetchRobotCopy(const QString &address, const QString &userAgent, QString &text, int &status, QString &statusText);
+// decoded once, as a browser decodes it (the charset of the answer's Content-Type first), the
+// set's name in charset when given. False when it could not be fetched, with the status and
+// its text.
+bool FetchRobotCopy(const QString &address, const QString &userAgent, QString &text, int &status, QString &statusText,
+                    QByteArray *charset = nullptr);
 
 // What the reports read of the robot's copy of a page.
 struct TRobotPage {
@@ -37,6 +39,7 @@ struct TRobotPage {
     QString Keywords;
     QString BodyText;
     QList<TRobotLink> Links;
+    QByteArray Charset; // the page's character set: its links' queries are written in it
 };
 
 // Words of a text: cut at line breaks and the cloud's separator characters, trimmed.
@@ -52,7 +55,7 @@ QList<TCloudWord> KeywordWeights(const TRobotPage &page, const std::function<boo
 
 QString ContentReport(const TRobotPage &page);
 QString KeywordsReport(const TRobotPage &page, const std::function<bool(const QString &)> &isStopWord);
-// Link addresses are made absolute against pageURL.
+// Link addresses are made absolute against pageURL as a browser makes them (ResolveLink).
 QString LinksReport(const TRobotPage &page, const QString &pageURL);
 // Whether the links report makes a link of href (resolved to address): web addresses and
 // addresses relative to the page are links; "javascript:", "data:", "vbscript:", "file:" and

@@ -276,6 +276,7 @@ void TfrmWebRobotView::CloseProject()
     FreeReportBrowsers();
     meFile->clear();
     FPageText.clear();
+    FPageCharset.clear();
     cbURL->clear();
     PageControl->setCurrentIndex(0);
 }

@@ -83,6 +83,7 @@ private:
     QPointer<TQVProject> FProject;
     QWidget *FReportPanes[3] = {}; // the report tabs, holding their browser once made
     QString FPageText;        // the robot's copy of the last page, decoded
+    QByteArray FPageCharset;  // the character set it was decoded with
     int FStatus = 0;
     QString FStatusText;
     bool FLoading = false;    // wbSource is loading

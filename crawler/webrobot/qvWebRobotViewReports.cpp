@@ -83,8 +83,10 @@ void TfrmWebRobotView::FetchAsRobot()
 {
     FFetching = true;
     QString text;
-    if (FetchRobotCopy(cbURL->currentText(), EffectiveUserAgent(), text, FStatus, FStatusText)) {
+    QByteArray charset;
+    if (FetchRobotCopy(cbURL->currentText(), EffectiveUserAgent(), text, FStatus, FStatusText, &charset)) {
         FPageText = text;
+        FPageCharset = charset;
         LoadHTMLIntoBrowser2(wbWorking, FPageText);
         meFile->setText(FPageText);
     }
@@ -104,6 +106,7 @@ TRobotPage TfrmWebRobotView::ReadRobotPage()
     page.Description = map.value(QStringLiteral("description")).toString();
     page.Keywords = map.value(QStringLiteral("keywords")).toString();
     page.BodyText = map.value(QStringLiteral("body")).toString();
+    page.Charset = FPageCharset;
     for (const QVariant &item : map.value(QStringLiteral("links")).toList()) {
         const QVariantMap link = item.toMap();
         page.Links.append({link.value(QStringLiteral("href")).toString(), link.value(QStringLiteral("text")).toString(),

@@ -75,8 +75,9 @@ TEST(SiteCheckerInProgram, NavigationReachesTheFourTools)
 }
 
 // Catches "Upload all" of the program's Code Shrinker writing a crawled page over another
-// page's real file in the project's folder: the dot-segment address over "mini/sub/dot.html",
-// the escaped "/" over the real "a%2Fb.html" (the file of "/a%252Fb.html").
+// page's real file in the project's folder: the page of a dot-segment link over
+// "mini/sub/dot.html" (the link names "/mini/dot.html"), the escaped "/" over the real
+// "a%2Fb.html" (the file of "/a%252Fb.html").
 TEST(SiteCheckerInProgram, UploadAllWritesEachCrawledPageOnlyToItsOwnFile)
 {
     qv::test::FakeHttpServer site;
@@ -123,7 +124,7 @@ TEST(SiteCheckerInProgram, UploadAllWritesEachCrawledPageOnlyToItsOwnFile)
     const auto content = [&](const QString &name) { return qv::test::ReadBytes(folder.filePath(name)); };
     EXPECT_TRUE(content("index.html").contains("/mini/sub/%2E%2E/dot.html")) << content("index.html").constData();
     EXPECT_TRUE(content("a%2Fb.html").contains("page /a%252Fb.html")) << content("a%2Fb.html").constData();
-    EXPECT_TRUE(content("mini/dot.html").contains("page /mini/sub/%2E%2E/dot.html")) << content("mini/dot.html").constData();
+    EXPECT_TRUE(content("mini/dot.html").contains("page /mini/dot.html")) << content("mini/dot.html").constData();
     EXPECT_EQ(content("mini/sub/dot.html"), "real");
     QStringList files;
     for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)

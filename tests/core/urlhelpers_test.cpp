@@ -4,7 +4,9 @@
 #include "QStringPrinter.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvLinkAddress.h"
+#include "web/qvStandardURL.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -261,6 +263,96 @@ TEST(URLHelpers, ResolveLinkKeepsEscapes)
                 {"?q=1", "http://h.de/dir/page.html?q=1"}});
 }
 
+// Catches one address written two ways made two addresses, and links requested otherwise than
+// the URL Standard makes them: a path's characters left as written beside their escapes
+// ("café.html", "caf%C3%A9.html"), "./" and "%2e%2e" segments kept, a port written "030201"
+// or "080" kept as written, "\" in an http link read as part of a path ("\\host:port\s\x.html"
+// asked of the page's own host), a port out of range or a host the Standard refuses taken.
+// Each expected address is the Standard's, which Chromium 156 gives as well (its href of the
+// link), but for two places where Chromium departs from the Standard, noted in the table.
+TEST(PageLinkURL, MakesTheAddressTheURLStandardMakes)
+{
+    const QString base = QStringLiteral("http://h.test/dir/page.html");
+    const struct { const char16_t *link; const char *resolved; } rows[] = {
+        {u"caf\u00E9.html", "http://h.test/dir/caf%C3%A9.html"},
+        {u"caf%C3%A9.html", "http://h.test/dir/caf%C3%A9.html"},
+        {u"./dot.html", "http://h.test/dir/dot.html"},
+        {u"http://h.test:030201/x", "http://h.test:30201/x"},
+        {u"http://h.test:080/x", "http://h.test/x"},
+        {u"http://h.test:/x", "http://h.test/x"},
+        {u"http://h.test:65536/x", ""},
+        {u"\\\\other.test:8080\\s\\dot.html", "http://other.test:8080/s/dot.html"},
+        {u"%2e%2e/up.html", "http://h.test/up.html"},
+        {u".%2E/x", "http://h.test/x"},
+        {u"%2e/x", "http://h.test/dir/x"},
+        {u"a/%2E%2e/b", "http://h.test/dir/b"},
+        {u"http://h.test/%2e%2E", "http://h.test/"},
+        {u"http://h.test/a/.", "http://h.test/a/"},
+        {u"http://a.1./x", ""},
+        {u"http://h.test:443/x", "http://h.test:443/x"},
+        {u"http://h.test/a/./b/../c", "http://h.test/a/c"},
+        {u"http://h.test/a/..%2f..%2fb", "http://h.test/a/..%2f..%2fb"},
+        {u"http://h.test/a%2fb%5c..%5cc", "http://h.test/a%2fb%5c..%5cc"},
+        {u"sub\\x.html?a\\b", "http://h.test/dir/sub/x.html?a\\b"},
+        {u"  \t/x\n.html  ", "http://h.test/x.html"},
+        {u"\u00A0x.html\u00A0", "http://h.test/dir/%C2%A0x.html%C2%A0"},
+        {u"HTTP://Other.DE/x%20y", "http://other.de/x%20y"},
+        {u"http://B\u00DCCHER.test/x", "http://xn--bcher-kva.test/x"},
+        {u"http://ex%41mple.test/", "http://example.test/"},
+        {u"http://0x7f.1/", "http://127.0.0.1/"},
+        {u"http://1.2.3/", "http://1.2.0.3/"},
+        {u"http://256.1/", ""},
+        {u"http://1.2.3.4.5/", ""},
+        {u"http://[0:0:0:0:0:0:0:1]:80/", "http://[::1]/"},
+        {u"http://[::ffff:127.0.0.1]/", "http://[::ffff:7f00:1]/"},
+        {u"http://user:p@ss@h.test/", "http://user:p%40ss@h.test/"},
+        {u"//Cdn.COM/x\\y.js", "http://cdn.com/x/y.js"},
+        {u"http:foo.html", "http://h.test/dir/foo.html"},
+        {u"https:foo.html", "https://foo.html/"},
+        {u"?q=a b'c\"<>`{}|^", "http://h.test/dir/page.html?q=a%20b%27c%22%3C%3E`{}|^"},
+        {u"#frag x\"<>`", "http://h.test/dir/page.html#frag%20x%22%3C%3E%60"},
+        // Chromium writes "|" as "%7C" here; the Standard's path percent-encode set lacks it.
+        {u"a b^|{}`\"<>.html", "http://h.test/dir/a%20b%5E|%7B%7D%60%22%3C%3E.html"},
+        // Chromium takes a blank in a host ("h%20.test"); the Standard refuses it.
+        {u"http://h .test/", ""},
+        {u"http://h.test/100%.html?%zz", "http://h.test/100%.html?%zz"},
+        {u"http://h.test/\u00E9?\u00E9#\u00E9", "http://h.test/%C3%A9?%C3%A9#%C3%A9"},
+        {u"ftp://h.test:21/x", "ftp://h.test/x"},
+        {u"https://h.test:443/", "https://h.test/"},
+        {u"file:///C:/dir/../x.html", "file:///C:/x.html"},
+        {u"file://localhost/tmp/a b.html", "file:///tmp/a%20b.html"},
+        {u"mailto:Someone@Ex.com", "mailto:Someone@Ex.com"},
+        {u"javascript:void(0)", "javascript:void(0)"},
+    };
+    for (const auto &row : rows) {
+        const QString link = QString::fromUtf16(row.link);
+        EXPECT_EQ(PageLinkURL(base, link, "UTF-8"), QString::fromUtf8(row.resolved)) << link.toStdString();
+    }
+}
+
+// Catches the short cuts for addresses already in the Standard's form and for a page's plain
+// links answering otherwise than the parser: every address and link below, made of the parts
+// that make a difference, is compared with the parser's answer (a leading blank, which the
+// parser drops, keeps the short cuts out).
+TEST(StandardURL, ShortCutsAnswerAsTheParser)
+{
+    const QStringList hosts = {"h.test", "H.test", "a.1.", "1.2.3.4", "01.2.3.4", "1.2.3", "0x7f.0.0.1", "xn--a", "h_x", "a@b"};
+    const QStringList ports = {"", ":", ":80", ":443", ":08080", ":8080", ":65536"};
+    const QStringList paths = {"", "/", "/a/./b", "/a/..", "/a/.", "/%2e/x", "/%2E%2e", "/a%2fb", "/caf%C3%A9", "/caf\u00E9",
+                               "/a b", "/a'b?c'd", "/x?q#f", "/x#f?g", "/a\\b", "/a|b^c", "/a{b}"};
+    const QStringList links = {"p.html", "a/b.html?x=1#f", "a/../b", "./p", "%2e%2e/x", "x:y", "p q", "a\\b", "p'q"};
+    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
+        for (const QString &host : hosts)
+            for (const QString &port : ports)
+                for (const QString &path : paths) {
+                    const QString url = scheme + host + port + path;
+                    const QString parsed = StandardURL(u' ' + url);
+                    EXPECT_EQ(StandardURL(url), parsed) << qPrintable(url);
+                    for (const QString &link : parsed.isEmpty() ? QStringList() : links)
+                        EXPECT_EQ(StandardURL(link, parsed), StandardURL(link, u' ' + parsed)) << qPrintable(parsed + " + " + link);
+                }
+}
+
 // Catches a resolver that takes a short cut past the base's parts: letter case of scheme and
 // host, user info and port, a base without path, with query and fragment, with backslashes,
 // without host, links that name another host or scheme, dot segments, decoding and the
@@ -280,11 +372,11 @@ TEST(URLHelpers, LinksResolveAgainstEveryKindOfBase)
         {"http://h.com/a/b.html?q=1#f", "#g", "http://h.com/a/b.html?q=1#g", "http://h.com/a/b.html?q=1#g"},
         {"http://h.com/a\\b\\c.html", "d.html", "http://h.com/a/b/d.html", "http://h.com/a/b/d.html"},
         {"file:///C:/dir/x.html", "y.html", "file:///C:/dir/y.html", "file:///C:/dir/y.html"},
-        {"http:dir/x.html", "y.html", "http:dir/y.html", "http:dir/y.html"},
+        {"http:dir/x.html", "y.html", "http://dir/y.html", "http:dir/y.html"},
         {"http://h.com/a/b/", "./c/../d.html?x#y", "http://h.com/a/b/d.html?x#y", "http://h.com/a/b/d.html?x#y"},
         {"http://h.com/dir/", "..", "http://h.com/", "http://h.com/"},
         {"http://h.com/a/b", "  /x.html  ", "http://h.com/x.html", "http://h.com/x.html"},
-        {"http://\xC3\x9C" "BER.de/p", "q", "http://\xC3\xBC" "ber.de/q", "http://\xC3\xBC" "ber.de/q"},
+        {"http://\xC3\x9C" "BER.de/p", "q", "http://xn--ber-goa.de/q", "http://\xC3\xBC" "ber.de/q"},
         {"http://h.com/", "MAILTO:Someone@Ex.com", "mailto:Someone@Ex.com", "mailto:Someone@Ex.com"},
         {"http://h.com/", "//Cdn.COM/x\\y.js", "http://cdn.com/x/y.js", "http://cdn.com/x/y.js"},
         {"https://h.com/", "HTTPS://Other.COM", "https://other.com/", "https://other.com/"},

@@ -6,6 +6,7 @@
 #include "web/ThisAndThatText.h"
 #include "web/ThisAndThatURL.h"
 #include "web/qvLinkAddress.h"
+#include "web/qvStandardURL.h"
 #include "web/intetimes.h"
 
 #include <cstdint>
@@ -41,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)RequestURL(url);
     (void)PageLinkURL(base, url, "Shift_JIS");
     (void)QueryInCharset(url, "ISO-2022-JP");
+    // The Standard's form is a fixed point: what it wrote it reads back the same.
+    if (const QString standard = StandardURL(url, base); !standard.isEmpty())
+        Require(StandardURL(standard) == standard, "StandardURL reads back what it wrote");
 
     (void)DecodeEntities(text, true);
     (void)DecodeNumericEntities(text);

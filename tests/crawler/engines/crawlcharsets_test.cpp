@@ -1,6 +1,7 @@
 // Both crawl engines against a site whose pages are written in several character sets and link
-// to addresses beyond ASCII in their own bytes. The site answers only the addresses Chromium
-// requests for those links: anything the crawl makes otherwise is a 404 it lists as broken.
+// to addresses beyond ASCII in their own bytes, and against a site that links to each of its
+// pages written two ways. The sites answer only the addresses Chromium requests for those
+// links: anything the crawl makes otherwise is a 404 it lists as broken.
 
 #include "EncodedPages.h"
 #include "EventWait.h"
@@ -9,6 +10,7 @@
 
 #include "engines/qvLinkCheckManager.h"
 #include "engines/qvSiteCheckerTypesManager.h"
+#include "sitemaps/qvSiteMapURLSet.h"
 
 #include "app/qvOptions.h"
 #include "app/qvUtilsFolders.h"
@@ -69,6 +71,18 @@ std::map<std::string, std::pair<std::string, std::string>> SitePages()
     };
 }
 
+// Crawls the whole site with manager on its engine; false when the crawl did not end.
+template <typename TManager, typename TEngine>
+bool CrawlSite(const FakeHttpServer &site, TManager &manager, TEngine &engine)
+{
+    manager.SetEngine(&engine);
+    manager.SetBaseURL(site.url());
+    manager.Start();
+    const bool ended = WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; });
+    QCoreApplication::processEvents();
+    return ended;
+}
+
 class CrawlCharsets : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,18 +99,6 @@ protected:
             res.set_content(page->second.first, page->second.second);
         });
         site.Start();
-    }
-
-    // Crawls the whole site with manager on its engine; false when the crawl did not end.
-    template <typename TManager, typename TEngine>
-    bool CrawlSite(TManager &manager, TEngine &engine)
-    {
-        manager.SetEngine(&engine);
-        manager.SetBaseURL(site.url());
-        manager.Start();
-        const bool ended = WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; });
-        QCoreApplication::processEvents();
-        return ended;
     }
 
     // Every address of the site was asked for as Chromium asks for it, and nothing else; none
@@ -139,7 +141,7 @@ TEST_F(CrawlCharsets, GeneralEngineRequestsWhatChromiumRequests)
     qvSiteMapTypes::TPageEngine engine;
     engine.SetSlotHoldMs(10);
     qvSiteMapTypes::TLinkCheckManager manager;
-    ASSERT_TRUE(CrawlSite(manager, engine));
+    ASSERT_TRUE(CrawlSite(site, manager, engine));
     ExpectTheSiteReadAsChromiumReadsIt(manager);
 }
 
@@ -148,9 +150,116 @@ TEST_F(CrawlCharsets, SiteCheckEngineRequestsWhatChromiumRequests)
 {
     qvSiteCheckerTypes::TSiteCheckEngine engine;
     qvSiteCheckerTypes::TSiteCheckManager manager;
-    ASSERT_TRUE(CrawlSite(manager, engine));
+    ASSERT_TRUE(CrawlSite(site, manager, engine));
     ExpectTheSiteReadAsChromiumReadsIt(manager);
     const qvSiteCheckerTypes::TXMLUrlItem *unicode = manager.FindItemByURL(site.url(QStringLiteral("/unicode.html")));
     ASSERT_TRUE(unicode);
     EXPECT_EQ(unicode->Links, QStringList{QString::fromUtf16(u"[gr\u00FCn.html] - g")});
+}
+
+namespace {
+
+// The pages of a site whose start page links to each of them written two ways (a port written
+// with a leading zero, "\\" for "/", "%2e%2e" for ".."), by the request target Chromium sends.
+std::map<std::string, std::string> TwoWaysPages(int port)
+{
+    const std::string written = std::to_string(port);
+    const std::string plain = "<html><body>found</body></html>";
+    return {
+        {"/",
+         "<html><head><meta charset=\"utf-8\"><title>Two ways</title></head><body>"
+         "<a href=\"caf\xC3\xA9.html\">1</a> <a href=\"caf%C3%A9.html\">2</a> "
+         "<a href=\"dot.html\">3</a> <a href=\"./dot.html\">4</a> "
+         "<a href=\"port.html\">5</a> <a href=\"http://127.0.0.1:0" + written + "/port.html\">6</a> "
+         "<a href=\"s/dot.html\">7</a> <a href=\"\\\\127.0.0.1:" + written + "\\s\\dot.html\">8</a> "
+         "<a href=\"s/index.html\">9</a></body></html>"},
+        {"/s/index.html",
+         "<html><body><a href=\"../up.html\">1</a> <a href=\"%2e%2e/up.html\">2</a> <a href=\".%2E/up.html\">3</a>"
+         "</body></html>"},
+        {"/caf%C3%A9.html", plain},
+        {"/dot.html", plain},
+        {"/port.html", plain},
+        {"/s/dot.html", plain},
+        {"/up.html", plain},
+    };
+}
+
+class CrawlAddressesWrittenTwoWays : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramSettings();
+        InitSharedFolders();
+        site.server().set_keep_alive_max_count(1);
+        site.Start();
+        site.server().Get(".*", [pages = TwoWaysPages(site.port())](const httplib::Request &req, httplib::Response &res) {
+            const auto page = pages.find(req.target);
+            if (page == pages.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(page->second, "text/html");
+        });
+    }
+
+    // One record and one request for each page, every page found, asked for as Chromium asks
+    // for it and listed in that form, whichever way a link wrote it.
+    template <typename TManager>
+    void ExpectOneRecordAndOneRequestEach(TManager &manager)
+    {
+        std::map<std::string, int> requested;
+        for (const auto &request : site.requests())
+            ++requested[request.target];
+        std::map<std::string, int> once;
+        QStringList addresses;
+        for (const auto &[target, page] : TwoWaysPages(site.port())) {
+            once[target] = 1;
+            addresses << site.url(QString::fromStdString(target));
+        }
+        EXPECT_EQ(requested, once);
+        QStringList locs;
+        for (const auto *record : *manager.GetXMLUrlItems()) {
+            locs << record->Loc;
+            EXPECT_EQ(record->StatusCode, 200) << qPrintable(record->Loc);
+        }
+        locs.sort();
+        addresses.sort();
+        EXPECT_EQ(locs, addresses);
+        EXPECT_EQ(manager.FindItemByURL(site.url(QString::fromUtf16(u"/caf\u00E9.html"))),
+                  manager.FindItemByURL(site.url(QStringLiteral("/caf%C3%A9.html"))));
+        manager.PrepareStatistics();
+        EXPECT_EQ(manager.BrokenLinks().Count(), 0);
+    }
+
+    FakeHttpServer site;
+};
+
+} // namespace
+
+// Catches one address written two ways crawled as two: "café.html" beside "caf%C3%A9.html",
+// "./dot.html" beside "dot.html", a port written "0<port>" beside the port: two rows, two
+// requests and two sitemap entries; "\\host:port\s\dot.html" asked of the page's own host as
+// "//host:port/s/dot.html" and "%2e%2e/up.html" asked as written, both listed broken.
+TEST_F(CrawlAddressesWrittenTwoWays, GeneralEngineMakesOneRecordEach)
+{
+    qvSiteMapTypes::TPageEngine engine;
+    engine.SetSlotHoldMs(10);
+    qvSiteMapTypes::TLinkCheckManager manager;
+    ASSERT_TRUE(CrawlSite(site, manager, engine));
+    ExpectOneRecordAndOneRequestEach(manager);
+    QList<const qvSiteMapTypes::TXMLUrlItem *> records;
+    for (const auto *record : *manager.GetXMLUrlItems())
+        records << record;
+    const QString sitemap = QString::fromUtf8(qvSiteMapURLSet::SitemapXml(records));
+    EXPECT_EQ(sitemap.count(QStringLiteral("<loc>")), int(TwoWaysPages(site.port()).size()));
+    EXPECT_EQ(sitemap.count(QStringLiteral("<loc>%1</loc>").arg(site.url(QStringLiteral("/caf%C3%A9.html")))), 1);
+}
+
+// The same through the site check engine.
+TEST_F(CrawlAddressesWrittenTwoWays, SiteCheckEngineMakesOneRecordEach)
+{
+    qvSiteCheckerTypes::TSiteCheckEngine engine;
+    qvSiteCheckerTypes::TSiteCheckManager manager;
+    ASSERT_TRUE(CrawlSite(site, manager, engine));
+    ExpectOneRecordAndOneRequestEach(manager);
 }

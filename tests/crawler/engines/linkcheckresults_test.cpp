@@ -15,20 +15,25 @@ using namespace qvSiteMapTypes;
 
 namespace {
 
-// The rule as a walk over the records: what the index must answer.
+// The rule as a walk over the records: what the index must answer. Addresses equal as written
+// or in the form addresses are compared in (ComparedAddress).
 int WalkIndexOf(const TXMLUrlItems &items, const QString &url, bool asciiRule)
 {
     const QString wanted = asciiRule ? url.trimmed() : url;
     const auto lower = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
-    const auto same = [&](const QString &address) {
+    const auto sameText = [&](const QString &address, const QString &text) {
         if (!asciiRule)
-            return address.compare(wanted, Qt::CaseInsensitive) == 0;
-        if (address.size() != wanted.size())
+            return address.compare(text, Qt::CaseInsensitive) == 0;
+        if (address.size() != text.size())
             return false;
         for (qsizetype i = 0; i < address.size(); ++i)
-            if (lower(address[i]) != lower(wanted[i]))
+            if (lower(address[i]) != lower(text[i]))
                 return false;
         return true;
+    };
+    const auto same = [&](const QString &address) {
+        return sameText(address, wanted)
+               || (!address.isEmpty() && sameText(ComparedAddress(address), ComparedAddress(wanted)));
     };
     for (int i = 0; i < items.Count(); ++i)
         if (same(items.GetItem(i)->Loc) || same(items.GetItem(i)->FOriginalURL))
@@ -66,7 +71,9 @@ TEST(LinkCheckIndex, AnswersAsTheWalkOverTheRecords)
                                  QStringLiteral("http://a.test/STRASSE"), QStringLiteral("http://a.test/straße"),
                                  QStringLiteral("http://a.test/ärger"), QStringLiteral("http://a.test/ÄRGER"),
                                  QStringLiteral("http://a.test/moved.html"), QStringLiteral("http://a.test/final.html"),
-                                 QStringLiteral("http://a.test/x"), QStringLiteral("http://a.test/none"), QString()};
+                                 QStringLiteral("http://a.test/x"), QStringLiteral("http://a.test/none"), QString(),
+                                 QStringLiteral("http://a.test/stra%C3%9Fe"), QStringLiteral("http://a.test/%C3%A4rger"),
+                                 QStringLiteral("HTTP://a.test:80/./x")};
     const auto check = [&](const TLinkCheckManager &m, const char *when) {
         SCOPED_TRACE(when);
         for (const QString &query : queries) {

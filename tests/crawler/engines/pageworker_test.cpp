@@ -7,6 +7,7 @@
 #include "LoopbackListener.h"
 #include "QStringPrinter.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include "engines/qvSiteMapWorker.h"
 #include "html/HTMLTree.h"
@@ -754,7 +755,8 @@ TEST(PageWorkerLocal, FilesAreReadOnlyWithAPageExtension)
 }
 
 // Catches a UTF-16 page read as its bytes: taken for no HTML (its "<html" is two bytes a letter),
-// its title lost, and its compacted copy cut out of step (a blank taken out of a character).
+// its title lost, and its compacted copy cut out of step (a blank taken out of a character);
+// and the file its link names (in the URL Standard's form, "gr%C3%BCn.html") not found.
 TEST(PageWorkerLocal, UnicodeFilesAreReadAsTheirCharacters)
 {
     InitSharedFolders();
@@ -770,7 +772,10 @@ TEST(PageWorkerLocal, UnicodeFilesAreReadAsTheirCharacters)
     const TPageResult r = Fetch(settings);
     EXPECT_EQ(r.ContentType, QStringLiteral("text/html"));
     EXPECT_EQ(r.Title, QString::fromUtf16(u"Gr\u00FC\u00DFe"));
-    EXPECT_EQ(OutLinkURLs(r), QStringList{QStringLiteral("file://") + dir.filePath(QString::fromUtf16(u"gr\u00FCn.html"))});
+    const QString linked = QStringLiteral("file://") + dir.filePath(QStringLiteral("gr%C3%BCn.html"));
+    EXPECT_EQ(OutLinkURLs(r), QStringList{linked});
+    ASSERT_TRUE(qv::test::WriteBytes(dir.filePath(QString::fromUtf16(u"gr\u00FCn.html")), "<html><title>g</title></html>"));
+    EXPECT_EQ(Fetch(PageAt(linked)).StatusCode, 200);
     QFile compacted(r.CompressedFileName);
     ASSERT_TRUE(compacted.open(QIODevice::ReadOnly)) << r.CompressedFileName.toStdString();
     EXPECT_EQ(compacted.readAll(), qv::test::charsets::UTF16(u"<html><title>Gr\u00FC\u00DFe</title> <a href=\"gr\u00FCn.html\">g</a></html>"));

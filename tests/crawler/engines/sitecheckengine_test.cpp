@@ -449,7 +449,8 @@ TEST(SiteCheckManagerRecords, NewNodeReusesARecord)
 
 namespace {
 
-// The first record whose Loc or original address equals url by the ASCII rule, by a walk.
+// The first record whose Loc or original address equals url by the ASCII rule, as written or in
+// the form addresses are compared in (ComparedAddress), by a walk.
 int WalkIndexOf(const TXMLUrlItems &items, const QString &url)
 {
     const auto same = [](const QString &a, const QString &b) {
@@ -462,8 +463,12 @@ int WalkIndexOf(const TXMLUrlItems &items, const QString &url)
         }
         return true;
     };
+    const auto sameAddress = [&](const QString &address) {
+        return same(address, url)
+               || (!address.isEmpty() && same(qvSiteMapTypes::ComparedAddress(address), qvSiteMapTypes::ComparedAddress(url)));
+    };
     for (int i = 0; i < items.Count(); ++i)
-        if (same(items.GetItem(i)->Loc, url) || same(items.GetItem(i)->FOriginalURL, url))
+        if (sameAddress(items.GetItem(i)->Loc) || sameAddress(items.GetItem(i)->FOriginalURL))
             return i;
     return -1;
 }
@@ -493,7 +498,9 @@ TEST(SiteCheckManagerRecords, AddressLookUpAnswersAsTheWalk)
     QStringList queries = {QStringLiteral("http://a.test/page.html"), QStringLiteral("http://A.TEST/PAGE.html"),
                            QStringLiteral(" http://a.test/page.html"), QStringLiteral("http://a.test/STRASSE"),
                            QString::fromUtf8("http://a.test/straße"), QString::fromUtf8("http://a.test/ärger"),
-                           QString::fromUtf8("http://a.test/ÄRGER"), QStringLiteral("http://a.test/none"), QString()};
+                           QString::fromUtf8("http://a.test/ÄRGER"), QStringLiteral("http://a.test/none"), QString(),
+                           QStringLiteral("http://a.test/Stra%C3%9Fe"), QStringLiteral("http://a.test/%C3%A4rger"),
+                           QStringLiteral("http://a.test/x/../Page.html")};
     for (int i = 0; i < 1010; i += 7)
         queries << page(i);
     const auto check = [&](const TSiteCheckManager &m, const char *when) {

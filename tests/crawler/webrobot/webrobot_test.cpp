@@ -106,6 +106,28 @@ TEST(WebRobotReports, PageTextsAreEscapedAndLinksAbsolute)
     EXPECT_TRUE(links.startsWith(QStringLiteral("<h5>Outbound Links</h5>")));
 }
 
+// Catches the report's addresses made otherwise than the crawl and a browser make them: a
+// path's characters left as written ("café.html" beside the crawl's "caf%C3%A9.html"),
+// "%2e%2e" kept, "\\host:port\s\x.html" read as a path of the page's own host, a query in
+// UTF-8 where the page is written in windows-1251.
+TEST(WebRobotReports, LinksAreListedAsTheURLStandardMakesThem)
+{
+    TRobotPage page;
+    page.Charset = "windows-1251";
+    const std::pair<const char16_t *, const char *> cases[] = {
+        {u"caf\u00E9.html", "http://site.test/dir/caf%C3%A9.html"},
+        {u"%2e%2e/up.html", "http://site.test/up.html"},
+        {u"\\\\other.test:08080\\s\\x.html", "http://other.test:8080/s/x.html"},
+        {u"q.html?q=\u043F", "http://site.test/dir/q.html?q=%EF"},
+    };
+    for (const auto &[href, address] : cases)
+        page.Links.append({QString::fromUtf16(href), QStringLiteral("t"), QString()});
+    const QString report = LinksReport(page, QStringLiteral("http://site.test/dir/page.html"));
+    for (const auto &[href, address] : cases)
+        EXPECT_TRUE(report.contains(QStringLiteral("<a href=\"%1\" target=\"_blank\">%1</a>").arg(QString::fromLatin1(address))))
+            << address << "\n" << report.toStdString();
+}
+
 // Catches links of a page that the report makes clickable although they would run a script or
 // open a local file in the report's browser.
 TEST(WebRobotReports, OnlyWebAndRelativeAddressesAreLinks)
@@ -123,7 +145,7 @@ TEST(WebRobotReports, OnlyWebAndRelativeAddressesAreLinks)
     const int anchors = int(report.count(QStringLiteral("<a href=")));
     EXPECT_EQ(anchors, 4) << report.toStdString();
     for (const auto &[href, linked] : cases) {
-        const QString address = CombineURLRaw(QStringLiteral("http://site.test/dir/page.html"), QString::fromLatin1(href));
+        const QString address = ResolveLink(QStringLiteral("http://site.test/dir/page.html"), QString::fromLatin1(href));
         EXPECT_EQ(IsSafeReportLink(QString::fromLatin1(href), address), linked) << href;
     }
     EXPECT_FALSE(report.contains(QStringLiteral("href=\"javascript"), Qt::CaseInsensitive));

@@ -1825,6 +1825,21 @@ TEST_F(HTMLEditorWindow, BrokenLinksBeyondASCIIAreFound)
     }
 }
 
+// Catches a broken link missed because the page writes it otherwise than the crawl lists it:
+// "%2e%2e/up.html" for ".../up.html", "\\\\site.test:080\\s\\x.html" for "http://site.test/s/x.html",
+// "café.html" for ".../caf%C3%A9.html".
+TEST_F(HTMLEditorWindow, BrokenLinksWrittenAnotherWayAreFound)
+{
+    TfrmHTMLEditor form;
+    form.InitializeFile(File(QStringLiteral("page.html"), "<meta charset=\"utf-8\">\n<a href=\"%2e%2e/up.html\">u</a>\n"
+                                                          "<a href=\"\\\\site.test:080\\s\\x.html\">x</a>\n"
+                                                          "<a href=\"caf\xC3\xA9.html\">c</a>\n"));
+    form.FBaseURL = "http://site.test/dir/page.html";
+    form.FExtraData = "http://site.test/up.html\r\nhttp://site.test/s/x.html\r\nhttp://site.test/dir/caf%C3%A9.html";
+    form.SetMode(16);
+    EXPECT_EQ(form.lvLinks->model()->rowCount(), 3);
+}
+
 // Catches heading, link and ALT texts shown with references left as written or an address's
 // decoding ("+" as a blank, "%41" as "A").
 TEST_F(HTMLEditorWindow, ToolListsShowTextsAsABrowserDoes)
