@@ -43,7 +43,7 @@ QString StrayPattern(const QString &text, const TStrayBytes &strays)
         if (c == QChar::ReplacementCharacter)
             pattern += anyStray;
         else if (c.unicode() < 0x80 && !c.isLetterOrNumber())
-            pattern += QString{u'\\', c};
+            pattern.append(u'\\').append(c);
         else
             pattern += c;
     }

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -1510,6 +1511,66 @@ TEST_F(HTMLEditorWindow, StrayBytesShowAsReplacementCharactersWherever)
     form.meFile->selectAll();
     form.meFile->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"<i>\uE000</i>\n"));
+}
+
+// The find or replace dialog the action shows.
+QDialog *ShownSearchDialog(TfrmHTMLEditor &form, const char *action)
+{
+    form.Action(QString::fromLatin1(action))->trigger();
+    for (QDialog *dialog : form.findChildren<QDialog *>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Replace All in the replace dialog, its message answered; the message's text.
+QString ReplaceAllInDialog(TfrmHTMLEditor &form, const QString &find, const QString &with)
+{
+    QDialog *replace = ShownSearchDialog(form, "acReplace");
+    const QList<QLineEdit *> fields = replace ? replace->findChildren<QLineEdit *>() : QList<QLineEdit *>();
+    if (fields.size() != 2)
+        return QStringLiteral("no replace dialog");
+    fields[0]->setText(find);
+    fields[1]->setText(with);
+    const MessageAnswer replaced(QMessageBox::Ok);
+    for (QPushButton *button : replace->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Replace All"))
+            button->click();
+    replace->hide();
+    return replaced.text;
+}
+
+// Catches a U+FFFD searched for beside a blank or a mark ("C \uFFFD", " \uFFFD", "\uFFFD<") that
+// found nothing where "n\uFFFD" found the stray byte, in Find and in Replace All alike.
+TEST_F(HTMLEditorWindow, AReplacementCharacterBesideBlanksAndMarksFindsTheStrayByte)
+{
+    const QByteArray original = kStrayHead + kStrayLines + "</body></html>\n";
+    const QString path = File("page.html", original);
+    TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+    QDialog *find = ShownSearchDialog(form, "acFind");
+    ASSERT_TRUE(find);
+    const struct {
+        const char16_t *text;
+        int line; // where it is found first
+    } finds[] = {{u"n\uFFFD", 1}, {u"C \uFFFD", 7}, {u" \uFFFD", 5}, {u"\uFFFD</p>", 5}, {u"f\uFFFD M", 1}};
+    for (const auto &f : finds) {
+        const QString text = QString::fromUtf16(f.text);
+        SCOPED_TRACE(text.toStdString());
+        find->findChild<QLineEdit *>()->setText(text);
+        form.meFile->setCursorPosition(0, 0);
+        form.Action(QStringLiteral("acFindNext"))->trigger();
+        int line = -1, index = -1;
+        form.meFile->getCursorPosition(&line, &index);
+        EXPECT_EQ(line, f.line);
+        EXPECT_EQ(form.FEncoding.Strays.Shown(form.meFile->selectedText()), text);
+    }
+    find->hide();
+
+    EXPECT_EQ(ReplaceAllInDialog(form, QString::fromUtf16(u" \uFFFD<"), QStringLiteral("<")),
+              QString::fromUtf16(u"3 occurences of  \uFFFD< replaced."));
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(path), QByteArray(original).replace(" \xFC<", "<").replace(" \xF6<", "<").replace(" \xE4<", "<"));
 }
 
 // Catches a Return on the HTML tab of a CRLF page inserting a lone LF, and line breaks pasted
