@@ -1,5 +1,8 @@
 #include "qvPageSourceEdit.h"
 
+#include <QGuiApplication>
+#include <QMimeData>
+
 namespace qv {
 
 namespace {
@@ -19,6 +22,7 @@ TPageSourceEdit::TPageSourceEdit(QWidget *parent) : QsciScintilla(parent)
     setUtf8(true);
     // A paste takes the line breaks of the page (Scintilla's default, said here as it is relied on).
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &TPageSourceEdit::ClipboardChanged);
 }
 
 void TPageSourceEdit::ShowPage(const QString &text, const TStrayBytes &strays)
@@ -34,6 +38,9 @@ void TPageSourceEdit::ShowStrays(const TStrayBytes &strays)
         return;
     // What this editor put out stands for the bytes of the page before.
     FPutOut.clear();
+    FOnClipboard.clear();
+    FLastPutOut = nullptr;
+    FLastPutOutOwn.clear();
     const auto represent = [this](const TStrayBytes &block, bool shown) {
         if (block.IsEmpty())
             return;
@@ -54,13 +61,35 @@ QMimeData *TPageSourceEdit::toMimeData(const QByteArray &text, bool rectangular)
 {
     const QString own = QString::fromUtf8(text);
     const QString shown = FStrays.Shown(own);
+    QMimeData *data = QsciScintilla::toMimeData(shown.toUtf8(), rectangular);
+    FLastPutOut = data;
+    FLastPutOutOwn.clear();
     if (shown != own) {
         FPutOut.removeAll(own);
         FPutOut.append(own);
         if (FPutOut.size() > kPutOutKept)
             FPutOut.removeFirst();
+        FLastPutOutOwn = own;
     }
-    return QsciScintilla::toMimeData(shown.toUtf8(), rectangular);
+    return data;
+}
+
+void TPageSourceEdit::ClipboardChanged(QClipboard::Mode mode)
+{
+    // Whether the clipboard took what this editor put out last; its data is not asked for, as an
+    // owner that never answers would hold the window.
+    if (mode == QClipboard::Clipboard && FLastPutOut && QGuiApplication::clipboard()->mimeData(mode) == FLastPutOut)
+        FOnClipboard = FLastPutOutOwn;
+}
+
+QString TPageSourceEdit::OwnText(const QString &shown) const
+{
+    for (auto own = FPutOut.crbegin(); own != FPutOut.crend(); ++own)
+        if (FStrays.Shown(*own) == shown)
+            return *own;
+    if (!FOnClipboard.isEmpty() && FStrays.Shown(FOnClipboard) == shown)
+        return FOnClipboard;
+    return {};
 }
 
 QByteArray TPageSourceEdit::fromMimeData(const QMimeData *source, bool &rectangular) const
@@ -69,9 +98,8 @@ QByteArray TPageSourceEdit::fromMimeData(const QMimeData *source, bool &rectangu
     if (FStrays.IsEmpty())
         return pasted;
     const QString text = QString::fromUtf8(pasted);
-    for (auto own = FPutOut.crbegin(); own != FPutOut.crend(); ++own)
-        if (FStrays.Shown(*own) == text)
-            return own->toUtf8();
+    if (const QString own = OwnText(text); !own.isNull())
+        return own.toUtf8();
     // Another program's text holds no stray byte.
     return FStrays.Referenced(text).toUtf8();
 }

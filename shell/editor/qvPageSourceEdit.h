@@ -9,7 +9,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QClipboard>
+#include <QPointer>
 #include <QStringList>
+
+class QMimeData;
 
 namespace qv {
 
@@ -30,11 +34,21 @@ protected:
 
 private:
     void ShowStrays(const TStrayBytes &strays);
+    void ClipboardChanged(QClipboard::Mode mode);
+    // The text this editor put out that shows as `shown`; a null string for none.
+    QString OwnText(const QString &shown) const;
 
     TStrayBytes FStrays;
     // The last texts holding stray bytes that this editor put out, the newest last: a paste of
     // the same shown text is one of them, whoever holds the clipboard by then.
     mutable QStringList FPutOut;
+    // What this editor's last cut or copy to the clipboard held, if stray bytes: kept whatever is
+    // selected after it (each selection is put out too), whoever holds the clipboard by then.
+    QString FOnClipboard;
+    // The last text put out (for the clipboard, the selection or a drag), its own text when it
+    // holds stray bytes.
+    mutable QPointer<QMimeData> FLastPutOut;
+    mutable QString FLastPutOutOwn;
 };
 
 } // namespace qv
