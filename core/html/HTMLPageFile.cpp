@@ -84,6 +84,28 @@ QString TStrayBytes::Referenced(QStringView text) const
     return referenced;
 }
 
+QString TStrayBytes::Without(QStringView text) const
+{
+    QString without = text.toString();
+    if (!IsEmpty())
+        without.removeIf([this](QChar c) { return Holds(c); });
+    return without;
+}
+
+QString TStrayBytes::Around(QStringView text, const std::function<QString(QStringView)> &change) const
+{
+    QString changed;
+    qsizetype from = 0;
+    for (qsizetype at = 0; !IsEmpty() && at < text.size(); ++at) {
+        if (!Holds(text[at]))
+            continue;
+        changed += change(text.sliced(from, at - from));
+        changed += text[at];
+        from = at + 1;
+    }
+    return changed + change(text.sliced(from));
+}
+
 TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset)
 {
     TPageFileText page;

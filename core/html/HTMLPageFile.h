@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The characters that stand for a UTF-8 page's stray bytes in its text: one private-use
 // character for each byte value 0x80..0xFF, from a block of 128 that the page's own text holds
 // none of, so that none of them is taken for a character of the page. Being characters, they
@@ -37,6 +39,10 @@ public:
     // Text from outside the page with each of these characters as a numeric reference, which
     // shows it as that character, never as a byte.
     QString Referenced(QStringView text) const;
+    // text without these characters.
+    QString Without(QStringView text) const;
+    // text with each stretch between these characters as `change` gives it, these as they are.
+    QString Around(QStringView text, const std::function<QString(QStringView)> &change) const;
     bool operator==(const TStrayBytes &other) const = default;
 
 private:

@@ -180,7 +180,12 @@ bool TfrmHTMLEditor::SaveFile()
 bool TfrmHTMLEditor::HoldsWhatWasTyped()
 {
     const TPageCharacters codePage = SourceCharacters(meFile->text(), FEncoding);
-    const QList<char32_t> lacking = codePage.Lacking(meFile->text());
+    // A stray byte is written as the byte it was, whatever the character set the page declares.
+    const TStrayBytes &strays = FEncoding.Strays;
+    const auto written = [&](QStringView text) {
+        return strays.Around(text, [&](QStringView stretch) { return codePage.Written(stretch); });
+    };
+    const QList<char32_t> lacking = codePage.Lacking(strays.Without(meFile->text()));
     if (lacking.isEmpty())
         return true;
     // Written as they are, they would be lost or read as other characters: the user chooses
@@ -202,9 +207,9 @@ bool TfrmHTMLEditor::HoldsWhatWasTyped()
     const QString caretLine = meFile->text(line);
     meFile->beginUndoAction();
     meFile->selectAll();
-    meFile->replaceSelectedText(codePage.Written(meFile->text()));
+    meFile->replaceSelectedText(written(meFile->text()));
     meFile->endUndoAction();
-    meFile->setCursorPosition(line, int(codePage.Written(QStringView(caretLine).left(index)).size()));
+    meFile->setCursorPosition(line, int(written(QStringView(caretLine).left(index)).size()));
     meFile->setFirstVisibleLine(firstLine);
     return true;
 }

@@ -1573,6 +1573,34 @@ TEST_F(HTMLEditorWindow, AReplacementCharacterBesideBlanksAndMarksFindsTheStrayB
     EXPECT_EQ(ReadBytes(path), QByteArray(original).replace(" \xFC<", "<").replace(" \xF6<", "<").replace(" \xE4<", "<"));
 }
 
+// Catches the stray bytes of a UTF-8 page whose META was changed to another character set on the
+// HTML tab listed by Save as characters the new set lacks, Yes writing them as references
+// ("Caf&#57449;") and Cancel leaving no way to save the declaration: a stray byte is written as
+// the byte it was, whatever the set, and the question names only a typed character it lacks.
+TEST_F(HTMLEditorWindow, StrayBytesStayBytesWhateverCharacterSetThePageDeclares)
+{
+    const QByteArray original = "<html><head><meta charset=\"utf-8\">\n<title>Caf\xE9 M\xFCller</title>\n</head>\n"
+                                "<body>\n<p>\x80 \xE4</p>\n</body></html>\n";
+    for (const char *charset : {"iso-8859-1", "windows-1252"}) {
+        SCOPED_TRACE(charset);
+        const QString path = File("page.html", original);
+        TfrmHTMLEditor form;
+        ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+        TypeOverInSource(form, "utf-8", charset);
+        PressSave(form.meFile);
+        const QByteArray declared = QByteArray(original).replace("utf-8", charset);
+        EXPECT_EQ(ReadBytes(path), declared);
+
+        // "\u0141" is in neither set.
+        TypeOverInSource(form, "<p>", QString::fromUtf16(u"<p>\u0141 "));
+        const MessageAnswer references(QMessageBox::Yes);
+        PressSave(form.meFile);
+        ASSERT_EQ(references.texts.size(), 1);
+        EXPECT_TRUE(references.text.contains(QString::fromUtf16(u": \u0141."))) << references.text.toStdString();
+        EXPECT_EQ(ReadBytes(path), QByteArray(declared).replace("<p>", "<p>&#321; "));
+    }
+}
+
 // Catches a Return on the HTML tab of a CRLF page inserting a lone LF, and line breaks pasted
 // there or typed into the description ending otherwise than the page's lines: each ends as the
 // page's lines do, "\r\n", "\n" or "\r", and the page keeps no other.
