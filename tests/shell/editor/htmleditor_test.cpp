@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1456,7 +1457,7 @@ TEST_F(HTMLEditorWindow, StrayBytesOnTheHTMLTabTravelWithTheirCharacters)
              QApplication::clipboard()->setText(QString::fromUtf16(u"\uFFFD\uE069"));
              key(form, Qt::Key_V, Qt::ControlModifier);
          },
-         QByteArray(original).replace("<p>A ", "<p>\xEF\xBF\xBD\xEF\xBF\xBD&#57449;A ")},
+         QByteArray(original).replace("<p>A ", "<p>\xEF\xBF\xBD\xEF\xBF\xBD\xEE\x81\xA9" "A ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1523,8 +1524,9 @@ QDialog *ShownSearchDialog(TfrmHTMLEditor &form, const char *action)
     return nullptr;
 }
 
-// Replace All in the replace dialog, its message answered; the message's text.
-QString ReplaceAllInDialog(TfrmHTMLEditor &form, const QString &find, const QString &with)
+// Presses the buttons of the replace dialog in turn, the message that ends them answered; the
+// message's text.
+QString PressInReplaceDialog(TfrmHTMLEditor &form, const QString &find, const QString &with, const QStringList &buttons)
 {
     QDialog *replace = ShownSearchDialog(form, "acReplace");
     const QList<QLineEdit *> fields = replace ? replace->findChildren<QLineEdit *>() : QList<QLineEdit *>();
@@ -1532,12 +1534,13 @@ QString ReplaceAllInDialog(TfrmHTMLEditor &form, const QString &find, const QStr
         return QStringLiteral("no replace dialog");
     fields[0]->setText(find);
     fields[1]->setText(with);
-    const MessageAnswer replaced(QMessageBox::Ok);
-    for (QPushButton *button : replace->findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("Replace All"))
-            button->click();
+    const MessageAnswer message(QMessageBox::Ok);
+    for (const QString &name : buttons)
+        for (QPushButton *button : replace->findChildren<QPushButton *>())
+            if (button->text() == name)
+                button->click();
     replace->hide();
-    return replaced.text;
+    return message.text;
 }
 
 // Catches a U+FFFD searched for beside a blank or a mark ("C \uFFFD", " \uFFFD", "\uFFFD<") that
@@ -1567,7 +1570,7 @@ TEST_F(HTMLEditorWindow, AReplacementCharacterBesideBlanksAndMarksFindsTheStrayB
     }
     find->hide();
 
-    EXPECT_EQ(ReplaceAllInDialog(form, QString::fromUtf16(u" \uFFFD<"), QStringLiteral("<")),
+    EXPECT_EQ(PressInReplaceDialog(form, QString::fromUtf16(u" \uFFFD<"), QStringLiteral("<"), {"Replace All"}),
               QString::fromUtf16(u"3 occurences of  \uFFFD< replaced."));
     EXPECT_TRUE(form.SaveFile());
     EXPECT_EQ(ReadBytes(path), QByteArray(original).replace(" \xFC<", "<").replace(" \xF6<", "<").replace(" \xE4<", "<"));
@@ -1599,6 +1602,108 @@ TEST_F(HTMLEditorWindow, StrayBytesStayBytesWhateverCharacterSetThePageDeclares)
         EXPECT_TRUE(references.text.contains(QString::fromUtf16(u": \u0141."))) << references.text.toStdString();
         EXPECT_EQ(ReadBytes(path), QByteArray(declared).replace("<p>", "<p>&#321; "));
     }
+}
+
+// Catches a private-use character from elsewhere (an icon font's U+E037) written as a reference,
+// which CSS shows as text, where it was pasted into a page with stray bytes, or as the stray
+// byte B7 that its character stood for in the page: pasted, given by an input method, replaced
+// in (all at once, or where it was found) or pasted into the title, it is written as itself, and
+// the page's stray bytes and its own private-use character (U+E080) as they were. Undo takes the
+// paste back whole and leaves the caret where the paste was.
+TEST_F(HTMLEditorWindow, PrivateUseCharactersFromElsewhereAreThemselves)
+{
+    const QByteArray original = "<html><head><meta charset=\"utf-8\">\n<style>.play:before { content: \"\"; }</style>\n"
+                                "<title>Caf\xE9 M\xFCller</title>\n</head>\n<body>\n<p>\xB7 \xEE\x82\x80</p>\n</body></html>\n";
+    const QByteArray icon = "\xEE\x80\xB7";
+    const QByteArray styled = QByteArray(original).replace("\"\"", "\"" + icon + "\"");
+    const QString play = QString::fromUtf16(u"\uE037");
+    const auto intoTheStyle = [](TfrmHTMLEditor &form) {
+        form.meFile->setCursorPosition(1, int(form.meFile->text(1).indexOf(u'"')) + 1);
+    };
+    const struct {
+        const char *what;
+        std::function<void(TfrmHTMLEditor &)> steps;
+        QByteArray written;
+    } cases[] = {
+        {"pasted into the style",
+         [&](TfrmHTMLEditor &form) {
+             intoTheStyle(form);
+             QApplication::clipboard()->setText(play);
+             QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+         },
+         styled},
+        {"given by an input method",
+         [&](TfrmHTMLEditor &form) {
+             intoTheStyle(form);
+             QInputMethodEvent committed;
+             committed.setCommitString(play);
+             QApplication::sendEvent(form.meFile, &committed);
+         },
+         styled},
+        {"replaced in",
+         [&](TfrmHTMLEditor &form) {
+             EXPECT_EQ(PressInReplaceDialog(form, QStringLiteral("\"\""), u'"' + play + u'"', {"Replace All"}),
+                       QStringLiteral("1 occurences of \"\" replaced."));
+         },
+         styled},
+        {"replaced in where it was found",
+         [&](TfrmHTMLEditor &form) {
+             EXPECT_EQ(PressInReplaceDialog(form, QStringLiteral("\"\""), u'"' + play + u'"', {"Find Next", "Replace"}),
+                       QStringLiteral("Search string not found!"));
+         },
+         styled},
+        {"pasted into the title",
+         [&](TfrmHTMLEditor &form) {
+             form.PageControl->setCurrentIndex(1);
+             QApplication::clipboard()->setText(play);
+             ToTheEnd(form.edtTitle);
+             QTest::keyClick(form.edtTitle, Qt::Key_V, Qt::ControlModifier);
+         },
+         QByteArray(original).replace("ller</title>", "ller" + icon + "</title>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = File("page.html", original);
+        TfrmHTMLEditor form;
+        ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+        c.steps(form);
+        EXPECT_TRUE(form.SaveFile());
+        EXPECT_EQ(ReadBytes(path), c.written);
+    }
+
+    // Searched for, the character is none of the page's text until it is pasted.
+    const QString path = File("page.html", original);
+    TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+    QDialog *find = ShownSearchDialog(form, "acFind");
+    ASSERT_TRUE(find);
+    find->findChild<QLineEdit *>()->setText(play);
+    {
+        const MessageAnswer notFound(QMessageBox::Ok);
+        form.Action(QStringLiteral("acFindNext"))->trigger();
+        EXPECT_EQ(notFound.texts, QStringList{"Search string not found!"});
+    }
+    find->hide();
+    intoTheStyle(form);
+    QApplication::clipboard()->setText(play);
+    QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+    form.meFile->setCursorPosition(0, 0);
+    form.Action(QStringLiteral("acFindNext"))->trigger();
+    EXPECT_EQ(form.meFile->selectedText(), play);
+    QTest::keyClick(form.meFile, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(form.meFile->isUndoAvailable()) << "one edit";
+    const auto caretLine = [&form] {
+        int line = -1, index = -1;
+        form.meFile->getCursorPosition(&line, &index);
+        return form.meFile->text(line).left(index);
+    };
+    EXPECT_EQ(caretLine(), QStringLiteral("<style>.play:before { content: \"")) << "where the paste was";
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(path), original);
+    PressStandardKey(form.meFile, QKeySequence::Redo);
+    EXPECT_EQ(caretLine(), QStringLiteral("<style>.play:before { content: \"") + play);
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(path), styled);
 }
 
 // Catches a Return on the HTML tab of a CRLF page inserting a lone LF, and line breaks pasted
