@@ -39,12 +39,23 @@ TPageLines TPageLines::FromBytes(const QByteArray &bytes)
 
 QByteArray TPageLines::ToBytes() const
 {
+    // A generated private-use character is written as itself: the page's stray bytes take a
+    // block that the generated text holds none of.
+    QString page;
+    QString generated;
+    for (const TPageLine &line : Lines)
+        (line.Generated ? generated : page) += line.Text;
+    TPageEncoding encoding = FEncoding;
+    if (const TStrayBytes room = FEncoding.Strays.Besides(page, generated); !room.IsEmpty())
+        encoding.Strays = room;
     QString text;
     for (const TPageLine &line : Lines) {
-        text += line.Generated ? FCharacters.Written(line.Text) : line.Text;
+        // Where every block is taken, a generated one goes in as a reference.
+        text += line.Generated ? encoding.Strays.Referenced(FCharacters.Written(line.Text))
+                               : FEncoding.Strays.MovedTo(line.Text, encoding.Strays);
         text += line.Eol;
     }
-    return EncodePageFile(text, FEncoding);
+    return EncodePageFile(text, encoding);
 }
 
 QString JoinPageLines(const QList<TPageLine> &lines)

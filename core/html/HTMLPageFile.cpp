@@ -14,6 +14,26 @@ constexpr char16_t kPrivateUseFirst = 0xE000;
 constexpr char16_t kPrivateUseLast = 0xF8FF;
 constexpr int kStrayBlocks = (kPrivateUseLast - kPrivateUseFirst + 1) / 0x80;
 
+bool IsPrivateUse(QChar c) { return c.unicode() >= kPrivateUseFirst && c.unicode() <= kPrivateUseLast; }
+
+// The first character of the first block that neither text, the characters of `strays` in it
+// aside, nor `incoming` holds a character of; 0 when every block is taken.
+char16_t FirstUnusedBlock(QStringView text, const TStrayBytes &strays = {}, QStringView incoming = {})
+{
+    bool used[kStrayBlocks] = {};
+    const auto use = [&used](QChar c) { used[(c.unicode() - kPrivateUseFirst) / 0x80] = true; };
+    for (const QChar c : text)
+        if (IsPrivateUse(c) && !strays.Holds(c))
+            use(c);
+    for (const QChar c : incoming)
+        if (IsPrivateUse(c))
+            use(c);
+    for (int block = 0; block < kStrayBlocks; ++block)
+        if (!used[block])
+            return char16_t(kPrivateUseFirst + block * 0x80);
+    return 0;
+}
+
 // A UTF-8 page read as browsers read it, each stray byte as a character of `strays`, a U+FFFD
 // the page holds as U+FFFD; *strays stays empty when it has no stray byte, or when its text
 // leaves no block free for them (which then show as U+FFFD).
@@ -50,15 +70,40 @@ QString DecodeUTF8Page(QByteArrayView bytes, TStrayBytes *strays)
 
 TStrayBytes TStrayBytes::Unused(QStringView text)
 {
-    bool used[kStrayBlocks] = {};
-    for (const QChar c : text)
-        if (c.unicode() >= kPrivateUseFirst && c.unicode() <= kPrivateUseLast)
-            used[(c.unicode() - kPrivateUseFirst) / kBytes] = true;
     TStrayBytes strays;
-    for (int block = 0; block < kStrayBlocks && strays.IsEmpty(); ++block)
-        if (!used[block])
-            strays.FFirst = char16_t(kPrivateUseFirst + block * kBytes);
+    strays.FFirst = FirstUnusedBlock(text);
     return strays;
+}
+
+bool TStrayBytes::HoldsAny(QStringView text) const
+{
+    return !IsEmpty() && std::any_of(text.cbegin(), text.cend(), [this](QChar c) { return Holds(c); });
+}
+
+TStrayBytes TStrayBytes::Besides(QStringView text, QStringView incoming) const
+{
+    if (!HoldsAny(incoming))
+        return *this;
+    TStrayBytes strays;
+    strays.FFirst = FirstUnusedBlock(text, *this, incoming);
+    return strays;
+}
+
+QChar TStrayBytes::MovedTo(QChar c, const TStrayBytes &to)
+{
+    // Blocks start at multiples of 128 from the first private-use character: the place in its
+    // block tells the byte.
+    return to.Character(uchar(0x80 + (c.unicode() - kPrivateUseFirst) % kBytes));
+}
+
+QString TStrayBytes::MovedTo(QStringView text, const TStrayBytes &to) const
+{
+    QString moved = text.toString();
+    if (!IsEmpty() && to != *this)
+        for (QChar &c : moved)
+            if (Holds(c))
+                c = MovedTo(c, to);
+    return moved;
 }
 
 QString TStrayBytes::Shown(QStringView text) const
@@ -82,6 +127,28 @@ QString TStrayBytes::Referenced(QStringView text) const
             referenced += c;
     }
     return referenced;
+}
+
+QString TStrayBytes::Without(QStringView text) const
+{
+    QString without = text.toString();
+    if (!IsEmpty())
+        without.removeIf([this](QChar c) { return Holds(c); });
+    return without;
+}
+
+QString TStrayBytes::Around(QStringView text, const std::function<QString(QStringView)> &change) const
+{
+    QString changed;
+    qsizetype from = 0;
+    for (qsizetype at = 0; !IsEmpty() && at < text.size(); ++at) {
+        if (!Holds(text[at]))
+            continue;
+        changed += change(text.sliced(from, at - from));
+        changed += text[at];
+        from = at + 1;
+    }
+    return changed + change(text.sliced(from));
 }
 
 TPageFileText DecodePageFile(const QByteArray &bytes, const QByteArray &charset)

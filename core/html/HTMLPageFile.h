@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The characters that stand for a UTF-8 page's stray bytes in its text: one private-use
 // character for each byte value 0x80..0xFF, from a block of 128 that the page's own text holds
 // none of, so that none of them is taken for a character of the page. Being characters, they
@@ -29,6 +31,7 @@ public:
 
     bool IsEmpty() const { return FFirst == 0; }
     bool Holds(QChar c) const { return FFirst != 0 && unsigned(c.unicode() - FFirst) < kBytes; }
+    bool HoldsAny(QStringView text) const;
     QChar Character(uchar byte) const { return QChar(char16_t(FFirst + (byte - 0x80))); }
     char Byte(QChar c) const { return char(0x80 + (c.unicode() - FFirst)); }
     // text with each of these characters as U+FFFD; the same length, so that every place in it
@@ -37,6 +40,19 @@ public:
     // Text from outside the page with each of these characters as a numeric reference, which
     // shows it as that character, never as a byte.
     QString Referenced(QStringView text) const;
+    // The characters for the bytes of `text` (held with these characters) once it takes in
+    // `incoming`, text from outside that may hold private-use characters of its own: these while
+    // incoming holds none of them, else a block that neither incoming nor the rest of text
+    // holds a character of; none when every block is taken.
+    TStrayBytes Besides(QStringView text, QStringView incoming) const;
+    // text with each of these characters as the one of `to` for the same byte.
+    QString MovedTo(QStringView text, const TStrayBytes &to) const;
+    // The same byte's character in `to` of a character that stands for a stray byte in any block.
+    static QChar MovedTo(QChar c, const TStrayBytes &to);
+    // text without these characters.
+    QString Without(QStringView text) const;
+    // text with each stretch between these characters as `change` gives it, these as they are.
+    QString Around(QStringView text, const std::function<QString(QStringView)> &change) const;
     bool operator==(const TStrayBytes &other) const = default;
 
 private:

@@ -359,6 +359,21 @@ THTMLValueText THTMLValueText::WithStretchesOf(const THTMLValueText &held) const
     return value;
 }
 
+THTMLValueText THTMLValueText::WithStrays(const TStrayBytes &strays) const
+{
+    if (strays.IsEmpty() || strays == FStrays)
+        return *this;
+    THTMLValueText value = *this;
+    value.FStrays = strays;
+    for (TPiece &piece : value.FPieces) {
+        if (piece.Kind == TKind::Stray)
+            piece.Source = TStrayBytes::MovedTo(piece.Source[0], strays);
+        else if (piece.Kind == TKind::Code)
+            piece.Source = FStrays.MovedTo(piece.Source, strays);
+    }
+    return value;
+}
+
 QStringList THTMLValueText::Code() const
 {
     QStringList code;

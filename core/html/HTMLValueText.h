@@ -59,6 +59,9 @@ public:
     // and code, a reference or a line break that stands whole in a matching stretch). A
     // character typed beside such a stretch or into it stays typed.
     THTMLValueText WithStretchesOf(const THTMLValueText &held) const;
+    // The value in a page whose stray bytes `strays` stand for: its own stand for the same
+    // bytes, and a typed character of theirs is written as a reference.
+    THTMLValueText WithStrays(const TStrayBytes &strays) const;
     bool operator==(const THTMLValueText &other) const = default;
     // How many shown characters at its start and at its end `other` holds as this value does,
     // pieces and all, the two not overlapping in either value: `other` is this value with the

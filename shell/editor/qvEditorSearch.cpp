@@ -44,7 +44,7 @@ QString StrayPattern(const QString &text, const TStrayBytes &strays)
         if (c == QChar::ReplacementCharacter)
             pattern += anyStray;
         else if (c.unicode() < 0x80 && !c.isLetterOrNumber())
-            pattern += QString{u'\\', c};
+            pattern.append(u'\\').append(c);
         else
             pattern += c;
     }
@@ -148,6 +148,9 @@ bool TEditorSearch::Find(const QString &text, bool matchCase, bool wholeWord, bo
 
 bool TEditorSearch::FindFirst(const QString &text, bool matchCase, bool wholeWord, bool forward)
 {
+    // Those characters stand for stray bytes in the page: none of its text is one.
+    if (FEditor->Strays().HoldsAny(text))
+        return false;
     if (FEditor->Strays().IsEmpty() || !text.contains(QChar(QChar::ReplacementCharacter)))
         return FEditor->findFirst(text, false, matchCase, wholeWord, false, forward);
     return FEditor->findFirst(StrayPattern(text, FEditor->Strays()), true, matchCase, wholeWord, false, forward, -1, -1,
@@ -162,7 +165,9 @@ void TEditorSearch::ReplaceOne()
     const Qt::CaseSensitivity cs = chkReplaceCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     FReplaceLast = true;
     if (FEditor->hasSelectedText() && SelectedText().compare(text, cs) == 0 && !FEditor->isReadOnly()) {
-        FEditor->replaceSelectedText(FEditor->Strays().Referenced(edtReplaceWith->text()));
+        FEditor->beginUndoAction();
+        FEditor->replaceSelectedText(FEditor->TakeIn(edtReplaceWith->text()));
+        FEditor->endUndoAction();
         emit Replaced();
     }
     if (!Find(text, chkReplaceCase->isChecked(), chkReplaceWord->isChecked(), true))
@@ -176,9 +181,12 @@ int TEditorSearch::ReplaceAll(const QString &findText, const QString &replaceTex
     int count = 0;
     FEditor->beginUndoAction();
     FEditor->setCursorPosition(0, 0);
-    // Typed, a character that stands for a stray byte is that character.
-    const QString replacement = FEditor->Strays().Referenced(replaceText);
+    // Typed, a character that stands for a stray byte is that character: the stray bytes move
+    // aside once there is something to replace.
+    QString replacement;
     while (FindFirst(findText, matchCase, wholeWord, true)) {
+        if (count == 0)
+            replacement = FEditor->TakeIn(replaceText);
         FEditor->replaceSelectedText(replacement);
         ++count;
     }

@@ -250,6 +250,14 @@ void TfrmHTMLEditor::CreateSourcePage()
             popup->popup(meFile->mapToGlobal(pos));
     });
     connect(meFile, &QsciScintilla::textChanged, this, &TfrmHTMLEditor::FieldChanged);
+    // The page's copies of its source stand for its stray bytes as the editor does.
+    connect(PageSource(), &TPageSourceEdit::StraysMoved, this, [this](const TStrayBytes &from, const TStrayBytes &to) {
+        FEncoding.Strays = to;
+        FSource = from.MovedTo(FSource, to);
+        for (std::optional<QString> &element : FElementsRead)
+            if (element)
+                *element = from.MovedTo(*element, to);
+    });
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(meFile);

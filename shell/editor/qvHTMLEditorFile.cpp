@@ -190,7 +190,12 @@ void TfrmHTMLEditor::MarkCaretForUndo()
 bool TfrmHTMLEditor::HoldsWhatWasTyped()
 {
     const TPageCharacters codePage = SourceCharacters(meFile->text(), FEncoding);
-    const QList<char32_t> lacking = codePage.Lacking(meFile->text());
+    // A stray byte is written as the byte it was, whatever the character set the page declares.
+    const TStrayBytes &strays = FEncoding.Strays;
+    const auto written = [&](QStringView text) {
+        return strays.Around(text, [&](QStringView stretch) { return codePage.Written(stretch); });
+    };
+    const QList<char32_t> lacking = codePage.Lacking(strays.Without(meFile->text()));
     if (lacking.isEmpty())
         return true;
     // Written as they are, they would be lost or read as other characters: the user chooses
@@ -213,8 +218,8 @@ bool TfrmHTMLEditor::HoldsWhatWasTyped()
     meFile->beginUndoAction();
     MarkCaretForUndo();
     meFile->selectAll();
-    meFile->replaceSelectedText(codePage.Written(meFile->text()));
-    meFile->setCursorPosition(line, int(codePage.Written(QStringView(caretLine).left(index)).size()));
+    meFile->replaceSelectedText(written(meFile->text()));
+    meFile->setCursorPosition(line, int(written(QStringView(caretLine).left(index)).size()));
     MarkCaretForUndo();
     meFile->endUndoAction();
     meFile->setFirstVisibleLine(firstLine);

@@ -351,6 +351,11 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
 {
     const bool wasLoading = FLoading;
     FLoading = true;
+    // A character typed is itself: the stray bytes take characters that no field's text holds.
+    QString typed;
+    for (const TMetatagTextField *text : {FTitleText, FDescriptionText, FKeywordsText, FRefreshURLText})
+        typed += text->Value().Shown();
+    PageSource()->TakeIn(typed);
     FParser.SetHTML(FSource);
     // What the server writes stays as it stands; a value typed before the page's source made it
     // the server's is not written into it.
@@ -371,12 +376,15 @@ bool TfrmHTMLEditor::MetatagsToSource(int fields)
     const QString lineBreak = LineBreakOf(FSource);
     const auto setMeta = [&](int field, const THTMLValueText &value, bool httpEquiv) {
         if (fields & field) {
-            const QString source = value.Source(THTMLValuePlace::AttributeValue, characters, lineBreak);
+            const QString source =
+                value.WithStrays(FEncoding.Strays).Source(THTMLValuePlace::AttributeValue, characters, lineBreak);
             place(field, FParser.SetMetaSource(MetaName(field), source, httpEquiv), value.Shown());
         }
     };
     if (fields & mfTitle)
-        place(mfTitle, FParser.SetTitleSource(FTitleText->Value().Source(THTMLValuePlace::TitleText, characters)),
+        place(mfTitle,
+              FParser.SetTitleSource(
+                  FTitleText->Value().WithStrays(FEncoding.Strays).Source(THTMLValuePlace::TitleText, characters)),
               FTitleText->Value().Shown());
     setMeta(mfDescription, FDescriptionText->Value(), false);
     setMeta(mfKeywords, FKeywordsText->Value(), false);

@@ -134,6 +134,33 @@ TEST(PageFile, StrayBytesStandForCharactersThePageDoesNotHold)
     EXPECT_TRUE(full.Encoding.Strays.IsEmpty());
 }
 
+// Catches text from outside that holds characters of the stray bytes' block (an icon font's
+// U+E037, where B7 is a stray byte) written as those bytes: the stray bytes take a block that
+// neither that text nor the page's own text holds, and are written as the same bytes there.
+TEST(PageFile, StrayBytesMoveAsideForTextComingIn)
+{
+    const QByteArray bytes = "<meta charset=\"utf-8\"><i>\xEE\x82\x80</i><p>\xB7 \xE9</p>"; // U+E080, two strays
+    const TPageFileText page = DecodePageFile(bytes);
+    ASSERT_TRUE(page.Lossless);
+    const TStrayBytes &strays = page.Encoding.Strays;
+    const QString play = QString::fromUtf16(u"\uE037");
+    ASSERT_TRUE(strays.Holds(play[0])) << "B7's character";
+
+    EXPECT_EQ(strays.Besides(page.Text, QStringLiteral("x \uFFFD")), strays) << "nothing of the block comes in";
+    const TStrayBytes moved = strays.Besides(page.Text, play);
+    ASSERT_FALSE(moved.IsEmpty());
+    EXPECT_FALSE(moved.Holds(play[0]));
+    EXPECT_FALSE(moved.Holds(u'\uE080')) << "the page's own";
+    TPageEncoding encoding = page.Encoding;
+    encoding.Strays = moved;
+    EXPECT_EQ(EncodePageFile(strays.MovedTo(page.Text, moved) + play, encoding), bytes + "\xEE\x80\xB7");
+
+    QString everyBlock;
+    for (char16_t c = 0xE000; c <= 0xF8FF; c += 0x80)
+        everyBlock += QChar(c);
+    EXPECT_TRUE(strays.Besides(page.Text, everyBlock).IsEmpty());
+}
+
 // Catches a character the page's character set lacks written as a substitute without a word.
 TEST(PageFile, WritingTellsACharacterTheCharacterSetLacks)
 {

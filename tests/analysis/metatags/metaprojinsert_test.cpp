@@ -588,6 +588,20 @@ TEST(MetaProjInsert, StrayBytesOfAUTF8PageStayWithTheirElements)
     EXPECT_EQ(notes.Kept, QStringList{QString::fromUtf16(u"<meta name=\"robots\" content=\"<?= $r ?> \uFFFD\">")});
 }
 
+// Catches a generated private-use character (an icon font's U+E037 in a description) written as
+// the stray byte B7 that its character stood for in a UTF-8 page with stray bytes: it is written
+// as itself, the page's stray bytes and its own private-use character (U+E080) as they were.
+TEST(MetaProjInsert, GeneratedPrivateUseCharactersAreThemselves)
+{
+    TMetaProj project;
+    project.AddTag("description", "Play \uE037 now", {}, {});
+    const QByteArray head = "<html>\n<head>\n<meta charset=\"utf-8\">\n";
+    const QByteArray rest = "<title>Caf\xE9 \xEE\x82\x80</title>\n</head>\n<body>\xB7</body>\n</html>\n";
+    QTemporaryDir folder;
+    EXPECT_EQ(InsertedInto(project, folder.filePath("page.html"), head + rest),
+              head + "<meta name=\"description\" content=\"Play \xEE\x80\xB7 now\" />\n" + rest);
+}
+
 // Catches a UTF-16 page written back in another character set or cut, and one whose bytes do
 // not read as UTF-16 written with generated lines of single bytes: a page is written in UTF-16
 // with its byte order mark, whole; one that cannot be written back as read is left alone.

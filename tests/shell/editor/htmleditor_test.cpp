@@ -24,15 +24,17 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTextCursor>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -1510,7 +1512,7 @@ TEST_F(HTMLEditorWindow, StrayBytesOnTheHTMLTabTravelWithTheirCharacters)
              QApplication::clipboard()->setText(QString::fromUtf16(u"\uFFFD\uE069"));
              key(form, Qt::Key_V, Qt::ControlModifier);
          },
-         QByteArray(original).replace("<p>A ", "<p>\xEF\xBF\xBD\xEF\xBF\xBD&#57449;A ")},
+         QByteArray(original).replace("<p>A ", "<p>\xEF\xBF\xBD\xEF\xBF\xBD\xEE\x81\xA9" "A ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1565,6 +1567,198 @@ TEST_F(HTMLEditorWindow, StrayBytesShowAsReplacementCharactersWherever)
     form.meFile->selectAll();
     form.meFile->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"<i>\uE000</i>\n"));
+}
+
+// The find or replace dialog the action shows.
+QDialog *ShownSearchDialog(TfrmHTMLEditor &form, const char *action)
+{
+    form.Action(QString::fromLatin1(action))->trigger();
+    for (QDialog *dialog : form.findChildren<QDialog *>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Presses the buttons of the replace dialog in turn, the message that ends them answered; the
+// message's text.
+QString PressInReplaceDialog(TfrmHTMLEditor &form, const QString &find, const QString &with, const QStringList &buttons)
+{
+    QDialog *replace = ShownSearchDialog(form, "acReplace");
+    const QList<QLineEdit *> fields = replace ? replace->findChildren<QLineEdit *>() : QList<QLineEdit *>();
+    if (fields.size() != 2)
+        return QStringLiteral("no replace dialog");
+    fields[0]->setText(find);
+    fields[1]->setText(with);
+    const MessageAnswer message(QMessageBox::Ok);
+    for (const QString &name : buttons)
+        for (QPushButton *button : replace->findChildren<QPushButton *>())
+            if (button->text() == name)
+                button->click();
+    replace->hide();
+    return message.text;
+}
+
+// Catches a U+FFFD searched for beside a blank or a mark ("C \uFFFD", " \uFFFD", "\uFFFD<") that
+// found nothing where "n\uFFFD" found the stray byte, in Find and in Replace All alike.
+TEST_F(HTMLEditorWindow, AReplacementCharacterBesideBlanksAndMarksFindsTheStrayByte)
+{
+    const QByteArray original = kStrayHead + kStrayLines + "</body></html>\n";
+    const QString path = File("page.html", original);
+    TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+    QDialog *find = ShownSearchDialog(form, "acFind");
+    ASSERT_TRUE(find);
+    const struct {
+        const char16_t *text;
+        int line; // where it is found first
+    } finds[] = {{u"n\uFFFD", 1}, {u"C \uFFFD", 7}, {u" \uFFFD", 5}, {u"\uFFFD</p>", 5}, {u"f\uFFFD M", 1}};
+    for (const auto &f : finds) {
+        const QString text = QString::fromUtf16(f.text);
+        SCOPED_TRACE(text.toStdString());
+        find->findChild<QLineEdit *>()->setText(text);
+        form.meFile->setCursorPosition(0, 0);
+        form.Action(QStringLiteral("acFindNext"))->trigger();
+        int line = -1, index = -1;
+        form.meFile->getCursorPosition(&line, &index);
+        EXPECT_EQ(line, f.line);
+        EXPECT_EQ(form.FEncoding.Strays.Shown(form.meFile->selectedText()), text);
+    }
+    find->hide();
+
+    EXPECT_EQ(PressInReplaceDialog(form, QString::fromUtf16(u" \uFFFD<"), QStringLiteral("<"), {"Replace All"}),
+              QString::fromUtf16(u"3 occurences of  \uFFFD< replaced."));
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(path), QByteArray(original).replace(" \xFC<", "<").replace(" \xF6<", "<").replace(" \xE4<", "<"));
+}
+
+// Catches the stray bytes of a UTF-8 page whose META was changed to another character set on the
+// HTML tab listed by Save as characters the new set lacks, Yes writing them as references
+// ("Caf&#57449;") and Cancel leaving no way to save the declaration: a stray byte is written as
+// the byte it was, whatever the set, and the question names only a typed character it lacks.
+TEST_F(HTMLEditorWindow, StrayBytesStayBytesWhateverCharacterSetThePageDeclares)
+{
+    const QByteArray original = "<html><head><meta charset=\"utf-8\">\n<title>Caf\xE9 M\xFCller</title>\n</head>\n"
+                                "<body>\n<p>\x80 \xE4</p>\n</body></html>\n";
+    for (const char *charset : {"iso-8859-1", "windows-1252"}) {
+        SCOPED_TRACE(charset);
+        const QString path = File("page.html", original);
+        TfrmHTMLEditor form;
+        ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+        TypeOverInSource(form, "utf-8", charset);
+        PressSave(form.meFile);
+        const QByteArray declared = QByteArray(original).replace("utf-8", charset);
+        EXPECT_EQ(ReadBytes(path), declared);
+
+        // "\u0141" is in neither set.
+        TypeOverInSource(form, "<p>", QString::fromUtf16(u"<p>\u0141 "));
+        const MessageAnswer references(QMessageBox::Yes);
+        PressSave(form.meFile);
+        ASSERT_EQ(references.texts.size(), 1);
+        EXPECT_TRUE(references.text.contains(QString::fromUtf16(u": \u0141."))) << references.text.toStdString();
+        EXPECT_EQ(ReadBytes(path), QByteArray(declared).replace("<p>", "<p>&#321; "));
+    }
+}
+
+// Catches a private-use character from elsewhere (an icon font's U+E037) written as a reference,
+// which CSS shows as text, where it was pasted into a page with stray bytes, or as the stray
+// byte B7 that its character stood for in the page: pasted, given by an input method, replaced
+// in (all at once, or where it was found) or pasted into the title, it is written as itself, and
+// the page's stray bytes and its own private-use character (U+E080) as they were. Undo takes the
+// paste back whole and leaves the caret where the paste was.
+TEST_F(HTMLEditorWindow, PrivateUseCharactersFromElsewhereAreThemselves)
+{
+    const QByteArray original = "<html><head><meta charset=\"utf-8\">\n<style>.play:before { content: \"\"; }</style>\n"
+                                "<title>Caf\xE9 M\xFCller</title>\n</head>\n<body>\n<p>\xB7 \xEE\x82\x80</p>\n</body></html>\n";
+    const QByteArray icon = "\xEE\x80\xB7";
+    const QByteArray styled = QByteArray(original).replace("\"\"", "\"" + icon + "\"");
+    const QString play = QString::fromUtf16(u"\uE037");
+    const auto intoTheStyle = [](TfrmHTMLEditor &form) {
+        form.meFile->setCursorPosition(1, int(form.meFile->text(1).indexOf(u'"')) + 1);
+    };
+    const struct {
+        const char *what;
+        std::function<void(TfrmHTMLEditor &)> steps;
+        QByteArray written;
+    } cases[] = {
+        {"pasted into the style",
+         [&](TfrmHTMLEditor &form) {
+             intoTheStyle(form);
+             QApplication::clipboard()->setText(play);
+             QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+         },
+         styled},
+        {"given by an input method",
+         [&](TfrmHTMLEditor &form) {
+             intoTheStyle(form);
+             QInputMethodEvent committed;
+             committed.setCommitString(play);
+             QApplication::sendEvent(form.meFile, &committed);
+         },
+         styled},
+        {"replaced in",
+         [&](TfrmHTMLEditor &form) {
+             EXPECT_EQ(PressInReplaceDialog(form, QStringLiteral("\"\""), u'"' + play + u'"', {"Replace All"}),
+                       QStringLiteral("1 occurences of \"\" replaced."));
+         },
+         styled},
+        {"replaced in where it was found",
+         [&](TfrmHTMLEditor &form) {
+             EXPECT_EQ(PressInReplaceDialog(form, QStringLiteral("\"\""), u'"' + play + u'"', {"Find Next", "Replace"}),
+                       QStringLiteral("Search string not found!"));
+         },
+         styled},
+        {"pasted into the title",
+         [&](TfrmHTMLEditor &form) {
+             form.PageControl->setCurrentIndex(1);
+             QApplication::clipboard()->setText(play);
+             ToTheEnd(form.edtTitle);
+             QTest::keyClick(form.edtTitle, Qt::Key_V, Qt::ControlModifier);
+         },
+         QByteArray(original).replace("ller</title>", "ller" + icon + "</title>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = File("page.html", original);
+        TfrmHTMLEditor form;
+        ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+        c.steps(form);
+        EXPECT_TRUE(form.SaveFile());
+        EXPECT_EQ(ReadBytes(path), c.written);
+    }
+
+    // Searched for, the character is none of the page's text until it is pasted.
+    const QString path = File("page.html", original);
+    TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenOnTab(form, path, 0));
+    QDialog *find = ShownSearchDialog(form, "acFind");
+    ASSERT_TRUE(find);
+    find->findChild<QLineEdit *>()->setText(play);
+    {
+        const MessageAnswer notFound(QMessageBox::Ok);
+        form.Action(QStringLiteral("acFindNext"))->trigger();
+        EXPECT_EQ(notFound.texts, QStringList{"Search string not found!"});
+    }
+    find->hide();
+    intoTheStyle(form);
+    QApplication::clipboard()->setText(play);
+    QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+    form.meFile->setCursorPosition(0, 0);
+    form.Action(QStringLiteral("acFindNext"))->trigger();
+    EXPECT_EQ(form.meFile->selectedText(), play);
+    QTest::keyClick(form.meFile, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(form.meFile->isUndoAvailable()) << "one edit";
+    const auto caretLine = [&form] {
+        int line = -1, index = -1;
+        form.meFile->getCursorPosition(&line, &index);
+        return form.meFile->text(line).left(index);
+    };
+    EXPECT_EQ(caretLine(), QStringLiteral("<style>.play:before { content: \"")) << "where the paste was";
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(path), original);
+    PressStandardKey(form.meFile, QKeySequence::Redo);
+    EXPECT_EQ(caretLine(), QStringLiteral("<style>.play:before { content: \"") + play);
+    EXPECT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(path), styled);
 }
 
 // Catches a Return on the HTML tab of a CRLF page inserting a lone LF, and line breaks pasted

@@ -139,6 +139,51 @@ TEST(MetatagClipboard, ALineCutOnTheHTMLTabKeepsItsStrayByteWhoeverHoldsTheClipb
                                "\xEF\xBF\xBD</body></html>\n");
 }
 
+// Drags the mouse over the source's line from its start to its end, as a user selects it.
+void SelectLineWithTheMouse(QsciScintilla *source, int line)
+{
+    const auto point = [source](long position) {
+        const int x = int(source->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+        const int y = int(source->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+        return QPoint(x + 1, y + source->textHeight(0) / 2);
+    };
+    const long from = source->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long to = source->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    QWidget *view = source->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, point(from));
+    QTest::mouseMove(view, (point(from) + point(to)) / 2);
+    QTest::mouseMove(view, point(to));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, point(to));
+}
+
+// Catches a line of the HTML tab holding a stray byte cut (Home, Shift+Down, Ctrl+X) and pasted
+// as U+FFFD after four lines holding stray bytes were selected with the mouse, each of which the
+// editor put out for the X11 selection: its own cut keeps its bytes while it is on the
+// clipboard, whatever is selected after it.
+TEST(MetatagClipboard, ALineCutOnTheHTMLTabKeepsItsStrayByteWhateverIsSelectedAfterIt)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    const QByteArray lines = "<p>B \xF6</p>\n<p>C \xE4</p>\n<p>D \xE9</p>\n<p>E \xDF</p>\n";
+    const QByteArray original = "<html><head><meta charset=\"utf-8\"></head>\n<body>\n<p>A \xFC</p>\n" + lines + "</body></html>\n";
+    qv::TfrmHTMLEditor form;
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(form, page, original));
+    form.PageControl->setCurrentIndex(0);
+    form.meFile->setFocus();
+    form.meFile->setCursorPosition(2, 3);
+    QTest::keyClick(form.meFile, Qt::Key_Home);
+    QTest::keyClick(form.meFile, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(form.meFile, Qt::Key_X, Qt::ControlModifier);
+    for (int line = 2; line < 6; ++line)
+        SelectLineWithTheMouse(form.meFile, line);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString(), "<p>E \xEF\xBF\xBD</p>");
+    form.meFile->setCursorPosition(6, 0);
+    QTest::keyClick(form.meFile, Qt::Key_V, Qt::ControlModifier);
+
+    ASSERT_TRUE(form.SaveFile());
+    EXPECT_EQ(ReadBytes(page), "<html><head><meta charset=\"utf-8\"></head>\n<body>\n" + lines + "<p>A \xFC</p>\n</body></html>\n");
+}
+
 // The window that has the X server's input focus: the one the user's keys go to, whatever the
 // program itself takes for its active window.
 xcb_window_t InputFocus()
