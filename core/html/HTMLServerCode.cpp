@@ -328,12 +328,16 @@ TTagPartReader::TPastQuote TTagPartReader::ReadPastQuote(qsizetype held, qsizety
 {
     const auto *chars = reinterpret_cast<const char16_t *>(FText.data());
     const char16_t q = quote.unicode();
-    FRead += end - held;
     // Markup behind the quote: plain text's opener took in what follows the value ("Gifts <$50"
-    // up to a later META's "$>").
-    for (qsizetype at = held + 1; (at = FindEither(chars, at, end, u'<', u'<')) < end; ++at)
-        if (OpensMarkup(chars, at, end))
+    // up to a later META's "$>", "data-x="<%"" up to a "%>" further down the page). What is read
+    // counts, not the part's length: such a part ends far away.
+    for (qsizetype at = held + 1; (at = FindEither(chars, at, end, u'<', u'<')) < end; ++at) {
+        if (OpensMarkup(chars, at, end)) {
+            FRead += at - held;
             return TPastQuote::NotAPart;
+        }
+    }
+    FRead += end - held;
     // The part's own last character may be a ">" ("?>", "$>", "-->"): a browser's ">" before it
     // ends the tag, unless it stands in one of the part's strings, which quotes open and close
     // within the part, the held quote the first ("{{ page.title ~ " > " ~ site.name }}",
@@ -346,6 +350,7 @@ TTagPartReader::TPastQuote TTagPartReader::ReadPastQuote(qsizetype held, qsizety
     TBrowserTagVisitor browser{chars, last};
     for (qsizetype at = held + 1; at < last;) {
         const qsizetype gt = StepAttributes(chars, at, last, browser).End;
+        FRead += gt - at;
         if (browser.ValueOpenAtLimit)
             return TPastQuote::NotAPart;
         if (gt >= last)
