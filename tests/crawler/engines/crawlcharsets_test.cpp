@@ -3,27 +3,21 @@
 // pages written two ways. The sites answer only the addresses Chromium requests for those
 // links: anything the crawl makes otherwise is a 404 it lists as broken.
 
+#include "ChromiumTargetSite.h"
 #include "EncodedPages.h"
-#include "EventWait.h"
-#include "FakeHttpServer.h"
 #include "QStringPrinter.h"
 
 #include "engines/qvLinkCheckManager.h"
 #include "engines/qvSiteCheckerTypesManager.h"
 #include "sitemaps/qvSiteMapURLSet.h"
 
-#include "app/qvOptions.h"
-#include "app/qvUtilsFolders.h"
-
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
-using qv::test::FakeHttpServer;
-using qv::test::WaitFor;
+using qv::test::TargetPages;
 namespace charsets = qv::test::charsets;
 
 namespace {
@@ -44,7 +38,7 @@ const char16_t kUnicodePage[] = u"<html><head><title>Gr\u00FC\u00DFe</title><met
 const std::string kCoffeeShopJIS = "\x1B$B%3!<%R!<%7%g%C%W\x1B(B";
 
 // Each page by the request target Chromium sends for it, escapes and all.
-std::map<std::string, std::pair<std::string, std::string>> SitePages()
+TargetPages SitePages()
 {
     const std::string hello = charsets::kHello1251;
     const std::string plain = "<html><body>found</body></html>";
@@ -71,34 +65,12 @@ std::map<std::string, std::pair<std::string, std::string>> SitePages()
     };
 }
 
-// Crawls the whole site with manager on its engine; false when the crawl did not end.
-template <typename TManager, typename TEngine>
-bool CrawlSite(const FakeHttpServer &site, TManager &manager, TEngine &engine)
-{
-    manager.SetEngine(&engine);
-    manager.SetBaseURL(site.url());
-    manager.Start();
-    const bool ended = WaitFor([&] { return !manager.Scanning && engine.RunningWorkers() == 0; });
-    QCoreApplication::processEvents();
-    return ended;
-}
-
-class CrawlCharsets : public ::testing::Test {
+class CrawlCharsets : public qv::test::ChromiumTargetSite {
 protected:
     void SetUp() override
     {
-        ResetProgramSettings();
-        InitSharedFolders();
-        site.server().set_keep_alive_max_count(1);
-        site.server().Get(".*", [pages = SitePages()](const httplib::Request &req, httplib::Response &res) {
-            const auto page = pages.find(req.target);
-            if (page == pages.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(page->second.first, page->second.second);
-        });
-        site.Start();
+        ChromiumTargetSite::SetUp();
+        Serve([](int) { return SitePages(); });
     }
 
     // Every address of the site was asked for as Chromium asks for it, and nothing else; none
@@ -107,8 +79,8 @@ protected:
     void ExpectTheSiteReadAsChromiumReadsIt(const TManager &manager)
     {
         std::set<std::string> targets;
-        for (const auto &request : site.requests())
-            targets.insert(request.target);
+        for (const auto &[target, count] : RequestCounts())
+            targets.insert(target);
         std::set<std::string> expected;
         for (const auto &[target, page] : SitePages())
             expected.insert(target);
@@ -125,8 +97,6 @@ protected:
         ASSERT_TRUE(jis);
         EXPECT_EQ(QString(jis->Title), QString::fromUtf16(u"\u30B3\u30FC\u30D2\u30FC\u30B7\u30E7\u30C3\u30D7"));
     }
-
-    FakeHttpServer site;
 };
 
 } // namespace
@@ -141,7 +111,7 @@ TEST_F(CrawlCharsets, GeneralEngineRequestsWhatChromiumRequests)
     qvSiteMapTypes::TPageEngine engine;
     engine.SetSlotHoldMs(10);
     qvSiteMapTypes::TLinkCheckManager manager;
-    ASSERT_TRUE(CrawlSite(site, manager, engine));
+    ASSERT_TRUE(CrawlSite(manager, engine));
     ExpectTheSiteReadAsChromiumReadsIt(manager);
 }
 
@@ -150,7 +120,7 @@ TEST_F(CrawlCharsets, SiteCheckEngineRequestsWhatChromiumRequests)
 {
     qvSiteCheckerTypes::TSiteCheckEngine engine;
     qvSiteCheckerTypes::TSiteCheckManager manager;
-    ASSERT_TRUE(CrawlSite(site, manager, engine));
+    ASSERT_TRUE(CrawlSite(manager, engine));
     ExpectTheSiteReadAsChromiumReadsIt(manager);
     const qvSiteCheckerTypes::TXMLUrlItem *unicode = manager.FindItemByURL(site.url(QStringLiteral("/unicode.html")));
     ASSERT_TRUE(unicode);
@@ -161,45 +131,36 @@ namespace {
 
 // The pages of a site whose start page links to each of them written two ways (a port written
 // with a leading zero, "\\" for "/", "%2e%2e" for ".."), by the request target Chromium sends.
-std::map<std::string, std::string> TwoWaysPages(int port)
+TargetPages TwoWaysPages(int port)
 {
     const std::string written = std::to_string(port);
     const std::string plain = "<html><body>found</body></html>";
+    const auto page = [](const std::string &body) { return std::pair(body, std::string("text/html")); };
     return {
         {"/",
-         "<html><head><meta charset=\"utf-8\"><title>Two ways</title></head><body>"
+         page("<html><head><meta charset=\"utf-8\"><title>Two ways</title></head><body>"
          "<a href=\"caf\xC3\xA9.html\">1</a> <a href=\"caf%C3%A9.html\">2</a> "
          "<a href=\"dot.html\">3</a> <a href=\"./dot.html\">4</a> "
          "<a href=\"port.html\">5</a> <a href=\"http://127.0.0.1:0" + written + "/port.html\">6</a> "
          "<a href=\"s/dot.html\">7</a> <a href=\"\\\\127.0.0.1:" + written + "\\s\\dot.html\">8</a> "
-         "<a href=\"s/index.html\">9</a></body></html>"},
+         "<a href=\"s/index.html\">9</a></body></html>")},
         {"/s/index.html",
-         "<html><body><a href=\"../up.html\">1</a> <a href=\"%2e%2e/up.html\">2</a> <a href=\".%2E/up.html\">3</a>"
-         "</body></html>"},
-        {"/caf%C3%A9.html", plain},
-        {"/dot.html", plain},
-        {"/port.html", plain},
-        {"/s/dot.html", plain},
-        {"/up.html", plain},
+         page("<html><body><a href=\"../up.html\">1</a> <a href=\"%2e%2e/up.html\">2</a> <a href=\".%2E/up.html\">3</a>"
+         "</body></html>")},
+        {"/caf%C3%A9.html", page(plain)},
+        {"/dot.html", page(plain)},
+        {"/port.html", page(plain)},
+        {"/s/dot.html", page(plain)},
+        {"/up.html", page(plain)},
     };
 }
 
-class CrawlAddressesWrittenTwoWays : public ::testing::Test {
+class CrawlAddressesWrittenTwoWays : public qv::test::ChromiumTargetSite {
 protected:
     void SetUp() override
     {
-        ResetProgramSettings();
-        InitSharedFolders();
-        site.server().set_keep_alive_max_count(1);
-        site.Start();
-        site.server().Get(".*", [pages = TwoWaysPages(site.port())](const httplib::Request &req, httplib::Response &res) {
-            const auto page = pages.find(req.target);
-            if (page == pages.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(page->second, "text/html");
-        });
+        ChromiumTargetSite::SetUp();
+        Serve(TwoWaysPages);
     }
 
     // One record and one request for each page, every page found, asked for as Chromium asks
@@ -207,9 +168,7 @@ protected:
     template <typename TManager>
     void ExpectOneRecordAndOneRequestEach(TManager &manager)
     {
-        std::map<std::string, int> requested;
-        for (const auto &request : site.requests())
-            ++requested[request.target];
+        const std::map<std::string, int> requested = RequestCounts();
         std::map<std::string, int> once;
         QStringList addresses;
         for (const auto &[target, page] : TwoWaysPages(site.port())) {
@@ -230,8 +189,6 @@ protected:
         manager.PrepareStatistics();
         EXPECT_EQ(manager.BrokenLinks().Count(), 0);
     }
-
-    FakeHttpServer site;
 };
 
 } // namespace
@@ -245,7 +202,7 @@ TEST_F(CrawlAddressesWrittenTwoWays, GeneralEngineMakesOneRecordEach)
     qvSiteMapTypes::TPageEngine engine;
     engine.SetSlotHoldMs(10);
     qvSiteMapTypes::TLinkCheckManager manager;
-    ASSERT_TRUE(CrawlSite(site, manager, engine));
+    ASSERT_TRUE(CrawlSite(manager, engine));
     ExpectOneRecordAndOneRequestEach(manager);
     QList<const qvSiteMapTypes::TXMLUrlItem *> records;
     for (const auto *record : *manager.GetXMLUrlItems())
@@ -260,6 +217,6 @@ TEST_F(CrawlAddressesWrittenTwoWays, SiteCheckEngineMakesOneRecordEach)
 {
     qvSiteCheckerTypes::TSiteCheckEngine engine;
     qvSiteCheckerTypes::TSiteCheckManager manager;
-    ASSERT_TRUE(CrawlSite(site, manager, engine));
+    ASSERT_TRUE(CrawlSite(manager, engine));
     ExpectOneRecordAndOneRequestEach(manager);
 }
