@@ -11,7 +11,6 @@
 
 #include <QImage>
 #include <QSaveFile>
-#include <QRegularExpression>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -26,15 +25,14 @@ QList<TMetaElement> MetaElementsOf(const TTagNode *page)
     return metas;
 }
 
-QString HtmlLangOf(const QString &source)
+QString HtmlLangOf(const TTagNode *page)
 {
-    static const QRegularExpression htmlTag(QStringLiteral("<html\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = htmlTag.match(source);
-    if (!match.hasMatch())
-        return {};
-    QStringList params;
-    ParseTagText(match.captured(0), params);
-    return ReadHTMLText(ParamValue(params, u"lang"), true).trimmed();
+    // The html element's start tag as the parse read it: a ">" in a quoted value before "lang"
+    // ends nothing, and a "<html" in a comment or a script is no element.
+    TTagNodeList found;
+    page->GetTags(QStringLiteral("html"), &found);
+    const TTagNode *html = found.GetItem(0);
+    return html ? ReadHTMLText(html->GetParam(u"lang"), true).trimmed() : QString();
 }
 
 namespace {
@@ -82,7 +80,7 @@ public:
         // untitled page, and it loses the no-break spaces at the title's ends.
         doc.title = ShownTitleOfPage(parser.GetTree());
         doc.metas = MetaElementsOf(parser.GetTree());
-        doc.lang = HtmlLangOf(source);
+        doc.lang = HtmlLangOf(parser.GetTree());
         return doc;
     }
 

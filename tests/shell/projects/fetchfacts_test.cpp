@@ -101,6 +101,22 @@ TEST(PageFacts, OnlyTheHeadsOwnTitleAndMetaAreTaken)
     }
 }
 
+// Catches the html element's start tag read by a pattern of its own: a ">" in a quoted value
+// before "lang" ended it there, and a "<html" in a comment was taken for the page's.
+TEST(PageFacts, TheLanguageIsTheHtmlElementsAsTheParseReadsIt)
+{
+    const struct { const char *page; const char *lang; } rows[] = {
+        {"<html data-note=\"a > b\" lang=\"de-AT\"><head><title>t</title></head></html>", "de-AT"},
+        {"<!-- <html lang=\"fr\"> --><html lang=\" es \"><body>x</body></html>", "es"},
+        {"<p>no html element</p>", ""},
+    };
+    for (const auto &row : rows) {
+        THTMLParser parser;
+        parser.Parse(QString::fromUtf8(row.page));
+        EXPECT_EQ(HtmlLangOf(parser.GetTree()), QString::fromUtf8(row.lang)) << row.page;
+    }
+}
+
 // Catches the fallback "us" taken as a language (there is none) and the page's own language ignored.
 TEST(PageFacts, LanguageComesFromThePageBeforeTheFallback)
 {
