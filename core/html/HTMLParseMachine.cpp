@@ -196,13 +196,8 @@ private:
 
 // How the parse steps through a start tag (HTMLStartTag_p.h): its code and values read by the
 // page's reader, its stray "<" warned of, its attributes kept in the source for the element.
-struct TParseTagVisitor {
+struct TParseTagVisitor : TPageTagReading {
     Machine &M;
-    qsizetype CodeEnd(qsizetype at) { return M.FReader.CodeEnd(at); }
-    qsizetype QuotedValueEnd(qsizetype from, char16_t quote, bool *cut)
-    {
-        return M.FReader.ValueEnd(from, QChar(quote), nullptr, cut);
-    }
     void LessThan(qsizetype at) { M.OnStrayLessThan(at); }
     void Attribute(const TAttributeSpan &span) { M.FSource->attributes.push_back(span); }
 };
@@ -333,14 +328,7 @@ bool Machine::SkipServerPart()
 
 void Machine::PassTo(qsizetype to)
 {
-    for (; FIndex < to; ++FIndex) {
-        if (FChars[FIndex] == u'\n') {
-            ++FRow;
-            FCol = 1;
-        } else {
-            ++FCol;
-        }
-    }
+    CountTo(to);
     FPrev = FChars[to - 1];
     // The loop of Run steps on to `to`.
     --FIndex;
@@ -366,7 +354,7 @@ void Machine::ReadStartTag()
 {
     const qsizetype from = FIndex;
     const qsizetype firstAttribute = qsizetype(FSource->attributes.size());
-    TParseTagVisitor visit{*this};
+    TParseTagVisitor visit{{FReader}, *this};
     const TStartTagReading tag = StepStartTag(FChars, from, FSize, visit);
     if (tag.End >= FSize) {
         // The text ends inside the tag: no element.

@@ -8,6 +8,7 @@
 // reader ends it (a template's part may hold the value's quote: TTagPartReader::ValueEnd).
 
 #include "html/HTMLAttributeSpan.h"
+#include "html/HTMLServerCode.h"
 
 #include <QtGlobal>
 
@@ -145,6 +146,17 @@ TStartTagReading StepAttributes(const char16_t *text, qsizetype from, qsizetype 
     reading.End = std::min(i, limit);
     return reading;
 }
+
+// The reading part of a visitor of a page's own start tags: code and quoted values as the page's
+// reader reads them (a template's part may hold a value's quote).
+struct TPageTagReading {
+    TTagPartReader &Reader;
+    qsizetype CodeEnd(qsizetype at) { return Reader.CodeEnd(at); }
+    qsizetype QuotedValueEnd(qsizetype from, char16_t quote, bool *cut)
+    {
+        return Reader.ValueEnd(from, QChar(quote), nullptr, cut);
+    }
+};
 
 // Steps through a start tag from `from`, the first character behind its "<": its name, which
 // ends at a blank, "/", ">" or server code, then its attributes (StepAttributes).

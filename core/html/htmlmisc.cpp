@@ -60,18 +60,15 @@ QString HTMLEscape(const QString &text)
 namespace {
 
 // Steps through a start tag's text read alone, as the parse steps through it in its page.
-struct TTagTextVisitor {
-    TTagPartReader Reader;
+struct TTagTextVisitor : TPageTagReading {
     std::vector<TAttributeSpan> Spans;
-    qsizetype CodeEnd(qsizetype at) { return Reader.CodeEnd(at); }
-    qsizetype QuotedValueEnd(qsizetype from, char16_t quote, bool *cut) { return Reader.ValueEnd(from, QChar(quote), nullptr, cut); }
     void LessThan(qsizetype) {}
     void Attribute(const TAttributeSpan &span) { Spans.push_back(span); }
 };
 
 // A start tag's text ("<a href=x>", or "a href=x") read alone: positions are the text's own.
 struct TTagText {
-    explicit TTagText(QStringView text) : Text(text), Visitor{TTagPartReader(text), {}}
+    explicit TTagText(QStringView text) : Text(text), Reader(text), Visitor{{Reader}, {}}
     {
         // A lone "<" is the name.
         From = text.size() > 1 && text.startsWith(u'<') ? 1 : 0;
@@ -100,6 +97,7 @@ struct TTagText {
 
     QStringView Text;
     qsizetype From = 0;
+    TTagPartReader Reader; // before Visitor, which reads through it
     TTagTextVisitor Visitor;
     TStartTagReading Reading;
 };
